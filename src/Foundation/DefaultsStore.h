@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// Stand-in for the platform's user defaults: typed values under text keys. A value keeps the type
+// it was stored with (Boolean, 64-bit integer, 32- or 64-bit float, text, data, array, dictionary),
+// so "a stored Boolean, else the default" can be told apart from "a stored number".
+//
+// File-backed instances write the whole domain atomically (mode 0600) on every change. A file that
+// cannot be read is renamed aside, never overwritten, and entries of an unknown kind are kept and
+// written back as they were.
+class DefaultsStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DefaultsStore(QObject *parent = nullptr);  // in memory
+    explicit DefaultsStore(const QString &filePath, QObject *parent = nullptr);
+
+    // $XDG_CONFIG_HOME/Brimlet/defaults.json
+    static DefaultsStore *shared();
+    static QString defaultFilePath();
+
+    bool contains(const QString &key) const;
+    // The stored object as it was stored; invalid when absent.
+    QVariant object(const QString &key) const;
+    QStringList keys() const;
+
+    // Typed reads follow the platform's bridging: a Boolean is a stored Boolean or the integer 0/1;
+    // an integer is a stored integer or an integral float; a float is any stored number.
+    std::optional<bool> boolean(const QString &key) const;
+    std::optional<qint64> integer(const QString &key) const;
+    std::optional<float> floatValue(const QString &key) const;
+    std::optional<double> doubleValue(const QString &key) const;
+    std::optional<QString> string(const QString &key) const;
+    std::optional<QByteArray> data(const QString &key) const;
+    std::optional<QVariantList> array(const QString &key) const;
+    std::optional<QVariantMap> dictionary(const QString &key) const;
+
+    void setBool(const QString &key, bool value);
+    void setInteger(const QString &key, qint64 value);
+    void setFloat(const QString &key, float value);
+    void setDouble(const QString &key, double value);
+    void setString(const QString &key, const QString &value);
+    void setData(const QString &key, const QByteArray &value);
+    void setArray(const QString &key, const QVariantList &value);
+    void setDictionary(const QString &key, const QVariantMap &value);
+    // Stores any supported QVariant (int becomes a 64-bit integer); anything else is refused.
+    bool setObject(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+    QString filePath() const { return m_filePath; }
+    // Where an unreadable file was moved on load; empty when none was.
+    QString corruptCopyPath() const { return m_corruptCopyPath; }
+    // The last write error; empty after a successful write.
+    QString lastWriteError() const { return m_lastWriteError; }
+
+    // The tagged JSON form of one value, shared with the file format.
+    static nlohmann::json encode(const QVariant &value);
+    static std::optional<QVariant> decode(const nlohmann::json &tagged);
+
+Q_SIGNALS:
+    void changed(const QString &key);
+
+private:
+    void load();
+    void save();
+    void store(const QString &key, const QVariant &value);
+
+    QString m_filePath;
+    QVariantMap m_values;
+    nlohmann::json m_unreadable = nlohmann::json::object();
+    QString m_corruptCopyPath;
+    QString m_lastWriteError;
+};

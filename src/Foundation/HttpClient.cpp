@@ -1,0 +1,139 @@
+#include "HttpClient.h"
+
+#include "Scheduler.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <memory>
+
+bool HttpClient::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QUrl HttpClient::composedUrl(const HttpRequest &request, HttpResponse::Error *error)
+{
+    *error = HttpResponse::Error::none;
+    QUrl url = request.url;
+    if (!url.isValid() || url.host().isEmpty()) {
+        *error = HttpResponse::Error::invalidRequest;
+        return {};
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QStringLiteral("https") && !(scheme == QStringLiteral("http") && isLoopbackHost(url.host()))) {
+        *error = HttpResponse::Error::insecureScheme;
+        return {};
+    }
+    if (!request.query.isEmpty()) {
+        QUrlQuery query(url);
+        for (const auto &item : request.query)
+            query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(item.first)),
+                               QString::fromUtf8(QUrl::toPercentEncoding(item.second)));
+        url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    return url;
+}
+
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, QObject *parent)
+    : HttpClient(parent)
+    , m_scheduler(scheduler)
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+NetworkHttpClient &NetworkHttpClient::shared()
+{
+    static NetworkHttpClient client(Scheduler::shared());
+    return client;
+}
+
+void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Completion completion)
+{
+    QPointer<QObject> guard(context);
+    HttpResponse::Error error;
+    const QUrl url = composedUrl(request, &error);
+    if (error != HttpResponse::Error::none) {
+        HttpResponse response;
+        response.error = error;
+        response.errorText = error == HttpResponse::Error::insecureScheme
+            ? QStringLiteral("only HTTPS is allowed")
+            : QStringLiteral("invalid address");
+        // Same contract as a network answer: never call back inside get().
+        QMetaObject::invokeMethod(this, [guard, completion, response] {
+            if (guard && completion)
+                completion(response);
+        }, Qt::QueuedConnection);
+        return;
+    }
+
+    QNetworkRequest networkRequest(url);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &header : request.headers)
+        networkRequest.setRawHeader(header.first, header.second);
+
+    struct Pending {
+        HttpResponse response;
+        ScheduledTask limit;
+        bool done = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    QNetworkReply *reply = m_network->get(networkRequest);
+    const qint64 maximumBytes = request.maximumBytes;
+
+    auto finish = [pending, reply, guard, completion] {
+        if (pending->done)
+            return;
+        pending->done = true;
+        pending->limit.cancel();
+        reply->deleteLater();
+        if (guard && completion)
+            completion(pending->response);
+    };
+
+    connect(reply, &QNetworkReply::readyRead, reply, [pending, reply, maximumBytes, finish] {
+        if (pending->done)
+            return;
+        pending->response.body += reply->readAll();
+        if (pending->response.body.size() > maximumBytes) {
+            pending->response.error = HttpResponse::Error::tooLarge;
+            pending->response.errorText = QStringLiteral("response too large");
+            pending->response.body.clear();
+            reply->abort();
+            finish();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, reply, [pending, reply, maximumBytes, finish] {
+        if (pending->done)
+            return;
+        pending->response.body += reply->readAll();
+        pending->response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (pending->response.body.size() > maximumBytes) {
+            pending->response.error = HttpResponse::Error::tooLarge;
+            pending->response.errorText = QStringLiteral("response too large");
+            pending->response.body.clear();
+        } else if (reply->error() != QNetworkReply::NoError && pending->response.statusCode == 0) {
+            pending->response.error = HttpResponse::Error::network;
+            pending->response.errorText = reply->errorString();
+        } else if (pending->response.statusCode < 200 || pending->response.statusCode >= 300) {
+            pending->response.error = HttpResponse::Error::httpStatus;
+            pending->response.errorText = QStringLiteral("HTTP status %1").arg(pending->response.statusCode);
+        }
+        finish();
+    });
+
+    pending->limit = m_scheduler.after(request.timeLimit, [pending, reply, finish] {
+        pending->response.error = HttpResponse::Error::timedOut;
+        pending->response.errorText = QStringLiteral("timed out");
+        pending->response.body.clear();
+        finish();
+        reply->abort();
+    });
+}

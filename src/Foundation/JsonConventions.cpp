@@ -1,0 +1,69 @@
+#include "JsonConventions.h"
+
+#include "DefaultsStore.h"
+
+#include <cmath>
+
+namespace JsonConventions {
+
+double secondsSinceReferenceDate(const QDateTime &date)
+{
+    return double(date.toMSecsSinceEpoch() - referenceDateUnixSeconds * 1000) / 1000.0;
+}
+
+QDateTime dateFromReferenceSeconds(double seconds)
+{
+    const double ms = std::round(seconds * 1000.0) + double(referenceDateUnixSeconds) * 1000.0;
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
+}
+
+QString uuidText(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> parseUuid(const QString &text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    if (uuid.isNull() || text.size() != 36)
+        return std::nullopt;
+    return uuid;
+}
+
+std::string toStdString(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString fromStdString(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+ListRead readList(DefaultsStore &defaults, const QString &key)
+{
+    ListRead result;
+    if (!defaults.contains(key))
+        return result;
+    const auto bytes = defaults.data(key);
+    if (bytes) {
+        nlohmann::json parsed = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_array()) {
+            result.array = std::move(parsed);
+            return result;
+        }
+    }
+    result.wasUnreadable = true;
+    const QString copyKey = key + QStringLiteral(".unreadable");
+    if (!defaults.contains(copyKey))
+        defaults.setObject(copyKey, defaults.object(key));
+    return result;
+}
+
+void writeList(DefaultsStore &defaults, const QString &key, const nlohmann::json &array)
+{
+    const std::string text = array.dump();
+    defaults.setData(key, QByteArray(text.data(), qsizetype(text.size())));
+}
+
+} // namespace JsonConventions

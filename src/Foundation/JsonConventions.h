@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class DefaultsStore;
+
+// Conventions of every stored format: dates are seconds since 2001-01-01 00:00:00 UTC as a JSON
+// number, UUIDs are upper-case text, a list is one JSON-encoded array stored as data under its key.
+namespace JsonConventions {
+
+inline constexpr qint64 referenceDateUnixSeconds = 978307200;
+
+double secondsSinceReferenceDate(const QDateTime &date);
+QDateTime dateFromReferenceSeconds(double seconds);
+
+QString uuidText(const QUuid &uuid);
+std::optional<QUuid> parseUuid(const QString &text);
+
+std::string toStdString(const QString &text);
+QString fromStdString(const std::string &text);
+
+// A stored list that cannot be parsed is copied to "<key>.unreadable" before the caller replaces
+// it, so nothing is thrown away.
+struct ListRead {
+    std::optional<nlohmann::json> array;  // absent: no list stored, or unreadable
+    bool wasUnreadable = false;
+};
+ListRead readList(DefaultsStore &defaults, const QString &key);
+void writeList(DefaultsStore &defaults, const QString &key, const nlohmann::json &array);
+
+} // namespace JsonConventions

@@ -1,0 +1,103 @@
+#include "SecretBuffer.h"
+
+#include <QByteArray>
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+#include <utility>
+
+SecretBuffer::SecretBuffer(std::size_t size)
+    : m_data(size ? new unsigned char[size]() : nullptr)
+    , m_size(size)
+{
+}
+
+SecretBuffer::SecretBuffer(const void *bytes, std::size_t size)
+    : SecretBuffer(size)
+{
+    if (size)
+        std::memcpy(m_data, bytes, size);
+}
+
+SecretBuffer::SecretBuffer(SecretBuffer &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+SecretBuffer &SecretBuffer::operator=(SecretBuffer &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+SecretBuffer::~SecretBuffer()
+{
+    clear();
+}
+
+SecretBuffer SecretBuffer::random(std::size_t size)
+{
+    SecretBuffer buffer(size);
+    if (size && RAND_bytes(buffer.m_data, int(size)) != 1)
+        return {};
+    return buffer;
+}
+
+SecretBuffer SecretBuffer::takeUtf8(QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    SecretBuffer buffer(utf8.constData(), std::size_t(utf8.size()));
+    cleanse(utf8);
+    cleanse(text);
+    return buffer;
+}
+
+SecretBuffer SecretBuffer::clone() const
+{
+    return SecretBuffer(m_data, m_size);
+}
+
+void SecretBuffer::clear()
+{
+    if (m_data) {
+        OPENSSL_cleanse(m_data, m_size);
+        delete[] m_data;
+    }
+    m_data = nullptr;
+    m_size = 0;
+}
+
+bool SecretBuffer::equals(const SecretBuffer &other) const
+{
+    if (m_size != other.m_size)
+        return false;
+    return m_size == 0 || CRYPTO_memcmp(m_data, other.m_data, m_size) == 0;
+}
+
+void SecretBuffer::cleanse(void *bytes, std::size_t size)
+{
+    if (bytes && size)
+        OPENSSL_cleanse(bytes, size);
+}
+
+void SecretBuffer::cleanse(QString &text)
+{
+    // data() detaches, so a shared copy elsewhere is untouched: callers own their strings.
+    if (!text.isEmpty())
+        OPENSSL_cleanse(text.data(), std::size_t(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+void SecretBuffer::cleanse(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
+    bytes.clear();
+}

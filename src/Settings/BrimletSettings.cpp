@@ -1,0 +1,400 @@
+#include "BrimletSettings.h"
+
+#include "DefaultsStore.h"
+
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace {
+
+QString keyFor(const char *property)
+{
+    return QStringLiteral("BrimletSettings.") + QLatin1String(property);
+}
+
+const QString autoLockKey = QStringLiteral("BrimletSettings.autoLockIntervalDays");
+const QString legacyPlayAnimationKey = QStringLiteral("BrimletSettings.playUnlockAnimation");
+
+template <typename T>
+bool assign(T &member, const T &value)
+{
+    if (member == value)
+        return false;
+    member = value;
+    return true;
+}
+
+// Optional texts compare by content and by presence.
+bool assignText(QString &member, const QString &value)
+{
+    if (member.isNull() == value.isNull() && member == value)
+        return false;
+    member = value;
+    return true;
+}
+
+} // namespace
+
+BrimletSettings::BrimletSettings(DefaultsStore &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+{
+    load();
+}
+
+BrimletSettings *BrimletSettings::shared()
+{
+    static BrimletSettings *settings = new BrimletSettings(*DefaultsStore::shared());
+    return settings;
+}
+
+BrimletSettings *BrimletSettings::create(QQmlEngine *, QJSEngine *)
+{
+    BrimletSettings *settings = shared();
+    QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
+    return settings;
+}
+
+void BrimletSettings::load()
+{
+    const auto boolOr = [this](const char *property, bool fallback) {
+        return m_defaults.boolean(keyFor(property)).value_or(fallback);
+    };
+    const auto optionalText = [this](const char *property) {
+        return m_defaults.string(keyFor(property)).value_or(QString());
+    };
+
+    m_isFaceUnlockEnabled = boolOr("isFaceUnlockEnabled", true);
+    m_matchThreshold = m_defaults.floatValue(keyFor("matchThreshold")).value_or(0.66f);
+    m_livenessChecksEnabled = boolOr("livenessChecksEnabled", true);
+    m_livenessMode = m_defaults.string(keyFor("livenessMode")) == QStringLiteral("heavy") ? LivenessMode::heavy
+                                                                                         : LivenessMode::light;
+    m_minimumFaceWidth = m_defaults.floatValue(keyFor("minimumFaceWidth")).value_or(0.21f);
+
+    // An earlier "no animation" choice survives as the switch, never as the style.
+    bool animationFallback = true;
+    const auto storedStyle = UnlockAnimationStyles::fromRawValue(m_defaults.string(keyFor("unlockAnimationStyle")).value_or(QString()));
+    if (storedStyle) {
+        m_unlockAnimationStyle = *storedStyle == UnlockAnimationStyle::none ? UnlockAnimationStyle::original : *storedStyle;
+        animationFallback = *storedStyle != UnlockAnimationStyle::none;
+    } else {
+        m_unlockAnimationStyle = UnlockAnimationStyle::original;
+        animationFallback = m_defaults.boolean(legacyPlayAnimationKey).value_or(true);
+    }
+    m_showUnlockAnimation = boolOr("showUnlockAnimation", animationFallback);
+
+    UnlockTriggerSet triggers;
+    if (const auto stored = m_defaults.array(keyFor("unlockTriggers"))) {
+        const bool allTexts = std::all_of(stored->begin(), stored->end(),
+                                          [](const QVariant &item) { return item.typeId() == QMetaType::QString; });
+        if (allTexts) {
+            for (const QVariant &item : *stored) {
+                const QString text = item.toString();
+                if (text == QStringLiteral("onActivity"))
+                    triggers.insert(UnlockTrigger::onWake);
+                else if (const auto trigger = UnlockTriggers::fromRawValue(text))
+                    triggers.insert(*trigger);
+            }
+        }
+    }
+    m_unlockTriggers = triggers.isEmpty() ? UnlockTriggers::all() : triggers;
+
+    m_retryOnHover = boolOr("retryOnHover", true);
+    if (const auto seconds = m_defaults.integer(keyFor("faceDetectionSeconds")))
+        m_faceDetectionSeconds = int(std::clamp<qint64>(*seconds, 3, 10));
+    else
+        m_faceDetectionSeconds = 5;
+    m_autoRetryOnce = boolOr("autoRetryOnce", false);
+    m_hapticFeedbackEnabled = boolOr("hapticFeedbackEnabled", true);
+    m_showsInMenuBar = boolOr("showsInMenuBar", true);
+    m_preferredDisplayID = optionalText("preferredDisplayID");
+    m_preferredDisplayName = optionalText("preferredDisplayName");
+    const auto days = m_defaults.integer(autoLockKey);
+    m_autoLockInterval = days ? AutoLockIntervals::fromRawValue(*days).value_or(AutoLockInterval::thirtyDays)
+                              : AutoLockInterval::thirtyDays;
+    m_defaultCameraID = optionalText("defaultCameraID");
+    m_builtInDisplayCameraID = optionalText("builtInDisplayCameraID");
+    m_externalDisplayCameraID = optionalText("externalDisplayCameraID");
+    m_hasCompletedOnboarding = boolOr("hasCompletedOnboarding", false);
+    m_onboardingResumeStep = OnboardingSteps::fromRawValue(optionalText("onboardingResumeStep"));
+    m_hasAcknowledgedSecurityNotice = boolOr("hasAcknowledgedSecurityNotice", false);
+    m_notchWeatherEnabled = boolOr("notchWeatherEnabled", false);
+}
+
+void BrimletSettings::setMinimumFaceWidthHandler(std::function<void(float)> handler)
+{
+    m_minimumFaceWidthHandler = std::move(handler);
+    if (m_minimumFaceWidthHandler)
+        m_minimumFaceWidthHandler(m_minimumFaceWidth);
+}
+
+void BrimletSettings::writeBool(const char *property, bool value)
+{
+    m_defaults.setBool(keyFor(property), value);
+}
+
+void BrimletSettings::writeOptionalText(const char *property, const QString &value)
+{
+    if (value.isNull())
+        m_defaults.remove(keyFor(property));
+    else
+        m_defaults.setString(keyFor(property), value);
+}
+
+void BrimletSettings::setIsFaceUnlockEnabled(bool value)
+{
+    if (assign(m_isFaceUnlockEnabled, value))
+        Q_EMIT isFaceUnlockEnabledChanged();
+    writeBool("isFaceUnlockEnabled", value);
+}
+
+void BrimletSettings::setMatchThreshold(float value)
+{
+    if (assign(m_matchThreshold, value))
+        Q_EMIT matchThresholdChanged();
+    m_defaults.setFloat(keyFor("matchThreshold"), value);
+}
+
+void BrimletSettings::setLivenessChecksEnabled(bool value)
+{
+    if (assign(m_livenessChecksEnabled, value))
+        Q_EMIT livenessChecksEnabledChanged();
+    writeBool("livenessChecksEnabled", value);
+}
+
+void BrimletSettings::setLivenessMode(LivenessMode value)
+{
+    if (assign(m_livenessMode, value))
+        Q_EMIT livenessModeChanged();
+    m_defaults.setString(keyFor("livenessMode"), LivenessModes::rawValue(value));
+}
+
+void BrimletSettings::setMinimumFaceWidth(float value)
+{
+    if (assign(m_minimumFaceWidth, value))
+        Q_EMIT minimumFaceWidthChanged();
+    m_defaults.setFloat(keyFor("minimumFaceWidth"), value);
+    if (m_minimumFaceWidthHandler)
+        m_minimumFaceWidthHandler(value);
+}
+
+void BrimletSettings::setUnlockAnimationStyle(UnlockAnimationStyle value)
+{
+    if (assign(m_unlockAnimationStyle, value))
+        Q_EMIT unlockAnimationStyleChanged();
+    m_defaults.setString(keyFor("unlockAnimationStyle"), UnlockAnimationStyles::rawValue(value));
+}
+
+void BrimletSettings::setShowUnlockAnimation(bool value)
+{
+    if (assign(m_showUnlockAnimation, value))
+        Q_EMIT showUnlockAnimationChanged();
+    writeBool("showUnlockAnimation", value);
+}
+
+UnlockAnimationStyle BrimletSettings::effectiveUnlockAnimationStyle() const
+{
+    return m_showUnlockAnimation ? m_unlockAnimationStyle : UnlockAnimationStyle::none;
+}
+
+void BrimletSettings::setUnlockTriggers(const UnlockTriggerSet &value)
+{
+    // Never empty: an empty assignment keeps the previous set.
+    UnlockTriggerSet effective = value;
+    if (effective.isEmpty())
+        effective = m_unlockTriggers.isEmpty() ? UnlockTriggers::all() : m_unlockTriggers;
+    if (assign(m_unlockTriggers, effective))
+        Q_EMIT unlockTriggersChanged();
+    QVariantList texts;
+    for (UnlockTrigger trigger : UnlockTriggers::allCases())
+        if (m_unlockTriggers.contains(trigger))
+            texts.append(UnlockTriggers::rawValue(trigger));
+    m_defaults.setArray(keyFor("unlockTriggers"), texts);
+}
+
+void BrimletSettings::setRetryOnHover(bool value)
+{
+    if (assign(m_retryOnHover, value))
+        Q_EMIT retryOnHoverChanged();
+    writeBool("retryOnHover", value);
+}
+
+void BrimletSettings::setFaceDetectionSeconds(int value)
+{
+    const int bounded = std::clamp(value, 3, 10);
+    if (assign(m_faceDetectionSeconds, bounded))
+        Q_EMIT faceDetectionSecondsChanged();
+    m_defaults.setInteger(keyFor("faceDetectionSeconds"), bounded);
+}
+
+void BrimletSettings::setAutoRetryOnce(bool value)
+{
+    if (assign(m_autoRetryOnce, value))
+        Q_EMIT autoRetryOnceChanged();
+    writeBool("autoRetryOnce", value);
+}
+
+void BrimletSettings::setHapticFeedbackEnabled(bool value)
+{
+    if (assign(m_hapticFeedbackEnabled, value))
+        Q_EMIT hapticFeedbackEnabledChanged();
+    writeBool("hapticFeedbackEnabled", value);
+}
+
+void BrimletSettings::setShowsInMenuBar(bool value)
+{
+    if (assign(m_showsInMenuBar, value))
+        Q_EMIT showsInMenuBarChanged();
+    writeBool("showsInMenuBar", value);
+    if (menuBarVisibilityDidChange)
+        menuBarVisibilityDidChange(value);
+}
+
+void BrimletSettings::setPreferredDisplayID(const QString &value)
+{
+    if (assignText(m_preferredDisplayID, value))
+        Q_EMIT preferredDisplayIDChanged();
+    writeOptionalText("preferredDisplayID", value);
+}
+
+void BrimletSettings::setPreferredDisplayName(const QString &value)
+{
+    if (assignText(m_preferredDisplayName, value))
+        Q_EMIT preferredDisplayNameChanged();
+    writeOptionalText("preferredDisplayName", value);
+}
+
+void BrimletSettings::setAutoLockInterval(AutoLockInterval value)
+{
+    if (assign(m_autoLockInterval, value))
+        Q_EMIT autoLockIntervalChanged();
+    m_defaults.setInteger(autoLockKey, AutoLockIntervals::rawValue(value));
+}
+
+void BrimletSettings::setDefaultCameraID(const QString &value)
+{
+    if (assignText(m_defaultCameraID, value))
+        Q_EMIT defaultCameraIDChanged();
+    writeOptionalText("defaultCameraID", value);
+}
+
+void BrimletSettings::setBuiltInDisplayCameraID(const QString &value)
+{
+    if (assignText(m_builtInDisplayCameraID, value))
+        Q_EMIT builtInDisplayCameraIDChanged();
+    writeOptionalText("builtInDisplayCameraID", value);
+}
+
+void BrimletSettings::setExternalDisplayCameraID(const QString &value)
+{
+    if (assignText(m_externalDisplayCameraID, value))
+        Q_EMIT externalDisplayCameraIDChanged();
+    writeOptionalText("externalDisplayCameraID", value);
+}
+
+void BrimletSettings::setHasCompletedOnboarding(bool value)
+{
+    if (assign(m_hasCompletedOnboarding, value))
+        Q_EMIT hasCompletedOnboardingChanged();
+    writeBool("hasCompletedOnboarding", value);
+}
+
+void BrimletSettings::setOnboardingResumeStep(std::optional<OnboardingStep> value)
+{
+    if (assign(m_onboardingResumeStep, value))
+        Q_EMIT onboardingResumeStepChanged();
+    if (value)
+        m_defaults.setString(keyFor("onboardingResumeStep"), OnboardingSteps::rawValue(*value));
+    else
+        m_defaults.remove(keyFor("onboardingResumeStep"));
+}
+
+void BrimletSettings::setHasAcknowledgedSecurityNotice(bool value)
+{
+    if (assign(m_hasAcknowledgedSecurityNotice, value))
+        Q_EMIT hasAcknowledgedSecurityNoticeChanged();
+    writeBool("hasAcknowledgedSecurityNotice", value);
+}
+
+void BrimletSettings::setNotchWeatherEnabled(bool value)
+{
+    if (assign(m_notchWeatherEnabled, value))
+        Q_EMIT notchWeatherEnabledChanged();
+    writeBool("notchWeatherEnabled", value);
+    if (notchWeatherDidChange)
+        notchWeatherDidChange(value);
+    if (restingStateNeedsUpdate)
+        restingStateNeedsUpdate();
+}
+
+QString BrimletSettings::livenessModeRawValue() const
+{
+    return LivenessModes::rawValue(m_livenessMode);
+}
+
+void BrimletSettings::setLivenessModeRawValue(const QString &value)
+{
+    if (const auto mode = LivenessModes::fromRawValue(value))
+        setLivenessMode(*mode);
+}
+
+QString BrimletSettings::unlockAnimationStyleRawValue() const
+{
+    return UnlockAnimationStyles::rawValue(m_unlockAnimationStyle);
+}
+
+void BrimletSettings::setUnlockAnimationStyleRawValue(const QString &value)
+{
+    if (const auto style = UnlockAnimationStyles::fromRawValue(value))
+        setUnlockAnimationStyle(*style);
+}
+
+QStringList BrimletSettings::unlockTriggerRawValues() const
+{
+    QStringList texts;
+    for (UnlockTrigger trigger : UnlockTriggers::allCases())
+        if (m_unlockTriggers.contains(trigger))
+            texts.append(UnlockTriggers::rawValue(trigger));
+    return texts;
+}
+
+void BrimletSettings::setUnlockTriggerRawValues(const QStringList &value)
+{
+    UnlockTriggerSet triggers;
+    for (const QString &text : value)
+        if (const auto trigger = UnlockTriggers::fromRawValue(text))
+            triggers.insert(*trigger);
+    setUnlockTriggers(triggers);
+}
+
+int BrimletSettings::autoLockIntervalDays() const
+{
+    return AutoLockIntervals::rawValue(m_autoLockInterval);
+}
+
+void BrimletSettings::setAutoLockIntervalDays(int days)
+{
+    if (const auto interval = AutoLockIntervals::fromRawValue(days))
+        setAutoLockInterval(*interval);
+}
+
+QString BrimletSettings::onboardingResumeStepRawValue() const
+{
+    return m_onboardingResumeStep ? OnboardingSteps::rawValue(*m_onboardingResumeStep) : QString();
+}
+
+void BrimletSettings::setOnboardingResumeStepRawValue(const QString &value)
+{
+    setOnboardingResumeStep(OnboardingSteps::fromRawValue(value));
+}
+
+double BrimletSettings::autoLockSliderIndex() const
+{
+    return AutoLockIntervals::sliderIndex(m_autoLockInterval);
+}
+
+void BrimletSettings::setAutoLockSliderIndex(double sliderIndex)
+{
+    setAutoLockInterval(AutoLockIntervals::fromSliderIndex(sliderIndex));
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "AutoLockInterval.h"
+#include "LivenessMode.h"
+#include "OnboardingStep.h"
+#include "UnlockAnimationStyle.h"
+#include "UnlockTrigger.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class DefaultsStore;
+class QJSEngine;
+class QQmlEngine;
+
+// The central settings model. Every assignment is written to the defaults at once and runs its
+// effect, also when the value is unchanged; observers are notified only on a real change.
+// Optional texts are null QStrings when absent. Enumerations reach QML as their raw values.
+class BrimletSettings : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(bool isFaceUnlockEnabled READ isFaceUnlockEnabled WRITE setIsFaceUnlockEnabled NOTIFY isFaceUnlockEnabledChanged)
+    Q_PROPERTY(float matchThreshold READ matchThreshold WRITE setMatchThreshold NOTIFY matchThresholdChanged)
+    Q_PROPERTY(bool livenessChecksEnabled READ livenessChecksEnabled WRITE setLivenessChecksEnabled NOTIFY livenessChecksEnabledChanged)
+    Q_PROPERTY(QString livenessMode READ livenessModeRawValue WRITE setLivenessModeRawValue NOTIFY livenessModeChanged)
+    Q_PROPERTY(float minimumFaceWidth READ minimumFaceWidth WRITE setMinimumFaceWidth NOTIFY minimumFaceWidthChanged)
+    Q_PROPERTY(QString unlockAnimationStyle READ unlockAnimationStyleRawValue WRITE setUnlockAnimationStyleRawValue NOTIFY unlockAnimationStyleChanged)
+    Q_PROPERTY(bool showUnlockAnimation READ showUnlockAnimation WRITE setShowUnlockAnimation NOTIFY showUnlockAnimationChanged)
+    Q_PROPERTY(QStringList unlockTriggers READ unlockTriggerRawValues WRITE setUnlockTriggerRawValues NOTIFY unlockTriggersChanged)
+    Q_PROPERTY(bool retryOnHover READ retryOnHover WRITE setRetryOnHover NOTIFY retryOnHoverChanged)
+    Q_PROPERTY(int faceDetectionSeconds READ faceDetectionSeconds WRITE setFaceDetectionSeconds NOTIFY faceDetectionSecondsChanged)
+    Q_PROPERTY(bool autoRetryOnce READ autoRetryOnce WRITE setAutoRetryOnce NOTIFY autoRetryOnceChanged)
+    Q_PROPERTY(bool hapticFeedbackEnabled READ hapticFeedbackEnabled WRITE setHapticFeedbackEnabled NOTIFY hapticFeedbackEnabledChanged)
+    Q_PROPERTY(bool showsInMenuBar READ showsInMenuBar WRITE setShowsInMenuBar NOTIFY showsInMenuBarChanged)
+    Q_PROPERTY(QString preferredDisplayID READ preferredDisplayID WRITE setPreferredDisplayID NOTIFY preferredDisplayIDChanged)
+    Q_PROPERTY(QString preferredDisplayName READ preferredDisplayName WRITE setPreferredDisplayName NOTIFY preferredDisplayNameChanged)
+    Q_PROPERTY(int autoLockIntervalDays READ autoLockIntervalDays WRITE setAutoLockIntervalDays NOTIFY autoLockIntervalChanged)
+    Q_PROPERTY(QString defaultCameraID READ defaultCameraID WRITE setDefaultCameraID NOTIFY defaultCameraIDChanged)
+    Q_PROPERTY(QString builtInDisplayCameraID READ builtInDisplayCameraID WRITE setBuiltInDisplayCameraID NOTIFY builtInDisplayCameraIDChanged)
+    Q_PROPERTY(QString externalDisplayCameraID READ externalDisplayCameraID WRITE setExternalDisplayCameraID NOTIFY externalDisplayCameraIDChanged)
+    Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding WRITE setHasCompletedOnboarding NOTIFY hasCompletedOnboardingChanged)
+    Q_PROPERTY(QString onboardingResumeStep READ onboardingResumeStepRawValue WRITE setOnboardingResumeStepRawValue NOTIFY onboardingResumeStepChanged)
+    Q_PROPERTY(bool hasAcknowledgedSecurityNotice READ hasAcknowledgedSecurityNotice WRITE setHasAcknowledgedSecurityNotice NOTIFY hasAcknowledgedSecurityNoticeChanged)
+    Q_PROPERTY(bool notchWeatherEnabled READ notchWeatherEnabled WRITE setNotchWeatherEnabled NOTIFY notchWeatherEnabledChanged)
+
+public:
+    // Reads every key once; writes nothing.
+    explicit BrimletSettings(DefaultsStore &defaults, QObject *parent = nullptr);
+
+    static BrimletSettings *shared();
+    static BrimletSettings *create(QQmlEngine *, QJSEngine *);
+
+    DefaultsStore &defaults() const { return m_defaults; }
+
+    // Effects that reach other subsystems; each is filled in by the subsystem that owns the effect.
+    std::function<void(bool)> menuBarVisibilityDidChange;
+    std::function<void(bool)> notchWeatherDidChange;   // starts (true) or stops the notch weather
+    std::function<void()> restingStateNeedsUpdate;     // the overlay re-evaluates the resting island
+    // Hands the minimum face width to the recognition pipeline, at once and after each assignment.
+    void setMinimumFaceWidthHandler(std::function<void(float)> handler);
+
+    bool isFaceUnlockEnabled() const { return m_isFaceUnlockEnabled; }
+    void setIsFaceUnlockEnabled(bool value);
+    float matchThreshold() const { return m_matchThreshold; }
+    void setMatchThreshold(float value);
+    bool livenessChecksEnabled() const { return m_livenessChecksEnabled; }
+    void setLivenessChecksEnabled(bool value);
+    LivenessMode livenessMode() const { return m_livenessMode; }
+    void setLivenessMode(LivenessMode value);
+    float minimumFaceWidth() const { return m_minimumFaceWidth; }
+    void setMinimumFaceWidth(float value);
+    UnlockAnimationStyle unlockAnimationStyle() const { return m_unlockAnimationStyle; }
+    void setUnlockAnimationStyle(UnlockAnimationStyle value);
+    bool showUnlockAnimation() const { return m_showUnlockAnimation; }
+    void setShowUnlockAnimation(bool value);
+    // none whenever the animation is switched off.
+    UnlockAnimationStyle effectiveUnlockAnimationStyle() const;
+    UnlockTriggerSet unlockTriggers() const { return m_unlockTriggers; }
+    void setUnlockTriggers(const UnlockTriggerSet &value);
+    bool retryOnHover() const { return m_retryOnHover; }
+    void setRetryOnHover(bool value);
+    int faceDetectionSeconds() const { return m_faceDetectionSeconds; }
+    void setFaceDetectionSeconds(int value);
+    bool autoRetryOnce() const { return m_autoRetryOnce; }
+    void setAutoRetryOnce(bool value);
+    bool hapticFeedbackEnabled() const { return m_hapticFeedbackEnabled; }
+    void setHapticFeedbackEnabled(bool value);
+    bool showsInMenuBar() const { return m_showsInMenuBar; }
+    void setShowsInMenuBar(bool value);
+    QString preferredDisplayID() const { return m_preferredDisplayID; }
+    void setPreferredDisplayID(const QString &value);
+    QString preferredDisplayName() const { return m_preferredDisplayName; }
+    void setPreferredDisplayName(const QString &value);
+    AutoLockInterval autoLockInterval() const { return m_autoLockInterval; }
+    void setAutoLockInterval(AutoLockInterval value);
+    QString defaultCameraID() const { return m_defaultCameraID; }
+    void setDefaultCameraID(const QString &value);
+    QString builtInDisplayCameraID() const { return m_builtInDisplayCameraID; }
+    void setBuiltInDisplayCameraID(const QString &value);
+    QString externalDisplayCameraID() const { return m_externalDisplayCameraID; }
+    void setExternalDisplayCameraID(const QString &value);
+    bool hasCompletedOnboarding() const { return m_hasCompletedOnboarding; }
+    void setHasCompletedOnboarding(bool value);
+    std::optional<OnboardingStep> onboardingResumeStep() const { return m_onboardingResumeStep; }
+    void setOnboardingResumeStep(std::optional<OnboardingStep> value);
+    bool hasAcknowledgedSecurityNotice() const { return m_hasAcknowledgedSecurityNotice; }
+    void setHasAcknowledgedSecurityNotice(bool value);
+    bool notchWeatherEnabled() const { return m_notchWeatherEnabled; }
+    void setNotchWeatherEnabled(bool value);
+
+    // QML faces of the enumerations (raw values; unknown texts are ignored).
+    QString livenessModeRawValue() const;
+    void setLivenessModeRawValue(const QString &value);
+    QString unlockAnimationStyleRawValue() const;
+    void setUnlockAnimationStyleRawValue(const QString &value);
+    QStringList unlockTriggerRawValues() const;
+    void setUnlockTriggerRawValues(const QStringList &value);
+    int autoLockIntervalDays() const;
+    void setAutoLockIntervalDays(int days);
+    QString onboardingResumeStepRawValue() const;
+    void setOnboardingResumeStepRawValue(const QString &value);
+
+    Q_INVOKABLE double autoLockSliderIndex() const;
+    Q_INVOKABLE void setAutoLockSliderIndex(double sliderIndex);
+
+Q_SIGNALS:
+    void isFaceUnlockEnabledChanged();
+    void matchThresholdChanged();
+    void livenessChecksEnabledChanged();
+    void livenessModeChanged();
+    void minimumFaceWidthChanged();
+    void unlockAnimationStyleChanged();
+    void showUnlockAnimationChanged();
+    void unlockTriggersChanged();
+    void retryOnHoverChanged();
+    void faceDetectionSecondsChanged();
+    void autoRetryOnceChanged();
+    void hapticFeedbackEnabledChanged();
+    void showsInMenuBarChanged();
+    void preferredDisplayIDChanged();
+    void preferredDisplayNameChanged();
+    void autoLockIntervalChanged();
+    void defaultCameraIDChanged();
+    void builtInDisplayCameraIDChanged();
+    void externalDisplayCameraIDChanged();
+    void hasCompletedOnboardingChanged();
+    void onboardingResumeStepChanged();
+    void hasAcknowledgedSecurityNoticeChanged();
+    void notchWeatherEnabledChanged();
+
+private:
+    void load();
+    void writeBool(const char *property, bool value);
+    void writeOptionalText(const char *property, const QString &value);
+
+    DefaultsStore &m_defaults;
+    std::function<void(float)> m_minimumFaceWidthHandler;
+
+    bool m_isFaceUnlockEnabled = true;
+    float m_matchThreshold = 0.66f;
+    bool m_livenessChecksEnabled = true;
+    LivenessMode m_livenessMode = LivenessMode::light;
+    float m_minimumFaceWidth = 0.21f;  // fraction of the frame width
+    UnlockAnimationStyle m_unlockAnimationStyle = UnlockAnimationStyle::original;
+    bool m_showUnlockAnimation = true;
+    UnlockTriggerSet m_unlockTriggers = UnlockTriggers::all();
+    bool m_retryOnHover = true;
+    int m_faceDetectionSeconds = 5;  // 3...10
+    bool m_autoRetryOnce = false;
+    bool m_hapticFeedbackEnabled = true;
+    bool m_showsInMenuBar = true;
+    QString m_preferredDisplayID;
+    QString m_preferredDisplayName;
+    AutoLockInterval m_autoLockInterval = AutoLockInterval::thirtyDays;
+    QString m_defaultCameraID;
+    QString m_builtInDisplayCameraID;
+    QString m_externalDisplayCameraID;
+    bool m_hasCompletedOnboarding = false;
+    std::optional<OnboardingStep> m_onboardingResumeStep;
+    bool m_hasAcknowledgedSecurityNotice = false;
+    bool m_notchWeatherEnabled = false;
+};

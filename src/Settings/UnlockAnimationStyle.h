@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+enum class UnlockAnimationStyle { none, minimal, original };
+
+namespace UnlockAnimationStyles {
+QString rawValue(UnlockAnimationStyle style);
+std::optional<UnlockAnimationStyle> fromRawValue(const QString &raw);
+const QList<UnlockAnimationStyle> &allCases();
+// The styles a user can pick; switching the animation off is a separate setting.
+const QList<UnlockAnimationStyle> &selectableCases();
+} // namespace UnlockAnimationStyles

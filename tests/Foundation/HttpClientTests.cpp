@@ -1,0 +1,97 @@
+#include "HttpClient.h"
+#include "LoopbackHttpServer.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+#include "TestWait.h"
+
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Harness {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    NetworkHttpClient client{scheduler};
+    LoopbackHttpServer server;
+    QObject context;
+
+    Harness() { EXPECT_TRUE(server.listen()); }
+
+    void start(const HttpRequest &request, std::optional<HttpResponse> &out)
+    {
+        client.get(request, &context, [&out](const HttpResponse &r) { out = r; });
+    }
+    std::optional<HttpResponse> get(const HttpRequest &request)
+    {
+        std::optional<HttpResponse> response;
+        start(request, response);
+        waitUntil([&] { return response.has_value(); });
+        return response;
+    }
+};
+
+} // namespace
+
+TEST(HttpClient, getsWithEncodedQueryItems)
+{
+    Harness h;
+    h.server.route(QStringLiteral("/v1/search"), {200, R"({"ok":true})"});
+    HttpRequest request;
+    request.url = h.server.url(QStringLiteral("/v1/search"));
+    request.query = {{QStringLiteral("name"), QStringLiteral("São Paulo & Co")}, {QStringLiteral("count"), QStringLiteral("1")}};
+    const auto response = h.get(request);
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->ok()) << response->errorText.toStdString();
+    EXPECT_EQ(response->body, QByteArray(R"({"ok":true})"));
+    ASSERT_EQ(h.server.requests().size(), 1);
+    const QUrlQuery query(QUrl(QString::fromUtf8(h.server.requests().first())).query());
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("São Paulo & Co"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("count")), QStringLiteral("1"));
+}
+
+TEST(HttpClient, failuresAreReportedAsSuch)
+{
+    Harness h;
+    h.server.route(QStringLiteral("/big"), {200, QByteArray(5000, 'x')});
+    h.server.route(QStringLiteral("/missing"), {404, "no"});
+    struct Row { const char *tag; QUrl url; qint64 cap; HttpResponse::Error error; };
+    const Row rows[] = {
+        {"oversized reply", h.server.url(QStringLiteral("/big")), 4096, HttpResponse::Error::tooLarge},
+        {"http status", h.server.url(QStringLiteral("/missing")), 4096, HttpResponse::Error::httpStatus},
+        {"plain http off loopback", QUrl(QStringLiteral("http://example.com/v1/forecast")), 4096, HttpResponse::Error::insecureScheme},
+        {"no host", QUrl(QStringLiteral("https:///path")), 4096, HttpResponse::Error::invalidRequest},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        HttpRequest request;
+        request.url = row.url;
+        request.maximumBytes = row.cap;
+        const auto response = h.get(request);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, row.error);
+        EXPECT_TRUE(response->body.isEmpty() || row.error == HttpResponse::Error::httpStatus);
+    }
+}
+
+TEST(HttpClient, silentServerTimesOutOnTheSchedulerClock)
+{
+    Harness h;
+    h.server.route(QStringLiteral("/slow"), {200, "", "text/plain", true});
+    HttpRequest request;
+    request.url = h.server.url(QStringLiteral("/slow"));
+    request.timeLimit = 15s;
+    std::optional<HttpResponse> response;
+    h.start(request, response);
+    ASSERT_TRUE(waitUntil([&] { return h.server.requests().size() == 1; }));
+    h.clock.advance(14s);
+    EXPECT_FALSE(response);
+    h.clock.advance(1s);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->error, HttpResponse::Error::timedOut);
+}

@@ -1,0 +1,100 @@
+#include "ManualClock.h"
+#include "ProcessRunner.h"
+#include "Scheduler.h"
+#include "TestWait.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Harness {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    SystemProcessRunner runner{scheduler};
+    QObject context;
+
+    std::optional<ProcessResult> run(ProcessRequest request)
+    {
+        std::optional<ProcessResult> result;
+        runner.run(request, &context, [&](const ProcessResult &r) { result = r; });
+        if (!waitUntil([&] { return result.has_value(); }))
+            return std::nullopt;
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(ProcessRunner, collectsOutputExitStatusAndStandardInput)
+{
+    Harness h;
+    struct Row { const char *tag; ProcessRequest request; int status; QByteArray out; QByteArray err; };
+    const Row rows[] = {
+        {"arguments are not split by a shell", {QStringLiteral("/bin/echo"), {QStringLiteral("a b; rm -rf /"), QStringLiteral("$HOME")}}, 0, "a b; rm -rf / $HOME\n", ""},
+        {"standard input", {QStringLiteral("/bin/cat"), {}, "piped text"}, 0, "piped text", ""},
+        {"exit status and error output", {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo oops >&2; exit 3")}}, 3, "", "oops\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const auto result = h.run(row.request);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->outcome, ProcessResult::Outcome::exited);
+        EXPECT_EQ(result->exitStatus, row.status);
+        EXPECT_EQ(result->standardOutput, row.out);
+        EXPECT_EQ(result->standardError, row.err);
+        EXPECT_EQ(result->succeeded(), row.status == 0);
+    }
+}
+
+TEST(ProcessRunner, missingProgramFailsToStart)
+{
+    Harness h;
+    const auto result = h.run({QStringLiteral("/nonexistent/program"), {}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, ProcessResult::Outcome::failedToStart);
+    EXPECT_FALSE(result->succeeded());
+    EXPECT_FALSE(result->errorText.isEmpty());
+}
+
+TEST(ProcessRunner, timeLimitOnTheSchedulerClockKillsTheChild)
+{
+    Harness h;
+    std::optional<ProcessResult> result;
+    ProcessRequest request{QStringLiteral("/bin/sleep"), {QStringLiteral("30")}};
+    request.timeLimit = 5s;
+    h.runner.run(request, &h.context, [&](const ProcessResult &r) { result = r; });
+    ASSERT_TRUE(waitUntil([] { return true; }));
+    h.clock.advance(4s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result);
+    h.clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->outcome, ProcessResult::Outcome::timedOut);
+    EXPECT_FALSE(result->succeeded());
+}
+
+TEST(ProcessRunner, largeOutputDoesNotStallTheChild)
+{
+    Harness h;
+    const auto result = h.run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 1000000 /dev/zero; head -c 300000 /dev/zero >&2")}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->standardOutput.size(), 1000000);
+    EXPECT_EQ(result->standardError.size(), 300000);
+}
+
+TEST(ProcessRunner, noCompletionAfterTheContextIsGone)
+{
+    Harness h;
+    bool called = false;
+    auto *context = new QObject;
+    h.runner.run({QStringLiteral("/bin/true"), {}}, context, [&](const ProcessResult &) { called = true; });
+    delete context;
+    bool other = false;
+    h.runner.run({QStringLiteral("/bin/true"), {}}, &h.context, [&](const ProcessResult &) { other = true; });
+    ASSERT_TRUE(waitUntil([&] { return other; }));
+    EXPECT_FALSE(called);
+}

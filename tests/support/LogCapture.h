@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+// Collects every Qt log line while it lives, for tests that check what is (never) logged.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines() const;
+    bool contains(const QString &text) const;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+// A tiny HTTP/1.1 server on 127.0.0.1 for tests of web clients. Routes answer by path; a silent
+// route accepts the request and never answers (time-outs).
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        bool silent = false;
+    };
+
+    explicit LoopbackHttpServer(QObject *parent = nullptr);
+    bool listen();
+    quint16 port() const { return m_server.serverPort(); }
+    QUrl url(const QString &path) const;  // http://127.0.0.1:<port><path>
+
+    void route(const QString &path, const Reply &reply) { m_routes.insert(path, reply); }
+    // Full request targets (path and query) in the order they arrived.
+    QList<QByteArray> requests() const { return m_requests; }
+
+private:
+    void handle(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    QHash<QString, Reply> m_routes;
+    QList<QByteArray> m_requests;
+};

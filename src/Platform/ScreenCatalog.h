@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+// One connected display, in global coordinates with the origin at the top-left corner (points).
+struct ScreenInfo {
+    QString displayID;               // stable identifier: the decimal text stored as the preferred display
+    QString name;
+    QRectF frame;
+    bool isBuiltIn = false;          // the machine's own panel (eDP, LVDS, DSI connectors)
+    qreal safeAreaTopInset = 0;      // height of the camera housing band; 0 without a notch
+    QRectF auxiliaryTopLeftArea;     // the menu-bar areas beside the housing; empty without a notch
+    QRectF auxiliaryTopRightArea;
+
+    bool operator==(const ScreenInfo &) const = default;
+};
+
+// The connected displays. The first screen of the list is the main screen.
+class ScreenCatalog : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QList<ScreenInfo> screens() const = 0;
+    std::optional<ScreenInfo> mainScreen() const
+    {
+        const auto all = screens();
+        return all.isEmpty() ? std::nullopt : std::optional<ScreenInfo>(all.first());
+    }
+
+Q_SIGNALS:
+    void screensChanged();
+};

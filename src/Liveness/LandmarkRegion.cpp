@@ -1,0 +1,54 @@
+#include "LandmarkRegion.h"
+
+#include <array>
+
+namespace {
+struct RegionName {
+    LandmarkRegion region;
+    const char *raw;
+};
+
+constexpr std::array<RegionName, 10> kNames{{
+    {LandmarkRegion::leftEye, "leftEye"},
+    {LandmarkRegion::rightEye, "rightEye"},
+    {LandmarkRegion::leftEyebrow, "leftEyebrow"},
+    {LandmarkRegion::rightEyebrow, "rightEyebrow"},
+    {LandmarkRegion::nose, "nose"},
+    {LandmarkRegion::noseCrest, "noseCrest"},
+    {LandmarkRegion::outerLips, "outerLips"},
+    {LandmarkRegion::innerLips, "innerLips"},
+    {LandmarkRegion::faceContour, "faceContour"},
+    {LandmarkRegion::medianLine, "medianLine"},
+}};
+} // namespace
+
+namespace LandmarkRegions {
+
+QString rawValue(LandmarkRegion region)
+{
+    for (const RegionName &name : kNames)
+        if (name.region == region)
+            return QString::fromLatin1(name.raw);
+    return {};
+}
+
+std::optional<LandmarkRegion> fromRawValue(const QString &raw)
+{
+    for (const RegionName &name : kNames)
+        if (raw == QLatin1String(name.raw))
+            return name.region;
+    return std::nullopt;
+}
+
+const QList<LandmarkRegion> &allCases()
+{
+    static const QList<LandmarkRegion> cases = [] {
+        QList<LandmarkRegion> all;
+        for (const RegionName &name : kNames)
+            all.append(name.region);
+        return all;
+    }();
+    return cases;
+}
+
+} // namespace LandmarkRegions

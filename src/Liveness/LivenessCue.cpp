@@ -1,0 +1,49 @@
+#include "LivenessCue.h"
+
+#include <array>
+
+namespace {
+struct CueName {
+    LivenessCue cue;
+    const char *raw;
+};
+
+constexpr std::array<CueName, 5> kNames{{
+    {LivenessCue::glossGlare, "glossGlare"},
+    {LivenessCue::deviceDetected, "deviceDetected"},
+    {LivenessCue::flatVs3D, "flatVs3D"},
+    {LivenessCue::depthPose, "depthPose"},
+    {LivenessCue::blink, "blink"},
+}};
+} // namespace
+
+namespace LivenessCues {
+
+QString rawValue(LivenessCue cue)
+{
+    for (const CueName &name : kNames)
+        if (name.cue == cue)
+            return QString::fromLatin1(name.raw);
+    return {};
+}
+
+std::optional<LivenessCue> fromRawValue(const QString &raw)
+{
+    for (const CueName &name : kNames)
+        if (raw == QLatin1String(name.raw))
+            return name.cue;
+    return std::nullopt;
+}
+
+const QList<LivenessCue> &allCases()
+{
+    static const QList<LivenessCue> cases = [] {
+        QList<LivenessCue> all;
+        for (const CueName &name : kNames)
+            all.append(name.cue);
+        return all;
+    }();
+    return cases;
+}
+
+} // namespace LivenessCues

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The five liveness cues, in the order of every loop over them: two deny, three confirm.
+enum class LivenessCue { glossGlare, deviceDetected, flatVs3D, depthPose, blink };
+
+namespace LivenessCues {
+QString rawValue(LivenessCue cue);
+std::optional<LivenessCue> fromRawValue(const QString &raw);
+const QList<LivenessCue> &allCases();
+} // namespace LivenessCues

@@ -1,0 +1,18 @@
+#include "CameraPermission.h"
+
+namespace CameraPermissions {
+
+QString rawValue(CameraPermission permission)
+{
+    switch (permission) {
+    case CameraPermission::notDetermined:
+        return QStringLiteral("notDetermined");
+    case CameraPermission::granted:
+        return QStringLiteral("granted");
+    case CameraPermission::denied:
+        return QStringLiteral("denied");
+    }
+    return {};
+}
+
+} // namespace CameraPermissions

@@ -1,0 +1,62 @@
+#include "GlareCueExtractor.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace GlareCueExtractor {
+
+std::optional<GlareSample> extract(const cv::Mat &faceCrop)
+{
+    const int width = faceCrop.cols;
+    const int height = faceCrop.rows;
+    if (width <= 0 || height <= 0 || faceCrop.depth() != CV_8U)
+        return std::nullopt;
+    cv::Mat bgra;
+    switch (faceCrop.channels()) {
+    case 1:
+        cv::cvtColor(faceCrop, bgra, cv::COLOR_GRAY2BGRA);
+        break;
+    case 3:
+        cv::cvtColor(faceCrop, bgra, cv::COLOR_BGR2BGRA);
+        break;
+    case 4:
+        bgra = faceCrop;
+        break;
+    default:
+        return std::nullopt;
+    }
+
+    std::array<int, 64> cells{};
+    long total = 0;
+    for (int y = 0; y < height; ++y) {
+        const cv::Vec4b *row = bgra.ptr<cv::Vec4b>(y);
+        const int cellRow = std::min(7, y * 8 / height);
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied, as drawn into an RGBA bitmap: translucent pixels darken.
+            const float alpha = float(row[x][3]) / 255.0f;
+            const float b = std::round(float(row[x][0]) * alpha);
+            const float g = std::round(float(row[x][1]) * alpha);
+            const float r = std::round(float(row[x][2]) * alpha);
+            const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
+            if (luma < 235.0f)
+                continue;
+            const float cb = -0.168736f * r - 0.331264f * g + 0.5f * b + 128.0f;
+            const float cr = 0.5f * r - 0.418688f * g - 0.081312f * b + 128.0f;
+            if (std::abs(cb - 128.0f) > 10.0f || std::abs(cr - 128.0f) > 10.0f)
+                continue;
+            ++total;
+            ++cells[size_t(cellRow * 8 + std::min(7, x * 8 / width))];
+        }
+    }
+    GlareSample sample;
+    sample.cropPixelWidth = width;
+    sample.specularFraction = float(double(total) / (double(width) * double(height)));
+    sample.specularClusterRatio =
+        total > 0 ? float(double(*std::max_element(cells.begin(), cells.end())) / double(total)) : 0.0f;
+    return sample;
+}
+
+} // namespace GlareCueExtractor

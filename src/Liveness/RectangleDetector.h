@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+
+#include <opencv2/core/mat.hpp>
+
+#include <optional>
+
+// The limits a found quadrilateral must meet. The defaults describe the outline of a phone or
+// tablet held up to the camera.
+struct RectangleDetectionRequest {
+    float minimumConfidence = 0.6f;     // share of the outline lying on image edges
+    double minimumSize = 0.15;          // shorter side / the image's shorter side
+    int maximumObservations = 3;
+    double minimumAspectRatio = 0.35;   // shorter side / longer side
+    double maximumAspectRatio = 1.0;
+    double quadratureTolerance = 30;    // degrees every corner may differ from a right angle
+};
+
+struct RectangleObservation {
+    QRectF normalizedBoundingBox;  // fractions of the image, origin bottom-left
+    float confidence = 0;
+};
+
+// Rectangle detection on image contours: edges, contours simplified to quadrilaterals, then the
+// request's limits. Results are ordered by confidence, highest first.
+namespace RectangleDetector {
+
+// None when the image cannot be analysed (empty, or not 8-bit grey, BGR or BGRA).
+std::optional<QList<RectangleObservation>> detectRectangles(const cv::Mat &image,
+                                                            const RectangleDetectionRequest &request);
+
+} // namespace RectangleDetector

@@ -1,0 +1,12 @@
+#pragma once
+
+// One sound loaded from memory that plays once from its start.
+class AudioClip {
+public:
+    virtual ~AudioClip() = default;
+    virtual void setVolume(float volume) = 0;  // linear, 0 to 1
+    // False when the sound cannot start (no output device, a format the device refuses).
+    virtual bool play() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual void stop() = 0;
+};

@@ -1,0 +1,52 @@
+#include "SalahSoundOption.h"
+
+#include <array>
+
+namespace {
+
+struct Row {
+    SalahSoundOption option;
+    const char16_t *raw;
+    const char16_t *icon;
+};
+
+constexpr std::array<Row, 5> rows{{
+    {SalahSoundOption::adhan, u"Adhan Melody", u"speaker.wave.3.fill"},
+    {SalahSoundOption::softChime, u"Soft Chime", u"bell.badge.fill"},
+    {SalahSoundOption::gentleBell, u"Gentle Bell", u"bell.fill"},
+    {SalahSoundOption::systemSound, u"macOS Alert", u"speaker.wave.1.fill"},
+    {SalahSoundOption::mute, u"Mute (Silent)", u"speaker.slash.fill"},
+}};
+
+} // namespace
+
+namespace SalahSoundOptions {
+
+QString rawValue(SalahSoundOption option)
+{
+    return QString::fromUtf16(rows[std::size_t(option)].raw);
+}
+
+std::optional<SalahSoundOption> fromRawValue(const QString &raw)
+{
+    for (const Row &r : rows) {
+        if (raw == QString::fromUtf16(r.raw))
+            return r.option;
+    }
+    return std::nullopt;
+}
+
+const QList<SalahSoundOption> &allCases()
+{
+    static const QList<SalahSoundOption> cases{SalahSoundOption::adhan, SalahSoundOption::softChime,
+                                               SalahSoundOption::gentleBell, SalahSoundOption::systemSound,
+                                               SalahSoundOption::mute};
+    return cases;
+}
+
+QString icon(SalahSoundOption option)
+{
+    return QString::fromUtf16(rows[std::size_t(option)].icon);
+}
+
+} // namespace SalahSoundOptions

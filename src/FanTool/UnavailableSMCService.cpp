@@ -1,0 +1,7 @@
+#include "UnavailableSMCService.h"
+
+UnavailableSMCService &UnavailableSMCService::shared()
+{
+    static UnavailableSMCService service;
+    return service;
+}

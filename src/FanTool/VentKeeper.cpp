@@ -1,0 +1,261 @@
+#include "VentKeeper.h"
+
+#include "SMCExchange.h"
+#include "SMCKeyRecord.h"
+#include "SMCKeys.h"
+#include "SMCValueCodec.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+// Limits that `set` uses for a fan whose own limit gives no usable value.
+constexpr float defaultMinimumRPM = 1200.0f;
+constexpr float defaultMaximumRPM = 6000.0f;
+// Speeds are whole, positive and small enough to be exact in single precision.
+constexpr int maximumSpeedDigits = 7;
+
+bool usableLimit(float value)
+{
+    return std::isfinite(value) && value > 0.0f;
+}
+
+// A whole positive number of RPM written in plain decimal digits; nothing else is a speed.
+bool parseSpeed(const char *text, float &speed)
+{
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > static_cast<std::size_t>(maximumSpeedDigits))
+        return false;
+    long value = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (value < 1)
+        return false;
+    speed = static_cast<float>(value);
+    return true;
+}
+
+} // namespace
+
+VentKeeper::VentKeeper(SMCService &service, std::FILE *out, std::FILE *err)
+    : m_service(service)
+    , m_out(out)
+    , m_err(err)
+{
+}
+
+void VentKeeper::line(std::FILE *stream, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stream, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stream);
+    // Earlier fans' lines stay ahead of a later error line.
+    std::fflush(stream);
+}
+
+int VentKeeper::failUsage(const char *program, const char *message)
+{
+    line(m_err, "Error: %s", message);
+    line(m_err, "Usage: %s auto | turbo | set <rpm>", program);
+    return usage;
+}
+
+int VentKeeper::failKey(const std::string &key, std::uint32_t status)
+{
+    line(m_err, "Error: writeSMCKey %s failed (0x%x)", key.c_str(), status);
+    m_connection.reset();
+    return keyAccessFailed;
+}
+
+VentKeeper::KeyInformation VentKeeper::keyInformation(const std::string &key)
+{
+    const auto request = SMCKeyRecord::request(key, SMCKeyRecord::Command::keyInformation);
+    if (!request)
+        return {SMCStatus::badArgument, 0};
+    SMCKeyRecord reply;
+    if (const std::uint32_t status = exchangeSMCRecord(*m_connection, *request, reply))
+        return {status, 0};
+    // The controller's own result code counts as a failed access, not as an answer.
+    if (reply.result() != 0)
+        return {reply.result(), 0};
+    return {SMCStatus::success, reply.dataSize()};
+}
+
+std::uint32_t VentKeeper::readSMCKey(const std::string &key, std::vector<std::uint8_t> &value)
+{
+    const KeyInformation information = keyInformation(key);
+    if (information.status)
+        return information.status;
+    if (information.size < 1 || information.size > SMCKeyRecord::maximumValueSize)
+        return SMCStatus::success;
+    const auto request = SMCKeyRecord::request(key, SMCKeyRecord::Command::readValue, information.size);
+    SMCKeyRecord reply;
+    if (const std::uint32_t status = exchangeSMCRecord(*m_connection, *request, reply))
+        return status;
+    if (reply.result() != 0)
+        return reply.result();
+    const auto bytes = reply.value(information.size);
+    value.assign(bytes.begin(), bytes.end());
+    return SMCStatus::success;
+}
+
+std::uint32_t VentKeeper::writeSMCKey(const std::string &key, const std::vector<std::uint8_t> &value)
+{
+    const KeyInformation information = keyInformation(key);
+    if (information.status)
+        return information.status;
+    if (information.size != value.size())
+        return SMCStatus::badArgument;
+    const auto request = SMCKeyRecord::request(key, SMCKeyRecord::Command::writeValue,
+                                               static_cast<std::uint32_t>(value.size()), value);
+    if (!request)
+        return SMCStatus::badArgument;
+    SMCKeyRecord reply;
+    if (const std::uint32_t status = exchangeSMCRecord(*m_connection, *request, reply))
+        return status;
+    if (reply.result() != 0)
+        return reply.result();
+    return SMCStatus::success;
+}
+
+int VentKeeper::forceMode(int fan, std::uint8_t mode)
+{
+    const std::string key = *SMCKeys::fanKey(fan, "Md");
+    const KeyInformation information = keyInformation(key);
+    if (information.status)
+        return failKey(key, information.status);
+    if (information.size != 1)
+        return failKey(key, SMCStatus::badArgument);
+    if (const std::uint32_t status = writeSMCKey(key, {mode}))
+        return failKey(key, status);
+    return success;
+}
+
+int VentKeeper::fanCount()
+{
+    std::vector<std::uint8_t> value;
+    int count = 2;
+    if (readSMCKey(std::string(SMCKeys::fanCount), value) == SMCStatus::success && !value.empty())
+        count = value[0] < 1 ? 1 : value[0];
+    // Keys name fans 0 to 9 only; further fans cannot be addressed.
+    return count > SMCKeys::maximumFanCount ? SMCKeys::maximumFanCount : count;
+}
+
+int VentKeeper::runAuto()
+{
+    const int count = fanCount();
+    for (int fan = 0; fan < count; ++fan)
+        if (const int status = forceMode(fan, 0))
+            return status;
+    line(m_out, "OK: All fans restored to Auto mode");
+    return success;
+}
+
+int VentKeeper::runTurbo()
+{
+    const int count = fanCount();
+    for (int fan = 0; fan < count; ++fan) {
+        std::vector<std::uint8_t> maximum;
+        const std::uint32_t status = readSMCKey(*SMCKeys::fanKey(fan, "Mx"), maximum);
+        // A maximum that decodes to no speed would force the fan to a standstill.
+        if (status || maximum.empty() || !usableLimit(SMCValueCodec::decodeSpeed(maximum))) {
+            line(m_err, "Error: Could not read max RPM for fan %d", fan);
+            m_connection.reset();
+            return maximumUnreadable;
+        }
+        if (const int failed = forceMode(fan, 1))
+            return failed;
+        const std::string target = *SMCKeys::fanKey(fan, "Tg");
+        if (const std::uint32_t written = writeSMCKey(target, maximum))
+            return failKey(target, written);
+        line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, static_cast<double>(SMCValueCodec::decodeSpeed(maximum)));
+    }
+    return success;
+}
+
+int VentKeeper::runSet(float speed)
+{
+    const int count = fanCount();
+    for (int fan = 0; fan < count; ++fan) {
+        // A limit that gives no usable value is unknown, never 0: the defaults stand in for it.
+        const auto limit = [this, fan](const char *suffix, float fallback) {
+            std::vector<std::uint8_t> bytes;
+            if (readSMCKey(*SMCKeys::fanKey(fan, suffix), bytes))
+                return fallback;
+            const float value = SMCValueCodec::decodeSpeed(bytes);
+            return usableLimit(value) ? value : fallback;
+        };
+        const float minimum = limit("Mn", defaultMinimumRPM);
+        const float maximum = limit("Mx", defaultMaximumRPM);
+        float held = speed;
+        if (held < minimum)
+            held = minimum;
+        if (held > maximum)
+            held = maximum;
+
+        const std::string target = *SMCKeys::fanKey(fan, "Tg");
+        const KeyInformation information = keyInformation(target);
+        const std::size_t targetSize = information.status || information.size == 0 ? 4 : information.size;
+        // Only 2- and 4-byte targets have an encoding; any other fan is refused before it is touched.
+        const auto encoded = SMCValueCodec::encodeSpeed(held, targetSize);
+        if (!encoded)
+            return failKey(target, SMCStatus::badArgument);
+        if (const int failed = forceMode(fan, 1))
+            return failed;
+        if (const std::uint32_t written = writeSMCKey(target, *encoded))
+            return failKey(target, written);
+        line(m_out, "OK: Fan %d set to %.0f RPM", fan, static_cast<double>(held));
+    }
+    return success;
+}
+
+int VentKeeper::run(std::span<const char *const> arguments)
+{
+    const char *program = !arguments.empty() && arguments[0] ? arguments[0] : "ventkeeper";
+    if (arguments.size() < 2) {
+        line(m_out, "Usage: %s auto | turbo | set <rpm>", program);
+        return usage;
+    }
+
+    // Every argument is checked before the controller is touched.
+    enum class Command { automatic, turbo, set } command;
+    float speed = 0.0f;
+    const std::string word = arguments[1];
+    if (word == "auto" || word == "turbo") {
+        if (arguments.size() > 2)
+            return failUsage(program, "Unexpected argument after the command");
+        command = word == "auto" ? Command::automatic : Command::turbo;
+    } else if (word == "set") {
+        if (arguments.size() < 3)
+            return failUsage(program, "set needs a speed in RPM");
+        if (arguments.size() > 3)
+            return failUsage(program, "Unexpected argument after the speed");
+        if (!parseSpeed(arguments[2], speed))
+            return failUsage(program, "The speed must be a whole positive number of RPM");
+        command = Command::set;
+    } else {
+        return failUsage(program, "Unknown command");
+    }
+
+    m_connection = m_service.open();
+    if (!m_connection) {
+        line(m_err, "Error: Unable to open AppleSMC service");
+        return controllerUnavailable;
+    }
+
+    int status = success;
+    switch (command) {
+    case Command::automatic: status = runAuto(); break;
+    case Command::turbo: status = runTurbo(); break;
+    case Command::set: status = runSet(speed); break;
+    }
+    m_connection.reset();
+    return status;
+}

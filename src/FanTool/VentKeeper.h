@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SMCConnection.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// The fan tool's command line: `auto`, `turbo` and `set <rpm>` over every fan, answered with
+// "OK:" lines on standard output, "Error:" lines on standard error and the exit status.
+class VentKeeper {
+public:
+    enum ExitStatus { success = 0, usage = 1, controllerUnavailable = 2, keyAccessFailed = 3, maximumUnreadable = 4 };
+
+    VentKeeper(SMCService &service, std::FILE *out, std::FILE *err);
+
+    // `arguments` as main() receives them, the program's path first. Reads nothing else.
+    int run(std::span<const char *const> arguments);
+
+    // Bytes and status of one key read; status 0 on success.
+    std::uint32_t readSMCKey(const std::string &key, std::vector<std::uint8_t> &value);
+    std::uint32_t writeSMCKey(const std::string &key, const std::vector<std::uint8_t> &value);
+
+private:
+    struct KeyInformation {
+        std::uint32_t status = 0;
+        std::uint32_t size = 0;
+    };
+    KeyInformation keyInformation(const std::string &key);
+    int failUsage(const char *program, const char *message);
+    int failKey(const std::string &key, std::uint32_t status);
+    // Checks that the fan's mode key holds one byte and writes `mode` to it; 0 or the exit status.
+    int forceMode(int fan, std::uint8_t mode);
+    int fanCount();
+    int runAuto();
+    int runTurbo();
+    int runSet(float speed);
+    void line(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+    SMCService &m_service;
+    std::FILE *m_out;
+    std::FILE *m_err;
+    std::unique_ptr<SMCConnection> m_connection;
+};

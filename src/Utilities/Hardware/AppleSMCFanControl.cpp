@@ -1,0 +1,327 @@
+#include "AppleSMCFanControl.h"
+
+#include "AppleSMCFanReader.h"
+#include "ProcessRunner.h"
+#include "UnavailableSMCService.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Limits the fan tool itself falls back to when a fan's own limit is unknown.
+constexpr int defaultMinimumRPM = 1200;
+constexpr int defaultMaximumRPM = 6000;
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+std::optional<QByteArray> sha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return hash.result();
+}
+
+// Invalid UTF-8 reads as no text.
+QString strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+} // namespace
+
+FanToolLocations FanToolLocations::forApplication()
+{
+    FanToolLocations locations;
+    locations.bundledPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ventkeeper");
+    return locations;
+}
+
+AppleSMCFanControl::AppleSMCFanControl(SMCService &smc, ProcessRunner &runner, FanToolLocations locations,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_smc(smc)
+    , m_runner(runner)
+    , m_locations(std::move(locations))
+{
+    const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
+    if (!fans.isEmpty()) {
+        const int seed = std::max(fans.first().rpm, fans.first().minRPM);
+        if (seed > 0)
+            m_targetRPM = seed;
+    }
+}
+
+AppleSMCFanControl *AppleSMCFanControl::shared()
+{
+    static auto *store = new AppleSMCFanControl(UnavailableSMCService::shared(), SystemProcessRunner::shared(),
+                                                FanToolLocations::forApplication());
+    return store;
+}
+
+AppleSMCFanControl *AppleSMCFanControl::create(QQmlEngine *, QJSEngine *)
+{
+    AppleSMCFanControl *store = shared();
+    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    return store;
+}
+
+AppleSMCFanControl::SpeedLimits AppleSMCFanControl::limits(const QList<FanRPMReading> &fans)
+{
+    // Unreadable limits read as 0; they are unknown, not a speed the fans may be held to.
+    std::optional<int> minimum;
+    std::optional<int> maximum;
+    for (const FanRPMReading &fan : fans) {
+        if (fan.minRPM >= 1)
+            minimum = std::min(minimum.value_or(fan.minRPM), fan.minRPM);
+        if (fan.maxRPM >= 1)
+            maximum = std::max(maximum.value_or(fan.maxRPM), fan.maxRPM);
+    }
+    return {minimum.value_or(defaultMinimumRPM), maximum.value_or(defaultMaximumRPM)};
+}
+
+void AppleSMCFanControl::setAutoMode()
+{
+    if (m_isApplying)
+        return;
+    runCommand(FanControlMode::automatic, {QStringLiteral("auto")},
+               QStringLiteral("Restored macOS automatic fan control"), {});
+}
+
+void AppleSMCFanControl::setTurboMode()
+{
+    if (m_isApplying)
+        return;
+    const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
+    if (fans.isEmpty()) {
+        setLastErrorMessage(QStringLiteral("No physical fans detected on this Mac (Fanless Architecture)."));
+        return;
+    }
+    int largestMaximum = 0;
+    for (const FanRPMReading &fan : fans)
+        largestMaximum = std::max(largestMaximum, fan.maxRPM);
+    runCommand(FanControlMode::turbo, {QStringLiteral("turbo")}, QStringLiteral("Turbo Mode engaged (Maximum cooling)"),
+               [this, largestMaximum] {
+                   if (largestMaximum > 0)
+                       setTargetRPM(largestMaximum);
+               });
+}
+
+void AppleSMCFanControl::applyTargetRPM(int rpm)
+{
+    if (m_isApplying)
+        return;
+    const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
+    if (fans.isEmpty())
+        return;
+    const SpeedLimits bounds = limits(fans);
+    int held = rpm;
+    if (held < bounds.minimum)
+        held = bounds.minimum;
+    if (held > bounds.maximum)
+        held = bounds.maximum;
+    setTargetRPM(held);
+    runCommand(FanControlMode::custom, {QStringLiteral("set"), QString::number(held)},
+               QStringLiteral("Target set to %1 RPM").arg(held), {});
+}
+
+void AppleSMCFanControl::increaseRPM(int step)
+{
+    if (m_isApplying)
+        return;
+    const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
+    if (fans.isEmpty())
+        return;
+    const qint64 next = qint64(m_targetRPM) + step;
+    applyTargetRPM(int(std::min<qint64>(next, limits(fans).maximum)));
+}
+
+void AppleSMCFanControl::decreaseRPM(int step)
+{
+    if (m_isApplying)
+        return;
+    const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
+    if (fans.isEmpty())
+        return;
+    const qint64 next = qint64(m_targetRPM) - step;
+    applyTargetRPM(int(std::max<qint64>(next, limits(fans).minimum)));
+}
+
+void AppleSMCFanControl::dismissMessages()
+{
+    setLastErrorMessage({});
+    setLastSuccessMessage({});
+}
+
+void AppleSMCFanControl::runCommand(FanControlMode mode, const QStringList &arguments, const QString &successMessage,
+                                    std::function<void()> onSuccess)
+{
+    const FanControlMode previous = m_activeMode;
+    setActiveMode(mode);
+    setIsApplying(true);
+    setLastErrorMessage({});
+    setLastSuccessMessage({});
+    executeHelperCommand(arguments, [this, mode, previous, successMessage, onSuccess](const Outcome &outcome) {
+        setIsApplying(false);
+        if (outcome.success) {
+            setActiveMode(mode);
+            if (onSuccess)
+                onSuccess();
+            setLastSuccessMessage(successMessage);
+            if (fansDidChange)
+                fansDidChange();
+        } else {
+            setActiveMode(previous);
+            setLastErrorMessage(outcome.message);
+        }
+    });
+}
+
+// The installed copy runs when it is the application's own build; otherwise the application's
+// copy runs directly, and only when that fails is it installed by an administrator and run.
+void AppleSMCFanControl::executeHelperCommand(const QStringList &arguments, OutcomeHandler done)
+{
+    const QString &installed = m_locations.installedPath;
+    const QString &bundled = m_locations.bundledPath;
+
+    if (!isExecutableFile(bundled)) {
+        const Outcome missing{false, QStringLiteral("The fan control tool is missing from the application.")};
+        if (!isExecutableFile(installed)) {
+            done(missing);
+            return;
+        }
+        runDirectProcess(installed, arguments, [done, missing](const Outcome &outcome) {
+            done(outcome.success ? outcome : missing);
+        });
+        return;
+    }
+
+    const auto installedDigest = isExecutableFile(installed) ? sha256(installed) : std::nullopt;
+    const auto bundledDigest = sha256(bundled);
+    if (installedDigest && bundledDigest && *installedDigest == *bundledDigest) {
+        // Installed and current: its own answer stands, failure included, without a prompt.
+        runDirectProcess(installed, arguments, done);
+        return;
+    }
+
+    runDirectProcess(bundled, arguments, [this, arguments, done](const Outcome &outcome) {
+        if (outcome.success)
+            done(outcome);
+        else
+            installAndRun(arguments, done);
+    });
+}
+
+void AppleSMCFanControl::runDirectProcess(const QString &path, const QStringList &arguments, OutcomeHandler done)
+{
+    ProcessRequest request;
+    request.program = path;
+    request.arguments = arguments;
+    request.timeLimit = toolTimeLimit;
+    m_runner.run(request, this, [done](const ProcessResult &result) { done(toolOutcome(result)); });
+}
+
+// Copies the application's own tool to the installed path, owned by root and the
+// administrators' group with mode 4750, through one administrator-approved program run.
+void AppleSMCFanControl::installAndRun(const QStringList &arguments, OutcomeHandler done)
+{
+    ProcessRequest request;
+    request.program = m_locations.pkexecPath;
+    request.arguments = {m_locations.installProgramPath, QStringLiteral("-D"),
+                         QStringLiteral("-o"), QStringLiteral("root"),
+                         QStringLiteral("-g"), m_locations.administratorGroup,
+                         QStringLiteral("-m"), QStringLiteral("4750"),
+                         QStringLiteral("--"), m_locations.bundledPath, m_locations.installedPath};
+    request.timeLimit = administratorTimeLimit;
+    m_runner.run(request, this, [this, arguments, done](const ProcessResult &result) {
+        if (result.outcome == ProcessResult::Outcome::failedToStart) {
+            done({false, QStringLiteral("Failed to initialize administrator prompt.")});
+            return;
+        }
+        if (!result.succeeded()) {
+            const QString message = strictUtf8(result.standardError + result.standardOutput).trimmed();
+            done({false, message.isEmpty() ? QStringLiteral("Authorization was not granted") : message});
+            return;
+        }
+        runDirectProcess(m_locations.installedPath, arguments, done);
+    });
+}
+
+// A run succeeds with exit status 0 and no "Error" anywhere in its output.
+AppleSMCFanControl::Outcome AppleSMCFanControl::toolOutcome(const ProcessResult &result)
+{
+    const QString output = strictUtf8(result.standardOutput + result.standardError);
+    const QString message = output.trimmed();
+    if (result.succeeded() && !output.contains(QStringLiteral("Error")))
+        return {true, message};
+    if (!message.isEmpty())
+        return {false, message};
+    switch (result.outcome) {
+    case ProcessResult::Outcome::timedOut:
+        return {false, QStringLiteral("The fan control tool did not finish in time.")};
+    case ProcessResult::Outcome::failedToStart:
+        return {false, result.errorText};
+    case ProcessResult::Outcome::crashed:
+        return {false, QStringLiteral("The fan control tool crashed.")};
+    case ProcessResult::Outcome::exited:
+        break;
+    }
+    return {false, QStringLiteral("The fan control tool failed with exit status %1.").arg(result.exitStatus)};
+}
+
+void AppleSMCFanControl::setActiveMode(FanControlMode mode)
+{
+    if (m_activeMode == mode)
+        return;
+    m_activeMode = mode;
+    Q_EMIT activeModeChanged();
+}
+
+void AppleSMCFanControl::setTargetRPM(int rpm)
+{
+    if (m_targetRPM == rpm)
+        return;
+    m_targetRPM = rpm;
+    Q_EMIT targetRPMChanged();
+}
+
+void AppleSMCFanControl::setIsApplying(bool applying)
+{
+    if (m_isApplying == applying)
+        return;
+    m_isApplying = applying;
+    Q_EMIT isApplyingChanged();
+}
+
+void AppleSMCFanControl::setLastErrorMessage(const QString &message)
+{
+    if (m_lastErrorMessage == message && m_lastErrorMessage.isNull() == message.isNull())
+        return;
+    m_lastErrorMessage = message;
+    Q_EMIT lastErrorMessageChanged();
+}
+
+void AppleSMCFanControl::setLastSuccessMessage(const QString &message)
+{
+    if (m_lastSuccessMessage == message && m_lastSuccessMessage.isNull() == message.isNull())
+        return;
+    m_lastSuccessMessage = message;
+    Q_EMIT lastSuccessMessageChanged();
+}

@@ -1,0 +1,22 @@
+#include "FanRPMReading.h"
+
+#include <algorithm>
+
+double FanRPMReading::percentOfMax() const
+{
+    if (maxRPM < 1)
+        return 0.0;
+    return std::clamp(static_cast<double>(rpm) / maxRPM, 0.0, 1.0);
+}
+
+QString FanRPMReading::statusDescription() const
+{
+    const int quietLimit = minRPM >= 1 ? minRPM + 50 : 1500;
+    if (rpm <= quietLimit)
+        return QStringLiteral("Whisper Quiet");
+    if (rpm < 2800)
+        return QStringLiteral("Active Normal");
+    if (rpm < 4000)
+        return QStringLiteral("Elevated Flow");
+    return QStringLiteral("Maximum Turbo");
+}

@@ -1,0 +1,314 @@
+#include "AppleSMCFanControl.h"
+#include "FakeProcessRunner.h"
+#include "SimulatedSMCDevice.h"
+#include "SimulatedSMCService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes fpe2(int rpm)
+{
+    const auto raw = static_cast<std::uint16_t>(rpm * 4);
+    return {static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw)};
+}
+
+// Fan 0 at 2000 rpm (1200 to 5900), fan 1 at 2100 rpm (1300 to 6000).
+SimulatedSMCDevice twoFans()
+{
+    SimulatedSMCDevice device;
+    device.setKey("FNum", "ui8", {2});
+    device.setKey("F0Ac", "fpe2", fpe2(2000));
+    device.setKey("F0Mn", "fpe2", fpe2(1200));
+    device.setKey("F0Mx", "fpe2", fpe2(5900));
+    device.setKey("F1Ac", "fpe2", fpe2(2100));
+    device.setKey("F1Mn", "fpe2", fpe2(1300));
+    device.setKey("F1Mx", "fpe2", fpe2(6000));
+    return device;
+}
+
+const QByteArray toolBuild = "#!/bin/sh\n# build 2\n";
+
+class FanControlHarness {
+public:
+    enum class Installed { missing, current, stale };
+
+    explicit FanControlHarness(Installed installed = Installed::current, bool bundled = true,
+                               const SimulatedSMCDevice &device = twoFans())
+        : m_service((m_folder.path() + QStringLiteral("/smc")).toStdString())
+    {
+        device.save((m_folder.path() + QStringLiteral("/smc")).toStdString());
+        locations.bundledPath = m_folder.filePath(QStringLiteral("app/ventkeeper"));
+        locations.installedPath = m_folder.filePath(QStringLiteral("libexec/app.fenwold.brimlet.ventkeeper"));
+        if (bundled)
+            writeTool(locations.bundledPath, toolBuild);
+        if (installed != Installed::missing)
+            writeTool(locations.installedPath, installed == Installed::current ? toolBuild : QByteArray("#!/bin/sh\n# build 1\n"));
+        store = std::make_unique<AppleSMCFanControl>(m_service, runner, locations);
+        store->fansDidChange = [this] { ++refreshes; };
+    }
+
+    static void writeTool(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    std::size_t calls() const { return runner.calls().size(); }
+    const ProcessRequest &request(std::size_t i) const { return runner.calls().at(i).request; }
+    void answer(const ProcessResult &result) { runner.finish(runner.calls().size() - 1, result); }
+
+    QTemporaryDir m_folder;
+    SimulatedSMCService m_service;
+    FanToolLocations locations;
+    FakeProcessRunner runner;
+    std::unique_ptr<AppleSMCFanControl> store;
+    int refreshes = 0;
+};
+
+const ProcessResult okAuto = FakeProcessRunner::exited(0, "OK: All fans restored to Auto mode\n");
+const ProcessResult unavailable = FakeProcessRunner::exited(2, {}, "Error: Unable to open AppleSMC service\n");
+
+ProcessResult failedToStart()
+{
+    ProcessResult result;
+    result.outcome = ProcessResult::Outcome::failedToStart;
+    result.errorText = QStringLiteral("No such file or directory");
+    return result;
+}
+
+} // namespace
+
+TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
+{
+    using Installed = FanControlHarness::Installed;
+    enum class Step { installed, bundled, install };
+    struct Row {
+        const char *tag;
+        Installed installed;
+        bool bundled;
+        std::vector<std::pair<Step, ProcessResult>> steps;
+        QString error;  // null on success
+    };
+    const Row rows[] = {
+        {"installed and current: runs alone", Installed::current, true, {{Step::installed, okAuto}}, {}},
+        {"installed and current but failing: its own error, no prompt", Installed::current, true,
+         {{Step::installed, unavailable}}, QStringLiteral("Error: Unable to open AppleSMC service")},
+        {"installed but stale: the application's copy runs, then is installed and run", Installed::stale, true,
+         {{Step::bundled, unavailable}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, okAuto}}, {}},
+        {"missing: the application's copy succeeds directly", Installed::missing, true, {{Step::bundled, okAuto}}, {}},
+        {"missing: exit 0 with an error line still counts as failing", Installed::missing, true,
+         {{Step::bundled, FakeProcessRunner::exited(0, "Error: no\n")}, {Step::install, FakeProcessRunner::exited(0)},
+          {Step::installed, okAuto}},
+         {}},
+        {"missing: the administrator declines", Installed::missing, true,
+         {{Step::bundled, unavailable}, {Step::install, FakeProcessRunner::exited(126)}},
+         QStringLiteral("Authorization was not granted")},
+        {"missing: authentication fails with a message", Installed::missing, true,
+         {{Step::bundled, unavailable},
+          {Step::install, FakeProcessRunner::exited(127, {}, "Error executing command as another user: Not authorized\n")}},
+         QStringLiteral("Error executing command as another user: Not authorized")},
+        {"missing: no administrator prompt program", Installed::missing, true,
+         {{Step::bundled, unavailable}, {Step::install, failedToStart()}},
+         QStringLiteral("Failed to initialize administrator prompt.")},
+        {"missing: installed, but the installed tool fails", Installed::missing, true,
+         {{Step::bundled, unavailable}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, unavailable}},
+         QStringLiteral("Error: Unable to open AppleSMC service")},
+        {"resource missing, nothing installed: nothing runs", Installed::missing, false, {},
+         QStringLiteral("The fan control tool is missing from the application.")},
+        {"resource missing: an installed copy still runs", Installed::current, false, {{Step::installed, okAuto}}, {}},
+        {"resource missing: a failing installed copy installs nothing", Installed::current, false,
+         {{Step::installed, unavailable}}, QStringLiteral("The fan control tool is missing from the application.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FanControlHarness h(row.installed, row.bundled);
+        h.store->setAutoMode();
+        for (std::size_t i = 0; i < row.steps.size(); ++i) {
+            ASSERT_EQ(h.calls(), i + 1);
+            const ProcessRequest &request = h.request(i);
+            switch (row.steps[i].first) {
+            case Step::installed:
+                EXPECT_EQ(request.program, h.locations.installedPath);
+                EXPECT_EQ(request.arguments, QStringList{QStringLiteral("auto")});
+                EXPECT_EQ(request.timeLimit, AppleSMCFanControl::toolTimeLimit);
+                break;
+            case Step::bundled:
+                EXPECT_EQ(request.program, h.locations.bundledPath);
+                EXPECT_EQ(request.arguments, QStringList{QStringLiteral("auto")});
+                EXPECT_EQ(request.timeLimit, AppleSMCFanControl::toolTimeLimit);
+                break;
+            case Step::install:
+                // One program with an argument list; the only source is the application's own copy.
+                EXPECT_EQ(request.program, QStringLiteral("/usr/bin/pkexec"));
+                EXPECT_EQ(request.arguments,
+                          (QStringList{"/usr/bin/install", "-D", "-o", "root", "-g", "sudo", "-m", "4750", "--",
+                                       h.locations.bundledPath, h.locations.installedPath}));
+                EXPECT_EQ(request.timeLimit, AppleSMCFanControl::administratorTimeLimit);
+                break;
+            }
+            EXPECT_TRUE(h.store->isApplying());
+            h.answer(row.steps[i].second);
+        }
+        EXPECT_EQ(h.calls(), row.steps.size());
+        EXPECT_FALSE(h.store->isApplying());
+        EXPECT_EQ(h.store->lastErrorMessage(), row.error);
+        if (row.error.isNull()) {
+            EXPECT_EQ(h.store->lastSuccessMessage(), QStringLiteral("Restored macOS automatic fan control"));
+            EXPECT_EQ(h.refreshes, 1);
+        } else {
+            EXPECT_TRUE(h.store->lastSuccessMessage().isNull());
+            EXPECT_EQ(h.refreshes, 0);
+        }
+    }
+}
+
+TEST(AppleSMCFanControl, commandsSetModeTargetAndMessages)
+{
+    using Action = std::function<void(AppleSMCFanControl &)>;
+    struct Row {
+        const char *tag;
+        Action before;  // run to success first, to have a previous mode
+        Action action;
+        QStringList arguments;
+        ProcessResult result;
+        FanControlMode mode;
+        int targetRPM;
+        QString success;
+        QString error;
+    };
+    const Action nothing;
+    const auto custom = [](AppleSMCFanControl &s) { s.applyTargetRPM(3000); };
+    const auto turbo = [](AppleSMCFanControl &s) { s.setTurboMode(); };
+    const Row rows[] = {
+        {"turbo takes the largest maximum", nothing, turbo, {"turbo"},
+         FakeProcessRunner::exited(0, "OK: Fan 0 Turbo set to 5900 RPM\nOK: Fan 1 Turbo set to 6000 RPM\n"),
+         FanControlMode::turbo, 6000, "Turbo Mode engaged (Maximum cooling)", {}},
+        {"failed turbo returns to the previous mode and keeps the target", custom, turbo, {"turbo"}, unavailable,
+         FanControlMode::custom, 3000, {}, "Error: Unable to open AppleSMC service"},
+        {"a custom speed within the limits", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(2500); },
+         {"set", "2500"}, FakeProcessRunner::exited(0, "OK\n"), FanControlMode::custom, 2500, "Target set to 2500 RPM", {}},
+        {"above every maximum: the largest maximum", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(99999); },
+         {"set", "6000"}, FakeProcessRunner::exited(0), FanControlMode::custom, 6000, "Target set to 6000 RPM", {}},
+        {"below every minimum: the smallest minimum", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(-50); },
+         {"set", "1200"}, FakeProcessRunner::exited(0), FanControlMode::custom, 1200, "Target set to 1200 RPM", {}},
+        {"a failed custom speed keeps the held target", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(99999); },
+         {"set", "6000"}, FakeProcessRunner::exited(3, {}, "Error: writeSMCKey F0Tg failed (0x86)\n"),
+         FanControlMode::automatic, 6000, {}, "Error: writeSMCKey F0Tg failed (0x86)"},
+        {"one step up", nothing, [](AppleSMCFanControl &s) { s.increaseRPM(500); }, {"set", "2500"},
+         FakeProcessRunner::exited(0), FanControlMode::custom, 2500, "Target set to 2500 RPM", {}},
+        {"a step up stops at the largest maximum", custom, [](AppleSMCFanControl &s) { s.increaseRPM(5000); },
+         {"set", "6000"}, FakeProcessRunner::exited(0), FanControlMode::custom, 6000, "Target set to 6000 RPM", {}},
+        {"a step down stops at the smallest minimum", nothing, [](AppleSMCFanControl &s) { s.decreaseRPM(5000); },
+         {"set", "1200"}, FakeProcessRunner::exited(0), FanControlMode::custom, 1200, "Target set to 1200 RPM", {}},
+        {"a run that never answers in time", nothing, [](AppleSMCFanControl &s) { s.setAutoMode(); }, {"auto"},
+         [] { ProcessResult r; r.outcome = ProcessResult::Outcome::timedOut; return r; }(),
+         FanControlMode::automatic, 2000, {}, "The fan control tool did not finish in time."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FanControlHarness h;
+        EXPECT_EQ(h.store->targetRPM(), 2000) << "seeded from the first fan";
+        if (row.before) {
+            row.before(*h.store);
+            h.answer(FakeProcessRunner::exited(0));
+        }
+        const int refreshesBefore = h.refreshes;
+        row.action(*h.store);
+        ASSERT_EQ(h.calls(), row.before ? 2u : 1u);
+        EXPECT_EQ(h.request(h.calls() - 1).arguments, row.arguments);
+        EXPECT_TRUE(h.store->isApplying());
+        EXPECT_TRUE(h.store->lastErrorMessage().isNull());
+        EXPECT_TRUE(h.store->lastSuccessMessage().isNull());
+        h.answer(row.result);
+        EXPECT_FALSE(h.store->isApplying());
+        EXPECT_EQ(h.store->activeMode(), row.mode);
+        EXPECT_EQ(h.store->targetRPM(), row.targetRPM);
+        EXPECT_EQ(h.store->lastSuccessMessage(), row.success);
+        EXPECT_EQ(h.store->lastErrorMessage(), row.error);
+        EXPECT_EQ(h.refreshes - refreshesBefore, row.success.isNull() ? 0 : 1);
+    }
+}
+
+TEST(AppleSMCFanControl, runsOneCommandAtATime)
+{
+    FanControlHarness h;
+    QSignalSpy modes(h.store.get(), &AppleSMCFanControl::activeModeChanged);
+    h.store->setTurboMode();
+    EXPECT_EQ(h.store->activeMode(), FanControlMode::turbo) << "set when the command starts";
+    EXPECT_EQ(modes.count(), 1);
+
+    h.store->setAutoMode();
+    h.store->applyTargetRPM(3000);
+    h.store->increaseRPM(100);
+    h.store->decreaseRPM(100);
+    h.store->setTurboMode();
+    EXPECT_EQ(h.calls(), 1u) << "nothing starts while a command applies";
+    EXPECT_EQ(h.store->targetRPM(), 2000);
+    EXPECT_EQ(h.store->activeMode(), FanControlMode::turbo);
+
+    h.answer(FakeProcessRunner::exited(0));
+    h.store->setAutoMode();
+    EXPECT_EQ(h.calls(), 2u);
+}
+
+TEST(AppleSMCFanControl, withoutFansOnlyAutomaticModeRuns)
+{
+    SimulatedSMCDevice none;
+    none.serviceAvailable = false;
+    FanControlHarness h(FanControlHarness::Installed::current, true, none);
+    EXPECT_EQ(h.store->targetRPM(), 2600);
+
+    h.store->setTurboMode();
+    EXPECT_EQ(h.store->lastErrorMessage(), QStringLiteral("No physical fans detected on this Mac (Fanless Architecture)."));
+    EXPECT_FALSE(h.store->isApplying());
+    EXPECT_EQ(h.store->activeMode(), FanControlMode::automatic);
+    EXPECT_TRUE(h.store->lastSuccessMessage().isNull());
+
+    h.store->dismissMessages();
+    h.store->applyTargetRPM(3000);
+    h.store->increaseRPM(100);
+    h.store->decreaseRPM(100);
+    EXPECT_EQ(h.calls(), 0u);
+    EXPECT_TRUE(h.store->lastErrorMessage().isNull());
+    EXPECT_EQ(h.store->targetRPM(), 2600);
+
+    h.store->setAutoMode();
+    EXPECT_EQ(h.calls(), 1u);
+}
+
+TEST(AppleSMCFanControl, unknownLimitsNeverHoldASpeedOfZero)
+{
+    // Both fans stand still and report no limits: the tool's own defaults bound the speed.
+    SimulatedSMCDevice device;
+    device.setKey("FNum", "ui8", {2});
+    device.setKey("F0Ac", "fpe2", fpe2(0));
+    device.setKey("F1Ac", "fpe2", fpe2(0));
+    struct Row {
+        int requested;
+        QString argument;
+    };
+    const Row rows[] = {{0, "1200"}, {-1, "1200"}, {99999, "6000"}, {4000, "4000"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.requested);
+        FanControlHarness h(FanControlHarness::Installed::current, true, device);
+        EXPECT_EQ(h.store->targetRPM(), 2600) << "a standing fan without a minimum does not seed 0";
+        h.store->applyTargetRPM(row.requested);
+        ASSERT_EQ(h.calls(), 1u);
+        EXPECT_EQ(h.request(0).arguments, (QStringList{"set", row.argument}));
+        EXPECT_EQ(h.store->targetRPM(), row.argument.toInt());
+    }
+}

@@ -2,9 +2,16 @@
 #include "FakeProcessRunner.h"
 #include "SimulatedSMCDevice.h"
 #include "SimulatedSMCService.h"
+#include "ManualClock.h"
+#include "ProcessRunner.h"
+#include "Scheduler.h"
+#include "TestWait.h"
+#include "UnavailableSMCService.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -311,4 +318,47 @@ TEST(AppleSMCFanControl, unknownLimitsNeverHoldASpeedOfZero)
         EXPECT_EQ(h.request(0).arguments, (QStringList{"set", row.argument}));
         EXPECT_EQ(h.store->targetRPM(), row.argument.toInt());
     }
+}
+
+TEST(AppleSMCFanControl, theInstalledToolAnswersThatThisPlatformHasNoController)
+{
+    // The application finds its own copy beside its binary.
+    EXPECT_EQ(QFileInfo(QStringLiteral(VENTKEEPER_PATH)).absolutePath(), QFileInfo(QStringLiteral(BRIMLET_APP_DIR)).absoluteFilePath());
+
+    // The real tool, installed and current, run as a child process.
+    QTemporaryDir folder;
+    FanToolLocations locations;
+    locations.bundledPath = folder.filePath(QStringLiteral("app/ventkeeper"));
+    locations.installedPath = folder.filePath(QStringLiteral("libexec/app.fenwold.brimlet.ventkeeper"));
+    locations.pkexecPath = folder.filePath(QStringLiteral("no-pkexec"));
+    for (const QString &path : {locations.bundledPath, locations.installedPath}) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VENTKEEPER_PATH), path));
+    }
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    SystemProcessRunner runner(scheduler);
+    AppleSMCFanControl store(UnavailableSMCService::shared(), runner, locations);
+
+    store.setAutoMode();
+    ASSERT_TRUE(waitUntil([&] { return !store.isApplying(); }));
+    EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: Unable to open AppleSMC service"));
+    EXPECT_EQ(store.activeMode(), FanControlMode::automatic);
+    EXPECT_TRUE(store.lastSuccessMessage().isNull());
+}
+
+TEST(AppleSMCFanControl, qmlSeesTheSharedStore)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport Brimlet.Utilities.Hardware\n"
+                      "QtObject { property var store: AppleSMCFanControl; property string mode: AppleSMCFanControl.activeMode;"
+                      " property int target: AppleSMCFanControl.targetRPM }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    EXPECT_EQ(root->property("store").value<QObject *>(), AppleSMCFanControl::shared());
+    EXPECT_EQ(root->property("mode").toString(), QStringLiteral("Auto"));
+    EXPECT_EQ(root->property("target").toInt(), 2600) << "no fans here to seed it";
 }

@@ -51,7 +51,7 @@ public:
     bool write(const SimulatedSMCDevice &device) const
     {
         const std::string text = device.serialize();
-        if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) < 0)
+        if (::lseek(m_fd, 0, SEEK_SET) < 0)
             return false;
         std::size_t written = 0;
         while (written < text.size()) {
@@ -60,7 +60,8 @@ public:
                 return false;
             written += static_cast<std::size_t>(count);
         }
-        return true;
+        // Cut to length after writing: truncating to zero first makes the file system flush on close.
+        return ::ftruncate(m_fd, static_cast<off_t>(text.size())) == 0;
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,7 +56,9 @@ struct Fan {
 class SimulatedController {
 public:
     SimulatedController() : m_service(path()) {}
-    std::string path() const { return (m_folder.path() + QStringLiteral("/smc")).toStdString(); }
+    // The file name the test build of the fan tool opens in its working directory.
+    std::string path() const { return (m_folder.path() + QStringLiteral("/simulated-smc")).toStdString(); }
+    QString folder() const { return m_folder.path(); }
     void install(const SimulatedSMCDevice &device) { ASSERT_TRUE(device.save(path())); }
     SimulatedSMCDevice device() const { return SimulatedSMCDevice::load(path()).value_or(SimulatedSMCDevice()); }
     SimulatedSMCService &service() { return m_service; }
@@ -296,4 +299,24 @@ TEST(AppleSMCFanReader, batteryCountersFromTheFirstBattery)
     EXPECT_EQ(partial.voltageMv, 12345);
     EXPECT_FALSE(partial.amperageMa);
     EXPECT_FALSE(partial.watts);
+}
+
+TEST(AppleSMCFanReader, seesWhatTheFanToolWroteToTheSameDevice)
+{
+    SimulatedController controller;
+    SimulatedSMCDevice device;
+    device.setKey("FNum", "ui8", {1});
+    addFan(device, 0, 2000, 1200, 5900, 2000);
+    device.setKey("F0Md", "ui8", {0});
+    controller.install(device);
+
+    QProcess tool;
+    tool.setWorkingDirectory(controller.folder());
+    tool.start(QStringLiteral(VENTKEEPER_SIM_PATH), {QStringLiteral("set"), QStringLiteral("3100")});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(controller.service());
+    ASSERT_EQ(fans.size(), 1);
+    EXPECT_EQ(fans.first().targetRPM, 3100);
 }

@@ -20,11 +20,11 @@ public:
     // `arguments` as main() receives them, the program's path first. Reads nothing else.
     int run(std::span<const char *const> arguments);
 
-    // Bytes and status of one key read; status 0 on success.
+private:
+    // Status 0 on success, else the failed call's status or the controller's result code. A read
+    // whose key reports no usable size succeeds and leaves `value` as it was.
     std::uint32_t readSMCKey(const std::string &key, std::vector<std::uint8_t> &value);
     std::uint32_t writeSMCKey(const std::string &key, const std::vector<std::uint8_t> &value);
-
-private:
     struct KeyInformation {
         std::uint32_t status = 0;
         std::uint32_t size = 0;

@@ -21,6 +21,12 @@ QObject *CameraManager::sessionObject() const
     return m_session;
 }
 
+const CameraCropRenderContext &CameraManager::cropRenderContext()
+{
+    static const CameraCropRenderContext context;
+    return context;
+}
+
 QString CameraManager::noCameraMessage()
 {
     return QStringLiteral("No camera device found.");

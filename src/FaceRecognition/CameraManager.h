@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CameraCropRenderContext.h"
 #include "CameraDeviceCatalog.h"
 #include "CameraFrame.h"
 #include "CameraPermission.h"
@@ -54,6 +55,9 @@ public:
     Q_INVOKABLE void start();
     // Stops the session and clears currentFrame; harmless when not running.
     Q_INVOKABLE void stop();
+
+    // Shared by every manager and by the background tasks that crop frames.
+    static const CameraCropRenderContext &cropRenderContext();
 
     static QString accessMessage(CameraAuthorizationStatus status);
     static QString noCameraMessage();

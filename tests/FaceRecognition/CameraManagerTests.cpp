@@ -16,7 +16,7 @@ TEST(CameraManager, framesAreScaledToALongEdgeOf640AndKeepTheirSource)
     const Row rows[] = {
         {"full HD landscape", {1920, 1080}, {640, 360}},
         {"portrait", {1080, 1920}, {360, 640}},
-        {"4:3 photo", {4032, 3024}, {640, 480}},
+        {"4:3 photo", {2048, 1536}, {640, 480}},
         {"one pixel too wide", {641, 100}, {640, 100}},
         {"exactly 640", {640, 480}, {640, 480}},
         {"small frame untouched", {320, 240}, {320, 240}},

@@ -1,6 +1,7 @@
 #include "QtMultimediaCameraSource.h"
 
 #include "CameraFormatChoice.h"
+#include "VideoFrameImage.h"
 
 #include <QCamera>
 #include <QDir>
@@ -40,7 +41,7 @@ QtMultimediaCameraSource::QtMultimediaCameraSource(QObject *parent)
     connect(&m_sink, &QVideoSink::videoFrameChanged, &m_worker,
             [this](const QVideoFrame &frame) {
                 if (frame.isValid())
-                    m_worker.offer([frame] { return frame.toImage(); });
+                    m_worker.offer([frame] { return VideoFrameImage::toImage(frame); });
             },
             Qt::DirectConnection);
     connect(&m_worker, &CameraFrameWorker::converted, this, &CameraSource::frameCaptured);

@@ -1,0 +1,28 @@
+#include "ToolResultModel.h"
+
+#include "Pasteboard.h"
+
+ToolResultModel::ToolResultModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ToolResultModel::setValue(const QString &value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged();
+}
+
+QString ToolResultModel::shownText() const
+{
+    return m_value.isEmpty() ? QStringLiteral("Your result appears here") : m_value;
+}
+
+void ToolResultModel::copy()
+{
+    if (m_value.isEmpty())
+        return;
+    (m_pasteboard ? *m_pasteboard : Pasteboard::shared()).setText(m_value);
+}

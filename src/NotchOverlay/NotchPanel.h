@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+
+// Above ordinary windows when unlocked; one above the shielding windows of the lock screen when
+// locked (where the window system offers such a level).
+enum class NotchWindowLevel { normal, lockScreen };
+
+// The one transparent, borderless, non-activating panel around the notch. Made once, never
+// resized; ordered in and out. Its content fills it, so content coordinates are panel coordinates.
+class NotchPanel {
+public:
+    virtual ~NotchPanel() = default;
+
+    virtual QRectF frame() const = 0;                 // global coordinates
+    virtual void setTopLeft(const QPointF &topLeft) = 0;
+    virtual void setLevel(NotchWindowLevel level) = 0;
+    virtual void orderFront() = 0;                    // shows it above others without activating
+    virtual void orderOut() = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setIgnoresMouseEvents(bool ignores) = 0;
+    virtual void setAcceptsKey(bool accepts) = 0;
+    // Activates the application and gives the panel key focus.
+    virtual void makeKeyAndOrderFront() = 0;
+    virtual bool isKeyWindow() const = 0;
+    virtual void resignKey() = 0;
+    virtual bool hasContent() const = 0;
+    // The key panel's focused item takes text input.
+    virtual bool isEditingText() const = 0;
+
+    // Pointer events the panel itself receives; the window controller evaluates pass-through on each.
+    std::function<void()> onPointerEvent;
+};
+
+// What the window controller needs of the window system besides the panel.
+class NotchWindowBackend {
+public:
+    virtual ~NotchWindowBackend() = default;
+    virtual std::unique_ptr<NotchPanel> createPanel(const QSizeF &size) = 0;
+    virtual QPointF globalPointerPosition() const = 0;
+    virtual bool isMouseButtonPressed() const = 0;
+    virtual bool hasModalWindow() const = 0;
+    virtual bool hasVisibleColorPanel() const = 0;
+};

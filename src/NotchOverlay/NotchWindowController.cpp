@@ -1,0 +1,186 @@
+#include "NotchWindowController.h"
+
+#include "BrimletSettings.h"
+#include "LockStateSource.h"
+#include "ScreenCatalog.h"
+
+NotchWindowController::NotchWindowController(NotchWindowBackend &backend, ScreenCatalog &screens,
+                                             LockStateSource &lockState, BrimletSettings &settings,
+                                             Scheduler &scheduler, QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_screens(screens)
+    , m_lockState(lockState)
+    , m_settings(settings)
+    , m_scheduler(scheduler)
+{
+    connect(&m_lockState, &LockStateSource::sessionBecameActive, this, &NotchWindowController::syncLockScreenState);
+    connect(&m_lockState, &LockStateSource::screensDidWake, this, &NotchWindowController::syncLockScreenState);
+    connect(&m_screens, &ScreenCatalog::screensChanged, this, &NotchWindowController::screenParametersChanged);
+    connect(&m_lockState, &LockStateSource::screenUnlocked, this, &NotchWindowController::handleScreenUnlocked);
+    connect(&m_lockState, &LockStateSource::screenLocked, this, &NotchWindowController::syncLockScreenState);
+}
+
+NotchWindowController::~NotchWindowController() = default;
+
+bool NotchWindowController::isLocked() const
+{
+    return m_lockState.isScreenLocked();
+}
+
+NotchPanel &NotchWindowController::panelIfNeeded()
+{
+    if (m_panel)
+        return *m_panel;
+    // The size is decided once, from the screen of this moment.
+    const auto screen = NotchGeometry::panelScreen(m_screens.screens(), m_settings.preferredDisplayID());
+    const bool notched = NotchGeometry::forScreen(screen).isPhysicalNotch;
+    m_panel = m_backend.createPanel(NotchGeometry::panelSize(notched));
+    m_panel->setLevel(NotchWindowLevel::normal);
+    m_panel->setAcceptsKey(false);
+    m_panel->setIgnoresMouseEvents(true);
+    m_panel->onPointerEvent = [this] { updateMousePassthrough(); };
+    return *m_panel;
+}
+
+void NotchWindowController::place()
+{
+    if (!m_panel)
+        return;
+    const auto screen = NotchGeometry::panelScreen(m_screens.screens(), m_settings.preferredDisplayID());
+    if (!screen)
+        return;
+    m_panel->setTopLeft(NotchGeometry::panelOrigin(screen->frame, m_panel->frame().size()));
+}
+
+void NotchWindowController::show()
+{
+    NotchPanel &panel = panelIfNeeded();
+    place();
+    panel.setLevel(isLocked() ? NotchWindowLevel::lockScreen : NotchWindowLevel::normal);
+    panel.orderFront();
+    updateCursorPolling();
+}
+
+void NotchWindowController::hide()
+{
+    if (!m_panel)
+        return;
+    m_panel->orderOut();
+    updateCursorPolling();
+}
+
+void NotchWindowController::setInteractive(bool interactive, bool key)
+{
+    m_wantsInteractive = interactive;
+    if (m_panel)
+        m_panel->setAcceptsKey(interactive);
+    updateCursorPolling();
+    if (interactive && key && m_panel)
+        m_panel->makeKeyAndOrderFront();
+}
+
+void NotchWindowController::syncLockScreenState()
+{
+    if (!m_panel)
+        return;
+    if (!isLocked()) {
+        handleScreenUnlocked();
+        return;
+    }
+    m_panel->setLevel(NotchWindowLevel::lockScreen);
+    if (m_panel->isVisible())
+        m_panel->orderFront();
+}
+
+void NotchWindowController::handleScreenUnlocked()
+{
+    if (!m_panel)
+        return;
+    if (isLocked()) {
+        syncLockScreenState();
+        return;
+    }
+    m_panel->setLevel(NotchWindowLevel::normal);
+    updateMousePassthrough();
+    if (onScreenUnlockedSettled)
+        onScreenUnlockedSettled();
+}
+
+void NotchWindowController::setInteractiveContentRect(const std::optional<QRectF> &rect)
+{
+    m_interactiveContentRect = rect;
+    updateMousePassthrough();
+}
+
+void NotchWindowController::updateMousePassthrough()
+{
+    if (!m_panel)
+        return;
+    if (!m_wantsInteractive) {
+        m_pointerWasOverPanel = false;
+        m_panel->setIgnoresMouseEvents(true);
+        return;
+    }
+    const QRectF bounds(QPointF(0, 0), m_panel->frame().size());
+    const auto area = m_panel->hasContent() ? NotchGeometry::hitArea(m_interactiveContentRect, bounds) : std::nullopt;
+    if (!area) {
+        m_pointerWasOverPanel = false;
+        m_panel->setIgnoresMouseEvents(true);
+        return;
+    }
+    const QPointF position = m_backend.globalPointerPosition() - m_panel->frame().topLeft();
+    const bool inside = NotchGeometry::hitAreaContains(*area, position);
+    m_panel->setIgnoresMouseEvents(!inside);
+    if (inside && !m_pointerWasOverPanel) {
+        m_pointerWasOverPanel = true;
+        if (onPointerEnteredPanel)
+            onPointerEnteredPanel();
+    } else if (!inside && m_pointerWasOverPanel) {
+        m_pointerWasOverPanel = false;
+        // A drag that leaves the panel keeps its focus until the button is released.
+        if (m_panel->isKeyWindow() && !m_backend.isMouseButtonPressed())
+            m_panel->resignKey();
+        if (onPointerExitedPanel)
+            onPointerExitedPanel();
+    }
+}
+
+void NotchWindowController::updateCursorPolling()
+{
+    if (m_wantsInteractive && m_panel && m_panel->isVisible()) {
+        if (!m_pointerPoll.isActive())
+            m_pointerPoll = m_scheduler.every(pointerPollInterval, [this] { updateMousePassthrough(); });
+    } else {
+        m_pointerPoll.cancel();
+    }
+    updateMousePassthrough();
+}
+
+bool NotchWindowController::holdsUtilityInteraction() const
+{
+    if (m_backend.hasModalWindow())
+        return true;
+    if (m_panel && m_panel->isKeyWindow() && m_panel->isEditingText())
+        return true;
+    if (m_backend.hasVisibleColorPanel())
+        return true;
+    return m_backend.isMouseButtonPressed();
+}
+
+void NotchWindowController::activeSpaceChanged()
+{
+    if (!m_panel || !m_panel->isVisible())
+        return;
+    place();
+    if (onActiveSpaceChanged)
+        onActiveSpaceChanged();
+}
+
+void NotchWindowController::screenParametersChanged()
+{
+    if (onScreenParametersChanged)
+        onScreenParametersChanged();
+    if (m_panel && m_panel->isVisible())
+        place();
+}

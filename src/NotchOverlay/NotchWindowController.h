@@ -1,0 +1,86 @@
+#pragma once
+
+#include "NotchGeometry.h"
+#include "NotchPanel.h"
+
+#include "Scheduler.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BrimletSettings;
+class LockStateSource;
+class ScreenCatalog;
+
+// Creates, places, shows and hides the one notch panel, keeps its level in step with the lock
+// state, and decides whether pointer events reach the panel or pass through to the windows below.
+// Only the overlay controller drives it.
+class NotchWindowController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the overlay controller")
+
+public:
+    // How often the pointer is looked at while the panel wants it: there is no global pointer
+    // monitor, so the position is polled.
+    static constexpr Duration pointerPollInterval = std::chrono::milliseconds(30);
+
+    NotchWindowController(NotchWindowBackend &backend, ScreenCatalog &screens, LockStateSource &lockState,
+                          BrimletSettings &settings, Scheduler &scheduler, QObject *parent = nullptr);
+    ~NotchWindowController() override;
+
+    NotchPanel *panel() const { return m_panel.get(); }
+
+    void show();
+    void hide();
+    void setInteractive(bool interactive, bool key);
+    void syncLockScreenState();
+    void handleScreenUnlocked();
+
+    // Written by the overlay view whenever its interactive area changes; re-evaluates at once.
+    void setInteractiveContentRect(const std::optional<QRectF> &rect);
+    Q_INVOKABLE void reportInteractiveRect(const QRectF &rect) { setInteractiveContentRect(rect); }
+    std::optional<QRectF> interactiveContentRect() const { return m_interactiveContentRect; }
+    Q_INVOKABLE void updateMousePassthrough();
+
+    bool wantsInteractive() const { return m_wantsInteractive; }
+    bool pointerWasOverPanel() const { return m_pointerWasOverPanel; }
+    bool isPolling() const { return m_pointerPoll.isActive(); }
+    // Something in progress must keep the expanded island open.
+    bool holdsUtilityInteraction() const;
+
+    // The active virtual desktop changed. The platform reports no such event here; kept so the
+    // overlay's reaction is complete and testable.
+    void activeSpaceChanged();
+    void screenParametersChanged();
+
+    std::function<void()> onScreenParametersChanged;
+    std::function<void()> onActiveSpaceChanged;
+    std::function<void()> onPointerEnteredPanel;
+    std::function<void()> onPointerExitedPanel;
+    // After an unlock settles the panel at the normal level: the overlay re-decides its resting window.
+    std::function<void()> onScreenUnlockedSettled;
+
+private:
+    NotchPanel &panelIfNeeded();
+    void place();
+    void updateCursorPolling();
+    bool isLocked() const;
+
+    NotchWindowBackend &m_backend;
+    ScreenCatalog &m_screens;
+    LockStateSource &m_lockState;
+    BrimletSettings &m_settings;
+    Scheduler &m_scheduler;
+
+    std::unique_ptr<NotchPanel> m_panel;
+    bool m_wantsInteractive = false;
+    std::optional<QRectF> m_interactiveContentRect;
+    bool m_pointerWasOverPanel = false;
+    ScheduledTask m_pointerPoll;
+};

@@ -1,0 +1,188 @@
+#include "QuickNotchWindowBackend.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcNotchWindow, "app.fenwold.brimlet.notch")
+
+namespace {
+
+const Qt::WindowFlags baseFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                      | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint
+                                      | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+
+} // namespace
+
+NotchWindow::NotchWindow(const QSizeF &size)
+{
+    QSurfaceFormat format = this->format();
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    setColor(Qt::transparent);
+    setFlags(baseFlags);
+    setTitle(QStringLiteral("Brimlet notch"));
+    const QSize pixels = size.toSize();
+    resize(pixels);
+    setMinimumSize(pixels);
+    setMaximumSize(pixels);
+}
+
+QRectF NotchWindow::frame() const
+{
+    return QRectF(position(), QSizeF(size()));
+}
+
+void NotchWindow::setTopLeft(const QPointF &topLeft)
+{
+    setPosition(topLeft.toPoint());
+}
+
+void NotchWindow::setLevel(NotchWindowLevel level)
+{
+    // The window system offers one level above ordinary windows; nothing can rise above the
+    // lock screen, so both levels stay on top.
+    m_level = level;
+}
+
+void NotchWindow::orderFront()
+{
+    if (!QQuickWindow::isVisible())
+        QQuickWindow::show();
+    raise();
+}
+
+void NotchWindow::orderOut()
+{
+    QQuickWindow::hide();
+}
+
+void NotchWindow::setWindowFlag(Qt::WindowType flag, bool on)
+{
+    if (flags().testFlag(flag) == on)
+        return;
+    setFlag(flag, on);
+}
+
+void NotchWindow::setIgnoresMouseEvents(bool ignores)
+{
+    if (m_ignoresMouseEvents == ignores)
+        return;
+    m_ignoresMouseEvents = ignores;
+    setWindowFlag(Qt::WindowTransparentForInput, ignores);
+}
+
+void NotchWindow::setAcceptsKey(bool accepts)
+{
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+}
+
+void NotchWindow::makeKeyAndOrderFront()
+{
+    orderFront();
+    requestActivate();
+}
+
+void NotchWindow::resignKey()
+{
+    // No way to hand focus back to another application here; at least stop taking keys.
+    if (QQuickItem *item = activeFocusItem())
+        item->setFocus(false);
+}
+
+bool NotchWindow::isEditingText() const
+{
+    QQuickItem *item = activeFocusItem();
+    return item && item->inputMethodQuery(Qt::ImEnabled).toBool();
+}
+
+void NotchWindow::setContent(QQuickItem *content)
+{
+    m_content = content;
+    if (!content)
+        return;
+    content->setParentItem(contentItem());
+    content->setSize(QSizeF(size()));
+}
+
+bool NotchWindow::event(QEvent *event)
+{
+    const bool handled = QQuickWindow::event(event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::Leave:
+        if (onPointerEvent)
+            onPointerEvent();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+const QUrl QuickNotchWindowBackend::rootViewUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml"));
+
+QuickNotchWindowBackend::QuickNotchWindowBackend() = default;
+
+QuickNotchWindowBackend::~QuickNotchWindowBackend()
+{
+    delete m_engine;
+}
+
+void QuickNotchWindowBackend::setController(QObject *controller)
+{
+    m_controller = controller;
+}
+
+std::unique_ptr<NotchPanel> QuickNotchWindowBackend::createPanel(const QSizeF &size)
+{
+    auto window = std::make_unique<NotchWindow>(size);
+    if (!m_engine) {
+        m_engine = new QQmlEngine;
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    QQmlComponent component(m_engine, rootViewUrl);
+    QObject *root = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(m_controller.data())}});
+    auto *item = qobject_cast<QQuickItem *>(root);
+    if (!item) {
+        qCWarning(lcNotchWindow) << "notch view did not load:" << component.errorString();
+        delete root;
+    } else {
+        item->setParent(window.get());
+        window->setContent(item);
+    }
+    return window;
+}
+
+QPointF QuickNotchWindowBackend::globalPointerPosition() const
+{
+    return QPointF(QCursor::pos());
+}
+
+bool QuickNotchWindowBackend::isMouseButtonPressed() const
+{
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool QuickNotchWindowBackend::hasModalWindow() const
+{
+    return QGuiApplication::modalWindow() != nullptr;
+}
+
+bool QuickNotchWindowBackend::hasVisibleColorPanel() const
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const auto widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+        return widget->isVisible() && qobject_cast<QColorDialog *>(widget);
+    });
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "NotchPanel.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+class QQmlComponent;
+class QQmlEngine;
+
+// The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
+// unless asked and lets the pointer through (transparent for input) outside its interactive area.
+class NotchWindow : public QQuickWindow, public NotchPanel {
+    Q_OBJECT
+public:
+    explicit NotchWindow(const QSizeF &size);
+
+    QRectF frame() const override;
+    void setTopLeft(const QPointF &topLeft) override;
+    void setLevel(NotchWindowLevel level) override;
+    NotchWindowLevel level() const { return m_level; }
+    void orderFront() override;
+    void orderOut() override;
+    bool isVisible() const override { return QQuickWindow::isVisible(); }
+    void setIgnoresMouseEvents(bool ignores) override;
+    bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
+    void setAcceptsKey(bool accepts) override;
+    void makeKeyAndOrderFront() override;
+    bool isKeyWindow() const override { return isActive(); }
+    void resignKey() override;
+    bool hasContent() const override { return m_content != nullptr; }
+    bool isEditingText() const override;
+
+    void setContent(QQuickItem *content);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void setWindowFlag(Qt::WindowType flag, bool on);
+
+    NotchWindowLevel m_level = NotchWindowLevel::normal;
+    bool m_ignoresMouseEvents = true;
+    QPointer<QQuickItem> m_content;
+};
+
+// Makes the panel window with the overlay's root view as its content.
+class QuickNotchWindowBackend : public NotchWindowBackend {
+public:
+    static const QUrl rootViewUrl;
+
+    QuickNotchWindowBackend();
+    ~QuickNotchWindowBackend() override;
+
+    // The root view is given the overlay controller as its `controller` property.
+    void setController(QObject *controller);
+
+    std::unique_ptr<NotchPanel> createPanel(const QSizeF &size) override;
+    QPointF globalPointerPosition() const override;
+    bool isMouseButtonPressed() const override;
+    bool hasModalWindow() const override;
+    bool hasVisibleColorPanel() const override;
+
+private:
+    QQmlEngine *m_engine = nullptr;
+    QPointer<QObject> m_controller;
+};

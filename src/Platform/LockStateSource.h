@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+// Whether the session's screen is locked, and the moments that can change it. Readers ask
+// isScreenLocked() afresh at every test instead of trusting the last signal.
+class LockStateSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool isScreenLocked() const = 0;
+
+    // The process's session monitor.
+    static LockStateSource *shared();
+
+Q_SIGNALS:
+    void screenLocked();
+    void screenUnlocked();
+    // The session became the active one again, or the screens woke from sleep.
+    void sessionBecameActive();
+    void screensDidWake();
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ScreenCatalog.h"
+
+class QScreen;
+
+// The screens Qt knows, the primary screen first. Linux reports no camera housing, so every
+// screen has a top inset of 0 and no auxiliary top areas.
+class QtScreenCatalog : public ScreenCatalog {
+    Q_OBJECT
+public:
+    explicit QtScreenCatalog(QObject *parent = nullptr);
+
+    static QtScreenCatalog *shared();
+
+    QList<ScreenInfo> screens() const override;
+
+    // A decimal 32-bit number derived from what identifies the monitor, so it survives restarts.
+    static QString stableDisplayID(const QString &manufacturer, const QString &model,
+                                   const QString &serialNumber, const QString &connectorName);
+    static bool isBuiltInConnector(const QString &connectorName);
+    static ScreenInfo info(const QScreen &screen);
+
+private:
+    void watch(QScreen *screen);
+};

@@ -1,0 +1,264 @@
+#include "FakeNotchWindowBackend.h"
+#include "NotchWindowController.h"
+#include "TestScreens.h"
+
+#include "BrimletSettings.h"
+#include "DefaultsStore.h"
+#include "FakeLockStateSource.h"
+#include "FakeScreenCatalog.h"
+#include "ManualClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class NotchWindowControllerTest : public testing::Test {
+protected:
+    NotchWindowControllerTest()
+    {
+        screens.setScreens({notchedScreen()});
+        window.onPointerEnteredPanel = [this] { ++entered; };
+        window.onPointerExitedPanel = [this] { ++exited; };
+        window.onScreenUnlockedSettled = [this] { ++settled; };
+    }
+
+    FakeNotchPanel &panel() { return *backend.panel(); }
+    // Shows the panel interactive with the closed notch as its interactive rectangle.
+    void showInteractive()
+    {
+        window.show();
+        window.setInteractive(true, false);
+        window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
+    }
+    void movePointer(QPointF global)
+    {
+        backend.pointer = global;
+        clock.advance(NotchWindowController::pointerPollInterval);
+    }
+
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    FakeScreenCatalog screens;
+    FakeLockStateSource lockState;
+    FakeNotchWindowBackend backend;
+    NotchWindowController window{backend, screens, lockState, settings, scheduler};
+    int entered = 0;
+    int exited = 0;
+    int settled = 0;
+};
+
+} // namespace
+
+TEST_F(NotchWindowControllerTest, panelIsMadeOnceSizedForTheScreenOfThatMoment)
+{
+    struct Row {
+        const char *tag;
+        QList<ScreenInfo> screens;
+        QSizeF size;
+        QPointF origin;
+    } rows[] = {
+        {"notched screen", {notchedScreen()}, QSizeF(614, 670), QPointF(449, 0)},
+        {"screen without a notch", {plainScreen()}, QSizeF(614, 673), QPointF(2165, -100)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeNotchWindowBackend rowBackend;
+        NotchWindowController controller(rowBackend, screens, lockState, settings, scheduler);
+        screens.setScreens(row.screens);
+        EXPECT_EQ(controller.panel(), nullptr);
+        controller.hide();
+        EXPECT_EQ(controller.panel(), nullptr);
+        controller.show();
+        ASSERT_NE(rowBackend.panel(), nullptr);
+        EXPECT_EQ(rowBackend.panel()->frame(), QRectF(row.origin, row.size));
+        EXPECT_TRUE(rowBackend.panel()->isVisible());
+        // Another display later moves the panel but never resizes it.
+        screens.setScreens({plainScreen(QStringLiteral("5"), QRectF(0, 0, 1000, 800)), notchedScreen()});
+        controller.hide();
+        controller.show();
+        EXPECT_EQ(rowBackend.createdSizes.size(), 1);
+        EXPECT_EQ(rowBackend.panel()->frame().size(), row.size);
+    }
+}
+
+TEST_F(NotchWindowControllerTest, placementFollowsThePreferredScreenAndFallsBackToTheMainScreen)
+{
+    const ScreenInfo external = plainScreen(QStringLiteral("77"));
+    screens.setScreens({notchedScreen(), external});
+    settings.setPreferredDisplayID(QStringLiteral("77"));
+    window.show();
+    EXPECT_EQ(panel().frame().topLeft(), QPointF(2165, -100));
+    // The stored display goes away: placement uses the main screen.
+    screens.setScreens({notchedScreen()});
+    EXPECT_EQ(panel().frame().topLeft(), QPointF(449, 0));
+    // No screen at all: the panel stays where it is.
+    screens.setScreens({});
+    window.show();
+    EXPECT_EQ(panel().frame().topLeft(), QPointF(449, 0));
+}
+
+TEST_F(NotchWindowControllerTest, pointerEnterAndExitAreReportedOnceEach)
+{
+    showInteractive();
+    EXPECT_TRUE(panel().ignoresMouseEvents());
+    movePointer({449 + 250, 10});
+    movePointer({449 + 260, 12});
+    movePointer({449 + 270, 20});
+    EXPECT_EQ(entered, 1);
+    EXPECT_FALSE(panel().ignoresMouseEvents());
+    EXPECT_TRUE(window.pointerWasOverPanel());
+    movePointer({100, 500});
+    movePointer({120, 500});
+    EXPECT_EQ(exited, 1);
+    EXPECT_TRUE(panel().ignoresMouseEvents());
+    EXPECT_FALSE(window.pointerWasOverPanel());
+}
+
+TEST_F(NotchWindowControllerTest, leavingResignsKeyOnlyWithoutAHeldButton)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "button held" : "no button");
+        window.show();
+        window.setInteractive(true, true);
+        window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
+        movePointer({449 + 250, 10});
+        ASSERT_TRUE(panel().isKeyWindow());
+        backend.mouseButtonPressed = held;
+        const int exitsBefore = exited;
+        movePointer({10, 600});
+        EXPECT_EQ(panel().isKeyWindow(), held);
+        EXPECT_EQ(exited, exitsBefore + 1);
+        backend.mouseButtonPressed = false;
+    }
+}
+
+TEST_F(NotchWindowControllerTest, turningInteractivityOffInsideClearsThePointerSilently)
+{
+    showInteractive();
+    movePointer({449 + 250, 10});
+    ASSERT_TRUE(window.pointerWasOverPanel());
+    window.setInteractive(false, false);
+    EXPECT_FALSE(window.pointerWasOverPanel());
+    EXPECT_EQ(exited, 0);
+    EXPECT_TRUE(panel().ignoresMouseEvents());
+    EXPECT_FALSE(window.isPolling());
+}
+
+TEST_F(NotchWindowControllerTest, unusableRectanglesLetEverythingThrough)
+{
+    showInteractive();
+    backend.pointer = {449 + 250, 10};
+    const std::optional<QRectF> rects[] = {std::nullopt, QRectF(211, 0, 0, 32), QRectF()};
+    for (const auto &rect : rects) {
+        window.setInteractiveContentRect(rect);
+        EXPECT_TRUE(panel().ignoresMouseEvents());
+        EXPECT_FALSE(window.pointerWasOverPanel());
+    }
+    // Without content there is nothing to hit either.
+    panel().setHasContent(false);
+    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
+    EXPECT_TRUE(panel().ignoresMouseEvents());
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(exited, 0);
+}
+
+TEST_F(NotchWindowControllerTest, pointerIsPolledOnlyWhileInteractiveAndVisible)
+{
+    window.setInteractive(true, false);
+    EXPECT_FALSE(window.isPolling());  // no panel yet
+    window.show();
+    EXPECT_TRUE(window.isPolling());
+    window.hide();
+    EXPECT_FALSE(window.isPolling());
+    window.show();
+    window.setInteractive(false, false);
+    EXPECT_FALSE(window.isPolling());
+}
+
+TEST_F(NotchWindowControllerTest, keyFocusOnlyWhenAskedForBoth)
+{
+    window.show();
+    window.setInteractive(true, false);
+    EXPECT_TRUE(panel().acceptsKey());
+    EXPECT_EQ(panel().activationCount, 0);
+    window.setInteractive(true, true);
+    EXPECT_EQ(panel().activationCount, 1);
+    EXPECT_TRUE(panel().isKeyWindow());
+    window.setInteractive(false, true);
+    EXPECT_FALSE(panel().acceptsKey());
+    EXPECT_EQ(panel().activationCount, 1);
+}
+
+TEST_F(NotchWindowControllerTest, levelFollowsTheLockState)
+{
+    lockState.setLockedSilently(true);
+    window.show();
+    EXPECT_EQ(panel().level(), NotchWindowLevel::lockScreen);
+    // The unlock notice arrives while the session still reports locked: stay at the lock level.
+    Q_EMIT lockState.screenUnlocked();
+    EXPECT_EQ(panel().level(), NotchWindowLevel::lockScreen);
+    EXPECT_EQ(settled, 0);
+    lockState.unlock();
+    EXPECT_EQ(panel().level(), NotchWindowLevel::normal);
+    EXPECT_EQ(settled, 1);
+    const int fronts = panel().orderFrontCount;
+    lockState.lock();
+    EXPECT_EQ(panel().level(), NotchWindowLevel::lockScreen);
+    EXPECT_EQ(panel().orderFrontCount, fronts + 1);
+    // A hidden panel takes the level on wake but is not ordered in.
+    window.hide();
+    Q_EMIT lockState.screensDidWake();
+    EXPECT_FALSE(panel().isVisible());
+}
+
+TEST_F(NotchWindowControllerTest, holdsUtilityInteraction)
+{
+    window.show();
+    window.setInteractive(true, true);
+    struct Row {
+        const char *tag;
+        std::function<void()> set;
+        bool holds;
+    } rows[] = {
+        {"nothing", [] {}, false},
+        {"modal window", [this] { backend.modalWindow = true; }, true},
+        {"editing text in the key panel", [this] { panel().editingText = true; }, true},
+        {"editing text, panel not key", [this] { panel().editingText = true; panel().resignKey(); }, false},
+        {"colour panel", [this] { backend.colorPanel = true; }, true},
+        {"mouse button down", [this] { backend.mouseButtonPressed = true; }, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        backend.modalWindow = backend.colorPanel = backend.mouseButtonPressed = false;
+        panel().editingText = false;
+        panel().makeKeyAndOrderFront();
+        row.set();
+        EXPECT_EQ(window.holdsUtilityInteraction(), row.holds);
+    }
+}
+
+TEST_F(NotchWindowControllerTest, spaceAndDisplayChanges)
+{
+    int spaceChanges = 0;
+    int displayChanges = 0;
+    window.onActiveSpaceChanged = [&] { ++spaceChanges; };
+    window.onScreenParametersChanged = [&] { ++displayChanges; };
+    window.show();
+    window.hide();
+    const QPointF before = panel().frame().topLeft();
+    window.activeSpaceChanged();
+    EXPECT_EQ(spaceChanges, 0);
+    screens.setScreens({plainScreen()});
+    EXPECT_EQ(displayChanges, 1);
+    EXPECT_EQ(panel().frame().topLeft(), before);  // hidden: not moved
+    window.show();
+    window.activeSpaceChanged();
+    EXPECT_EQ(spaceChanges, 1);
+    screens.setScreens({notchedScreen()});
+    EXPECT_EQ(displayChanges, 2);
+    EXPECT_EQ(panel().frame().topLeft(), QPointF(449, 0));
+}

@@ -1,0 +1,44 @@
+#include "NotchGeometry.h"
+#include "QtScreenCatalog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+TEST(QtScreenCatalog, builtInConnectors)
+{
+    struct Row {
+        const char *name;
+        bool builtIn;
+    } rows[] = {{"eDP-1", true}, {"LVDS-1", true}, {"DSI-1", true}, {"edp-2", true},
+                {"HDMI-1", false}, {"DP-1", false}, {"", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QtScreenCatalog::isBuiltInConnector(QString::fromLatin1(row.name)), row.builtIn);
+    }
+}
+
+TEST(QtScreenCatalog, displayIDIsAStableDecimalNumberPerMonitor)
+{
+    const QString id = QtScreenCatalog::stableDisplayID(QStringLiteral("AUO"), QStringLiteral("B140"), QStringLiteral("123"), QStringLiteral("eDP-1"));
+    bool ok = false;
+    id.toUInt(&ok);
+    EXPECT_TRUE(ok) << id.toStdString();
+    EXPECT_EQ(id, QtScreenCatalog::stableDisplayID(QStringLiteral("AUO"), QStringLiteral("B140"), QStringLiteral("123"), QStringLiteral("eDP-1")));
+    EXPECT_NE(id, QtScreenCatalog::stableDisplayID(QStringLiteral("AUO"), QStringLiteral("B140"), QStringLiteral("124"), QStringLiteral("eDP-1")));
+    // Fields do not run into each other.
+    EXPECT_NE(QtScreenCatalog::stableDisplayID(QStringLiteral("AB"), QStringLiteral("C"), {}, {}),
+              QtScreenCatalog::stableDisplayID(QStringLiteral("A"), QStringLiteral("BC"), {}, {}));
+}
+
+TEST(QtScreenCatalog, qtScreensHaveNoNotchSoTheVirtualNotchApplies)
+{
+    QtScreenCatalog catalog;
+    const auto screens = catalog.screens();
+    ASSERT_FALSE(screens.isEmpty());
+    EXPECT_EQ(screens.first().name, QGuiApplication::primaryScreen()->name());
+    EXPECT_EQ(screens.first().frame, QRectF(QGuiApplication::primaryScreen()->geometry()));
+    for (const ScreenInfo &screen : screens)
+        EXPECT_EQ(NotchGeometry::forScreen(screen), (NotchGeometry{QSizeF(80, 24), false}));
+}

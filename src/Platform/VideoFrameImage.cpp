@@ -8,11 +8,16 @@
 namespace {
 
 // ITU-R BT.601, limited range: what webcams deliver.
+inline uint clampByte(int value)
+{
+    value >>= 8;
+    return uint(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
 inline QRgb yuvToRgb(int y, int u, int v)
 {
-    const int c = y - 16, d = u - 128, e = v - 128;
-    const auto clamp = [](int value) { return std::clamp(value >> 8, 0, 255); };
-    return qRgb(clamp(298 * c + 409 * e + 128), clamp(298 * c - 100 * d - 208 * e + 128), clamp(298 * c + 516 * d + 128));
+    const int c = 298 * (y - 16) + 128, d = u - 128, e = v - 128;
+    return 0xff000000u | clampByte(c + 409 * e) << 16 | clampByte(c - 100 * d - 208 * e) << 8 | clampByte(c + 516 * d);
 }
 
 // Packed 4:2:2: two pixels in four bytes; offsets of Y0, U, Y1, V.
@@ -42,7 +47,13 @@ QImage fromPlanar420(const QVideoFrame &frame, int uPlane, int uStep, int uOffse
         const uchar *us = frame.bits(uPlane) + (row / 2) * frame.bytesPerLine(uPlane);
         const uchar *vs = frame.bits(vPlane) + (row / 2) * frame.bytesPerLine(vPlane);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
-        for (int x = 0; x < frame.width(); ++x)
+        const int width = frame.width();
+        int x = 0;
+        for (const uchar *u = us + uOffset, *v = vs + vOffset; x + 1 < width; x += 2, u += uStep, v += vStep) {
+            out[x] = yuvToRgb(luma[x], *u, *v);
+            out[x + 1] = yuvToRgb(luma[x + 1], *u, *v);
+        }
+        if (x < width)
             out[x] = yuvToRgb(luma[x], us[(x / 2) * uStep + uOffset], vs[(x / 2) * vStep + vOffset]);
     }
     return image;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "NotchShape.h"
+
+#include <QDateTime>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+// The notification light drawn on every frame along the rim of the current outline: a soft glow,
+// a thin line and two pairs of beams half a lap apart. Takes no pointer events.
+class NotificationRunningLightItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal topRadius READ topRadius WRITE setTopRadius NOTIFY lightChanged)
+    Q_PROPERTY(qreal bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY lightChanged)
+    Q_PROPERTY(QString panelStyle READ panelStyle WRITE setPanelStyle NOTIFY lightChanged)
+    Q_PROPERTY(QDateTime startTime READ startTime WRITE setStartTime NOTIFY lightChanged)
+    Q_PROPERTY(bool continuous READ continuous WRITE setContinuous NOTIFY lightChanged)
+
+public:
+    explicit NotificationRunningLightItem(QQuickItem *parent = nullptr);
+
+    void paint(QPainter *painter) override;
+    // One frame at a given time since the glow started.
+    void paintAt(QPainter *painter, qreal secondsSinceStart);
+
+    qreal topRadius() const { return m_rim.topRadius; }
+    void setTopRadius(qreal radius);
+    qreal bottomRadius() const { return m_rim.bottomRadius; }
+    void setBottomRadius(qreal radius);
+    QString panelStyle() const { return NotchPanelStyles::rawValue(m_rim.style); }
+    void setPanelStyle(const QString &style);
+    QDateTime startTime() const { return m_startTime; }
+    void setStartTime(const QDateTime &time);
+    bool continuous() const { return m_continuous; }
+    void setContinuous(bool continuous);
+
+Q_SIGNALS:
+    void lightChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+
+private:
+    void changed();
+
+    NotchOpenRimShape m_rim;
+    QDateTime m_startTime;
+    bool m_continuous = false;
+    QMetaObject::Connection m_frameConnection;
+};

@@ -1,0 +1,125 @@
+#include "NotchShape.h"
+#include "NotificationRunningLight.h"
+#include "NotificationRunningLightItem.h"
+#include "PathTrimming.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(NotificationRunningLight, intensityOverTheGlow)
+{
+    struct Row {
+        const char *tag;
+        qreal t;
+        bool continuous;
+        qreal intensity;
+    } rows[] = {
+        {"first frame is dark", 0, false, 0},
+        {"half way in", 0.175, false, 0.5},
+        {"full at 0.35 s", 0.35, false, 1},
+        {"fade starts at 4.55 s", 4.55, false, 1},
+        {"half faded", 4.775, false, 0.5},
+        {"dark at 5 s", 5, false, 0},
+        {"still dark after", 6, false, 0},
+        {"continuous never fades", 60, true, 1},
+        {"a start in the future stays dark", -2, false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_NEAR(NotificationRunningLight::frame(row.t, row.continuous).intensity, row.intensity, 1e-9);
+    }
+    const auto f = NotificationRunningLight::frame(1, false);
+    EXPECT_NEAR(f.breathing, 0.88 + 0.12 * std::sin(3.2), 1e-12);
+    EXPECT_NEAR(f.head, 0.46, 1e-12);
+    EXPECT_NEAR(NotificationRunningLight::frame(-1, false).head, 0, 1e-12);
+}
+
+TEST(NotificationRunningLight, beamIntervals)
+{
+    using Intervals = QList<QPair<qreal, qreal>>;
+    struct Row {
+        const char *tag;
+        qreal progress;
+        qreal length;
+        Intervals expected;
+    } rows[] = {
+        {"inside the rim", 0.3, 0.14, {{0.16, 0.3}}},
+        {"whole laps do not matter", 2.3, 0.14, {{0.16, 0.3}}},
+        {"across the start: two pieces", 0.05, 0.14, {{0, 0.05}, {0.91, 1}}},
+        {"length 0 is a hundredth", 0.5, 0, {{0.49, 0.5}}},
+        {"length 1 leaves a thousandth", 0.5, 1, {{0, 0.5}, {0.501, 1}}},
+        {"negative progress wraps", -0.2, 0.1, {{0.7, 0.8}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const Intervals actual = NotificationRunningLight::beamIntervals(row.progress, row.length);
+        ASSERT_EQ(actual.size(), row.expected.size());
+        for (int i = 0; i < actual.size(); ++i) {
+            EXPECT_NEAR(actual[i].first, row.expected[i].first, 1e-9);
+            EXPECT_NEAR(actual[i].second, row.expected[i].second, 1e-9);
+        }
+    }
+}
+
+TEST(NotificationRunningLight, beamsAreCutFromTheRimByArcLength)
+{
+    const QPainterPath rim = NotchOpenRimShape{16, 60, NotchPanelStyle::notch}.path(QRectF(0, 0, 252, 200));
+    const qreal total = PathTrimming::length(rim);
+    ASSERT_GT(total, 0);
+    struct Row {
+        qreal from;
+        qreal to;
+    } rows[] = {{0, 0.1}, {0.2, 0.5}, {0.45, 0.55}, {0.9, 1}, {0, 1}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.from << "..." << row.to);
+        const QPainterPath piece = PathTrimming::trimmed(rim, row.from, row.to);
+        EXPECT_NEAR(PathTrimming::length(piece), (row.to - row.from) * total, total * 1e-3);
+        EXPECT_LE(QLineF(PathTrimming::pointAtFraction(piece, 0), PathTrimming::pointAtFraction(rim, row.from)).length(), 0.05);
+        EXPECT_LE(QLineF(PathTrimming::pointAtFraction(piece, 1), PathTrimming::pointAtFraction(rim, row.to)).length(), 0.05);
+    }
+    EXPECT_TRUE(PathTrimming::trimmed(rim, 0.5, 0.5).isEmpty());
+}
+
+TEST(NotificationRunningLight, aWrappingBeamHasNoGapAndNoOverlap)
+{
+    const QPainterPath rim = NotchOpenRimShape{48, 48, NotchPanelStyle::pill}.path(QRectF(0, 0, 380, 175));
+    const qreal total = PathTrimming::length(rim);
+    const auto intervals = NotificationRunningLight::beamIntervals(1.1, 0.32);
+    ASSERT_EQ(intervals.size(), 2);
+    const QPainterPath atStart = PathTrimming::trimmed(rim, intervals[0].first, intervals[0].second);
+    const QPainterPath atEnd = PathTrimming::trimmed(rim, intervals[1].first, intervals[1].second);
+    EXPECT_NEAR(PathTrimming::length(atStart) + PathTrimming::length(atEnd), 0.32 * total, total * 1e-3);
+    // One piece ends at the rim's end, the other starts at the rim's start.
+    EXPECT_LE(QLineF(PathTrimming::pointAtFraction(atEnd, 1), QPointF(380 - 48, 0)).length(), 0.05);
+    EXPECT_LE(QLineF(PathTrimming::pointAtFraction(atStart, 0), QPointF(48, 0)).length(), 0.05);
+}
+
+TEST(NotificationRunningLight, itemDrawsNothingAtTheEdgesOfTheGlow)
+{
+    NotificationRunningLightItem item;
+    item.setSize(QSizeF(252, 200));
+    item.setTopRadius(16);
+    item.setBottomRadius(60);
+    auto litPixels = [&](qreal t) {
+        QImage image(252, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        item.paintAt(&painter, t);
+        painter.end();
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lit += qAlpha(image.pixel(x, y)) > 0;
+        return lit;
+    };
+    EXPECT_EQ(litPixels(0), 0);
+    EXPECT_GT(litPixels(1), 500);
+    EXPECT_EQ(litPixels(5), 0);
+    item.setContinuous(true);
+    EXPECT_GT(litPixels(5), 500);
+}

@@ -2,6 +2,8 @@
 
 #include "BrimletSettings.h"
 #include "CameraSource.h"
+#include "QtMultimediaCameraSource.h"
+#include "QtScreenCatalog.h"
 #include "ScreenCatalog.h"
 
 CameraManager::CameraManager(CameraSource *session, const ScreenCatalog &screens, const BrimletSettings &settings,
@@ -15,6 +17,11 @@ CameraManager::CameraManager(CameraSource *session, const ScreenCatalog &screens
 }
 
 CameraManager::~CameraManager() = default;
+
+CameraManager *CameraManager::createForSystem(QObject *parent)
+{
+    return new CameraManager(new QtMultimediaCameraSource, *QtScreenCatalog::shared(), *BrimletSettings::shared(), parent);
+}
 
 QObject *CameraManager::sessionObject() const
 {

@@ -35,6 +35,8 @@ public:
     CameraManager(CameraSource *session, const ScreenCatalog &screens, const BrimletSettings &settings,
                   QObject *parent = nullptr);
     ~CameraManager() override;
+    // An idle manager over the real camera, screens and settings.
+    static CameraManager *createForSystem(QObject *parent = nullptr);
 
     CameraPermission permission() const { return m_permission; }
     QString permissionRawValue() const { return CameraPermissions::rawValue(m_permission); }

@@ -252,6 +252,8 @@ void NotchOverlayController::finish(bool success)
 {
     m_resolveTask.cancel();
     m_scanTimeoutTask.cancel();
+    // A result that arrives before a first preview was presented must not be replaced by it.
+    m_primeTask.cancel();
     if (success)
         m_windowController.handleScreenUnlocked();
     const bool unstyled = m_activeUnlockStyle == UnlockAnimationStyle::none;

@@ -345,6 +345,7 @@ TEST_F(NotchOverlayControllerTest, dismissOnboardingClosesOnlyTheFlowItWasAskedF
     EXPECT_EQ(overlay.phase(), Phase::onboarding);
 
     island.restingIsland = false;
+    settings.setNotchWeatherEnabled(true);
     overlay.dismissOnboarding(&second);
     clock.advance(700ms);
     EXPECT_EQ(overlay.phase(), Phase::closed);
@@ -625,4 +626,68 @@ TEST_F(NotchOverlayControllerTest, unlockSettlesTheRestingWindow)
     EXPECT_TRUE(windowShown());
     EXPECT_TRUE(window.wantsInteractive());  // the resting island is on
     EXPECT_EQ(panel()->level(), NotchWindowLevel::normal);
+}
+
+TEST_F(NotchOverlayControllerTest, activationCallbackIsKeptButNeverCalled)
+{
+    FakeOnboardingFlow flow;
+    int calls = 0;
+    auto callback = [&calls] { ++calls; };
+    struct Row {
+        const char *tag;
+        std::function<void()> step;
+        bool kept;
+    } rows[] = {
+        {"arm keeps it", [&] { overlay.arm(callback); }, true},
+        {"disarm clears it", [&] { overlay.disarm(); }, false},
+        {"a preview keeps its retry", [&] { overlay.present(std::nullopt, callback); }, true},
+        {"a flow clears it", [&] { overlay.presentOnboarding(&flow); }, false},
+        {"arm again", [&] { overlay.arm(callback); }, true},
+        {"finish keeps it", [&] { overlay.finish(false); }, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        row.step();
+        clock.runPending();
+        EXPECT_EQ(overlay.hasPendingActivation(), row.kept);
+    }
+    pointerOverNotch();
+    clock.advance(10s);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(NotchOverlayControllerTest, aResultBeforeTheFirstPreviewAppearsIsNotReplacedByIt)
+{
+    ScanPreviewPresenter &presenter = overlay;
+    const quint64 token = presenter.presentScanPreview(UnlockAnimationStyle::original);
+    presenter.finishScanPreview(token, true);
+    clock.runPending();
+    EXPECT_EQ(overlay.phase(), Phase::success);
+    clock.advance(1700ms + 700ms);
+    EXPECT_EQ(overlay.phase(), Phase::closed);
+}
+
+TEST_F(NotchOverlayControllerTest, theEndOfACollapseSettlesTheWindow)
+{
+    struct Row {
+        const char *tag;
+        bool resting;
+        bool weather;
+        bool shown;
+    } rows[] = {
+        {"resting island", true, false, true},
+        {"weather rim", false, true, true},
+        {"nothing to rest", false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        island.restingIsland = row.resting;
+        settings.setNotchWeatherEnabled(row.weather);
+        overlay.present(UnlockAnimationStyle::original);
+        clock.runPending();
+        overlay.finish(true);
+        clock.advance(1700ms + 700ms);
+        ASSERT_EQ(overlay.phase(), Phase::closed);
+        EXPECT_EQ(windowShown(), row.shown);
+    }
 }

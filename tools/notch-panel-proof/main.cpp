@@ -6,6 +6,7 @@
 #include "NotchWindowController.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -113,5 +114,23 @@ int main(int argc, char *argv[])
         check(qAlpha(content.pixel(local)) == 255, "the notch body is opaque");
         check(qAlpha(content.pixel(20, int(frame.height()) / 2)) == 0, "the rest of the panel is transparent");
     }
+
+    // Taking the pointer and key focus changes the window's input flags while it is shown; it must
+    // stay where it is and keep covering the other window.
+    overlay->presentUtilities(true);
+    settle(500);
+    const QImage after = screen->grabWindow(0).toImage();
+    check(window->isVisible() && panel->frame() == frame, "the panel stays in place when it takes the pointer");
+    check(!isRed(after.pixel(notch)) && isRed(after.pixel(beside)), "and still covers the other window");
+
+    // The pointer is followed while the panel is interactive: over the notch it reaches the panel,
+    // elsewhere it passes through.
+    NotchWindowController *windowController = overlay->windowController();
+    QCursor::setPos(screen, notch);
+    settle(300);
+    check(windowController->pointerWasOverPanel(), "the pointer over the notch reaches the panel");
+    QCursor::setPos(screen, beside);
+    settle(300);
+    check(!windowController->pointerWasOverPanel(), "the pointer beside it passes through");
     return ok ? 0 : 1;
 }

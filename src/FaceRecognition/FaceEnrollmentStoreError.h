@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+enum class FaceEnrollmentStoreError {
+    storeUnreadable,
+};
+
+QString description(FaceEnrollmentStoreError error);

@@ -1,0 +1,33 @@
+#include "KeychainError.h"
+
+KeychainError KeychainError::forReadStatus(SecretStoreStatus status, const QString &message)
+{
+    switch (status) {
+    case SecretStoreStatus::itemNotFound:
+        return notFound();
+    case SecretStoreStatus::authenticationFailed:
+    case SecretStoreStatus::userCancelled:
+        return refused();
+    default:
+        return os(status, message);
+    }
+}
+
+QString KeychainError::description() const
+{
+    switch (code) {
+    case Code::accessControlFailed:
+        return QStringLiteral("Couldn't create Keychain access control: ") + payload;
+    case Code::osStatus:
+        if (!payload.isEmpty())
+            return QStringLiteral("Keychain error: ") + payload;
+        return QStringLiteral("OSStatus ") + QString::number(status);
+    case Code::itemNotFound:
+        return QStringLiteral("Keychain item not found.");
+    case Code::unexpectedData:
+        return QStringLiteral("Keychain item had an unexpected format.");
+    case Code::authenticationFailed:
+        return QStringLiteral("Authentication was cancelled or failed.");
+    }
+    return {};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+enum class SecureCredentialError {
+    emptyPassword,
+    sessionLocked,
+    encryptionFailed,
+    decryptionFailed,
+};
+
+QString description(SecureCredentialError error);

@@ -1,0 +1,252 @@
+#include "SecureCredentialManager.h"
+
+#include "Clock.h"
+#include "LibsecretSecretStore.h"
+#include "OwnerAuthenticator.h"
+#include "PamOwnerAuthenticator.h"
+#include "SealedBox.h"
+#include "SecureFaceStore.h"
+#include "SecureStorageLog.h"
+
+#include <QFile>
+#include <QPointer>
+
+SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator,
+                                                 SecureFaceStore &faceFiles, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_keychain(store)
+    , m_authenticator(authenticator)
+    , m_faceFiles(faceFiles)
+    , m_clock(clock)
+{
+}
+
+SecureCredentialManager &SecureCredentialManager::shared()
+{
+    static LibsecretSecretStore store;
+    static PamOwnerAuthenticator authenticator;
+    static SecureCredentialManager manager(store, authenticator, SecureFaceStore::shared(), SystemClock::shared());
+    return manager;
+}
+
+bool SecureCredentialManager::isSessionUnlocked() const
+{
+    std::lock_guard lock(m_sessionLock);
+    return m_cachedKey.has_value();
+}
+
+std::optional<QDateTime> SecureCredentialManager::lastActivityAt() const
+{
+    std::lock_guard lock(m_sessionLock);
+    return m_lastActivityAt;
+}
+
+std::optional<SecretBuffer> SecureCredentialManager::copyKey() const
+{
+    std::lock_guard lock(m_sessionLock);
+    if (!m_cachedKey)
+        return std::nullopt;
+    return m_cachedKey->clone();
+}
+
+void SecureCredentialManager::setCachedKey(std::optional<SecretBuffer> key)
+{
+    const QDateTime now = m_clock.wallNow();
+    bool changed = false;
+    {
+        std::lock_guard lock(m_sessionLock);
+        const bool wasUnlocked = m_cachedKey.has_value();
+        changed = wasUnlocked != key.has_value();
+        // The old key is zeroed as it is replaced.
+        m_cachedKey = std::move(key);
+        m_lastActivityAt = m_cachedKey ? std::optional<QDateTime>(now) : std::nullopt;
+    }
+    if (changed)
+        Q_EMIT sessionDidChange();
+}
+
+void SecureCredentialManager::recordActivity()
+{
+    const QDateTime now = m_clock.wallNow();
+    std::lock_guard lock(m_sessionLock);
+    if (m_cachedKey)
+        m_lastActivityAt = now;
+}
+
+void SecureCredentialManager::unlockSession(const QString &reason, QObject *context,
+                                            std::function<void(SecureResult<>)> done)
+{
+    if (isSessionUnlocked()) {
+        done({});
+        return;
+    }
+    QPointer<SecureCredentialManager> self(this);
+    m_authenticator.authenticate(reason, context, [self, done = std::move(done)](OwnerAuthenticationReply reply) {
+        if (!self)
+            return;
+        if (!reply.success) {
+            if (reply.error) {
+                qCInfo(lcSecureStorage) << "Owner authentication failed:" << reply.error->description;
+                done(SecureError(*reply.error));
+            } else {
+                qCInfo(lcSecureStorage) << "Owner authentication failed without a reason";
+                done(KeychainError::refused());
+            }
+            return;
+        }
+        SecureResult<> result = self->unlockAfterAuthentication();
+        if (!result)
+            qCWarning(lcSecureStorage) << "Session unlock failed:" << result.error().description();
+        done(std::move(result));
+    });
+}
+
+SecureResult<> SecureCredentialManager::unlockAfterAuthentication()
+{
+    // Only "item not found" means there is no key. Any other answer stops here, so a service that
+    // fails for a moment can never cause the stored data to be wiped or the key to be replaced.
+    const auto keyExists = m_keychain.checkExists(sessionKeyAccount, KeychainManager::service);
+    if (!keyExists)
+        return keyExists.error();
+
+    if (keyExists.value()) {
+        auto stored = m_keychain.read(sessionKeyAccount);
+        if (!stored)
+            return stored.error();
+        if (stored.value().size() != SealedBox::keySize)
+            return KeychainError::unexpected();
+        setCachedKey(std::move(stored.value()));
+        qCInfo(lcSecureStorage) << "Session unlocked with the stored session key";
+        return {};
+    }
+
+    const auto hasSealedData = checkedSessionEncryptedData();
+    if (!hasSealedData)
+        return hasSealedData.error();
+    if (hasSealedData.value()) {
+        // Data sealed under a lost key can never be opened again.
+        qCInfo(lcSecureStorage) << "No session key but sealed data exist; removing them";
+        const QStringList leftOver = resetAll();
+        if (!leftOver.isEmpty())
+            return PlatformError{QStringLiteral("Couldn't remove the data sealed under the lost session key: ")
+                                 + leftOver.join(QStringLiteral("; "))};
+    }
+
+    SecretBuffer key = SecretBuffer::random(SealedBox::keySize);
+    if (key.size() != SealedBox::keySize)
+        return SecureCredentialError::encryptionFailed;
+    const auto saved = m_keychain.save(sessionKeyAccount, key, SecretProtection::userPresence);
+    if (!saved)
+        return saved.error();
+    setCachedKey(std::move(key));
+    qCInfo(lcSecureStorage) << "Session unlocked with a new session key";
+    return {};
+}
+
+SecureResult<QByteArray> SecureCredentialManager::encrypt(QByteArrayView plaintext)
+{
+    const auto key = copyKey();
+    if (!key)
+        return SecureCredentialError::sessionLocked;
+    auto box = SealedBox::seal(*key, reinterpret_cast<const unsigned char *>(plaintext.data()),
+                               std::size_t(plaintext.size()));
+    if (!box)
+        return SecureCredentialError::encryptionFailed;
+    return std::move(*box);
+}
+
+SecureResult<QByteArray> SecureCredentialManager::encrypt(const SecretBuffer &plaintext)
+{
+    return encrypt(QByteArrayView(plaintext.data(), qsizetype(plaintext.size())));
+}
+
+SecureResult<SecretBuffer> SecureCredentialManager::decrypt(QByteArrayView box)
+{
+    const auto key = copyKey();
+    if (!key)
+        return SecureCredentialError::sessionLocked;
+    auto plaintext = SealedBox::open(*key, box);
+    if (!plaintext)
+        return SecureCredentialError::decryptionFailed;
+    return std::move(*plaintext);
+}
+
+SecureResult<> SecureCredentialManager::storePassword(SecretBuffer password)
+{
+    if (password.isEmpty())
+        return SecureCredentialError::emptyPassword;
+    const auto box = encrypt(password);
+    password.clear();
+    if (!box)
+        return box.error();
+    const SecretBuffer boxBytes(box.value().constData(), std::size_t(box.value().size()));
+    return m_keychain.save(passwordAccount, boxBytes, std::nullopt);
+}
+
+SecureResult<SecretBuffer> SecureCredentialManager::readPassword()
+{
+    if (!copyKey())
+        return SecureCredentialError::sessionLocked;
+    const auto box = m_keychain.read(passwordAccount);
+    if (!box)
+        return box.error();
+    auto password = decrypt(QByteArrayView(box.value().data(), qsizetype(box.value().size())));
+    if (!password)
+        return password.error();
+    recordActivity();
+    return password;
+}
+
+QStringList SecureCredentialManager::deleteCredentialItems()
+{
+    QStringList failures;
+    const std::pair<QString, QString> items[] = {
+        {KeychainManager::service, passwordAccount},
+        {KeychainManager::service, sessionKeyAccount},
+        {KeychainManager::legacyService, passwordAccount},
+        {KeychainManager::legacyService, sessionKeyAccount},
+    };
+    for (const auto &[service, account] : items) {
+        const auto deleted = m_keychain.deleteItem(account, service);
+        if (!deleted)
+            failures.append(QStringLiteral("Couldn't delete %1 (%2): %3").arg(account, service, deleted.error().description()));
+    }
+    return failures;
+}
+
+QStringList SecureCredentialManager::deletePassword()
+{
+    const QStringList failures = deleteCredentialItems();
+    setCachedKey(std::nullopt);
+    for (const QString &failure : failures)
+        qCWarning(lcSecureStorage).noquote() << failure;
+    return failures;
+}
+
+QStringList SecureCredentialManager::resetAll()
+{
+    QStringList failures = deleteCredentialItems();
+    failures += m_faceFiles.deleteAll();
+    setCachedKey(std::nullopt);
+    for (const QString &failure : failures)
+        qCWarning(lcSecureStorage).noquote() << failure;
+    return failures;
+}
+
+bool SecureCredentialManager::hasSessionEncryptedData()
+{
+    return m_keychain.exists(passwordAccount, KeychainManager::service)
+        || m_keychain.exists(passwordAccount, KeychainManager::legacyService)
+        || QFile::exists(m_faceFiles.fileURL())
+        || m_faceFiles.hasLegacyEnrollment();
+}
+
+SecureResult<bool> SecureCredentialManager::checkedSessionEncryptedData()
+{
+    for (const QString &service : {KeychainManager::service, KeychainManager::legacyService}) {
+        const auto exists = m_keychain.checkExists(passwordAccount, service);
+        if (!exists || exists.value())
+            return exists;
+    }
+    return QFile::exists(m_faceFiles.fileURL()) || m_faceFiles.hasLegacyEnrollment();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "KeychainManager.h"
+#include "SecureResult.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class Clock;
+class OwnerAuthenticator;
+class SecretStore;
+class SecureFaceStore;
+
+// The session: the 256-bit session key while unlocked, and the time of the last credential use.
+// Every secret the system keeps is sealed under that key, which lives in a user-presence item and
+// is brought into memory only after the owner authenticated. Locking forgets the key.
+//
+// May be called from any thread. One mutex guards the key and the activity time, held only to copy
+// or replace them; sessionDidChange is emitted after it is released, on the thread that changed
+// the session.
+class SecureCredentialManager : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString sessionKeyAccount = QStringLiteral("sessionKey");
+    static inline const QString passwordAccount = QStringLiteral("encryptedPassword");
+    static inline const QString sessionDidChangeName = QStringLiteral("SecureCredentialManager.sessionDidChange");
+
+    SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator, SecureFaceStore &faceFiles,
+                            Clock &clock, QObject *parent = nullptr);
+    static SecureCredentialManager &shared();
+
+    bool isSessionUnlocked() const;
+    std::optional<QDateTime> lastActivityAt() const;
+
+    // Caches the key (unlocked) or, with none, forgets it (locked). Other code calls it only with
+    // none, to lock the session.
+    void setCachedKey(std::optional<SecretBuffer> key);
+
+    // Proves the owner with the reason shown, then loads the stored session key, or makes and stores
+    // the first one. done runs once on context's thread (at once when already unlocked).
+    void unlockSession(const QString &reason, QObject *context, std::function<void(SecureResult<>)> done);
+
+    SecureResult<QByteArray> encrypt(QByteArrayView plaintext);
+    SecureResult<QByteArray> encrypt(const SecretBuffer &plaintext);
+    SecureResult<SecretBuffer> decrypt(QByteArrayView box);
+
+    // Seals the password under the session key into the "encryptedPassword" item. The password's
+    // bytes are zeroed on every path.
+    SecureResult<> storePassword(SecretBuffer password);
+    // The stored password's UTF-8 bytes; a SecretBuffer, zeroed when the caller drops it.
+    SecureResult<SecretBuffer> readPassword();
+
+    // Both remove the password and key items of this and the earlier product, continue past
+    // failures, lock the session, and return what could not be removed (empty: everything went).
+    QStringList deletePassword();
+    // deletePassword() plus the face-profile files.
+    QStringList resetAll();
+
+    // Whether anything sealed under a session key is stored.
+    bool hasSessionEncryptedData();
+
+    void recordActivity();
+
+Q_SIGNALS:
+    // "SecureCredentialManager.sessionDidChange": the session went from locked to unlocked or back.
+    void sessionDidChange();
+
+private:
+    std::optional<SecretBuffer> copyKey() const;
+    SecureResult<> unlockAfterAuthentication();
+    SecureResult<bool> checkedSessionEncryptedData();
+    QStringList deleteCredentialItems();
+
+    KeychainManager m_keychain;
+    OwnerAuthenticator &m_authenticator;
+    SecureFaceStore &m_faceFiles;
+    Clock &m_clock;
+
+    mutable std::mutex m_sessionLock;
+    std::optional<SecretBuffer> m_cachedKey;
+    std::optional<QDateTime> m_lastActivityAt;  // present exactly while a key is cached
+};

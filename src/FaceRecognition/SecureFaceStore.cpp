@@ -1,0 +1,94 @@
+#include "SecureFaceStore.h"
+
+#include "FaceProfileCoding.h"
+#include "SecureCredentialManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+SecureFaceStore::SecureFaceStore(const QString &applicationSupportDirectory)
+    : m_directory(applicationSupportDirectory)
+    , m_fileURL(QDir(applicationSupportDirectory).filePath(folderName + u'/' + fileName))
+{
+    QDir().mkpath(QDir(applicationSupportDirectory).filePath(folderName));
+}
+
+SecureFaceStore &SecureFaceStore::shared()
+{
+    static SecureFaceStore store(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return store;
+}
+
+QString SecureFaceStore::legacyPath(const QString &folder) const
+{
+    return QDir(m_directory).filePath(folder + u'/' + fileName);
+}
+
+bool SecureFaceStore::hasLegacyEnrollment() const
+{
+    for (const QString &folder : legacyFolderNames) {
+        if (QFileInfo::exists(legacyPath(folder)))
+            return true;
+    }
+    return false;
+}
+
+QStringList SecureFaceStore::deleteAll()
+{
+    QStringList failures;
+    QStringList paths{m_fileURL};
+    for (const QString &folder : legacyFolderNames)
+        paths.append(legacyPath(folder));
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.exists())
+            continue;
+        if (!file.remove())
+            failures.append(QStringLiteral("Couldn't delete %1: %2").arg(path, file.errorString()));
+    }
+    return failures;
+}
+
+SecureResult<> SecureFaceStore::save(const QList<FaceIdentity> &identities, SecureCredentialManager &credentials)
+{
+    if (!credentials.isSessionUnlocked())
+        return SecureFaceStoreError::sessionLocked;
+    const auto json = FaceProfileCoding::encode(identities);
+    if (!json)
+        return json.error();
+    const auto box = credentials.encrypt(QByteArrayView(json.value()));
+    if (!box)
+        return box.error();
+
+    QSaveFile file(m_fileURL);
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(box.value()) != box.value().size()
+        || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return PlatformError{QStringLiteral("Couldn't save the face profile: ") + reason};
+    }
+    return {};
+}
+
+SecureResult<QList<FaceIdentity>> SecureFaceStore::load(SecureCredentialManager &credentials)
+{
+    if (!credentials.isSessionUnlocked())
+        return SecureFaceStoreError::sessionLocked;
+    QFile file(m_fileURL);
+    if (!file.exists())
+        return QList<FaceIdentity>{};
+    if (!file.open(QIODevice::ReadOnly))
+        return PlatformError{QStringLiteral("Couldn't read the face profile: ") + file.errorString()};
+    const QByteArray box = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return PlatformError{QStringLiteral("Couldn't read the face profile: ") + file.errorString()};
+    auto json = credentials.decrypt(QByteArrayView(box));
+    if (!json)
+        return json.error();
+    return FaceProfileCoding::decode(json.value().view());
+}

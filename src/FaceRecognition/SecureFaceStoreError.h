@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+enum class SecureFaceStoreError {
+    sessionLocked,
+};
+
+QString description(SecureFaceStoreError error);

@@ -1,0 +1,95 @@
+#include "PamOwnerAuthenticator.h"
+
+#include "OwnerPasswordPrompt.h"
+#include "PamConversation.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <pwd.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QString accountName()
+{
+    const passwd *entry = getpwuid(getuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+} // namespace
+
+PamOwnerAuthenticator::PamOwnerAuthenticator(const QString &pamService, QObject *parent)
+    : OwnerAuthenticator(parent)
+    , m_pamService(pamService)
+{
+}
+
+void PamOwnerAuthenticator::authenticate(const QString &reason, QObject *context,
+                                         std::function<void(OwnerAuthenticationReply)> reply)
+{
+    QPointer<QObject> guard(context);
+    auto deliver = [guard, reply = std::move(reply)](OwnerAuthenticationReply answer) {
+        if (guard)
+            reply(std::move(answer));
+    };
+
+    const QString user = accountName();
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || user.isEmpty()) {
+        deliver({false, OwnerAuthenticationError::unavailable(QStringLiteral("no window to ask for the password"))});
+        return;
+    }
+
+    auto attempts = std::make_shared<int>(0);
+    auto finished = std::make_shared<bool>(false);
+    auto *prompt = new OwnerPasswordPrompt(reason);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<OwnerPasswordPrompt> promptGuard(prompt);
+
+    auto finish = [finished, deliver, promptGuard](OwnerAuthenticationReply answer) {
+        if (*finished)
+            return;
+        *finished = true;
+        if (promptGuard)
+            promptGuard->close();
+        deliver(std::move(answer));
+    };
+
+    auto onResult = [attempts, finish, promptGuard](const PamConversation::Result &result) {
+        switch (result.outcome) {
+        case PamConversation::Outcome::accepted:
+            finish({true, std::nullopt});
+            return;
+        case PamConversation::Outcome::unavailable:
+            finish({false, OwnerAuthenticationError::unavailable(result.detail)});
+            return;
+        case PamConversation::Outcome::rejected:
+            if (++*attempts >= maximumAttempts || !promptGuard) {
+                finish({false, OwnerAuthenticationError::failed()});
+                return;
+            }
+            promptGuard->showRetry(QStringLiteral("Incorrect password. Try again."));
+            return;
+        }
+    };
+
+    prompt->setSubmitHandler([service = m_pamService, user, onResult, promptGuard](SecretBuffer password) {
+        if (promptGuard)
+            promptGuard->setChecking(true);
+        // PAM may block for seconds; the answer comes back to the main thread, where the guards
+        // are read.
+        std::thread([service, user, onResult, password = std::move(password)]() mutable {
+            const PamConversation::Result result = PamConversation::check(service, user, password);
+            password.clear();
+            QMetaObject::invokeMethod(qApp, [onResult, result] { onResult(result); }, Qt::QueuedConnection);
+        }).detach();
+    });
+    QObject::connect(prompt, &QDialog::rejected, prompt, [finish] {
+        finish({false, OwnerAuthenticationError::userCancelled()});
+    });
+
+    prompt->show();
+    prompt->raise();
+    prompt->activateWindow();
+}

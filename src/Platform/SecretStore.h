@@ -1,0 +1,53 @@
+#pragma once
+
+#include "SecretBuffer.h"
+
+#include <QString>
+
+#include <optional>
+
+// The outcome of a secret-store call. The values are the keychain status codes that callers branch
+// on, so the rules written against those codes read the same.
+enum class SecretStoreStatus : int {
+    success = 0,
+    userCancelled = -128,
+    authenticationFailed = -25293,
+    duplicateItem = -25299,
+    itemNotFound = -25300,
+    interactionNotAllowed = -25308,
+    missingEntitlement = -34018,
+    unavailable = -25291,          // no secret service to talk to
+    failed = -26276,               // any other failure; the reply's message says what happened
+};
+
+// How an item is guarded. userPresence items are read only after the owner proved who they are.
+enum class SecretProtection {
+    whenUnlocked,
+    userPresence,
+};
+
+struct SecretStoreReply {
+    SecretStoreStatus status = SecretStoreStatus::failed;
+    QString message;                         // the service's own text for a failure, may be empty
+    SecretBuffer data;                       // the item's bytes, when asked for
+    bool hasData = false;                    // the service answered with a byte buffer
+    std::optional<SecretProtection> protection;  // of the item found
+
+    bool ok() const { return status == SecretStoreStatus::success; }
+};
+
+// Generic-password items identified by service and account. Calls are synchronous, may block and
+// may come from any thread.
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    // Looks the item up; with returnData its bytes come along.
+    virtual SecretStoreReply find(const QString &service, const QString &account, bool returnData) = 0;
+    // Replaces the bytes of an existing item; its protection stays.
+    virtual SecretStoreReply update(const QString &service, const QString &account, const SecretBuffer &data) = 0;
+    // Adds a new item; duplicateItem when one exists.
+    virtual SecretStoreReply add(const QString &service, const QString &account, const SecretBuffer &data,
+                                 SecretProtection protection) = 0;
+    // itemNotFound when there was nothing to remove.
+    virtual SecretStoreReply remove(const QString &service, const QString &account) = 0;
+};

@@ -18,11 +18,13 @@ OwnerPasswordPrompt::OwnerPasswordPrompt(const QString &reason, QWidget *parent)
     reasonLabel->setText(reason);
 
     m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("Password"));
     m_password->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->hide();
 
@@ -30,6 +32,8 @@ OwnerPasswordPrompt::OwnerPasswordPrompt(const QString &reason, QWidget *parent)
     m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
     m_accept = buttons->addButton(QStringLiteral("Unlock"), QDialogButtonBox::AcceptRole);
     m_accept->setDefault(true);
+    m_accept->setObjectName(QStringLiteral("unlock"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
     connect(m_accept, &QPushButton::clicked, this, &OwnerPasswordPrompt::submitPassword);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

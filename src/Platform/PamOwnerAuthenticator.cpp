@@ -21,8 +21,17 @@ QString accountName()
 } // namespace
 
 PamOwnerAuthenticator::PamOwnerAuthenticator(const QString &pamService, QObject *parent)
+    : PamOwnerAuthenticator(
+          [pamService](const QString &user, const SecretBuffer &password) {
+              return PamConversation::check(pamService, user, password);
+          },
+          parent)
+{
+}
+
+PamOwnerAuthenticator::PamOwnerAuthenticator(PasswordCheck check, QObject *parent)
     : OwnerAuthenticator(parent)
-    , m_pamService(pamService)
+    , m_check(std::move(check))
 {
 }
 
@@ -74,13 +83,13 @@ void PamOwnerAuthenticator::authenticate(const QString &reason, QObject *context
         }
     };
 
-    prompt->setSubmitHandler([service = m_pamService, user, onResult, promptGuard](SecretBuffer password) {
+    prompt->setSubmitHandler([check = m_check, user, onResult, promptGuard](SecretBuffer password) {
         if (promptGuard)
             promptGuard->setChecking(true);
         // PAM may block for seconds; the answer comes back to the main thread, where the guards
         // are read.
-        std::thread([service, user, onResult, password = std::move(password)]() mutable {
-            const PamConversation::Result result = PamConversation::check(service, user, password);
+        std::thread([check, user, onResult, password = std::move(password)]() mutable {
+            const PamConversation::Result result = check(user, password);
             password.clear();
             QMetaObject::invokeMethod(qApp, [onResult, result] { onResult(result); }, Qt::QueuedConnection);
         }).detach();

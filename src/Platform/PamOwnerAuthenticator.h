@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OwnerAuthenticator.h"
+#include "PamConversation.h"
 
 // Asks for the account password in a small window and checks it with PAM under the given service
 // ("login" unless set otherwise). Three wrong passwords fail; closing the window cancels.
@@ -9,11 +10,16 @@ class PamOwnerAuthenticator : public OwnerAuthenticator {
 public:
     static constexpr int maximumAttempts = 3;
 
+    // Checks one password for the account; runs on a worker thread.
+    using PasswordCheck = std::function<PamConversation::Result(const QString &user, const SecretBuffer &password)>;
+
     explicit PamOwnerAuthenticator(const QString &pamService = QStringLiteral("login"), QObject *parent = nullptr);
+    // Tests hand in their own check in place of PAM.
+    PamOwnerAuthenticator(PasswordCheck check, QObject *parent);
 
     void authenticate(const QString &reason, QObject *context,
                       std::function<void(OwnerAuthenticationReply)> reply) override;
 
 private:
-    QString m_pamService;
+    PasswordCheck m_check;
 };

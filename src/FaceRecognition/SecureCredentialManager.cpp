@@ -23,10 +23,12 @@ SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthen
 
 SecureCredentialManager &SecureCredentialManager::shared()
 {
-    static LibsecretSecretStore store;
-    static PamOwnerAuthenticator authenticator;
-    static SecureCredentialManager manager(store, authenticator, SecureFaceStore::shared(), SystemClock::shared());
-    return manager;
+    // Made once and kept for the life of the process, past the application object's destruction.
+    static auto *store = new LibsecretSecretStore;
+    static auto *authenticator = new PamOwnerAuthenticator;
+    static auto *manager = new SecureCredentialManager(*store, *authenticator, SecureFaceStore::shared(),
+                                                       SystemClock::shared());
+    return *manager;
 }
 
 bool SecureCredentialManager::isSessionUnlocked() const
@@ -81,7 +83,7 @@ void SecureCredentialManager::unlockSession(const QString &reason, QObject *cont
         return;
     }
     QPointer<SecureCredentialManager> self(this);
-    m_authenticator.authenticate(reason, context, [self, done = std::move(done)](OwnerAuthenticationReply reply) {
+    m_authenticator.authenticate(reason, context ? context : this, [self, done = std::move(done)](OwnerAuthenticationReply reply) {
         if (!self)
             return;
         if (!reply.success) {

@@ -44,7 +44,8 @@ public:
     void setCachedKey(std::optional<SecretBuffer> key);
 
     // Proves the owner with the reason shown, then loads the stored session key, or makes and stores
-    // the first one. done runs once on context's thread (at once when already unlocked).
+    // the first one. done runs once on context's thread (at once when already unlocked), and not
+    // at all when context is destroyed first; without a context it runs on this object's thread.
     void unlockSession(const QString &reason, QObject *context, std::function<void(SecureResult<>)> done);
 
     SecureResult<QByteArray> encrypt(QByteArrayView plaintext);

@@ -16,7 +16,8 @@ using PrayerTimes = std::map<PrayerName, QDateTime>;
 // Stateless prayer-time arithmetic; every function is pure and may run on any thread.
 namespace SalahCalculator {
 
-// The times of the civil day that contains `date` in the zone named by `timeZoneIdentifier` (IANA).
+// The times of the civil day that contains `date` in the zone named by `timeZoneIdentifier` (IANA),
+// cut to whole seconds. A time past midnight (Isha in high-latitude summers) lies on the next day.
 // An unknown zone, an invalid date, or a day on which the sun never reaches -0.8333 degrees give
 // the empty map.
 PrayerTimes calculatePrayerTimes(const QDateTime &date, double latitude, double longitude,

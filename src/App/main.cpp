@@ -1,3 +1,5 @@
+#include "BrimletSettings.h"
+#include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
     // A menu-bar accessory: closing windows never quits; the status menu does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every recognition pipeline picks faces at the width the settings ask for.
+    FaceRecognitionPipeline::followMinimumFaceWidth(*BrimletSettings::shared());
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How the face image handed to an embedder was made.
+enum class AlignmentTier {
+    fivePoint,   // similarity alignment on both eyes, the nose and both mouth corners
+    twoPoint,    // similarity alignment on the two eyes
+    paddedCrop,  // the face box grown by 20 % per side, stretched to 112 x 112
+};
+
+namespace AlignmentTiers {
+QString rawValue(AlignmentTier tier);
+std::optional<AlignmentTier> fromRawValue(const QString &rawValue);
+} // namespace AlignmentTiers

@@ -1,0 +1,99 @@
+// The one source file that includes dlib: its headers are heavy to compile.
+#include "FaceLandmarkDetector.h"
+#include "FaceRecognitionError.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <dlib/image_processing/frontal_face_detector.h>
+#include <dlib/image_processing/shape_predictor.h>
+#include <dlib/opencv/cv_image.h>
+#include <dlib/serialize.h>
+
+#include <mutex>
+
+namespace {
+
+class DlibFaceLandmarkDetector final : public FaceLandmarkDetector {
+public:
+    explicit DlibFaceLandmarkDetector(QString shapePredictorPath)
+        : m_shapePredictorPath(std::move(shapePredictorPath))
+    {
+    }
+
+    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override
+    {
+        if (grey.empty() || grey.type() != CV_8UC1)
+            throw FaceDetectionError(QStringLiteral("The face detector needs an 8-bit grey image."));
+        // The HOG detector keeps scratch state while it scans: one scan at a time per copy.
+        dlib::frontal_face_detector detector;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_detector)
+                m_detector = std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector());
+            detector = *m_detector;
+        }
+        const dlib::cv_image<unsigned char> image(grey);
+        QList<QRectF> faces;
+        for (const dlib::rectangle &r : detector(image))
+            faces.append(QRectF(r.left(), r.top(), r.width(), r.height()));
+        return faces;
+    }
+
+    QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
+    {
+        const dlib::shape_predictor &predictor = shapePredictor();
+        const dlib::cv_image<unsigned char> image(grey);
+        QList<QList<QPointF>> result;
+        result.reserve(faces.size());
+        for (const QRectF &face : faces) {
+            const dlib::rectangle box(std::lround(face.left()), std::lround(face.top()),
+                                      std::lround(face.right()) - 1, std::lround(face.bottom()) - 1);
+            const dlib::full_object_detection shape = predictor(image, box);
+            QList<QPointF> points;
+            points.reserve(static_cast<qsizetype>(shape.num_parts()));
+            for (unsigned long i = 0; i < shape.num_parts(); ++i)
+                points.append(QPointF(shape.part(i).x(), shape.part(i).y()));
+            result.append(points);
+        }
+        return result;
+    }
+
+private:
+    const dlib::shape_predictor &shapePredictor()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_predictor)
+            return *m_predictor;
+        if (!QFileInfo(m_shapePredictorPath).isFile())
+            throw FaceDetectionError(QStringLiteral("The face landmark model is missing: ") + m_shapePredictorPath);
+        auto predictor = std::make_unique<dlib::shape_predictor>();
+        try {
+            dlib::deserialize(m_shapePredictorPath.toStdString()) >> *predictor;
+        } catch (const std::exception &error) {
+            throw FaceDetectionError(QStringLiteral("The face landmark model could not be read: ")
+                                     + QString::fromUtf8(error.what()));
+        }
+        m_predictor = std::move(predictor);
+        return *m_predictor;
+    }
+
+    const QString m_shapePredictorPath;
+    std::mutex m_mutex;
+    std::unique_ptr<dlib::frontal_face_detector> m_detector;
+    std::unique_ptr<dlib::shape_predictor> m_predictor;  // read-only once loaded
+};
+
+} // namespace
+
+std::shared_ptr<FaceLandmarkDetector> FaceLandmarkDetector::shared()
+{
+    static const std::shared_ptr<FaceLandmarkDetector> detector =
+        makeDlib(QStringLiteral(BRIMLET_SHAPE_PREDICTOR));
+    return detector;
+}
+
+std::shared_ptr<FaceLandmarkDetector> FaceLandmarkDetector::makeDlib(const QString &shapePredictorPath)
+{
+    return std::make_shared<DlibFaceLandmarkDetector>(shapePredictorPath);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DetectedFace.h"
+
+#include <QImage>
+#include <QList>
+
+#include <memory>
+
+class FaceLandmarkDetector;
+
+// Finds the faces in one image: boxes, landmarks, head pose and capture quality.
+namespace FaceDetector {
+
+// Images are scanned at a longer side of at most this many pixels and the boxes mapped back: the
+// scan's cost grows with the area, and a 640-pixel camera frame still finds faces down to about
+// a sixth of its width.
+inline constexpr int detectionLongSide = 512;
+
+// In the detector's order; empty when there is no face (then landmarks are never looked for).
+// Throws FaceDetectionError when the detector cannot run. Thread-safe.
+QList<DetectedFace> detectFaces(const QImage &image);
+QList<DetectedFace> detectFaces(const QImage &image, FaceLandmarkDetector &detector);
+
+} // namespace FaceDetector

@@ -1,0 +1,127 @@
+#include "FaceDetector.h"
+#include "FaceLandmarkDetector.h"
+#include "FaceRecognitionError.h"
+#include "LandmarkGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers with fixed boxes (in the scanned image's pixels) and 68 points per face, and records
+// what it was asked.
+class FakeFaceLandmarkDetector : public FaceLandmarkDetector {
+public:
+    QList<QRectF> boxes;
+    bool failLandmarks = false;
+    QSize scannedSize;
+    QSize landmarkImageSize;
+    int landmarkCalls = 0;
+    QList<QRectF> landmarkBoxes;
+
+    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override
+    {
+        scannedSize = QSize(grey.cols, grey.rows);
+        return boxes;
+    }
+
+    QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
+    {
+        ++landmarkCalls;
+        if (failLandmarks)
+            throw FaceDetectionError(QStringLiteral("landmarks failed"));
+        landmarkImageSize = QSize(grey.cols, grey.rows);
+        landmarkBoxes = faces;
+        QList<QList<QPointF>> result;
+        for (const QRectF &face : faces)
+            result.append(pointsIn(face));
+        return result;
+    }
+
+    // 68 distinct points spread over the box.
+    static QList<QPointF> pointsIn(const QRectF &box)
+    {
+        QList<QPointF> points;
+        for (int i = 0; i < 68; ++i)
+            points.append({box.x() + box.width() * ((i % 9) + 0.5) / 9.0, box.y() + box.height() * ((i / 9) + 0.5) / 8.0});
+        return points;
+    }
+};
+
+QImage frame(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(120, 110, 100));
+    return image;
+}
+
+} // namespace
+
+TEST(FaceDetector, imageWithoutFacesAsksForNoLandmarks)
+{
+    FakeFaceLandmarkDetector detector;
+    EXPECT_TRUE(FaceDetector::detectFaces(frame(640, 480), detector).isEmpty());
+    EXPECT_EQ(detector.landmarkCalls, 0);
+}
+
+TEST(FaceDetector, scansADownscaledImageAndMapsEverythingBack)
+{
+    FakeFaceLandmarkDetector detector;
+    // 640 x 480 is scanned at 512 x 384: a box there is 1.25 times larger in the frame.
+    detector.boxes = {QRectF(80, 40, 160, 160), QRectF(400, 300, 40, 48)};
+    const QList<DetectedFace> faces = FaceDetector::detectFaces(frame(640, 480), detector);
+
+    EXPECT_EQ(detector.scannedSize, QSize(512, 384));
+    EXPECT_EQ(detector.landmarkImageSize, QSize(640, 480));
+    ASSERT_EQ(faces.size(), 2);
+    const DetectedFace &face = faces.first();
+    EXPECT_EQ(face.boundingBox, QRectF(100, 50, 200, 200));
+    EXPECT_EQ(face.imageSize, QSize(640, 480));
+    const QRectF n = face.normalizedBoundingBox;
+    EXPECT_DOUBLE_EQ(n.x(), 100.0 / 640);
+    EXPECT_DOUBLE_EQ(n.y(), 1.0 - 250.0 / 480);  // bottom-left origin
+    EXPECT_DOUBLE_EQ(n.width(), 200.0 / 640);
+    EXPECT_DOUBLE_EQ(n.height(), 200.0 / 480);
+    EXPECT_EQ(faces[1].boundingBox, QRectF(500, 375, 50, 60));
+    EXPECT_EQ(detector.landmarkBoxes, (QList<QRectF>{faces[0].boundingBox, faces[1].boundingBox}));
+
+    // The landmark regions give the detector's pixels back exactly.
+    ASSERT_TRUE(face.landmarks);
+    const QList<QPointF> points = FakeFaceLandmarkDetector::pointsIn(face.boundingBox);
+    const QSizeF size(640, 480);
+    const QList<QPointF> contour = LandmarkGeometry::imagePoints(*face.landmarks->faceContour, size);
+    ASSERT_EQ(contour.size(), 17);
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_NEAR(contour[i].x(), points[i].x(), 1e-9);
+        EXPECT_NEAR(contour[i].y(), points[i].y(), 1e-9);
+    }
+    const QList<QPointF> lips = LandmarkGeometry::imagePoints(*face.landmarks->outerLips, size);
+    ASSERT_EQ(lips.size(), 12);
+    EXPECT_NEAR(lips[0].x(), points[48].x(), 1e-9);
+    // A pupil is the centre of its eye's six points.
+    QPointF eye;
+    for (int i = 36; i < 42; ++i)
+        eye += points[i] / 6.0;
+    const QPointF pupil = LandmarkGeometry::imagePoints(*face.landmarks->leftPupil, size).value(0);
+    EXPECT_NEAR(pupil.x(), eye.x(), 1e-9);
+    EXPECT_NEAR(pupil.y(), eye.y(), 1e-9);
+    EXPECT_TRUE(face.quality);
+}
+
+TEST(FaceDetector, smallImagesAreScannedAsTheyAre)
+{
+    FakeFaceLandmarkDetector detector;
+    detector.boxes = {QRectF(10, 10, 50, 50)};
+    const QList<DetectedFace> faces = FaceDetector::detectFaces(frame(320, 240), detector);
+    EXPECT_EQ(detector.scannedSize, QSize(320, 240));
+    ASSERT_EQ(faces.size(), 1);
+    EXPECT_EQ(faces[0].boundingBox, QRectF(10, 10, 50, 50));
+}
+
+TEST(FaceDetector, detectorFailuresAreThrownWithoutAPartialList)
+{
+    FakeFaceLandmarkDetector detector;
+    detector.boxes = {QRectF(80, 40, 160, 160)};
+    detector.failLandmarks = true;
+    EXPECT_THROW(FaceDetector::detectFaces(frame(640, 480), detector), FaceDetectionError);
+    EXPECT_THROW(FaceDetector::detectFaces(QImage(), detector), FaceDetectionError);
+}

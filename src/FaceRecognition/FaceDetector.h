@@ -13,8 +13,8 @@ class FaceLandmarkDetector;
 namespace FaceDetector {
 
 // Images are scanned at a longer side of at most this many pixels and the boxes mapped back: the
-// scan's cost grows with the area, and a 640-pixel camera frame still finds faces down to about
-// a sixth of its width.
+// scan's cost grows with the area, and a 640-pixel camera frame still gives faces down to about
+// 90 pixels (0.14 of its width), below the smallest minimum face width the settings offer.
 inline constexpr int detectionLongSide = 512;
 
 // In the detector's order; empty when there is no face (then landmarks are never looked for).

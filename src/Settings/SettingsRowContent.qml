@@ -42,6 +42,7 @@ Item {
             Layout.fillWidth: true
 
             RowLayout {
+                Layout.alignment: Qt.AlignLeft
                 spacing: 5
                 Text {
                     objectName: "rowTitle"

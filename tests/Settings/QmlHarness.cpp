@@ -16,7 +16,8 @@ QmlHarness::~QmlHarness()
 
 QQuickItem *QmlHarness::load(const QByteArray &qml, const QVariantMap &initialProperties, QSizeF size)
 {
-    const QByteArray source = "import QtQuick\nimport QtQuick.Layouts\nimport Brimlet.Settings\n" + qml;
+    const QByteArray source =
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Layouts\nimport Brimlet.Settings\n" + qml;
     m_component = std::make_unique<QQmlComponent>(&m_engine);
     m_component->setData(source, QUrl(QStringLiteral("qrc:/tests/Snippet.qml")));
     if (!m_component->isReady()) {
@@ -40,6 +41,23 @@ QQuickItem *QmlHarness::load(const QByteArray &qml, const QVariantMap &initialPr
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         m_errors += QStringLiteral("window not exposed");
     return item;
+}
+
+QQuickItem *QmlHarness::find(const char *objectName) const
+{
+    return m_root ? findIn(m_root.get(), QString::fromLatin1(objectName)) : nullptr;
+}
+
+QQuickItem *QmlHarness::findIn(QQuickItem *item, const QString &objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    if (auto *child = item->findChild<QQuickItem *>(objectName))
+        return child;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findIn(child, objectName))
+            return found;
+    return nullptr;
 }
 
 QPoint QmlHarness::centreOf(QQuickItem *item, QPointF offset) const

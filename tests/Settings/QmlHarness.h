@@ -26,8 +26,9 @@ public:
     QQmlEngine &engine() { return m_engine; }
     QQuickItem *root() const { return m_root.get(); }
 
-    template <typename T = QQuickItem>
-    T *find(const char *objectName) const { return m_root ? m_root->findChild<T *>(QString::fromLatin1(objectName)) : nullptr; }
+    // Searches the object tree and the visual tree (delegates of a Repeater are only in the latter).
+    QQuickItem *find(const char *objectName) const;
+    static QQuickItem *findIn(QQuickItem *item, const QString &objectName);
 
     // Clicks the centre of an item (in window coordinates) with real mouse events.
     void click(QQuickItem *item);

@@ -1,0 +1,55 @@
+#include "WindowConfigurator.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickWindow>
+
+WindowConfigurator::WindowConfigurator(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setVisible(false);
+    // Built straight into a window's item tree, no scene change follows.
+    if (window())
+        scheduleConfiguration(window());
+}
+
+QRect WindowConfigurator::configuredGeometry(const QRect &current)
+{
+    return QRect(current.topLeft(), windowSize);
+}
+
+void WindowConfigurator::configure(QQuickWindow &window)
+{
+    window.setFlags((window.flags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint))
+                    | Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                    | Qt::CustomizeWindowHint);
+    window.setGeometry(configuredGeometry(window.geometry()));
+    window.setMinimumSize(windowSize);
+    window.setMaximumSize(windowSize);
+    window.show();
+    window.raise();
+    window.requestActivate();
+}
+
+void WindowConfigurator::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window)
+        scheduleConfiguration(value.window);
+}
+
+void WindowConfigurator::scheduleConfiguration(QQuickWindow *target)
+{
+    if (m_hasConfigured)
+        return;
+    m_hasConfigured = true;
+    Q_EMIT hasConfiguredChanged();
+    QPointer<QQuickWindow> window = target;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [window] {
+            if (window)
+                configure(*window);
+        },
+        Qt::QueuedConnection);
+}

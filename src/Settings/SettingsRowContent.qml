@@ -42,7 +42,7 @@ Item {
             Layout.fillWidth: true
 
             RowLayout {
-                Layout.alignment: Qt.AlignLeft
+                Layout.fillWidth: true
                 spacing: 5
                 Text {
                     objectName: "rowTitle"
@@ -55,6 +55,10 @@ Item {
                     objectName: "rowInfo"
                     visible: root.info.length > 0
                     text: root.info
+                }
+                // Keeps title and info at the leading edge when the column is wider.
+                Item {
+                    Layout.fillWidth: true
                 }
             }
 

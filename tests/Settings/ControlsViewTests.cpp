@@ -230,3 +230,16 @@ TEST(ControlsView, symbolImageDrawsTheMappedGlyphOrTheFallback)
         EXPECT_EQ(QFontInfo(prop(image, "font").value<QFont>()).family(), QStringLiteral("Material Icons"));
     }
 }
+
+TEST(ControlsView, rowTitleStartsAfterTheBadgeWhateverTheRowWidth)
+{
+    QmlHarness harness;
+    QQuickItem *row = harness.load("SettingsRowContent { title: \"Show in menu bar\"; icon: \"menubar.dock.rectangle\"; BrimletToggle { } }",
+                                   {}, {560, 0});
+    ASSERT_TRUE(row) << harness.errors().toStdString();
+    QQuickItem *title = harness.find("rowTitle");
+    ASSERT_TRUE(title);
+    EXPECT_DOUBLE_EQ(title->mapToItem(row, QPointF(0, 0)).x(), 14 + 26 + 12);
+    QQuickItem *trailing = harness.find("rowTrailing");
+    EXPECT_DOUBLE_EQ(trailing->mapToItem(row, QPointF(trailing->width(), 0)).x(), 560 - 14);
+}

@@ -1,6 +1,8 @@
 #include "NotchOverlayController.h"
 
+#include "NotchOverlayViewModel.h"
 #include "NotchWindowController.h"
+#include "NotificationGlowManager.h"
 #include "QuickNotchWindowBackend.h"
 #include "UtilityIslandState.h"
 
@@ -59,6 +61,11 @@ NotchOverlayController *NotchOverlayController::shared()
                                                    *QtScreenCatalog::shared(), *LockStateSource::shared());
         backend->setController(overlay);
         overlay->installSettingsHooks();
+        NotificationGlowManager *glow = NotificationGlowManager::shared();
+        glow->ensureWindowVisibleForGlow = [overlay] { overlay->ensureWindowVisibleForGlow(); };
+        overlay->isGlowActive = [glow] { return glow->isGlowActive(); };
+        backend->setViewModel(new NotchOverlayViewModel(*overlay, *glow, *BrimletSettings::shared(),
+                                                        *LockStateSource::shared(), Scheduler::shared(), overlay));
         return overlay;
     }();
     return controller;

@@ -1,26 +1,120 @@
 import QtQuick
+import Brimlet.NotchOverlay
 
-// The panel's root view: the closed notch body at the top centre, reporting where it reacts to
-// the pointer.
+// The panel's root view: the black body around the notch, sized, shaped and moved by the view
+// model for the phase and content, with the scan media, the resting island's click area and the
+// hairline; it reports where it reacts to the pointer.
 Item {
     id: root
 
     required property QtObject controller
+    required property NotchOverlayViewModel model
 
-    Rectangle {
+    width: root.model.rootWidth
+    height: root.model.rootHeight
+
+    Component.onCompleted: root.model.appear()
+    Component.onDestruction: root.model.disappear()
+
+    Item {
         id: body
-        anchors.top: parent.top
+        objectName: "body"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: root.controller.closedWidth
-        height: root.controller.closedHeight
-        color: "black"
+        y: root.model.verticalOffset
+        width: root.model.bodyWidth
+        height: root.model.bodyHeight
+
+        Behavior on width { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
+        Behavior on height { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
+        Behavior on y { NumberAnimation { duration: root.model.positionAnimationMs; easing.type: Easing.OutCubic } }
 
         function report() {
             root.controller.windowController.reportInteractiveRect(Qt.rect(x, y, width, height))
         }
         onXChanged: report()
+        onYChanged: report()
         onWidthChanged: report()
         onHeightChanged: report()
         Component.onCompleted: report()
+
+        NotchBodyItem {
+            id: shape
+            anchors.fill: parent
+            isNotch: root.model.isNotch
+            topRadius: root.model.topRadius
+            bottomRadius: root.model.bottomRadius
+            hairlineOpacity: root.model.hairlineOpacity
+            Behavior on topRadius { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+            Behavior on bottomRadius { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+            Behavior on hairlineOpacity { NumberAnimation { duration: root.model.glowFadeMs; easing.type: Easing.InOutQuad } }
+        }
+
+        NotificationRunningLightItem {
+            objectName: "runningLight"
+            anchors.fill: parent
+            visible: opacity > 0
+            opacity: root.model.glowOpacity
+            topRadius: root.model.topRadius
+            bottomRadius: root.model.bottomRadius
+            panelStyle: root.model.panelStyle
+            startTime: root.model.glowStartTime
+            continuous: root.model.isContinuousGlow
+            Behavior on opacity { NumberAnimation { duration: root.model.glowFadeMs; easing.type: Easing.InOutQuad } }
+        }
+
+        HoverHandler {
+            onHoveredChanged: root.model.setHovering(hovered)
+        }
+
+        MouseArea {
+            objectName: "restingIsland"
+            anchors.fill: parent
+            visible: root.model.showsRestingIsland
+            onClicked: root.model.restingIslandClicked()
+        }
+
+        Item {
+            id: content
+            objectName: "content"
+            anchors.fill: parent
+            clip: true
+            visible: !root.model.showsRestingIsland
+            opacity: root.model.contentOpacity
+            scale: root.model.contentScale
+            Behavior on opacity { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+            Behavior on scale { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+
+            ScanAnimationView {
+                objectName: "scanAnimation"
+                visible: root.model.showsScanAnimation
+                anchors.fill: parent
+                anchors.leftMargin: root.model.scanInsetLeading
+                anchors.rightMargin: root.model.scanInsetTrailing
+                anchors.topMargin: root.model.scanInsetTop
+                anchors.bottomMargin: root.model.scanInsetBottom
+                media: root.model.scanMedia
+                scale: root.model.pulseScale
+                opacity: root.model.pulseOpacity
+                Behavior on scale { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
+                Behavior on opacity { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
+            }
+
+            MinimalUnlockView {
+                objectName: "minimalUnlock"
+                visible: root.model.isMinimalScan
+                anchors.fill: parent
+                media: root.model.scanMedia
+                isUnlocked: root.model.isMinimalLockOpen
+                lockGlyph: root.model.lockGlyph
+                lockFontFamily: root.model.symbolFontFamily
+                lockPixelSize: root.model.minimalLockPixelSize
+                edgeInset: root.model.minimalEdgeInset
+                mediaWidth: root.model.minimalMediaWidth
+                mediaVerticalInset: root.model.minimalMediaVerticalInset
+                pulseScale: root.model.pulseScale
+                pulseOpacity: root.model.pulseOpacity
+                pulseAnimationMs: root.model.pulseAnimationMs
+            }
+        }
     }
 }

@@ -142,6 +142,11 @@ void QuickNotchWindowBackend::setController(QObject *controller)
     m_controller = controller;
 }
 
+void QuickNotchWindowBackend::setViewModel(QObject *viewModel)
+{
+    m_viewModel = viewModel;
+}
+
 std::unique_ptr<NotchPanel> QuickNotchWindowBackend::createPanel(const QSizeF &size)
 {
     auto window = std::make_unique<NotchWindow>(size);
@@ -150,7 +155,8 @@ std::unique_ptr<NotchPanel> QuickNotchWindowBackend::createPanel(const QSizeF &s
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     QQmlComponent component(m_engine, rootViewUrl);
-    QObject *root = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(m_controller.data())}});
+    QObject *root = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(m_controller.data())},
+                                                            {QStringLiteral("model"), QVariant::fromValue(m_viewModel.data())}});
     auto *item = qobject_cast<QQuickItem *>(root);
     if (!item) {
         qCWarning(lcNotchWindow) << "notch view did not load:" << component.errorString();

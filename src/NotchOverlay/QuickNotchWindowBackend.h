@@ -55,6 +55,8 @@ public:
 
     // The root view is given the overlay controller as its `controller` property.
     void setController(QObject *controller);
+    // ... and the view model that computes what it shows, as its `model` property.
+    void setViewModel(QObject *viewModel);
 
     std::unique_ptr<NotchPanel> createPanel(const QSizeF &size) override;
     QPointF globalPointerPosition() const override;
@@ -65,4 +67,5 @@ public:
 private:
     QQmlEngine *m_engine = nullptr;
     QPointer<QObject> m_controller;
+    QPointer<QObject> m_viewModel;
 };

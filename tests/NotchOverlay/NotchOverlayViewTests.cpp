@@ -1,6 +1,9 @@
 #include "FakeNotchWindowBackend.h"
 #include "NotchOverlayController.h"
 #include "NotchWindowController.h"
+#include "NotchOverlayViewModel.h"
+#include "NotificationGlowManager.h"
+#include "FakeNotificationWatcher.h"
 #include "TestScreens.h"
 
 #include "BrimletSettings.h"
@@ -15,28 +18,79 @@
 
 #include <gtest/gtest.h>
 
-TEST(NotchOverlayView, reportsTheClosedNotchAsItsInteractiveArea)
+TEST(NotchOverlayView, reportsTheClosedBodyAsItsInteractiveArea)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    DefaultsStore defaults;
-    BrimletSettings settings(defaults);
-    FakeScreenCatalog screens;
-    screens.setScreens({notchedScreen()});
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
-    NotchWindowController window(backend, screens, lockState, settings, scheduler);
-    NotchOverlayController overlay(window, scheduler, settings, screens, lockState);
+    struct Row {
+        const char *tag;
+        ScreenInfo screen;
+        QRectF expected;
+    };
+    // The notch body carries its two 8-point flares; the hidden pill sits above the edge.
+    const Row rows[] = {{"notch", notchedScreen(), QRectF(203, 0, 208, 32)},
+                        {"pill", plainScreen(), QRectF(267, -44, 80, 24)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        DefaultsStore defaults;
+        BrimletSettings settings(defaults);
+        FakeScreenCatalog screens;
+        screens.setScreens({row.screen});
+        FakeLockStateSource lockState;
+        FakeNotchWindowBackend backend;
+        NotchWindowController window(backend, screens, lockState, settings, scheduler);
+        NotchOverlayController overlay(window, scheduler, settings, screens, lockState);
+        overlay.ensureWindowVisibleForGlow();  // the geometry of this screen
+        FakeNotificationWatcher watcher;
+        NotificationGlowManager glow(scheduler, defaults, watcher);
+        NotchOverlayViewModel model(overlay, glow, settings, lockState, scheduler);
 
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&overlay)},
+             {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        EXPECT_EQ(window.interactiveContentRect(), row.expected);
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        EXPECT_EQ(item->height(), model.rootHeight());
+    }
+}
+
+TEST(ScanAnimationView, showsTheStillAndHandsItsMediaToTheHost)
+{
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml")));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&overlay)}, {QStringLiteral("width"), 614}}));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/ScanAnimationView.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("media"), QStringLiteral("idle")}}));
     ASSERT_TRUE(root) << component.errorString().toStdString();
-    EXPECT_EQ(window.interactiveContentRect(), QRectF(211, 0, 192, 32));
+    auto *host = root->property("host").value<QObject *>();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->property("media").toString(), QStringLiteral("idle"));
+    auto *still = root->findChild<QQuickItem *>(QStringLiteral("still"));
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->isVisible());
+    EXPECT_EQ(still->property("source").toUrl(), QUrl(QStringLiteral("qrc:/brimlet/scan-media/unlockstatic.png")));
+    EXPECT_EQ(still->property("status").toInt(), 1);  // Image.Ready: the still is among the resources
+    root->setProperty("media", QStringLiteral("success"));
+    EXPECT_EQ(host->property("media").toString(), QStringLiteral("success"));
+}
 
-    screens.setScreens({plainScreen()});
-    overlay.ensureWindowVisibleForGlow();  // refreshes the geometry
-    EXPECT_EQ(window.interactiveContentRect(), QRectF(267, 0, 80, 24));
+TEST(MinimalUnlockView, placesTheLockAndTheMediaInBoxesOfOneWidth)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/MinimalUnlockView.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("width"), 276}, {QStringLiteral("height"), 44}, {QStringLiteral("edgeInset"), 16},
+         {QStringLiteral("mediaWidth"), 40}, {QStringLiteral("mediaVerticalInset"), 11},
+         {QStringLiteral("lockGlyph"), QStringLiteral("L")}, {QStringLiteral("isUnlocked"), true}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *lock = root->findChild<QQuickItem *>(QStringLiteral("lockIcon"));
+    auto *media = root->findChild<QQuickItem *>(QStringLiteral("minimalMedia"));
+    ASSERT_TRUE(lock && media);
+    EXPECT_EQ(lock->property("text").toString(), QStringLiteral("L"));
+    EXPECT_EQ(QRectF(lock->x(), lock->y(), lock->width(), lock->height()), QRectF(16, 0, 40, 44));
+    EXPECT_EQ(QRectF(media->x(), media->y(), media->width(), media->height()), QRectF(276 - 16 - 4 - 40, 11, 40, 22));
 }

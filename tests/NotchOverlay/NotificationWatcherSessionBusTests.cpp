@@ -1,0 +1,119 @@
+#include "DBusMonitorNotificationWatcher.h"
+#include "NotificationGlowManager.h"
+
+#include "DefaultsStore.h"
+#include "ManualClock.h"
+#include "TestWait.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers Notify on the private bus, as a notification daemon would.
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    int received = 0;
+public Q_SLOTS:
+    uint Notify(const QString &, uint, const QString &, const QString &, const QString &, const QStringList &,
+                const QVariantMap &, int)
+    {
+        return uint(++received);
+    }
+};
+
+bool onPrivateBus()
+{
+    return qEnvironmentVariableIsSet("BRIMLET_PRIVATE_SESSION_BUS");
+}
+
+void sendNotify(QDBusConnection &sender)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                       QStringLiteral("/org/freedesktop/Notifications"),
+                                                       QStringLiteral("org.freedesktop.Notifications"),
+                                                       QStringLiteral("Notify"));
+    call << QStringLiteral("test") << uint(0) << QString() << QStringLiteral("Summary") << QStringLiteral("Body")
+         << QStringList() << QVariantMap() << int(5000);
+    sender.asyncCall(call);
+}
+
+} // namespace
+
+TEST(NotificationWatcherSessionBus, deliveryLinesAreTheNotifyCallHeadersOnly)
+{
+    struct Row {
+        const char *tag;
+        const char *line;
+        bool delivery;
+    };
+    const Row rows[] = {
+        {"Notify call", "method call time=1.2 sender=:1.4 -> destination=org.freedesktop.Notifications serial=7 "
+                        "path=/org/freedesktop/Notifications; interface=org.freedesktop.Notifications; member=Notify\n",
+         true},
+        {"other method", "method call time=1.2 sender=:1.4 -> destination=:1.5 serial=8 "
+                         "path=/org/freedesktop/Notifications; interface=org.freedesktop.Notifications; "
+                         "member=GetServerInformation\n",
+         false},
+        {"argument text", "   string \"method call interface=org.freedesktop.Notifications; member=Notify\"\n", false},
+        {"reply", "method return time=1.3 sender=:1.5 -> destination=:1.4 serial=9 reply_serial=7\n", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(DBusMonitorNotificationWatcher::isDeliveryLine(row.line), row.delivery);
+    }
+}
+
+TEST(NotificationWatcherSessionBus, realNotifyCallLightsTheGlow)
+{
+    if (!onPrivateBus())
+        GTEST_SKIP() << "runs only on the private bus of its own CTest entry";
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    NotificationServer server;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    QDBusConnection sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("sender"));
+    ASSERT_TRUE(sender.isConnected());
+
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    DBusMonitorNotificationWatcher watcher;
+    int deliveries = 0;
+    QObject::connect(&watcher, &NotificationWatcher::deliveryObserved, [&] { ++deliveries; });
+    NotificationGlowManager glow(scheduler, defaults, watcher);
+    ASSERT_TRUE(waitUntil([&] { return watcher.isRunning(); }));
+
+    // The monitor needs a moment to install its match; calls sent before that go unseen.
+    QDeadlineTimer resend(0);
+    EXPECT_TRUE(waitUntil([&] {
+        if (resend.hasExpired()) {
+            sendNotify(sender);
+            resend.setRemainingTime(300);
+        }
+        return deliveries > 0;
+    }));
+    EXPECT_TRUE(glow.isGlowActive());
+    // Once the monitor listens, each call is seen exactly once.
+    const int received = server.received;
+    const int seen = deliveries;
+    sendNotify(sender);
+    sendNotify(sender);
+    EXPECT_TRUE(waitUntil([&] { return server.received == received + 2 && deliveries >= seen + 2; }));
+    EXPECT_EQ(deliveries, seen + 2);
+
+    watcher.stop();
+    EXPECT_FALSE(watcher.isRunning());
+    QDBusConnection::disconnectFromBus(QStringLiteral("sender"));
+}
+
+#include "NotificationWatcherSessionBusTests.moc"

@@ -5,6 +5,7 @@
 #include "NotchOverlayController.h"
 #include "NotificationWatcher.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -45,6 +46,8 @@ NotificationGlowManager *NotificationGlowManager::shared()
 {
     static NotificationGlowManager *manager = [] {
         auto *watcher = new DBusMonitorNotificationWatcher;
+        // The monitor child must not outlive the application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, watcher, &NotificationWatcher::stop);
         auto *glow = new NotificationGlowManager(Scheduler::shared(), *DefaultsStore::shared(), *watcher);
         glow->ensureWindowVisibleForGlow = [] { NotchOverlayController::shared()->ensureWindowVisibleForGlow(); };
         return glow;

@@ -4,6 +4,7 @@
 
 #include "NotchOverlayController.h"
 #include "NotchWindowController.h"
+#include "NotificationGlowManager.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -74,7 +75,9 @@ int main(int argc, char *argv[])
     settle(300);
 
     NotchOverlayController *overlay = NotchOverlayController::shared();
-    overlay->ensureWindowVisibleForGlow();
+    // A glow asks for the window and brings the pill into place (a closed pill rests hidden above
+    // the screen edge).
+    NotificationGlowManager::shared()->triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
     NotchPanel *panel = overlay->windowController()->panel();
     auto *window = dynamic_cast<QWindow *>(panel);
     if (!window || !waitFor([&] { return window->isExposed(); }, 5000)) {

@@ -1,5 +1,6 @@
 import QtQuick
 import Brimlet.NotchOverlay
+import Brimlet.Settings
 
 // The compact lock-screen pill: a lock on the left of the camera housing and the scan media on
 // its right, in boxes of the same width.
@@ -8,9 +9,8 @@ Item {
 
     property string media: "idle"
     property bool isUnlocked: false
-    property string lockGlyph
-    property string lockFontFamily
-    property int lockPixelSize: 16
+    property string lockSymbol: "lock.fill"
+    property real lockIconSize: 14
     property real edgeInset: 4
     property real mediaWidth: 34
     property real mediaVerticalInset: 8
@@ -18,18 +18,15 @@ Item {
     property real pulseOpacity: 1
     property int pulseAnimationMs: 400
 
-    Text {
+    SymbolImage {
         objectName: "lockIcon"
         x: root.edgeInset
         width: root.mediaWidth
         height: root.height
-        text: root.lockGlyph
-        textFormat: Text.PlainText
-        font.family: root.lockFontFamily
-        font.pixelSize: root.lockPixelSize
+        name: root.lockSymbol
+        size: root.lockIconSize
+        font.weight: Font.DemiBold
         color: "white"
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     ScanAnimationView {

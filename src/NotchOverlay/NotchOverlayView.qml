@@ -105,9 +105,8 @@ Item {
                 anchors.fill: parent
                 media: root.model.scanMedia
                 isUnlocked: root.model.isMinimalLockOpen
-                lockGlyph: root.model.lockGlyph
-                lockFontFamily: root.model.symbolFontFamily
-                lockPixelSize: root.model.minimalLockPixelSize
+                lockSymbol: root.model.lockSymbol
+                lockIconSize: root.model.minimalLockIconSize
                 edgeInset: root.model.minimalEdgeInset
                 mediaWidth: root.model.minimalMediaWidth
                 mediaVerticalInset: root.model.minimalMediaVerticalInset

@@ -435,12 +435,6 @@ QString NotchOverlayViewModel::lockSymbol() const
     return m_isMinimalLockOpen ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill");
 }
 
-QString NotchOverlayViewModel::lockGlyph() const
-{
-    // Material Icons "lock_open" and "lock".
-    return m_isMinimalLockOpen ? QString(QChar(0xe898)) : QString(QChar(0xe897));
-}
-
 QDateTime NotchOverlayViewModel::glowStartTime() const
 {
     return m_glow.glowStartTime();

@@ -75,9 +75,6 @@ class NotchOverlayViewModel : public QObject {
     Q_PROPERTY(qreal hairlineOpacity READ hairlineOpacity NOTIFY layoutChanged)
     Q_PROPERTY(bool showsScanAnimation READ showsScanAnimation NOTIFY layoutChanged)
     Q_PROPERTY(QString lockSymbol READ lockSymbol NOTIFY isMinimalLockOpenChanged)
-    Q_PROPERTY(QString lockGlyph READ lockGlyph NOTIFY isMinimalLockOpenChanged)
-    Q_PROPERTY(QString symbolFontFamily READ symbolFontFamily CONSTANT)
-    Q_PROPERTY(int minimalLockPixelSize READ minimalLockPixelSize NOTIFY layoutChanged)
 
 public:
     using BodyContent = NotchOverlayMetrics::BodyContent;
@@ -157,10 +154,6 @@ public:
     qreal hairlineOpacity() const { return showsHairline() ? 1 : 0; }
     bool showsScanAnimation() const { return bodyContent() == BodyContent::scan; }
     QString lockSymbol() const;
-    QString lockGlyph() const;
-    QString symbolFontFamily() const { return QStringLiteral("Material Icons"); }
-    // Icon-font glyphs leave a margin in their em square, so the font is set a fifth larger.
-    int minimalLockPixelSize() const { return qRound(minimalLayout().lockIconSize * 1.2); }
     bool hasPendingChoreography() const { return m_choreographyTask.isActive(); }
 
 Q_SIGNALS:

@@ -85,12 +85,13 @@ TEST(MinimalUnlockView, placesTheLockAndTheMediaInBoxesOfOneWidth)
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
         {{QStringLiteral("width"), 276}, {QStringLiteral("height"), 44}, {QStringLiteral("edgeInset"), 16},
          {QStringLiteral("mediaWidth"), 40}, {QStringLiteral("mediaVerticalInset"), 11},
-         {QStringLiteral("lockGlyph"), QStringLiteral("L")}, {QStringLiteral("isUnlocked"), true}}));
+         {QStringLiteral("lockSymbol"), QStringLiteral("lock.open.fill")}}));
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto *lock = root->findChild<QQuickItem *>(QStringLiteral("lockIcon"));
     auto *media = root->findChild<QQuickItem *>(QStringLiteral("minimalMedia"));
     ASSERT_TRUE(lock && media);
-    EXPECT_EQ(lock->property("text").toString(), QStringLiteral("L"));
+    EXPECT_EQ(lock->property("name").toString(), QStringLiteral("lock.open.fill"));
+    EXPECT_EQ(lock->property("text").toString(), QString(QChar(0xe898)));  // the open lock's glyph
     EXPECT_EQ(QRectF(lock->x(), lock->y(), lock->width(), lock->height()), QRectF(16, 0, 40, 44));
     EXPECT_EQ(QRectF(media->x(), media->y(), media->width(), media->height()), QRectF(276 - 16 - 4 - 40, 11, 40, 22));
 }

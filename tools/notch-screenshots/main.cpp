@@ -87,9 +87,10 @@ int main(int argc, char **argv)
     NotificationGlowManager glow(Scheduler::shared(), defaults, watcher);
     glow.ensureWindowVisibleForGlow = [&overlay] { overlay.ensureWindowVisibleForGlow(); };
     overlay.isGlowActive = [&glow] { return glow.isGlowActive(); };
-    NotchOverlayViewModel model(overlay, glow, settings, *LockStateSource::shared(), Scheduler::shared());
+    // Owned by the application object, so it outlives the panel's view that binds to it.
+    auto *model = new NotchOverlayViewModel(overlay, glow, settings, *LockStateSource::shared(), Scheduler::shared(), &app);
     backend.setController(&overlay);
-    backend.setViewModel(&model);
+    backend.setViewModel(model);
 
     int failures = 0;
     auto save = [&](const QString &name) {

@@ -1,17 +1,11 @@
 #include "LockStateSource.h"
 
-namespace {
+#include "LogindLockStateSource.h"
 
-// No session monitor is connected: the session counts as unlocked and never reports a change.
-class UnmonitoredLockStateSource final : public LockStateSource {
-public:
-    bool isScreenLocked() const override { return false; }
-};
-
-} // namespace
+#include <QDBusConnection>
 
 LockStateSource *LockStateSource::shared()
 {
-    static auto *source = new UnmonitoredLockStateSource;
+    static auto *source = new LogindLockStateSource(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     return source;
 }

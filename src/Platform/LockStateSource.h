@@ -8,6 +8,7 @@ class LockStateSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // The live answer; a session whose state cannot be read counts as unlocked.
     virtual bool isScreenLocked() const = 0;
 
     // The process's session monitor.
@@ -19,4 +20,10 @@ Q_SIGNALS:
     // The session became the active one again, or the screens woke from sleep.
     void sessionBecameActive();
     void screensDidWake();
+    // The machine is about to sleep, or has woken from sleep.
+    void willSleep();
+    void didWake();
+    // The screen saver started (the screens went dark) or stopped.
+    void screensDidSleep();
+    void screenSaverDidStop();
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "SecretBuffer.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What face unlock needs of the secure session: whether the session key is cached, its last use,
+// the stored password item, and unlocking and locking the session.
+class CredentialVault {
+public:
+    virtual ~CredentialVault() = default;
+
+    virtual bool isSessionUnlocked() const = 0;
+    // When the cached key was last used; none while locked.
+    virtual std::optional<QDateTime> lastActivityAt() const = 0;
+    // Forgets the cached key (the session locks and says so).
+    virtual void lockSession() = 0;
+
+    // The item "encryptedPassword" of the own service exists.
+    virtual bool hasStoredPassword() = 0;
+    // The item "sessionKey" of the own service exists.
+    virtual bool hasSessionKey() = 0;
+    virtual bool hasSessionEncryptedData() = 0;
+
+    // Proves the owner and caches the key; done gets none or the error's description, on
+    // context's thread.
+    virtual void unlockSession(const QString &reason, QObject *context,
+                               std::function<void(std::optional<QString> error)> done) = 0;
+    // The decrypted password's UTF-8 bytes, or none and the error's description. Any thread.
+    virtual std::optional<SecretBuffer> readPassword(QString *error) = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "FaceLandmarks.h"
+#include "LivenessFrame.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+#include <optional>
+
+// The parts of measuring one camera frame that need no detector: the glare crop cut from the
+// full-resolution source, and the landmark geometry of the liveness frame.
+namespace FaceFrameMeasurement {
+
+inline constexpr int glareCropMaximumSide = 448;
+
+// The face box (pixels of the analysed image, top-left origin) grown by 15 % of its size on
+// every side, mapped into the source and clipped to it; none when nothing is left or the
+// analysed image is empty.
+std::optional<QRect> glareCropRect(const QRectF &faceBox, const QSize &imageSize, const QSize &sourceSize);
+// The crop, scaled down uniformly when its longer side exceeds 448 pixels.
+QImage glareCrop(const QImage &source, const QRect &rect);
+
+// Landmarks, interocular distance, eye ratios and nose offset, measured in the analysed image.
+void fillLandmarkGeometry(LivenessFrame &frame, const FaceLandmarks &landmarks, const QSizeF &imageSize);
+// (nose centroid x − eye-centre midpoint x) / interocular distance; each eye centre is its pupil's
+// centroid, else its eye contour's. None when any part is missing or the distance is not positive.
+std::optional<double> noseOffsetRatio(const FaceLandmarks &landmarks, const QSizeF &imageSize,
+                                      std::optional<double> interocularDistance);
+
+} // namespace FaceFrameMeasurement

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "CameraManager.h"
+#include "FaceScanEngine.h"
+#include "LivenessAnalyzer.h"
+#include "LockMonitor.h"
+#include "Scheduler.h"
+#include "SpaceKeyMonitor.h"
+#include "UnlockTrigger.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BrimletSettings;
+
+class CredentialVault;
+class FaceProfileSource;
+class InputIdleSource;
+class KeyboardWatcher;
+class LockStateSource;
+class POCController;
+class UnlockOverlay;
+
+// The state machine of face unlock: decides once per lock or wake whether to arm the notch and
+// whether to scan, runs numbered scan cycles, judges each frame for liveness and identity, has
+// the stored password typed for an enrolled live face and tells the overlay how the scan ended.
+class FaceUnlockCoordinator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created once at start-up")
+
+    Q_PROPERTY(bool isEnabled READ isEnabled WRITE setIsEnabled NOTIFY isEnabledChanged)
+    Q_PROPERTY(float matchThreshold READ matchThreshold WRITE setMatchThreshold NOTIFY matchThresholdChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(QString lastOutcome READ lastOutcome NOTIFY lastOutcomeChanged)
+    Q_PROPERTY(CameraManager *camera READ camera CONSTANT)
+
+public:
+    enum class ScanOutcome { unlocked, notRecognized, livenessFailed, passwordEntryFailed, noFace };
+
+    struct Services {
+        CredentialVault &vault;
+        BrimletSettings &settings;
+        Scheduler &scheduler;
+        LockStateSource &lockState;
+        InputIdleSource &idle;
+        KeyboardWatcher &keyboard;
+        UnlockOverlay &overlay;
+        FaceProfileSource &profiles;
+        FaceScanEngine &engine;
+        // Adopted: the coordinator's own, idle camera.
+        CameraManager *camera;
+        // Whether a screen for the notch exists.
+        std::function<bool()> hasNotchScreen;
+        // Runs a frame measurement off the main thread; the default is Qt's global thread pool.
+        std::function<void(std::function<void()>)> runDetached = {};
+    };
+
+    static constexpr Duration evaluationDelay = std::chrono::milliseconds(300);
+    static constexpr Duration armDelay = std::chrono::milliseconds(200);
+    static constexpr Duration wrongFaceGraceDuration = std::chrono::seconds(2);
+    static constexpr Duration rearmDebounce = std::chrono::seconds(2);
+    static constexpr Duration headlessRetryDelay = std::chrono::seconds(1);
+    static constexpr Duration framePause = std::chrono::milliseconds(20);
+
+    FaceUnlockCoordinator(POCController &pocController, const Services &services, QObject *parent = nullptr);
+    ~FaceUnlockCoordinator() override;
+
+    bool isEnabled() const { return m_isEnabled; }
+    void setIsEnabled(bool enabled);
+    float matchThreshold() const { return m_matchThreshold; }
+    void setMatchThreshold(float threshold);
+    QString statusMessage() const { return m_statusMessage; }
+    // Null until the first decision.
+    QString lastOutcome() const { return m_lastOutcome; }
+    CameraManager *camera() const { return m_camera; }
+    FaceScanEngine &pipeline() const { return m_engine; }
+    LockMonitor &lockMonitor() { return m_lockMonitor; }
+    SpaceKeyMonitor &spaceKeyMonitor() { return m_spaceKeyMonitor; }
+    qint64 scanGeneration() const { return m_scanGeneration; }
+
+    static QString livenessDeniedText(LivenessCue cue);
+    static QString livenessCueLabel(LivenessCue cue);
+
+Q_SIGNALS:
+    void isEnabledChanged();
+    void matchThresholdChanged();
+    void statusMessageChanged();
+    void lastOutcomeChanged();
+
+private:
+    struct ScanWindow;
+
+    void disarmOverlay();
+    void handleSpaceKeyPress();
+    void observeLockAndWakeEvents();
+    void lockMonitorChanged();
+    void evaluateTrigger();
+    void arm(bool autoScan);
+    void startScanCycle();
+    void runScanCycle(qint64 generation);
+    void continueScanCycle(qint64 generation);
+    std::optional<QString> scanReadinessIssue();
+    void observeScanWindow(qint64 generation, Instant deadline, bool requireOverlayScanning);
+    void scanPass();
+    void frameMeasured(qint64 generation, qint64 frameID, std::optional<FaceMeasurement> measurement);
+    void endWindow(ScanOutcome outcome);
+    void finishScanCycle(qint64 generation, ScanOutcome outcome);
+    void scheduleAutoRetryIfEnabled(Duration delay);
+    void runAutoRetry();
+    bool isScreenActuallyLocked() const;
+    void setStatusMessage(const QString &message);
+    void setLastOutcome(const QString &outcome);
+
+    POCController &m_pocController;
+    CredentialVault &m_vault;
+    BrimletSettings &m_settings;
+    Scheduler &m_scheduler;
+    UnlockOverlay &m_overlay;
+    FaceProfileSource &m_profiles;
+    FaceScanEngine &m_engine;
+    CameraManager *m_camera;
+    std::function<bool()> m_hasNotchScreen;
+    std::function<void(std::function<void()>)> m_runDetached;
+
+    LockMonitor m_lockMonitor;
+    SpaceKeyMonitor m_spaceKeyMonitor;
+
+    bool m_isEnabled;
+    float m_matchThreshold;
+    QString m_statusMessage = QStringLiteral("Idle");
+    QString m_lastOutcome;
+    bool m_hasArmedForCurrentLock = false;
+    bool m_hasAutoRetriedForCurrentLock = false;
+    qint64 m_scanGeneration = 0;
+    std::optional<Instant> m_lastArmedAt;
+
+    std::vector<ScheduledTask> m_evaluationTasks;
+    Instant m_lastEvaluationRequest{-1};
+    ScheduledTask m_armTask;
+    ScheduledTask m_scanPassTask;
+    ScheduledTask m_autoRetryTask;
+    QMetaObject::Connection m_retryWaitsForClosed;
+    QMetaObject::Connection m_cameraStartRunning;
+    QMetaObject::Connection m_cameraStartError;
+    std::unique_ptr<ScanWindow> m_window;
+};

@@ -1,0 +1,104 @@
+#include "KeystrokeInjector.h"
+
+#include "KeyEventSink.h"
+#include "SecretBuffer.h"
+
+#include <QStringDecoder>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+QString KeystrokeErrors::description(KeystrokeError error)
+{
+    switch (error) {
+    case KeystrokeError::accessibilityNotGranted:
+        return QStringLiteral("Accessibility permission required. Open System Settings → Privacy & Security → "
+                              "Accessibility and enable Brimlet.");
+    case KeystrokeError::eventCreationFailed:
+        return QStringLiteral("Couldn't create CGEvent for keystroke.");
+    case KeystrokeError::sessionNotLocked:
+        return QStringLiteral("The screen is no longer locked, so typing stopped.");
+    }
+    return {};
+}
+
+void KeystrokeInjector::sleepThread(Duration duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+QList<QStringView> KeystrokeInjector::chunks(QStringView text)
+{
+    QList<QStringView> result;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = std::min(start + chunkUnits, text.size());
+        if (end < text.size() && text[end - 1].isHighSurrogate())
+            --end;
+        result << text.mid(start, end - start);
+        start = end;
+    }
+    return result;
+}
+
+namespace {
+
+// The UTF-16 copy of the password is zeroed on every way out.
+struct CleansedText {
+    QString text;
+    ~CleansedText() { SecretBuffer::cleanse(text); }
+};
+
+std::optional<KeystrokeError> pressAndRelease(KeyEventSink &sink, KeyEventSink::Key key, Duration hold,
+                                              const KeystrokeInjector::Sleeper &sleep)
+{
+    if (!sink.postKey(key, true))
+        return KeystrokeError::eventCreationFailed;
+    sleep(hold);
+    if (!sink.postKey(key, false))
+        return KeystrokeError::eventCreationFailed;
+    return std::nullopt;
+}
+
+std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink, const std::function<bool()> &isScreenLocked,
+                                       const KeystrokeInjector::Sleeper &sleep)
+{
+    if (!isScreenLocked())
+        return KeystrokeError::sessionNotLocked;
+    for (int i = 0; i < KeystrokeInjector::clearingDeletes; ++i) {
+        if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
+            return error;
+        sleep(12ms);
+    }
+    sleep(30ms);
+    for (const QStringView chunk : KeystrokeInjector::chunks(text)) {
+        if (!isScreenLocked())
+            return KeystrokeError::sessionNotLocked;
+        if (!sink.postUnicodeText(chunk))
+            return KeystrokeError::eventCreationFailed;
+        sleep(20ms);
+    }
+    sleep(80ms);
+    if (!isScreenLocked())
+        return KeystrokeError::sessionNotLocked;
+    return pressAndRelease(sink, KeyEventSink::Key::returnKey, 35ms, sleep);
+}
+
+} // namespace
+
+std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
+                                                               const std::function<bool()> &isScreenLocked,
+                                                               const Sleeper &sleep)
+{
+    if (!sink.mayPostInput())
+        return KeystrokeError::accessibilityNotGranted;
+    CleansedText decoded;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    decoded.text = decoder.decode(QByteArrayView(utf8Password.data(), qsizetype(utf8Password.size())));
+    if (decoder.hasError())
+        return KeystrokeError::eventCreationFailed;
+    const auto error = typeText(decoded.text, sink, isScreenLocked, sleep);
+    sink.endTyping();
+    return error;
+}

@@ -1,0 +1,161 @@
+#include "POCController.h"
+
+#include "CredentialVault.h"
+#include "KeyEventSink.h"
+#include "LockStateSource.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+
+POCController::POCController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
+                             QObject *parent)
+    : QObject(parent), m_vault(vault), m_keys(keys), m_lockState(lockState), m_clock(clock),
+      m_sleeper(&KeystrokeInjector::sleepThread),
+      m_runner([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }),
+      m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
+      m_isSessionUnlocked(vault.isSessionUnlocked())
+{
+}
+
+void POCController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner)
+{
+    m_sleeper = std::move(sleeper);
+    m_runner = std::move(runner);
+}
+
+bool POCController::isInputPostingTrusted() const
+{
+    return m_keys.mayPostInput();
+}
+
+void POCController::refreshCredentialStatus()
+{
+    setHasStoredPassword(m_vault.hasStoredPassword());
+    setIsSessionUnlocked(m_vault.isSessionUnlocked());
+}
+
+void POCController::unlockSession()
+{
+    unlockSession(std::function<void()>());
+}
+
+void POCController::unlockSession(std::function<void()> done)
+{
+    setSessionError(QString());
+    const bool makesFreshKey = !m_vault.hasSessionKey() && m_vault.hasSessionEncryptedData();
+    m_vault.unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
+                          [this, makesFreshKey, done = std::move(done)](std::optional<QString> error) {
+                              if (error) {
+                                  setIsSessionUnlocked(false);
+                                  setSessionError(*error);
+                              } else {
+                                  setIsSessionUnlocked(true);
+                                  refreshCredentialStatus();
+                                  if (makesFreshKey)
+                                      setSessionError(QStringLiteral(
+                                          "The previous session key was missing, so a fresh encryption key was "
+                                          "initialized. Please enter your Mac password to enable Face Unlock."));
+                              }
+                              if (done)
+                                  done();
+                          });
+}
+
+void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done)
+{
+    if (!isInputPostingTrusted()) {
+        setStatusMessage(QStringLiteral("Accessibility not granted — open System Settings and enable Brimlet."));
+        done(false);
+        return;
+    }
+    if (!m_vault.isSessionUnlocked()) {
+        setStatusMessage(QStringLiteral("Session locked — authenticate with Touch ID first."));
+        done(false);
+        return;
+    }
+    if (requireAuthoritativeLock && !m_lockState.isScreenLocked()) {
+        setStatusMessage(QStringLiteral("Skipped: CGSession reports screen is not actually locked."));
+        done(false);
+        return;
+    }
+    setStatusMessage(QStringLiteral("Injecting…"));
+
+    CredentialVault &vault = m_vault;
+    KeyEventSink &keys = m_keys;
+    LockStateSource &lockState = m_lockState;
+    const KeystrokeInjector::Sleeper sleeper = m_sleeper;
+    QPointer<POCController> self(this);
+    m_runner([&vault, &keys, &lockState, sleeper, self, done = std::move(done)]() mutable {
+        QString failure;
+        {
+            // The password exists only in this buffer, which zeroes itself when the block ends.
+            std::optional<SecretBuffer> password = vault.readPassword(&failure);
+            if (password) {
+                const auto error = KeystrokeInjector::typeAndReturn(
+                    *password, keys, [&lockState] { return lockState.isScreenLocked(); }, sleeper);
+                password->clear();
+                if (error)
+                    failure = KeystrokeErrors::description(*error);
+            } else if (failure.isEmpty()) {
+                failure = QStringLiteral("Keychain item not found.");
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, failure, done = std::move(done)] {
+                if (!self)
+                    return;
+                if (failure.isEmpty()) {
+                    const QTime time = self->m_clock.wallNow().toLocalTime().time();
+                    self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
+                                           + QLocale().toString(time, QLocale::ShortFormat));
+                } else {
+                    self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
+                }
+                done(failure.isEmpty());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void POCController::setAccessibilityGranted(bool granted)
+{
+    if (m_accessibilityGranted == granted)
+        return;
+    m_accessibilityGranted = granted;
+    Q_EMIT accessibilityGrantedChanged();
+}
+
+void POCController::setHasStoredPassword(bool stored)
+{
+    if (m_hasStoredPassword == stored)
+        return;
+    m_hasStoredPassword = stored;
+    Q_EMIT hasStoredPasswordChanged();
+}
+
+void POCController::setIsSessionUnlocked(bool unlocked)
+{
+    if (m_isSessionUnlocked == unlocked)
+        return;
+    m_isSessionUnlocked = unlocked;
+    Q_EMIT isSessionUnlockedChanged();
+}
+
+void POCController::setSessionError(const QString &error)
+{
+    if (m_sessionError.isNull() == error.isNull() && m_sessionError == error)
+        return;
+    m_sessionError = error;
+    Q_EMIT sessionErrorChanged();
+}
+
+void POCController::setStatusMessage(const QString &message)
+{
+    if (m_statusMessage == message)
+        return;
+    m_statusMessage = message;
+    Q_EMIT statusMessageChanged();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Clock.h"
+#include "KeystrokeInjector.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class CredentialVault;
+class KeyEventSink;
+class LockStateSource;
+
+// The session controller: the credential status the settings pages, the menu and the auto-locker
+// share; unlocks the secure session on request and types the stored password on the lock screen.
+class POCController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created once at start-up")
+
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted WRITE setAccessibilityGranted NOTIFY accessibilityGrantedChanged)
+    Q_PROPERTY(bool hasStoredPassword READ hasStoredPassword NOTIFY hasStoredPasswordChanged)
+    Q_PROPERTY(bool isSessionUnlocked READ isSessionUnlocked WRITE setIsSessionUnlocked NOTIFY isSessionUnlockedChanged)
+    Q_PROPERTY(QString sessionError READ sessionError WRITE setSessionError NOTIFY sessionErrorChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+
+public:
+    // Hands work to another thread; the default is Qt's global thread pool.
+    using DetachedRunner = std::function<void(std::function<void()>)>;
+
+    POCController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
+                  QObject *parent = nullptr);
+
+    // For tests: how typing sleeps and where it runs.
+    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner);
+
+    bool accessibilityGranted() const { return m_accessibilityGranted; }
+    void setAccessibilityGranted(bool granted);
+    bool hasStoredPassword() const { return m_hasStoredPassword; }
+    bool isSessionUnlocked() const { return m_isSessionUnlocked; }
+    void setIsSessionUnlocked(bool unlocked);
+    // Null when there is none.
+    QString sessionError() const { return m_sessionError; }
+    void setSessionError(const QString &error);
+    QString statusMessage() const { return m_statusMessage; }
+
+    // Whether input may be posted now (the stand-in for the Accessibility trust check).
+    bool isInputPostingTrusted() const;
+
+    Q_INVOKABLE void refreshCredentialStatus();
+    // Never fails: the outcome lands in isSessionUnlocked and sessionError; done runs after that.
+    Q_INVOKABLE void unlockSession();
+    void unlockSession(std::function<void()> done);
+    // Types the stored password and Return off the main thread; done(true) once the keys were
+    // posted, on the main thread.
+    void injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done);
+
+Q_SIGNALS:
+    void accessibilityGrantedChanged();
+    void hasStoredPasswordChanged();
+    void isSessionUnlockedChanged();
+    void sessionErrorChanged();
+    void statusMessageChanged();
+
+private:
+    void setHasStoredPassword(bool stored);
+    void setStatusMessage(const QString &message);
+
+    CredentialVault &m_vault;
+    KeyEventSink &m_keys;
+    LockStateSource &m_lockState;
+    Clock &m_clock;
+    KeystrokeInjector::Sleeper m_sleeper;
+    DetachedRunner m_runner;
+
+    bool m_accessibilityGranted;
+    bool m_hasStoredPassword;
+    bool m_isSessionUnlocked;
+    QString m_sessionError;
+    QString m_statusMessage = QStringLiteral("Idle");
+};

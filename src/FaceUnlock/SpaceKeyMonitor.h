@@ -1,0 +1,37 @@
+#pragma once
+
+#include "KeyboardWatcher.h"
+
+#include <QObject>
+
+#include <functional>
+
+// Reports presses of Space, Return and Escape while started, whatever the lock state; the owner
+// decides when to start it. Also owns the keyboard-reading permission checks.
+class SpaceKeyMonitor : public QObject {
+    Q_OBJECT
+public:
+    using InputMonitoringAccess = InputAccess;
+
+    explicit SpaceKeyMonitor(KeyboardWatcher &watcher, QObject *parent = nullptr);
+    ~SpaceKeyMonitor() override;
+
+    // Called on the main thread, after the watcher's report has returned, once per press.
+    std::function<void()> onSpaceKeyDown;
+
+    void start();
+    void stop();
+    bool isStarted() const { return m_started; }
+
+    // Logs one line per read.
+    InputMonitoringAccess inputMonitoringAccess() const;
+    // A development launch asks nothing and answers whether access is already granted.
+    bool requestInputMonitoringAccess();
+    static bool isLaunchedByXcode();
+
+    static QString accessName(InputMonitoringAccess access);
+
+private:
+    KeyboardWatcher &m_watcher;
+    bool m_started = false;
+};

@@ -1,0 +1,152 @@
+#include "EvdevKeyboardWatcher.h"
+
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <libevdev/libevdev.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+KeyboardWatcher &KeyboardWatcher::shared()
+{
+    static EvdevKeyboardWatcher watcher;
+    return watcher;
+}
+
+struct EvdevKeyboardWatcher::Device {
+    int fd = -1;
+    libevdev *evdev = nullptr;
+    QSocketNotifier *notifier = nullptr;
+};
+
+namespace {
+
+// A keyboard has letter keys besides Space; mice and power buttons do not.
+bool isKeyboard(libevdev *evdev)
+{
+    return libevdev_has_event_type(evdev, EV_KEY) && libevdev_has_event_code(evdev, EV_KEY, KEY_SPACE)
+        && libevdev_has_event_code(evdev, EV_KEY, KEY_A);
+}
+
+QStringList eventDevices(const QString &folder)
+{
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("event*")}, QDir::System | QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+} // namespace
+
+EvdevKeyboardWatcher::EvdevKeyboardWatcher(QString deviceFolder, QObject *parent)
+    : KeyboardWatcher(parent), m_folder(std::move(deviceFolder))
+{
+}
+
+EvdevKeyboardWatcher::~EvdevKeyboardWatcher()
+{
+    stop();
+}
+
+std::optional<WatchedKey> EvdevKeyboardWatcher::watchedKeyFor(unsigned type, unsigned code, int value)
+{
+    if (type != EV_KEY || value != 1)
+        return std::nullopt;
+    switch (code) {
+    case KEY_SPACE:
+        return WatchedKey::space;
+    case KEY_ENTER:
+        return WatchedKey::returnKey;
+    case KEY_ESC:
+        return WatchedKey::escape;
+    default:
+        return std::nullopt;
+    }
+}
+
+InputAccess EvdevKeyboardWatcher::access() const
+{
+    bool sawRefusal = false;
+    for (const QString &path : eventDevices(m_folder)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            sawRefusal = sawRefusal || errno == EACCES || errno == EPERM;
+            continue;
+        }
+        libevdev *evdev = nullptr;
+        const bool keyboard = libevdev_new_from_fd(fd, &evdev) == 0 && isKeyboard(evdev);
+        if (evdev)
+            libevdev_free(evdev);
+        ::close(fd);
+        if (keyboard)
+            return InputAccess::granted;
+    }
+    return sawRefusal ? InputAccess::denied : InputAccess::notDetermined;
+}
+
+bool EvdevKeyboardWatcher::start(QString *failure)
+{
+    if (isStarted())
+        return true;
+    int lastError = 0;
+    for (const QString &path : eventDevices(m_folder)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        libevdev *evdev = nullptr;
+        if (libevdev_new_from_fd(fd, &evdev) != 0 || !isKeyboard(evdev)) {
+            if (evdev)
+                libevdev_free(evdev);
+            ::close(fd);
+            continue;
+        }
+        auto *device = new Device{fd, evdev, new QSocketNotifier(fd, QSocketNotifier::Read, this)};
+        connect(device->notifier, &QSocketNotifier::activated, this, [this, device] { drain(device); });
+        m_devices << device;
+    }
+    if (m_devices.isEmpty() && failure)
+        *failure = lastError ? QString::number(-lastError, 16) : QStringLiteral("no keyboard");
+    return !m_devices.isEmpty();
+}
+
+void EvdevKeyboardWatcher::stop()
+{
+    for (Device *device : std::as_const(m_devices)) {
+        delete device->notifier;
+        libevdev_free(device->evdev);
+        ::close(device->fd);
+        delete device;
+    }
+    m_devices.clear();
+}
+
+void EvdevKeyboardWatcher::drain(Device *device)
+{
+    input_event event{};
+    unsigned flags = LIBEVDEV_READ_FLAG_NORMAL;
+    for (;;) {
+        const int status = libevdev_next_event(device->evdev, flags, &event);
+        if (status == LIBEVDEV_READ_STATUS_SYNC) {
+            // Dropped events are replayed in sync mode until the device is caught up.
+            flags = LIBEVDEV_READ_FLAG_SYNC;
+            continue;
+        }
+        if (status == -EAGAIN && flags == LIBEVDEV_READ_FLAG_SYNC) {
+            flags = LIBEVDEV_READ_FLAG_NORMAL;
+            continue;
+        }
+        if (status != LIBEVDEV_READ_STATUS_SUCCESS) {
+            // A device that went away would otherwise wake the loop forever.
+            if (status != -EAGAIN)
+                device->notifier->setEnabled(false);
+            break;
+        }
+        if (const auto key = watchedKeyFor(event.type, event.code, event.value))
+            Q_EMIT keyPressed(*key);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CredentialVault.h"
+
+#include <QByteArray>
+
+#include <atomic>
+
+// A secure session a test sets up: the key cached or not, the stored items, the password, the
+// answer of the owner check (held until answered when asked to).
+class FakeCredentialVault : public CredentialVault {
+public:
+    bool isSessionUnlocked() const override { return m_unlocked; }
+    std::optional<QDateTime> lastActivityAt() const override { return m_lastActivity; }
+    void lockSession() override
+    {
+        ++m_lockCount;
+        m_unlocked = false;
+        m_lastActivity.reset();
+    }
+    bool hasStoredPassword() override { return m_hasPassword; }
+    bool hasSessionKey() override { return m_hasSessionKey; }
+    bool hasSessionEncryptedData() override { return m_hasEncryptedData; }
+    void unlockSession(const QString &reason, QObject *, std::function<void(std::optional<QString>)> done) override
+    {
+        m_lastReason = reason;
+        if (m_unlockError) {
+            done(m_unlockError);
+            return;
+        }
+        m_unlocked = true;
+        m_hasSessionKey = true;
+        done(std::nullopt);
+    }
+    std::optional<SecretBuffer> readPassword(QString *error) override
+    {
+        ++m_readCount;
+        if (m_readError) {
+            *error = *m_readError;
+            return std::nullopt;
+        }
+        return SecretBuffer(m_password.constData(), std::size_t(m_password.size()));
+    }
+
+    void setUnlocked(bool unlocked, std::optional<QDateTime> lastActivity = std::nullopt)
+    {
+        m_unlocked = unlocked;
+        m_lastActivity = lastActivity;
+    }
+    void setLastActivity(std::optional<QDateTime> lastActivity) { m_lastActivity = lastActivity; }
+    void setHasPassword(bool has) { m_hasPassword = has; }
+    void setHasSessionKey(bool has) { m_hasSessionKey = has; }
+    void setHasEncryptedData(bool has) { m_hasEncryptedData = has; }
+    void setUnlockError(std::optional<QString> error) { m_unlockError = std::move(error); }
+    void setReadError(std::optional<QString> error) { m_readError = std::move(error); }
+    void setPassword(const QByteArray &utf8) { m_password = utf8; }
+
+    int lockCount() const { return m_lockCount; }
+    int readCount() const { return m_readCount; }
+    QString lastReason() const { return m_lastReason; }
+
+private:
+    bool m_unlocked = false;
+    std::optional<QDateTime> m_lastActivity;
+    bool m_hasPassword = true;
+    bool m_hasSessionKey = true;
+    bool m_hasEncryptedData = false;
+    std::optional<QString> m_unlockError;
+    std::optional<QString> m_readError;
+    QByteArray m_password = "hunter2";
+    int m_lockCount = 0;
+    std::atomic<int> m_readCount = 0;
+    QString m_lastReason;
+};

@@ -1,0 +1,155 @@
+#include "FakeKeyEventSink.h"
+#include "KeystrokeInjector.h"
+#include "SecretBuffer.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SecretBuffer utf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return SecretBuffer(bytes.constData(), std::size_t(bytes.size()));
+}
+
+struct Typing {
+    FakeKeyEventSink sink;
+    Duration slept{};
+    bool locked = true;
+    int lockChecks = 0;
+
+    std::optional<KeystrokeError> type(const SecretBuffer &password)
+    {
+        return KeystrokeInjector::typeAndReturn(
+            password, sink,
+            [this] {
+                ++lockChecks;
+                return locked;
+            },
+            [this](Duration d) { slept += d; });
+    }
+};
+
+QString repeated(const QString &unit, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+} // namespace
+
+TEST(KeystrokeInjector, chunksKeepSurrogatePairsWhole)
+{
+    const QString smile = QString::fromUtf8("😀");  // two UTF-16 units
+    struct Row {
+        const char *tag;
+        QString text;
+        QList<int> chunkSizes;
+    } rows[] = {
+        {"empty", QString(), {}},
+        {"exactly 20 units", repeated(u"a"_s, 20), {20}},
+        {"21 units", repeated(u"a"_s, 21), {20, 1}},
+        {"pair straddles the 20th unit", repeated(u"a"_s, 19) + smile + u"b"_s, {19, 3}},
+        {"pair ends at the 20th unit", repeated(u"a"_s, 18) + smile, {20}},
+        {"only pairs", repeated(smile, 11), {20, 2}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QList<QStringView> chunks = KeystrokeInjector::chunks(row.text);
+        QList<int> sizes;
+        QString joined;
+        for (const QStringView chunk : chunks) {
+            sizes << int(chunk.size());
+            joined += chunk;
+            EXPECT_FALSE(chunk.back().isHighSurrogate());
+        }
+        EXPECT_EQ(sizes, row.chunkSizes);
+        EXPECT_EQ(joined, row.text);
+    }
+}
+
+TEST(KeystrokeInjector, clearsTheFieldTypesTheTextAndPressesReturn)
+{
+    Typing typing;
+    const QString password = QString::fromUtf8("Straße-пароль-密码-😀-and-more-than-twenty");
+    ASSERT_FALSE(typing.type(utf8(password)));
+
+    const QStringList &events = typing.sink.events();
+    ASSERT_GE(events.size(), 52);
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(events[2 * i], QString::fromUtf8("delete↓"));
+        EXPECT_EQ(events[2 * i + 1], QString::fromUtf8("delete↑"));
+    }
+    EXPECT_EQ(events.mid(events.size() - 2), (QStringList{QString::fromUtf8("return↓"), QString::fromUtf8("return↑")}));
+    EXPECT_EQ(typing.sink.typed(), password);
+    EXPECT_EQ(typing.sink.textChunks().size(), 3);
+    EXPECT_EQ(typing.sink.endCount(), 1);
+    // 25 × 24 ms + 30 ms + 3 chunks × 20 ms + 80 ms + 35 ms.
+    EXPECT_EQ(typing.slept, 600ms + 30ms + 60ms + 115ms);
+}
+
+TEST(KeystrokeInjector, emptyPasswordStillClearsAndPressesReturn)
+{
+    Typing typing;
+    ASSERT_FALSE(typing.type(SecretBuffer()));
+    EXPECT_EQ(typing.sink.events().size(), 52);
+    EXPECT_TRUE(typing.sink.textChunks().isEmpty());
+}
+
+TEST(KeystrokeInjector, stopsAtOnceWhenTheSessionIsNoLongerLocked)
+{
+    // Events posted before the session unlocks: the 50 Delete events, then chunks of 20 units.
+    struct Row {
+        const char *tag;
+        int unlockAfterEvents;  // 0: unlocked before typing starts
+        int expectedChunks;
+    } rows[] = {
+        {"before the Deletes", 0, 0},
+        {"before the first chunk", 50, 0},
+        {"between chunks", 51, 1},
+        {"before Return", 52, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Typing typing;
+        typing.locked = row.unlockAfterEvents > 0;
+        typing.sink.onEvent = [&](int count) {
+            if (count == row.unlockAfterEvents)
+                typing.locked = false;
+        };
+        EXPECT_EQ(typing.type(utf8(repeated(u"x"_s, 40))), KeystrokeError::sessionNotLocked);
+        EXPECT_EQ(typing.sink.textChunks().size(), row.expectedChunks);
+        EXPECT_FALSE(typing.sink.events().contains(QString::fromUtf8("return↓")));
+        EXPECT_EQ(typing.sink.endCount(), 1) << "temporary mappings are undone on the way out";
+    }
+}
+
+TEST(KeystrokeInjector, failuresBeforeAndDuringTyping)
+{
+    struct Row {
+        const char *tag;
+        bool mayPost;
+        QByteArray bytes;
+        int failAfter;
+        KeystrokeError error;
+        int eventsPosted;
+    } rows[] = {
+        {"input may not be posted", false, "secret", -1, KeystrokeError::accessibilityNotGranted, 0},
+        {"not UTF-8", true, "\xff\xfe", -1, KeystrokeError::eventCreationFailed, 0},
+        {"a Delete fails", true, "secret", 3, KeystrokeError::eventCreationFailed, 3},
+        {"a chunk fails", true, "secret", 50, KeystrokeError::eventCreationFailed, 50},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Typing typing;
+        typing.sink.setMayPostInput(row.mayPost);
+        typing.sink.failAfter(row.failAfter);
+        EXPECT_EQ(typing.type(SecretBuffer(row.bytes.constData(), std::size_t(row.bytes.size()))), row.error);
+        EXPECT_EQ(typing.sink.events().size(), row.eventsPosted);
+    }
+}

@@ -1,0 +1,148 @@
+#include "LogindLockStateSource.h"
+#include "TestWait.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+#include <gtest/gtest.h>
+
+// These run only on the private bus that run-on-private-bus.sh starts; never on a real bus.
+
+namespace {
+
+const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_3142");
+
+class FakeLogindSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(bool LockedHint READ lockedHint)
+public:
+    bool lockedHint() const { return m_lockedHint; }
+    bool m_lockedHint = false;
+};
+
+class FakeLogindManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public Q_SLOTS:
+    QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(sessionPath); }
+    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionPath); }
+};
+
+struct PrivateBus : ::testing::Test {
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("BRIMLET_PRIVATE_BUS") != u"1")
+            GTEST_SKIP() << "needs the private bus of run-on-private-bus.sh";
+        service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-logind"));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("brimlet"));
+        impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
+        ASSERT_TRUE(service.isConnected());
+        ASSERT_TRUE(service.registerObject(LogindLockStateSource::managerPath, &manager, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerObject(sessionPath, &session, QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(service.registerService(LogindLockStateSource::logindService));
+        ASSERT_TRUE(service.registerService(LogindLockStateSource::screenSaverService));
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("brimlet"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+    }
+
+    static void send(QDBusConnection &connection, const QString &path, const QString &interface, const QString &name,
+                     const QVariantList &arguments = {})
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+        signal.setArguments(arguments);
+        connection.send(signal);
+        // A round trip makes sure the bus has the signal before anything sent after it.
+        connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    }
+
+    FakeLogindSession session;
+    FakeLogindManager manager;
+    QDBusConnection service{QString()};
+    QDBusConnection client{QString()};
+    QDBusConnection impostor{QString()};
+};
+
+struct Recorder {
+    QStringList events;
+    explicit Recorder(LockStateSource &source)
+    {
+        const auto on = [&](auto signal, const char *name) {
+            QObject::connect(&source, signal, [this, name] { events << QString::fromLatin1(name); });
+        };
+        on(&LockStateSource::screenLocked, "locked");
+        on(&LockStateSource::screenUnlocked, "unlocked");
+        on(&LockStateSource::sessionBecameActive, "active");
+        on(&LockStateSource::willSleep, "willSleep");
+        on(&LockStateSource::didWake, "didWake");
+        on(&LockStateSource::screensDidSleep, "saverOn");
+        on(&LockStateSource::screenSaverDidStop, "saverOff");
+    }
+};
+
+} // namespace
+
+TEST_F(PrivateBus, readsLockedHintOfTheProcessSession)
+{
+    LogindLockStateSource source(client, client);
+    EXPECT_EQ(source.sessionPath(), sessionPath);
+    EXPECT_FALSE(source.isScreenLocked());
+    session.m_lockedHint = true;
+    EXPECT_TRUE(source.isScreenLocked());
+}
+
+TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
+{
+    service.unregisterService(LogindLockStateSource::logindService);
+    LogindLockStateSource source(client, client);
+    EXPECT_TRUE(source.sessionPath().isEmpty());
+    EXPECT_FALSE(source.isScreenLocked());
+}
+
+TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
+{
+    LogindLockStateSource source(client, client);
+    Recorder recorder(source);
+    const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString sessionInterface = LogindLockStateSource::sessionInterface;
+    send(service, sessionPath, sessionInterface, QStringLiteral("Lock"));
+    send(service, sessionPath, props, QStringLiteral("PropertiesChanged"),
+         {sessionInterface, QVariantMap{{QStringLiteral("LockedHint"), false}}, QStringList()});
+    send(service, sessionPath, props, QStringLiteral("PropertiesChanged"),
+         {sessionInterface, QVariantMap{{QStringLiteral("Active"), true}}, QStringList()});
+    send(service, LogindLockStateSource::managerPath, LogindLockStateSource::managerInterface,
+         QStringLiteral("PrepareForSleep"), {true});
+    send(service, LogindLockStateSource::managerPath, LogindLockStateSource::managerInterface,
+         QStringLiteral("PrepareForSleep"), {false});
+    send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
+         QStringLiteral("ActiveChanged"), {true});
+    send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
+         QStringLiteral("ActiveChanged"), {false});
+    send(service, sessionPath, sessionInterface, QStringLiteral("Unlock"));
+    const QStringList expected{QStringLiteral("locked"),    QStringLiteral("unlocked"), QStringLiteral("active"),
+                               QStringLiteral("willSleep"), QStringLiteral("didWake"),  QStringLiteral("saverOn"),
+                               QStringLiteral("saverOff"),  QStringLiteral("unlocked")};
+    EXPECT_TRUE(waitUntil([&] { return recorder.events.size() >= expected.size(); }));
+    EXPECT_EQ(recorder.events, expected);
+}
+
+TEST_F(PrivateBus, signalsFromOtherSendersAreIgnored)
+{
+    LogindLockStateSource source(client, client);
+    Recorder recorder(source);
+    send(impostor, sessionPath, LogindLockStateSource::sessionInterface, QStringLiteral("Unlock"));
+    send(impostor, LogindLockStateSource::managerPath, LogindLockStateSource::managerInterface,
+         QStringLiteral("PrepareForSleep"), {true});
+    send(service, sessionPath, LogindLockStateSource::sessionInterface, QStringLiteral("Lock"));
+    EXPECT_TRUE(waitUntil([&] { return !recorder.events.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.events, QStringList{QStringLiteral("locked")});
+}
+
+#include "LogindLockStateSourceTests.moc"

@@ -1,0 +1,146 @@
+#include "FakeCredentialVault.h"
+#include "FakeKeyEventSink.h"
+#include "FakeLockStateSource.h"
+#include "ManualClock.h"
+#include "POCController.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct POCFixture : ::testing::Test {
+    ManualClock clock;
+    FakeCredentialVault vault;
+    FakeKeyEventSink keys;
+    FakeLockStateSource lockState;
+
+    std::unique_ptr<POCController> make()
+    {
+        auto controller = std::make_unique<POCController>(vault, keys, lockState, clock);
+        // Typing runs inline and never sleeps; its answer still arrives through the event loop.
+        controller->setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        return controller;
+    }
+
+    std::optional<bool> inject(POCController &controller)
+    {
+        std::optional<bool> result;
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(POCFixture, creationReadsTheCurrentStatus)
+{
+    vault.setUnlocked(true);
+    vault.setHasPassword(false);
+    keys.setMayPostInput(false);
+    const auto controller = make();
+    EXPECT_FALSE(controller->accessibilityGranted());
+    EXPECT_FALSE(controller->hasStoredPassword());
+    EXPECT_TRUE(controller->isSessionUnlocked());
+    EXPECT_TRUE(controller->sessionError().isNull());
+    EXPECT_EQ(controller->statusMessage(), u"Idle");
+
+    // Refreshing leaves the stale permission flag alone.
+    keys.setMayPostInput(true);
+    vault.setHasPassword(true);
+    vault.setUnlocked(false);
+    controller->refreshCredentialStatus();
+    EXPECT_FALSE(controller->accessibilityGranted());
+    EXPECT_TRUE(controller->hasStoredPassword());
+    EXPECT_FALSE(controller->isSessionUnlocked());
+}
+
+TEST_F(POCFixture, preconditionsStopTypingWithTheirTexts)
+{
+    struct Row {
+        const char *tag;
+        bool mayPost, sessionUnlocked, screenLocked;
+        const char *status;
+    } rows[] = {
+        {"no input permission", false, true, true,
+         "Accessibility not granted — open System Settings and enable Brimlet."},
+        {"session locked", true, false, true, "Session locked — authenticate with Touch ID first."},
+        {"screen not locked", true, true, false, "Skipped: CGSession reports screen is not actually locked."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        keys.setMayPostInput(row.mayPost);
+        vault.setUnlocked(row.sessionUnlocked);
+        lockState.setLockedSilently(row.screenLocked);
+        const auto controller = make();
+        EXPECT_EQ(inject(*controller), false);
+        EXPECT_EQ(controller->statusMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(vault.readCount(), 0);
+        EXPECT_TRUE(keys.events().isEmpty());
+    }
+}
+
+TEST_F(POCFixture, typesTheStoredPasswordAndReportsTheTime)
+{
+    vault.setUnlocked(true);
+    vault.setPassword(QByteArray("pässwörd"));
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.typed(), QString::fromUtf8("pässwörd"));
+    EXPECT_TRUE(controller->statusMessage().startsWith(u"Injected stored password + Return at "));
+}
+
+TEST_F(POCFixture, readAndTypingFailuresAreReported)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+
+    vault.setReadError(u"Keychain item not found."_s);
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Keychain item not found.");
+
+    vault.setReadError(std::nullopt);
+    keys.failAfter(0);
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Couldn't create CGEvent for keystroke.");
+}
+
+TEST_F(POCFixture, unlockingTheSession)
+{
+    struct Row {
+        const char *tag;
+        bool hasKey, hasEncryptedData;
+        std::optional<QString> error;
+        bool unlocked;
+        QString sessionError;
+    } rows[] = {
+        {"refused", true, false, u"Authentication was cancelled or failed."_s, false,
+         u"Authentication was cancelled or failed."_s},
+        {"key loaded", true, true, std::nullopt, true, QString()},
+        {"fresh key over old data", false, true, std::nullopt, true,
+         u"The previous session key was missing, so a fresh encryption key was initialized. Please enter your Mac "
+         "password to enable Face Unlock."_s},
+        {"first key, nothing stored", false, false, std::nullopt, true, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        vault.setUnlocked(false);
+        vault.setHasSessionKey(row.hasKey);
+        vault.setHasEncryptedData(row.hasEncryptedData);
+        vault.setUnlockError(row.error);
+        const auto controller = make();
+        controller->setSessionError(u"stale"_s);
+        bool finished = false;
+        controller->unlockSession([&] { finished = true; });
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(vault.lastReason(), u"Authenticate to set up or use Brimlet");
+        EXPECT_EQ(controller->isSessionUnlocked(), row.unlocked);
+        EXPECT_EQ(controller->sessionError(), row.sessionError);
+    }
+}

@@ -1,0 +1,108 @@
+#include "EvdevKeyboardWatcher.h"
+#include "FakeKeyboardWatcher.h"
+#include "LogCapture.h"
+#include "SpaceKeyMonitor.h"
+
+#include <QCoreApplication>
+
+#include <linux/input-event-codes.h>
+
+#include <gtest/gtest.h>
+
+TEST(SpaceKeyMonitor, startsOnceAndRetriesAfterAFailedOpen)
+{
+    FakeKeyboardWatcher watcher;
+    SpaceKeyMonitor monitor(watcher);
+    monitor.stop();  // stopping a stopped monitor does nothing
+    watcher.setOpenFails(true);
+    monitor.start();
+    EXPECT_FALSE(monitor.isStarted());
+    watcher.setOpenFails(false);
+    monitor.start();
+    monitor.start();
+    EXPECT_TRUE(monitor.isStarted());
+    EXPECT_EQ(watcher.openAttempts(), 2);
+    monitor.stop();
+    EXPECT_FALSE(watcher.isStarted());
+}
+
+TEST(SpaceKeyMonitor, eachWatchedPressCallsTheHandlerAfterTheReport)
+{
+    FakeKeyboardWatcher watcher;
+    SpaceKeyMonitor monitor(watcher);
+    int calls = 0;
+    monitor.onSpaceKeyDown = [&] { ++calls; };
+    monitor.start();
+    watcher.press(WatchedKey::space);
+    EXPECT_EQ(calls, 0) << "the handler never runs inside the watcher's report";
+    watcher.press(WatchedKey::returnKey);
+    watcher.press(WatchedKey::escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+    monitor.stop();
+    watcher.press(WatchedKey::space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(SpaceKeyMonitor, onlyPressesOfTheThreeKeysLeaveTheWatcher)
+{
+    struct Row {
+        const char *tag;
+        unsigned type, code;
+        int value;
+        std::optional<WatchedKey> key;
+    } rows[] = {
+        {"space press", EV_KEY, KEY_SPACE, 1, WatchedKey::space},
+        {"return press", EV_KEY, KEY_ENTER, 1, WatchedKey::returnKey},
+        {"escape press", EV_KEY, KEY_ESC, 1, WatchedKey::escape},
+        {"space release", EV_KEY, KEY_SPACE, 0, std::nullopt},
+        {"space auto-repeat", EV_KEY, KEY_SPACE, 2, std::nullopt},
+        {"keypad enter", EV_KEY, KEY_KPENTER, 1, std::nullopt},
+        {"letter", EV_KEY, KEY_A, 1, std::nullopt},
+        {"scan code of space", EV_MSC, KEY_SPACE, 1, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(EvdevKeyboardWatcher::watchedKeyFor(row.type, row.code, row.value), row.key);
+    }
+}
+
+TEST(SpaceKeyMonitor, accessAndDevelopmentLaunch)
+{
+    FakeKeyboardWatcher watcher;
+    SpaceKeyMonitor monitor(watcher);
+    struct Row {
+        const char *tag;
+        InputAccess access;
+        bool developmentLaunch;
+        bool answer;
+        int requests;
+    } rows[] = {
+        {"granted", InputAccess::granted, false, true, 1},
+        {"denied", InputAccess::denied, false, false, 1},
+        {"development launch, granted", InputAccess::granted, true, true, 0},
+        {"development launch, not determined", InputAccess::notDetermined, true, false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        if (row.developmentLaunch)
+            qputenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS", "");
+        else
+            qunsetenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
+        watcher.setAccess(row.access);
+        const int before = watcher.requestCount();
+        EXPECT_EQ(monitor.requestInputMonitoringAccess(), row.answer);
+        EXPECT_EQ(watcher.requestCount() - before, row.requests);
+    }
+    qunsetenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
+}
+
+TEST(SpaceKeyMonitor, anEmptyDeviceFolderIsNotDetermined)
+{
+    EvdevKeyboardWatcher watcher(QStringLiteral(BRIMLET_TEST_FIXTURES "/faces"));
+    EXPECT_EQ(watcher.access(), InputAccess::notDetermined);
+    QString failure;
+    EXPECT_FALSE(watcher.start(&failure));
+    EXPECT_FALSE(failure.isEmpty());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "KeyEventSink.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Records what would have been typed: "delete↓", "delete↑", "return↓", "return↑" and each text
+// chunk. Failures can be injected after a number of events.
+class FakeKeyEventSink : public KeyEventSink {
+public:
+    bool mayPostInput() override { return m_mayPost; }
+    bool postKey(Key key, bool keyDown) override
+    {
+        if (failsNow())
+            return false;
+        m_events << QString::fromLatin1(key == Key::deleteBackward ? "delete" : "return")
+                        + QString::fromUtf8(keyDown ? "↓" : "↑");
+        afterEvent();
+        return true;
+    }
+    bool postUnicodeText(QStringView text) override
+    {
+        if (failsNow())
+            return false;
+        m_events << text.toString();
+        m_typed += text;
+        afterEvent();
+        return true;
+    }
+    void endTyping() override { ++m_endCount; }
+
+    void setMayPostInput(bool may) { m_mayPost = may; }
+    // Every event after the first `count` fails.
+    void failAfter(int count) { m_failAfter = count; }
+    // Runs after every posted event (a test can unlock the session meanwhile).
+    std::function<void(int eventCount)> onEvent;
+
+    const QStringList &events() const { return m_events; }
+    QStringList textChunks() const
+    {
+        QStringList chunks;
+        for (const QString &event : m_events)
+            if (!event.startsWith(QLatin1String("delete")) && !event.startsWith(QLatin1String("return")))
+                chunks << event;
+        return chunks;
+    }
+    const QString &typed() const { return m_typed; }
+    int endCount() const { return m_endCount; }
+
+private:
+    bool failsNow() const { return m_failAfter >= 0 && m_events.size() >= m_failAfter; }
+    void afterEvent()
+    {
+        if (onEvent)
+            onEvent(int(m_events.size()));
+    }
+
+    bool m_mayPost = true;
+    int m_failAfter = -1;
+    QStringList m_events;
+    QString m_typed;
+    int m_endCount = 0;
+};

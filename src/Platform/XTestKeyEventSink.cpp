@@ -75,18 +75,35 @@ void XTestKeyEventSink::releaseModifiers()
             XTestFakeKeyEvent(m_display, code, False, CurrentTime);
     }
     XFreeModifiermap(modifiers);
-    // Latched or locked modifiers (Caps Lock, sticky keys) would change the typed text as well.
+    // Latched or locked modifiers (Caps Lock, sticky keys) would change the typed text as well;
+    // the locks are given back by endTyping().
+    if (!m_savedLockedModifiers) {
+        XkbStateRec state{};
+        if (XkbGetState(m_display, XkbUseCoreKbd, &state) == Success)
+            m_savedLockedModifiers = state.locked_mods;
+    }
     XkbLockModifiers(m_display, XkbUseCoreKbd, 0xff, 0);
     XkbLatchModifiers(m_display, XkbUseCoreKbd, 0xff, 0);
 }
 
 int XTestKeyEventSink::keycodeFor(unsigned long keysym)
 {
+    // A key that already gives the character without a modifier needs no mapping.
+    if (const KeyCode existing = XKeysymToKeycode(m_display, keysym))
+        if (XkbKeycodeToKeysym(m_display, existing, 0, 0) == keysym)
+            return existing;
     for (const auto &[code, mapped] : std::as_const(m_mapped))
         if (mapped == keysym)
             return code;
     if (m_spareKeycodes.isEmpty())
         return 0;
+    if (m_mapped.size() >= m_spareKeycodes.size()) {
+        // Every spare key is in use: clients must read the keys already typed before their
+        // mappings change.
+        if (m_settle)
+            m_settle();
+        unmapAll();
+    }
     const int code = m_spareKeycodes[m_nextSpare % m_spareKeycodes.size()];
     ++m_nextSpare;
     m_mapped.removeIf([code](const auto &entry) { return entry.first == code; });
@@ -149,9 +166,16 @@ bool XTestKeyEventSink::postUnicodeText(QStringView text)
 
 void XTestKeyEventSink::endTyping()
 {
-    if (!m_display || m_mapped.isEmpty())
+    if (!m_display)
         return;
-    if (m_settle)
-        m_settle();
-    unmapAll();
+    if (!m_mapped.isEmpty()) {
+        if (m_settle)
+            m_settle();
+        unmapAll();
+    }
+    if (m_savedLockedModifiers) {
+        XkbLockModifiers(m_display, XkbUseCoreKbd, 0xff, *m_savedLockedModifiers);
+        XSync(m_display, False);
+        m_savedLockedModifiers.reset();
+    }
 }

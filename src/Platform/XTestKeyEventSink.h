@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 typedef struct _XDisplay Display;
 
@@ -40,4 +41,5 @@ private:
     QList<int> m_spareKeycodes;
     QList<std::pair<int, unsigned long>> m_mapped;  // spare key code and the keysym put on it
     qsizetype m_nextSpare = 0;
+    std::optional<unsigned> m_savedLockedModifiers;  // Caps Lock and the like, before typing
 };

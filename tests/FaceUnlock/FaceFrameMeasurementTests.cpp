@@ -68,7 +68,7 @@ TEST(FaceFrameMeasurement, landmarkGeometryFillsTheLivenessFields)
     const QSizeF imageSize(100, 100);
     LivenessFrame frame;
     fillLandmarkGeometry(frame, face(), imageSize);
-    EXPECT_EQ(frame.landmarks.size(), 4 + 4 + 1 + 1 + 3);
+    EXPECT_EQ(frame.landmarks.size(), 4 + 4 + 3);  // eyes and nose; the pupils are not landmark points
     ASSERT_TRUE(frame.interocularDistance);
     EXPECT_NEAR(*frame.interocularDistance, 40, 1e-9);
     ASSERT_TRUE(frame.leftEyeAspectRatio && frame.rightEyeAspectRatio);
@@ -104,7 +104,8 @@ TEST(FaceFrameMeasurement, noseOffsetFallsBackToEyeCentresAndNeedsEveryPart)
         SCOPED_TRACE(row.tag);
         const auto ratio = noseOffsetRatio(row.landmarks, imageSize, row.distance);
         ASSERT_EQ(ratio.has_value(), row.ratio.has_value());
-        if (ratio)
+        if (ratio) {
             EXPECT_NEAR(*ratio, *row.ratio, 1e-9);
+        }
     }
 }

@@ -283,6 +283,7 @@ TEST_F(CoordinatorFixture, readinessChecksReportTheFirstProblemInOrder)
 TEST_F(CoordinatorFixture, aWakeSoonAfterArmingDoesNotRearm)
 {
     settings.setUnlockTriggers({UnlockTrigger::onWake});
+    engine.script = always(SeenFace::none);
     make();
     lockState.lock();  // armed without a scan at 0.5 s
     run(1s);

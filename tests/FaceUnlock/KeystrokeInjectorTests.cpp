@@ -76,7 +76,7 @@ TEST(KeystrokeInjector, chunksKeepSurrogatePairsWhole)
 TEST(KeystrokeInjector, clearsTheFieldTypesTheTextAndPressesReturn)
 {
     Typing typing;
-    const QString password = QString::fromUtf8("Straße-пароль-密码-😀-and-more-than-twenty");
+    const QString password = QString::fromUtf8("Straße-пароль-密码-😀-and-more-than-twenty!");
     ASSERT_FALSE(typing.type(utf8(password)));
 
     const QStringList &events = typing.sink.events();
@@ -87,7 +87,7 @@ TEST(KeystrokeInjector, clearsTheFieldTypesTheTextAndPressesReturn)
     }
     EXPECT_EQ(events.mid(events.size() - 2), (QStringList{QString::fromUtf8("return↓"), QString::fromUtf8("return↑")}));
     EXPECT_EQ(typing.sink.typed(), password);
-    EXPECT_EQ(typing.sink.textChunks().size(), 3);
+    EXPECT_EQ(typing.sink.textChunks().size(), 3);  // 41 UTF-16 units
     EXPECT_EQ(typing.sink.endCount(), 1);
     // 25 × 24 ms + 30 ms + 3 chunks × 20 ms + 80 ms + 35 ms.
     EXPECT_EQ(typing.slept, 600ms + 30ms + 60ms + 115ms);

@@ -5,6 +5,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@ class FakeLogindSession : public QObject {
     Q_PROPERTY(bool LockedHint READ lockedHint)
 public:
     bool lockedHint() const { return m_lockedHint; }
-    bool m_lockedHint = false;
+    std::atomic<bool> m_lockedHint = false;
 };
 
 class FakeLogindManager : public QObject {
@@ -40,6 +43,10 @@ struct PrivateBus : ::testing::Test {
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("brimlet"));
         impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
         ASSERT_TRUE(service.isConnected());
+        // The fake answers from a thread of its own: the backend's calls block the main thread.
+        serviceThread.start();
+        session.moveToThread(&serviceThread);
+        manager.moveToThread(&serviceThread);
         ASSERT_TRUE(service.registerObject(LogindLockStateSource::managerPath, &manager, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerObject(sessionPath, &session, QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(service.registerService(LogindLockStateSource::logindService));
@@ -47,6 +54,8 @@ struct PrivateBus : ::testing::Test {
     }
     void TearDown() override
     {
+        serviceThread.quit();
+        serviceThread.wait();
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
         QDBusConnection::disconnectFromBus(QStringLiteral("brimlet"));
         QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
@@ -62,6 +71,7 @@ struct PrivateBus : ::testing::Test {
         connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
     }
 
+    QThread serviceThread;
     FakeLogindSession session;
     FakeLogindManager manager;
     QDBusConnection service{QString()};

@@ -7,12 +7,13 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include <gtest/gtest.h>
+// Last: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
 
 // Runs only under the Xvfb that run-under-xvfb.sh starts.
 

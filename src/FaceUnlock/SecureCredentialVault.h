@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CredentialVault.h"
+#include "KeychainManager.h"
+
+class SecretStore;
+class SecureCredentialManager;
+
+// Face unlock's view of the secure session manager and the keychain items of the own service.
+class SecureCredentialVault final : public CredentialVault {
+public:
+    SecureCredentialVault(SecureCredentialManager &manager, SecretStore &store);
+
+    bool isSessionUnlocked() const override;
+    std::optional<QDateTime> lastActivityAt() const override;
+    void lockSession() override;
+    bool hasStoredPassword() override;
+    bool hasSessionKey() override;
+    bool hasSessionEncryptedData() override;
+    void unlockSession(const QString &reason, QObject *context,
+                       std::function<void(std::optional<QString> error)> done) override;
+    std::optional<SecretBuffer> readPassword(QString *error) override;
+
+private:
+    SecureCredentialManager &m_manager;
+    KeychainManager m_keychain;
+};

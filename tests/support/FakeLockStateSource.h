@@ -7,11 +7,7 @@ class FakeLockStateSource : public LockStateSource {
     Q_OBJECT
 public:
     using LockStateSource::LockStateSource;
-    bool isScreenLocked() const override
-    {
-        ++m_queryCount;
-        return m_locked;
-    }
+    bool isScreenLocked() const override { return m_locked; }
     // Changes the answer without a notification, as when a signal is late or missing.
     void setLockedSilently(bool locked) { m_locked = locked; }
     void lock()
@@ -24,9 +20,7 @@ public:
         m_locked = false;
         Q_EMIT screenUnlocked();
     }
-    int queryCount() const { return m_queryCount; }
 
 private:
     bool m_locked = false;
-    mutable int m_queryCount = 0;
 };

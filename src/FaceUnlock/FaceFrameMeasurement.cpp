@@ -1,6 +1,11 @@
 #include "FaceFrameMeasurement.h"
 
+#include "DeviceBezelDetector.h"
+#include "FaceDetector.h"
+#include "FaceRecognitionPipeline.h"
+#include "GlareCueExtractor.h"
 #include "LandmarkGeometry.h"
+#include "OpenCvImage.h"
 
 namespace FaceFrameMeasurement {
 
@@ -72,6 +77,41 @@ void fillLandmarkGeometry(LivenessFrame &frame, const FaceLandmarks &landmarks, 
     frame.leftEyeAspectRatio = aspectRatio(landmarks.leftEye, imageSize);
     frame.rightEyeAspectRatio = aspectRatio(landmarks.rightEye, imageSize);
     frame.noseOffsetRatio = noseOffsetRatio(landmarks, imageSize, frame.interocularDistance);
+}
+
+std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const FaceRecognitionPipeline &pipeline,
+                                             const std::optional<QRectF> &preferNear, const Clock &clock)
+{
+    MeasuredFace measured;
+    try {
+        const QList<DetectedFace> faces = FaceDetector::detectFaces(frame.image);
+        const std::optional<DetectedFace> face = FaceRecognitionPipeline::selectDominantFace(faces, preferNear);
+        if (!face)
+            return std::nullopt;
+        measured.result = pipeline.recognize(*face, frame.image);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    const DetectedFace &face = measured.result.face;
+    LivenessFrame &liveness = measured.liveness;
+
+    QImage crop;
+    if (const auto rect = glareCropRect(face.boundingBox, frame.image.size(), frame.sourceSize))
+        crop = glareCrop(frame.source, *rect);
+    liveness.timestamp = clock.now();
+
+    QImage imageStorage;
+    liveness.deviceOverlapFraction =
+        DeviceBezelDetector::detect(OpenCvImage::bgraView(frame.image, imageStorage), face.boundingBox).overlapFraction;
+    if (!crop.isNull()) {
+        QImage cropStorage;
+        liveness.glare = GlareCueExtractor::extract(OpenCvImage::bgraView(crop, cropStorage));
+    }
+    liveness.yaw = face.yaw;
+    if (face.landmarks)
+        fillLandmarkGeometry(liveness, *face.landmarks, QSizeF(face.imageSize));
+    liveness.hasReliableLandmarks = face.landmarks && measured.result.alignmentTier == AlignmentTier::fivePoint;
+    return measured;
 }
 
 } // namespace FaceFrameMeasurement

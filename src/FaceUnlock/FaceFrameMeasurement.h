@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CameraFrame.h"
+#include "Clock.h"
 #include "FaceLandmarks.h"
+#include "FaceRecognitionResult.h"
 #include "LivenessFrame.h"
 
 #include <QImage>
@@ -10,9 +13,21 @@
 
 #include <optional>
 
-// The parts of measuring one camera frame that need no detector: the glare crop cut from the
-// full-resolution source, and the landmark geometry of the liveness frame.
+class FaceRecognitionPipeline;
+
+// Measuring one camera frame for the unlock scan and the face lab: the dominant face, its
+// recognition, a glare crop from the full-resolution source, the device bezel and the landmark
+// geometry of the liveness frame. Pure computation; runs on any thread.
 namespace FaceFrameMeasurement {
+
+struct MeasuredFace {
+    FaceRecognitionResult result;
+    LivenessFrame liveness;
+};
+
+// None when no face is detected, none is prominent enough, or detection or recognition fails.
+std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const FaceRecognitionPipeline &pipeline,
+                                             const std::optional<QRectF> &preferNear, const Clock &clock);
 
 inline constexpr int glareCropMaximumSide = 448;
 

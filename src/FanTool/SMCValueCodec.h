@@ -9,6 +9,10 @@
 // Value encodings of the controller's keys.
 namespace SMCValueCodec {
 
+// Speeds, and speed limits, at or above this in revolutions per minute belong to no fan: such a
+// value is a misread key.
+inline constexpr double maximumPlausibleSpeed = 20000.0;
+
 // By the key's type, as the application reads temperatures, power and speeds: "flt", "sp78",
 // "fpe2", "ui8", "ui16", "ui32". Any other type, or too few bytes, gives nothing.
 std::optional<double> decodeNumber(std::string_view type, std::span<const std::uint8_t> bytes);

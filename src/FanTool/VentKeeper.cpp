@@ -17,9 +17,10 @@ constexpr float defaultMaximumRPM = 6000.0f;
 // Speeds are whole, positive and small enough to be exact in single precision.
 constexpr int maximumSpeedDigits = 7;
 
+// A limit at or above the plausible speed is a misread key, as the application's reader treats it.
 bool usableLimit(float value)
 {
-    return std::isfinite(value) && value > 0.0f;
+    return std::isfinite(value) && value > 0.0f && value < SMCValueCodec::maximumPlausibleSpeed;
 }
 
 // A whole positive number of RPM written in plain decimal digits; nothing else is a speed.
@@ -200,11 +201,14 @@ int VentKeeper::runSet(float speed)
         if (held > maximum)
             held = maximum;
 
+        // A fan whose target cannot be written is refused before its mode is forced: a forced
+        // fan without a new target would keep whatever speed the controller last held.
         const std::string target = *SMCKeys::fanKey(fan, "Tg");
         const KeyInformation information = keyInformation(target);
-        const std::size_t targetSize = information.status || information.size == 0 ? 4 : information.size;
-        // Only 2- and 4-byte targets have an encoding; any other fan is refused before it is touched.
-        const auto encoded = SMCValueCodec::encodeSpeed(held, targetSize);
+        if (information.status)
+            return failKey(target, information.status);
+        // Only 2- and 4-byte targets have an encoding; a target of no size or any other size is refused.
+        const auto encoded = SMCValueCodec::encodeSpeed(held, information.size);
         if (!encoded)
             return failKey(target, SMCStatus::badArgument);
         if (const int failed = forceMode(fan, 1))

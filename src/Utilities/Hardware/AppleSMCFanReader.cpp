@@ -18,7 +18,6 @@ namespace AppleSMCFanReader {
 namespace {
 
 constexpr int maximumFans = 8;
-constexpr double maximumPlausibleRPM = 20000.0;
 
 std::optional<double> readNumber(const std::string &key, SMCConnection &connection)
 {
@@ -52,7 +51,7 @@ std::optional<FanRPMReading> readFan(int index, int count, SMCConnection &connec
 {
     const auto key = [index](const char *suffix) { return *SMCKeys::fanKey(index, suffix); };
     const auto actual = readNumber(key("Ac"), connection);
-    if (!actual || !std::isfinite(*actual) || *actual < 0.0 || *actual >= maximumPlausibleRPM)
+    if (!actual || !std::isfinite(*actual) || *actual < 0.0 || *actual >= SMCValueCodec::maximumPlausibleSpeed)
         return std::nullopt;
     FanRPMReading reading;
     reading.index = index;

@@ -2,7 +2,9 @@
 
 #include "AppleSMCFanReader.h"
 #include "ProcessRunner.h"
+#include "SMCValueCodec.h"
 #include "UnavailableSMCService.h"
+#include "VentKeeper.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -19,6 +21,11 @@ namespace {
 // Limits the fan tool itself falls back to when a fan's own limit is unknown.
 constexpr int defaultMinimumRPM = 1200;
 constexpr int defaultMaximumRPM = 6000;
+
+bool usableLimit(int rpm)
+{
+    return rpm >= 1 && rpm < SMCValueCodec::maximumPlausibleSpeed;
+}
 
 bool isExecutableFile(const QString &path)
 {
@@ -85,13 +92,14 @@ AppleSMCFanControl *AppleSMCFanControl::create(QQmlEngine *, QJSEngine *)
 
 AppleSMCFanControl::SpeedLimits AppleSMCFanControl::limits(const QList<FanRPMReading> &fans)
 {
-    // Unreadable limits read as 0; they are unknown, not a speed the fans may be held to.
+    // Unreadable limits read as 0 and misread ones as implausibly high; both are unknown, not a
+    // speed the fans may be held to, as the fan tool itself treats them.
     std::optional<int> minimum;
     std::optional<int> maximum;
     for (const FanRPMReading &fan : fans) {
-        if (fan.minRPM >= 1)
+        if (usableLimit(fan.minRPM))
             minimum = std::min(minimum.value_or(fan.minRPM), fan.minRPM);
-        if (fan.maxRPM >= 1)
+        if (usableLimit(fan.maxRPM))
             maximum = std::max(maximum.value_or(fan.maxRPM), fan.maxRPM);
     }
     return {minimum.value_or(defaultMinimumRPM), maximum.value_or(defaultMaximumRPM)};
@@ -116,7 +124,8 @@ void AppleSMCFanControl::setTurboMode()
     }
     int largestMaximum = 0;
     for (const FanRPMReading &fan : fans)
-        largestMaximum = std::max(largestMaximum, fan.maxRPM);
+        if (usableLimit(fan.maxRPM))
+            largestMaximum = std::max(largestMaximum, fan.maxRPM);
     runCommand(FanControlMode::turbo, {QStringLiteral("turbo")}, QStringLiteral("Turbo Mode engaged (Maximum cooling)"),
                [this, largestMaximum] {
                    if (largestMaximum > 0)
@@ -195,7 +204,9 @@ void AppleSMCFanControl::runCommand(FanControlMode mode, const QStringList &argu
 }
 
 // The installed copy runs when it is the application's own build; otherwise the application's
-// copy runs directly, and only when that fails is it installed by an administrator and run.
+// copy runs directly, and only when that run fails to access a key is it installed by an
+// administrator and run. No controller, bad usage, no maximum, a crash or a time-out stay the
+// same with root privileges, so they never bring up the administrator prompt.
 void AppleSMCFanControl::executeHelperCommand(const QStringList &arguments, OutcomeHandler done)
 {
     const QString &installed = m_locations.installedPath;
@@ -222,10 +233,10 @@ void AppleSMCFanControl::executeHelperCommand(const QStringList &arguments, Outc
     }
 
     runDirectProcess(bundled, arguments, [this, arguments, done](const Outcome &outcome) {
-        if (outcome.success)
-            done(outcome);
-        else
+        if (outcome.keyAccessFailed)
             installAndRun(arguments, done);
+        else
+            done(outcome);
     });
 }
 
@@ -239,18 +250,33 @@ void AppleSMCFanControl::runDirectProcess(const QString &path, const QStringList
 }
 
 // Copies the application's own tool to the installed path, owned by root and the
-// administrators' group with mode 4750, through one administrator-approved program run.
+// administrators' group with mode 4750, through one administrator-approved program run. The copy
+// becomes a set-user-ID root program, so its source must be out of every other user's reach
+// until the copy is made, and the installed file must be what was checked.
 void AppleSMCFanControl::installAndRun(const QStringList &arguments, OutcomeHandler done)
 {
+    const QString &source = m_locations.bundledPath;
+    if (const QString refusal = m_locations.sourceCheck.refusal(source); !refusal.isNull()) {
+        done({false, QStringLiteral("The fan control tool was not installed: %1. Only a copy that root alone can change "
+                                    "is installed, so a development build cannot install the tool.")
+                         .arg(refusal)});
+        return;
+    }
+    const auto sourceDigest = sha256(source);
+    if (!sourceDigest) {
+        done({false, QStringLiteral("The fan control tool was not installed: %1 cannot be read.").arg(source)});
+        return;
+    }
+
     ProcessRequest request;
     request.program = m_locations.pkexecPath;
     request.arguments = {m_locations.installProgramPath, QStringLiteral("-D"),
                          QStringLiteral("-o"), QStringLiteral("root"),
                          QStringLiteral("-g"), m_locations.administratorGroup,
                          QStringLiteral("-m"), QStringLiteral("4750"),
-                         QStringLiteral("--"), m_locations.bundledPath, m_locations.installedPath};
+                         QStringLiteral("--"), source, m_locations.installedPath};
     request.timeLimit = administratorTimeLimit;
-    m_runner.run(request, this, [this, arguments, done](const ProcessResult &result) {
+    m_runner.run(request, this, [this, arguments, done, sourceDigest](const ProcessResult &result) {
         if (result.outcome == ProcessResult::Outcome::failedToStart) {
             done({false, QStringLiteral("Failed to initialize administrator prompt.")});
             return;
@@ -258,6 +284,11 @@ void AppleSMCFanControl::installAndRun(const QStringList &arguments, OutcomeHand
         if (!result.succeeded()) {
             const QString message = strictUtf8(result.standardError + result.standardOutput).trimmed();
             done({false, message.isEmpty() ? QStringLiteral("Authorization was not granted") : message});
+            return;
+        }
+        if (sha256(m_locations.installedPath) != sourceDigest) {
+            done({false, QStringLiteral("The installed fan control tool does not match the application's checked copy, "
+                                        "so it was not run.")});
             return;
         }
         runDirectProcess(m_locations.installedPath, arguments, done);
@@ -271,8 +302,10 @@ AppleSMCFanControl::Outcome AppleSMCFanControl::toolOutcome(const ProcessResult 
     const QString message = output.trimmed();
     if (result.succeeded() && !output.contains(QStringLiteral("Error")))
         return {true, message};
+    const bool keyAccessFailed =
+        result.outcome == ProcessResult::Outcome::exited && result.exitStatus == VentKeeper::keyAccessFailed;
     if (!message.isEmpty())
-        return {false, message};
+        return {false, message, keyAccessFailed};
     switch (result.outcome) {
     case ProcessResult::Outcome::timedOut:
         return {false, QStringLiteral("The fan control tool did not finish in time.")};
@@ -283,7 +316,8 @@ AppleSMCFanControl::Outcome AppleSMCFanControl::toolOutcome(const ProcessResult 
     case ProcessResult::Outcome::exited:
         break;
     }
-    return {false, QStringLiteral("The fan control tool failed with exit status %1.").arg(result.exitStatus)};
+    return {false, QStringLiteral("The fan control tool failed with exit status %1.").arg(result.exitStatus),
+            keyAccessFailed};
 }
 
 void AppleSMCFanControl::setActiveMode(FanControlMode mode)

@@ -2,6 +2,7 @@
 
 #include "FanControlMode.h"
 #include "FanRPMReading.h"
+#include "InstallSourceCheck.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,8 @@ struct FanToolLocations {
     QString pkexecPath = QStringLiteral("/usr/bin/pkexec");
     QString installProgramPath = QStringLiteral("/usr/bin/install");
     QString administratorGroup = QStringLiteral("sudo");
+    // What the application's copy must satisfy before an administrator is asked to install it.
+    InstallSourceCheck sourceCheck;
 
     // The application's own copy beside the application binary.
     static FanToolLocations forApplication();
@@ -86,6 +89,8 @@ private:
     struct Outcome {
         bool success = false;
         QString message;
+        // The tool ran and could not access a key: the one failure root privileges may cure.
+        bool keyAccessFailed = false;
     };
     using OutcomeHandler = std::function<void(const Outcome &)>;
     struct SpeedLimits {

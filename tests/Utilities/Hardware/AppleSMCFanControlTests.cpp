@@ -2,6 +2,7 @@
 #include "FakeProcessRunner.h"
 #include "SimulatedSMCDevice.h"
 #include "SimulatedSMCService.h"
+#include "SystemOwnedTree.h"
 #include "ManualClock.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
@@ -50,28 +51,52 @@ class FanControlHarness {
 public:
     enum class Installed { missing, current, stale };
 
+    // The application's copy lies in a tree that only "root" (the test's user, see
+    // systemOwnedTree) can change, as in a system-wide installation.
     explicit FanControlHarness(Installed installed = Installed::current, bool bundled = true,
                                const SimulatedSMCDevice &device = twoFans())
-        : m_service((m_folder.path() + QStringLiteral("/smc")).toStdString())
+        : m_root(realPath(m_folder.path()))
+        , m_service((m_root + QStringLiteral("/smc")).toStdString())
     {
-        device.save((m_folder.path() + QStringLiteral("/smc")).toStdString());
-        locations.bundledPath = m_folder.filePath(QStringLiteral("app/ventkeeper"));
-        locations.installedPath = m_folder.filePath(QStringLiteral("libexec/app.fenwold.brimlet.ventkeeper"));
+        device.save((m_root + QStringLiteral("/smc")).toStdString());
+        QFile::setPermissions(m_root, mode755);
+        locations.bundledPath = m_root + QStringLiteral("/app/ventkeeper");
+        locations.installedPath = m_root + QStringLiteral("/libexec/app.fenwold.brimlet.ventkeeper");
+        locations.sourceCheck = systemOwnedTree(m_root);
         if (bundled)
             writeTool(locations.bundledPath, toolBuild);
         if (installed != Installed::missing)
             writeTool(locations.installedPath, installed == Installed::current ? toolBuild : QByteArray("#!/bin/sh\n# build 1\n"));
+        restart();
+    }
+
+    // A new store over the current locations.
+    void restart()
+    {
         store = std::make_unique<AppleSMCFanControl>(m_service, runner, locations);
         store->fansDidChange = [this] { ++refreshes; };
     }
 
+    static constexpr QFile::Permissions mode755 = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
     static void writeTool(const QString &path, const QByteArray &content)
     {
-        QDir().mkpath(QFileInfo(path).path());
+        const QString folder = QFileInfo(path).path();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, mode755);
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // What the administrator's install does: the source as it is now, at the installed path.
+    void copyInstall()
+    {
+        QFile source(locations.bundledPath);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        writeTool(locations.installedPath, source.readAll());
     }
 
     std::size_t calls() const { return runner.calls().size(); }
@@ -79,6 +104,7 @@ public:
     void answer(const ProcessResult &result) { runner.finish(runner.calls().size() - 1, result); }
 
     QTemporaryDir m_folder;
+    QString m_root;
     SimulatedSMCService m_service;
     FanToolLocations locations;
     FakeProcessRunner runner;
@@ -88,6 +114,8 @@ public:
 
 const ProcessResult okAuto = FakeProcessRunner::exited(0, "OK: All fans restored to Auto mode\n");
 const ProcessResult unavailable = FakeProcessRunner::exited(2, {}, "Error: Unable to open AppleSMC service\n");
+// What the tool without root privileges answers when the controller refuses its writes.
+const ProcessResult keyRefused = FakeProcessRunner::exited(3, {}, "Error: writeSMCKey F0Md failed (0xe00002c2)\n");
 
 ProcessResult failedToStart()
 {
@@ -115,25 +143,28 @@ TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
         {"installed and current but failing: its own error, no prompt", Installed::current, true,
          {{Step::installed, unavailable}}, QStringLiteral("Error: Unable to open AppleSMC service")},
         {"installed but stale: the application's copy runs, then is installed and run", Installed::stale, true,
-         {{Step::bundled, unavailable}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, okAuto}}, {}},
+         {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, okAuto}}, {}},
+        {"installed but stale: a failure privileges cannot cure is reported without a prompt", Installed::stale, true,
+         {{Step::bundled, unavailable}}, QStringLiteral("Error: Unable to open AppleSMC service")},
         {"missing: the application's copy succeeds directly", Installed::missing, true, {{Step::bundled, okAuto}}, {}},
         {"missing: exit 0 with an error line still counts as failing", Installed::missing, true,
-         {{Step::bundled, FakeProcessRunner::exited(0, "Error: no\n")}, {Step::install, FakeProcessRunner::exited(0)},
-          {Step::installed, okAuto}},
-         {}},
+         {{Step::bundled, FakeProcessRunner::exited(0, "Error: no\n")}}, QStringLiteral("Error: no")},
         {"missing: the administrator declines", Installed::missing, true,
-         {{Step::bundled, unavailable}, {Step::install, FakeProcessRunner::exited(126)}},
+         {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(126)}},
          QStringLiteral("Authorization was not granted")},
         {"missing: authentication fails with a message", Installed::missing, true,
-         {{Step::bundled, unavailable},
+         {{Step::bundled, keyRefused},
           {Step::install, FakeProcessRunner::exited(127, {}, "Error executing command as another user: Not authorized\n")}},
          QStringLiteral("Error executing command as another user: Not authorized")},
         {"missing: no administrator prompt program", Installed::missing, true,
-         {{Step::bundled, unavailable}, {Step::install, failedToStart()}},
+         {{Step::bundled, keyRefused}, {Step::install, failedToStart()}},
          QStringLiteral("Failed to initialize administrator prompt.")},
         {"missing: installed, but the installed tool fails", Installed::missing, true,
-         {{Step::bundled, unavailable}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, unavailable}},
+         {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, unavailable}},
          QStringLiteral("Error: Unable to open AppleSMC service")},
+        {"installed and current, failing to access a key: no prompt, reinstalling would change nothing",
+         Installed::current, true, {{Step::installed, keyRefused}},
+         QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)")},
         {"resource missing, nothing installed: nothing runs", Installed::missing, false, {},
          QStringLiteral("The fan control tool is missing from the application.")},
         {"resource missing: an installed copy still runs", Installed::current, false, {{Step::installed, okAuto}}, {}},
@@ -168,6 +199,8 @@ TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
                 break;
             }
             EXPECT_TRUE(h.store->isApplying());
+            if (row.steps[i].first == Step::install && row.steps[i].second.succeeded())
+                h.copyInstall();
             h.answer(row.steps[i].second);
         }
         EXPECT_EQ(h.calls(), row.steps.size());
@@ -181,6 +214,152 @@ TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
             EXPECT_EQ(h.refreshes, 0);
         }
     }
+}
+
+TEST(AppleSMCFanControl, onlyAKeyAccessFailureAsksAnAdministrator)
+{
+    const auto ended = [](ProcessResult::Outcome outcome) {
+        ProcessResult result;
+        result.outcome = outcome;
+        return result;
+    };
+    struct Row {
+        const char *tag;
+        ProcessResult direct;  // the application's copy, run with the user's rights
+        QString error;         // null when the administrator prompt follows
+    };
+    const Row rows[] = {
+        {"a key the controller refuses to write", keyRefused, {}},
+        {"a key access failure without output", FakeProcessRunner::exited(3), {}},
+        {"bad usage", FakeProcessRunner::exited(1, {}, "Error: Unknown command\nUsage: ventkeeper auto | turbo | set <rpm>\n"),
+         QStringLiteral("Error: Unknown command\nUsage: ventkeeper auto | turbo | set <rpm>")},
+        {"no controller", unavailable, QStringLiteral("Error: Unable to open AppleSMC service")},
+        {"no maximum", FakeProcessRunner::exited(4, {}, "Error: Could not read max RPM for fan 0\n"),
+         QStringLiteral("Error: Could not read max RPM for fan 0")},
+        {"an unknown exit status", FakeProcessRunner::exited(9), QStringLiteral("The fan control tool failed with exit status 9.")},
+        {"exit 0 with an error line", FakeProcessRunner::exited(0, "Error: no\n"), QStringLiteral("Error: no")},
+        {"a crash", ended(ProcessResult::Outcome::crashed), QStringLiteral("The fan control tool crashed.")},
+        {"a crash with a key access line", [&] {
+             ProcessResult result = ended(ProcessResult::Outcome::crashed);
+             result.exitStatus = 3;
+             result.standardError = "Error: writeSMCKey F0Md failed (0xe00002c2)\n";
+             return result;
+         }(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)")},
+        {"a time-out", ended(ProcessResult::Outcome::timedOut), QStringLiteral("The fan control tool did not finish in time.")},
+    };
+    for (const auto installed : {FanControlHarness::Installed::missing, FanControlHarness::Installed::stale}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.tag) + (installed == FanControlHarness::Installed::missing ? ", nothing installed"
+                                                                                                    : ", installed copy outdated"));
+            FanControlHarness h(installed);
+            h.store->setTurboMode();
+            ASSERT_EQ(h.calls(), 1u);
+            EXPECT_EQ(h.request(0).program, h.locations.bundledPath);
+            h.answer(row.direct);
+            if (row.error.isNull()) {
+                ASSERT_EQ(h.calls(), 2u);
+                EXPECT_EQ(h.request(1).program, h.locations.pkexecPath);
+                EXPECT_TRUE(h.store->isApplying());
+            } else {
+                EXPECT_EQ(h.calls(), 1u) << "no administrator prompt";
+                EXPECT_FALSE(h.store->isApplying());
+                EXPECT_EQ(h.store->lastErrorMessage(), row.error);
+                EXPECT_EQ(h.store->activeMode(), FanControlMode::automatic);
+            }
+        }
+    }
+}
+
+TEST(AppleSMCFanControl, installsOnlyACheckedCopyThatOnlyRootCanChange)
+{
+    using Change = std::function<void(FanControlHarness &)>;
+    const Change none = [](FanControlHarness &) {};
+    const QString notInstalled = QStringLiteral("The fan control tool was not installed: %1. Only a copy that root alone "
+                                                "can change is installed, so a development build cannot install the tool.");
+    const QString notRun = QStringLiteral("The installed fan control tool does not match the application's checked copy, "
+                                          "so it was not run.");
+    struct Row {
+        const char *tag;
+        Change before;        // before the command starts
+        Change duringPrompt;  // while the administrator prompt is shown
+        bool prompted;
+        std::function<QString(const FanControlHarness &)> error;  // null on success
+    };
+    const Row rows[] = {
+        {"a copy only root can change is installed and run", none,
+         [](FanControlHarness &h) { h.copyInstall(); }, true, {}},
+        {"the application's folder is writable by others: refused before the prompt",
+         [](FanControlHarness &h) {
+             QFile::setPermissions(h.m_root + "/app", FanControlHarness::mode755 | QFile::WriteOther);
+         },
+         none, false,
+         [&](const FanControlHarness &h) {
+             return notInstalled.arg(h.m_root + "/app is writable by users other than root");
+         }},
+        {"the application's copy is a link: refused before the prompt",
+         [](FanControlHarness &h) {
+             FanControlHarness::writeTool(h.m_root + "/app/real-ventkeeper", toolBuild);
+             QFile::remove(h.locations.bundledPath);
+             QFile::link(QStringLiteral("real-ventkeeper"), h.locations.bundledPath);
+         },
+         none, false,
+         [&](const FanControlHarness &h) { return notInstalled.arg(h.locations.bundledPath + " is a symbolic link"); }},
+        {"a development build, in the user's own folders: refused before the prompt",
+         [](FanControlHarness &h) {
+             h.locations.sourceCheck = systemOwnedTree(h.m_root, h.locations.sourceCheck.owner + 1);
+             h.restart();
+         },
+         none, false, [&](const FanControlHarness &h) { return notInstalled.arg(h.m_root + " is not owned by root"); }},
+        {"the copy changes while the prompt is shown: the installed copy is not run", none,
+         [](FanControlHarness &h) {
+             FanControlHarness::writeTool(h.locations.bundledPath, "#!/bin/sh\n# someone else's\n");
+             h.copyInstall();
+         },
+         true, [&](const FanControlHarness &) { return notRun; }},
+        {"the install reports success but nothing is there", none, none, true,
+         [&](const FanControlHarness &) { return notRun; }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FanControlHarness h(FanControlHarness::Installed::missing);
+        row.before(h);
+        h.store->setAutoMode();
+        ASSERT_EQ(h.calls(), 1u);
+        h.answer(keyRefused);
+        if (row.prompted) {
+            ASSERT_EQ(h.calls(), 2u);
+            EXPECT_EQ(h.request(1).program, h.locations.pkexecPath);
+            row.duringPrompt(h);
+            h.answer(FakeProcessRunner::exited(0));
+        } else {
+            EXPECT_EQ(h.calls(), 1u) << "no administrator prompt";
+        }
+        if (!row.error) {
+            ASSERT_EQ(h.calls(), 3u);
+            EXPECT_EQ(h.request(2).program, h.locations.installedPath);
+            h.answer(okAuto);
+            EXPECT_EQ(h.store->lastSuccessMessage(), QStringLiteral("Restored macOS automatic fan control"));
+        } else {
+            EXPECT_EQ(h.calls(), row.prompted ? 2u : 1u) << "the installed copy never runs";
+            EXPECT_FALSE(h.store->isApplying());
+            EXPECT_EQ(h.store->lastErrorMessage(), row.error(h));
+        }
+    }
+}
+
+TEST(AppleSMCFanControl, theDefaultCheckRefusesACopyOthersCanChange)
+{
+    // The real file system: a copy in a folder everybody can write never reaches the prompt,
+    // whoever runs the test.
+    FanControlHarness h(FanControlHarness::Installed::missing);
+    QFile::setPermissions(h.m_root + "/app", FanControlHarness::mode755 | QFile::WriteOther);
+    h.locations.sourceCheck = InstallSourceCheck();
+    h.restart();
+    h.store->setAutoMode();
+    h.answer(keyRefused);
+    EXPECT_EQ(h.calls(), 1u);
+    EXPECT_TRUE(h.store->lastErrorMessage().startsWith(QStringLiteral("The fan control tool was not installed: /")));
+    EXPECT_TRUE(h.store->lastErrorMessage().endsWith(QStringLiteral("a development build cannot install the tool.")));
 }
 
 TEST(AppleSMCFanControl, commandsSetModeTargetAndMessages)
@@ -317,6 +496,34 @@ TEST(AppleSMCFanControl, unknownLimitsNeverHoldASpeedOfZero)
         ASSERT_EQ(h.calls(), 1u);
         EXPECT_EQ(h.request(0).arguments, (QStringList{"set", row.argument}));
         EXPECT_EQ(h.store->targetRPM(), row.argument.toInt());
+    }
+}
+
+TEST(AppleSMCFanControl, limitsOf20000AndAboveAreUnknown)
+{
+    // Fan 1's maximum reads as 30000: the only usable maximum is fan 0's 5900.
+    SimulatedSMCDevice device = twoFans();
+    device.setKey("F1Mx", "flt", {0x00, 0x60, 0xea, 0x46});
+    using Action = std::function<void(AppleSMCFanControl &)>;
+    struct Row {
+        const char *tag;
+        Action action;
+        QStringList arguments;
+        int targetRPM;
+    };
+    const Row rows[] = {
+        {"a custom speed above every maximum", [](AppleSMCFanControl &s) { s.applyTargetRPM(99999); }, {"set", "5900"}, 5900},
+        {"a step up", [](AppleSMCFanControl &s) { s.increaseRPM(9000); }, {"set", "5900"}, 5900},
+        {"turbo", [](AppleSMCFanControl &s) { s.setTurboMode(); }, {"turbo"}, 5900},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FanControlHarness h(FanControlHarness::Installed::current, true, device);
+        row.action(*h.store);
+        ASSERT_EQ(h.calls(), 1u);
+        EXPECT_EQ(h.request(0).arguments, row.arguments);
+        h.answer(FakeProcessRunner::exited(0));
+        EXPECT_EQ(h.store->targetRPM(), row.targetRPM);
     }
 }
 

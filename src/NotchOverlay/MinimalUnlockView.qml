@@ -1,6 +1,6 @@
 import QtQuick
 import Brimlet.NotchOverlay
-import Brimlet.Settings
+import Brimlet.Controls
 
 // The compact lock-screen pill: a lock on the left of the camera housing and the scan media on
 // its right, in boxes of the same width.

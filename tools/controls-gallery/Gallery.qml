@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Brimlet.Settings
+import Brimlet.Controls
 
 // Every control of the settings kit with sample values, laid out in two columns.
 Item {

@@ -1,11 +1,50 @@
+#include "BrimletApp.h"
+#include "InstanceChannel.h"
+
 #include "BrimletSettings.h"
 #include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void forwardSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the application quits as through its "Quit" item.
+void quitOnTerminationSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -14,19 +53,38 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
         return 1;
     }
+    if (!PlatformInfo::canReachDisplay()) {
+        std::fprintf(stderr, "brimlet: the display \"%s\" cannot be reached\n",
+                     qEnvironmentVariableIsEmpty("DISPLAY") ? qPrintable(qEnvironmentVariable("WAYLAND_DISPLAY"))
+                                                             : qPrintable(qEnvironmentVariable("DISPLAY")));
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
+    QApplication::setDesktopFileName(QStringLiteral("app.fenwold.brimlet"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brimlet/appicon.svg")));
     // A menu-bar accessory: closing windows never quits; the status menu does.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start hands over to the running Brimlet.
+    InstanceChannel channel;
+    if (channel.askRunningInstanceToReopen())
+        return 0;
+    if (!channel.listen())
+        std::fprintf(stderr, "brimlet: cannot listen for later starts; a second start will run beside this one\n");
+    quitOnTerminationSignals(app);
+
     // Every recognition pipeline picks faces at the width the settings ask for.
     FaceRecognitionPipeline::followMinimumFaceWidth(*BrimletSettings::shared());
 
+    BrimletApp brimlet;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
+    brimlet.launch(channel);
     return app.exec();
 }

@@ -1,14 +1,10 @@
 #include "NotchOverlayController.h"
 
-#include "NotchOverlayViewModel.h"
 #include "NotchWindowController.h"
-#include "NotificationGlowManager.h"
-#include "QuickNotchWindowBackend.h"
 #include "UtilityIslandState.h"
 
 #include "BrimletSettings.h"
 #include "LockStateSource.h"
-#include "QtScreenCatalog.h"
 
 #include <QQmlEngine>
 
@@ -51,24 +47,18 @@ NotchOverlayController::~NotchOverlayController()
     m_windowController.onScreenUnlockedSettled = nullptr;
 }
 
+namespace {
+NotchOverlayController *sharedController = nullptr;
+}
+
 NotchOverlayController *NotchOverlayController::shared()
 {
-    static NotchOverlayController *controller = [] {
-        auto *backend = new QuickNotchWindowBackend;
-        auto *windowController = new NotchWindowController(*backend, *QtScreenCatalog::shared(), *LockStateSource::shared(),
-                                                           *BrimletSettings::shared(), Scheduler::shared());
-        auto *overlay = new NotchOverlayController(*windowController, Scheduler::shared(), *BrimletSettings::shared(),
-                                                   *QtScreenCatalog::shared(), *LockStateSource::shared());
-        backend->setController(overlay);
-        overlay->installSettingsHooks();
-        NotificationGlowManager *glow = NotificationGlowManager::shared();
-        glow->ensureWindowVisibleForGlow = [overlay] { overlay->ensureWindowVisibleForGlow(); };
-        overlay->isGlowActive = [glow] { return glow->isGlowActive(); };
-        backend->setViewModel(new NotchOverlayViewModel(*overlay, *glow, *BrimletSettings::shared(),
-                                                        *LockStateSource::shared(), Scheduler::shared(), overlay));
-        return overlay;
-    }();
-    return controller;
+    return sharedController;
+}
+
+void NotchOverlayController::setShared(NotchOverlayController *controller)
+{
+    sharedController = controller;
 }
 
 NotchOverlayController *NotchOverlayController::create(QQmlEngine *, QJSEngine *)

@@ -82,9 +82,10 @@ public:
                            ScreenCatalog &screens, LockStateSource &lockState, QObject *parent = nullptr);
     ~NotchOverlayController() override;
 
-    // The process instance over the real window system; also makes the settings model re-evaluate
-    // the resting window through this controller.
+    // The process instance, made and registered by the application at start-up (tools may register
+    // their own); null before that.
     static NotchOverlayController *shared();
+    static void setShared(NotchOverlayController *controller);
     static NotchOverlayController *create(QQmlEngine *, QJSEngine *);
     // The settings model asks this controller to re-evaluate the resting window.
     void installSettingsHooks();

@@ -43,6 +43,12 @@ NotchPanel &NotchWindowController::panelIfNeeded()
     return *m_panel;
 }
 
+void NotchWindowController::releasePanel()
+{
+    m_pointerPoll.cancel();
+    m_panel.reset();
+}
+
 void NotchWindowController::place()
 {
     if (!m_panel)

@@ -35,6 +35,8 @@ public:
     ~NotchWindowController() override;
 
     NotchPanel *panel() const { return m_panel.get(); }
+    // Closes and destroys the panel (at shutdown, while what its view shows still exists).
+    void releasePanel();
 
     void show();
     void hide();

@@ -1,8 +1,6 @@
 #include "NotificationGlowManager.h"
 
-#include "DBusMonitorNotificationWatcher.h"
 #include "DefaultsStore.h"
-#include "NotchOverlayController.h"
 #include "NotificationWatcher.h"
 
 #include <QCoreApplication>
@@ -42,17 +40,18 @@ NotificationGlowManager::~NotificationGlowManager()
     m_watcher.disconnect(this);
 }
 
+namespace {
+NotificationGlowManager *sharedManager = nullptr;
+}
+
 NotificationGlowManager *NotificationGlowManager::shared()
 {
-    static NotificationGlowManager *manager = [] {
-        auto *watcher = new DBusMonitorNotificationWatcher;
-        // The monitor child must not outlive the application.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, watcher, &NotificationWatcher::stop);
-        auto *glow = new NotificationGlowManager(Scheduler::shared(), *DefaultsStore::shared(), *watcher);
-        glow->ensureWindowVisibleForGlow = [] { NotchOverlayController::shared()->ensureWindowVisibleForGlow(); };
-        return glow;
-    }();
-    return manager;
+    return sharedManager;
+}
+
+void NotificationGlowManager::setShared(NotificationGlowManager *manager)
+{
+    sharedManager = manager;
 }
 
 NotificationGlowManager *NotificationGlowManager::create(QQmlEngine *, QJSEngine *)

@@ -39,7 +39,9 @@ public:
                             QObject *parent = nullptr);
     ~NotificationGlowManager() override;
 
+    // The process instance, made and registered at launch; null before that.
     static NotificationGlowManager *shared();
+    static void setShared(NotificationGlowManager *manager);
     static NotificationGlowManager *create(QQmlEngine *, QJSEngine *);
 
     // Asks the overlay to put its window on screen; called whenever a glow starts.

@@ -5,6 +5,13 @@
 #include "NotchOverlayController.h"
 #include "NotchWindowController.h"
 #include "NotificationGlowManager.h"
+#include "SystemNotchOverlay.h"
+
+#include "BrimletSettings.h"
+#include "DefaultsStore.h"
+#include "LockStateSource.h"
+#include "QtScreenCatalog.h"
+#include "Scheduler.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -74,10 +81,13 @@ int main(int argc, char *argv[])
     }
     settle(300);
 
-    NotchOverlayController *overlay = NotchOverlayController::shared();
+    SystemNotchOverlay system(*BrimletSettings::shared(), *QtScreenCatalog::shared(), *LockStateSource::shared(),
+                              Scheduler::shared());
+    NotchOverlayController *overlay = &system.controller();
+    NotificationGlowManager &glow = system.startNotificationGlow(*DefaultsStore::shared());
     // A glow asks for the window and brings the pill into place (a closed pill rests hidden above
     // the screen edge).
-    NotificationGlowManager::shared()->triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
+    glow.triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
     NotchPanel *panel = overlay->windowController()->panel();
     auto *window = dynamic_cast<QWindow *>(panel);
     if (!window || !waitFor([&] { return window->isExposed(); }, 5000)) {

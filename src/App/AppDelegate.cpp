@@ -1,0 +1,323 @@
+#include "AppDelegate.h"
+
+#include "AppWindowSystem.h"
+#include "BrimletSettings.h"
+#include "OnboardingGate.h"
+#include "POCController.h"
+#include "ShellOverlay.h"
+#include "StatusBar.h"
+#include "SymbolIcon.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+QAction *addItem(QMenu &menu, const QString &title, const QString &shortcut, const QString &symbol)
+{
+    QAction *action = menu.addAction(title);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    // The symbol's name stays on the action: it says what the icon shows.
+    action->setProperty("symbol", symbol);
+    if (!symbol.isEmpty())
+        action->setIcon(SymbolIcon::make(symbol, 16));
+    return action;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const Services &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    connect(&m_services.windows, &AppWindowSystem::mainWindowWillClose, this, &AppDelegate::windowWillClose);
+}
+
+AppDelegate::~AppDelegate()
+{
+    m_services.settings.menuBarVisibilityDidChange = nullptr;
+}
+
+QString AppDelegate::sessionUnlockedTitle()
+{
+    return QStringLiteral("Session Unlocked");
+}
+
+QString AppDelegate::sessionLockedTitle()
+{
+    return QStringLiteral("Session Locked");
+}
+
+void AppDelegate::setActivationPolicy(ActivationPolicy policy)
+{
+    m_services.windows.setActivationPolicy(policy);
+}
+
+void AppDelegate::onNextTurn(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+// MARK: launch
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    setActivationPolicy(ActivationPolicy::accessory);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_services.startLaunchServices)
+        m_services.startLaunchServices();
+
+    QPointer<AppDelegate> self(this);
+    m_services.settings.menuBarVisibilityDidChange = [self](bool visible) {
+        if (!self)
+            return;
+        if (visible)
+            self->installStatusItemIfNeeded();
+        else
+            self->removeStatusItem();
+    };
+    m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
+
+    setActivationPolicy(ActivationPolicy::accessory);
+
+    if (!m_services.settings.hasCompletedOnboarding()) {
+        presentOnboardingGate();
+        return;
+    }
+    if (!m_services.settings.hasAcknowledgedSecurityNotice()) {
+        presentPostUpdateSecurityNotice();
+        return;
+    }
+    gatePassed();
+}
+
+bool AppDelegate::applicationShouldHandleReopen()
+{
+    revealSettingsWindow();
+    return false;
+}
+
+void AppDelegate::gatePassed()
+{
+    m_services.overlay.enableUtilityHover();
+    startUpdaterOnce();
+}
+
+void AppDelegate::startUpdaterOnce()
+{
+    if (m_hasStartedUpdater)
+        return;
+    m_hasStartedUpdater = true;
+    if (m_services.startUpdater)
+        m_services.startUpdater();
+}
+
+// MARK: status item
+
+void AppDelegate::installStatusItemIfNeeded()
+{
+    if (m_statusItem)
+        return;
+    if (!m_services.statusBar.isAvailable() && !m_hasReportedMissingTray) {
+        // The icon still appears if a tray starts later.
+        m_hasReportedMissingTray = true;
+        std::fprintf(stderr, "brimlet: no system tray is running; the status menu is unavailable until one starts\n");
+    }
+    m_statusItem = m_services.statusBar.addSquareItem();
+    m_statusItem->setImage(createBrandMenuIcon(18));
+
+    m_statusMenu = std::make_unique<QMenu>();
+    connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateSessionMenuItem);
+    m_sessionMenuItem = addItem(*m_statusMenu, QString(), QString(), QString());
+    connect(m_sessionMenuItem, &QAction::triggered, this, &AppDelegate::toggleSession);
+    QAction *island = addItem(*m_statusMenu, QStringLiteral("Show Brimlet Island"), QStringLiteral("Ctrl+U"), QString());
+    island->setIcon(createBrandMenuIcon(16));
+    connect(island, &QAction::triggered, this, &AppDelegate::showUtilityIsland);
+    QAction *settings = addItem(*m_statusMenu, QStringLiteral("Settings"), QStringLiteral("Ctrl+,"),
+                                QStringLiteral("gearshape.fill"));
+    connect(settings, &QAction::triggered, this, &AppDelegate::openSettingsWindow);
+    m_statusMenu->addSeparator();
+    QAction *uninstall = addItem(*m_statusMenu, QStringLiteral("Uninstall Brimlet\u2026"), QString(),
+                                 QStringLiteral("trash.fill"));
+    connect(uninstall, &QAction::triggered, this, &AppDelegate::confirmUninstall);
+    QAction *quit = addItem(*m_statusMenu, QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"),
+                            QStringLiteral("xmark.circle.fill"));
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_services.quit)
+            m_services.quit();
+    });
+
+    m_statusItem->setMenu(m_statusMenu.get());
+    updateSessionMenuItem();
+}
+
+void AppDelegate::removeStatusItem()
+{
+    if (!m_statusItem)
+        return;
+    m_statusItem.reset();
+    m_sessionMenuItem = nullptr;
+    m_statusMenu.reset();
+}
+
+void AppDelegate::updateSessionMenuItem()
+{
+    if (!m_sessionMenuItem)
+        return;
+    const bool unlocked = m_services.pocController.isSessionUnlocked();
+    const QString symbol = unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill");
+    m_sessionMenuItem->setText(unlocked ? sessionUnlockedTitle() : sessionLockedTitle());
+    if (m_sessionMenuItem->property("symbol").toString() != symbol) {
+        m_sessionMenuItem->setProperty("symbol", symbol);
+        m_sessionMenuItem->setIcon(SymbolIcon::make(symbol, 16));
+    }
+}
+
+QIcon AppDelegate::createBrandMenuIcon(int size) const
+{
+    QIcon icon = m_services.applicationIcon ? m_services.applicationIcon() : QIcon();
+    if (icon.isNull())
+        icon = SymbolIcon::bundledAppIcon();
+    if (!icon.isNull()) {
+        const QPixmap pixmap = icon.pixmap(QSize(size, size));
+        if (!pixmap.isNull())
+            return QIcon(pixmap);
+    }
+    QIcon star = SymbolIcon::make(QStringLiteral("sparkle"), size);
+    return star.isNull() ? QIcon() : star;
+}
+
+// MARK: menu actions
+
+void AppDelegate::toggleSession()
+{
+    const BrimletSettings &settings = m_services.settings;
+    if (settings.hasCompletedOnboarding() && !settings.hasAcknowledgedSecurityNotice()) {
+        presentPostUpdateSecurityNotice();
+        return;
+    }
+    POCController &poc = m_services.pocController;
+    if (poc.isSessionUnlocked()) {
+        if (m_services.clearCachedSessionKey)
+            m_services.clearCachedSessionKey();
+        poc.setIsSessionUnlocked(false);
+        return;
+    }
+    // The outcome shows in the controller's own state, not in the menu.
+    poc.unlockSession();
+}
+
+void AppDelegate::showUtilityIsland()
+{
+    m_services.overlay.presentUtilities(true);
+}
+
+void AppDelegate::openSettingsWindow()
+{
+    revealSettingsWindow();
+    m_services.windows.activateIgnoringOtherApps();
+}
+
+void AppDelegate::confirmUninstall()
+{
+    if (m_services.confirmUninstall)
+        m_services.confirmUninstall();
+}
+
+// MARK: settings window and gates
+
+void AppDelegate::revealSettingsWindow()
+{
+    const BrimletSettings &settings = m_services.settings;
+    if (settings.hasCompletedOnboarding() && !settings.hasAcknowledgedSecurityNotice()) {
+        presentPostUpdateSecurityNotice();
+        m_services.windows.activateIgnoringOtherApps();
+        return;
+    }
+    if (!settings.hasCompletedOnboarding()) {
+        if (!m_services.overlay.isShowingOnboarding())
+            presentOnboardingGate();
+        m_services.windows.activateIgnoringOtherApps();
+        return;
+    }
+    setActivationPolicy(ActivationPolicy::regular);
+    if (openSettingsWindowAction)
+        openSettingsWindowAction();
+    else
+        m_services.windows.orderMainWindowsFront();
+    makeSettingsKeyAndActive();
+}
+
+void AppDelegate::makeSettingsKeyAndActive()
+{
+    m_services.windows.activateIgnoringOtherApps();
+    onNextTurn([this] {
+        orderSettingsFront();
+        onNextTurn([this] { orderSettingsFront(); });
+    });
+}
+
+void AppDelegate::orderSettingsFront()
+{
+    m_services.windows.activateIgnoringOtherApps();
+    m_services.windows.orderFirstMainWindowFront();
+}
+
+void AppDelegate::presentOnboardingGate()
+{
+    m_services.windows.closeMainWindows();
+    setActivationPolicy(ActivationPolicy::accessory);
+    if (!m_services.onboarding) {
+        // Without an onboarding flow start-up goes on as if the flow had completed.
+        gatePassed();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    m_services.onboarding->startFirstRun(m_services.settings.onboardingResumeStep(), [self] {
+        if (!self)
+            return;
+        self->m_services.overlay.enableUtilityHover();
+        self->revealSettingsWindow();
+        self->startUpdaterOnce();
+    });
+}
+
+void AppDelegate::presentPostUpdateSecurityNotice()
+{
+    m_services.windows.closeMainWindows();
+    setActivationPolicy(ActivationPolicy::accessory);
+    if (m_services.overlay.isShowingOnboarding())
+        return;
+    if (!m_services.onboarding) {
+        gatePassed();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    m_services.onboarding->presentPostUpdateNotice([self] {
+        if (self)
+            self->gatePassed();
+    });
+}
+
+void AppDelegate::updateUIWillPresent()
+{
+    setActivationPolicy(ActivationPolicy::regular);
+    m_services.windows.activateIgnoringOtherApps();
+}
+
+void AppDelegate::windowWillClose(QObject *window)
+{
+    if (m_services.isPresentingUpdateUI && m_services.isPresentingUpdateUI())
+        return;
+    if (m_services.windows.hasVisibleMainWindow(window))
+        return;
+    setActivationPolicy(ActivationPolicy::accessory);
+}

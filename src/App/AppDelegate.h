@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ActivationPolicy.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AppWindowSystem;
+class BrimletSettings;
+class OnboardingGate;
+class POCController;
+class QAction;
+class QIcon;
+class QMenu;
+class ShellOverlay;
+class StatusBar;
+class StatusItem;
+
+// The application's delegate: the launch steps and their two gates (first-run flow, post-update
+// notice), the status item with its menu, the settings window's activation and the activation
+// policy. Everything runs on the main thread.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        BrimletSettings &settings;
+        POCController &pocController;
+        ShellOverlay &overlay;
+        AppWindowSystem &windows;
+        StatusBar &statusBar;
+        // Absent while the program has no onboarding flow: the gates then pass at once.
+        OnboardingGate *onboarding = nullptr;
+        // The long-lived stores that run from launch, in their order.
+        std::function<void()> startLaunchServices;
+        std::function<void()> startUpdater;
+        std::function<bool()> isPresentingUpdateUI;
+        // Drops the cached session key.
+        std::function<void()> clearCachedSessionKey;
+        std::function<void()> confirmUninstall;
+        // The standard terminate action.
+        std::function<void()> quit;
+        // The brand image; a null icon falls back to the star symbol.
+        std::function<QIcon()> applicationIcon;
+    };
+
+    explicit AppDelegate(const Services &services, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    // Reopening the running application (a second start) reveals the settings window.
+    bool applicationShouldHandleReopen();
+
+    // Status-menu actions.
+    void toggleSession();
+    void showUtilityIsland();
+    void openSettingsWindow();
+    void confirmUninstall();
+
+    void revealSettingsWindow();
+    // The update framework is about to show its own window or alert.
+    void updateUIWillPresent();
+
+    // Opens the settings window; set by the settings window's scene.
+    std::function<void()> openSettingsWindowAction;
+
+    bool hasStatusItem() const { return m_statusItem != nullptr; }
+    QMenu *statusMenu() const { return m_statusMenu.get(); }
+    QAction *sessionMenuItem() const { return m_sessionMenuItem; }
+    bool hasStartedUpdater() const { return m_hasStartedUpdater; }
+    QIcon createBrandMenuIcon(int size) const;
+
+    // Session item texts and symbols.
+    static QString sessionUnlockedTitle();
+    static QString sessionLockedTitle();
+
+private:
+    void installStatusItemIfNeeded();
+    void removeStatusItem();
+    void updateSessionMenuItem();
+    void presentOnboardingGate();
+    void presentPostUpdateSecurityNotice();
+    void makeSettingsKeyAndActive();
+    void orderSettingsFront();
+    void startUpdaterOnce();
+    void gatePassed();
+    void windowWillClose(QObject *window);
+    void setActivationPolicy(ActivationPolicy policy);
+    // Runs on the next turn of the event loop while this delegate exists.
+    void onNextTurn(std::function<void()> work);
+
+    Services m_services;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<QMenu> m_statusMenu;
+    QAction *m_sessionMenuItem = nullptr;
+    bool m_hasStartedUpdater = false;
+    bool m_hasReportedMissingTray = false;
+};

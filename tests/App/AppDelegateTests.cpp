@@ -1,0 +1,411 @@
+#include "AppDelegate.h"
+#include "FakeShell.h"
+#include "InstanceChannel.h"
+#include "ShowIslandCommand.h"
+
+#include "BrimletSettings.h"
+#include "DefaultsStore.h"
+#include "FakeAppWindowSystem.h"
+#include "FakeCredentialVault.h"
+#include "FakeKeyEventSink.h"
+#include "FakeLockStateSource.h"
+#include "FakeStatusBar.h"
+#include "ManualClock.h"
+#include "POCController.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+struct Shell : ::testing::Test {
+    ManualClock clock;
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    FakeCredentialVault vault;
+    FakeKeyEventSink keys;
+    FakeLockStateSource lockState;
+    POCController poc{vault, keys, lockState, clock};
+    FakeShellOverlay overlay;
+    FakeAppWindowSystem windows;
+    FakeStatusBar statusBar;
+    FakeOnboardingGate onboarding;
+    bool withOnboarding = true;
+    QStringList launchOrder;
+    int updaterStarts = 0;
+    int keyClears = 0;
+    int uninstallPrompts = 0;
+    int quits = 0;
+    bool presentingUpdateUI = false;
+    std::unique_ptr<AppDelegate> delegate;
+
+    AppDelegate &make()
+    {
+        AppDelegate::Services services{
+            settings,
+            poc,
+            overlay,
+            windows,
+            statusBar,
+            withOnboarding ? &onboarding : nullptr,
+            [this] { launchOrder << QStringLiteral("services"); },
+            [this] { ++updaterStarts; },
+            [this] { return presentingUpdateUI; },
+            [this] { ++keyClears; },
+            [this] { ++uninstallPrompts; },
+            [this] { ++quits; },
+            [] { return QIcon(); },
+        };
+        delegate = std::make_unique<AppDelegate>(services);
+        return *delegate;
+    }
+
+    AppDelegate &launch()
+    {
+        make();
+        delegate->applicationWillFinishLaunching();
+        delegate->applicationDidFinishLaunching();
+        return *delegate;
+    }
+
+    void setGates(bool completed, bool acknowledged)
+    {
+        settings.setHasCompletedOnboarding(completed);
+        settings.setHasAcknowledgedSecurityNotice(acknowledged);
+    }
+
+    QAction *item(const QString &title)
+    {
+        for (QAction *action : delegate->statusMenu()->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+
+    void drainEvents()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(Shell, launchPassesTheGatesInOrder)
+{
+    struct Row {
+        const char *tag;
+        bool completed;
+        bool acknowledged;
+        bool hasOnboarding;
+        int firstRunStarts;
+        int noticesShown;
+        bool hoverAndUpdaterAtLaunch;
+    };
+    const Row rows[] = {
+        {"first launch shows the flow", false, false, true, 1, 0, false},
+        {"first launch, notice flag set, still the flow", false, true, true, 1, 0, false},
+        {"earlier version shows the notice", true, false, true, 0, 1, false},
+        {"both passed", true, true, true, 0, 0, true},
+        {"no onboarding flow in this build continues at once", false, false, false, 0, 0, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        onboarding = FakeOnboardingGate();
+        overlay = FakeShellOverlay();
+        windows.calls.clear();
+        launchOrder.clear();
+        updaterStarts = 0;
+        withOnboarding = row.hasOnboarding;
+        setGates(row.completed, row.acknowledged);
+        launch();
+        EXPECT_EQ(launchOrder, QStringList{QStringLiteral("services")});
+        EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+        EXPECT_EQ(onboarding.firstRunStarts, row.firstRunStarts);
+        EXPECT_EQ(onboarding.noticesShown, row.noticesShown);
+        EXPECT_EQ(overlay.hoverEnabled, row.hoverAndUpdaterAtLaunch ? 1 : 0);
+        EXPECT_EQ(updaterStarts, row.hoverAndUpdaterAtLaunch ? 1 : 0);
+        EXPECT_FALSE(windows.calls.contains(QStringLiteral("regular")));
+    }
+}
+
+TEST_F(Shell, completingTheFirstRunEnablesHoverOpensSettingsAndStartsTheUpdater)
+{
+    setGates(false, false);
+    settings.setOnboardingResumeStep(OnboardingStep::enroll);
+    launch();
+    EXPECT_EQ(onboarding.lastResumeStep, OnboardingStep::enroll);
+    ASSERT_TRUE(onboarding.completeFirstRun);
+
+    // The flow sets its flags before it completes.
+    setGates(true, true);
+    windows.calls.clear();
+    onboarding.completeFirstRun();
+    EXPECT_EQ(overlay.hoverEnabled, 1);
+    EXPECT_EQ(updaterStarts, 1);
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_TRUE(windows.calls.contains(QStringLiteral("orderAllFront")));
+    drainEvents();
+    EXPECT_EQ(windows.calls.count(QStringLiteral("orderFirstFront")), 2);
+}
+
+TEST_F(Shell, completingTheNoticeStartsTheUpdaterOnceAndOpensNoWindow)
+{
+    setGates(true, false);
+    launch();
+    ASSERT_TRUE(onboarding.completeNotice);
+    onboarding.completeNotice();
+    EXPECT_EQ(overlay.hoverEnabled, 1);
+    EXPECT_EQ(updaterStarts, 1);
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+
+    // Until acknowledged, the session item shows the notice again; its completion starts nothing new.
+    delegate->toggleSession();
+    EXPECT_EQ(onboarding.noticesShown, 2);
+    onboarding.completeNotice();
+    EXPECT_EQ(updaterStarts, 1);
+    EXPECT_EQ(keyClears, 0);
+}
+
+TEST_F(Shell, revealSettingsWindowFollowsTheGates)
+{
+    struct Row {
+        const char *tag;
+        bool completed;
+        bool acknowledged;
+        bool flowOnScreen;
+        bool settingsAction;
+        QStringList calls;
+        int firstRunStarts;
+        int noticesShown;
+    };
+    const Row rows[] = {
+        {"notice pending", true, false, false, true,
+         {"closeMain", "accessory", "activate"}, 0, 1},
+        {"onboarding pending", false, false, false, true,
+         {"closeMain", "accessory", "activate"}, 1, 0},
+        {"onboarding already on screen", false, false, true, true, {"activate"}, 0, 0},
+        {"both passed, with the settings scene", true, true, false, true, {"regular", "activate"}, 0, 0},
+        {"both passed, no scene yet", true, true, false, false, {"regular", "orderAllFront", "activate"}, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        onboarding = FakeOnboardingGate();
+        make();
+        setGates(row.completed, row.acknowledged);
+        overlay.showingOnboarding = row.flowOnScreen;
+        int opened = 0;
+        if (row.settingsAction)
+            delegate->openSettingsWindowAction = [&opened] { ++opened; };
+        windows.calls.clear();
+        EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+        EXPECT_EQ(windows.calls, row.calls);
+        EXPECT_EQ(onboarding.firstRunStarts, row.firstRunStarts);
+        EXPECT_EQ(onboarding.noticesShown, row.noticesShown);
+        EXPECT_EQ(opened, row.completed && row.acknowledged && row.settingsAction ? 1 : 0);
+        drainEvents();
+    }
+}
+
+TEST_F(Shell, activationPolicyFollowsTheSettingsWindow)
+{
+    setGates(true, true);
+    launch();
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+
+    QObject settingsWindow, otherWindow;
+    delegate->revealSettingsWindow();
+    windows.visibleMainWindows = {&settingsWindow, &otherWindow};
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+
+    // Another main window still shows: the policy stays.
+    windows.close(&settingsWindow);
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+
+    // The update framework shows its dialog: closing the last window keeps the taskbar entry.
+    presentingUpdateUI = true;
+    windows.close(&otherWindow);
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+
+    presentingUpdateUI = false;
+    windows.visibleMainWindows = {&settingsWindow};
+    windows.close(&settingsWindow);
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+
+    // The update framework's window makes it a regular application again.
+    delegate->updateUIWillPresent();
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+}
+
+TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
+{
+    setGates(true, true);
+    settings.setShowsInMenuBar(false);
+    launch();
+    EXPECT_FALSE(delegate->hasStatusItem());
+    EXPECT_EQ(statusBar.itemsMade, 0);
+
+    settings.setShowsInMenuBar(true);
+    ASSERT_TRUE(delegate->hasStatusItem());
+    EXPECT_EQ(statusBar.liveItems, 1);
+    EXPECT_EQ(statusBar.last->menu.data(), delegate->statusMenu());
+    EXPECT_FALSE(statusBar.last->image.isNull());
+
+    struct Entry {
+        QString title;
+        QString shortcut;
+        QString symbol;
+    };
+    const QList<Entry> expected = {
+        {QStringLiteral("Session Locked"), QString(), QStringLiteral("lock.fill")},
+        {QStringLiteral("Show Brimlet Island"), QStringLiteral("Ctrl+U"), QString()},
+        {QStringLiteral("Settings"), QStringLiteral("Ctrl+,"), QStringLiteral("gearshape.fill")},
+        {QString(), QString(), QString()},
+        {QStringLiteral("Uninstall Brimlet\u2026"), QString(), QStringLiteral("trash.fill")},
+        {QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"), QStringLiteral("xmark.circle.fill")},
+    };
+    const QList<QAction *> actions = delegate->statusMenu()->actions();
+    ASSERT_EQ(actions.size(), expected.size());
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(expected[i].title.toStdString());
+        EXPECT_EQ(actions[i]->isSeparator(), expected[i].title.isEmpty());
+        EXPECT_EQ(actions[i]->text(), expected[i].title);
+        EXPECT_EQ(actions[i]->shortcut().toString(), expected[i].shortcut);
+        EXPECT_EQ(actions[i]->property("symbol").toString(), expected[i].symbol);
+    }
+
+    // Setting it again keeps the same item.
+    settings.setShowsInMenuBar(true);
+    EXPECT_EQ(statusBar.itemsMade, 1);
+
+    settings.setShowsInMenuBar(false);
+    EXPECT_FALSE(delegate->hasStatusItem());
+    EXPECT_EQ(delegate->sessionMenuItem(), nullptr);
+    EXPECT_EQ(statusBar.liveItems, 0);
+
+    // Shown again, it is built from scratch.
+    settings.setShowsInMenuBar(true);
+    EXPECT_EQ(statusBar.itemsMade, 2);
+    EXPECT_EQ(delegate->statusMenu()->actions().size(), expected.size());
+}
+
+TEST_F(Shell, noTrayStillInstallsTheItemForALaterTray)
+{
+    statusBar.available = false;
+    setGates(true, true);
+    launch();
+    EXPECT_TRUE(delegate->hasStatusItem());
+}
+
+TEST_F(Shell, menuActionsReachTheirTargets)
+{
+    setGates(true, true);
+    launch();
+    item(QStringLiteral("Show Brimlet Island"))->trigger();
+    EXPECT_EQ(overlay.calls, QStringList{QStringLiteral("presentUtilities(1)")});
+    item(QStringLiteral("Uninstall Brimlet\u2026"))->trigger();
+    EXPECT_EQ(uninstallPrompts, 1);
+    item(QStringLiteral("Quit"))->trigger();
+    EXPECT_EQ(quits, 1);
+    windows.calls.clear();
+    item(QStringLiteral("Settings"))->trigger();
+    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_EQ(windows.calls.last(), QStringLiteral("activate"));
+    drainEvents();
+}
+
+TEST_F(Shell, sessionItemRefreshesWhenTheMenuOpensAndTogglesTheSession)
+{
+    setGates(true, true);
+    launch();
+    QAction *session = delegate->sessionMenuItem();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->text(), QStringLiteral("Session Locked"));
+
+    // Unlocking from the menu asks the owner through the session controller.
+    session->trigger();
+    EXPECT_TRUE(poc.isSessionUnlocked());
+    EXPECT_FALSE(vault.lastReason().isEmpty());
+    EXPECT_EQ(session->text(), QStringLiteral("Session Locked"));
+    Q_EMIT delegate->statusMenu()->aboutToShow();
+    EXPECT_EQ(session->text(), QStringLiteral("Session Unlocked"));
+    EXPECT_EQ(session->property("symbol").toString(), QStringLiteral("lock.open.fill"));
+
+    // Locking drops the cached key.
+    session->trigger();
+    EXPECT_EQ(keyClears, 1);
+    EXPECT_FALSE(poc.isSessionUnlocked());
+    Q_EMIT delegate->statusMenu()->aboutToShow();
+    EXPECT_EQ(session->text(), QStringLiteral("Session Locked"));
+    EXPECT_EQ(session->property("symbol").toString(), QStringLiteral("lock.fill"));
+}
+
+TEST_F(Shell, brandIconFallsBackToTheBundledImage)
+{
+    make();
+    const QIcon icon = delegate->createBrandMenuIcon(18);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(18, 18).toImage().allGray());
+}
+
+TEST(ShowIslandCommand, ctrlAltUOpensTheIsland)
+{
+    int shown = 0;
+    ShowIslandCommand command([&shown] { ++shown; });
+    QWindow window;
+    window.installEventFilter(&command);
+    struct Row {
+        Qt::KeyboardModifiers modifiers;
+        int key;
+        int shown;
+    };
+    for (const Row &row : {Row{Qt::ControlModifier | Qt::AltModifier, Qt::Key_U, 1},
+                           Row{Qt::ControlModifier, Qt::Key_U, 0}, Row{Qt::ControlModifier | Qt::AltModifier, Qt::Key_I, 0}}) {
+        shown = 0;
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers);
+        QCoreApplication::sendEvent(&window, &press);
+        EXPECT_EQ(shown, row.shown);
+    }
+}
+
+TEST(InstanceChannel, aSecondStartReachesTheFirst)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("instance"));
+
+    InstanceChannel lone(path);
+    EXPECT_FALSE(lone.askRunningInstanceToReopen());
+
+    InstanceChannel first(path);
+    ASSERT_TRUE(first.listen());
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+
+    // The second start blocks on its own thread while this one serves.
+    auto second = std::async(std::launch::async, [path] { return InstanceChannel(path).askRunningInstanceToReopen(); });
+    for (int turn = 0; turn < 5000 && second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(reopens, 1);
+}
+
+TEST(InstanceChannel, aSocketLeftByAnEndedInstanceIsTakenOver)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("instance"));
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    InstanceChannel channel(path);
+    EXPECT_TRUE(channel.listen());
+}

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Starts the real brimlet as a user meets it: on an Xvfb server of its own, with a private session
+# bus, a tray host and temporary home folders. Checks that the tray icon and (after a desktop
+# notification) the notch window appear, that a second start hands over and exits 0, and that
+# "Quit" in the tray menu and SIGTERM both end it cleanly with nothing on standard error.
+# Usage: run-brimlet-startup.sh <brimlet>
+set -euo pipefail
+brimlet="${1:?brimlet binary}"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Polls a condition (a command) up to the given number of tenths of a second: the servers started
+# here need a moment to come up.
+poll() {
+  local tenths="$1"; shift
+  for _ in $(seq "$tenths"); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if [ "${BRIMLET_STARTUP_INSIDE:-}" != 1 ]; then
+  scratch="$(mktemp -d)"
+  cleanup() {
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+  }
+  trap cleanup EXIT
+  exec 3>"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  poll 100 test -s "$scratch/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$scratch/display")"
+  mkdir -m 700 -p "$scratch/runtime" "$scratch/home"
+  export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
+  export XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
+  export XDG_CACHE_HOME="$scratch/home/.cache" SCRATCH="$scratch" BRIMLET_STARTUP_INSIDE=1
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
+  dbus-run-session -- bash "$0" "$brimlet"
+  exit $?
+fi
+
+# Inside the private session bus.
+tree() { xwininfo -root -tree 2>/dev/null; }
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
+  --tint 0x404040 >/dev/null 2>&1 &
+tray_pid=$!
+trap 'kill $tray_pid 2>/dev/null || true' EXIT
+poll 100 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+
+icon_window() { tree | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
+has_icon() { [ -n "$(icon_window)" ]; }
+has_notch() { tree | grep -q '614x67[03]'; }
+
+start() {
+  "$brimlet" >"$SCRATCH/out$1" 2>"$SCRATCH/err$1" &
+  pid=$!
+  poll 200 has_icon || { cat "$SCRATCH/err$1" >&2; fail "the tray icon never appeared (start $1)"; }
+}
+
+expect_clean_exit() {
+  local label="$1" status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "$label: brimlet did not quit"; }
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$label: exit status $status"
+  if [ -s "$SCRATCH/err$2" ]; then
+    cat "$SCRATCH/err$2" >&2
+    fail "$label: brimlet wrote to standard error"
+  fi
+}
+
+# 1. It starts, puts its icon in the tray and stays up.
+start 1
+kill -0 "$pid" || fail "brimlet ended after start"
+echo "ok: tray icon $(icon_window)"
+
+# 2. A desktop notification makes the notch window glow.
+gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
+  --method org.freedesktop.Notifications.Notify test 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
+poll 100 has_notch || fail "the notch window never appeared"
+echo "ok: notch window $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
+
+# 3. A second start hands over to the first and exits 0.
+status=0
+timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
+[ "$status" -eq 0 ] || fail "a second start exited with $status"
+[ -s "$SCRATCH/err-second" ] && { cat "$SCRATCH/err-second" >&2; fail "a second start wrote to standard error"; }
+kill -0 "$pid" || fail "the first brimlet ended after a second start"
+echo "ok: second start handed over"
+
+# 4. "Quit" from the tray menu: the last item of the menu.
+xdotool mousemove --window "$(icon_window)" 8 8 click 3
+sleep 0.5
+xdotool key Up Return
+expect_clean_exit "Quit" 1
+echo "ok: quit from the menu"
+
+# 5. SIGTERM ends it as cleanly.
+start 2
+kill -TERM "$pid"
+expect_clean_exit "SIGTERM" 2
+echo "ok: SIGTERM"

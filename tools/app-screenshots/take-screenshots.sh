@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Pictures of the running application as a user sees it, on an Xvfb server of its own with a tray
+# host and a private session bus: the notch glowing after a desktop notification, and the tray
+# menu open. Usage: take-screenshots.sh <build dir> <output folder>
+set -euo pipefail
+build="$(cd "${1:?build dir}" && pwd)"
+out="${2:?output folder}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+
+if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
+  scratch="$(mktemp -d)"
+  trap 'kill ${xvfb_pid:-0} 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  exec 3>"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$scratch/display")"
+  mkdir -m 700 -p "$scratch/runtime" "$scratch/home"
+  export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config"
+  export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache"
+  export BRIMLET_SHOTS_INSIDE=1
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  exec dbus-run-session -- bash "$0" "$build" "$out"
+fi
+
+grab="$build/tools/app-screenshots/screen-grab"
+# A plain desktop backdrop, so the notch and the menu stand out as they would on a real desktop.
+xsetroot -solid '#5b6f8a' 2>/dev/null || true
+trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
+  --tint 0x2b2b2b >/dev/null 2>&1 &
+sleep 1
+"$build/src/App/brimlet" &
+app=$!
+trap 'kill $app 2>/dev/null || true; kill %1 2>/dev/null || true' EXIT
+sleep 3
+gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
+  --method org.freedesktop.Notifications.Notify shots 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
+sleep 1.5
+"$grab" "$out/app-notch-glow.png"
+icon="$(xwininfo -root -tree | awk '/"panel"/ {p=1} p && /[Bb]rimlet/ {print $1; exit}')"
+xdotool mousemove --window "$icon" 8 8 click 3
+sleep 1
+"$grab" "$out/app-tray-menu.png"
+xdotool key Escape
+echo "saved $out/app-notch-glow.png $out/app-tray-menu.png"

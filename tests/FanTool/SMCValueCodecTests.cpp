@@ -46,7 +46,7 @@ TEST(SMCValueCodec, toolSpeedsFollowTheKeySize)
         float speed;
     };
     const Decode decodes[] = {
-        {{0x1f, 0x40}, 2000.0f}, {{0x00, 0x00, 0xfa, 0x44}, 2000.0f}, {{0x12, 0xc0}, 1200.0f},
+        {{0x1f, 0x40}, 2000.0f}, {{0x00, 0x00, 0xfa, 0x44}, 2000.0f}, {{0x12, 0xc0}, 1200.0f}, {{0x00, 0x88, 0xa2, 0x44}, 1300.25f},
         {{0x01, 0x02, 0x03}, 0.0f}, {{}, 0.0f}, {{0x01}, 0.0f},
     };
     for (const Decode &row : decodes) {
@@ -65,7 +65,7 @@ TEST(SMCValueCodec, toolSpeedsFollowTheKeySize)
         {"2 bytes: only whole quarters reach the key", 1234.6f, 2, Bytes{0x13, 0x4a}},
         {"2 bytes saturate rather than wrap to 0", 16384.0f, 2, Bytes{0xff, 0xff}},
         {"4 bytes: single precision, least significant first", 2000.0f, 4, Bytes{0x00, 0x00, 0xfa, 0x44}},
-        {"4 bytes keep the fraction", 1300.0f, 4, Bytes{0x00, 0x80, 0xa2, 0x44}},
+        {"4 bytes keep the fraction", 1300.25f, 4, Bytes{0x00, 0x88, 0xa2, 0x44}},
         {"no encoding for 1 byte", 2000.0f, 1, std::nullopt},
         {"no encoding for 3 bytes", 2000.0f, 3, std::nullopt},
         {"no encoding for 8 bytes", 2000.0f, 8, std::nullopt},

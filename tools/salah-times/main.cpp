@@ -5,13 +5,11 @@
 #include <QDate>
 #include <QString>
 
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
+#include <unicode/simpletz.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -33,21 +31,6 @@ std::optional<double> coordinate(const QString &text, double limit)
     if (!ok || !std::isfinite(value) || std::fabs(value) > limit)
         return std::nullopt;
     return value;
-}
-
-icu::UnicodeString toUnicode(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-}
-
-std::unique_ptr<icu::GregorianCalendar> calendarIn(const QString &zoneIdentifier)
-{
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toUnicode(zoneIdentifier)));
-    if (!zone || *zone == icu::TimeZone::getUnknown())
-        return nullptr;
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), status);
-    return U_SUCCESS(status) ? std::move(calendar) : nullptr;
 }
 
 } // namespace
@@ -77,8 +60,8 @@ int main(int argc, char **argv)
     if (!latitude || !longitude)
         return fail(QStringLiteral("--lat must be within -90..90 and --lon within -180..180"));
     const QString zone = options[u"--tz"_qs];
-    auto calendar = calendarIn(zone);
-    if (!calendar)
+    const auto timeZone = SalahCalculator::systemTimeZone(zone);
+    if (!timeZone)
         return fail(QStringLiteral("unknown time zone %1").arg(zone));
     const auto method = SalahCalculationMethods::fromRawValue(options[u"--method"_qs]);
     if (!method) {
@@ -93,34 +76,27 @@ int main(int argc, char **argv)
     const AsrJurisprudence school = schoolText == u"Hanafi"_qs ? AsrJurisprudence::hanafi : AsrJurisprudence::standard;
 
     // Noon of the date in the zone stands for the whole day.
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->clear();
-    calendar->set(date.year(), date.month() - 1, date.day(), 12, 0, 0);
-    const UDate noon = calendar->getTime(status);
-    const int32_t requestedDay = calendar->get(UCAL_JULIAN_DAY, status);
-    if (U_FAILURE(status))
+    const QDateTime noon(date, QTime(12, 0), *timeZone);
+    if (!noon.isValid())
         return fail(QStringLiteral("the date cannot be read in %1").arg(zone));
 
-    const PrayerTimes times = SalahCalculator::calculatePrayerTimes(
-        QDateTime::fromMSecsSinceEpoch(qint64(noon), Qt::UTC), *latitude, *longitude, zone, *method, school);
+    const PrayerTimes times = SalahCalculator::calculatePrayerTimes(noon, *latitude, *longitude, zone, *method, school);
     if (times.empty())
         std::printf("No times\n");
     for (const auto &[name, instant] : times) {
-        calendar->setTime(UDate(instant.toMSecsSinceEpoch()), status);
+        const QDateTime local = instant.toTimeZone(*timeZone);
         // A time on a neighbouring civil day says so: " +1" for the next day.
-        const int dayShift = calendar->get(UCAL_JULIAN_DAY, status) - requestedDay;
+        const qint64 dayShift = date.daysTo(local.date());
         const QByteArray suffix = dayShift == 0 ? QByteArray() : QByteArray(dayShift > 0 ? " +" : " ") + QByteArray::number(dayShift);
-        std::printf("%s %02d:%02d:%02d%s\n", qPrintable(PrayerNames::rawValue(name)),
-                    calendar->get(UCAL_HOUR_OF_DAY, status), calendar->get(UCAL_MINUTE, status),
-                    calendar->get(UCAL_SECOND, status), suffix.constData());
+        std::printf("%s %s%s\n", qPrintable(PrayerNames::rawValue(name)), qPrintable(local.time().toString(u"HH:mm:ss"_qs)),
+                    suffix.constData());
     }
 
     const double bearing = SalahCalculator::qiblaBearing(*latitude, *longitude);
     std::printf("Qibla %.2f %s\n", bearing, qPrintable(SalahCalculator::compassHeadingLabel(bearing)));
-    // The Hijri date follows the process's zone; here that is the zone asked for.
-    icu::TimeZone::adoptDefault(calendar->getTimeZone().clone());
-    std::printf("Hijri %s\n",
-                qPrintable(SalahCalculator::islamicHijriDateFormatted(
-                    QDateTime::fromMSecsSinceEpoch(qint64(noon), Qt::UTC), QLocale(u"en"_qs))));
+    // The Hijri date follows the process's zone; here that is the zone asked for, with the offset
+    // the system's zone database gives at noon.
+    icu::TimeZone::adoptDefault(new icu::SimpleTimeZone(timeZone->offsetFromUtc(noon) * 1000, icu::UnicodeString(u"salah-times")));
+    std::printf("Hijri %s\n", qPrintable(SalahCalculator::islamicHijriDateFormatted(noon, QLocale(u"en"_qs))));
     return 0;
 }

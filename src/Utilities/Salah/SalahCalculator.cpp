@@ -1,10 +1,9 @@
 #include "SalahCalculator.h"
 
-#include <unicode/calendar.h>
-#include <unicode/gregocal.h>
+#include <QRegularExpression>
+
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <array>
 #include <cmath>
@@ -43,66 +42,50 @@ QString toQString(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-icu::UnicodeString toUnicode(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-}
-
-std::unique_ptr<icu::TimeZone> knownZone(const QString &identifier)
-{
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toUnicode(identifier)));
-    if (!zone || *zone == icu::TimeZone::getUnknown())
-        return nullptr;
-    return zone;
-}
-
+// The offset in force at an instant and the civil day it falls on there, counted as a Julian day
+// number of the proleptic Gregorian calendar (also before 1582, where a Julian-calendar reading
+// would land up to ten days off).
 struct CivilDay {
-    int year;
-    int month;  // 1 to 12
-    int day;
-    qint64 offsetSeconds;  // zone offset at the instant the day was read from, DST included
+    qint64 julianDay;
+    qint64 offsetSeconds;  // DST included
 };
 
-std::optional<CivilDay> civilDay(qint64 msSinceEpoch, const QString &zoneIdentifier)
+CivilDay civilDay(qint64 msSinceEpoch, const QTimeZone &zone)
 {
-    auto zone = knownZone(zoneIdentifier);
-    if (!zone)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar calendar(zone.release(), status);
-    calendar.setTime(UDate(msSinceEpoch), status);
-    const int year = calendar.get(UCAL_EXTENDED_YEAR, status);
-    const int month = calendar.get(UCAL_MONTH, status) + 1;
-    const int day = calendar.get(UCAL_DATE, status);
-    const int offsetMs = calendar.get(UCAL_ZONE_OFFSET, status) + calendar.get(UCAL_DST_OFFSET, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return CivilDay{year, month, day, offsetMs / 1000};
-}
-
-qint64 julianDayNumber(qint64 year, qint64 month, qint64 day)
-{
-    const qint64 a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const qint64 m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    const qint64 offsetSeconds = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC));
+    const qint64 localMs = msSinceEpoch + offsetSeconds * 1000;
+    const qint64 days = localMs / msPerDay - (localMs % msPerDay < 0 ? 1 : 0);
+    return {days + unixEpochJulianDay, offsetSeconds};
 }
 
 } // namespace
 
 namespace SalahCalculator {
 
+std::optional<QTimeZone> systemTimeZone(const QString &identifier)
+{
+    // The name becomes a path under the zone database's folder: only plain zone names pass.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_+-]+(/[A-Za-z0-9_+-]+)*$"));
+    if (identifier.size() > 64 || !plainName.match(identifier).hasMatch())
+        return std::nullopt;
+    const QTimeZone zone(identifier.toLatin1());
+    if (!zone.isValid())
+        return std::nullopt;
+    return zone;
+}
+
 PrayerTimes calculatePrayerTimes(const QDateTime &date, double latitude, double longitude,
                                  const QString &timeZoneIdentifier, SalahCalculationMethod method,
                                  AsrJurisprudence asrJurisprudence)
 {
-    if (!date.isValid())
+    if (!date.isValid() || !std::isfinite(latitude) || !std::isfinite(longitude))
         return {};
-    const auto civil = civilDay(date.toMSecsSinceEpoch(), timeZoneIdentifier);
-    if (!civil)
+    const auto zone = systemTimeZone(timeZoneIdentifier);
+    if (!zone)
         return {};
+    const auto civil = civilDay(date.toMSecsSinceEpoch(), *zone);
 
-    const qint64 jdn = julianDayNumber(civil->year, civil->month, civil->day);
+    const qint64 jdn = civil.julianDay;
     const double d = double(jdn) - 0.5 - 2451545;
 
     const double q = positiveMod(280.459 + 0.98564736 * d, 360);
@@ -118,7 +101,7 @@ PrayerTimes calculatePrayerTimes(const QDateTime &date, double latitude, double 
             / 15,
         24);
 
-    const double z = double(civil->offsetSeconds) / 3600;
+    const double z = double(civil.offsetSeconds) / 3600;
     const double noon = positiveMod(z + 12 - longitude / 15 + (rightAscension - q / 15), 24);
 
     const auto hourAngle = [&](double altitude) -> std::optional<double> {
@@ -154,6 +137,11 @@ PrayerTimes calculatePrayerTimes(const QDateTime &date, double latitude, double 
     // Local clock hours are cut to whole seconds, then placed on the civil day they fall in (a
     // time past midnight is tomorrow's) and turned into an instant with the offset the hours were
     // computed with, so every time lands on the true instant even when the day changes its offset.
+    // Coordinates far outside the globe can still give no finite hour.
+    for (const double hours : {fajr, sunrise, noon, asr, maghrib, isha}) {
+        if (!std::isfinite(hours))
+            return {};
+    }
     const auto instant = [&](double hours) {
         const double h = positiveMod(hours, 24);
         const int hour = int(h);
@@ -163,7 +151,7 @@ PrayerTimes calculatePrayerTimes(const QDateTime &date, double latitude, double 
         const qint64 dayShift = qint64(std::floor(hours / 24));
         const qint64 secondOfDay = qint64(hour) * 3600 + minute * 60 + second;
         const qint64 ms = (jdn + dayShift - unixEpochJulianDay) * msPerDay
-            + (secondOfDay - civil->offsetSeconds) * 1000;
+            + (secondOfDay - civil.offsetSeconds) * 1000;
         return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     };
 

@@ -4,15 +4,20 @@
 #include "UnicodeText.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
 #include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace DeveloperTools {
@@ -80,7 +85,33 @@ unsigned daysInMonth(qint64 year, unsigned month)
     return days[month - 1];
 }
 
-QString localLine(double unixSeconds, const QString &localeName, const QString &timeZoneId)
+// The pattern with every year field outside quotes written as the signed proleptic year ("u"),
+// since the era-less "y" shows the year 1 BC as 1.
+icu::UnicodeString withSignedYear(const icu::UnicodeString &pattern)
+{
+    icu::UnicodeString result;
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u'y') {
+            result.append(c);
+            continue;
+        }
+        int32_t run = 1;
+        while (i + 1 < pattern.length() && pattern.charAt(i + 1) == u'y') {
+            ++run;
+            ++i;
+        }
+        // "yy" is the two-digit year; a signed year is written whole.
+        for (int32_t k = 0; k < (run == 2 ? 1 : run); ++k)
+            result.append(u'u');
+    }
+    return result;
+}
+
+QString localLine(const Instant &instant, const QString &localeName, const QString &timeZoneId)
 {
     const icu::Locale locale = localeName.isEmpty() ? icu::Locale::getDefault()
                                                     : icu::Locale(localeName.toUtf8().constData());
@@ -88,11 +119,28 @@ QString localLine(double unixSeconds, const QString &localeName, const QString &
         icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
     if (!format)
         return {};
-    if (!timeZoneId.isEmpty())
-        format->adoptTimeZone(icu::TimeZone::createTimeZone(
-            icu::UnicodeString(reinterpret_cast<const UChar *>(timeZoneId.utf16()), int32_t(timeZoneId.size()))));
+    // The offset comes from the system's zone database, which follows rule changes that ICU's
+    // built-in copy predates; an unknown zone reads as UTC.
+    const QTimeZone zone = timeZoneId.isEmpty() ? QTimeZone::systemTimeZone() : QTimeZone(timeZoneId.toUtf8());
+    const int offsetSeconds =
+        zone.isValid() ? zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instant.seconds, Qt::UTC)) : 0;
+    format->adoptTimeZone(new icu::SimpleTimeZone(offsetSeconds * 1000, icu::UnicodeString(u"local")));
+    const UDate when = UDate(instant.seconds) * 1000.0 + instant.milliseconds;
+
+    // The Gregorian calendar all the way back, as the UTC line counts.
+    UErrorCode status = U_ZERO_ERROR;
+    auto *calendar = dynamic_cast<icu::GregorianCalendar *>(const_cast<icu::Calendar *>(format->getCalendar()));
+    if (calendar && std::string(calendar->getType()) == "gregorian") {
+        calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
+        calendar->setTime(when, status);
+        auto *simple = dynamic_cast<icu::SimpleDateFormat *>(format.get());
+        if (U_SUCCESS(status) && simple && calendar->get(UCAL_EXTENDED_YEAR, status) < 1) {
+            icu::UnicodeString pattern;
+            simple->applyPattern(withSignedYear(simple->toPattern(pattern)));
+        }
+    }
     icu::UnicodeString text;
-    format->format(UDate(unixSeconds * 1000.0), text);
+    format->format(when, text);
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
@@ -202,12 +250,13 @@ QString newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 }
 
-std::optional<double> parseInternetDateTime(const QString &text, bool fractionalSeconds)
+std::optional<Instant> parseInternetDateTime(const QString &text, bool fractionalSeconds)
 {
+    // ASCII digits only: \d would also take digits of other scripts, which read as 0.
     static const QRegularExpression whole(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(Z|[+-]\d{2}:\d{2})$)"));
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(Z|[+-][0-9]{2}:[0-9]{2})$)"));
     static const QRegularExpression fractional(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})\.(\d+)(Z|[+-]\d{2}:\d{2})$)"));
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]+)(Z|[+-][0-9]{2}:[0-9]{2})$)"));
     const QRegularExpressionMatch match = (fractionalSeconds ? fractional : whole).match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -219,9 +268,13 @@ std::optional<double> parseInternetDateTime(const QString &text, bool fractional
     const int second = match.captured(6).toInt();
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    double fraction = 0;
-    if (fractionalSeconds)
-        fraction = (QStringLiteral("0.") + match.captured(7)).toDouble();
+    Instant instant;
+    if (fractionalSeconds) {
+        // Cut, never rounded: .9999999999 stays in its second.
+        const QString digits = match.captured(7);
+        instant.milliseconds = (digits.left(3) + QStringLiteral("00")).left(3).toInt();
+        instant.fractional = digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    }
     const QString zone = match.captured(fractionalSeconds ? 8 : 7);
     int offsetSeconds = 0;
     if (zone != QLatin1String("Z")) {
@@ -231,21 +284,21 @@ std::optional<double> parseInternetDateTime(const QString &text, bool fractional
             return std::nullopt;
         offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
-    const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return double(seconds) + fraction;
+    instant.seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
+    return instant;
 }
 
-QString formatInternetDateTime(double unixSeconds)
+QString formatInternetDateTime(qint64 unixSeconds)
 {
-    const qint64 whole = qint64(std::floor(unixSeconds));
-    const qint64 days = whole >= 0 ? whole / 86400 : -((-whole + 86399) / 86400);
-    const qint64 secondsOfDay = whole - days * 86400;
+    const qint64 days = unixSeconds >= 0 ? unixSeconds / 86400 : -((-unixSeconds + 86399) / 86400);
+    const qint64 secondsOfDay = unixSeconds - days * 86400;
     qint64 year = 0;
     unsigned month = 0;
     unsigned day = 0;
     civilFromDays(days, year, month, day);
-    return QStringLiteral("%1-%2-%3T%4:%5:%6Z")
-        .arg(year, 4, 10, QLatin1Char('0'))
+    return QStringLiteral("%1%2-%3-%4T%5:%6:%7Z")
+        .arg(year < 0 ? QStringLiteral("-") : QString())
+        .arg(year < 0 ? -year : year, 4, 10, QLatin1Char('0'))
         .arg(month, 2, 10, QLatin1Char('0'))
         .arg(day, 2, 10, QLatin1Char('0'))
         .arg(secondsOfDay / 3600, 2, 10, QLatin1Char('0'))
@@ -257,17 +310,23 @@ Outcome timestamp(const QString &input, const QString &localeName, const QString
 {
     const Outcome failure{{}, QStringLiteral("Enter Unix seconds (not milliseconds), or a date such as 2026-10-15T08:00:00Z.")};
     const QString text = UnicodeText::trimmed(input, UnicodeText::isWhitespaceOrNewline);
-    std::optional<double> instant;
-    if (const auto number = NumberText::parse(text); number && std::isfinite(*number) && std::fabs(*number) <= maximumUnixSeconds)
-        instant = *number;
+    std::optional<Instant> instant;
+    if (const auto number = NumberText::parse(text); number && std::isfinite(*number) && std::fabs(*number) <= maximumUnixSeconds) {
+        const double whole = std::floor(*number);
+        const double fraction = *number - whole;  // exact for doubles
+        instant = Instant{qint64(whole), std::min(999, int(fraction * 1000)), fraction > 0};
+    }
     if (!instant)
         instant = parseInternetDateTime(text, false);
     if (!instant)
         instant = parseInternetDateTime(text, true);
-    if (!instant || std::fabs(*instant) > maximumUnixSeconds)
+    const qint64 limit = qint64(maximumUnixSeconds);
+    if (!instant || instant->seconds < -limit || instant->seconds > limit || (instant->seconds == limit && instant->fractional))
         return failure;
-    const QString lines = QStringLiteral("Unix seconds: ") + QString::number(qint64(std::trunc(*instant)))
-        + QStringLiteral("\nUTC: ") + formatInternetDateTime(*instant)
+    // Whole seconds toward zero: -1.9 is -1.
+    const qint64 truncated = instant->seconds + (instant->seconds < 0 && instant->fractional ? 1 : 0);
+    const QString lines = QStringLiteral("Unix seconds: ") + QString::number(truncated)
+        + QStringLiteral("\nUTC: ") + formatInternetDateTime(instant->seconds)
         + QStringLiteral("\nLocal: ") + localLine(*instant, localeName, timeZoneId);
     return {lines, {}};
 }

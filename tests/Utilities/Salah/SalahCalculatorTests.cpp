@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr auto karachi = SalahCalculationMethod::karachi;
 constexpr auto makkah = SalahCalculationMethod::makkah;
 constexpr auto mwl = SalahCalculationMethod::muslimWorldLeague;
+constexpr auto egypt = SalahCalculationMethod::egypt;
 constexpr auto standard = AsrJurisprudence::standard;
 constexpr auto hanafi = AsrJurisprudence::hanafi;
 
@@ -24,6 +26,7 @@ struct Place {
 
 constexpr Place mecca{"Mecca", 21.4225, 39.8262, "Asia/Riyadh"};
 constexpr Place london{"London", 51.5074, -0.1278, "Europe/London"};
+constexpr Place cairo{"Cairo", 30.0444, 31.2357, "Africa/Cairo"};
 
 QDateTime localTime(const char *zone, QDate date, QTime time)
 {
@@ -84,6 +87,12 @@ TEST(SalahCalculator, publishedReferenceDaysMatchToTheSecond)
          {"03:13:07", "04:43:07", "13:02:16", "17:25:05", "21:21:26", "22:51:26"}},
         {"London midsummer Hanafi", london, {2025, 6, 21}, mwl, hanafi,
          {"03:13:07", "04:43:07", "13:02:16", "18:39:49", "21:21:26", "22:51:26"}},
+        // Egypt keeps summer time again since 2023 (UTC+3 in July), after the zone data of ICU 72.
+        {"Cairo summer time", cairo, {2024, 7, 15}, egypt, standard,
+         {"04:21:19", "06:04:12", "13:01:04", "16:37:21", "19:57:55", "21:28:46"}},
+        // Long before the Gregorian reform the days still count in the Gregorian calendar.
+        {"Mecca in 1500 on UTC", {"Mecca UTC", 21.4225, 39.8262, "UTC"}, {1500, 3, 1}, karachi, standard,
+         {"02:28:33", "03:42:37", "09:33:49", "12:54:53", "15:25:01", "16:39:05"}},
     };
     for (const Row &row : rows) {
         // Any instant of the civil day gives the same day.
@@ -99,23 +108,95 @@ TEST(SalahCalculator, publishedReferenceDaysMatchToTheSecond)
 
 TEST(SalahCalculator, daysWithoutSunriseOrUnreadableInputGiveNoTimes)
 {
+    const QDateTime day(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
     struct Row {
         const char *tag;
         QDateTime when;
         double latitude;
+        double longitude;
         const char *zone;
     };
     const Row rows[] = {
-        {"polar day at 78 N", QDateTime(QDate(2025, 6, 21), QTime(12, 0), Qt::UTC), 78, "Arctic/Longyearbyen"},
-        {"polar night at 78 N", QDateTime(QDate(2025, 12, 21), QTime(12, 0), Qt::UTC), 78, "Arctic/Longyearbyen"},
-        {"unknown zone", QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC), 21.4, "Mars/Olympus_Mons"},
-        {"invalid date", QDateTime(), 21.4, "Asia/Riyadh"},
+        {"polar day at 78 N", QDateTime(QDate(2025, 6, 21), QTime(12, 0), Qt::UTC), 78, 15.6, "Arctic/Longyearbyen"},
+        {"polar night at 78 N", QDateTime(QDate(2025, 12, 21), QTime(12, 0), Qt::UTC), 78, 15.6, "Arctic/Longyearbyen"},
+        {"unknown zone", day, 21.4, 15.6, "Mars/Olympus_Mons"},
+        {"zone name leading out of the zone folder", day, 21.4, 15.6, "../zoneinfo/Asia/Riyadh"},
+        {"absolute path as zone name", day, 21.4, 15.6, "/usr/share/zoneinfo/Asia/Riyadh"},
+        {"empty zone name", day, 21.4, 15.6, ""},
+        {"invalid date", QDateTime(), 21.4, 15.6, "Asia/Riyadh"},
+        {"latitude not a number", day, nan, 39.8, "Asia/Riyadh"},
+        {"longitude not a number", day, 21.4, nan, "Asia/Riyadh"},
+        {"infinite latitude", day, inf, 39.8, "Asia/Riyadh"},
+        {"infinite longitude", day, 21.4, -inf, "Asia/Riyadh"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        EXPECT_TRUE(SalahCalculator::calculatePrayerTimes(row.when, row.latitude, 15.6, QString::fromLatin1(row.zone),
-                                                          mwl, standard)
+        EXPECT_TRUE(SalahCalculator::calculatePrayerTimes(row.when, row.latitude, row.longitude,
+                                                          QString::fromLatin1(row.zone), mwl, standard)
                         .empty());
+    }
+}
+
+TEST(SalahCalculator, zoneRulesComeFromTheSystemZoneDatabase)
+{
+    // Each of these zones changed its rules after the zone data built into ICU 72: an hour's wrong
+    // offset moves a late evening or an early morning onto the neighbouring civil day.
+    const Place places[] = {
+        cairo,  // summer time again since 2023: UTC+3, not +2
+        {"Mexico City", 19.4326, -99.1332, "America/Mexico_City"},  // no summer time since 2022: UTC-6
+        {"Nuuk", 64.1814, -51.6941, "America/Nuuk"},  // UTC-2 standard time since 2023, -1 in summer
+    };
+    const QDate day(2024, 7, 15);
+    for (const Place &place : places) {
+        for (QTime asked : {QTime(0, 30), QTime(23, 30)}) {
+            SCOPED_TRACE(std::string(place.name) + " asked at " + asked.toString().toStdString());
+            const QDateTime when = localTime(place.zone, day, asked);
+            ASSERT_EQ(when.date(), day);
+            const auto result = times(place, when, mwl, standard);
+            ASSERT_EQ(result.size(), 6u);
+            EXPECT_EQ(result.at(PrayerName::dhuhr).toTimeZone(QTimeZone(place.zone)).date(), day);
+            EXPECT_EQ(result, times(place, localTime(place.zone, day, QTime(12, 0)), mwl, standard));
+        }
+    }
+}
+
+TEST(SalahCalculator, daysBeforeTheGregorianReformAreProlepticGregorian)
+{
+    struct Row {
+        const char *tag;
+        QDate first;
+        int days;
+    };
+    // A Julian-calendar reading of these days would land the times up to ten days early.
+    const Row rows[] = {
+        {"across the reform of October 1582", {1582, 9, 25}, 30},
+        {"the year 1000", {1000, 6, 10}, 3},
+        {"the first year", {1, 1, 1}, 3},
+        {"before the first year", {-300, 3, 1}, 3},
+    };
+    const Place places[] = {{"Mecca on UTC", 21.4225, 39.8262, "UTC"}, cairo, {"New York", 40.7128, -74.006, "America/New_York"}};
+    for (const Row &row : rows) {
+        for (const Place &place : places) {
+            const QTimeZone zone(place.zone);
+            PrayerTimes previous;
+            for (int i = 0; i < row.days; ++i) {
+                const QDate day = row.first.addDays(i);
+                SCOPED_TRACE(std::string(row.tag) + " " + place.name + " " + day.toString(Qt::ISODate).toStdString());
+                const auto result = times(place, localTime(place.zone, day, QTime(12, 0)), mwl, standard);
+                expectOrderedDay(result);
+                if (result.size() != 6u)
+                    break;
+                EXPECT_EQ(result.at(PrayerName::dhuhr).toTimeZone(zone).date(), day);
+                // Consecutive days a day apart, give or take the sun's few minutes.
+                if (!previous.empty()) {
+                    const qint64 drift = previous.at(PrayerName::dhuhr).addDays(1).secsTo(result.at(PrayerName::dhuhr));
+                    EXPECT_LE(std::llabs(drift), 5 * 60);
+                }
+                previous = result;
+            }
+        }
     }
 }
 

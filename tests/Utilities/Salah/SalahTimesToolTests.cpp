@@ -53,6 +53,13 @@ TEST(SalahTimesTool, printsADayInTheZonesLocalTime)
         {"Isha on the next day", day("2025-06-21", "64", "10", "Europe/Oslo", "Muslim World League", "Standard"),
          "Fajr 01:21:08\nSunrise 02:51:08\nDhuhr 13:21:46\nAsr 18:14:12\nMaghrib 23:52:23\nIsha 01:22:23 +1\n"
          "Qibla 140.70 SE\nHijri 25 Dhuʻl-Hijjah 1446 AH\n"},
+        // Summer time again in Egypt since 2023, after ICU 72's zone data: UTC+3.
+        {"Cairo summer time", day("2024-07-15", "30.0444", "31.2357", "Africa/Cairo", "Egyptian General Authority", "Standard"),
+         "Fajr 04:21:19\nSunrise 06:04:12\nDhuhr 13:01:04\nAsr 16:37:21\nMaghrib 19:57:55\nIsha 21:28:46\n"
+         "Qibla 136.14 SE\nHijri 9 Muharram 1446 AH\n"},
+        {"a Gregorian date before the reform", day("1500-03-01", "21.4225", "39.8262", "UTC", "Karachi (Univ. Islamic Sciences)", "Standard"),
+         "Fajr 02:28:33\nSunrise 03:42:37\nDhuhr 09:33:49\nAsr 12:54:53\nMaghrib 15:25:01\nIsha 16:39:05\n"
+         "Qibla 0.00 N\nHijri 20 Rajab 0905 AH\n"},
         {"polar day", day("2025-06-21", "78", "15.6", "Arctic/Longyearbyen", "Muslim World League", "Standard"),
          "No times\nQibla 153.15 SSE\nHijri 25 Dhuʻl-Hijjah 1446 AH\n"},
     };
@@ -78,6 +85,7 @@ TEST(SalahTimesTool, unusableArgumentsExitOneWithAMessage)
         {"latitude past the pole", 3, "91", "--lat"},
         {"longitude not a number", 5, "east", "--lon"},
         {"unknown zone", 7, "Mars/Base", "time zone"},
+        {"zone name leading out of the zone folder", 7, "../zoneinfo/Asia/Riyadh", "time zone"},
         {"unknown method", 9, "MWL", "--method"},
         {"school in other case", 11, "hanafi", "--school"},
         {"missing option", -1, nullptr, "missing --school"},

@@ -53,7 +53,11 @@ TEST(ArithmeticParser, grammarPrecedenceSignsAndLimits)
         {"sign with a combining mark is no operator", QStringLiteral("2+\u03013"), std::nullopt},
         {"30 nested pairs", nested(30, QStringLiteral("7")), 7},
         {"31 nested pairs", nested(31, QStringLiteral("7")), std::nullopt},
-        {"overflow to infinity", QString(200, QLatin1Char('9')) + QStringLiteral("*") + QString(200, QLatin1Char('9')), std::nullopt},
+        // Each character adds at most one decimal place, so no expression within the length limit
+        // reaches infinity: the longest number is the largest value, and an overflowing product
+        // is too long to be read.
+        {"the largest value within the length limit", QString(256, QLatin1Char('9')), 1e256},
+        {"overflowing product is past the length limit", QString(200, QLatin1Char('9')) + QStringLiteral("*") + QString(200, QLatin1Char('9')), std::nullopt},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);

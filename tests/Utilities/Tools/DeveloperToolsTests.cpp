@@ -35,7 +35,13 @@ TEST(DeveloperTools, json)
         {"unicode kept", QStringLiteral(R"({"k":"é☀"})"), true, QStringLiteral(R"({"k":"é☀"})"), {}},
         {"unquoted key", QStringLiteral("{a:1}"), false, {}, QStringLiteral("Invalid JSON: ")},
         {"empty", QString(), false, {}, QStringLiteral("Invalid JSON: ")},
-        {"deep nesting is refused, not crashing", QString(200000, QLatin1Char('[')), false, {}, QStringLiteral("Invalid JSON: ")},
+        // Balanced, so that only the depth limit stands between the data and a stack overflow.
+        {"deep nesting is refused, not crashing", QString(200000, QLatin1Char('[')) + QString(200000, QLatin1Char(']')), false, {},
+         QStringLiteral("Invalid JSON: the data is nested more than 512 levels deep")},
+        {"513 levels are refused", QString(513, QLatin1Char('[')) + QString(513, QLatin1Char(']')), true, {},
+         QStringLiteral("Invalid JSON: the data is nested more than 512 levels deep")},
+        {"512 levels are kept", QString(512, QLatin1Char('[')) + QString(512, QLatin1Char(']')), true,
+         QString(512, QLatin1Char('[')) + QString(512, QLatin1Char(']')), {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -45,7 +51,7 @@ TEST(DeveloperTools, json)
             EXPECT_EQ(outcome.value, row.value);
         } else {
             EXPECT_TRUE(outcome.error.startsWith(row.errorPrefix)) << outcome.error.toStdString();
-            EXPECT_GT(outcome.error.size(), row.errorPrefix.size());
+            EXPECT_GE(outcome.error.size(), row.errorPrefix.size());
         }
     }
 }
@@ -131,9 +137,47 @@ TEST(DeveloperTools, timestamps)
         << local.value.toStdString();
 
     for (const char *bad : {"1760515200000", "253402300800", "2026-10-15 08:00:00Z", "2026-10-15T08:00:00", "2026-02-30T00:00:00Z",
-                            "2026-10-15t08:00:00z", "2026-10-15T24:00:00Z", "nan", "", "10000-01-01T00:00:00Z"}) {
+                            "2026-10-15t08:00:00z", "2026-10-15T24:00:00Z", "nan", "", "10000-01-01T00:00:00Z",
+                            "9999-12-31T23:59:59.0001Z", "-253402300799.5", "\u0662\u0660\u0662\u0666-10-15T08:00:00Z",
+                            "2026-10-15T08:00:00.\u0665Z"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(DeveloperTools::timestamp(QString::fromLatin1(bad), QStringLiteral("en_US"), QStringLiteral("UTC")).error, timestampMessage);
+        EXPECT_EQ(DeveloperTools::timestamp(QString::fromUtf8(bad), QStringLiteral("en_US"), QStringLiteral("UTC")).error, timestampMessage);
+    }
+}
+
+TEST(DeveloperTools, timestampLinesAgreeOnEveryAcceptedDate)
+{
+    struct Row { const char *tag; const char *input; const char *zone; const char *lines; };
+    const Row rows[] = {
+        {"first day of the year 1", "-62135596800", "UTC", "Unix seconds: -62135596800\nUTC: 0001-01-01T00:00:00Z\nLocal: Jan 1, 1, 12:00:00 AM"},
+        {"inside the ten days the reform dropped", "1582-10-10T12:00:00Z", "UTC",
+         "Unix seconds: -12219681600\nUTC: 1582-10-10T12:00:00Z\nLocal: Oct 10, 1582, 12:00:00 PM"},
+        {"the year before 1", "-62167219200", "UTC", "Unix seconds: -62167219200\nUTC: 0000-01-01T00:00:00Z\nLocal: Jan 1, 0, 12:00:00 AM"},
+        {"the leap day of the year 0", "0000-03-01T00:00:00+01:00", "UTC",
+         "Unix seconds: -62162038800\nUTC: 0000-02-29T23:00:00Z\nLocal: Feb 29, 0, 11:00:00 PM"},
+        {"a negative year", "-62198755200", "UTC", "Unix seconds: -62198755200\nUTC: -0001-01-01T00:00:00Z\nLocal: Jan 1, -1, 12:00:00 AM"},
+        {"the earliest accepted second", "-253402300799", "UTC",
+         "Unix seconds: -253402300799\nUTC: -6060-01-02T00:00:01Z\nLocal: Jan 2, -6060, 12:00:01 AM"},
+        {"local day before the year 1", "-62135596800", "Asia/Riyadh",
+         "Unix seconds: -62135596800\nUTC: 0001-01-01T00:00:00Z\nLocal: Jan 1, 1, 3:06:52 AM"},
+        {"a long fraction stays in its second", "2024-12-31T23:59:59.9999999999Z", "UTC",
+         "Unix seconds: 1735689599\nUTC: 2024-12-31T23:59:59Z\nLocal: Dec 31, 2024, 11:59:59 PM"},
+        {"a fraction longer than a double holds", "2024-12-31T23:59:59.99999999999999999999999Z", "UTC",
+         "Unix seconds: 1735689599\nUTC: 2024-12-31T23:59:59Z\nLocal: Dec 31, 2024, 11:59:59 PM"},
+        {"half a second before the epoch", "1969-12-31T23:59:59.5Z", "UTC",
+         "Unix seconds: 0\nUTC: 1969-12-31T23:59:59Z\nLocal: Dec 31, 1969, 11:59:59 PM"},
+        {"the last second with zero fraction", "9999-12-31T23:59:59.000Z", "UTC",
+         "Unix seconds: 253402300799\nUTC: 9999-12-31T23:59:59Z\nLocal: Dec 31, 9999, 11:59:59 PM"},
+        // Egypt keeps summer time again since 2023, after ICU 72's zone data: UTC+3 in July.
+        {"current zone rules", "2024-07-15T12:00:00Z", "Africa/Cairo",
+         "Unix seconds: 1721044800\nUTC: 2024-07-15T12:00:00Z\nLocal: Jul 15, 2024, 3:00:00 PM"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const Outcome outcome = DeveloperTools::timestamp(QString::fromLatin1(row.input), QStringLiteral("en_US"), QString::fromLatin1(row.zone));
+        ASSERT_TRUE(outcome.succeeded()) << outcome.error.toStdString();
+        // CLDR puts a narrow no-break space before AM and PM.
+        EXPECT_EQ(QString(outcome.value).replace(QChar(0x202f), QLatin1Char(' ')).toStdString(), row.lines);
     }
 }
 

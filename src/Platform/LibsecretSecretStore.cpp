@@ -113,7 +113,8 @@ struct Search {
     std::optional<SecretStoreReply> failed;
 };
 
-Search search(const QString &service, const QString &account, SecretSearchFlags flags)
+// With no schema only the attributes are matched, whatever schema the items were written with.
+Search searchAttributes(const SecretSchema *schema, GHashTable *attributes, SecretSearchFlags flags)
 {
     Search result;
     GError *error = nullptr;
@@ -122,14 +123,33 @@ Search search(const QString &service, const QString &account, SecretSearchFlags 
         result.failed = failure(error);
         return result;
     }
-    const AttributesPtr attributes = attributesFor(service, account);
-    result.items.reset(secret_service_search_sync(result.service.get(), &itemSchema, attributes.get(),
+    result.items.reset(secret_service_search_sync(result.service.get(), schema, attributes,
                                                   SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error));
     if (error)
         result.failed = failure(error);
     else if (!result.items)
         result.failed = status(SecretStoreStatus::itemNotFound);
     return result;
+}
+
+Search search(const QString &service, const QString &account, SecretSearchFlags flags)
+{
+    const AttributesPtr attributes = attributesFor(service, account);
+    return searchAttributes(&itemSchema, attributes.get(), flags);
+}
+
+// Deletes every item found; a collection left locked after its prompt is a cancellation.
+SecretStoreReply deleteAll(const Search &found)
+{
+    for (GList *entry = found.items.get(); entry; entry = entry->next) {
+        auto *item = static_cast<SecretItem *>(entry->data);
+        if (secret_item_get_locked(item))
+            return status(SecretStoreStatus::userCancelled);
+        GError *error = nullptr;
+        if (!secret_item_delete_sync(item, nullptr, &error))
+            return failure(error);
+    }
+    return status(SecretStoreStatus::success);
 }
 
 std::optional<SecretProtection> protectionOf(SecretItem *item)
@@ -220,13 +240,15 @@ SecretStoreReply LibsecretSecretStore::remove(const QString &service, const QStr
     Search found = search(service, account, SECRET_SEARCH_UNLOCK);
     if (found.failed)
         return std::move(*found.failed);
-    for (GList *entry = found.items.get(); entry; entry = entry->next) {
-        auto *item = static_cast<SecretItem *>(entry->data);
-        if (secret_item_get_locked(item))
-            return status(SecretStoreStatus::userCancelled);
-        GError *error = nullptr;
-        if (!secret_item_delete_sync(item, nullptr, &error))
-            return failure(error);
-    }
-    return status(SecretStoreStatus::success);
+    return deleteAll(found);
+}
+
+SecretStoreReply LibsecretSecretStore::removeAll(const QString &service)
+{
+    const AttributesPtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+    g_hash_table_insert(attributes.get(), g_strdup("service"), g_strdup(service.toUtf8().constData()));
+    Search found = searchAttributes(nullptr, attributes.get(), SECRET_SEARCH_UNLOCK);
+    if (found.failed)
+        return std::move(*found.failed);
+    return deleteAll(found);
 }

@@ -12,4 +12,6 @@ public:
     SecretStoreReply add(const QString &service, const QString &account, const SecretBuffer &data,
                          SecretProtection protection) override;
     SecretStoreReply remove(const QString &service, const QString &account) override;
+    // Matched on the service attribute alone, so items written under another schema go too.
+    SecretStoreReply removeAll(const QString &service) override;
 };

@@ -50,4 +50,6 @@ public:
                                  SecretProtection protection) = 0;
     // itemNotFound when there was nothing to remove.
     virtual SecretStoreReply remove(const QString &service, const QString &account) = 0;
+    // Every item of the service, whatever its account; itemNotFound when there was none.
+    virtual SecretStoreReply removeAll(const QString &service) = 0;
 };

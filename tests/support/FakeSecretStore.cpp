@@ -9,6 +9,7 @@ const char *operationName(FakeSecretStore::Operation operation)
     case FakeSecretStore::Operation::update: return "update";
     case FakeSecretStore::Operation::add: return "add";
     case FakeSecretStore::Operation::remove: return "remove";
+    case FakeSecretStore::Operation::removeAll: return "removeAll";
     }
     return "";
 }
@@ -18,7 +19,8 @@ const char *operationName(FakeSecretStore::Operation operation)
 std::optional<SecretStoreReply> FakeSecretStore::forcedReply(Operation operation, const QString &service,
                                                              const QString &account)
 {
-    m_calls.append(QString::fromLatin1(operationName(operation)) + u' ' + account);
+    m_calls.append(QString::fromLatin1(operationName(operation)) + u' '
+                   + (operation == Operation::removeAll ? service : account));
     const auto failure = m_failures.constFind(QString::number(int(operation)) + u'\n' + key(service, account));
     if (failure == m_failures.constEnd())
         return std::nullopt;
@@ -88,6 +90,25 @@ SecretStoreReply FakeSecretStore::remove(const QString &service, const QString &
         return std::move(*forced);
     SecretStoreReply reply;
     reply.status = m_items.remove(key(service, account)) ? SecretStoreStatus::success : SecretStoreStatus::itemNotFound;
+    return reply;
+}
+
+SecretStoreReply FakeSecretStore::removeAll(const QString &service)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto forced = forcedReply(Operation::removeAll, service, QString()))
+        return std::move(*forced);
+    qsizetype removed = 0;
+    for (auto item = m_items.begin(); item != m_items.end();) {
+        if (item.key().startsWith(service + u'\n')) {
+            item = m_items.erase(item);
+            ++removed;
+        } else {
+            ++item;
+        }
+    }
+    SecretStoreReply reply;
+    reply.status = removed ? SecretStoreStatus::success : SecretStoreStatus::itemNotFound;
     return reply;
 }
 

@@ -12,13 +12,14 @@
 // calls made (operation and account, never the bytes).
 class FakeSecretStore : public SecretStore {
 public:
-    enum class Operation { find, update, add, remove };
+    enum class Operation { find, update, add, remove, removeAll };
 
     SecretStoreReply find(const QString &service, const QString &account, bool returnData) override;
     SecretStoreReply update(const QString &service, const QString &account, const SecretBuffer &data) override;
     SecretStoreReply add(const QString &service, const QString &account, const SecretBuffer &data,
                          SecretProtection protection) override;
     SecretStoreReply remove(const QString &service, const QString &account) override;
+    SecretStoreReply removeAll(const QString &service) override;  // forced with an empty account
 
     void put(const QString &service, const QString &account, const QByteArray &data,
              SecretProtection protection = SecretProtection::whenUnlocked);
@@ -32,7 +33,7 @@ public:
                     const QString &message = {});
     void clearFailures();
 
-    QStringList calls() const;  // "find sessionKey", "add sessionKey", ...
+    QStringList calls() const;  // "find sessionKey", "add sessionKey", "removeAll <service>", ...
     void clearCalls();
 
 private:

@@ -1,0 +1,849 @@
+// GLib and libsecret before Qt: the launch check below runs the autostart entry through GIO, and
+// the Secret Service test writes an item under a schema of its own.
+#include <gio/gdesktopappinfo.h>
+#include <libsecret/secret.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AppUninstaller.h"
+#include "FakeSecretStore.h"
+#include "FakeUpdateFramework.h"
+#include "FilePermissionGuard.h"
+#include "LaunchAtLogin.h"
+#include "LibsecretSecretStore.h"
+#include "PackageManagerUpdateFramework.h"
+#include "UpdaterController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using Choice = AppUninstaller::Choice;
+
+void writeFile(const QString &path, const QByteArray &contents = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool exists(const QString &path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Software updater
+
+TEST(UpdaterController, startsOnlyWithAUsableFeedAddress)
+{
+    struct Row {
+        const char *tag;
+        QVariant feed;
+        int starts;
+    };
+    const Row rows[] = {
+        {"missing", QVariant(), 0},
+        {"not a string: number", QVariant(42), 0},
+        {"not a string: URL object", QVariant(QUrl(QStringLiteral("https://updates.example.org/appcast.xml"))), 0},
+        {"empty string", QVariant(QString()), 0},
+        {"empty but present", QVariant(QStringLiteral("")), 0},
+        {"not a URL: space in the host", QVariant(QStringLiteral("https://updates example.org/appcast.xml")), 0},
+        {"not a URL: bare words", QVariant(QStringLiteral("appcast feed")), 0},
+        {"not a URL: no scheme", QVariant(QStringLiteral("updates.example.org/appcast.xml")), 0},
+        {"good address", QVariant(QStringLiteral("https://updates.example.org/brimlet/appcast.xml")), 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeUpdateFramework framework;
+        framework.setFeedAddress(row.feed);
+        UpdaterController controller(framework, nullptr);
+        controller.start();
+        EXPECT_EQ(framework.startCount(), row.starts);
+        // Once per run: a second start never starts the framework again.
+        controller.start();
+        EXPECT_EQ(framework.startCount(), row.starts);
+        EXPECT_EQ(framework.checkCount(), 0) << "starting never checks by itself";
+    }
+}
+
+TEST(UpdaterController, automaticCheckSettingLivesInTheFrameworkOnly)
+{
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "starting on" : "starting off");
+        FakeUpdateFramework framework;
+        framework.setAutomaticallyChecksDirectly(first);
+        UpdaterController controller(framework, nullptr);
+        QSignalSpy changes(&controller, &UpdaterController::automaticallyChecksForUpdatesChanged);
+
+        controller.setAutomaticallyChecksForUpdates(!first);
+        EXPECT_EQ(framework.automaticallyChecksForUpdates(), !first);
+        controller.setAutomaticallyChecksForUpdates(first);
+        EXPECT_EQ(framework.automaticallyChecksForUpdates(), first);
+        EXPECT_EQ(framework.automaticSettingWrites(), 2);
+        EXPECT_EQ(changes.count(), 2);
+
+        // No copy is kept: a change made by the framework itself reads back at once.
+        framework.setAutomaticallyChecksDirectly(!first);
+        EXPECT_EQ(controller.automaticallyChecksForUpdates(), !first);
+        EXPECT_EQ(controller.property("automaticallyChecksForUpdates").toBool(), !first);
+    }
+}
+
+TEST(UpdaterController, manualCheckGoesToTheFramework)
+{
+    FakeUpdateFramework framework;
+    UpdaterController controller(framework, nullptr);
+    QMetaObject::invokeMethod(&controller, "checkForUpdates");
+    EXPECT_EQ(framework.checkCount(), 1);
+}
+
+TEST(UpdaterController, presentationFollowsTheFrameworksNotifications)
+{
+    enum Event { alert, update, finish };
+    struct Row {
+        const char *tag;
+        std::vector<Event> events;
+        bool presenting;
+        int presentations;
+    };
+    const Row rows[] = {
+        {"nothing yet", {}, false, 0},
+        {"modal alert", {alert}, true, 1},
+        {"update shown", {update}, true, 1},
+        {"alert then session end", {alert, finish}, false, 1},
+        {"update, alert, session end", {update, alert, finish}, false, 2},
+        {"session end alone", {finish}, false, 0},
+        {"a new session after the end", {update, finish, alert}, true, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeUpdateFramework framework;
+        UpdaterController controller(framework, nullptr);
+        QSignalSpy presentations(&controller, &UpdaterController::updateUIWillPresent);
+        for (const Event event : row.events) {
+            switch (event) {
+            case alert: Q_EMIT framework.willShowModalAlert(); break;
+            case update: Q_EMIT framework.willShowUpdate(); break;
+            case finish: Q_EMIT framework.updateSessionWillFinish(); break;
+            }
+        }
+        EXPECT_EQ(controller.isPresentingUpdateUI(), row.presenting);
+        EXPECT_EQ(presentations.count(), row.presentations);
+    }
+}
+
+TEST(UpdaterController, canCheckFollowsTheFrameworkAndNotifiesOnlyOnChange)
+{
+    FakeUpdateFramework framework;
+    framework.setCanCheckForUpdates(true);
+    UpdaterController controller(framework, nullptr);
+    EXPECT_TRUE(controller.canCheckForUpdates()) << "the framework's value at creation";
+
+    QSignalSpy changes(&controller, &UpdaterController::canCheckForUpdatesChanged);
+    framework.setCanCheckForUpdates(true);
+    EXPECT_EQ(changes.count(), 0);
+    framework.setCanCheckForUpdates(false);
+    framework.setCanCheckForUpdates(false);
+    EXPECT_FALSE(controller.canCheckForUpdates());
+    EXPECT_EQ(changes.count(), 1);
+    framework.setCanCheckForUpdates(true);
+    EXPECT_TRUE(controller.property("canCheckForUpdates").toBool());
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(UpdaterController, canCheckReportedOnAnotherThreadLandsOnTheMainThread)
+{
+    FakeUpdateFramework framework;
+    UpdaterController controller(framework, nullptr);
+    QThread *notifiedOn = nullptr;
+    QObject::connect(&controller, &UpdaterController::canCheckForUpdatesChanged, &controller,
+                     [&] { notifiedOn = QThread::currentThread(); }, Qt::DirectConnection);
+
+    std::thread([&] { framework.setCanCheckForUpdates(true); }).join();
+    EXPECT_FALSE(controller.canCheckForUpdates()) << "not assigned on the reporting thread";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.canCheckForUpdates());
+    EXPECT_EQ(notifiedOn, QCoreApplication::instance()->thread());
+}
+
+TEST(UpdaterController, packageManagedInstallNeverStartsOrChecks)
+{
+    PackageManagerUpdateFramework framework;
+    UpdaterController controller(framework, nullptr);
+    QSignalSpy presentations(&controller, &UpdaterController::updateUIWillPresent);
+    controller.start();
+    controller.checkForUpdates();
+    EXPECT_FALSE(framework.feedAddress().isValid());
+    EXPECT_FALSE(controller.canCheckForUpdates());
+    EXPECT_FALSE(controller.isPresentingUpdateUI());
+    EXPECT_EQ(presentations.count(), 0);
+
+    // The switch still answers for this run, and nothing outlives the process.
+    controller.setAutomaticallyChecksForUpdates(true);
+    EXPECT_TRUE(controller.automaticallyChecksForUpdates());
+    PackageManagerUpdateFramework nextRun;
+    EXPECT_FALSE(nextRun.automaticallyChecksForUpdates());
+}
+
+TEST(UpdaterController, isAvailableToQmlButNotCreatableThere)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Brimlet.App\nItem { property UpdaterController updater: null }", QUrl());
+    std::unique_ptr<QObject> item(component.create());
+    EXPECT_TRUE(item) << component.errorString().toStdString();
+
+    QQmlComponent creating(&engine);
+    creating.setData("import Brimlet.App\nUpdaterController {}", QUrl());
+    std::unique_ptr<QObject> created(creating.create());
+    EXPECT_FALSE(created);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Launch at login
+
+struct AutostartScratch {
+    QTemporaryDir root;
+    QString folder = root.filePath(QStringLiteral("config/autostart"));
+    QString program = root.filePath(QStringLiteral("bin/brimlet"));
+    LaunchAtLogin launchAtLogin{folder, program};
+    QString entry = launchAtLogin.filePath();
+};
+
+const QByteArray hiddenEntry = "[Desktop Entry]\nType=Application\nName=Brimlet\nExec=/old/brimlet\nHidden=true\n";
+const QByteArray switchedOffEntry =
+    "[Desktop Entry]\nType=Application\nName=Brimlet\nExec=/old/brimlet\nX-GNOME-Autostart-enabled=false\n";
+const QByteArray foreignEnabledEntry = "[Desktop Entry]\nType=Application\nName=Brimlet\nExec=/old/brimlet\n";
+
+TEST(LaunchAtLogin, entryIsWrittenWithWhatTheDesktopNeeds)
+{
+    AutostartScratch scratch;
+    ASSERT_FALSE(QFileInfo::exists(scratch.folder));
+    EXPECT_EQ(scratch.launchAtLogin.status(), LaunchAtLogin::Status::notRegistered);
+    scratch.launchAtLogin.setEnabled(true);
+    EXPECT_EQ(scratch.launchAtLogin.status(), LaunchAtLogin::Status::enabled);
+    EXPECT_EQ(QFileInfo(scratch.entry).fileName(), QStringLiteral("app.fenwold.brimlet.desktop"));
+
+    // Read back by GLib's own desktop-entry reader.
+    GKeyFile *keys = g_key_file_new();
+    GError *error = nullptr;
+    ASSERT_TRUE(g_key_file_load_from_file(keys, QFile::encodeName(scratch.entry).constData(), G_KEY_FILE_NONE, &error))
+        << (error ? error->message : "");
+    const auto text = [&](const char *key) {
+        gchar *value = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+        const QString result = QString::fromUtf8(value);
+        g_free(value);
+        return result;
+    };
+    EXPECT_EQ(text("Type"), QStringLiteral("Application"));
+    EXPECT_EQ(text("Name"), QStringLiteral("Brimlet"));
+    EXPECT_EQ(text("Icon"), QStringLiteral("app.fenwold.brimlet"));
+    EXPECT_EQ(text("X-GNOME-Autostart-enabled"), QStringLiteral("true"));
+    EXPECT_EQ(text("Exec"), u'"' + scratch.program + u'"');
+    g_key_file_free(keys);
+}
+
+TEST(LaunchAtLogin, switchingFollowsTheRegistrationState)
+{
+    enum class Result { written, unchanged, removed };
+    struct Row {
+        const char *tag;
+        std::optional<QByteArray> before;
+        LaunchAtLogin::Status statusBefore;
+        bool enable;
+        Result result;
+        LaunchAtLogin::Status statusAfter;
+    };
+    using S = LaunchAtLogin::Status;
+    const Row rows[] = {
+        {"enable, no entry", std::nullopt, S::notRegistered, true, Result::written, S::enabled},
+        {"enable, already enabled", foreignEnabledEntry, S::enabled, true, Result::unchanged, S::enabled},
+        {"enable over a hidden entry", hiddenEntry, S::notRegistered, true, Result::written, S::enabled},
+        {"enable over a switched-off entry", switchedOffEntry, S::notRegistered, true, Result::written, S::enabled},
+        {"disable, enabled", foreignEnabledEntry, S::enabled, false, Result::removed, S::notRegistered},
+        {"disable, no entry", std::nullopt, S::notRegistered, false, Result::unchanged, S::notRegistered},
+        {"disable, hidden entry", hiddenEntry, S::notRegistered, false, Result::unchanged, S::notRegistered},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        AutostartScratch scratch;
+        if (row.before)
+            writeFile(scratch.entry, *row.before);
+        EXPECT_EQ(scratch.launchAtLogin.status(), row.statusBefore);
+        scratch.launchAtLogin.setEnabled(row.enable);
+        EXPECT_EQ(scratch.launchAtLogin.status(), row.statusAfter);
+        switch (row.result) {
+        case Result::written:
+            EXPECT_TRUE(readFile(scratch.entry).contains("Exec=\"" + QFile::encodeName(scratch.program) + "\"\n"));
+            EXPECT_FALSE(readFile(scratch.entry).contains("Hidden"));
+            break;
+        case Result::unchanged:
+            EXPECT_EQ(QFileInfo::exists(scratch.entry), row.before.has_value());
+            if (row.before) {
+                EXPECT_EQ(readFile(scratch.entry), *row.before);
+            }
+            break;
+        case Result::removed:
+            EXPECT_FALSE(QFileInfo::exists(scratch.entry));
+            break;
+        }
+        // Nothing else appears beside the entry (no temporary copies left behind).
+        if (QFileInfo::exists(scratch.folder)) {
+            EXPECT_LE(QDir(scratch.folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
+    }
+}
+
+TEST(LaunchAtLogin, unwritableFolderThrowsItsDescription)
+{
+    struct Row {
+        const char *tag;
+        bool enable;
+    };
+    const Row rows[] = {
+        {"read-only autostart folder, enabling", true},
+        {"autostart path is a file, enabling", true},
+        {"read-only autostart folder, disabling", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        AutostartScratch scratch;
+        const bool pathIsFile = QByteArray(row.tag).contains("is a file");
+        if (pathIsFile)
+            writeFile(scratch.folder, "not a folder");
+        else {
+            if (!row.enable)
+                writeFile(scratch.entry, foreignEnabledEntry);
+            QDir().mkpath(scratch.folder);
+            ::chmod(QFile::encodeName(scratch.folder).constData(), 0555);
+        }
+        const auto before = scratch.launchAtLogin.status();
+
+        std::optional<QString> description;
+        runObeyingFilePermissions([&] {
+            try {
+                scratch.launchAtLogin.setEnabled(row.enable);
+            } catch (const LaunchAtLoginError &error) {
+                description = error.description();
+            }
+        });
+        ::chmod(QFile::encodeName(scratch.folder).constData(), 0755);
+
+        ASSERT_TRUE(description.has_value()) << "the failure reaches the caller";
+        EXPECT_TRUE(description->contains(scratch.entry) || description->contains(scratch.folder))
+            << description->toStdString();
+        EXPECT_TRUE(description->startsWith(QStringLiteral("Brimlet could not"))) << description->toStdString();
+        EXPECT_EQ(scratch.launchAtLogin.status(), before);
+    }
+}
+
+TEST(LaunchAtLogin, entryStartsTheProgramAtAnAwkwardPath)
+{
+    // Every character the entry format treats specially, in the folder of a real program.
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("My \"Apps\" 'n $HOME `id` back\\slash; tab\there"));
+    const QString program = folder + QStringLiteral("/brimlet");
+    const QString marker = root.filePath(QStringLiteral("started"));
+    writeFile(program, "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$BRIMLET_TEST_MARKER\"\n");
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    LaunchAtLogin launchAtLogin(root.filePath(QStringLiteral("autostart")), program);
+    launchAtLogin.setEnabled(true);
+
+    // GIO reads and starts the entry as a desktop session does; no bus is reached for.
+    const ScopedEnvironment markerVariable("BRIMLET_TEST_MARKER", QFile::encodeName(marker));
+    const ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brimlet-test-bus");
+    GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(QFile::encodeName(launchAtLogin.filePath()).constData());
+    ASSERT_NE(info, nullptr) << readFile(launchAtLogin.filePath()).toStdString();
+    GPid pid = 0;
+    GError *error = nullptr;
+    const gboolean launched = g_desktop_app_info_launch_uris_as_manager(
+        info, nullptr, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+        [](GDesktopAppInfo *, GPid started, gpointer data) { *static_cast<GPid *>(data) = started; }, &pid, &error);
+    g_object_unref(info);
+    ASSERT_TRUE(launched) << (error ? error->message : "");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(QString::fromUtf8(readFile(marker)), program + QStringLiteral("|0"));
+}
+
+TEST(LaunchAtLogin, defaultFolderFollowsXdgConfigHome)
+{
+    QTemporaryDir home;
+    const ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+    {
+        const ScopedEnvironment config("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("cfg"))));
+        EXPECT_EQ(LaunchAtLogin::defaultAutostartDirectory(), home.filePath(QStringLiteral("cfg/autostart")));
+    }
+    {
+        const ScopedEnvironment config("XDG_CONFIG_HOME", "relative/cfg");
+        EXPECT_EQ(LaunchAtLogin::defaultAutostartDirectory(), home.filePath(QStringLiteral(".config/autostart")));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Uninstaller
+
+const QString brimletService = QStringLiteral("app.fenwold.brimlet");
+const QString legacyService = QStringLiteral("app.fenwold.wickmere");
+const QString otherService = QStringLiteral("org.example.notes");
+
+// A temporary home with the XDG folders inside it, a user-local install folder, and actions that
+// record what the uninstaller did instead of showing boxes or ending the test.
+struct UninstallScratch {
+    QTemporaryDir root;
+    QString home = root.filePath(QStringLiteral("home"));
+    QString data = home + QStringLiteral("/.local/share");
+    QString config = home + QStringLiteral("/.config");
+    QString cache = home + QStringLiteral("/.cache");
+    QString installFolder = home + QStringLiteral("/Applications/Brimlet");
+    QString program = installFolder + QStringLiteral("/brimlet");
+
+    FakeSecretStore secrets;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin;
+    Choice answer = Choice::uninstall;
+    bool launcherWorks = true;
+    QStringList log;
+    QStringList reports;
+    QList<QStringList> launches;
+    std::optional<int> exitStatus;
+
+    UninstallScratch()
+    {
+        for (const QString &folder : {data, config, cache})
+            QDir().mkpath(folder);
+        writeFile(program, "#!/bin/sh\n");
+        writeFile(installFolder + QStringLiteral("/ventkeeper"), "#!/bin/sh\n");
+    }
+
+    AppUninstaller uninstaller()
+    {
+        launchAtLogin = std::make_unique<LaunchAtLogin>(config + QStringLiteral("/autostart"), program);
+        AppUninstaller::Locations locations{home, data, config, cache, program};
+        AppUninstaller::Actions actions;
+        actions.prompt = [this] {
+            log.append(QStringLiteral("prompt"));
+            return answer;
+        };
+        actions.disarmOverlay = [this] { log.append(QStringLiteral("disarm")); };
+        actions.closeAllWindows = [this] { log.append(QStringLiteral("close windows")); };
+        actions.report = [this](const QString &message) { reports.append(message); };
+        actions.startDetached = [this](const QString &program, const QStringList &arguments) {
+            launches.append(QStringList{program} + arguments);
+            return launcherWorks;
+        };
+        actions.exit = [this](int status) { exitStatus = status; };
+        return AppUninstaller(secrets, *launchAtLogin, locations, actions);
+    }
+
+    // Everything the application keeps, in every place it may have kept it.
+    QStringList seedEverything()
+    {
+        const QStringList items{
+            data + QStringLiteral("/Brimlet/face-identities.enc"),
+            data + QStringLiteral("/brimLet/face-identities.enc"),
+            data + QStringLiteral("/Wickmere/face-identities.enc"),
+            data + QStringLiteral("/app.fenwold.brimlet/history.json"),
+            cache + QStringLiteral("/app.fenwold.brimlet/cached"),
+            cache + QStringLiteral("/Brimlet/qmlcache/Main.qmlc"),
+            cache + QStringLiteral("/brimLet/old"),
+            config + QStringLiteral("/Brimlet/defaults.json"),
+        };
+        for (const QString &item : items)
+            writeFile(item);
+        LaunchAtLogin(config + QStringLiteral("/autostart"), program).setEnabled(true);
+        for (const char *account : {"sessionKey", "encryptedPassword", "session-key", "mac-password"})
+            secrets.put(brimletService, QString::fromLatin1(account), "secret");
+        secrets.put(legacyService, QStringLiteral("sessionKey"), "old secret");
+        secrets.put(otherService, QStringLiteral("sessionKey"), "not ours");
+        return items;
+    }
+
+    // Things beside ours that must survive.
+    QStringList seedNeighbours()
+    {
+        const QStringList items{
+            data + QStringLiteral("/OtherApp/file"),
+            data + QStringLiteral("/BrimletBackup/file"),
+            cache + QStringLiteral("/OtherApp/file"),
+            config + QStringLiteral("/autostart/other.desktop"),
+            config + QStringLiteral("/OtherApp/settings.ini"),
+            home + QStringLiteral("/Documents/keep.txt"),
+        };
+        for (const QString &item : items)
+            writeFile(item);
+        return items;
+    }
+};
+
+TEST(AppUninstaller, removesEverythingItKeepsAndNothingElse)
+{
+    UninstallScratch scratch;
+    const QStringList ours = scratch.seedEverything();
+    const QStringList neighbours = scratch.seedNeighbours();
+    const QString autostartEntry = scratch.config + QStringLiteral("/autostart/app.fenwold.brimlet.desktop");
+    ASSERT_TRUE(QFileInfo::exists(autostartEntry));
+
+    scratch.uninstaller().promptAndUninstall();
+
+    for (const QString &item : ours) {
+        EXPECT_FALSE(exists(item)) << item.toStdString();
+        // The folders themselves go, not only their contents.
+        const QString folder = QFileInfo(item).absolutePath();
+        EXPECT_FALSE(exists(folder)) << folder.toStdString();
+    }
+    EXPECT_FALSE(exists(scratch.data + QStringLiteral("/Brimlet")));
+    EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
+    EXPECT_FALSE(exists(autostartEntry));
+    for (const QString &item : neighbours)
+        EXPECT_TRUE(exists(item)) << item.toStdString();
+
+    EXPECT_EQ(scratch.secrets.itemCount(), 1);
+    EXPECT_TRUE(scratch.secrets.contains(otherService, QStringLiteral("sessionKey")));
+
+    EXPECT_EQ(scratch.log, (QStringList{QStringLiteral("prompt"), QStringLiteral("disarm"), QStringLiteral("close windows")}));
+    EXPECT_EQ(scratch.launches.size(), 1) << "the user-local install folder is removed";
+    EXPECT_TRUE(scratch.reports.isEmpty()) << scratch.reports.join(u'\n').toStdString();
+    EXPECT_EQ(scratch.exitStatus, 0);
+}
+
+TEST(AppUninstaller, withNothingPresentStillEndsCleanly)
+{
+    UninstallScratch scratch;
+    scratch.uninstaller().executeCompleteUninstall();
+
+    const QStringList calls = scratch.secrets.calls();
+    EXPECT_TRUE(calls.contains(QStringLiteral("removeAll app.fenwold.brimlet")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("removeAll app.fenwold.wickmere")));
+    EXPECT_TRUE(scratch.reports.isEmpty()) << scratch.reports.join(u'\n').toStdString();
+    EXPECT_EQ(scratch.exitStatus, 0);
+    EXPECT_TRUE(QFileInfo::exists(scratch.home + QStringLiteral("/.config"))) << "shared folders stay";
+}
+
+TEST(AppUninstaller, aLinkedFolderIsUnlinkedNotEmptied)
+{
+    UninstallScratch scratch;
+    const QString elsewhere = scratch.home + QStringLiteral("/Precious");
+    writeFile(elsewhere + QStringLiteral("/photo.jpg"));
+    ASSERT_TRUE(QFile::link(elsewhere, scratch.data + QStringLiteral("/Brimlet")));
+
+    scratch.uninstaller().executeCompleteUninstall();
+
+    EXPECT_FALSE(exists(scratch.data + QStringLiteral("/Brimlet")));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/photo.jpg")));
+    EXPECT_EQ(scratch.exitStatus, 0);
+}
+
+TEST(AppUninstaller, whatCouldNotBeRemovedIsShownAndTheExitStatusIsOne)
+{
+    enum class Fault { readOnlyDataFolder, readOnlyAutostartFolder, keyringRefuses, removalNotStarted };
+    struct Row {
+        const char *tag;
+        Fault fault;
+    };
+    const Row rows[] = {
+        {"read-only data folder", Fault::readOnlyDataFolder},
+        {"read-only autostart folder", Fault::readOnlyAutostartFolder},
+        {"keyring refuses", Fault::keyringRefuses},
+        {"removal of the program folder cannot start", Fault::removalNotStarted},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        UninstallScratch scratch;
+        scratch.seedEverything();
+        QString lockedFolder;
+        QString expected;
+        switch (row.fault) {
+        case Fault::readOnlyDataFolder:
+            lockedFolder = scratch.data;
+            expected = scratch.data + QStringLiteral("/Brimlet");
+            break;
+        case Fault::readOnlyAutostartFolder:
+            lockedFolder = scratch.config + QStringLiteral("/autostart");
+            expected = lockedFolder + QStringLiteral("/app.fenwold.brimlet.desktop");
+            break;
+        case Fault::keyringRefuses:
+            scratch.secrets.setFailure(FakeSecretStore::Operation::removeAll, brimletService, QString(),
+                                       SecretStoreStatus::failed, QStringLiteral("The collection is locked."));
+            expected = QStringLiteral("app.fenwold.brimlet in the Secret Service: The collection is locked.");
+            break;
+        case Fault::removalNotStarted:
+            scratch.launcherWorks = false;
+            expected = scratch.installFolder;
+            break;
+        }
+        if (!lockedFolder.isEmpty())
+            ::chmod(QFile::encodeName(lockedFolder).constData(), 0555);
+
+        AppUninstaller uninstaller = scratch.uninstaller();
+        runObeyingFilePermissions([&] { uninstaller.executeCompleteUninstall(); });
+        if (!lockedFolder.isEmpty())
+            ::chmod(QFile::encodeName(lockedFolder).constData(), 0755);
+
+        EXPECT_EQ(scratch.exitStatus, 1);
+        ASSERT_EQ(scratch.reports.size(), 1) << "one message";
+        EXPECT_TRUE(scratch.reports.first().contains(expected)) << scratch.reports.first().toStdString();
+        // Every other step still ran.
+        EXPECT_FALSE(exists(scratch.cache + QStringLiteral("/Brimlet")));
+        EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
+        EXPECT_FALSE(scratch.secrets.contains(legacyService, QStringLiteral("sessionKey")));
+        EXPECT_EQ(scratch.launches.size(), 1);
+        EXPECT_TRUE(scratch.log.contains(QStringLiteral("disarm")));
+    }
+}
+
+TEST(AppUninstaller, onlyTheDestructiveChoiceUninstalls)
+{
+    for (const Choice answer : {Choice::cancel, Choice::uninstall}) {
+        const bool uninstalls = answer == Choice::uninstall;
+        SCOPED_TRACE(uninstalls ? "uninstall" : "cancel");
+        UninstallScratch scratch;
+        const QStringList ours = scratch.seedEverything();
+        scratch.answer = answer;
+        scratch.uninstaller().promptAndUninstall();
+
+        EXPECT_EQ(scratch.exitStatus.has_value(), uninstalls);
+        EXPECT_EQ(scratch.log.size(), uninstalls ? 3 : 1);
+        EXPECT_EQ(scratch.secrets.itemCount(), uninstalls ? 1 : 6);
+        EXPECT_EQ(exists(ours.first()), !uninstalls);
+        EXPECT_EQ(scratch.launches.size(), uninstalls ? 1 : 0);
+    }
+}
+
+TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
+{
+    const std::unique_ptr<QMessageBox> alert = AppUninstaller::createConfirmationAlert();
+    EXPECT_EQ(alert->icon(), QMessageBox::Critical);
+    EXPECT_EQ(alert->text(), QStringLiteral("Uninstall Brimlet completely?"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("This action cannot be undone.\n\nThe following will be permanently removed from this Mac:\n"
+                             "\u2022 All enrolled face recognition profiles and encryption keys\n"
+                             "\u2022 Saved Mac passwords and secure credentials in the Keychain\n"
+                             "\u2022 Auto-launch on startup registration\n"
+                             "\u2022 Dynamic Island preferences, history, and meeting summaries\n"
+                             "\u2022 The Brimlet application bundle"));
+    const QList<QAbstractButton *> buttons = alert->buttons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("Uninstall Brimlet"));
+    EXPECT_EQ(alert->buttonRole(buttons[1]), QMessageBox::DestructiveRole);
+    EXPECT_EQ(alert->defaultButton(), buttons[0]);
+
+    struct Row {
+        const char *tag;
+        std::function<void(QMessageBox &)> answer;
+        Choice choice;
+    };
+    const Row rows[] = {
+        {"Return where the focus lands",
+         [](QMessageBox &box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return); },
+         Choice::cancel},
+        {"Return on the alert", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); }, Choice::cancel},
+        {"Escape", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }, Choice::cancel},
+        {"Cancel clicked", [](QMessageBox &box) { box.buttons()[0]->click(); }, Choice::cancel},
+        {"Uninstall Brimlet clicked", [](QMessageBox &box) { box.buttons()[1]->click(); }, Choice::uninstall},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const std::unique_ptr<QMessageBox> box = AppUninstaller::createConfirmationAlert();
+        box->show();
+        QApplication::setActiveWindow(box.get());
+        row.answer(*box);
+        EXPECT_NE(box->clickedButton(), nullptr) << "the alert was answered";
+        EXPECT_EQ(AppUninstaller::choiceOf(*box), row.choice);
+    }
+}
+
+TEST(AppUninstaller, programFilesOutsideAUserOwnedBrimletFolderAreLeftAlone)
+{
+    struct Row {
+        const char *tag;
+        std::function<QString(UninstallScratch &)> program;  // empty when the row cannot be set up
+        const char *said;
+    };
+    const Row rows[] = {
+        {"system-wide install", [](UninstallScratch &) { return QStringLiteral("/usr/bin/env"); }, "package manager"},
+        {"folder of another user",
+         [](UninstallScratch &scratch) {
+             const QByteArray folder = QFile::encodeName(scratch.installFolder);
+             return ::chown(folder.constData(), 65534, 65534) == 0 ? scratch.program : QString();
+         },
+         "package manager"},
+        {"folder holding other things",
+         [](UninstallScratch &scratch) {
+             writeFile(scratch.installFolder + QStringLiteral("/notes.txt"));
+             return scratch.program;
+         },
+         "holds other files"},
+        {"build folder",
+         [](UninstallScratch &scratch) {
+             const QString program = scratch.home + QStringLiteral("/src/build/brimlet");
+             writeFile(program);
+             writeFile(scratch.home + QStringLiteral("/src/build/CMakeCache.txt"));
+             return program;
+         },
+         "holds other files"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        UninstallScratch scratch;
+        const QString program = row.program(scratch);
+        if (program.isEmpty()) {
+            std::cerr << "skipped (needs root to hand a folder to another user): " << row.tag << '\n';
+            continue;
+        }
+        scratch.program = program;
+        scratch.uninstaller().executeCompleteUninstall();
+
+        EXPECT_TRUE(scratch.launches.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(program));
+        ASSERT_EQ(scratch.reports.size(), 1);
+        const QString folder = QFileInfo(QFileInfo(program).canonicalFilePath()).absolutePath();
+        EXPECT_TRUE(scratch.reports.first().contains(folder)) << scratch.reports.first().toStdString();
+        EXPECT_TRUE(scratch.reports.first().contains(QString::fromLatin1(row.said))) << scratch.reports.first().toStdString();
+        EXPECT_EQ(scratch.exitStatus, 0) << "leaving the program to its owner is not a failure";
+    }
+}
+
+TEST(AppUninstaller, userLocalInstallFolderReachesTheShellOnlyAsAnArgument)
+{
+    UninstallScratch scratch;
+    // A folder name that would run commands if it were pasted into the script.
+    scratch.installFolder = scratch.home + QStringLiteral("/Apps/Brimlet \"$(touch pwned)\"; rm -rf ~ `id`");
+    scratch.program = scratch.installFolder + QStringLiteral("/brimlet");
+    writeFile(scratch.program, "#!/bin/sh\n");
+    writeFile(scratch.installFolder + QStringLiteral("/ventkeeper"), "#!/bin/sh\n");
+
+    scratch.uninstaller().executeCompleteUninstall();
+
+    ASSERT_EQ(scratch.launches.size(), 1);
+    EXPECT_EQ(scratch.launches.first(),
+              (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("sleep 0.6; rm -rf -- \"$1\""),
+                           QStringLiteral("sh"), scratch.installFolder}));
+    EXPECT_TRUE(scratch.reports.isEmpty());
+    EXPECT_EQ(scratch.exitStatus, 0);
+}
+
+TEST(AppUninstaller, locationsFollowTheXdgVariables)
+{
+    QTemporaryDir home;
+    const ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+    {
+        const ScopedEnvironment data("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("d"))));
+        const ScopedEnvironment config("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("c"))));
+        const ScopedEnvironment cache("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("k"))));
+        const auto locations = AppUninstaller::Locations::forCurrentUser();
+        EXPECT_EQ(locations.dataHome, home.filePath(QStringLiteral("d")));
+        EXPECT_EQ(locations.configHome, home.filePath(QStringLiteral("c")));
+        EXPECT_EQ(locations.cacheHome, home.filePath(QStringLiteral("k")));
+        EXPECT_EQ(locations.programFile, QCoreApplication::applicationFilePath());
+    }
+    {
+        const ScopedEnvironment data("XDG_DATA_HOME", "");
+        const ScopedEnvironment config("XDG_CONFIG_HOME", "relative");
+        const ScopedEnvironment cache("XDG_CACHE_HOME", "");
+        const auto locations = AppUninstaller::Locations::forCurrentUser();
+        EXPECT_EQ(locations.dataHome, home.filePath(QStringLiteral(".local/share")));
+        EXPECT_EQ(locations.configHome, home.filePath(QStringLiteral(".config")));
+        EXPECT_EQ(locations.cacheHome, home.filePath(QStringLiteral(".cache")));
+    }
+}
+
+// Runs only inside the private keyring of its test script (see CMakeLists.txt).
+TEST(AppUninstallerOnSecretService, removesOurServicesItemsAndKeepsOthers)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_SECRET_SERVICE"))
+        GTEST_SKIP() << "needs the private Secret Service of its test script";
+
+    LibsecretSecretStore store;
+    const SecretBuffer secret("secret", 6);
+    for (const char *account : {"sessionKey", "encryptedPassword", "session-key", "mac-password"})
+        ASSERT_TRUE(store.add(brimletService, QString::fromLatin1(account), secret, SecretProtection::whenUnlocked).ok());
+    ASSERT_TRUE(store.add(legacyService, QStringLiteral("sessionKey"), secret, SecretProtection::userPresence).ok());
+    ASSERT_TRUE(store.add(otherService, QStringLiteral("sessionKey"), secret, SecretProtection::whenUnlocked).ok());
+    // An item an earlier release wrote under a schema of its own still belongs to the service.
+    const SecretSchema oldSchema = {
+        "app.fenwold.wickmere.Password", SECRET_SCHEMA_NONE,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    GError *error = nullptr;
+    ASSERT_TRUE(secret_password_store_sync(&oldSchema, SECRET_COLLECTION_DEFAULT, "old", "pw", nullptr, &error,
+                                           "service", "app.fenwold.wickmere", "user", "me", nullptr))
+        << (error ? error->message : "");
+
+    UninstallScratch scratch;
+    AppUninstaller::Locations locations{scratch.home, scratch.data, scratch.config, scratch.cache, scratch.program};
+    LaunchAtLogin launchAtLogin(scratch.config + QStringLiteral("/autostart"), scratch.program);
+    std::optional<int> exitStatus;
+    QStringList reports;
+    AppUninstaller::Actions actions;
+    actions.report = [&](const QString &message) { reports.append(message); };
+    actions.startDetached = [](const QString &, const QStringList &) { return true; };
+    actions.exit = [&](int status) { exitStatus = status; };
+    AppUninstaller(store, launchAtLogin, locations, actions).executeCompleteUninstall();
+
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+    for (const char *account : {"sessionKey", "encryptedPassword", "session-key", "mac-password"})
+        EXPECT_EQ(store.find(brimletService, QString::fromLatin1(account), false).status, SecretStoreStatus::itemNotFound) << account;
+    EXPECT_EQ(store.find(legacyService, QStringLiteral("sessionKey"), false).status, SecretStoreStatus::itemNotFound);
+    gchar *old = secret_password_lookup_sync(&oldSchema, nullptr, &error, "service", "app.fenwold.wickmere", nullptr);
+    EXPECT_EQ(old, nullptr) << "the old-schema item is gone";
+    secret_password_free(old);
+    EXPECT_EQ(store.find(otherService, QStringLiteral("sessionKey"), false).status, SecretStoreStatus::success);
+    EXPECT_EQ(store.removeAll(brimletService).status, SecretStoreStatus::itemNotFound) << "nothing left to remove";
+}
+
+} // namespace

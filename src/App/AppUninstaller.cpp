@@ -129,8 +129,7 @@ AppUninstaller::Choice AppUninstaller::runConfirmationAlert()
 
 void AppUninstaller::showReport(const QString &message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Brimlet"), QStringLiteral("Brimlet was uninstalled."));
-    box.setInformativeText(message);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Brimlet"), message);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -179,12 +178,14 @@ void AppUninstaller::executeCompleteUninstall()
 
     removeProgramFolder();
 
-    QStringList parts;
-    if (!m_failures.isEmpty())
-        parts.append(QStringLiteral("These items could not be removed:\n") + m_failures.join(u'\n'));
-    parts.append(m_notes);
-    if (!parts.isEmpty())
+    if (!m_failures.isEmpty() || !m_notes.isEmpty()) {
+        QStringList parts{m_failures.isEmpty() ? QStringLiteral("Brimlet was uninstalled.")
+                                               : QStringLiteral("Brimlet could not remove everything.")};
+        if (!m_failures.isEmpty())
+            parts.append(QStringLiteral("These items could not be removed:\n") + m_failures.join(u'\n'));
+        parts.append(m_notes);
         m_actions.report(parts.join(QStringLiteral("\n\n")));
+    }
     m_actions.exit(m_failures.isEmpty() ? 0 : 1);
 }
 

@@ -636,6 +636,7 @@ TEST(AppUninstaller, whatCouldNotBeRemovedIsShownAndTheExitStatusIsOne)
         EXPECT_EQ(scratch.exitStatus, 1);
         ASSERT_EQ(scratch.reports.size(), 1) << "one message";
         EXPECT_TRUE(scratch.reports.first().contains(expected)) << scratch.reports.first().toStdString();
+        EXPECT_TRUE(scratch.reports.first().startsWith(QStringLiteral("Brimlet could not remove everything.")));
         // Every other step still ran.
         EXPECT_FALSE(exists(scratch.cache + QStringLiteral("/Brimlet")));
         EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
@@ -754,6 +755,7 @@ TEST(AppUninstaller, programFilesOutsideAUserOwnedBrimletFolderAreLeftAlone)
         const QString folder = QFileInfo(QFileInfo(program).canonicalFilePath()).absolutePath();
         EXPECT_TRUE(scratch.reports.first().contains(folder)) << scratch.reports.first().toStdString();
         EXPECT_TRUE(scratch.reports.first().contains(QString::fromLatin1(row.said))) << scratch.reports.first().toStdString();
+        EXPECT_TRUE(scratch.reports.first().startsWith(QStringLiteral("Brimlet was uninstalled.")));
         EXPECT_EQ(scratch.exitStatus, 0) << "leaving the program to its owner is not a failure";
     }
 }

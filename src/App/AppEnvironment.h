@@ -1,6 +1,9 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "FaceUnlockCoordinator.h"
+#include "POCController.h"
+#include "UpdaterController.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -4,6 +4,7 @@
 #include "BrimletSettings.h"
 #include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
+#include "QtMoviePlayer.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -60,6 +61,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The media backend is chosen once per process, by the first camera or player made: the scan
+    // movies need the FFmpeg one.
+    QtMoviePlayer::preferFfmpegBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));

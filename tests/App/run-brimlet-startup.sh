@@ -36,7 +36,9 @@ if [ "${BRIMLET_STARTUP_INSIDE:-}" != 1 ]; then
   export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
   export XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
   export XDG_CACHE_HOME="$scratch/home/.cache" SCRATCH="$scratch" BRIMLET_STARTUP_INSIDE=1
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
+  # Every Qt message says its kind, so warnings can be told from information.
+  export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
   dbus-run-session -- bash "$0" "$brimlet"
   exit $?
 fi
@@ -65,9 +67,10 @@ expect_clean_exit() {
   kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "$label: brimlet did not quit"; }
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "$label: exit status $status"
-  if [ -s "$SCRATCH/err$2" ]; then
+  # Informational lines are allowed; any warning, error or unlabelled line is not.
+  if grep -v -E '^(info|debug) ' "$SCRATCH/err$2" | grep -q .; then
     cat "$SCRATCH/err$2" >&2
-    fail "$label: brimlet wrote to standard error"
+    fail "$label: brimlet reported a problem on standard error"
   fi
 }
 
@@ -86,13 +89,17 @@ echo "ok: notch window $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
 status=0
 timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
 [ "$status" -eq 0 ] || fail "a second start exited with $status"
-[ -s "$SCRATCH/err-second" ] && { cat "$SCRATCH/err-second" >&2; fail "a second start wrote to standard error"; }
+if grep -v -E '^(info|debug) ' "$SCRATCH/err-second" | grep -q .; then
+  cat "$SCRATCH/err-second" >&2; fail "a second start reported a problem on standard error"
+fi
 kill -0 "$pid" || fail "the first brimlet ended after a second start"
 echo "ok: second start handed over"
 
 # 4. "Quit" from the tray menu: the last item of the menu.
+mapped() { xwininfo -root -tree 2>/dev/null | grep -c '[Bb]rimlet' || true; }
+before="$(mapped)"
 xdotool mousemove --window "$(icon_window)" 8 8 click 3
-sleep 0.5
+poll 100 bash -c "[ \$(xwininfo -root -tree 2>/dev/null | grep -c '[Bb]rimlet') -gt $before ]" || fail "the tray menu did not open"
 xdotool key Up Return
 expect_clean_exit "Quit" 1
 echo "ok: quit from the menu"

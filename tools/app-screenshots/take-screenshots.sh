@@ -25,14 +25,15 @@ if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
 fi
 
 grab="$build/tools/app-screenshots/screen-grab"
-# A plain desktop backdrop, so the notch and the menu stand out as they would on a real desktop.
-xsetroot -solid '#5b6f8a' 2>/dev/null || true
+"$grab" --wallpaper &
+wallpaper=$!
+sleep 1
 trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
   --tint 0x2b2b2b >/dev/null 2>&1 &
 sleep 1
 "$build/src/App/brimlet" &
 app=$!
-trap 'kill $app 2>/dev/null || true; kill %1 2>/dev/null || true' EXIT
+trap 'kill $app $wallpaper 2>/dev/null || true; kill %2 2>/dev/null || true' EXIT
 sleep 3
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   --method org.freedesktop.Notifications.Notify shots 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true

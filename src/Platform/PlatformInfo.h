@@ -1,10 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Facts about the session the program runs in.
 namespace PlatformInfo {
 // True when a graphical session can be reached (an X11 or Wayland display, or an explicit Qt
 // platform such as offscreen).
 bool hasDisplay();
+// True in a Wayland session: XDG_SESSION_TYPE is "wayland" or WAYLAND_DISPLAY is set (even empty:
+// clients then fall back to the default socket).
+bool isWaylandSession();
+// Whether two X display names ("[host]:display[.screen]") name the same display of this machine.
+// A name with a host other than "unix" (a forwarded or remote display) or a malformed name
+// matches nothing.
+bool isSameLocalX11Display(QStringView first, QStringView second);
 } // namespace PlatformInfo

@@ -139,7 +139,8 @@ void FaceUnlockCoordinator::evaluateTrigger()
         m_spaceKeyMonitor.start();
     else
         m_spaceKeyMonitor.stop();
-    if (m_overlay.phase() == UnlockOverlay::Phase::scanning)
+    // A trigger during a scan or while the password is being typed is ignored.
+    if (m_overlay.phase() == UnlockOverlay::Phase::scanning || m_pocController.isTyping())
         return;
     if (!m_isEnabled || m_hasArmedForCurrentLock)
         return;
@@ -189,7 +190,8 @@ void FaceUnlockCoordinator::arm(bool autoScan)
 void FaceUnlockCoordinator::handleSpaceKeyPress()
 {
     if (!m_isEnabled || !isScreenActuallyLocked() || !m_hasNotchScreen() || !m_vault.isSessionUnlocked()
-        || !m_vault.hasStoredPassword() || m_overlay.phase() == UnlockOverlay::Phase::scanning)
+        || !m_vault.hasStoredPassword() || m_overlay.phase() == UnlockOverlay::Phase::scanning
+        || m_pocController.isTyping())
         return;
     m_hasArmedForCurrentLock = false;
     m_hasAutoRetriedForCurrentLock = false;
@@ -205,6 +207,9 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
 
 void FaceUnlockCoordinator::startScanCycle()
 {
+    // A scan that matched is typing the password: a second one could match and type it again.
+    if (m_pocController.isTyping())
+        return;
     m_scanPassTask.cancel();
     m_window.reset();
     QObject::disconnect(m_cameraStartRunning);

@@ -61,10 +61,14 @@ std::optional<KeystrokeError> pressAndRelease(KeyEventSink &sink, KeyEventSink::
     return std::nullopt;
 }
 
-std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink, const std::function<bool()> &isScreenLocked,
+std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
+                                       const std::function<bool()> &isLockScreenInFront,
                                        const KeystrokeInjector::Sleeper &sleep)
 {
-    if (!isScreenLocked())
+    // Keys reach the lock screen only while it holds the keyboard; without that grab they would
+    // go to whatever ordinary window has the focus.
+    const auto mayType = [&] { return isLockScreenInFront() && sink.isKeyboardGrabbedByAnotherClient(); };
+    if (!mayType())
         return KeystrokeError::sessionNotLocked;
     for (int i = 0; i < KeystrokeInjector::clearingDeletes; ++i) {
         if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
@@ -73,14 +77,14 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink, con
     }
     sleep(30ms);
     for (const QStringView chunk : KeystrokeInjector::chunks(text)) {
-        if (!isScreenLocked())
+        if (!mayType())
             return KeystrokeError::sessionNotLocked;
         if (!sink.postUnicodeText(chunk))
             return KeystrokeError::eventCreationFailed;
         sleep(20ms);
     }
     sleep(80ms);
-    if (!isScreenLocked())
+    if (!mayType())
         return KeystrokeError::sessionNotLocked;
     return pressAndRelease(sink, KeyEventSink::Key::returnKey, 35ms, sleep);
 }
@@ -88,7 +92,7 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink, con
 } // namespace
 
 std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
-                                                               const std::function<bool()> &isScreenLocked,
+                                                               const std::function<bool()> &isLockScreenInFront,
                                                                const Sleeper &sleep)
 {
     if (!sink.mayPostInput())
@@ -98,7 +102,7 @@ std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffe
     decoded.text = decoder.decode(QByteArrayView(utf8Password.data(), qsizetype(utf8Password.size())));
     if (decoder.hasError())
         return KeystrokeError::eventCreationFailed;
-    const auto error = typeText(decoded.text, sink, isScreenLocked, sleep);
+    const auto error = typeText(decoded.text, sink, isLockScreenInFront, sleep);
     sink.endTyping();
     return error;
 }

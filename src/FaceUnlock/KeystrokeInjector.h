@@ -26,10 +26,12 @@ public:
     static constexpr int clearingDeletes = 25;
     static constexpr qsizetype chunkUnits = 20;
 
-    // isScreenLocked is asked before the Deletes, before every chunk and before Return; a session
-    // that is no longer locked stops the typing at once, so the password never lands elsewhere.
+    // Before the Deletes, before every chunk and before Return, isLockScreenInFront (the session
+    // is locked and is the one the keys reach) is asked, then whether another client (the screen
+    // locker) holds the keyboard grab; either answering no stops the typing at once with
+    // sessionNotLocked, so the password never lands in an ordinary window.
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
-                                                      const std::function<bool()> &isScreenLocked,
+                                                      const std::function<bool()> &isLockScreenInFront,
                                                       const Sleeper &sleep);
 
     // Runs of at most 20 UTF-16 units that never split a surrogate pair; none for an empty text.

@@ -63,8 +63,18 @@ void POCController::unlockSession(std::function<void()> done)
                           });
 }
 
+bool POCController::isLockScreenInFront(LockStateSource &lockState, KeyEventSink &keys)
+{
+    return lockState.isScreenLocked() && lockState.isActiveX11SessionOn(keys.displayName());
+}
+
 void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done)
 {
+    // One typing at a time: two would interleave their keys and share one display connection.
+    if (m_isTyping) {
+        done(false);
+        return;
+    }
     if (!isInputPostingTrusted()) {
         setStatusMessage(QStringLiteral("Accessibility not granted — open System Settings and enable Brimlet."));
         done(false);
@@ -75,12 +85,13 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         done(false);
         return;
     }
-    if (requireAuthoritativeLock && !m_lockState.isScreenLocked()) {
+    if (requireAuthoritativeLock && !isLockScreenInFront(m_lockState, m_keys)) {
         setStatusMessage(QStringLiteral("Skipped: CGSession reports screen is not actually locked."));
         done(false);
         return;
     }
     setStatusMessage(QStringLiteral("Injecting…"));
+    m_isTyping = true;
 
     CredentialVault &vault = m_vault;
     KeyEventSink &keys = m_keys;
@@ -94,7 +105,7 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
             std::optional<SecretBuffer> password = vault.readPassword(&failure);
             if (password) {
                 const auto error = KeystrokeInjector::typeAndReturn(
-                    *password, keys, [&lockState] { return lockState.isScreenLocked(); }, sleeper);
+                    *password, keys, [&lockState, &keys] { return isLockScreenInFront(lockState, keys); }, sleeper);
                 password->clear();
                 if (error)
                     failure = KeystrokeErrors::description(*error);
@@ -107,6 +118,7 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
             [self, failure, done = std::move(done)] {
                 if (!self)
                     return;
+                self->m_isTyping = false;
                 if (failure.isEmpty()) {
                     const QTime time = self->m_clock.wallNow().toLocalTime().time();
                     self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")

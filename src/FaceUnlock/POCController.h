@@ -54,8 +54,12 @@ public:
     Q_INVOKABLE void unlockSession();
     void unlockSession(std::function<void()> done);
     // Types the stored password and Return off the main thread; done(true) once the keys were
-    // posted, on the main thread.
+    // posted, on the main thread. The authoritative lock test also requires this session to be
+    // the active X11 one on the display typed into. While a typing runs, another call gives
+    // false at once and changes nothing.
     void injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done);
+    // A typing started by injectStoredPassword has not reported back yet.
+    bool isTyping() const { return m_isTyping; }
 
 Q_SIGNALS:
     void accessibilityGrantedChanged();
@@ -67,6 +71,7 @@ Q_SIGNALS:
 private:
     void setHasStoredPassword(bool stored);
     void setStatusMessage(const QString &message);
+    static bool isLockScreenInFront(LockStateSource &lockState, KeyEventSink &keys);
 
     CredentialVault &m_vault;
     KeyEventSink &m_keys;
@@ -80,4 +85,5 @@ private:
     bool m_isSessionUnlocked;
     QString m_sessionError;
     QString m_statusMessage = QStringLiteral("Idle");
+    bool m_isTyping = false;
 };

@@ -10,6 +10,10 @@ public:
     using QObject::QObject;
     // The live answer; a session whose state cannot be read counts as unlocked.
     virtual bool isScreenLocked() const = 0;
+    // Whether this session is the active one, an X11 session, and shown on the given X display
+    // (the one keys are typed into); false when the session manager cannot tell. Asked from the
+    // typing thread as well.
+    virtual bool isActiveX11SessionOn(const QString &x11Display) const = 0;
 
     // The process's session monitor.
     static LockStateSource *shared();

@@ -1,5 +1,7 @@
 #include "LogindLockStateSource.h"
 
+#include "PlatformInfo.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -66,6 +68,26 @@ bool LogindLockStateSource::isScreenLocked() const
     const QVariant value = reply.value().variant();
     // Anything but a Boolean counts as unlocked.
     return value.metaType().id() == QMetaType::Bool && value.toBool();
+}
+
+bool LogindLockStateSource::isActiveX11SessionOn(const QString &x11Display) const
+{
+    if (m_sessionPath.isEmpty() || !m_system.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(logindService, m_sessionPath, propertiesInterface,
+                                                      QStringLiteral("GetAll"));
+    call << sessionInterface;
+    const QDBusReply<QVariantMap> reply = m_system.call(call, QDBus::Block, callTimeoutMs);
+    if (!reply.isValid())
+        return false;
+    const QVariantMap properties = reply.value();
+    const QVariant active = properties.value(QStringLiteral("Active"));
+    const QVariant type = properties.value(QStringLiteral("Type"));
+    const QVariant display = properties.value(QStringLiteral("Display"));
+    return active.metaType().id() == QMetaType::Bool && active.toBool()
+        && type.metaType().id() == QMetaType::QString && type.toString() == u"x11"
+        && display.metaType().id() == QMetaType::QString
+        && PlatformInfo::isSameLocalX11Display(display.toString(), x11Display);
 }
 
 void LogindLockStateSource::onLock()

@@ -16,6 +16,8 @@ public:
     LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus, QObject *parent = nullptr);
 
     bool isScreenLocked() const override;
+    // The session's Active, Type ("x11") and Display properties, read afresh.
+    bool isActiveX11SessionOn(const QString &x11Display) const override;
     // The logind object path of the watched session; empty when logind did not answer.
     QString sessionPath() const { return m_sessionPath; }
 

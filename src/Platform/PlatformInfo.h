@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Facts about the session the program runs in.
 namespace PlatformInfo {
@@ -11,4 +12,11 @@ bool hasDisplay();
 // Wayland socket that exists), or when the Qt platform needs no display server. Qt ends the
 // process when it cannot connect, so this is asked first.
 bool canReachDisplay();
+// True in a Wayland session: XDG_SESSION_TYPE is "wayland" or WAYLAND_DISPLAY is set (even empty:
+// clients then fall back to the default socket).
+bool isWaylandSession();
+// Whether two X display names ("[host]:display[.screen]") name the same display of this machine.
+// A name with a host other than "unix" (a forwarded or remote display) or a malformed name
+// matches nothing.
+bool isSameLocalX11Display(QStringView first, QStringView second);
 } // namespace PlatformInfo

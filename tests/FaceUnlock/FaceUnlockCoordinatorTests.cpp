@@ -497,3 +497,36 @@ TEST_F(CoordinatorFixture, aSessionFoundUnlockedEndsTheWindowAndTypesNothing)
     EXPECT_EQ(coordinator->statusMessage(), u"No face detected."_s);
     EXPECT_TRUE(keys.events().isEmpty());
 }
+
+TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
+{
+    // Without the animation nothing shows a scan, so only the typing itself can hold presses off.
+    settings.setShowUnlockAnimation(false);
+    settings.setUnlockTriggers({UnlockTrigger::onLock, UnlockTrigger::onWake});
+    std::vector<std::function<void()>> typings;
+    poc.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { typings.push_back(std::move(work)); });
+    make();
+    lockState.lock();
+    run(3s);
+    ASSERT_EQ(typings.size(), 1u) << "the face matched and typing started";
+    ASSERT_TRUE(keyboard.isStarted());
+    const qint64 generation = coordinator->scanGeneration();
+    const int measured = engine.measureCount;
+
+    keyboard.press(WatchedKey::space);
+    run(1s);
+    Q_EMIT lockState.didWake();
+    run(1s);
+    EXPECT_EQ(coordinator->scanGeneration(), generation);
+    EXPECT_EQ(engine.measureCount, measured);
+    EXPECT_EQ(typings.size(), 1u);
+
+    typings.front()();
+    run(100ms);
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+    EXPECT_EQ(coordinator->statusMessage(), u"Recognized — unlocking…"_s);
+    // Once typing is over a press scans again.
+    keyboard.press(WatchedKey::space);
+    run(100ms);
+    EXPECT_EQ(coordinator->scanGeneration(), generation + 1);
+}

@@ -103,24 +103,39 @@ TEST(KeystrokeInjector, emptyPasswordStillClearsAndPressesReturn)
 
 TEST(KeystrokeInjector, stopsAtOnceWhenTheSessionIsNoLongerLocked)
 {
-    // Events posted before the session unlocks: the 50 Delete events, then chunks of 20 units.
+    // What goes away: the session's lock, or the screen locker's hold on the keyboard (the keys
+    // would then reach an ordinary window). Events posted before that happens: the 50 Delete
+    // events, then chunks of 20 units.
+    enum class Lost { lock, keyboardGrab };
     struct Row {
         const char *tag;
-        int unlockAfterEvents;  // 0: unlocked before typing starts
+        Lost lost;
+        int lostAfterEvents;  // 0: gone before typing starts
         int expectedChunks;
     } rows[] = {
-        {"before the Deletes", 0, 0},
-        {"before the first chunk", 50, 0},
-        {"between chunks", 51, 1},
-        {"before Return", 52, 2},
+        {"before the Deletes", Lost::lock, 0, 0},
+        {"before the first chunk", Lost::lock, 50, 0},
+        {"between chunks", Lost::lock, 51, 1},
+        {"before Return", Lost::lock, 52, 2},
+        {"nobody holds the keyboard", Lost::keyboardGrab, 0, 0},
+        {"keyboard released before the first chunk", Lost::keyboardGrab, 50, 0},
+        {"keyboard released between chunks", Lost::keyboardGrab, 51, 1},
+        {"keyboard released before Return", Lost::keyboardGrab, 52, 2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         Typing typing;
-        typing.locked = row.unlockAfterEvents > 0;
-        typing.sink.onEvent = [&](int count) {
-            if (count == row.unlockAfterEvents)
+        const auto loseIt = [&] {
+            if (row.lost == Lost::lock)
                 typing.locked = false;
+            else
+                typing.sink.setKeyboardGrabbedElsewhere(false);
+        };
+        if (row.lostAfterEvents == 0)
+            loseIt();
+        typing.sink.onEvent = [&](int count) {
+            if (count == row.lostAfterEvents)
+                loseIt();
         };
         EXPECT_EQ(typing.type(utf8(repeated(u"x"_s, 40))), KeystrokeError::sessionNotLocked);
         EXPECT_EQ(typing.sink.textChunks().size(), row.expectedChunks);

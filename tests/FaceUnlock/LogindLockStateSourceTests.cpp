@@ -8,8 +8,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 // These run only on the private bus that run-on-private-bus.sh starts; never on a real bus.
 
@@ -21,9 +24,37 @@ class FakeLogindSession : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
     Q_PROPERTY(bool LockedHint READ lockedHint)
+    Q_PROPERTY(bool Active READ active)
+    Q_PROPERTY(QString Type READ type)
+    Q_PROPERTY(QString Display READ display)
 public:
     bool lockedHint() const { return m_lockedHint; }
+    bool active() const { return m_active; }
+    QString type() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_type;
+    }
+    QString display() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_display;
+    }
+    void setSession(bool active, const QString &type, const QString &display)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_active = active;
+        m_type = type;
+        m_display = display;
+    }
     std::atomic<bool> m_lockedHint = false;
+
+private:
+    // Read on the fake's own thread.
+    mutable std::mutex m_mutex;
+    std::atomic<bool> m_active = true;
+    QString m_type = QStringLiteral("x11");
+    QString m_display = QStringLiteral(":0");
 };
 
 class FakeLogindManager : public QObject {
@@ -107,12 +138,37 @@ TEST_F(PrivateBus, readsLockedHintOfTheProcessSession)
     EXPECT_TRUE(source.isScreenLocked());
 }
 
+TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
+{
+    LogindLockStateSource source(client, client);
+    struct Row {
+        const char *tag;
+        bool active;
+        QString type, sessionDisplay, typedDisplay;
+        bool answer;
+    } rows[] = {
+        {"active X11 session on the display", true, u"x11"_s, u":0"_s, u":0"_s, true},
+        {"typed display names a screen", true, u"x11"_s, u":0"_s, u":0.0"_s, true},
+        {"another session is in front", false, u"x11"_s, u":0"_s, u":0"_s, false},
+        {"Wayland session", true, u"wayland"_s, u":0"_s, u":0"_s, false},
+        {"text console", true, u"tty"_s, QString(), u":0"_s, false},
+        {"keys would go to another display", true, u"x11"_s, u":0"_s, u":1"_s, false},
+        {"keys would go to a forwarded display", true, u"x11"_s, u":10"_s, u"localhost:10.0"_s, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        session.setSession(row.active, row.type, row.sessionDisplay);
+        EXPECT_EQ(source.isActiveX11SessionOn(row.typedDisplay), row.answer);
+    }
+}
+
 TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
 {
     service.unregisterService(LogindLockStateSource::logindService);
     LogindLockStateSource source(client, client);
     EXPECT_TRUE(source.sessionPath().isEmpty());
     EXPECT_FALSE(source.isScreenLocked());
+    EXPECT_FALSE(source.isActiveX11SessionOn(QStringLiteral(":0"))) << "nothing may be typed";
 }
 
 TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -65,17 +67,26 @@ TEST_F(POCFixture, preconditionsStopTypingWithTheirTexts)
         const char *tag;
         bool mayPost, sessionUnlocked, screenLocked;
         const char *status;
+        // The active X11 session's display (empty: none is) and the one keys are typed into.
+        QString sessionDisplay = u":0"_s;
+        QString typedDisplay = u":0"_s;
     } rows[] = {
         {"no input permission", false, true, true,
          "Accessibility not granted — open System Settings and enable Brimlet."},
         {"session locked", true, false, true, "Session locked — authenticate with Touch ID first."},
         {"screen not locked", true, true, false, "Skipped: CGSession reports screen is not actually locked."},
+        {"locked, but not the active X11 session", true, true, true,
+         "Skipped: CGSession reports screen is not actually locked.", QString()},
+        {"locked, but keys would go to another display", true, true, true,
+         "Skipped: CGSession reports screen is not actually locked.", u":0"_s, u":1"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         keys.setMayPostInput(row.mayPost);
+        keys.setDisplayName(row.typedDisplay);
         vault.setUnlocked(row.sessionUnlocked);
         lockState.setLockedSilently(row.screenLocked);
+        lockState.setActiveX11Display(row.sessionDisplay);
         const auto controller = make();
         EXPECT_EQ(inject(*controller), false);
         EXPECT_EQ(controller->statusMessage(), QString::fromUtf8(row.status));
@@ -109,6 +120,50 @@ TEST_F(POCFixture, readAndTypingFailuresAreReported)
     keys.failAfter(0);
     EXPECT_EQ(inject(*controller), false);
     EXPECT_EQ(controller->statusMessage(), u"Injection failed: Couldn't create CGEvent for keystroke.");
+}
+
+TEST_F(POCFixture, typingStopsWhenTheSessionStopsBeingTheActiveX11One)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    // Another session is switched to while the field is cleared.
+    keys.onEvent = [&](int count) {
+        if (count == 2 * KeystrokeInjector::clearingDeletes)
+            lockState.setActiveX11Display(QString());
+    };
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_TRUE(keys.typed().isEmpty());
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: The screen is no longer locked, so typing stopped."_s);
+}
+
+TEST_F(POCFixture, oneTypingAtATime)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    auto controller = std::make_unique<POCController>(vault, keys, lockState, clock);
+    std::vector<std::function<void()>> started;
+    controller->setTypingEnvironment([](Duration) {},
+                                     [&](std::function<void()> work) { started.push_back(std::move(work)); });
+    std::optional<bool> first, second, third;
+    controller->injectStoredPassword(true, [&](bool ok) { first = ok; });
+    ASSERT_TRUE(controller->isTyping());
+    controller->injectStoredPassword(true, [&](bool ok) { second = ok; });
+    EXPECT_EQ(second, false) << "refused at once";
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(controller->statusMessage(), u"Injecting…"_s);
+
+    started.front()();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first, true);
+    EXPECT_FALSE(controller->isTyping());
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+
+    controller->injectStoredPassword(true, [&](bool ok) { third = ok; });
+    ASSERT_EQ(started.size(), 2u) << "a typing after the first has ended runs";
+    started.back()();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(third, true);
 }
 
 TEST_F(POCFixture, unlockingTheSession)

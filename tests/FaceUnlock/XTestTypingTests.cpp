@@ -1,23 +1,36 @@
 #include "KeystrokeInjector.h"
 #include "SecretBuffer.h"
 #include "TestWait.h"
+#include "XErrorTrap.h"
 #include "XTestKeyEventSink.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 // Last: Xlib defines None and Bool as macros.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace Qt::StringLiterals;
 
 // Runs only under the Xvfb that run-under-xvfb.sh starts.
 
 namespace {
+
+bool underXvfb()
+{
+    return qEnvironmentVariable("BRIMLET_XVFB") == u"1" && QGuiApplication::platformName() == u"xcb";
+}
 
 // Every keysym bound to any key code of the display.
 QList<unsigned long> boundKeysyms()
@@ -35,44 +48,189 @@ QList<unsigned long> boundKeysyms()
     return keysyms;
 }
 
+// A focused field in front, standing for the lock screen's password field; holdKeyboard() grabs
+// the keyboard for it as a screen locker does.
+struct FrontField {
+    QLineEdit field;
+    std::atomic<bool> returned = false;
+
+    FrontField()
+    {
+        field.setText(u"left over"_s);
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        QObject::connect(&field, &QLineEdit::returnPressed, [this] { returned = true; });
+    }
+    ~FrontField() { field.releaseKeyboard(); }
+    bool isFocused()
+    {
+        return waitUntil([&] { return field.isActiveWindow() && field.hasFocus(); });
+    }
+    void holdKeyboard() { field.grabKeyboard(); }
+
+    // Mappings stay until the field has read every key, which the main thread reports.
+    std::function<void()> settle()
+    {
+        return [this] {
+            const QDeadlineTimer deadline(10000);
+            while (!returned && !deadline.hasExpired())
+                std::this_thread::yield();
+        };
+    }
+
+    // Types on a thread of its own while the main thread runs the field; then waits for Return
+    // when the typing reported success.
+    std::optional<KeystrokeError> type(XTestKeyEventSink &sink, const QString &password)
+    {
+        const QByteArray bytes = password.toUtf8();
+        const SecretBuffer secret(bytes.constData(), std::size_t(bytes.size()));
+        std::optional<KeystrokeError> error;
+        std::atomic<bool> finished = false;
+        std::thread typing([&] {
+            error = KeystrokeInjector::typeAndReturn(secret, sink, [] { return true; }, [](Duration) {});
+            finished = true;
+        });
+        const bool ended = waitUntil([&] { return finished && (error || returned); });
+        typing.join();
+        EXPECT_TRUE(ended);
+        return error;
+    }
+};
+
+// Presses and releases a key of the first layout group from a connection of the test.
+void pressKeyOfTheTest(KeySym keysym)
+{
+    Display *display = XOpenDisplay(nullptr);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 } // namespace
 
 TEST(XTestKeyEventSink, typesANonAsciiPasswordIntoAQtField)
 {
-    if (qEnvironmentVariable("BRIMLET_XVFB") != u"1" || QGuiApplication::platformName() != u"xcb")
+    if (!underXvfb())
         GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
 
-    QLineEdit field;
-    field.setText(QStringLiteral("left over"));
-    field.show();
-    field.activateWindow();
-    field.setFocus();
-    ASSERT_TRUE(waitUntil([&] { return field.isActiveWindow() && field.hasFocus(); }));
-
-    std::atomic<bool> returned = false;
-    QObject::connect(&field, &QLineEdit::returnPressed, [&] { returned = true; });
-    // Mappings stay until the field has read every key, which the main thread reports.
-    XTestKeyEventSink sink({}, [&] {
-        const QDeadlineTimer deadline(10000);
-        while (!returned && !deadline.hasExpired())
-            std::this_thread::yield();
-    });
+    FrontField front;
+    ASSERT_TRUE(front.isFocused());
+    XTestKeyEventSink sink({}, front.settle());
+    front.holdKeyboard();
+    ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
 
     const QString password = QString::fromUtf8("Grüße-Пароль-Ωμέγα-密码-😀Z");
-    const QByteArray bytes = password.toUtf8();
-    const SecretBuffer secret(bytes.constData(), std::size_t(bytes.size()));
-    std::optional<KeystrokeError> error;
-    std::thread typing([&] {
-        error = KeystrokeInjector::typeAndReturn(secret, sink, [] { return true; }, [](Duration) {});
-    });
-    const bool sawReturn = waitUntil([&] { return bool(returned); });
-    typing.join();
-
-    ASSERT_TRUE(sawReturn);
-    EXPECT_FALSE(error);
-    EXPECT_EQ(field.text(), password);
+    EXPECT_FALSE(front.type(sink, password));
+    ASSERT_TRUE(front.returned);
+    EXPECT_EQ(front.field.text(), password);
     // The characters of the password are no longer bound to any key.
     const QList<unsigned long> bound = boundKeysyms();
     for (const unsigned long keysym : {0x0100041fUL /* П */, 0x010003a9UL /* Ω */, 0x01007801UL /* 密 */})
         EXPECT_FALSE(bound.contains(keysym));
+}
+
+TEST(XTestKeyEventSink, typesNothingIntoAWindowWhileNoLockerHoldsTheKeyboard)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+
+    FrontField front;
+    ASSERT_TRUE(front.isFocused());
+    XTestKeyEventSink sink({}, front.settle());
+    EXPECT_FALSE(sink.isKeyboardGrabbedByAnotherClient());
+    EXPECT_EQ(front.type(sink, u"secret"_s), KeystrokeError::sessionNotLocked);
+
+    // A key of the test's own, sent after the typing returned, is the first the field sees.
+    pressKeyOfTheTest(XK_z);
+    ASSERT_TRUE(waitUntil([&] { return front.field.text() != u"left over"; }));
+    EXPECT_EQ(front.field.text(), u"left overz"_s);
+    EXPECT_FALSE(front.returned);
+
+    // The check gave the keyboard back: another client can grab it.
+    Display *display = XOpenDisplay(nullptr);
+    EXPECT_EQ(XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+}
+
+TEST(XTestKeyEventSink, typesTheFirstLayoutWhileASecondOneIsActive)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+
+    ASSERT_EQ(QProcess::execute(u"setxkbmap"_s, {u"-layout"_s, u"us,ru"_s}), 0);
+    struct RestoreLayout {
+        ~RestoreLayout() { QProcess::execute(u"setxkbmap"_s, {u"-layout"_s, u"us"_s}); }
+    } restoreLayout;
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(XkbLockGroup(display, XkbUseCoreKbd, 1));
+    XSync(display, False);
+
+    FrontField front;
+    ASSERT_TRUE(front.isFocused());
+    XTestKeyEventSink sink({}, front.settle());
+    front.holdKeyboard();
+    ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
+    EXPECT_FALSE(front.type(sink, u"abc1"_s));
+    EXPECT_EQ(front.field.text(), u"abc1"_s);
+
+    XkbStateRec state{};
+    ASSERT_EQ(XkbGetState(display, XkbUseCoreKbd, &state), Success);
+    EXPECT_EQ(state.locked_group, 1) << "the second layout is active again";
+    XCloseDisplay(display);
+}
+
+TEST(XTestKeyEventSink, postsNothingOnAWaylandSession)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+
+    struct Row {
+        const char *tag;
+        const char *name;
+        QByteArray value;
+    } rows[] = {
+        {"Wayland socket", "WAYLAND_DISPLAY", "wayland-0"},
+        {"Wayland session type", "XDG_SESSION_TYPE", "wayland"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        qputenv(row.name, row.value);
+        XTestKeyEventSink sink;
+        EXPECT_FALSE(sink.mayPostInput());
+        EXPECT_TRUE(sink.displayName().isEmpty());
+        EXPECT_FALSE(sink.postKey(KeyEventSink::Key::deleteBackward, true));
+        EXPECT_FALSE(sink.isKeyboardGrabbedByAnotherClient());
+        qunsetenv(row.name);
+    }
+    // The same display without those: the session's X display is the one typed into.
+    XTestKeyEventSink sink;
+    EXPECT_TRUE(sink.mayPostInput());
+    EXPECT_EQ(sink.displayName(), qEnvironmentVariable("DISPLAY"));
+}
+
+TEST(XErrorTrap, countsAnXErrorInsteadOfEndingTheProcess)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+
+    Display *watched = XOpenDisplay(nullptr);
+    Display *other = XOpenDisplay(nullptr);
+    XErrorTrap::watch(watched);
+    // Key code 1 is below every keyboard's range: the server answers BadValue.
+    XTestFakeKeyEvent(watched, 1, True, CurrentTime);
+    XSync(watched, False);
+    EXPECT_EQ(XErrorTrap::takeErrors(watched), 1);
+    EXPECT_EQ(XErrorTrap::takeErrors(watched), 0) << "taken once";
+    // On a connection nobody watches the error is logged, and the process goes on as well.
+    XTestFakeKeyEvent(other, 1, True, CurrentTime);
+    XSync(other, False);
+    EXPECT_EQ(XErrorTrap::takeErrors(other), 0);
+    XErrorTrap::unwatch(watched);
+    XCloseDisplay(watched);
+    XCloseDisplay(other);
 }

@@ -10,7 +10,8 @@ cleanup() {
 trap cleanup EXIT INT TERM
 mkdir -m 700 "$scratch/home" "$scratch/runtime"
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+# The private server makes this an X11 session, whatever the calling desktop is.
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
 # Xvfb picks a free display and writes its number to the pipe.
 mkfifo "$scratch/displayfd"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/displayfd" >/dev/null 2>&1 &

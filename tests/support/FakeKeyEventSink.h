@@ -8,10 +8,17 @@
 #include <functional>
 
 // Records what would have been typed: "delete↓", "delete↑", "return↓", "return↑" and each text
-// chunk. Failures can be injected after a number of events.
+// chunk. Failures can be injected after a number of events. By default a screen locker holds the
+// keyboard grab on display ":0".
 class FakeKeyEventSink : public KeyEventSink {
 public:
     bool mayPostInput() override { return m_mayPost; }
+    QString displayName() override { return m_displayName; }
+    bool isKeyboardGrabbedByAnotherClient() override
+    {
+        ++m_grabChecks;
+        return m_grabbedElsewhere;
+    }
     bool postKey(Key key, bool keyDown) override
     {
         if (failsNow())
@@ -33,6 +40,10 @@ public:
     void endTyping() override { ++m_endCount; }
 
     void setMayPostInput(bool may) { m_mayPost = may; }
+    void setDisplayName(const QString &name) { m_displayName = name; }
+    // Whether the locker holds the keyboard; a test may change it between events.
+    void setKeyboardGrabbedElsewhere(bool grabbed) { m_grabbedElsewhere = grabbed; }
+    int grabChecks() const { return m_grabChecks; }
     // Every event after the first `count` fails.
     void failAfter(int count) { m_failAfter = count; }
     // Runs after every posted event (a test can unlock the session meanwhile).
@@ -59,6 +70,9 @@ private:
     }
 
     bool m_mayPost = true;
+    QString m_displayName = QStringLiteral(":0");
+    bool m_grabbedElsewhere = true;
+    int m_grabChecks = 0;
     int m_failAfter = -1;
     QStringList m_events;
     QString m_typed;

@@ -1,0 +1,71 @@
+#include "XErrorTrap.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+
+#include <mutex>
+#include <utility>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcXErrors, "brimlet.x11")
+
+std::mutex &guard()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<Display *, int> &counts()
+{
+    static QHash<Display *, int> table;
+    return table;
+}
+
+// Called by Xlib with the request's connection; it must not make requests itself.
+int recordError(Display *display, XErrorEvent *event)
+{
+    {
+        const std::lock_guard lock(guard());
+        const auto found = counts().find(display);
+        if (found != counts().end()) {
+            ++found.value();
+            return 0;
+        }
+    }
+    qCWarning(lcXErrors, "X error %d on request %d.%d", int(event->error_code), int(event->request_code),
+              int(event->minor_code));
+    return 0;
+}
+
+} // namespace
+
+namespace XErrorTrap {
+
+void watch(Display *display)
+{
+    // Set again for every connection: a handler installed since (a toolkit's) would otherwise
+    // decide what an error on this connection does.
+    XSetErrorHandler(&recordError);
+    const std::lock_guard lock(guard());
+    counts().insert(display, 0);
+}
+
+void unwatch(Display *display)
+{
+    const std::lock_guard lock(guard());
+    counts().remove(display);
+}
+
+int takeErrors(Display *display)
+{
+    const std::lock_guard lock(guard());
+    const auto found = counts().find(display);
+    if (found == counts().end())
+        return 0;
+    return std::exchange(found.value(), 0);
+}
+
+} // namespace XErrorTrap

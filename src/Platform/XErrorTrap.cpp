@@ -12,16 +12,18 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcXErrors, "brimlet.x11")
 
+// Never destroyed: connections held by other static objects are unwatched at exit, after the
+// statics made later than them are gone.
 std::mutex &guard()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto *mutex = new std::mutex;
+    return *mutex;
 }
 
 QHash<Display *, int> &counts()
 {
-    static QHash<Display *, int> table;
-    return table;
+    static auto *table = new QHash<Display *, int>;
+    return *table;
 }
 
 // Called by Xlib with the request's connection; it must not make requests itself.

@@ -18,10 +18,19 @@ TEST(SecretBuffer, movesLeaveNothingBehindAndClonesAreExplicit)
 
 TEST(SecretBuffer, takingATextZeroesTheText)
 {
+    // A string of its own (not the literal's static data), as typed text is.
     QString password = QStringLiteral("pässwörd");
+    password.detach();
+    const QChar *characters = password.constData();
+    const qsizetype length = password.size();
     SecretBuffer buffer = SecretBuffer::takeUtf8(password);
     EXPECT_EQ(QString::fromUtf8(buffer.view().data(), qsizetype(buffer.size())), QStringLiteral("pässwörd"));
     EXPECT_TRUE(password.isEmpty());
+    // The string still owns the block that held the characters, and every one of them is zero.
+    ASSERT_EQ(password.constData(), characters);
+    ASSERT_GE(password.capacity(), length);
+    for (qsizetype i = 0; i < length; ++i)
+        EXPECT_EQ(characters[i].unicode(), 0) << "character " << i;
 }
 
 TEST(SecretBuffer, randomKeysHaveTheirSizeAndDiffer)

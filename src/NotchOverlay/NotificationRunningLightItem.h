@@ -6,8 +6,10 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-// The notification light drawn on every frame along the rim of the current outline: a soft glow,
-// a thin line and two pairs of beams half a lap apart. Takes no pointer events.
+// The notification light drawn along the rim of the current outline: a soft glow, a thin line and
+// two pairs of beams half a lap apart. It asks for a new frame after each one only while it runs
+// (visible, and a glow that has not faded out), so an idle panel draws nothing. Takes no pointer
+// events.
 class NotificationRunningLightItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +37,9 @@ public:
     bool continuous() const { return m_continuous; }
     void setContinuous(bool continuous);
 
+    // Visible with a glow that still changes from frame to frame.
+    bool isRunning() const;
+
 Q_SIGNALS:
     void lightChanged();
 
@@ -43,6 +48,7 @@ protected:
 
 private:
     void changed();
+    qreal secondsSinceStart() const;
 
     NotchOpenRimShape m_rim;
     QDateTime m_startTime;

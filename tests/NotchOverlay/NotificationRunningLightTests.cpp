@@ -3,12 +3,17 @@
 #include "NotificationRunningLightItem.h"
 #include "PathTrimming.h"
 
+#include "Clock.h"
+#include "TestWait.h"
+
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 TEST(NotificationRunningLight, intensityOverTheGlow)
@@ -122,4 +127,63 @@ TEST(NotificationRunningLight, itemDrawsNothingAtTheEdgesOfTheGlow)
     EXPECT_EQ(litPixels(5), 0);
     item.setContinuous(true);
     EXPECT_GT(litPixels(5), 500);
+}
+
+TEST(NotificationRunningLightItem, asksForFramesOnlyWhileAGlowRunsAndItIsVisible)
+{
+    struct Row {
+        const char *tag;
+        bool visible;
+        qreal opacity;
+        qreal startedSecondsAgo;  // negative: no glow has started
+        bool continuous;
+        bool expectsFrames;
+    };
+    const Row rows[] = {
+        {"idle panel: no glow, hidden light", false, 0, -1, false, false},
+        {"hidden light of an old glow", false, 0, 2, false, false},
+        {"transparent light", true, 0, 2, false, false},
+        {"glow faded out, light still shown", true, 1, 6, false, false},
+        {"glow running", true, 1, 1, false, true},
+        {"continuous glow long after its start", true, 1, 60, true, true},
+    };
+    // A window that redraws on every frame: the panel's frames are counted against its frames,
+    // not against wall time.
+    QQuickWindow reference;
+    reference.resize(100, 40);
+    // Parented after construction, as QML does: the scene change then reaches the item's override.
+    auto *pacer = new NotificationRunningLightItem;
+    pacer->setParentItem(reference.contentItem());
+    pacer->setSize(QSizeF(100, 40));
+    pacer->setContinuous(true);
+    pacer->setStartTime(SystemClock::shared().wallNow());
+    int referenceFrames = 0;
+    QObject::connect(&reference, &QQuickWindow::frameSwapped, &reference, [&] { ++referenceFrames; }, Qt::DirectConnection);
+    reference.show();
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QQuickWindow panel;
+        panel.resize(200, 60);
+        auto *light = new NotificationRunningLightItem;
+        light->setParentItem(panel.contentItem());
+        light->setSize(QSizeF(200, 60));
+        light->setVisible(row.visible);
+        light->setOpacity(row.opacity);
+        light->setContinuous(row.continuous);
+        if (row.startedSecondsAgo >= 0)
+            light->setStartTime(SystemClock::shared().wallNow().addMSecs(qint64(-row.startedSecondsAgo * 1000)));
+        std::atomic<int> panelFrames = 0;
+        QObject::connect(&panel, &QQuickWindow::frameSwapped, &panel, [&] { ++panelFrames; }, Qt::DirectConnection);
+        panel.show();
+        ASSERT_TRUE(waitUntil([&] { return panelFrames > 0; }));  // the first picture
+        const int before = panelFrames;
+        const int start = referenceFrames;
+        ASSERT_TRUE(waitUntil([&] { return referenceFrames >= start + 12; }));
+        EXPECT_EQ(light->isRunning(), row.expectsFrames);
+        if (row.expectsFrames)
+            EXPECT_GE(panelFrames - before, 6);
+        else
+            EXPECT_EQ(panelFrames - before, 0);
+    }
 }

@@ -83,7 +83,7 @@ void NotificationRunningLightItem::paintAt(QPainter *painter, qreal secondsSince
     if (frame.intensity <= 0)
         return;
     const qreal c = frame.intensity, d = frame.breathing, p = frame.head;
-    const QRectF rect = boundingRect();
+    const QRectF rect = boundingRect().adjusted(haloMarginPoints, haloMarginPoints, -haloMarginPoints, -haloMarginPoints);
     const QPainterPath rim = m_rim.path(rect);
     painter->setRenderHint(QPainter::Antialiasing);
 

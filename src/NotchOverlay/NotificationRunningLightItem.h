@@ -18,9 +18,15 @@ class NotificationRunningLightItem : public QQuickPaintedItem {
     Q_PROPERTY(QString panelStyle READ panelStyle WRITE setPanelStyle NOTIFY lightChanged)
     Q_PROPERTY(QDateTime startTime READ startTime WRITE setStartTime NOTIFY lightChanged)
     Q_PROPERTY(bool continuous READ continuous WRITE setContinuous NOTIFY lightChanged)
+    Q_PROPERTY(qreal haloMargin READ haloMargin CONSTANT)
 
 public:
+    // The item reaches this far beyond the rim's rectangle on every side, so that the glow and
+    // the beams' shadows are not cut off at the rim (widest: a 17.4-point shadow 2 points down).
+    static constexpr qreal haloMarginPoints = 12;
+
     explicit NotificationRunningLightItem(QQuickItem *parent = nullptr);
+    qreal haloMargin() const { return haloMarginPoints; }
 
     void paint(QPainter *painter) override;
     // One frame at a given time since the glow started.

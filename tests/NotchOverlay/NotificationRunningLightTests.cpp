@@ -187,3 +187,41 @@ TEST(NotificationRunningLightItem, asksForFramesOnlyWhileAGlowRunsAndItIsVisible
             EXPECT_EQ(panelFrames - before, 0);
     }
 }
+
+TEST(NotificationRunningLight, haloAroundTheRimFitsInsideTheItem)
+{
+    const qreal margin = NotificationRunningLightItem::haloMarginPoints;
+    struct Row { const char *tag; const char *style; qreal top; qreal bottom; QSizeF body; };
+    const Row rows[] = {{"notch", "notch", 6, 14, {208, 32}}, {"open island", "notch", 16, 60, {380, 175}},
+                        {"pill", "pill", 12, 12, {80, 24}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        NotificationRunningLightItem item;
+        item.setSize(row.body + QSizeF(2 * margin, 2 * margin));
+        item.setPanelStyle(QString::fromLatin1(row.style));
+        item.setTopRadius(row.top);
+        item.setBottomRadius(row.bottom);
+        item.setContinuous(true);
+        const QSize size = item.size().toSize();
+        // Several moments, so that the beams and their shadows pass every part of the rim.
+        int outsideBody = 0;
+        for (qreal t = 0.4; t < 2.6; t += 0.1) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            item.paintAt(&painter, t);
+            painter.end();
+            for (int y = 0; y < size.height(); ++y) {
+                ASSERT_EQ(qAlpha(image.pixel(0, y)), 0) << "cut off at the left, t " << t;
+                ASSERT_EQ(qAlpha(image.pixel(size.width() - 1, y)), 0) << "cut off at the right, t " << t;
+            }
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(qAlpha(image.pixel(x, size.height() - 1)), 0) << "cut off at the bottom, t " << t;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    outsideBody += !QRectF(margin, margin, row.body.width(), row.body.height()).contains(x + 0.5, y + 0.5)
+                                   && qAlpha(image.pixel(x, y)) > 0;
+        }
+        EXPECT_GT(outsideBody, 0);  // the halo does reach beyond the body
+    }
+}

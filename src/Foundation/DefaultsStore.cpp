@@ -4,13 +4,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using nlohmann::json;
 
@@ -65,6 +71,58 @@ QVariant normalized(const QVariant &value, bool *ok)
     }
 }
 
+QString registryKey(const QString &filePath)
+{
+    return QFileInfo(QDir::cleanPath(filePath)).absoluteFilePath();
+}
+
+// File-backed stores of this process by absolute path.
+QHash<QString, DefaultsStore *> &registry()
+{
+    static QHash<QString, DefaultsStore *> stores;
+    return stores;
+}
+
+// An exclusive flock on a hidden file beside the defaults file, held for one read-merge-write.
+// The defaults file itself is replaced by rename on every write, so it cannot carry the lock.
+class FileLock {
+public:
+    explicit FileLock(const QString &filePath)
+    {
+        const QFileInfo info(filePath);
+        const QByteArray lockPath = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                                      + QStringLiteral(".lock"));
+        m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        int result;
+        do
+            result = ::flock(m_fd, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // closing the last descriptor releases the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool isLocked() const { return m_fd >= 0; }
+    QString error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_error;
+};
+
 } // namespace
 
 DefaultsStore::DefaultsStore(QObject *parent)
@@ -76,7 +134,28 @@ DefaultsStore::DefaultsStore(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_filePath(filePath)
 {
+    const QString key = registryKey(filePath);
+    if (registry().contains(key))
+        qCWarning(lcFoundation) << "A second defaults store opened" << filePath << "; use DefaultsStore::forFile";
+    else
+        registry().insert(key, this);
     load();
+}
+
+DefaultsStore::~DefaultsStore()
+{
+    if (m_filePath.isEmpty())
+        return;
+    const QString key = registryKey(m_filePath);
+    if (registry().value(key) == this)
+        registry().remove(key);
+}
+
+DefaultsStore *DefaultsStore::forFile(const QString &filePath)
+{
+    if (DefaultsStore *store = registry().value(registryKey(filePath)))
+        return store;
+    return new DefaultsStore(filePath);
 }
 
 QString DefaultsStore::defaultFilePath()
@@ -89,7 +168,7 @@ QString DefaultsStore::defaultFilePath()
 
 DefaultsStore *DefaultsStore::shared()
 {
-    static DefaultsStore *store = new DefaultsStore(defaultFilePath());
+    static DefaultsStore *store = forFile(defaultFilePath());
     return store;
 }
 
@@ -172,35 +251,34 @@ std::optional<QVariant> DefaultsStore::decode(const json &tagged)
     return std::nullopt;
 }
 
-void DefaultsStore::load()
+DefaultsStore::ReadResult DefaultsStore::readFile(json *values, QString *error) const
 {
+    if (!QFileInfo::exists(m_filePath))
+        return ReadResult::absent;
     QFile file(m_filePath);
-    if (!file.exists())
-        return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFoundation) << "Defaults file cannot be opened:" << file.errorString();
-        return;
+        *error = file.errorString();
+        return ReadResult::unreadable;
     }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return ReadResult::unreadable;
+    }
     file.close();
 
     json document = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("values") || !document["values"].is_object()) {
-        // Keep the unreadable file for the user; start from an empty domain.
-        const QString aside = m_filePath + QStringLiteral(".corrupt-")
-            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        if (QFile::rename(m_filePath, aside)) {
-            m_corruptCopyPath = aside;
-            qCWarning(lcFoundation) << "Defaults file was unreadable; kept as" << aside;
-        } else {
-            qCWarning(lcFoundation) << "Defaults file was unreadable and could not be moved aside";
-            m_lastWriteError = QStringLiteral("unreadable defaults file could not be moved aside");
-            // Never overwrite what we could not read.
-            m_filePath.clear();
-        }
-        return;
-    }
-    for (auto it = document["values"].begin(); it != document["values"].end(); ++it) {
+    if (document.is_discarded() || !document.is_object() || !document.contains("values") || !document["values"].is_object())
+        return ReadResult::unparsable;
+    *values = document["values"];
+    return ReadResult::read;
+}
+
+void DefaultsStore::adopt(const json &values)
+{
+    m_values.clear();
+    m_unreadable = json::object();
+    for (auto it = values.begin(); it != values.end(); ++it) {
         if (auto value = decode(it.value()))
             m_values.insert(QString::fromStdString(it.key()), *value);
         else
@@ -208,16 +286,46 @@ void DefaultsStore::load()
     }
 }
 
+bool DefaultsStore::moveAside()
+{
+    // Keep the unparsable file for the user; the domain starts empty.
+    const QString aside = m_filePath + QStringLiteral(".corrupt-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(m_filePath, aside)) {
+        m_lastWriteError = QStringLiteral("unreadable defaults file could not be moved aside");
+        qCWarning(lcFoundation) << "Defaults file was unreadable and could not be moved aside";
+        return false;
+    }
+    m_corruptCopyPath = aside;
+    qCWarning(lcFoundation) << "Defaults file was unreadable; kept as" << aside;
+    return true;
+}
+
+void DefaultsStore::load()
+{
+    json values;
+    QString error;
+    switch (readFile(&values, &error)) {
+    case ReadResult::absent:
+        return;
+    case ReadResult::read:
+        adopt(values);
+        return;
+    case ReadResult::unparsable:
+        moveAside();
+        return;
+    case ReadResult::unreadable:
+        // Perhaps a passing fault: leave the file alone; each write tries to read it again first.
+        m_lastWriteError = QStringLiteral("defaults file cannot be read: %1").arg(error);
+        qCWarning(lcFoundation) << "Defaults file cannot be read; changes stay unsaved until it can:" << error;
+        return;
+    }
+}
+
 void DefaultsStore::save()
 {
     if (m_filePath.isEmpty())
         return;
-    json values = m_unreadable;
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-        values[it.key().toStdString()] = encode(it.value());
-    const json document = {{"format", fileFormatVersion}, {"values", values}};
-    const std::string text = document.dump(2);
-
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
         m_lastWriteError = QStringLiteral("cannot create %1").arg(info.absolutePath());
@@ -225,20 +333,75 @@ void DefaultsStore::save()
         return;
     }
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastWriteError = file.errorString();
-        qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
-        return;
+
+    QStringList changedElsewhere;
+    {
+        const FileLock lock(m_filePath);
+        if (!lock.isLocked()) {
+            m_lastWriteError = QStringLiteral("cannot lock the defaults file: %1").arg(lock.error());
+            qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
+            return;
+        }
+        // Start from what is on disk now, so that other writers' keys survive.
+        json values = json::object();
+        QString error;
+        switch (readFile(&values, &error)) {
+        case ReadResult::absent:
+        case ReadResult::read:
+            break;
+        case ReadResult::unparsable:
+            if (!moveAside())
+                return;
+            // What this store holds is all that is left of the domain.
+            values = m_unreadable;
+            for (auto it = m_values.begin(); it != m_values.end(); ++it)
+                values[it.key().toStdString()] = encode(it.value());
+            break;
+        case ReadResult::unreadable:
+            m_lastWriteError = QStringLiteral("defaults file cannot be read: %1").arg(error);
+            qCWarning(lcFoundation) << "Defaults not saved; the file cannot be read:" << error;
+            return;
+        }
+        for (const QString &key : std::as_const(m_dirtyKeys)) {
+            const std::string name = key.toStdString();
+            if (m_values.contains(key))
+                values[name] = encode(m_values.value(key));
+            else if (m_unreadable.contains(name))
+                values[name] = m_unreadable[name];
+            else
+                values.erase(name);
+        }
+        const json document = {{"format", fileFormatVersion}, {"values", values}};
+        const std::string text = document.dump(2);
+
+        QSaveFile file(m_filePath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            m_lastWriteError = file.errorString();
+            qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
+            return;
+        }
+        ::fchmod(file.handle(), 0600);
+        file.write(text.data(), qint64(text.size()));
+        if (!file.commit()) {
+            m_lastWriteError = file.errorString();
+            qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
+            return;
+        }
+        m_lastWriteError.clear();
+
+        const QVariantMap before = m_values;
+        adopt(values);
+        QSet<QString> keys(before.keyBegin(), before.keyEnd());
+        keys.unite(QSet<QString>(m_values.keyBegin(), m_values.keyEnd()));
+        for (const QString &key : std::as_const(keys)) {
+            if (!m_dirtyKeys.contains(key) && before.value(key) != m_values.value(key))
+                changedElsewhere.append(key);
+        }
+        m_dirtyKeys.clear();
     }
-    ::fchmod(file.handle(), 0600);
-    file.write(text.data(), qint64(text.size()));
-    if (!file.commit()) {
-        m_lastWriteError = file.errorString();
-        qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
-        return;
-    }
-    m_lastWriteError.clear();
+    // Outside the lock: a receiver may change a value and save again.
+    for (const QString &key : std::as_const(changedElsewhere))
+        Q_EMIT changed(key);
 }
 
 bool DefaultsStore::contains(const QString &key) const
@@ -337,6 +500,7 @@ void DefaultsStore::store(const QString &key, const QVariant &value)
 {
     m_values.insert(key, value);
     m_unreadable.erase(key.toStdString());
+    m_dirtyKeys.insert(key);
     save();
     Q_EMIT changed(key);
 }
@@ -376,6 +540,7 @@ void DefaultsStore::remove(const QString &key)
     const bool hadUnreadable = m_unreadable.erase(key.toStdString()) > 0;
     if (!had && !hadUnreadable)
         return;
+    m_dirtyKeys.insert(key);
     save();
     Q_EMIT changed(key);
 }

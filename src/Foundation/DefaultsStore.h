@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -12,9 +13,12 @@
 // it was stored with (Boolean, 64-bit integer, 32- or 64-bit float, text, data, array, dictionary),
 // so "a stored Boolean, else the default" can be told apart from "a stored number".
 //
-// File-backed instances write the whole domain atomically (mode 0600) on every change. A file that
-// cannot be read is renamed aside, never overwritten, and entries of an unknown kind are kept and
-// written back as they were.
+// File-backed instances write the domain atomically (mode 0600) on every change. Each write holds
+// an exclusive lock (flock on a hidden lock file beside it), re-reads the file and applies only the
+// keys this store changed, so stores in other processes keep their writes. A file whose text
+// cannot be parsed is renamed aside, never overwritten; while a file exists but cannot be opened
+// or read, writes are refused and reported. Entries of an unknown kind are kept and written back
+// as they were. Within one process use forFile() so that one file has one store.
 class DefaultsStore : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
     // $XDG_CONFIG_HOME/Brimlet/defaults.json
     static DefaultsStore *shared();
     static QString defaultFilePath();
+    // The process's one store for a file, made on first use (it lives as long as the process).
+    static DefaultsStore *forFile(const QString &filePath);
+    ~DefaultsStore() override;
 
     bool contains(const QString &key) const;
     // The stored object as it was stored; invalid when absent.
@@ -56,8 +63,10 @@ public:
     QString filePath() const { return m_filePath; }
     // Where an unreadable file was moved on load; empty when none was.
     QString corruptCopyPath() const { return m_corruptCopyPath; }
-    // The last write error; empty after a successful write.
+    // The last read or write error; empty after a successful write.
     QString lastWriteError() const { return m_lastWriteError; }
+    // Changes not yet on disk (a refused or failed write); the next change retries them.
+    bool hasUnsavedChanges() const { return !m_dirtyKeys.isEmpty(); }
 
     // The tagged JSON form of one value, shared with the file format.
     static nlohmann::json encode(const QVariant &value);
@@ -67,6 +76,10 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
+    enum class ReadResult { absent, read, unparsable, unreadable };
+    ReadResult readFile(nlohmann::json *values, QString *error) const;
+    void adopt(const nlohmann::json &values);
+    bool moveAside();
     void load();
     void save();
     void store(const QString &key, const QVariant &value);
@@ -76,4 +89,6 @@ private:
     nlohmann::json m_unreadable = nlohmann::json::object();
     QString m_corruptCopyPath;
     QString m_lastWriteError;
+    // Keys changed (set or removed) here and not yet written.
+    QSet<QString> m_dirtyKeys;
 };

@@ -19,6 +19,14 @@ bool HttpClient::isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
+bool HttpClient::isAllowedUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopbackHost(url.host()));
+}
+
 QUrl HttpClient::composedUrl(const HttpRequest &request, HttpResponse::Error *error)
 {
     *error = HttpResponse::Error::none;
@@ -27,8 +35,7 @@ QUrl HttpClient::composedUrl(const HttpRequest &request, HttpResponse::Error *er
         *error = HttpResponse::Error::invalidRequest;
         return {};
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QStringLiteral("https") && !(scheme == QStringLiteral("http") && isLoopbackHost(url.host()))) {
+    if (!isAllowedUrl(url)) {
         *error = HttpResponse::Error::insecureScheme;
         return {};
     }
@@ -75,7 +82,8 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
     }
 
     QNetworkRequest networkRequest(url);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect target passes the same scheme rule as the request itself.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto &header : request.headers)
         networkRequest.setRawHeader(header.first, header.second);
 
@@ -98,6 +106,19 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
             completion(pending->response);
     };
 
+    connect(reply, &QNetworkReply::redirected, reply, [pending, reply, finish](const QUrl &target) {
+        if (pending->done)
+            return;
+        if (isAllowedUrl(reply->url().resolved(target))) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        pending->response.error = HttpResponse::Error::insecureScheme;
+        pending->response.errorText = QStringLiteral("redirected to an address that is not allowed");
+        pending->response.body.clear();
+        finish();
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::readyRead, reply, [pending, reply, maximumBytes, finish] {
         if (pending->done)
             return;

@@ -34,7 +34,7 @@ struct HttpResponse {
 };
 
 // HTTPS GET with query items, a time limit and a response-size cap. Plain HTTP is accepted only
-// for loopback hosts (the tests' servers). Completions run on the caller's thread, never after
+// for loopback hosts (the tests' servers), also as the target of a redirect. Completions run on the caller's thread, never after
 // `context` is destroyed.
 class HttpClient : public QObject {
     Q_OBJECT
@@ -46,6 +46,8 @@ public:
     // The full URL of a request, or an error when its scheme is not allowed.
     static QUrl composedUrl(const HttpRequest &request, HttpResponse::Error *error);
     static bool isLoopbackHost(const QString &host);
+    // HTTPS anywhere, plain HTTP only to a loopback host: for the request and every redirect.
+    static bool isAllowedUrl(const QUrl &url);
 };
 
 class NetworkHttpClient final : public HttpClient {

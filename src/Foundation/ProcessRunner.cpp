@@ -25,36 +25,59 @@ void SystemProcessRunner::run(const ProcessRequest &request, QObject *context, C
         ProcessResult result;
         ScheduledTask limit;
         bool timedOut = false;
+        bool tooLarge = false;
         bool finished = false;
     };
     auto state = std::make_shared<Run>();
     auto *process = new QProcess(this);
     QPointer<QObject> guard(context);
+    const qint64 outputLimit = request.outputLimit;
 
-    auto finish = [state, process, guard, completion](ProcessResult::Outcome outcome, int status, const QString &error) {
+    // Appends what the child wrote; past the limit the rest is dropped and the child ended.
+    auto collect = [state, process, outputLimit](QByteArray &into, const QByteArray &chunk) {
+        if (state->tooLarge)
+            return;
+        if (into.size() + chunk.size() > outputLimit) {
+            into += chunk.left(outputLimit - into.size());
+            state->tooLarge = true;
+            process->kill();
+            return;
+        }
+        into += chunk;
+    };
+    auto drain = [state, process, collect] {
+        collect(state->result.standardOutput, process->readAllStandardOutput());
+        collect(state->result.standardError, process->readAllStandardError());
+    };
+
+    auto finish = [state, process, guard, completion, drain](ProcessResult::Outcome outcome, int status, const QString &error) {
         if (state->finished)
             return;
         state->finished = true;
         state->limit.cancel();
-        state->result.standardOutput += process->readAllStandardOutput();
-        state->result.standardError += process->readAllStandardError();
-        state->result.outcome = state->timedOut ? ProcessResult::Outcome::timedOut : outcome;
+        drain();
         state->result.exitStatus = status;
-        if (state->timedOut)
+        if (state->tooLarge) {
+            state->result.outcome = ProcessResult::Outcome::outputTooLarge;
+            state->result.errorText = QStringLiteral("wrote more output than allowed");
+        } else if (state->timedOut) {
+            state->result.outcome = ProcessResult::Outcome::timedOut;
             state->result.errorText = QStringLiteral("timed out");
-        else
+        } else {
+            state->result.outcome = outcome;
             state->result.errorText = error;
+        }
         process->deleteLater();
         if (guard && completion)
             completion(state->result);
     };
 
     // Read while the child runs so a full pipe never stalls it.
-    connect(process, &QProcess::readyReadStandardOutput, process, [state, process] {
-        state->result.standardOutput += process->readAllStandardOutput();
+    connect(process, &QProcess::readyReadStandardOutput, process, [state, process, collect] {
+        collect(state->result.standardOutput, process->readAllStandardOutput());
     });
-    connect(process, &QProcess::readyReadStandardError, process, [state, process] {
-        state->result.standardError += process->readAllStandardError();
+    connect(process, &QProcess::readyReadStandardError, process, [state, process, collect] {
+        collect(state->result.standardError, process->readAllStandardError());
     });
     connect(process, &QProcess::finished, process, [finish](int exitCode, QProcess::ExitStatus status) {
         if (status == QProcess::CrashExit)

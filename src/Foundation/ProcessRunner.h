@@ -18,10 +18,12 @@ struct ProcessRequest {
     QByteArray standardInput;        // written, then the child's input is closed
     Duration timeLimit = std::chrono::seconds(10);
     QString workingDirectory;
+    // Bytes kept per output stream; a child that writes more is ended and the run fails.
+    qint64 outputLimit = 16 * 1024 * 1024;
 };
 
 struct ProcessResult {
-    enum class Outcome { exited, crashed, timedOut, failedToStart };
+    enum class Outcome { exited, crashed, timedOut, failedToStart, outputTooLarge };
     Outcome outcome = Outcome::failedToStart;
     int exitStatus = -1;
     QByteArray standardOutput;

@@ -90,9 +90,10 @@ void SecretBuffer::cleanse(void *bytes, std::size_t size)
 void SecretBuffer::cleanse(QString &text)
 {
     // data() detaches, so a shared copy elsewhere is untouched: callers own their strings.
+    // Truncating keeps the zeroed block with the string rather than handing it back to the heap.
     if (!text.isEmpty())
         OPENSSL_cleanse(text.data(), std::size_t(text.size()) * sizeof(QChar));
-    text.clear();
+    text.truncate(0);
 }
 
 void SecretBuffer::cleanse(QByteArray &bytes)

@@ -45,11 +45,16 @@ void NotchBodyItem::setHairlineOpacity(qreal opacity)
     Q_EMIT shapeChanged();
 }
 
+QPainterPath NotchBodyItem::outline() const
+{
+    return NotchShape{m_topRadius, m_bottomRadius, m_isNotch ? NotchPanelStyle::notch : NotchPanelStyle::pill}.path(
+        QRectF(0, 0, width(), height()));
+}
+
 void NotchBodyItem::paint(QPainter *painter)
 {
     const QRectF rect(0, 0, width(), height());
-    const QPainterPath path =
-        NotchShape{m_topRadius, m_bottomRadius, m_isNotch ? NotchPanelStyle::notch : NotchPanelStyle::pill}.path(rect);
+    const QPainterPath path = outline();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(path, Qt::black);
     if (m_hairlineOpacity <= 0)

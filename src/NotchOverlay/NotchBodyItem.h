@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,6 +27,9 @@ public:
     void setIsNotch(bool notch);
     qreal hairlineOpacity() const { return m_hairlineOpacity; }
     void setHairlineOpacity(qreal opacity);
+
+    // The filled outline in the item's coordinates.
+    QPainterPath outline() const;
 
     void paint(QPainter *painter) override;
 

@@ -46,12 +46,15 @@ Item {
             hairlineOpacity: root.model.hairlineOpacity
             Behavior on topRadius { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
             Behavior on bottomRadius { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
-            Behavior on hairlineOpacity { NumberAnimation { duration: root.model.glowFadeMs; easing.type: Easing.InOutQuad } }
+            Behavior on hairlineOpacity { NumberAnimation { duration: root.model.glowFadeOutMs; easing.type: Easing.InOutQuad } }
         }
 
         NotificationRunningLightItem {
+            id: runningLight
             objectName: "runningLight"
+            // Larger than the body by the halo, so the glow around the rim is not cut off.
             anchors.fill: parent
+            anchors.margins: -runningLight.haloMargin
             visible: opacity > 0
             opacity: root.model.glowOpacity
             topRadius: root.model.topRadius
@@ -59,7 +62,14 @@ Item {
             panelStyle: root.model.panelStyle
             startTime: root.model.glowStartTime
             continuous: root.model.isContinuousGlow
-            Behavior on opacity { NumberAnimation { duration: root.model.glowFadeMs; easing.type: Easing.InOutQuad } }
+            // Eases out when the glow appears, in and out when it goes.
+            Behavior on opacity {
+                id: glowFade
+                NumberAnimation {
+                    duration: glowFade.targetValue > 0 ? root.model.glowFadeInMs : root.model.glowFadeOutMs
+                    easing.type: glowFade.targetValue > 0 ? Easing.OutQuad : Easing.InOutQuad
+                }
+            }
         }
 
         HoverHandler {

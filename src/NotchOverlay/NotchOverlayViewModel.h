@@ -38,7 +38,8 @@ class NotchOverlayViewModel : public QObject {
     Q_PROPERTY(int bodyAnimationMs READ bodyAnimationMs NOTIFY layoutChanged)
     Q_PROPERTY(qreal bodyAnimationOvershoot READ bodyAnimationOvershoot NOTIFY layoutChanged)
     Q_PROPERTY(int positionAnimationMs READ positionAnimationMs CONSTANT)
-    Q_PROPERTY(int glowFadeMs READ glowFadeMs CONSTANT)
+    Q_PROPERTY(int glowFadeInMs READ glowFadeInMs CONSTANT)
+    Q_PROPERTY(int glowFadeOutMs READ glowFadeOutMs CONSTANT)
 
     Q_PROPERTY(bool showsRestingIsland READ showsRestingIsland NOTIFY layoutChanged)
     Q_PROPERTY(qreal restingCameraWidth READ restingCameraWidth NOTIFY layoutChanged)
@@ -110,7 +111,9 @@ public:
     int bodyAnimationMs() const;
     qreal bodyAnimationOvershoot() const { return m_bodyAnimation.overshoot; }
     int positionAnimationMs() const { return 250; }
-    int glowFadeMs() const { return 450; }
+    // The glow eases in over 0.25 s and eases in and out over 0.45 s when it ends.
+    int glowFadeInMs() const { return 250; }
+    int glowFadeOutMs() const { return 450; }
 
     bool targetIsExpanded() const;
     bool targetIsPositioned() const;

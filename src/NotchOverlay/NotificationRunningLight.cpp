@@ -12,6 +12,11 @@ Frame frame(qreal secondsSinceStart, bool continuous)
     return {std::min<qreal>(t / 0.35, 1) * fade, 0.88 + 0.12 * std::sin(3.2 * t), 0.46 * t};
 }
 
+bool hasEnded(qreal secondsSinceStart, bool continuous)
+{
+    return !continuous && secondsSinceStart >= 5;
+}
+
 QList<QPair<qreal, qreal>> beamIntervals(qreal progress, qreal length)
 {
     const qreal head = progress - std::floor(progress);

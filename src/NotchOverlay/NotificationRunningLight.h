@@ -16,6 +16,9 @@ struct Frame {
 // A start in the future counts as 0 s; a continuous glow never fades.
 Frame frame(qreal secondsSinceStart, bool continuous);
 
+// Whether every later frame is dark (a glow that is not continuous has faded out after 5 s).
+bool hasEnded(qreal secondsSinceStart, bool continuous);
+
 // The rim fractions one beam covers: its head's fractional lap back by its length (0.01 ... 0.999).
 // A beam across the rim's start is two pieces, one at the end and one at the start.
 QList<QPair<qreal, qreal>> beamIntervals(qreal progress, qreal length);

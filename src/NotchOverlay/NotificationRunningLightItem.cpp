@@ -61,10 +61,20 @@ NotificationRunningLightItem::NotificationRunningLightItem(QQuickItem *parent)
     setAcceptHoverEvents(false);
 }
 
+qreal NotificationRunningLightItem::secondsSinceStart() const
+{
+    return m_startTime.isValid() ? m_startTime.msecsTo(SystemClock::shared().wallNow()) / 1000.0 : 0;
+}
+
+bool NotificationRunningLightItem::isRunning() const
+{
+    return isVisible() && opacity() > 0 && m_startTime.isValid()
+        && !NotificationRunningLight::hasEnded(secondsSinceStart(), m_continuous);
+}
+
 void NotificationRunningLightItem::paint(QPainter *painter)
 {
-    const qreal t = m_startTime.isValid() ? m_startTime.msecsTo(SystemClock::shared().wallNow()) / 1000.0 : 0;
-    paintAt(painter, t);
+    paintAt(painter, secondsSinceStart());
 }
 
 void NotificationRunningLightItem::paintAt(QPainter *painter, qreal secondsSinceStart)
@@ -73,7 +83,7 @@ void NotificationRunningLightItem::paintAt(QPainter *painter, qreal secondsSince
     if (frame.intensity <= 0)
         return;
     const qreal c = frame.intensity, d = frame.breathing, p = frame.head;
-    const QRectF rect = boundingRect();
+    const QRectF rect = boundingRect().adjusted(haloMarginPoints, haloMarginPoints, -haloMarginPoints, -haloMarginPoints);
     const QPainterPath rim = m_rim.path(rect);
     painter->setRenderHint(QPainter::Antialiasing);
 
@@ -110,11 +120,18 @@ void NotificationRunningLightItem::itemChange(ItemChange change, const ItemChang
 {
     if (change == ItemSceneChange) {
         disconnect(m_frameConnection);
-        // Redraw on every frame while on screen.
+        // The next frame follows each frame only while the light runs; each request for a frame
+        // keeps the whole window redrawing.
         if (data.window)
-            m_frameConnection = connect(data.window, &QQuickWindow::frameSwapped, this, [this] { update(); });
+            m_frameConnection = connect(data.window, &QQuickWindow::frameSwapped, this, [this] {
+                if (isRunning())
+                    update();
+            });
     }
     QQuickPaintedItem::itemChange(change, data);
+    // Shown again (or made opaque again): start the frames.
+    if ((change == ItemVisibleHasChanged || change == ItemOpacityHasChanged) && isRunning())
+        update();
 }
 
 void NotificationRunningLightItem::changed()

@@ -1,5 +1,8 @@
 #include "QuickNotchWindowBackend.h"
 
+#include "NotchBodyItem.h"
+#include "WindowStacking.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
@@ -8,6 +11,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QLoggingCategory>
+#include <QPolygon>
+#include <QRegion>
 
 Q_LOGGING_CATEGORY(lcNotchWindow, "app.fenwold.brimlet.notch")
 
@@ -52,9 +57,16 @@ void NotchWindow::setLevel(NotchWindowLevel level)
 
 void NotchWindow::orderFront()
 {
+    WindowStacking &stacking = WindowStacking::shared();
+    const bool shapes = !stacking.hasCompositingManager();
+    if (shapes != m_shapesToBody) {
+        m_shapesToBody = shapes;
+        updateShape();
+    }
     if (!QQuickWindow::isVisible())
         QQuickWindow::show();
     raise();
+    stacking.keepAbove(this);
 }
 
 void NotchWindow::orderOut()
@@ -108,6 +120,48 @@ void NotchWindow::setContent(QQuickItem *content)
         return;
     content->setParentItem(contentItem());
     content->setSize(QSizeF(size()));
+    followBodyOutline();
+}
+
+void NotchWindow::followBodyOutline()
+{
+    for (const auto &connection : std::as_const(m_bodyConnections))
+        disconnect(connection);
+    m_bodyConnections.clear();
+    m_body = m_content ? m_content->findChild<NotchBodyItem *>() : nullptr;
+    if (!m_body)
+        return;
+    // The outline moves with the body and with every item that carries it.
+    m_bodyConnections.append(connect(m_body, &NotchBodyItem::shapeChanged, this, [this] { scheduleShapeUpdate(); }));
+    for (QQuickItem *item = m_body; item && item != contentItem(); item = item->parentItem()) {
+        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
+            m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
+    }
+    scheduleShapeUpdate();
+}
+
+void NotchWindow::scheduleShapeUpdate()
+{
+    if (!m_shapesToBody || m_shapeUpdatePending)
+        return;
+    // Width, height and position change together while the body animates: one shape per turn.
+    m_shapeUpdatePending = true;
+    QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
+}
+
+void NotchWindow::updateShape()
+{
+    m_shapeUpdatePending = false;
+    if (!m_shapesToBody || !m_body) {
+        setMask(QRegion());
+        return;
+    }
+    const QPolygon polygon = m_body->outline().translated(m_body->mapToScene(QPointF())).toFillPolygon().toPolygon();
+    QRegion region(polygon, Qt::WindingFill);
+    // An empty region would lift the shape altogether; a pixel outside the window shows nothing.
+    if (region.isEmpty())
+        region = QRegion(-1, -1, 1, 1);
+    setMask(region);
 }
 
 bool NotchWindow::event(QEvent *event)

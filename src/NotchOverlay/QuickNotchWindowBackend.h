@@ -6,11 +6,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+class NotchBodyItem;
 class QQmlComponent;
 class QQmlEngine;
 
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
 // unless asked and lets the pointer through (transparent for input) outside its interactive area.
+// It is raised again whenever another window goes above it. Without a compositing manager the
+// window system cannot blend its transparent parts, so the window is then shaped to the body's
+// outline instead of showing as a black box.
 class NotchWindow : public QQuickWindow, public NotchPanel {
     Q_OBJECT
 public:
@@ -39,10 +43,17 @@ protected:
 
 private:
     void setWindowFlag(Qt::WindowType flag, bool on);
+    void followBodyOutline();
+    void scheduleShapeUpdate();
+    void updateShape();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
     bool m_ignoresMouseEvents = true;
     QPointer<QQuickItem> m_content;
+    QPointer<NotchBodyItem> m_body;
+    QList<QMetaObject::Connection> m_bodyConnections;
+    bool m_shapesToBody = false;
+    bool m_shapeUpdatePending = false;
 };
 
 // Makes the panel window with the overlay's root view as its content.

@@ -79,3 +79,17 @@ TEST(SymbolCatalog, malformedLinesAreSkippedAndReported)
     EXPECT_EQ(catalog.malformedLines().size(), 3);
     EXPECT_EQ(log.lines().filter(QStringLiteral("Symbol table line ignored")).size(), 3);
 }
+
+TEST(SymbolCatalog, keyboardLightChipSymbolsHaveGlyphsOfTheirOwn)
+{
+    SymbolCatalog catalog(SymbolCatalog::bundledTable());
+    const char32_t fallback = SymbolCatalog::fallbackCodePoint;
+    struct Row { const char *name; };
+    const Row rows[] = {{"lightbulb.fill"}, {"lightbulb.slash"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(catalog.glyph(QString::fromLatin1(row.name)), QString::fromUcs4(&fallback, 1));
+    }
+    // On and off must look different.
+    EXPECT_NE(catalog.codePoint(QStringLiteral("lightbulb.fill")), catalog.codePoint(QStringLiteral("lightbulb.slash")));
+}

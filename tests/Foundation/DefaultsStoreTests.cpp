@@ -5,9 +5,17 @@
 #include <QPointF>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,4 +147,138 @@ TEST(DefaultsStore, notifiesChangedKeysAndRefusesUnsupportedValues)
     store.remove(QStringLiteral("never-stored"));
     EXPECT_FALSE(store.setObject(QStringLiteral("bad"), QVariant::fromValue(QPointF(1, 2))));
     EXPECT_EQ(changed, (QStringList{QStringLiteral("a"), QStringLiteral("a")}));
+}
+
+namespace {
+
+// A socket inode: it exists, but open() fails with ENXIO even for root.
+void makeSocketAt(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
+const QByteArray keptFile = R"({"format":1,"values":{"kept":{"type":"string","value":"mine"}}})";
+
+} // namespace
+
+TEST(DefaultsStore, aFileThatCannotBeReadIsNeverReplaced)
+{
+    struct Row {
+        const char *tag;
+        bool needsNonRoot;
+        std::function<void(const QString &)> spoil;
+        std::function<void(const QString &)> heal;
+    };
+    const Row rows[] = {
+        {"cannot be opened at all", false, [](const QString &path) { makeSocketAt(path); },
+         [](const QString &path) {
+             QFile::remove(path);
+             writeAll(path, keptFile);
+         }},
+        {"no permission to read", true,
+         [](const QString &path) {
+             writeAll(path, keptFile);
+             QFile::setPermissions(path, QFileDevice::WriteOwner);
+         },
+         [](const QString &path) { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        if (row.needsNonRoot && ::geteuid() == 0)
+            continue;  // root reads any file
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+        row.spoil(path);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+        DefaultsStore store(path);
+        store.setBool(QStringLiteral("fresh"), true);
+        EXPECT_EQ(store.boolean(QStringLiteral("fresh")), true);  // kept in memory
+        EXPECT_FALSE(store.lastWriteError().isEmpty());
+        EXPECT_TRUE(store.hasUnsavedChanges());
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
+
+        // Once the file can be read again the next change is merged into it.
+        row.heal(path);
+        store.setBool(QStringLiteral("later"), true);
+        EXPECT_TRUE(store.lastWriteError().isEmpty());
+        EXPECT_FALSE(store.hasUnsavedChanges());
+        DefaultsStore reloaded(path);
+        EXPECT_EQ(reloaded.string(QStringLiteral("kept")), QStringLiteral("mine"));
+        EXPECT_EQ(reloaded.boolean(QStringLiteral("fresh")), true);
+        EXPECT_EQ(reloaded.boolean(QStringLiteral("later")), true);
+    }
+}
+
+TEST(DefaultsStore, twoStoresOnOneFileKeepEachOthersChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    DefaultsStore first(path);
+    DefaultsStore second(path);
+    QStringList seenBySecond;
+    QObject::connect(&second, &DefaultsStore::changed, [&](const QString &key) { seenBySecond.append(key); });
+
+    first.setString(QStringLiteral("a"), QStringLiteral("from first"));
+    first.setString(QStringLiteral("shared"), QStringLiteral("first"));
+    second.setString(QStringLiteral("b"), QStringLiteral("from second"));
+    // The second store picked up the first one's keys while saving and said so.
+    EXPECT_EQ(second.string(QStringLiteral("a")), QStringLiteral("from first"));
+    EXPECT_TRUE(seenBySecond.contains(QStringLiteral("a")));
+    first.remove(QStringLiteral("a"));
+    second.setString(QStringLiteral("shared"), QStringLiteral("second"));
+
+    DefaultsStore reloaded(path);
+    EXPECT_FALSE(reloaded.contains(QStringLiteral("a")));  // a removal elsewhere is not undone
+    EXPECT_EQ(reloaded.string(QStringLiteral("b")), QStringLiteral("from second"));
+    EXPECT_EQ(reloaded.string(QStringLiteral("shared")), QStringLiteral("second"));  // the last writer wins
+}
+
+TEST(DefaultsStore, oneStorePerFileInAProcess)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    DefaultsStore *store = DefaultsStore::forFile(path);
+    EXPECT_EQ(DefaultsStore::forFile(dir.path() + QStringLiteral("/./defaults.json")), store);
+    delete store;
+    DefaultsStore *again = DefaultsStore::forFile(path);
+    EXPECT_NE(again, nullptr);
+    delete again;
+}
+
+TEST(DefaultsStore, twoProcessesWritingAtOnceLoseNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    constexpr int writes = 60;
+    auto writeKeys = [&](const char *prefix) {
+        DefaultsStore store(path);
+        for (int i = 0; i < writes; ++i)
+            store.setInteger(QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i), i);
+        return store.lastWriteError().isEmpty();
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(writeKeys("child") ? 0 : 1);
+    EXPECT_TRUE(writeKeys("parent"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const DefaultsStore reloaded(path);
+    EXPECT_EQ(reloaded.keys().size(), 2 * writes);
 }

@@ -95,3 +95,25 @@ TEST(HttpClient, silentServerTimesOutOnTheSchedulerClock)
     ASSERT_TRUE(response);
     EXPECT_EQ(response->error, HttpResponse::Error::timedOut);
 }
+
+TEST(HttpClient, everyRedirectTargetPassesTheSchemeRule)
+{
+    Harness h;
+    h.server.route(QStringLiteral("/final"), {200, "done"});
+    h.server.route(QStringLiteral("/to-plain-elsewhere"), {302, "", "text/plain", false, "http://example.invalid/leak"});
+    h.server.route(QStringLiteral("/to-loopback"), {302, "", "text/plain", false, "/final"});
+    struct Row { const char *tag; const char *path; HttpResponse::Error error; QByteArray body; };
+    const Row rows[] = {
+        {"plain http to another host", "/to-plain-elsewhere", HttpResponse::Error::insecureScheme, ""},
+        {"back to loopback", "/to-loopback", HttpResponse::Error::none, "done"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        HttpRequest request;
+        request.url = h.server.url(QString::fromLatin1(row.path));
+        const auto response = h.get(request);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();
+        EXPECT_EQ(response->body, row.body);
+    }
+}

@@ -3,6 +3,9 @@
 #include "Scheduler.h"
 #include "TestWait.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -63,11 +66,14 @@ TEST(ProcessRunner, missingProgramFailsToStart)
 TEST(ProcessRunner, timeLimitOnTheSchedulerClockKillsTheChild)
 {
     Harness h;
+    QTemporaryDir dir;
+    const QString started = dir.filePath(QStringLiteral("started"));
     std::optional<ProcessResult> result;
-    ProcessRequest request{QStringLiteral("/bin/sleep"), {QStringLiteral("30")}};
+    // The child marks that it runs, then waits far longer than the limit.
+    ProcessRequest request{QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("touch \"$0\"; exec sleep 30"), started}};
     request.timeLimit = 5s;
     h.runner.run(request, &h.context, [&](const ProcessResult &r) { result = r; });
-    ASSERT_TRUE(waitUntil([] { return true; }));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(started); }));
     h.clock.advance(4s);
     QCoreApplication::processEvents();
     EXPECT_FALSE(result);
@@ -97,4 +103,27 @@ TEST(ProcessRunner, noCompletionAfterTheContextIsGone)
     h.runner.run({QStringLiteral("/bin/true"), {}}, &h.context, [&](const ProcessResult &) { other = true; });
     ASSERT_TRUE(waitUntil([&] { return other; }));
     EXPECT_FALSE(called);
+}
+
+TEST(ProcessRunner, outputPastTheLimitEndsTheChildAndFails)
+{
+    Harness h;
+    struct Row { const char *tag; QStringList script; ProcessResult::Outcome outcome; qsizetype out; qsizetype err; };
+    const Row rows[] = {
+        {"endless output", {QStringLiteral("-c"), QStringLiteral("exec yes")}, ProcessResult::Outcome::outputTooLarge, 4096, 0},
+        {"endless error output", {QStringLiteral("-c"), QStringLiteral("exec yes >&2")}, ProcessResult::Outcome::outputTooLarge, 0, 4096},
+        {"one byte too many", {QStringLiteral("-c"), QStringLiteral("head -c 4097 /dev/zero")}, ProcessResult::Outcome::outputTooLarge, 4096, 0},
+        {"exactly the limit", {QStringLiteral("-c"), QStringLiteral("head -c 4096 /dev/zero")}, ProcessResult::Outcome::exited, 4096, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ProcessRequest request{QStringLiteral("/bin/sh"), row.script};
+        request.outputLimit = 4096;
+        const auto result = h.run(request);  // the manual clock never reaches the time limit
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->outcome, row.outcome);
+        EXPECT_EQ(result->succeeded(), row.outcome == ProcessResult::Outcome::exited);
+        EXPECT_EQ(result->standardOutput.size(), row.out);
+        EXPECT_EQ(result->standardError.size(), row.err);
+    }
 }

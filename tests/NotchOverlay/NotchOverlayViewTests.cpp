@@ -12,11 +12,14 @@
 #include "FakeScreenCatalog.h"
 #include "ManualClock.h"
 
+#include <QAnimationDriver>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 TEST(NotchOverlayView, reportsTheClosedBodyAsItsInteractiveArea)
 {
@@ -56,6 +59,78 @@ TEST(NotchOverlayView, reportsTheClosedBodyAsItsInteractiveArea)
         auto *item = qobject_cast<QQuickItem *>(root.get());
         EXPECT_EQ(item->height(), model.rootHeight());
     }
+}
+
+namespace {
+
+// Qt Quick animations advanced by hand, as the manual clock advances the scheduler.
+class SteppedAnimationDriver : public QAnimationDriver {
+public:
+    SteppedAnimationDriver() { install(); }
+    ~SteppedAnimationDriver() override { uninstall(); }
+    qint64 elapsed() const override { return m_elapsed; }
+    void step(qint64 milliseconds)
+    {
+        QCoreApplication::processEvents();  // animations start on a queued call
+        m_elapsed += milliseconds;
+        advance();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+} // namespace
+
+TEST(NotchOverlayView, runningLightSurroundsTheBodyAndFadesInOverAQuarterSecond)
+{
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    BrimletSettings settings(defaults);
+    FakeScreenCatalog screens;
+    screens.setScreens({notchedScreen()});
+    FakeLockStateSource lockState;
+    FakeNotchWindowBackend backend;
+    NotchWindowController window(backend, screens, lockState, settings, scheduler);
+    NotchOverlayController overlay(window, scheduler, settings, screens, lockState);
+    FakeNotificationWatcher watcher;
+    NotificationGlowManager glow(scheduler, defaults, watcher);
+    NotchOverlayViewModel model(overlay, glow, settings, lockState, scheduler);
+    SteppedAnimationDriver animations;
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&overlay)},
+         {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *body = root->findChild<QQuickItem *>(QStringLiteral("body"));
+    auto *light = root->findChild<QQuickItem *>(QStringLiteral("runningLight"));
+    ASSERT_TRUE(body && light);
+
+    // The light's item reaches past the body on every side by its halo margin.
+    const qreal margin = light->property("haloMargin").toReal();
+    EXPECT_GT(margin, 0);
+    EXPECT_EQ(light->mapRectToItem(body, light->boundingRect()), body->boundingRect().adjusted(-margin, -margin, margin, margin));
+
+    EXPECT_EQ(light->opacity(), 0);
+    glow.triggerGlow(Qt::cyan, 5.0);
+    animations.step(0);  // the fade starts
+    animations.step(125);
+    EXPECT_GT(light->opacity(), 0.3);
+    EXPECT_LT(light->opacity(), 1);
+    animations.step(125);
+    EXPECT_EQ(light->opacity(), 1);  // fully in after 0.25 s
+
+    clock.advance(5s);  // the glow ends and fades out more slowly
+    ASSERT_FALSE(model.showsGlow());
+    animations.step(0);
+    animations.step(250);
+    EXPECT_GT(light->opacity(), 0);
+    animations.step(200);
+    EXPECT_EQ(light->opacity(), 0);
 }
 
 TEST(ScanAnimationView, showsTheStillAndHandsItsMediaToTheHost)

@@ -3,12 +3,17 @@
 #include "NotificationRunningLightItem.h"
 #include "PathTrimming.h"
 
+#include "Clock.h"
+#include "TestWait.h"
+
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 TEST(NotificationRunningLight, intensityOverTheGlow)
@@ -122,4 +127,101 @@ TEST(NotificationRunningLight, itemDrawsNothingAtTheEdgesOfTheGlow)
     EXPECT_EQ(litPixels(5), 0);
     item.setContinuous(true);
     EXPECT_GT(litPixels(5), 500);
+}
+
+TEST(NotificationRunningLightItem, asksForFramesOnlyWhileAGlowRunsAndItIsVisible)
+{
+    struct Row {
+        const char *tag;
+        bool visible;
+        qreal opacity;
+        qreal startedSecondsAgo;  // negative: no glow has started
+        bool continuous;
+        bool expectsFrames;
+    };
+    const Row rows[] = {
+        {"idle panel: no glow, hidden light", false, 0, -1, false, false},
+        {"hidden light of an old glow", false, 0, 2, false, false},
+        {"transparent light", true, 0, 2, false, false},
+        {"glow faded out, light still shown", true, 1, 6, false, false},
+        {"glow running", true, 1, 1, false, true},
+        {"continuous glow long after its start", true, 1, 60, true, true},
+    };
+    // A window that redraws on every frame: the panel's frames are counted against its frames,
+    // not against wall time.
+    QQuickWindow reference;
+    reference.resize(100, 40);
+    // Parented after construction, as QML does: the scene change then reaches the item's override.
+    auto *pacer = new NotificationRunningLightItem;
+    pacer->setParentItem(reference.contentItem());
+    pacer->setSize(QSizeF(100, 40));
+    pacer->setContinuous(true);
+    pacer->setStartTime(SystemClock::shared().wallNow());
+    int referenceFrames = 0;
+    QObject::connect(&reference, &QQuickWindow::frameSwapped, &reference, [&] { ++referenceFrames; }, Qt::DirectConnection);
+    reference.show();
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QQuickWindow panel;
+        panel.resize(200, 60);
+        auto *light = new NotificationRunningLightItem;
+        light->setParentItem(panel.contentItem());
+        light->setSize(QSizeF(200, 60));
+        light->setVisible(row.visible);
+        light->setOpacity(row.opacity);
+        light->setContinuous(row.continuous);
+        if (row.startedSecondsAgo >= 0)
+            light->setStartTime(SystemClock::shared().wallNow().addMSecs(qint64(-row.startedSecondsAgo * 1000)));
+        std::atomic<int> panelFrames = 0;
+        QObject::connect(&panel, &QQuickWindow::frameSwapped, &panel, [&] { ++panelFrames; }, Qt::DirectConnection);
+        panel.show();
+        ASSERT_TRUE(waitUntil([&] { return panelFrames > 0; }));  // the first picture
+        const int before = panelFrames;
+        const int start = referenceFrames;
+        ASSERT_TRUE(waitUntil([&] { return referenceFrames >= start + 12; }));
+        EXPECT_EQ(light->isRunning(), row.expectsFrames);
+        if (row.expectsFrames)
+            EXPECT_GE(panelFrames - before, 6);
+        else
+            EXPECT_EQ(panelFrames - before, 0);
+    }
+}
+
+TEST(NotificationRunningLight, haloAroundTheRimFitsInsideTheItem)
+{
+    const qreal margin = NotificationRunningLightItem::haloMarginPoints;
+    struct Row { const char *tag; const char *style; qreal top; qreal bottom; QSizeF body; };
+    const Row rows[] = {{"notch", "notch", 6, 14, {208, 32}}, {"open island", "notch", 16, 60, {380, 175}},
+                        {"pill", "pill", 12, 12, {80, 24}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        NotificationRunningLightItem item;
+        item.setSize(row.body + QSizeF(2 * margin, 2 * margin));
+        item.setPanelStyle(QString::fromLatin1(row.style));
+        item.setTopRadius(row.top);
+        item.setBottomRadius(row.bottom);
+        item.setContinuous(true);
+        const QSize size = item.size().toSize();
+        // Several moments, so that the beams and their shadows pass every part of the rim.
+        int outsideBody = 0;
+        for (qreal t = 0.4; t < 2.6; t += 0.1) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            item.paintAt(&painter, t);
+            painter.end();
+            for (int y = 0; y < size.height(); ++y) {
+                ASSERT_EQ(qAlpha(image.pixel(0, y)), 0) << "cut off at the left, t " << t;
+                ASSERT_EQ(qAlpha(image.pixel(size.width() - 1, y)), 0) << "cut off at the right, t " << t;
+            }
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(qAlpha(image.pixel(x, size.height() - 1)), 0) << "cut off at the bottom, t " << t;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    outsideBody += !QRectF(margin, margin, row.body.width(), row.body.height()).contains(x + 0.5, y + 0.5)
+                                   && qAlpha(image.pixel(x, y)) > 0;
+        }
+        EXPECT_GT(outsideBody, 0);  // the halo does reach beyond the body
+    }
 }

@@ -41,6 +41,8 @@ void LoopbackHttpServer::handle(QTcpSocket *socket)
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
     response += "Content-Type: " + reply.contentType + "\r\n";
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.location.isEmpty())
+        response += "Location: " + reply.location + "\r\n";
     response += "Connection: close\r\n\r\n";
     response += reply.body;
     socket->write(response);

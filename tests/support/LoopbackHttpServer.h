@@ -17,6 +17,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         bool silent = false;
+        QByteArray location;  // sent as a Location header when set (redirects)
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);

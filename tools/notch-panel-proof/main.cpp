@@ -1,5 +1,7 @@
 // Shows the real notch panel over another window on the current X display, takes a screenshot and
-// checks that the panel hangs from the top centre of the screen above that window.
+// checks that the panel hangs from the top centre of the screen above that window, stays above
+// windows shown or raised after it, and (with no compositing manager, as on Xvfb) shows only its
+// body instead of a black box.
 // Usage: notch-panel-proof <screenshot.png>
 
 #include "NotchOverlayController.h"
@@ -22,15 +24,24 @@
 #include <QRasterWindow>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
 // A plain window that fills the screen with one colour: the window the panel must cover.
 class Bystander : public QRasterWindow {
+public:
+    explicit Bystander(QColor color = QColor(220, 30, 30)) : m_color(color) {}
+
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(220, 30, 30)); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_color); }
+
+private:
+    QColor m_color;
 };
 
 bool waitFor(const std::function<bool()> &done, int milliseconds)
@@ -53,6 +64,33 @@ void settle(int milliseconds)
 bool isRed(QRgb pixel)
 {
     return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+bool isGreen(QRgb pixel)
+{
+    return qGreen(pixel) > 180 && qRed(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// Claims the selection a compositing manager owns, as one does when it starts.
+bool claimCompositingSelection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t owner = xcb_generate_id(connection);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, owner, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return false;
+    xcb_set_selection_owner(connection, owner, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    xcb_flush(connection);
+    return true;
 }
 
 } // namespace
@@ -119,6 +157,12 @@ int main(int argc, char *argv[])
     check(frame.size() == QSizeF(614, 673), "panel is 614 x 673 (no camera housing)");
     check(!isRed(shot.pixel(notch)), "the notch at the top centre covers the other window");
     check(isRed(shot.pixel(beside)) && isRed(shot.pixel(below)), "the other window shows around the panel");
+    // No compositing manager runs here: the window is shaped to the body, so the parts of the
+    // panel around the body show the window below rather than black.
+    const QPoint insidePanel(int(frame.left()) + 20, int(frame.center().y()));
+    const QPoint insideCorner(int(frame.right()) - 4, int(frame.bottom()) - 4);
+    check(isRed(shot.pixel(insidePanel)) && isRed(shot.pixel(insideCorner)),
+          "inside the panel's frame but outside the body the other window shows");
     // Without a compositor the X server shows transparent pixels as black; the panel's own picture
     // shows that only the notch body is opaque.
     if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
@@ -127,6 +171,24 @@ int main(int argc, char *argv[])
         check(qAlpha(content.pixel(local)) == 255, "the notch body is opaque");
         check(qAlpha(content.pixel(20, int(frame.height()) / 2)) == 0, "the rest of the panel is transparent");
     }
+
+    // A window shown after the panel, and then the first window raised again: the panel stays on top.
+    Bystander later(QColor(30, 200, 30));
+    later.setFlag(Qt::FramelessWindowHint);
+    later.setGeometry(screenRect);
+    later.show();
+    waitFor([&] { return later.isExposed(); }, 5000);
+    settle(500);
+    const QImage afterLater = screen->grabWindow(0).toImage();
+    check(isGreen(afterLater.pixel(beside)), "a window shown later covers the screen around the panel");
+    check(!isGreen(afterLater.pixel(notch)), "but not the panel");
+    bystander.raise();
+    settle(500);
+    const QImage afterRaise = screen->grabWindow(0).toImage();
+    check(isRed(afterRaise.pixel(beside)), "the first window raised again covers the screen around the panel");
+    check(!isRed(afterRaise.pixel(notch)), "but not the panel");
+    later.hide();
+    settle(300);
 
     // Taking the pointer and key focus changes the window's input flags while it is shown; it must
     // stay where it is and keep covering the other window.
@@ -145,5 +207,16 @@ int main(int argc, char *argv[])
     QCursor::setPos(screen, beside);
     settle(300);
     check(!windowController->pointerWasOverPanel(), "the pointer beside it passes through");
+
+    // A compositing manager starts (it claims _NET_WM_CM_S<screen>): the next time the panel is
+    // brought forward it is no longer shaped, the compositor blending its transparent parts.
+    check(!window->mask().isEmpty(), "without a compositing manager the window is shaped");
+    if (!claimCompositingSelection()) {
+        check(false, "could not claim the compositing manager's selection");
+        return 1;
+    }
+    NotificationGlowManager::shared()->triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
+    settle(300);
+    check(window->mask().isEmpty(), "with a compositing manager the whole window is shown");
     return ok ? 0 : 1;
 }

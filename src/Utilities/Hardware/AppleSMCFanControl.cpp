@@ -313,6 +313,8 @@ AppleSMCFanControl::Outcome AppleSMCFanControl::toolOutcome(const ProcessResult 
         return {false, result.errorText};
     case ProcessResult::Outcome::crashed:
         return {false, QStringLiteral("The fan control tool crashed.")};
+    case ProcessResult::Outcome::outputTooLarge:
+        return {false, QStringLiteral("The fan control tool wrote more output than expected.")};
     case ProcessResult::Outcome::exited:
         break;
     }

@@ -1,0 +1,154 @@
+#include "X11WindowStacking.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcWindowStacking, "app.fenwold.brimlet.stacking")
+
+namespace {
+
+class NullWindowStacking final : public WindowStacking {
+public:
+    void keepAbove(QWindow *) override {}
+    bool hasCompositingManager() override { return true; }
+};
+
+struct FreeDeleter {
+    void operator()(void *pointer) const { std::free(pointer); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
+
+WindowStacking &WindowStacking::shared()
+{
+    static WindowStacking *stacking = [] () -> WindowStacking * {
+        if (X11WindowStacking *x11 = X11WindowStacking::create(qApp))
+            return x11;
+        return new NullWindowStacking;
+    }();
+    return *stacking;
+}
+
+X11WindowStacking *X11WindowStacking::create(QObject *parent)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return nullptr;
+    const int screenNumber = x11->display() ? DefaultScreen(x11->display()) : 0;
+    return new X11WindowStacking(x11->connection(), screenNumber, parent);
+}
+
+X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, int screenNumber, QObject *parent)
+    : WindowStacking(parent)
+    , m_connection(connection)
+    , m_screenNumber(screenNumber)
+{
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; screens.rem && i < m_screenNumber; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem)
+        m_root = screens.data->root;
+}
+
+X11WindowStacking::~X11WindowStacking()
+{
+    if (m_watching && qApp)
+        qApp->removeNativeEventFilter(this);
+}
+
+void X11WindowStacking::keepAbove(QWindow *window)
+{
+    m_window = window;
+    watchRootWindow();
+}
+
+void X11WindowStacking::watchRootWindow()
+{
+    if (m_watching || !m_root)
+        return;
+    // Add to the events Qt already selects on the root window; replacing them would break Qt.
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
+    if (!attributes) {
+        qCWarning(lcWindowStacking) << "Cannot read the root window's event mask; the panel is not kept above";
+        return;
+    }
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+    qApp->installNativeEventFilter(this);
+    m_watching = true;
+}
+
+bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !m_window || !m_window->isVisible())
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const xcb_window_t kept = xcb_window_t(m_window->winId());
+    switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+        // A window mapped later lands on top of the stack.
+        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        if (map->event == m_root && map->window != kept)
+            scheduleRaise();
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        // Restacked directly above the kept window (the sibling just below it is ours).
+        const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+        if (configure->event == m_root && configure->window != kept && configure->above_sibling == kept)
+            scheduleRaise();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void X11WindowStacking::scheduleRaise()
+{
+    if (m_raisePending)
+        return;
+    m_raisePending = true;
+    QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+}
+
+void X11WindowStacking::raise()
+{
+    m_raisePending = false;
+    if (!m_window || !m_window->isVisible())
+        return;
+    constexpr int raisesPerSecond = 8;
+    const Instant now = SystemClock::shared().now();
+    if (now - m_raiseWindowStart >= std::chrono::seconds(1)) {
+        m_raiseWindowStart = now;
+        m_raisesInWindow = 0;
+    }
+    if (++m_raisesInWindow > raisesPerSecond)
+        return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, xcb_window_t(m_window->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(m_connection);
+}
+
+bool X11WindowStacking::hasCompositingManager()
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNumber);
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 1, uint16_t(name.size()), name.constData()), nullptr));
+    if (!atom || atom->atom == XCB_NONE)
+        return false;  // nobody ever claimed it
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "WindowStacking.h"
+
+#include "Clock.h"
+
+#include <QAbstractNativeEventFilter>
+
+struct xcb_connection_t;
+
+// On X11: selects structure changes of the root window's children, and when another top-level
+// window is mapped or stacked directly above the kept window, raises the kept window again (one
+// raise per turn of the event loop, at most a few per second so that two programs that both insist
+// on the top do not raise each other without end). A compositing manager is the owner of
+// _NET_WM_CM_S<screen>.
+class X11WindowStacking final : public WindowStacking, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    // Null when the application does not run on X11.
+    static X11WindowStacking *create(QObject *parent = nullptr);
+    ~X11WindowStacking() override;
+
+    void keepAbove(QWindow *window) override;
+    bool hasCompositingManager() override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    X11WindowStacking(xcb_connection_t *connection, int screenNumber, QObject *parent);
+    void watchRootWindow();
+    void scheduleRaise();
+    void raise();
+
+    xcb_connection_t *m_connection;
+    int m_screenNumber;
+    quint32 m_root = 0;
+    bool m_watching = false;
+    bool m_raisePending = false;
+    Instant m_raiseWindowStart {};
+    int m_raisesInWindow = 0;
+    QPointer<QWindow> m_window;
+};

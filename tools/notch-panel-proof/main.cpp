@@ -215,7 +215,7 @@ int main(int argc, char *argv[])
         check(false, "could not claim the compositing manager's selection");
         return 1;
     }
-    NotificationGlowManager::shared()->triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
+    glow.triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
     settle(300);
     check(window->mask().isEmpty(), "with a compositing manager the whole window is shown");
     return ok ? 0 : 1;

@@ -235,6 +235,39 @@ TEST(FaceModels, missingLandmarkModelIsADetectionError)
     }
 }
 
+namespace {
+QStringList loggedWarnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        loggedWarnings.append(message);
+}
+} // namespace
+
+// Every frame fails while the model is missing, a frame without a face too (it is not "no face"),
+// and the log says why once, not once per frame.
+TEST(FaceModels, missingLandmarkModelFailsEveryFrameAndIsLoggedOnce)
+{
+    const auto detector = FaceLandmarkDetector::makeDlib(QStringLiteral("/nonexistent/shape_predictor.dat"));
+    QImage empty(640, 480, QImage::Format_RGB32);
+    empty.fill(QColor(128, 128, 128));
+    const QImage frames[] = {empty, framed(photosOf(QStringLiteral("John_Savage"))[0]), empty, empty};
+    loggedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    int failures = 0;
+    for (const QImage &frame : frames) {
+        try {
+            FaceDetector::detectFaces(frame, *detector);
+        } catch (const FaceDetectionError &) {
+            ++failures;
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(failures, 4);
+    ASSERT_EQ(loggedWarnings.size(), 1) << qPrintable(loggedWarnings.join(QLatin1Char('\n')));
+    EXPECT_TRUE(loggedWarnings.first().contains(QStringLiteral("/nonexistent/shape_predictor.dat")));
+}
+
 // Every same-person pair scores above every different-person pair, and the acceptance rule at
 // the default threshold takes a held-out photo for its own person only.
 TEST(FaceModels, realModelTellsThePeopleApart)

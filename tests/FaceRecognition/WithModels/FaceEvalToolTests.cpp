@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -49,12 +50,6 @@ TEST(FaceEvalTool, readsA48MegapixelPhotoAndReportsUnreadableImagesInPlace)
     ASSERT_TRUE(folder.isValid());
     const QString fixture = faces + QStringLiteral("John_Salley/000179_02159509.jpg");
 
-    // The memory the tool needs for a small photo: what it holds besides the picture.
-    const EvalRun small = faceEval({fixture});
-    ASSERT_EQ(small.exitCode, 0);
-    ASSERT_EQ(small.lines.size(), 1);
-    EXPECT_EQ(small.lines[0][QStringLiteral("faces")].toArray().size(), 1);
-
     const QString large = folder.filePath(QStringLiteral("large.jpg"));
     {
         QImage photo(8000, 6000, QImage::Format_RGB888);
@@ -65,6 +60,7 @@ TEST(FaceEvalTool, readsA48MegapixelPhotoAndReportsUnreadableImagesInPlace)
         painter.end();
         ASSERT_TRUE(photo.save(large, "JPEG", 90));
     }
+    malloc_trim(0);  // hand the picture's memory back before the tool is forked from this process
     const QString broken = folder.filePath(QStringLiteral("broken.jpg"));
     {
         QFile file(broken);
@@ -72,6 +68,13 @@ TEST(FaceEvalTool, readsA48MegapixelPhotoAndReportsUnreadableImagesInPlace)
         file.write("\xff\xd8\xff\xe0 not a picture");
     }
     const QString missing = folder.filePath(QStringLiteral("missing.png"));
+
+    // The memory the tool needs for a small photo: what it holds besides the picture. Measured
+    // after the large photo was made, as a child's peak includes this process's size at the fork.
+    const EvalRun small = faceEval({fixture});
+    ASSERT_EQ(small.exitCode, 0);
+    ASSERT_EQ(small.lines.size(), 1);
+    EXPECT_EQ(small.lines[0][QStringLiteral("faces")].toArray().size(), 1);
 
     const EvalRun run = faceEval({broken, large, missing, fixture});
     EXPECT_EQ(run.exitCode, 1) << "some images could not be read";
@@ -92,6 +95,8 @@ TEST(FaceEvalTool, readsA48MegapixelPhotoAndReportsUnreadableImagesInPlace)
     ASSERT_EQ(box.size(), 4);
     EXPECT_NEAR(box[0].toDouble() + box[2].toDouble() / 2, 320, 20);
     EXPECT_NEAR(box[2].toDouble(), 0.79 * 192, 20);
-    EXPECT_LT(run.peakKilobytes - small.peakKilobytes, 64 * 1024)
+    // Decoded whole, the picture (192 MB) would raise the peak by about 70 MB even though the tool
+    // loads its larger landmark model only after the picture is gone; read scaled it adds nothing.
+    EXPECT_LT(run.peakKilobytes - small.peakKilobytes, 16 * 1024)
         << "peak " << run.peakKilobytes << " kB against " << small.peakKilobytes << " kB for a small photo";
 }

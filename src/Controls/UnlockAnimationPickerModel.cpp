@@ -27,7 +27,7 @@ UnlockAnimationPickerModel::UnlockAnimationPickerModel(QObject *parent)
 QString UnlockAnimationPickerModel::title() const { return QStringLiteral("Style"); }
 QString UnlockAnimationPickerModel::subtitle() const
 {
-    return QStringLiteral("The animation that appears when unlocking your Mac");
+    return QStringLiteral("The animation that appears when unlocking your screen");
 }
 QString UnlockAnimationPickerModel::icon() const { return QStringLiteral("sparkles.rectangle.stack"); }
 QVariantList UnlockAnimationPickerModel::iconGradient() const { return AppleGradients::purple(); }

@@ -2,7 +2,7 @@
 
 ArcFaceEmbedderError ArcFaceEmbedderError::modelLoadFailed(const QString &reason)
 {
-    return {Kind::modelLoadFailed, QStringLiteral("Failed to load the ArcFace Core ML model: ") + reason};
+    return {Kind::modelLoadFailed, QStringLiteral("Failed to load the ArcFace model: ") + reason};
 }
 
 ArcFaceEmbedderError ArcFaceEmbedderError::unexpectedInputSize(int width, int height, int expectedSide)
@@ -23,11 +23,11 @@ ArcFaceEmbedderError ArcFaceEmbedderError::unexpectedOutput(const QString &detai
 ArcFaceEmbedderError ArcFaceEmbedderError::modelNotFound()
 {
     return {Kind::modelNotFound,
-            QStringLiteral("ArcFace.mlpackage/mlmodelc not found in the app bundle. Run tools/convert_arcface.py, "
-                           "then add brimLet/Models/ArcFace.mlpackage to the Xcode project.")};
+            QStringLiteral("ArcFace.onnx not found beside the program or in the source tree's resources/models. Run "
+                           "scripts/fetch-model (scripts/setup runs it) to install it.")};
 }
 
 ArcFaceEmbedderError ArcFaceEmbedderError::pixelBufferCreationFailed()
 {
-    return {Kind::pixelBufferCreationFailed, QStringLiteral("Couldn't prepare the aligned face image for Core ML.")};
+    return {Kind::pixelBufferCreationFailed, QStringLiteral("Couldn't prepare the aligned face image for the ArcFace model.")};
 }

@@ -42,13 +42,11 @@ QString CameraManager::noCameraMessage()
 QString CameraManager::accessMessage(CameraAuthorizationStatus status)
 {
     const QString advice = status == CameraAuthorizationStatus::restricted
-        ? QStringLiteral("macOS reports this as *restricted* \u2014 not a simple user denial. This usually means Screen "
-                         "Time content restrictions or an MDM/profile policy is blocking camera access for this app; "
-                         "toggling it in System Settings > Privacy & Security > Camera won't help until that "
-                         "restriction is lifted.")
-        : QStringLiteral("Enable it in System Settings > Privacy & Security > Camera. If Brimlet isn't listed there, "
-                         "quit the app, run `tccutil reset Camera app.fenwold.brimlet` in Terminal, then relaunch so "
-                         "macOS asks again.");
+        ? QStringLiteral("The system reports this as *restricted* \u2014 not a simple refusal. A system policy is "
+                         "blocking camera access for this program; changing the video device's permissions won't "
+                         "help until that restriction is lifted.")
+        : QStringLiteral("Your account may not open the camera's video device (/dev/video*). Ask for access to it "
+                         "(usually membership of the \"video\" group), then sign out and back in.");
     return QStringLiteral("Camera access not granted (status: ") + cameraAuthorizationStatusName(status)
         + QStringLiteral("). ") + advice;
 }

@@ -1,5 +1,6 @@
 // The one source file that includes dlib: its headers are heavy to compile.
 #include "FaceLandmarkDetector.h"
+#include "FaceDetectionLog.h"
 #include "FaceRecognitionError.h"
 
 #include <QFileInfo>
@@ -25,6 +26,9 @@ public:
     {
         if (grey.empty() || grey.type() != CV_8UC1)
             throw FaceDetectionError(QStringLiteral("The face detector needs an 8-bit grey image."));
+        // Without its landmark model the detector cannot run: fail on every frame, with or without
+        // a face in view, rather than report empty frames until someone stands before the camera.
+        shapePredictor();
         // The HOG detector keeps scratch state while it scans: one scan at a time per copy.
         dlib::frontal_face_detector detector;
         {
@@ -65,23 +69,34 @@ private:
         std::lock_guard lock(m_mutex);
         if (m_predictor)
             return *m_predictor;
+        // Tried again on every call (installing the model needs no restart), logged only once.
         if (!QFileInfo(m_shapePredictorPath).isFile())
-            throw FaceDetectionError(QStringLiteral("The face landmark model is missing: ") + m_shapePredictorPath);
+            fail(QStringLiteral("The face landmark model is missing: ") + m_shapePredictorPath);
         auto predictor = std::make_unique<dlib::shape_predictor>();
         try {
             dlib::deserialize(m_shapePredictorPath.toStdString()) >> *predictor;
         } catch (const std::exception &error) {
-            throw FaceDetectionError(QStringLiteral("The face landmark model could not be read: ")
-                                     + QString::fromUtf8(error.what()));
+            fail(QStringLiteral("The face landmark model could not be read: ") + QString::fromUtf8(error.what()));
         }
         m_predictor = std::move(predictor);
         return *m_predictor;
+    }
+
+    // Called with m_mutex held.
+    [[noreturn]] void fail(const QString &description)
+    {
+        if (!m_failureLogged) {
+            m_failureLogged = true;
+            qCWarning(lcFaceDetection).noquote() << description;
+        }
+        throw FaceDetectionError(description);
     }
 
     const QString m_shapePredictorPath;
     std::mutex m_mutex;
     std::unique_ptr<dlib::frontal_face_detector> m_detector;
     std::unique_ptr<dlib::shape_predictor> m_predictor;  // read-only once loaded
+    bool m_failureLogged = false;
 };
 
 } // namespace

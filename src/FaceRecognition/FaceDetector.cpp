@@ -10,8 +10,30 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace FaceDetector {
+
+std::optional<QRectF> landmarkBounds(const QList<QPointF> &points)
+{
+    if (points.isEmpty())
+        return std::nullopt;
+    double left = points.first().x();
+    double right = left;
+    double top = points.first().y();
+    double bottom = top;
+    for (const QPointF &p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return std::nullopt;
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    if (!(right > left) || !(bottom > top))
+        return std::nullopt;
+    return QRectF(left, top, right - left, bottom - top);
+}
 
 QList<DetectedFace> detectFaces(const QImage &image)
 {
@@ -43,7 +65,7 @@ QList<DetectedFace> detectFaces(const QImage &image, FaceLandmarkDetector &detec
     faces.reserve(boxes.size());
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         DetectedFace face;
-        face.boundingBox = boxes.at(i);
+        face.boundingBox = i < points.size() ? landmarkBounds(points.at(i)).value_or(boxes.at(i)) : boxes.at(i);
         face.normalizedBoundingBox = DetectedFace::normalizedBox(face.boundingBox, size);
         face.imageSize = size;
         if (i < points.size()) {

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class FaceLandmarkDetector;
 
@@ -18,8 +19,13 @@ namespace FaceDetector {
 inline constexpr int detectionLongSide = 512;
 
 // In the detector's order; empty when there is no face (then landmarks are never looked for).
+// A face's box is the rectangle around its 68 landmarks: the detector's own boxes come in steps
+// of its scanning window (about 20 % apart), too coarse for the minimum face width.
 // Throws FaceDetectionError when the detector cannot run. Thread-safe.
 QList<DetectedFace> detectFaces(const QImage &image);
 QList<DetectedFace> detectFaces(const QImage &image, FaceLandmarkDetector &detector);
+
+// The smallest rectangle holding every point; none for no points, a non-finite point or no area.
+std::optional<QRectF> landmarkBounds(const QList<QPointF> &points);
 
 } // namespace FaceDetector

@@ -9,7 +9,7 @@ public:
 
     static FaceEmbedderError noObservation()
     {
-        return {Kind::noObservation, QStringLiteral("Vision did not produce a feature print for this image.")};
+        return {Kind::noObservation, QStringLiteral("The built-in descriptor produced no feature print for this image.")};
     }
     static FaceEmbedderError unsupportedElementType()
     {

@@ -17,15 +17,15 @@ QString KeychainError::description() const
 {
     switch (code) {
     case Code::accessControlFailed:
-        return QStringLiteral("Couldn't create Keychain access control: ") + payload;
+        return QStringLiteral("Couldn't create keyring access control: ") + payload;
     case Code::osStatus:
         if (!payload.isEmpty())
-            return QStringLiteral("Keychain error: ") + payload;
-        return QStringLiteral("OSStatus ") + QString::number(status);
+            return QStringLiteral("Keyring error: ") + payload;
+        return QStringLiteral("Keyring status ") + QString::number(status);
     case Code::itemNotFound:
-        return QStringLiteral("Keychain item not found.");
+        return QStringLiteral("Keyring item not found.");
     case Code::unexpectedData:
-        return QStringLiteral("Keychain item had an unexpected format.");
+        return QStringLiteral("Keyring item had an unexpected format.");
     case Code::authenticationFailed:
         return QStringLiteral("Authentication was cancelled or failed.");
     }

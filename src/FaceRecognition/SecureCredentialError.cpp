@@ -6,7 +6,7 @@ QString description(SecureCredentialError error)
     case SecureCredentialError::emptyPassword:
         return QStringLiteral("Password cannot be empty.");
     case SecureCredentialError::sessionLocked:
-        return QStringLiteral("Session is locked. Authenticate with Touch ID before storing or using the password.");
+        return QStringLiteral("Session is locked. Authenticate with your account password before storing or using the password.");
     case SecureCredentialError::encryptionFailed:
         return QStringLiteral("Encryption failed.");
     case SecureCredentialError::decryptionFailed:

@@ -4,7 +4,7 @@ QString description(SecureFaceStoreError error)
 {
     switch (error) {
     case SecureFaceStoreError::sessionLocked:
-        return QStringLiteral("Session is locked. Authenticate with Touch ID to access enrolled faces.");
+        return QStringLiteral("Session is locked. Authenticate with your account password to access enrolled faces.");
     }
     return {};
 }

@@ -265,9 +265,9 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
 {
     if (!m_vault.isSessionUnlocked())
         return QStringLiteral("Face Unlock is waiting for the Brimlet session key. Open Settings and authenticate on "
-                              "the Password tab before locking the Mac.");
+                              "the Password tab before locking the screen.");
     if (!m_vault.hasStoredPassword())
-        return QStringLiteral("No stored Mac password is available. Set it up on the Password tab.");
+        return QStringLiteral("No stored account password is available. Set it up on the Password tab.");
     m_profiles.reloadIfUnlocked();
     if (m_profiles.isLocked())
         return QStringLiteral("The encrypted face profile is locked. Authenticate on the Password tab first.");
@@ -289,8 +289,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Face tab.");
     m_pocController.setAccessibilityGranted(m_pocController.isInputPostingTrusted());
     if (!m_pocController.accessibilityGranted())
-        return QStringLiteral("Accessibility permission is required to enter your saved Mac password. Enable Brimlet "
-                              "in System Settings → Privacy & Security → Accessibility, then quit and reopen Brimlet.");
+        return QStringLiteral("Typing is unavailable, so your saved account password cannot be entered: Brimlet "
+                              "types through the XTEST extension of an X11 session, and this session offers none.");
     return std::nullopt;
 }
 
@@ -416,7 +416,7 @@ void FaceUnlockCoordinator::frameMeasured(qint64 generation, qint64 frameID,
                 }
                 const QString status = self->m_pocController.statusMessage();
                 self->setLastOutcome(QStringLiteral("Face matched, but password entry failed: ") + status);
-                self->setStatusMessage(QStringLiteral("Face recognized, but the Mac did not unlock: ") + status);
+                self->setStatusMessage(QStringLiteral("Face recognized, but the screen did not unlock: ") + status);
                 self->endWindow(ScanOutcome::passwordEntryFailed);
             });
             return;

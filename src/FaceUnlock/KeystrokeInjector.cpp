@@ -13,10 +13,10 @@ QString KeystrokeErrors::description(KeystrokeError error)
 {
     switch (error) {
     case KeystrokeError::accessibilityNotGranted:
-        return QStringLiteral("Accessibility permission required. Open System Settings → Privacy & Security → "
-                              "Accessibility and enable Brimlet.");
+        return QStringLiteral("Typing is unavailable: Brimlet types through the XTEST extension of an X11 "
+                              "session, and this session offers none.");
     case KeystrokeError::eventCreationFailed:
-        return QStringLiteral("Couldn't create CGEvent for keystroke.");
+        return QStringLiteral("Couldn't create the key event for a keystroke.");
     case KeystrokeError::sessionNotLocked:
         return QStringLiteral("The screen is no longer locked, so typing stopped.");
     }

@@ -56,7 +56,7 @@ void POCController::unlockSession(std::function<void()> done)
                                   if (makesFreshKey)
                                       setSessionError(QStringLiteral(
                                           "The previous session key was missing, so a fresh encryption key was "
-                                          "initialized. Please enter your Mac password to enable Face Unlock."));
+                                          "initialized. Please enter your account password to enable Face Unlock."));
                               }
                               if (done)
                                   done();
@@ -76,12 +76,12 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         return;
     }
     if (!isInputPostingTrusted()) {
-        setStatusMessage(QStringLiteral("Accessibility not granted — open System Settings and enable Brimlet."));
+        setStatusMessage(QStringLiteral("Typing unavailable — Brimlet needs an X11 session with the XTEST extension."));
         done(false);
         return;
     }
     if (!m_vault.isSessionUnlocked()) {
-        setStatusMessage(QStringLiteral("Session locked — authenticate with Touch ID first."));
+        setStatusMessage(QStringLiteral("Session locked — authenticate with your account password first."));
         done(false);
         return;
     }
@@ -110,7 +110,7 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                 if (error)
                     failure = KeystrokeErrors::description(*error);
             } else if (failure.isEmpty()) {
-                failure = QStringLiteral("Keychain item not found.");
+                failure = QStringLiteral("Keyring item not found.");
             }
         }
         QMetaObject::invokeMethod(

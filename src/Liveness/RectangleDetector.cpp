@@ -21,6 +21,7 @@ double length(const cv::Point2d &a, const cv::Point2d &b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// NaN when a side has no length or a corner is not finite.
 double cornerAngleDegrees(const cv::Point2d &previous, const cv::Point2d &corner, const cv::Point2d &next)
 {
     const cv::Point2d u = previous - corner;
@@ -78,11 +79,8 @@ std::optional<Candidate> qualify(const std::vector<cv::Point> &contour, const cv
     const double aspect = shorter / longer;
     if (aspect < request.minimumAspectRatio || aspect > request.maximumAspectRatio)
         return std::nullopt;
-    for (size_t i = 0; i < 4; ++i) {
-        const double angle = cornerAngleDegrees(c[(i + 3) % 4], c[i], c[(i + 1) % 4]);
-        if (std::abs(angle - 90.0) > request.quadratureTolerance)
-            return std::nullopt;
-    }
+    if (!cornersAreSquare(c, request.quadratureTolerance))
+        return std::nullopt;
     candidate.confidence = edgeSupport(candidate.corners, edgeBand);
     if (candidate.confidence < request.minimumConfidence)
         return std::nullopt;
@@ -91,6 +89,17 @@ std::optional<Candidate> qualify(const std::vector<cv::Point> &contour, const cv
 }
 
 } // namespace
+
+bool cornersAreSquare(const std::array<cv::Point2d, 4> &corners, double toleranceDegrees)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        const double angle = cornerAngleDegrees(corners[(i + 3) % 4], corners[i], corners[(i + 1) % 4]);
+        // Written so that a NaN angle or tolerance fails the test.
+        if (!(std::abs(angle - 90.0) <= toleranceDegrees))
+            return false;
+    }
+    return true;
+}
 
 std::optional<QList<RectangleObservation>> detectRectangles(const cv::Mat &image,
                                                             const RectangleDetectionRequest &request)

@@ -4,7 +4,9 @@
 #include <QRectF>
 
 #include <opencv2/core/mat.hpp>
+#include <opencv2/core/types.hpp>
 
+#include <array>
 #include <optional>
 
 // The limits a found quadrilateral must meet. The defaults describe the outline of a phone or
@@ -26,6 +28,10 @@ struct RectangleObservation {
 // Rectangle detection on image contours: edges, contours simplified to quadrilaterals, then the
 // request's limits. Results are ordered by confidence, highest first.
 namespace RectangleDetector {
+
+// Whether every corner of the quadrilateral (corners in order around it) is a right angle within
+// the tolerance; false when an angle cannot be measured (coincident or non-finite corners).
+bool cornersAreSquare(const std::array<cv::Point2d, 4> &corners, double toleranceDegrees);
 
 // None when the image cannot be analysed (empty, or not 8-bit grey, BGR or BGRA).
 std::optional<QList<RectangleObservation>> detectRectangles(const cv::Mat &image,

@@ -62,12 +62,11 @@ TEST(CameraManager, frameIDsStartAtOneAndContinueAcrossStopAndStart)
 TEST(CameraManager, permissionMapping)
 {
     const QString enableAdvice = QStringLiteral(
-        "Enable it in System Settings > Privacy & Security > Camera. If Brimlet isn't listed there, quit the app, run "
-        "`tccutil reset Camera app.fenwold.brimlet` in Terminal, then relaunch so macOS asks again.");
+        "Your account may not open the camera's video device (/dev/video*). Ask for access to it (usually membership "
+        "of the \"video\" group), then sign out and back in.");
     const QString restrictedAdvice = QStringLiteral(
-        "macOS reports this as *restricted* \u2014 not a simple user denial. This usually means Screen Time content "
-        "restrictions or an MDM/profile policy is blocking camera access for this app; toggling it in System Settings > "
-        "Privacy & Security > Camera won't help until that restriction is lifted.");
+        "The system reports this as *restricted* \u2014 not a simple refusal. A system policy is blocking camera access "
+        "for this program; changing the video device's permissions won't help until that restriction is lifted.");
     struct Row {
         const char *tag;
         CameraAuthorizationStatus status;

@@ -32,17 +32,25 @@ public:
         landmarkImageSize = QSize(grey.cols, grey.rows);
         landmarkBoxes = faces;
         QList<QList<QPointF>> result;
-        for (const QRectF &face : faces)
-            result.append(pointsIn(face));
+        for (const QRectF &face : faces) {
+            const QSizeF size = face.size() * landmarkScale;
+            QRectF spread(QPointF(), size);
+            spread.moveCenter(face.center() + landmarkOffset);
+            result.append(pointsIn(spread));
+        }
         return result;
     }
 
-    // 68 distinct points spread over the box.
+    // Shifts and scales the points about the box's centre: landmarks that do not fill the box.
+    QPointF landmarkOffset;
+    double landmarkScale = 1.0;
+
+    // 68 distinct points spread over the box, touching its four sides.
     static QList<QPointF> pointsIn(const QRectF &box)
     {
         QList<QPointF> points;
         for (int i = 0; i < 68; ++i)
-            points.append({box.x() + box.width() * ((i % 9) + 0.5) / 9.0, box.y() + box.height() * ((i / 9) + 0.5) / 8.0});
+            points.append({box.x() + box.width() * (i % 9) / 8.0, box.y() + box.height() * (i / 9) / 7.0});
         return points;
     }
 };
@@ -124,4 +132,60 @@ TEST(FaceDetector, detectorFailuresAreThrownWithoutAPartialList)
     detector.failLandmarks = true;
     EXPECT_THROW(FaceDetector::detectFaces(frame(640, 480), detector), FaceDetectionError);
     EXPECT_THROW(FaceDetector::detectFaces(QImage(), detector), FaceDetectionError);
+}
+
+// The detector's boxes come in steps of its scanning window; the face box follows the landmarks.
+TEST(FaceDetector, theFaceBoxIsTheRectangleAroundTheLandmarks)
+{
+    struct Row {
+        const char *tag;
+        QPointF offset;
+        double scale;
+        QRectF expected;  // in the 640 x 480 frame; the detector box maps to (100, 50, 200, 200)
+    } rows[] = {
+        {"landmarks fill the detector box", {0, 0}, 1.0, QRectF(100, 50, 200, 200)},
+        {"a face 12 % narrower than the window", {0, 0}, 0.88, QRectF(112, 62, 176, 176)},
+        {"a face 9 % wider than the window", {0, 0}, 1.09, QRectF(91, 41, 218, 218)},
+        {"landmarks off the box's centre", {-30, 14}, 1.0, QRectF(70, 64, 200, 200)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeFaceLandmarkDetector detector;
+        detector.boxes = {QRectF(80, 40, 160, 160)};
+        detector.landmarkOffset = row.offset;
+        detector.landmarkScale = row.scale;
+        const QList<DetectedFace> faces = FaceDetector::detectFaces(frame(640, 480), detector);
+        ASSERT_EQ(faces.size(), 1);
+        const DetectedFace &face = faces.first();
+        EXPECT_NEAR(face.boundingBox.x(), row.expected.x(), 1e-9);
+        EXPECT_NEAR(face.boundingBox.y(), row.expected.y(), 1e-9);
+        EXPECT_NEAR(face.boundingBox.width(), row.expected.width(), 1e-9);
+        EXPECT_NEAR(face.boundingBox.height(), row.expected.height(), 1e-9);
+        // The normalised box (what the minimum face width is compared with) is the same box.
+        EXPECT_NEAR(face.normalizedBoundingBox.width(), row.expected.width() / 640, 1e-12);
+        EXPECT_NEAR(face.normalizedBoundingBox.y(), 1.0 - row.expected.bottom() / 480, 1e-12);
+        // Landmarks still come back exactly in pixels.
+        const QList<QPointF> contour = LandmarkGeometry::imagePoints(*face.landmarks->faceContour, QSizeF(640, 480));
+        EXPECT_NEAR(contour.first().x(), row.expected.left(), 1e-9);
+    }
+}
+
+TEST(FaceDetector, landmarkBoundsNeedFinitePointsAndAnArea)
+{
+    struct Row {
+        const char *tag;
+        QList<QPointF> points;
+        std::optional<QRectF> expected;
+    } rows[] = {
+        {"no points", {}, std::nullopt},
+        {"spread points", {{3, 9}, {12, 4}, {7, 20}}, QRectF(3, 4, 9, 16)},
+        {"all on one vertical line", {{5, 1}, {5, 9}}, std::nullopt},
+        {"all on one horizontal line", {{1, 5}, {9, 5}}, std::nullopt},
+        {"a NaN point", {{0, 0}, {qQNaN(), 4}, {8, 8}}, std::nullopt},
+        {"an infinite point", {{0, 0}, {8, qInf()}}, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(FaceDetector::landmarkBounds(row.points), row.expected);
+    }
 }

@@ -80,7 +80,7 @@ TEST(ArcFaceEmbedder, findsItsModelByResourceNameOrFails)
             ASSERT_TRUE(row.failure) << error.what();
             EXPECT_EQ(error.kind(), *row.failure);
             if (error.kind() == ArcFaceEmbedderError::Kind::modelLoadFailed) {
-                EXPECT_TRUE(error.description().startsWith(QStringLiteral("Failed to load the ArcFace Core ML model: ")));
+                EXPECT_TRUE(error.description().startsWith(QStringLiteral("Failed to load the ArcFace model: ")));
             }
         }
     }
@@ -156,6 +156,6 @@ TEST(VisionFeaturePrintEmbedder, describesAnyCropDeterministically)
         FAIL() << "an empty image was described";
     } catch (const FaceEmbedderError &error) {
         EXPECT_EQ(error.kind(), FaceEmbedderError::Kind::noObservation);
-        EXPECT_EQ(error.description(), QStringLiteral("Vision did not produce a feature print for this image."));
+        EXPECT_EQ(error.description(), QStringLiteral("The built-in descriptor produced no feature print for this image."));
     }
 }

@@ -134,7 +134,7 @@ TEST(SecureFaceStore, savesSealedOwnerOnlyAndLoadsOnlyWhileUnlocked)
 
     EXPECT_TRUE(rig.faceFiles.save({ada()}, rig.credentials).error().is(SecureFaceStoreError::sessionLocked));
     EXPECT_EQ(rig.faceFiles.load(rig.credentials).error().description(),
-              "Session is locked. Authenticate with Touch ID to access enrolled faces.");
+              "Session is locked. Authenticate with your account password to access enrolled faces.");
     EXPECT_FALSE(QFile::exists(rig.faceFiles.fileURL()));
 
     rig.credentials.setCachedKey(SecretBuffer::random(32));

@@ -237,7 +237,7 @@ TEST(FaceRecognitionPipeline, fallsBackToTheFeaturePrintWhenArcFaceIsUnavailable
     });
     EXPECT_TRUE(pipeline.usingFallbackEmbedder());
     EXPECT_EQ(pipeline.fallbackReason(), ArcFaceEmbedderError::modelNotFound().description());
-    EXPECT_EQ(pipeline.embedder().name(), QStringLiteral("Vision Feature Print"));
+    EXPECT_EQ(pipeline.embedder().name(), QStringLiteral("Built-in Feature Print"));
     EXPECT_EQ(pipeline.embedder().modelIdentifier(), QStringLiteral("vision-feature-print-v1"));
     EXPECT_EQ(pipeline.embedder().embeddingDimension(), 2048);
     EXPECT_FALSE(pipeline.embedder().requiresAlignment());

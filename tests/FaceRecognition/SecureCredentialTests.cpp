@@ -109,16 +109,16 @@ TEST_F(SecureCredentialTest, keychainReadStatusesMapToTheirErrors)
         QString description;
     };
     const Row rows[] = {
-        {"absent", Status::itemNotFound, {}, KeychainError::Code::itemNotFound, "Keychain item not found."},
+        {"absent", Status::itemNotFound, {}, KeychainError::Code::itemNotFound, "Keyring item not found."},
         {"refused", Status::authenticationFailed, {}, KeychainError::Code::authenticationFailed,
          "Authentication was cancelled or failed."},
         {"cancelled", Status::userCancelled, {}, KeychainError::Code::authenticationFailed,
          "Authentication was cancelled or failed."},
         {"locked", Status::interactionNotAllowed, "Collection is locked", KeychainError::Code::osStatus,
-         "Keychain error: Collection is locked"},
+         "Keyring error: Collection is locked"},
         {"service gone", Status::unavailable, "The name is not activatable", KeychainError::Code::osStatus,
-         "Keychain error: The name is not activatable"},
-        {"no message", Status::failed, {}, KeychainError::Code::osStatus, "OSStatus -26276"},
+         "Keyring error: The name is not activatable"},
+        {"no message", Status::failed, {}, KeychainError::Code::osStatus, "Keyring status -26276"},
     };
     KeychainManager keychain(store);
     for (const auto &row : rows) {
@@ -130,7 +130,7 @@ TEST_F(SecureCredentialTest, keychainReadStatusesMapToTheirErrors)
         EXPECT_EQ(read.error().as<KeychainError>()->code, row.code);
         EXPECT_EQ(read.error().description(), row.description);
     }
-    EXPECT_EQ(KeychainError::accessControl("no").description(), "Couldn't create Keychain access control: no");
+    EXPECT_EQ(KeychainError::accessControl("no").description(), "Couldn't create keyring access control: no");
 
     struct NoDataStore : FakeSecretStore {
         SecretStoreReply find(const QString &, const QString &, bool) override
@@ -140,7 +140,7 @@ TEST_F(SecureCredentialTest, keychainReadStatusesMapToTheirErrors)
             return reply;
         }
     } emptyAnswers;
-    EXPECT_EQ(KeychainManager(emptyAnswers).read("item").error().description(), "Keychain item had an unexpected format.");
+    EXPECT_EQ(KeychainManager(emptyAnswers).read("item").error().description(), "Keyring item had an unexpected format.");
 }
 
 TEST_F(SecureCredentialTest, existenceCountsLockedItemsAndOnlyTheCheckedFormReportsFailures)
@@ -198,7 +198,7 @@ TEST_F(SecureCredentialTest, keychainSaveKeepsProtectionAndNeverWeakensAPresence
     store.setFailure(Operation::add, own, "guarded", Status::missingEntitlement, "missing entitlement");
     const auto refused = keychain.save("guarded", bytes("k"), SecretProtection::userPresence);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().description(), "Keychain error: missing entitlement");
+    EXPECT_EQ(refused.error().description(), "Keyring error: missing entitlement");
     EXPECT_FALSE(store.contains(own, "guarded"));
 
     // An item that appears between the update and the add is updated.
@@ -216,7 +216,7 @@ TEST_F(SecureCredentialTest, keychainSaveKeepsProtectionAndNeverWeakensAPresence
     // Deleting an absent item is fine; a failed deletion is reported.
     EXPECT_TRUE(keychain.deleteItem("nothing", own));
     store.setFailure(Operation::remove, own, "fresh", Status::failed, "bus error");
-    EXPECT_EQ(keychain.deleteItem("fresh", own).error().description(), "Keychain error: bus error");
+    EXPECT_EQ(keychain.deleteItem("fresh", own).error().description(), "Keyring error: bus error");
 }
 
 TEST(SecureCredentialManager, unlockSessionFollowsTheStoredStateAndNeverWipesOnDoubt)
@@ -246,24 +246,24 @@ TEST(SecureCredentialManager, unlockSessionFollowsTheStoredStateAndNeverWipesOnD
          [](CredentialRig &t) {
              t.store.setFailure(Operation::find, own, keyAccount, Status::unavailable, "no secret service");
          },
-         "Keychain error: no secret service", true},
+         "Keyring error: no secret service", true},
         {"password check fails", Stored::sealedData,
          [](CredentialRig &t) { t.store.setFailure(Operation::find, own, passwordAccount, Status::failed, "timeout"); },
-         "Keychain error: timeout", true},
+         "Keyring error: timeout", true},
         {"stored key of the wrong length", Stored::sealedData,
          [](CredentialRig &t) { t.store.put(own, keyAccount, QByteArray(16, 'k'), SecretProtection::userPresence); },
-         "Keychain item had an unexpected format.", true},
+         "Keyring item had an unexpected format.", true},
         {"old data that cannot be removed", Stored::sealedData,
          [](CredentialRig &t) {
              t.store.setFailure(Operation::remove, legacy, keyAccount, Status::failed, "read-only collection");
          },
          "Couldn't remove the data sealed under the lost session key: Couldn't delete sessionKey "
-         "(app.fenwold.wickmere): Keychain error: read-only collection",
+         "(app.fenwold.wickmere): Keyring error: read-only collection",
          false},
         {"lost key: old data go, a new key comes", Stored::sealedData, nothing, {}, false},
         {"new key cannot be stored", Stored::sealedData,
          [](CredentialRig &t) { t.store.setFailure(Operation::add, own, keyAccount, Status::failed, "disk full"); },
-         "Keychain error: disk full", false},
+         "Keyring error: disk full", false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -365,7 +365,7 @@ TEST_F(SecureCredentialTest, passwordIsSealedStoredReadAndTouchesActivity)
 
     ASSERT_TRUE(unlock());
     const QDateTime unlockedAt = clock.wallNow();
-    EXPECT_EQ(manager.readPassword().error().description(), "Keychain item not found.");
+    EXPECT_EQ(manager.readPassword().error().description(), "Keyring item not found.");
     EXPECT_TRUE(manager.storePassword(SecretBuffer()).error().is(SecureCredentialError::emptyPassword));
 
     ASSERT_TRUE(manager.storePassword(bytes("correct horse")));
@@ -414,7 +414,7 @@ TEST_F(SecureCredentialTest, resetsRemoveEverythingTheyCanAndReportTheRest)
     store.setFailure(Operation::remove, own, keyAccount, Status::failed, "collection read-only");
     EXPECT_TRUE(manager.hasSessionEncryptedData());
     const QStringList failures = manager.resetAll();
-    EXPECT_EQ(failures, QStringList{"Couldn't delete sessionKey (app.fenwold.brimlet): Keychain error: collection read-only"});
+    EXPECT_EQ(failures, QStringList{"Couldn't delete sessionKey (app.fenwold.brimlet): Keyring error: collection read-only"});
     EXPECT_FALSE(store.contains(own, passwordAccount)) << "the sequence goes on past a failure";
     EXPECT_FALSE(QFile::exists(faceFiles.fileURL()));
     EXPECT_FALSE(faceFiles.hasLegacyEnrollment());

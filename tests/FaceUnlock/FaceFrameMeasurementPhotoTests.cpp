@@ -41,7 +41,49 @@ FaceRecognitionPipeline &pipeline()
     return instance;
 }
 
+// An embedder that asks for the aligned 112 x 112 face, as ArcFace does, without a model file.
+class AligningEmbedder : public FaceEmbedder {
+public:
+    QString name() const override { return QStringLiteral("aligning stand-in"); }
+    QString modelIdentifier() const override { return QStringLiteral("aligning-stand-in"); }
+    int embeddingDimension() const override { return 3; }
+    bool requiresAlignment() const override { return true; }
+    std::vector<float> embedding(const QImage &image) const override
+    {
+        if (image.size() != QSize(112, 112))
+            throw FaceRecognitionError(QStringLiteral("not aligned"));
+        return {1, 0, 0};
+    }
+};
+
 } // namespace
+
+// Landmarks count as reliable only when the face was aligned on five points: with the embedder
+// that only crops, the same face's landmarks are present but not reliable.
+TEST(FaceFrameMeasurementOnPhotos, landmarksAreReliableOnlyAfterTheFivePointAlignment)
+{
+    FaceRecognitionPipeline aligning([] { return std::make_unique<AligningEmbedder>(); });
+    ASSERT_FALSE(aligning.usingFallbackEmbedder());
+    struct Row {
+        const char *tag;
+        const FaceRecognitionPipeline &pipeline;
+        AlignmentTier tier;
+        bool reliable;
+    } rows[] = {
+        {"aligning embedder", aligning, AlignmentTier::fivePoint, true},
+        {"cropping fallback", pipeline(), AlignmentTier::paddedCrop, false},
+    };
+    ManualClock clock;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const auto measured = measureFaceFrame(twoPeople(), row.pipeline, std::nullopt, clock);
+        ASSERT_TRUE(measured);
+        ASSERT_TRUE(measured->result.face.landmarks);
+        EXPECT_FALSE(measured->liveness.landmarks.isEmpty());
+        EXPECT_EQ(measured->result.alignmentTier, row.tier);
+        EXPECT_EQ(measured->liveness.hasReliableLandmarks, row.reliable);
+    }
+}
 
 TEST(FaceFrameMeasurementOnPhotos, measuresTheDominantFaceAndItsLivenessReadings)
 {
@@ -60,7 +102,6 @@ TEST(FaceFrameMeasurementOnPhotos, measuresTheDominantFaceAndItsLivenessReadings
     ASSERT_TRUE(liveness.interocularDistance);
     EXPECT_GT(*liveness.interocularDistance, 30);
     EXPECT_TRUE(liveness.leftEyeAspectRatio && liveness.rightEyeAspectRatio && liveness.noseOffsetRatio);
-    EXPECT_EQ(liveness.hasReliableLandmarks, largest->result.alignmentTier == AlignmentTier::fivePoint);
     EXPECT_TRUE(liveness.glare) << "a crop of the face from the source";
 
     // The face near the previous box is kept, though it is the smaller one.

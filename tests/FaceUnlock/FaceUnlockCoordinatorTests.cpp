@@ -95,7 +95,7 @@ struct CoordinatorFixture : ::testing::Test {
 
 TEST_F(CoordinatorFixture, eachOutcomeSetsItsTextsAndTellsTheOverlay)
 {
-    const QString failurePrefix = u"Injection failed: Keychain item not found."_s;
+    const QString failurePrefix = u"Injection failed: Keyring item not found."_s;
     struct Row {
         const char *tag;
         bool animated;
@@ -125,7 +125,7 @@ TEST_F(CoordinatorFixture, eachOutcomeSetsItsTextsAndTellsTheOverlay)
         {"nobody, not animated", false, true, always(SeenFace::none), false, u"No face detected."_s, QString(), {},
          false},
         {"password cannot be read", true, true, always(SeenFace::first), true,
-         u"Face recognized, but the Mac did not unlock: "_s + failurePrefix,
+         u"Face recognized, but the screen did not unlock: "_s + failurePrefix,
          u"Face matched, but password entry failed: "_s + failurePrefix,
          {u"arm"_s, u"beginScanning"_s, u"finish(failure)"_s}, false},
     };
@@ -134,7 +134,7 @@ TEST_F(CoordinatorFixture, eachOutcomeSetsItsTextsAndTellsTheOverlay)
         settings.setShowUnlockAnimation(row.animated);
         settings.setLivenessChecksEnabled(row.liveness);
         engine.script = row.script;
-        vault.setReadError(row.readFails ? std::optional(u"Keychain item not found."_s) : std::nullopt);
+        vault.setReadError(row.readFails ? std::optional(u"Keyring item not found."_s) : std::nullopt);
         overlay.calls.clear();
         keys = FakeKeyEventSink();
         make();
@@ -249,8 +249,8 @@ TEST_F(CoordinatorFixture, readinessChecksReportTheFirstProblemInOrder)
         QString text;
     } rows[] = {
         {"input cannot be posted", [&] { keys.setMayPostInput(false); },
-         u"Accessibility permission is required to enter your saved Mac password. Enable Brimlet in System Settings → "
-         "Privacy & Security → Accessibility, then quit and reopen Brimlet."_s},
+         u"Typing is unavailable, so your saved account password cannot be entered: Brimlet types through the XTEST "
+         "extension of an X11 session, and this session offers none."_s},
         {"older model", [&] { modelFor(u"older"_s); },
          u"The enrolled face profile uses an older recognition model. Re-enroll your face from the Face tab."_s},
         {"nobody enrolled", [&] { profiles.identities.clear(); },

@@ -72,8 +72,8 @@ TEST_F(POCFixture, preconditionsStopTypingWithTheirTexts)
         QString typedDisplay = u":0"_s;
     } rows[] = {
         {"no input permission", false, true, true,
-         "Accessibility not granted — open System Settings and enable Brimlet."},
-        {"session locked", true, false, true, "Session locked — authenticate with Touch ID first."},
+         "Typing unavailable — Brimlet needs an X11 session with the XTEST extension."},
+        {"session locked", true, false, true, "Session locked — authenticate with your account password first."},
         {"screen not locked", true, true, false, "Skipped: CGSession reports screen is not actually locked."},
         {"locked, but not the active X11 session", true, true, true,
          "Skipped: CGSession reports screen is not actually locked.", QString()},
@@ -112,14 +112,14 @@ TEST_F(POCFixture, readAndTypingFailuresAreReported)
     lockState.setLockedSilently(true);
     const auto controller = make();
 
-    vault.setReadError(u"Keychain item not found."_s);
+    vault.setReadError(u"Keyring item not found."_s);
     EXPECT_EQ(inject(*controller), false);
-    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Keychain item not found.");
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Keyring item not found.");
 
     vault.setReadError(std::nullopt);
     keys.failAfter(0);
     EXPECT_EQ(inject(*controller), false);
-    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Couldn't create CGEvent for keystroke.");
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Couldn't create the key event for a keystroke.");
 }
 
 TEST_F(POCFixture, typingStopsWhenTheSessionStopsBeingTheActiveX11One)
@@ -179,8 +179,8 @@ TEST_F(POCFixture, unlockingTheSession)
          u"Authentication was cancelled or failed."_s},
         {"key loaded", true, true, std::nullopt, true, QString()},
         {"fresh key over old data", false, true, std::nullopt, true,
-         u"The previous session key was missing, so a fresh encryption key was initialized. Please enter your Mac "
-         "password to enable Face Unlock."_s},
+         u"The previous session key was missing, so a fresh encryption key was initialized. Please enter your "
+         "account password to enable Face Unlock."_s},
         {"first key, nothing stored", false, false, std::nullopt, true, QString()},
     };
     for (const Row &row : rows) {

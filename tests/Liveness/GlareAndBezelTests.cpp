@@ -10,7 +10,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <array>
 #include <chrono>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -237,4 +239,30 @@ TEST(RectangleDetector, appliesTheShapeLimits)
             EXPECT_GE(observation.confidence, 0.6f);
     }
     EXPECT_FALSE(RectangleDetector::detectRectangles(cv::Mat(), RectangleDetectionRequest{}));
+}
+
+TEST(RectangleDetector, cornerTestRejectsAnglesItCannotMeasure)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char *tag;
+        std::array<cv::Point2d, 4> corners;
+        double tolerance;
+        bool square;
+    } rows[] = {
+        {"rectangle", {{{0, 0}, {200, 0}, {200, 360}, {0, 360}}}, 30, true},
+        {"rotated rectangle", {{{100, 0}, {200, 100}, {100, 200}, {0, 100}}}, 30, true},
+        {"corners of 60 and 120 degrees, at the tolerance", {{{0, 0}, {200, 0}, {300, 173.20508075688772}, {100, 173.20508075688772}}}, 30.000001, true},
+        {"corners of 50 and 130 degrees", {{{0, 0}, {200, 0}, {328.5575, 153.2089}, {128.5575, 153.2089}}}, 30, false},
+        {"two corners in one place", {{{0, 0}, {0, 0}, {200, 360}, {0, 360}}}, 30, false},
+        {"all corners in one place", {{{5, 5}, {5, 5}, {5, 5}, {5, 5}}}, 30, false},
+        {"a NaN corner", {{{0, 0}, {200, 0}, {nan, 360}, {0, 360}}}, 30, false},
+        {"an infinite corner", {{{0, 0}, {inf, 0}, {200, 360}, {0, 360}}}, 30, false},
+        {"a NaN tolerance", {{{0, 0}, {200, 0}, {200, 360}, {0, 360}}}, nan, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(RectangleDetector::cornersAreSquare(row.corners, row.tolerance), row.square);
+    }
 }

@@ -2,7 +2,10 @@
 // face-eval --pairs IMAGE...  embeds each image's dominant face, then one line per pair of images
 //                             with the cosine similarity of their embeddings
 // Each image is first framed as the camera frames the pipeline sees: scaled down to a longer side
-// of 640 pixels, and a smaller image centred on a grey 640 x 480 frame. Boxes are in that frame.
+// of 640 pixels while it is read (a JPEG is decoded at reduced size, so camera photos of any size
+// work), and a smaller image centred on a grey 640 x 480 frame. Boxes are in that frame.
+// An image that cannot be read or searched gives a line {"image": ..., "error": ...} and the
+// others are still done; the exit status is then 1.
 #include "AlignmentTier.h"
 #include "FaceAligner.h"
 #include "FaceDetector.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -36,18 +40,27 @@ void printLine(const json &line)
     std::fflush(stdout);
 }
 
-std::optional<QImage> load(const QString &path)
+void printError(const QString &path, const QString &error)
+{
+    printLine(json{{"image", path.toStdString()}, {"error", error.toStdString()}});
+}
+
+// The image framed for the pipeline, or the reason it cannot be read.
+std::variant<QImage, QString> load(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // Scaled while decoding: a JPEG is decoded at an eighth, a quarter or half of its size, so the
+    // full-size picture of a large photo is never held; other formats are scaled as they are read.
+    const QSize stored = reader.size();
+    if (stored.isValid() && std::max(stored.width(), stored.height()) > 640)
+        reader.setScaledSize(stored.scaled(640, 640, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
-    if (image.isNull()) {
-        std::fprintf(stderr, "face-eval: cannot read %s: %s\n", qPrintable(path), qPrintable(reader.errorString()));
-        return std::nullopt;
-    }
+    if (image.isNull())
+        return QStringLiteral("cannot read the image: ") + reader.errorString();
     image = image.convertToFormat(QImage::Format_RGB32);
     if (std::max(image.width(), image.height()) > 640)
-        return image.scaled(640, 640, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(640, 640, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.width() >= 640 || image.height() >= 480)
         return image;
     QImage frame(640, 480, QImage::Format_RGB32);
@@ -60,13 +73,26 @@ std::optional<QImage> load(const QString &path)
 
 int describe(const QStringList &paths, const FaceRecognitionPipeline &pipeline)
 {
+    int status = 0;
     for (const QString &path : paths) {
-        const std::optional<QImage> image = load(path);
-        if (!image)
-            return 2;
+        const std::variant<QImage, QString> loaded = load(path);
+        if (const QString *error = std::get_if<QString>(&loaded)) {
+            printError(path, *error);
+            status = 1;
+            continue;
+        }
+        const QImage &image = std::get<QImage>(loaded);
+        QList<DetectedFace> found;
+        try {
+            found = FaceDetector::detectFaces(image);
+        } catch (const FaceRecognitionError &error) {
+            printError(path, error.description());
+            status = 1;
+            continue;
+        }
         json faces = json::array();
-        for (const DetectedFace &face : FaceDetector::detectFaces(*image)) {
-            const std::optional<AlignedFace> aligned = FaceAligner::align(face, *image);
+        for (const DetectedFace &face : found) {
+            const std::optional<AlignedFace> aligned = FaceAligner::align(face, image);
             const QRectF &box = face.boundingBox;
             faces.push_back(json{{"box", {box.x(), box.y(), box.width(), box.height()}},
                                  {"quality", optionalNumber(face.quality)},
@@ -80,27 +106,35 @@ int describe(const QStringList &paths, const FaceRecognitionPipeline &pipeline)
                        {"model", pipeline.embedder().modelIdentifier().toStdString()},
                        {"faces", faces}});
     }
-    return 0;
+    return status;
 }
 
 int comparePairs(const QStringList &paths, const FaceRecognitionPipeline &pipeline)
 {
+    int status = 0;
     QList<std::pair<QString, std::vector<float>>> embedded;
     for (const QString &path : paths) {
-        const std::optional<QImage> image = load(path);
-        if (!image)
-            return 2;
-        const std::optional<DetectedFace> face =
-            FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(*image));
-        if (!face) {
-            printLine(json{{"image", path.toStdString()}, {"error", "no face"}});
+        const std::variant<QImage, QString> loaded = load(path);
+        if (const QString *error = std::get_if<QString>(&loaded)) {
+            printError(path, *error);
+            status = 1;
             continue;
         }
+        const QImage &image = std::get<QImage>(loaded);
         try {
-            const FaceRecognitionResult result = pipeline.recognize(*face, *image);
+            const std::optional<DetectedFace> face =
+                FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(image));
+            if (!face) {
+                printError(path, QStringLiteral("no face"));
+                continue;
+            }
+            const FaceRecognitionResult result = pipeline.recognize(*face, image);
             embedded.append({path, FaceEmbedding::l2Normalized(result.embedding)});
+        } catch (const FaceDetectionError &error) {
+            printError(path, error.description());
+            status = 1;
         } catch (const FaceRecognitionError &error) {
-            printLine(json{{"image", path.toStdString()}, {"error", error.description().toStdString()}});
+            printError(path, error.description());
         }
     }
     for (qsizetype i = 0; i < embedded.size(); ++i) {
@@ -110,7 +144,7 @@ int comparePairs(const QStringList &paths, const FaceRecognitionPipeline &pipeli
                            {"similarity", FaceRecognitionPipeline::cosine(embedded[i].second, embedded[j].second)}});
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace

@@ -40,6 +40,17 @@ QImage framed(const QString &path)
     return frame;
 }
 
+// A face crop drawn `side` pixels square at the centre of a grey 640 x 480 frame.
+QImage framedAtSide(const QImage &crop, int side)
+{
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(QColor(128, 128, 128));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(320 - side / 2, 240 - side / 2, side, side), crop);
+    return frame;
+}
+
 // A larger photo scaled into a 640-pixel frame.
 QImage scene(const QString &name)
 {
@@ -86,6 +97,46 @@ TEST(FaceModels, findsOneFaceInEveryFixtureAndNoneInTheDogs)
     const QList<DetectedFace> person = FaceDetector::detectFaces(scene(QStringLiteral("Tom_Cruise_avp_2014_4.jpg")));
     EXPECT_EQ(person.size(), 1);
     EXPECT_TRUE(FaceDetector::detectFaces(scene(QStringLiteral("dogs.jpg"))).isEmpty());
+}
+
+// A face grown step by step through the frame: its width is its real width (within the
+// landmarks' own jitter), not the detector's window, and each minimum width the user can choose
+// (the Recognition page's 0.15, 0.19 and 0.23, the default 0.21, and 0.18 before the settings
+// load) takes exactly the faces at least that wide.
+TEST(FaceModels, faceWidthFollowsTheFaceAndDecidesEveryMinimumWidth)
+{
+    const float offeredWidths[] = {0.15f, 0.18f, 0.19f, 0.21f, 0.23f};
+    const float widthBefore = FaceRecognitionPipeline::minimumProminentFaceWidth();
+    for (const QString &person : people) {
+        const QString path = photosOf(person).first();
+        SCOPED_TRACE(path.toStdString());
+        const QImage crop(path);
+        // The real width: the face's width drawn at its own size, as a share of the crop.
+        const double share = onlyFace(framedAtSide(crop, crop.width())).boundingBox.width() / crop.width();
+        EXPECT_GT(share, 0.7);
+        EXPECT_LT(share, 0.95);
+        for (int side = 104; side <= 250; side += 3) {
+            SCOPED_TRACE(side);
+            const double realWidth = share * side / 640;
+            const QList<DetectedFace> faces = FaceDetector::detectFaces(framedAtSide(crop, side));
+            EXPECT_LE(faces.size(), 1);
+            if (faces.isEmpty()) {
+                EXPECT_LT(realWidth, 0.15 * 0.97) << "a face wide enough for the smallest setting was missed";
+            } else {
+                EXPECT_NEAR(faces.first().normalizedBoundingBox.width() / realWidth, 1.0, 0.04);
+            }
+            for (const float minimum : offeredWidths) {
+                // Faces within 4 % of the limit may fall either way.
+                if (std::abs(realWidth - minimum) < 0.04 * minimum)
+                    continue;
+                SCOPED_TRACE(minimum);
+                FaceRecognitionPipeline::setMinimumProminentFaceWidth(minimum);
+                EXPECT_EQ(FaceRecognitionPipeline::selectDominantFace(faces).has_value(), realWidth >= minimum)
+                    << "real width " << realWidth;
+            }
+        }
+    }
+    FaceRecognitionPipeline::setMinimumProminentFaceWidth(widthBefore);
 }
 
 TEST(FaceModels, turningTheHeadChangesTheSignOfTheYaw)
@@ -167,7 +218,9 @@ TEST(FaceModels, qualitySeparatesASharpFrontalFaceFromBlurredAndTurnedOnes)
     }
     const DetectedFace turned = onlyFace(framed(photosOf(QStringLiteral("John_Savage"))[2]));
     EXPECT_GT(std::abs(*turned.yaw), 0.3f);
-    EXPECT_LT(*turned.quality, sharp - 0.2f);
+    // Measured over the face alone (no background in its box) the turned photo is sharper than
+    // over the detector's box, so the gap is smaller than it was: about 0.19.
+    EXPECT_LT(*turned.quality, sharp - 0.15f);
 }
 
 TEST(FaceModels, missingLandmarkModelIsADetectionError)
@@ -180,6 +233,39 @@ TEST(FaceModels, missingLandmarkModelIsADetectionError)
     } catch (const FaceDetectionError &error) {
         EXPECT_TRUE(error.description().contains(QStringLiteral("/nonexistent/shape_predictor.dat")));
     }
+}
+
+namespace {
+QStringList loggedWarnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        loggedWarnings.append(message);
+}
+} // namespace
+
+// Every frame fails while the model is missing, a frame without a face too (it is not "no face"),
+// and the log says why once, not once per frame.
+TEST(FaceModels, missingLandmarkModelFailsEveryFrameAndIsLoggedOnce)
+{
+    const auto detector = FaceLandmarkDetector::makeDlib(QStringLiteral("/nonexistent/shape_predictor.dat"));
+    QImage empty(640, 480, QImage::Format_RGB32);
+    empty.fill(QColor(128, 128, 128));
+    const QImage frames[] = {empty, framed(photosOf(QStringLiteral("John_Savage"))[0]), empty, empty};
+    loggedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    int failures = 0;
+    for (const QImage &frame : frames) {
+        try {
+            FaceDetector::detectFaces(frame, *detector);
+        } catch (const FaceDetectionError &) {
+            ++failures;
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(failures, 4);
+    ASSERT_EQ(loggedWarnings.size(), 1) << qPrintable(loggedWarnings.join(QLatin1Char('\n')));
+    EXPECT_TRUE(loggedWarnings.first().contains(QStringLiteral("/nonexistent/shape_predictor.dat")));
 }
 
 // Every same-person pair scores above every different-person pair, and the acceptance rule at

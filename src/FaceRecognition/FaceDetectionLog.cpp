@@ -1,0 +1,3 @@
+#include "FaceDetectionLog.h"
+
+Q_LOGGING_CATEGORY(lcFaceDetection, "app.fenwold.brimlet.facedetection")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the running application as a user sees it, on an Xvfb server of its own with a tray
 # host and a private session bus: the notch glowing after a desktop notification, and the tray
-# menu open. Usage: take-screenshots.sh <build dir> <output folder>
+# menu open, and the island the menu opens. Usage: take-screenshots.sh <build dir> <output folder>
 set -euo pipefail
 build="$(cd "${1:?build dir}" && pwd)"
 out="${2:?output folder}"
@@ -43,5 +43,8 @@ icon="$(xwininfo -root -tree | awk '/"panel"/ {p=1} p && /[Bb]rimlet/ {print $1;
 xdotool mousemove --window "$icon" 8 8 click 3
 sleep 1
 "$grab" "$out/app-tray-menu.png"
-xdotool key Escape
-echo "saved $out/app-notch-glow.png $out/app-tray-menu.png"
+# "Show Brimlet Island", the menu's second item.
+xdotool key Down Down Return
+sleep 1.5
+"$grab" "$out/app-island.png"
+echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island.png"

@@ -1,0 +1,60 @@
+#include "ChildProcess.h"
+
+#include <QProcess>
+
+namespace {
+
+class QtChildProcess final : public ChildProcess {
+public:
+    QtChildProcess()
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                Q_EMIT failedToStart(m_process.errorString());
+        });
+        connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
+            m_pending += m_process.readAllStandardError();
+            // ffmpeg and its kind end progress lines with a carriage return.
+            m_pending.replace('\r', '\n');
+            qsizetype newline;
+            while ((newline = m_pending.indexOf('\n')) >= 0) {
+                const QByteArray line = m_pending.left(newline);
+                m_pending.remove(0, newline + 1);
+                if (!line.trimmed().isEmpty())
+                    Q_EMIT errorLine(QString::fromUtf8(line));
+            }
+            // A child that never ends a line must not grow this without bound.
+            if (m_pending.size() > 64 * 1024)
+                m_pending.clear();
+        });
+        connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+            Q_EMIT finished(exitCode, status == QProcess::CrashExit);
+        });
+    }
+
+    ~QtChildProcess() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+
+    void start(const QString &program, const QStringList &arguments) override { m_process.start(program, arguments); }
+    void write(const QByteArray &data) override { m_process.write(data); }
+    void kill() override { m_process.kill(); }
+    bool isRunning() const override { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    QProcess m_process;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+std::unique_ptr<ChildProcess> QtChildProcessLauncher::make()
+{
+    return std::make_unique<QtChildProcess>();
+}

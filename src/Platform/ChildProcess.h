@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A long-running child started with an argument list (never through a shell), fed through its
+// standard input and watched through its standard error, for programs that run until told to end.
+class ChildProcess : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void start(const QString &program, const QStringList &arguments) = 0;
+    virtual void write(const QByteArray &data) = 0;
+    virtual void kill() = 0;
+    virtual bool isRunning() const = 0;
+
+Q_SIGNALS:
+    void failedToStart(const QString &reason);
+    // Standard error as it arrives, in whole lines.
+    void errorLine(const QString &line);
+    void finished(int exitStatus, bool crashed);
+};
+
+// Makes child processes.
+class ChildProcessLauncher {
+public:
+    virtual ~ChildProcessLauncher() = default;
+    virtual std::unique_ptr<ChildProcess> make() = 0;
+};
+
+// QProcess-backed children.
+class QtChildProcessLauncher final : public ChildProcessLauncher {
+public:
+    std::unique_ptr<ChildProcess> make() override;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AudioHardware.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+
+// PulseAudio's sinks as audio outputs (PipeWire serves the same API). Each sink is a device with
+// its sink index as identifier, its description as name, one volume control per channel (levels
+// as a fraction of the normal volume) and one mute switch on the main element. Requests are
+// answered synchronously through a threaded main loop; change events come back on the main thread.
+// Without a sound server every read answers nothing and every write fails.
+class PulseAudioHardware final : public AudioHardware {
+    Q_OBJECT
+public:
+    explicit PulseAudioHardware(QObject *parent = nullptr);
+    ~PulseAudioHardware() override;
+
+    bool isConnected() const;
+
+    std::optional<quint32> defaultOutputDevice() const override;
+    bool setDefaultOutputDevice(quint32 device) override;
+    std::optional<QList<quint32>> devices() const override;
+    bool isOutput(quint32 device) const override;
+    std::optional<QString> name(quint32 device) const override;
+    bool hasVolume(quint32 device, int element) const override;
+    std::optional<float> volume(quint32 device, int element) const override;
+    bool isVolumeSettable(quint32 device, int element) const override;
+    bool setVolume(quint32 device, int element, float level) override;
+    std::optional<int> channelCount(quint32 device) const override;
+    bool hasMute(quint32 device, int element) const override;
+    bool isMuteSettable(quint32 device, int element) const override;
+    bool setMuted(quint32 device, int element, bool muted) override;
+
+    struct Connection;
+
+private:
+    std::unique_ptr<Connection> m_connection;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <QList>
+#include <QPointer>
+
+// Children a test drives: it sees what was started and written, and makes them speak and end.
+class FakeChildProcess : public ChildProcess {
+public:
+    QString program;
+    QStringList arguments;
+    QByteArray written;
+    bool running = false;
+    bool killed = false;
+
+    void start(const QString &newProgram, const QStringList &newArguments) override
+    {
+        program = newProgram;
+        arguments = newArguments;
+        running = true;
+    }
+    void write(const QByteArray &data) override { written += data; }
+    void kill() override
+    {
+        killed = true;
+        if (running) {
+            running = false;
+            Q_EMIT finished(9, true);
+        }
+    }
+    bool isRunning() const override { return running; }
+
+    void say(const QString &line) { Q_EMIT errorLine(line); }
+    void end(int status)
+    {
+        running = false;
+        Q_EMIT finished(status, false);
+    }
+};
+
+class FakeChildProcessLauncher : public ChildProcessLauncher {
+public:
+    std::unique_ptr<ChildProcess> make() override
+    {
+        auto child = std::make_unique<FakeChildProcess>();
+        made.append(child.get());
+        return child;
+    }
+    FakeChildProcess *last() const { return made.isEmpty() ? nullptr : made.last().data(); }
+    QList<QPointer<FakeChildProcess>> made;
+};

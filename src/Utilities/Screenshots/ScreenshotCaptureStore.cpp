@@ -1,0 +1,219 @@
+#include "ScreenshotCaptureStore.h"
+
+#include "FileRevealer.h"
+#include "Pasteboard.h"
+#include "ProcessRunner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QQmlEngine>
+#include <QTimeZone>
+#include <QVariantMap>
+
+namespace {
+ScreenshotCaptureStore *sharedStore = nullptr;
+}
+
+ScreenshotCaptureStore::ScreenshotCaptureStore(Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+{
+}
+
+ScreenshotCaptureStore *ScreenshotCaptureStore::shared()
+{
+    return sharedStore;
+}
+
+void ScreenshotCaptureStore::setShared(ScreenshotCaptureStore *store)
+{
+    sharedStore = store;
+}
+
+ScreenshotCaptureStore *ScreenshotCaptureStore::create(QQmlEngine *, QJSEngine *)
+{
+    ScreenshotCaptureStore *store = shared();
+    if (store)
+        QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    return store;
+}
+
+QString ScreenshotCaptureStore::initialMessage()
+{
+    return QStringLiteral("Choose an area, window, or the entire screen.");
+}
+
+QString ScreenshotCaptureStore::hint() const
+{
+    return m_copyToClipboard ? QStringLiteral("Capture directly to the clipboard.")
+                             : QStringLiteral("Choose a PNG file location before capturing.");
+}
+
+QVariantList ScreenshotCaptureStore::tiles() const
+{
+    const auto tile = [](const char *title, const char *symbol, const char *mode) {
+        return QVariantMap{{QStringLiteral("title"), QString::fromLatin1(title)},
+                           {QStringLiteral("symbol"), QString::fromLatin1(symbol)},
+                           {QStringLiteral("mode"), QString::fromLatin1(mode)}};
+    };
+    return {tile("Area", "viewfinder", "area"), tile("Window", "macwindow", "window"),
+            tile("Screen", "display", "screen")};
+}
+
+QStringList ScreenshotCaptureStore::arguments(const QString &mode, const QString &path,
+                                              const std::optional<QRect> &mainDisplay)
+{
+    QStringList arguments{QStringLiteral("--format=png")};
+    if (mode == u"screen" && mainDisplay) {
+        arguments << QStringLiteral("--geometry=%1x%2+%3+%4")
+                         .arg(mainDisplay->width())
+                         .arg(mainDisplay->height())
+                         .arg(mainDisplay->x())
+                         .arg(mainDisplay->y());
+    } else if (mode == u"area") {
+        // A tolerance of 0 turns off picking whole windows: only a dragged area counts.
+        arguments << QStringLiteral("--select") << QStringLiteral("--tolerance=0");
+    } else if (mode == u"window") {
+        // A huge tolerance makes every click pick the window under it.
+        arguments << QStringLiteral("--select") << QStringLiteral("--tolerance=9999999");
+    }
+    arguments << path;
+    return arguments;
+}
+
+QString ScreenshotCaptureStore::proposedFileName(const QDateTime &now)
+{
+    const QString stamp = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    return QStringLiteral("Screenshot ") + QString(stamp).replace(u':', u'-') + QStringLiteral(".png");
+}
+
+ScreenshotCaptureStore::FileState ScreenshotCaptureStore::fileState(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.lastModified(), info.size()};
+}
+
+void ScreenshotCaptureStore::capture(const QString &mode)
+{
+    if (m_capturing)
+        return;
+    if (m_environment.dismissIsland)
+        m_environment.dismissIsland();
+    if (m_environment.activate)
+        m_environment.activate();
+    QString path;
+    if (!m_copyToClipboard) {
+        const std::optional<QString> chosen =
+            m_environment.chooseFile ? m_environment.chooseFile(proposedFileName(m_environment.scheduler.clock().wallNow()))
+                                     : std::nullopt;
+        if (!chosen || chosen->isEmpty())
+            return;
+        path = *chosen;
+    }
+    const bool toClipboard = m_copyToClipboard;
+    if (toClipboard) {
+        // The capture program writes a file of ours, which then goes to the clipboard as an image.
+        if (!m_scratch.isValid()) {
+            setMessage(QStringLiteral("Could not start screenshot capture: no temporary folder."));
+            return;
+        }
+        path = m_scratch.filePath(QStringLiteral("capture-%1.png").arg(++m_scratchCount));
+    }
+    const qint64 changeCount = m_environment.pasteboard.changeCount();
+    const FileState before = fileState(path);
+    setCapturing(true);
+    setMessage(QStringLiteral("Capture in progress\u2026 Press Escape to cancel a selection."));
+    if (m_environment.dismissIsland)
+        m_environment.dismissIsland();
+    m_delay = m_environment.scheduler.after(captureDelay, [this, mode, toClipboard, path, changeCount, before] {
+        run(mode, toClipboard, path, changeCount, before);
+    });
+}
+
+void ScreenshotCaptureStore::run(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount,
+                                 FileState before)
+{
+    ProcessRequest request;
+    request.program = m_environment.program;
+    request.arguments = arguments(mode, path, m_environment.mainDisplay ? m_environment.mainDisplay() : std::nullopt);
+    request.timeLimit = captureLimit;
+    m_environment.runner.run(request, this, [this, toClipboard, path, changeCount, before](const ProcessResult &result) {
+        if (result.outcome == ProcessResult::Outcome::failedToStart) {
+            setCapturing(false);
+            setMessage(QStringLiteral("Could not start screenshot capture: ") + result.errorText);
+            return;
+        }
+        finished(result.outcome == ProcessResult::Outcome::exited ? result.exitStatus : -1, toClipboard, path,
+                 changeCount, before);
+    });
+}
+
+void ScreenshotCaptureStore::finished(int status, bool toClipboard, const QString &path, qint64 changeCount,
+                                      FileState before)
+{
+    setCapturing(false);
+    if (status != 0) {
+        if (toClipboard)
+            QFile::remove(path);
+        setMessage(QStringLiteral("Capture cancelled or unavailable. Screen capture needs an X11 session."));
+        return;
+    }
+    if (toClipboard) {
+        const QImage image(path);
+        QFile::remove(path);
+        if (!image.isNull())
+            m_environment.pasteboard.setImage(image);
+        setMessage(m_environment.pasteboard.changeCount() == changeCount ? QStringLiteral("Capture cancelled.")
+                                                                          : QStringLiteral("Screenshot copied to clipboard."));
+        return;
+    }
+    // A file that was there before counts only when the capture changed it.
+    const FileState after = fileState(path);
+    if (after.exists && (!before.exists || after != before)) {
+        setLastFile(path);
+        setMessage(QStringLiteral("Saved ") + QFileInfo(path).fileName());
+    } else {
+        setMessage(QStringLiteral("Capture cancelled."));
+    }
+}
+
+void ScreenshotCaptureStore::revealLastFile()
+{
+    if (!m_lastFile.isEmpty())
+        m_environment.revealer.reveal(m_lastFile);
+}
+
+void ScreenshotCaptureStore::setCopyToClipboard(bool copy)
+{
+    if (m_copyToClipboard == copy)
+        return;
+    m_copyToClipboard = copy;
+    Q_EMIT copyToClipboardChanged();
+}
+
+void ScreenshotCaptureStore::setCapturing(bool capturing)
+{
+    if (m_capturing == capturing)
+        return;
+    m_capturing = capturing;
+    Q_EMIT capturingChanged();
+}
+
+void ScreenshotCaptureStore::setMessage(const QString &message)
+{
+    if (m_message == message)
+        return;
+    m_message = message;
+    Q_EMIT messageChanged();
+}
+
+void ScreenshotCaptureStore::setLastFile(const QString &path)
+{
+    if (m_lastFile == path)
+        return;
+    m_lastFile = path;
+    Q_EMIT lastFileChanged();
+}

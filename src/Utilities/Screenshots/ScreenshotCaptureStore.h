@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Scheduler.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class FileRevealer;
+class Pasteboard;
+class ProcessRunner;
+class QJSEngine;
+class QQmlEngine;
+
+// Screenshots through a capture program (maim on X11) run as a child process: an area, a window or
+// the main display, to the clipboard or to a PNG file chosen first. The outcome is judged
+// afterwards from the exit status, the clipboard's change count or the file.
+class ScreenshotCaptureStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(bool copyToClipboard READ copyToClipboard WRITE setCopyToClipboard NOTIFY copyToClipboardChanged)
+    Q_PROPERTY(bool capturing READ capturing NOTIFY capturingChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QString lastFile READ lastFile NOTIFY lastFileChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY copyToClipboardChanged)
+    Q_PROPERTY(QVariantList tiles READ tiles CONSTANT)
+
+public:
+    struct Environment {
+        ProcessRunner &runner;
+        Scheduler &scheduler;
+        Pasteboard &pasteboard;
+        FileRevealer &revealer;
+        // The save panel: the chosen path, or nothing when cancelled.
+        std::function<std::optional<QString>(const QString &proposedName)> chooseFile;
+        // Closes the expanded island (the capture must not show it).
+        std::function<void()> dismissIsland;
+        std::function<void()> activate;
+        // The main display in pixels of the X screen; nothing without one.
+        std::function<std::optional<QRect>()> mainDisplay;
+        QString program = QStringLiteral("/usr/bin/maim");
+    };
+
+    static constexpr Duration captureDelay = std::chrono::milliseconds(650);
+    // A selection is interactive; the time limit only ends a capture program that hangs.
+    static constexpr Duration captureLimit = std::chrono::minutes(10);
+
+    explicit ScreenshotCaptureStore(Environment environment, QObject *parent = nullptr);
+
+    static ScreenshotCaptureStore *shared();
+    static void setShared(ScreenshotCaptureStore *store);
+    static ScreenshotCaptureStore *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE void capture(const QString &mode);
+    Q_INVOKABLE void revealLastFile();
+
+    bool copyToClipboard() const { return m_copyToClipboard; }
+    void setCopyToClipboard(bool copy);
+    bool capturing() const { return m_capturing; }
+    QString message() const { return m_message; }
+    QString lastFile() const { return m_lastFile; }
+    QString hint() const;
+    QVariantList tiles() const;
+
+    // The capture program's arguments for a mode and destination file.
+    static QStringList arguments(const QString &mode, const QString &path, const std::optional<QRect> &mainDisplay);
+    // "Screenshot 2025-01-31T14-05-09Z.png", in UTC.
+    static QString proposedFileName(const QDateTime &now);
+    static QString initialMessage();
+
+Q_SIGNALS:
+    void copyToClipboardChanged();
+    void capturingChanged();
+    void messageChanged();
+    void lastFileChanged();
+
+private:
+    struct FileState {
+        bool exists = false;
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const FileState &) const = default;
+    };
+    static FileState fileState(const QString &path);
+    void run(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
+    void finished(int status, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
+
+    void setCapturing(bool capturing);
+    void setMessage(const QString &message);
+    void setLastFile(const QString &path);
+
+    Environment m_environment;
+    bool m_copyToClipboard = false;
+    bool m_capturing = false;
+    QString m_message = initialMessage();
+    QString m_lastFile;
+    QTemporaryDir m_scratch;
+    int m_scratchCount = 0;
+    ScheduledTask m_delay;
+};

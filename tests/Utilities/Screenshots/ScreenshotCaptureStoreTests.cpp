@@ -1,0 +1,263 @@
+#include "ScreenshotCaptureStore.h"
+
+#include "FakePasteboard.h"
+#include "FakeProcessRunner.h"
+#include "FileRevealer.h"
+#include "ManualClock.h"
+#include "Pasteboard.h"
+#include "ProcessRunner.h"
+#include "Scheduler.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingRevealer : public FileRevealer {
+public:
+    void reveal(const QString &path) override { revealed << path; }
+    QStringList revealed;
+};
+
+struct ScreenshotFixture : ::testing::Test {
+    ManualClock clock{QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9), Qt::UTC)};
+    Scheduler scheduler{clock};
+    FakeProcessRunner runner;
+    FakePasteboard pasteboard;
+    RecordingRevealer revealer;
+    QTemporaryDir folder;
+    std::optional<QString> chosen;
+    QStringList proposed;
+    QStringList calls;
+    std::unique_ptr<ScreenshotCaptureStore> store;
+
+    ScreenshotCaptureStore &make()
+    {
+        ScreenshotCaptureStore::Environment environment{
+            runner,
+            scheduler,
+            pasteboard,
+            revealer,
+            [this](const QString &name) {
+                proposed << name;
+                return chosen;
+            },
+            [this] { calls << QStringLiteral("dismiss"); },
+            [this] { calls << QStringLiteral("activate"); },
+            [] { return std::optional<QRect>(QRect(0, 0, 1512, 982)); },
+            QStringLiteral("/usr/bin/maim")};
+        store = std::make_unique<ScreenshotCaptureStore>(environment);
+        return *store;
+    }
+
+    // The capture program writes its picture where it was told to.
+    void writePicture(const QString &path)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(path));
+    }
+    QString lastPath() const { return runner.calls().back().request.arguments.last(); }
+};
+
+} // namespace
+
+TEST(ScreenshotCaptureStore, argumentsPerModeAndDestination)
+{
+    const QRect main(0, 0, 1512, 982);
+    struct Row {
+        const char *mode;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"screen", {"--format=png", "--geometry=1512x982+0+0", "/tmp/a.png"}},
+        {"area", {"--format=png", "--select", "--tolerance=0", "/tmp/a.png"}},
+        {"window", {"--format=png", "--select", "--tolerance=9999999", "/tmp/a.png"}},
+        {"other", {"--format=png", "/tmp/a.png"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.mode);
+        EXPECT_EQ(ScreenshotCaptureStore::arguments(QString::fromLatin1(row.mode), QStringLiteral("/tmp/a.png"), main),
+                  row.expected);
+    }
+}
+
+TEST(ScreenshotCaptureStore, proposedNameIsUtcWithoutColons)
+{
+    const QDateTime evening(QDate(2025, 1, 31), QTime(16, 5, 9), QTimeZone(7200));
+    EXPECT_EQ(ScreenshotCaptureStore::proposedFileName(evening), QStringLiteral("Screenshot 2025-01-31T14-05-09Z.png"));
+}
+
+TEST_F(ScreenshotFixture, aCancelledSavePanelChangesNothing)
+{
+    ScreenshotCaptureStore &screenshots = make();
+    screenshots.capture(QStringLiteral("screen"));
+    EXPECT_EQ(proposed, QStringList{"Screenshot 2025-01-31T14-05-09Z.png"});
+    EXPECT_FALSE(screenshots.capturing());
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Choose an area, window, or the entire screen."));
+    clock.advance(1s);
+    EXPECT_TRUE(runner.calls().empty());
+}
+
+TEST_F(ScreenshotFixture, aFileCaptureWaitsThenRunsTheProgramAndJudgesTheFile)
+{
+    ScreenshotCaptureStore &screenshots = make();
+    chosen = folder.filePath(QStringLiteral("shot.png"));
+    screenshots.capture(QStringLiteral("screen"));
+    EXPECT_TRUE(screenshots.capturing());
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Capture in progress\u2026 Press Escape to cancel a selection."));
+    EXPECT_EQ(calls, (QStringList{"dismiss", "activate", "dismiss"}));
+
+    // A second press while capturing does nothing.
+    screenshots.capture(QStringLiteral("area"));
+    EXPECT_EQ(proposed.size(), 1);
+
+    clock.advance(649ms);
+    EXPECT_TRUE(runner.calls().empty());
+    clock.advance(1ms);
+    ASSERT_EQ(runner.calls().size(), 1u);
+    EXPECT_EQ(runner.calls()[0].request.program, QStringLiteral("/usr/bin/maim"));
+    EXPECT_EQ(runner.calls()[0].request.arguments,
+              (QStringList{"--format=png", "--geometry=1512x982+0+0", *chosen}));
+
+    writePicture(*chosen);
+    runner.finish(0, FakeProcessRunner::exited(0));
+    EXPECT_FALSE(screenshots.capturing());
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Saved shot.png"));
+    EXPECT_EQ(screenshots.lastFile(), *chosen);
+    screenshots.revealLastFile();
+    EXPECT_EQ(revealer.revealed, QStringList{*chosen});
+}
+
+TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
+{
+    struct Row {
+        const char *tag;
+        bool clipboard;
+        bool writes;
+        bool fileBefore;
+        ProcessResult result;
+        QString message;
+        bool setsLastFile;
+    };
+    ProcessResult failedToStart;
+    failedToStart.outcome = ProcessResult::Outcome::failedToStart;
+    failedToStart.errorText = QStringLiteral("No such file or directory");
+    const Row rows[] = {
+        {"file written", false, true, false, FakeProcessRunner::exited(0), "Saved shot.png", true},
+        {"no file written", false, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+        {"an old file left unchanged", false, false, true, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+        {"an old file replaced", false, true, true, FakeProcessRunner::exited(0), "Saved shot.png", true},
+        {"selection cancelled", false, false, false, FakeProcessRunner::exited(1),
+         "Capture cancelled or unavailable. Screen capture needs an X11 session.", false},
+        {"program missing", false, false, false, failedToStart,
+         "Could not start screenshot capture: No such file or directory", false},
+        {"picture to the clipboard", true, true, false, FakeProcessRunner::exited(0), "Screenshot copied to clipboard.",
+         false},
+        {"nothing for the clipboard", true, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir scratch;
+        chosen = scratch.filePath(QStringLiteral("shot.png"));
+        if (row.fileBefore) {
+            QFile old(*chosen);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an older picture");
+        }
+        ScreenshotCaptureStore &screenshots = make();
+        screenshots.setCopyToClipboard(row.clipboard);
+        const qsizetype callsBefore = qsizetype(runner.calls().size());
+        const qint64 changesBefore = pasteboard.changeCount();
+        screenshots.capture(QStringLiteral("area"));
+        clock.advance(650ms);
+        ASSERT_EQ(qsizetype(runner.calls().size()), callsBefore + 1);
+        if (row.clipboard) {
+            EXPECT_EQ(runner.calls().back().request.arguments.mid(0, 3),
+                      (QStringList{"--format=png", "--select", "--tolerance=0"}));
+            EXPECT_NE(lastPath(), *chosen);
+        }
+        if (row.writes)
+            writePicture(lastPath());
+        runner.finish(std::size_t(callsBefore), row.result);
+        EXPECT_FALSE(screenshots.capturing());
+        EXPECT_EQ(screenshots.message(), row.message);
+        EXPECT_EQ(screenshots.lastFile(), row.setsLastFile ? *chosen : QString());
+        EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.writes);
+        if (row.clipboard)
+            EXPECT_FALSE(QFile::exists(lastPath()));
+    }
+}
+
+TEST_F(ScreenshotFixture, panelShowsTheStoreAndCapturesOnItsTiles)
+{
+    ScreenshotCaptureStore &screenshots = make();
+    ScreenshotCaptureStore::setShared(&screenshots);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml")));
+    std::unique_ptr<QObject> view(component.createWithInitialProperties({{"store", QVariant::fromValue(&screenshots)}}));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    auto *hint = view->findChild<QObject *>(QStringLiteral("hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("Choose a PNG file location before capturing."));
+    screenshots.setCopyToClipboard(true);
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("Capture directly to the clipboard."));
+    auto *reveal = view->findChild<QObject *>(QStringLiteral("revealButton"));
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_FALSE(reveal->property("visible").toBool());
+
+    auto *tile = view->findChild<QObject *>(QStringLiteral("tile-window"));
+    ASSERT_NE(tile, nullptr);
+    QMetaObject::invokeMethod(tile, "clicked");
+    EXPECT_TRUE(screenshots.capturing());
+    clock.advance(650ms);
+    ASSERT_EQ(runner.calls().size(), 1u);
+    EXPECT_EQ(runner.calls()[0].request.arguments.mid(1, 2), (QStringList{"--select", "--tolerance=9999999"}));
+    ScreenshotCaptureStore::setShared(nullptr);
+}
+
+// The real capture program on a real X screen, to a file and to the clipboard.
+TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_SCREENSHOT_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("screen.png"));
+    RecordingRevealer revealer;
+    ClipboardPasteboard pasteboard;
+    ScreenshotCaptureStore::Environment environment{
+        SystemProcessRunner::shared(),
+        Scheduler::shared(),
+        pasteboard,
+        revealer,
+        [path](const QString &) { return std::optional<QString>(path); },
+        {},
+        {},
+        [] { return std::optional<QRect>(QGuiApplication::primaryScreen()->geometry()); },
+        QStringLiteral("/usr/bin/maim")};
+    ScreenshotCaptureStore screenshots(environment);
+
+    screenshots.capture(QStringLiteral("screen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 15000));
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Saved screen.png"));
+    EXPECT_EQ(QImage(path).size(), QGuiApplication::primaryScreen()->geometry().size());
+
+    screenshots.setCopyToClipboard(true);
+    screenshots.capture(QStringLiteral("screen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 15000));
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Screenshot copied to clipboard."));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->geometry().size());
+}

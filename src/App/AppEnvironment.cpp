@@ -33,6 +33,7 @@
 #include "SessionAutoLocker.h"
 #include "SystemNotchOverlay.h"
 #include "SystemTrayStatusBar.h"
+#include "SystemUtilityStores.h"
 #include "UnlockAnimationPreviewer.h"
 
 #include <QApplication>
@@ -87,6 +88,9 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_pocController, services);
     // 5. The auto-locker.
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
+
+    // Stores of the island's sections that exist from start-up.
+    m_systemUtilities = std::make_unique<SystemUtilityStores>(m_overlay->controller(), *m_windows);
 }
 
 AppEnvironment::~AppEnvironment()
@@ -95,6 +99,7 @@ AppEnvironment::~AppEnvironment()
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
     // Users of the overlay and the vault go before them.
+    m_systemUtilities.reset();
     m_sessionAutoLocker.reset();
     m_faceUnlockCoordinator.reset();
     m_updater.reset();

@@ -24,6 +24,7 @@ class SecureCredentialVault;
 class SessionAutoLocker;
 class SystemNotchOverlay;
 class SystemTrayStatusBar;
+class SystemUtilityStores;
 class UpdateFramework;
 class UpdaterController;
 
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<UpdateFramework> m_updateFramework;
     std::unique_ptr<QtAppWindowSystem> m_windows;
     std::unique_ptr<SystemTrayStatusBar> m_statusBar;
+    std::unique_ptr<SystemUtilityStores> m_systemUtilities;
 
     std::unique_ptr<POCController> m_pocController;
     std::unique_ptr<UpdaterController> m_updater;

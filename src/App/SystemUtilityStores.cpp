@@ -1,0 +1,70 @@
+#include "SystemUtilityStores.h"
+
+#include "AppWindowSystem.h"
+#include "AudioControlStore.h"
+#include "ChildProcess.h"
+#include "FileRevealer.h"
+#include "NotchOverlayController.h"
+#include "Pasteboard.h"
+#include "ProcessRunner.h"
+#include "PulseAudioHardware.h"
+#include "QtScreenCatalog.h"
+#include "Scheduler.h"
+#include "ScreenRecorderStore.h"
+#include "ScreenshotCaptureStore.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows)
+    : m_audioHardware(std::make_unique<PulseAudioHardware>())
+    , m_launcher(std::make_unique<QtChildProcessLauncher>())
+{
+    Scheduler &scheduler = Scheduler::shared();
+    m_audio = std::make_unique<AudioControlStore>(*m_audioHardware, scheduler);
+    AudioControlStore::setShared(m_audio.get());
+
+    // The island's section switch decides once the island's preferences exist; until then the
+    // recorder counts its section as on.
+    m_recorder = std::make_unique<ScreenRecorderStore>(
+        ScreenRecorderStore::systemEnvironment(*m_launcher, scheduler, *QtScreenCatalog::shared(), {}));
+    ScreenRecorderStore::setShared(m_recorder.get());
+
+    ScreenshotCaptureStore::Environment screenshots{
+        SystemProcessRunner::shared(),
+        scheduler,
+        Pasteboard::shared(),
+        FileRevealer::shared(),
+        [](const QString &proposedName) -> std::optional<QString> {
+            const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+            const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save screenshot"),
+                                                              folder + u'/' + proposedName,
+                                                              QStringLiteral("PNG image (*.png)"));
+            if (path.isEmpty())
+                return std::nullopt;
+            return path;
+        },
+        [&overlay] { overlay.dismissUtilities(); },
+        [&windows] { windows.activateIgnoringOtherApps(); },
+        []() -> std::optional<QRect> {
+            QScreen *screen = QGuiApplication::primaryScreen();
+            if (!screen)
+                return std::nullopt;
+            // maim takes pixels of the X screen.
+            const QRect logical = screen->geometry();
+            const qreal ratio = screen->devicePixelRatio();
+            return QRect(logical.topLeft() * ratio, logical.size() * ratio);
+        },
+        QStringLiteral("/usr/bin/maim")};
+    m_screenshots = std::make_unique<ScreenshotCaptureStore>(screenshots);
+    ScreenshotCaptureStore::setShared(m_screenshots.get());
+}
+
+SystemUtilityStores::~SystemUtilityStores()
+{
+    ScreenshotCaptureStore::setShared(nullptr);
+    ScreenRecorderStore::setShared(nullptr);
+    AudioControlStore::setShared(nullptr);
+}

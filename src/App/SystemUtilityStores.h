@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class AudioControlStore;
+class ChildProcessLauncher;
+class NotchOverlayController;
+class PulseAudioHardware;
+class ScreenRecorderStore;
+class ScreenshotCaptureStore;
+class AppWindowSystem;
+
+// The system utilities' stores over the real platform: audio output, screen recorder and
+// screenshots. Made once by the environment and registered as the process instances.
+class SystemUtilityStores {
+public:
+    SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows);
+    ~SystemUtilityStores();
+
+private:
+    std::unique_ptr<PulseAudioHardware> m_audioHardware;
+    std::unique_ptr<AudioControlStore> m_audio;
+    std::unique_ptr<ChildProcessLauncher> m_launcher;
+    std::unique_ptr<ScreenRecorderStore> m_recorder;
+    std::unique_ptr<ScreenshotCaptureStore> m_screenshots;
+};

@@ -13,10 +13,15 @@
 #include "FaceRecognitionPipeline.h"
 #include "FaceUnlockCoordinator.h"
 #include "InputIdleSource.h"
+#include "IslandOverlayState.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
 #include "KeyEventSink.h"
 #include "KeyboardWatcher.h"
 #include "LibsecretSecretStore.h"
 #include "LockStateSource.h"
+#include "LogindSleepInhibitor.h"
+#include "MacUtilitiesStore.h"
 #include "NotchOverlayController.h"
 #include "NotchUnlockOverlay.h"
 #include "NotificationGlowManager.h"
@@ -67,6 +72,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     // The animation picker previews a scan in the notch.
     UnlockAnimationPreviewer::shared()->setPresenter(&m_overlay->controller());
     m_shellOverlay = std::make_unique<NotchShellOverlay>(m_overlay->controller());
+    makeIsland();
     m_unlockOverlay = std::make_unique<NotchUnlockOverlay>(m_overlay->controller());
     m_profiles = std::make_unique<EnrollmentProfileSource>(*FaceEnrollmentStore::shared(), SecureFaceStore::shared());
     m_pipeline = std::make_unique<FaceRecognitionPipeline>();
@@ -89,8 +95,25 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
 }
 
+void AppEnvironment::makeIsland()
+{
+    // The section stores of the utility areas join through IslandRuntime::setStores as they land.
+    m_islandPreferences = std::make_unique<IslandSectionPreferences>(*DefaultsStore::shared());
+    m_macUtilities = std::make_unique<MacUtilitiesStore>(Scheduler::shared(), *LogindSleepInhibitor::shared());
+    m_islandRuntime = std::make_unique<IslandRuntime>(*m_islandPreferences, *m_macUtilities);
+    IslandSectionPreferences::setShared(m_islandPreferences.get());
+    MacUtilitiesStore::setShared(m_macUtilities.get());
+    IslandRuntime::setShared(m_islandRuntime.get());
+    m_islandOverlayState = std::make_unique<IslandOverlayState>(*m_islandRuntime);
+    m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());
+}
+
 AppEnvironment::~AppEnvironment()
 {
+    m_overlay->controller().setUtilityIsland(nullptr);
+    IslandRuntime::setShared(nullptr);
+    MacUtilitiesStore::setShared(nullptr);
+    IslandSectionPreferences::setShared(nullptr);
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
@@ -119,7 +142,8 @@ void AppEnvironment::reportFallbackEmbedderOnce()
 
 void AppEnvironment::startLaunchServices()
 {
-    // 1. The island runtime: the island's sections start with it once the island exists.
+    // 1. The island runtime starts the stores of the enabled sections.
+    m_islandRuntime->synchronize();
     // 2. Stores that run from launch: the notification glow, then the brightness store and the AI
     //    usage monitor once they exist.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());

@@ -14,6 +14,10 @@ class CameraManager;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
+class IslandOverlayState;
+class IslandRuntime;
+class IslandSectionPreferences;
+class MacUtilitiesStore;
 class LibsecretSecretStore;
 class NotchShellOverlay;
 class NotchUnlockOverlay;
@@ -52,6 +56,7 @@ public:
     void setIsDebugSectionRevealed(bool revealed);
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
+    IslandRuntime &islandRuntime() const { return *m_islandRuntime; }
     QtAppWindowSystem &windows() const { return *m_windows; }
 
     // What the application delegate works with.
@@ -64,6 +69,7 @@ Q_SIGNALS:
 
 private:
     void reportFallbackEmbedderOnce();
+    void makeIsland();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -77,6 +83,11 @@ private:
     std::unique_ptr<UpdateFramework> m_updateFramework;
     std::unique_ptr<QtAppWindowSystem> m_windows;
     std::unique_ptr<SystemTrayStatusBar> m_statusBar;
+    // The utility island's state, made with the overlay that shows it.
+    std::unique_ptr<IslandSectionPreferences> m_islandPreferences;
+    std::unique_ptr<MacUtilitiesStore> m_macUtilities;
+    std::unique_ptr<IslandRuntime> m_islandRuntime;
+    std::unique_ptr<IslandOverlayState> m_islandOverlayState;
 
     std::unique_ptr<POCController> m_pocController;
     std::unique_ptr<UpdaterController> m_updater;

@@ -5,6 +5,12 @@
 #include "UpdaterController.h"
 
 #include "BrimletSettings.h"
+#include "CalendarSource.h"
+#include "CalendarWeatherStore.h"
+#include "HttpClient.h"
+#include "IPLocationLookup.h"
+#include "LocationSource.h"
+#include "NotchWeatherStore.h"
 #include "CameraManager.h"
 #include "Clock.h"
 #include "DefaultsStore.h"
@@ -41,6 +47,8 @@
 #include "UnlockAnimationPreviewer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QTimeZone>
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -93,6 +101,48 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_pocController, services);
     // 5. The auto-locker.
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
+    makeWeatherStores();
+}
+
+void AppEnvironment::makeWeatherStores()
+{
+    BrimletSettings &settings = *BrimletSettings::shared();
+    DefaultsStore &defaults = *DefaultsStore::shared();
+    Scheduler &scheduler = Scheduler::shared();
+    HttpClient &http = NetworkHttpClient::shared();
+    m_notchLocation.reset(LocationSource::createForSystem());
+    m_islandLocation.reset(LocationSource::createForSystem());
+    m_calendar.reset(CalendarSource::createForSystem());
+    m_notchWeather = std::make_unique<NotchWeatherStore>(NotchWeatherStore::Services{
+        scheduler, defaults, settings, http, *m_notchLocation, NotchWeatherStore::forecastHostSetting(defaults),
+        IPLocationLookup::serviceHostSetting(),
+        [] { return PredefinedCity::forTimeZoneIdentifier(QString::fromUtf8(QTimeZone::systemTimeZoneId())); }});
+    NotchWeatherStore::setShared(m_notchWeather.get());
+    NotchWeatherStore *notchWeather = m_notchWeather.get();
+    // The setting starts and stops the store; the overlay starts it with the hover and draws its rim.
+    settings.notchWeatherDidChange = [notchWeather](bool enabled) {
+        if (enabled)
+            notchWeather->startIfEnabled();
+        else
+            notchWeather->stop();
+    };
+    m_overlay->controller().startNotchWeatherIfEnabled = [notchWeather] { notchWeather->startIfEnabled(); };
+    m_overlay->setWeatherRimSource(notchWeather);
+
+    NotchOverlayController *overlay = &m_overlay->controller();
+    m_calendarWeather = std::make_unique<CalendarWeatherStore>(CalendarWeatherStore::Services{
+        scheduler, defaults, *m_calendar, *m_islandLocation, http, NotchWeatherStore::forecastHostSetting(defaults),
+        CalendarWeatherStore::geocodingHostSetting(defaults), IPLocationLookup::serviceHostSetting(),
+        QTimeZone::systemTimeZone(), QLocale::system(), [overlay] { overlay->dismissUtilities(); }, [] {},
+        [](const QUrl &url) { QDesktopServices::openUrl(url); }});
+    CalendarWeatherStore::setShared(m_calendarWeather.get());
+    CalendarWeatherStore *calendarWeather = m_calendarWeather.get();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [notchWeather, calendarWeather](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            return;
+        notchWeather->applicationBecameActive();
+        calendarWeather->applicationBecameActive();
+    });
 }
 
 void AppEnvironment::makeIsland()
@@ -114,6 +164,11 @@ AppEnvironment::~AppEnvironment()
     IslandRuntime::setShared(nullptr);
     MacUtilitiesStore::setShared(nullptr);
     IslandSectionPreferences::setShared(nullptr);
+    BrimletSettings::shared()->notchWeatherDidChange = nullptr;
+    m_overlay->controller().startNotchWeatherIfEnabled = nullptr;
+    m_overlay->setWeatherRimSource(nullptr);
+    NotchWeatherStore::setShared(nullptr);
+    CalendarWeatherStore::setShared(nullptr);
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);

@@ -10,7 +10,11 @@
 
 #include <memory>
 
+class CalendarSource;
+class CalendarWeatherStore;
 class CameraManager;
+class LocationSource;
+class NotchWeatherStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
@@ -70,6 +74,7 @@ Q_SIGNALS:
 private:
     void reportFallbackEmbedderOnce();
     void makeIsland();
+    void makeWeatherStores();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -94,4 +99,10 @@ private:
     bool m_isDebugSectionRevealed = false;
     std::unique_ptr<FaceUnlockCoordinator> m_faceUnlockCoordinator;
     std::unique_ptr<SessionAutoLocker> m_sessionAutoLocker;
+    // Weather and calendar: each store has its own location requests.
+    std::unique_ptr<LocationSource> m_notchLocation;
+    std::unique_ptr<LocationSource> m_islandLocation;
+    std::unique_ptr<CalendarSource> m_calendar;
+    std::unique_ptr<NotchWeatherStore> m_notchWeather;
+    std::unique_ptr<CalendarWeatherStore> m_calendarWeather;
 };

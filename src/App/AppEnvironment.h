@@ -15,7 +15,12 @@ class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
 class LibsecretSecretStore;
+class NotchOnboardingPresenter;
 class NotchShellOverlay;
+class OnboardingFlowGate;
+class OnboardingFlows;
+class PamAccountPasswordVerifier;
+class PermissionHelp;
 class NotchUnlockOverlay;
 class PipelineFaceScanEngine;
 class POCController;
@@ -64,6 +69,7 @@ Q_SIGNALS:
 
 private:
     void reportFallbackEmbedderOnce();
+    void makeOnboarding();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -83,4 +89,11 @@ private:
     bool m_isDebugSectionRevealed = false;
     std::unique_ptr<FaceUnlockCoordinator> m_faceUnlockCoordinator;
     std::unique_ptr<SessionAutoLocker> m_sessionAutoLocker;
+
+    // Onboarding: the setup flows shown in the notch and the shell's gate over them.
+    std::unique_ptr<PamAccountPasswordVerifier> m_passwordVerifier;
+    std::unique_ptr<PermissionHelp> m_permissionHelp;
+    std::unique_ptr<NotchOnboardingPresenter> m_onboardingPresenter;
+    std::unique_ptr<OnboardingFlows> m_onboardingFlows;
+    std::unique_ptr<OnboardingFlowGate> m_onboardingGate;
 };

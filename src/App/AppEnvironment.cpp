@@ -2,6 +2,7 @@
 
 #include "AppUninstaller.h"
 #include "NotchShellOverlay.h"
+#include "OnboardingFlowGate.h"
 #include "UpdaterController.h"
 
 #include "BrimletSettings.h"
@@ -28,10 +29,15 @@
 #include "LockStateSource.h"
 #include "LogindSleepInhibitor.h"
 #include "MacUtilitiesStore.h"
+#include "NotchOnboardingPresenter.h"
 #include "NotchOverlayController.h"
 #include "NotchUnlockOverlay.h"
 #include "NotificationGlowManager.h"
+#include "OnboardingFlows.h"
 #include "PackageManagerUpdateFramework.h"
+#include "PamAccountPasswordVerifier.h"
+#include "PermissionHelp.h"
+#include "PipelineEnrollmentFrameAnalyzer.h"
 #include "LaunchAtLogin.h"
 #include "PipelineFaceScanEngine.h"
 #include "POCController.h"
@@ -45,6 +51,7 @@
 #include "SystemNotchOverlay.h"
 #include "SystemTrayStatusBar.h"
 #include "UnlockAnimationPreviewer.h"
+#include "UrlOpener.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -102,6 +109,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     // 5. The auto-locker.
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
     makeWeatherStores();
+    makeOnboarding();
 }
 
 void AppEnvironment::makeWeatherStores()
@@ -158,6 +166,31 @@ void AppEnvironment::makeIsland()
     m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());
 }
 
+void AppEnvironment::makeOnboarding()
+{
+    m_passwordVerifier = std::make_unique<PamAccountPasswordVerifier>();
+    m_permissionHelp = std::make_unique<PermissionHelp>(UrlOpener::shared(), PermissionHelp::defaultFolder());
+    m_onboardingPresenter = std::make_unique<NotchOnboardingPresenter>(m_overlay->controller());
+    OnboardingController::Services services{
+        *BrimletSettings::shared(),
+        Scheduler::shared(),
+        *FaceEnrollmentStore::shared(),
+        SecureCredentialManager::shared(),
+        *QtScreenCatalog::shared(),
+        KeyEventSink::shared(),
+        *m_passwordVerifier,
+        *m_permissionHelp,
+        *m_onboardingPresenter,
+        nullptr,
+        [] { return CameraManager::createForSystem(); },
+        [] { return std::make_unique<PipelineEnrollmentFrameAnalyzer>(std::make_unique<FaceRecognitionPipeline>()); },
+        {},
+        [] { return FaceRecognitionPipeline::minimumProminentFaceWidth(); },
+    };
+    m_onboardingFlows = std::make_unique<OnboardingFlows>(services, OnboardingController::defaultName());
+    m_onboardingGate = std::make_unique<OnboardingFlowGate>(*m_onboardingFlows);
+}
+
 AppEnvironment::~AppEnvironment()
 {
     m_overlay->controller().setUtilityIsland(nullptr);
@@ -173,6 +206,8 @@ AppEnvironment::~AppEnvironment()
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
     // Users of the overlay and the vault go before them.
+    m_onboardingGate.reset();
+    m_onboardingFlows.reset();
     m_sessionAutoLocker.reset();
     m_faceUnlockCoordinator.reset();
     m_updater.reset();
@@ -218,6 +253,8 @@ AppDelegate::Services AppEnvironment::delegateServices()
         *m_shellOverlay,
         *m_windows,
         *m_statusBar,
+        // The gate stays off while the overlay has no onboarding view: a first start would face an
+        // empty panel. With that view in place this becomes m_onboardingGate.get().
         nullptr,
         [this] { startLaunchServices(); },
         [updater] { updater->start(); },

@@ -23,7 +23,12 @@ class IslandRuntime;
 class IslandSectionPreferences;
 class MacUtilitiesStore;
 class LibsecretSecretStore;
+class NotchOnboardingPresenter;
 class NotchShellOverlay;
+class OnboardingFlowGate;
+class OnboardingFlows;
+class PamAccountPasswordVerifier;
+class PermissionHelp;
 class NotchUnlockOverlay;
 class PipelineFaceScanEngine;
 class POCController;
@@ -75,6 +80,7 @@ private:
     void reportFallbackEmbedderOnce();
     void makeIsland();
     void makeWeatherStores();
+    void makeOnboarding();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -105,4 +111,11 @@ private:
     std::unique_ptr<CalendarSource> m_calendar;
     std::unique_ptr<NotchWeatherStore> m_notchWeather;
     std::unique_ptr<CalendarWeatherStore> m_calendarWeather;
+
+    // Onboarding: the setup flows shown in the notch and the shell's gate over them.
+    std::unique_ptr<PamAccountPasswordVerifier> m_passwordVerifier;
+    std::unique_ptr<PermissionHelp> m_permissionHelp;
+    std::unique_ptr<NotchOnboardingPresenter> m_onboardingPresenter;
+    std::unique_ptr<OnboardingFlows> m_onboardingFlows;
+    std::unique_ptr<OnboardingFlowGate> m_onboardingGate;
 };

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <sys/stat.h>
 
@@ -69,15 +71,19 @@ QVariant normalized(const QVariant &value, bool *ok)
 
 DefaultsStore::DefaultsStore(QObject *parent)
     : QObject(parent)
+    , m_unreadable(std::make_unique<json>(json::object()))
 {
 }
 
 DefaultsStore::DefaultsStore(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_filePath(filePath)
+    , m_unreadable(std::make_unique<json>(json::object()))
 {
     load();
 }
+
+DefaultsStore::~DefaultsStore() = default;
 
 QString DefaultsStore::defaultFilePath()
 {
@@ -204,7 +210,7 @@ void DefaultsStore::load()
         if (auto value = decode(it.value()))
             m_values.insert(QString::fromStdString(it.key()), *value);
         else
-            m_unreadable[it.key()] = it.value();
+            (*m_unreadable)[it.key()] = it.value();
     }
 }
 
@@ -212,7 +218,7 @@ void DefaultsStore::save()
 {
     if (m_filePath.isEmpty())
         return;
-    json values = m_unreadable;
+    json values = *m_unreadable;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         values[it.key().toStdString()] = encode(it.value());
     const json document = {{"format", fileFormatVersion}, {"values", values}};
@@ -336,7 +342,7 @@ std::optional<QVariantMap> DefaultsStore::dictionary(const QString &key) const
 void DefaultsStore::store(const QString &key, const QVariant &value)
 {
     m_values.insert(key, value);
-    m_unreadable.erase(key.toStdString());
+    m_unreadable->erase(key.toStdString());
     save();
     Q_EMIT changed(key);
 }
@@ -373,7 +379,7 @@ bool DefaultsStore::setObject(const QString &key, const QVariant &value)
 void DefaultsStore::remove(const QString &key)
 {
     const bool had = m_values.remove(key) > 0;
-    const bool hadUnreadable = m_unreadable.erase(key.toStdString()) > 0;
+    const bool hadUnreadable = m_unreadable->erase(key.toStdString()) > 0;
     if (!had && !hadUnreadable)
         return;
     save();

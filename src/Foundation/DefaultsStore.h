@@ -34,7 +34,6 @@ public:
     static QString defaultFilePath();
     // The process's one store for a file, made on first use (it lives as long as the process).
     static DefaultsStore *forFile(const QString &filePath);
-    ~DefaultsStore() override;
 
     bool contains(const QString &key) const;
     // The stored object as it was stored; invalid when absent.

@@ -6,22 +6,30 @@
 
 #include "BrimletSettings.h"
 #include "CameraManager.h"
+#include "ClipboardShelfStore.h"
 #include "Clock.h"
 #include "DefaultsStore.h"
 #include "EnrollmentProfileSource.h"
+#include "FileChooser.h"
+#include "FileRevealer.h"
 #include "FaceEnrollmentStore.h"
 #include "FaceRecognitionPipeline.h"
 #include "FaceUnlockCoordinator.h"
+#include "HttpClient.h"
 #include "InputIdleSource.h"
 #include "KeyEventSink.h"
 #include "KeyboardWatcher.h"
 #include "LibsecretSecretStore.h"
 #include "LockStateSource.h"
+#include "NetworkInterfaceSource.h"
+#include "NetworkMonitorStore.h"
+#include "NetworkPathMonitor.h"
 #include "NotchOverlayController.h"
 #include "NotchUnlockOverlay.h"
 #include "NotificationGlowManager.h"
 #include "PackageManagerUpdateFramework.h"
 #include "LaunchAtLogin.h"
+#include "Pasteboard.h"
 #include "PipelineFaceScanEngine.h"
 #include "POCController.h"
 #include "QtAppWindowSystem.h"
@@ -87,6 +95,15 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_pocController, services);
     // 5. The auto-locker.
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
+
+    // Island tool stores. Until the island's section preferences exist every section counts as
+    // enabled, as on a first launch.
+    m_clipboardShelf = std::make_unique<ClipboardShelfStore>(ClipboardShelfStore::Services{
+        *DefaultsStore::shared(), Pasteboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(), [] { return true; }});
+    ClipboardShelfStore::setShared(m_clipboardShelf.get());
+    m_networkMonitor = std::make_unique<NetworkMonitorStore>(NetworkMonitorStore::Services{
+        scheduler, NetworkPathMonitor::shared(), NetworkInterfaceSource::shared(), NetworkHttpClient::shared()});
+    NetworkMonitorStore::setShared(m_networkMonitor.get());
 }
 
 AppEnvironment::~AppEnvironment()
@@ -94,6 +111,8 @@ AppEnvironment::~AppEnvironment()
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
+    m_networkMonitor.reset();
+    m_clipboardShelf.reset();
     // Users of the overlay and the vault go before them.
     m_sessionAutoLocker.reset();
     m_faceUnlockCoordinator.reset();
@@ -124,7 +143,8 @@ void AppEnvironment::startLaunchServices()
     //    usage monitor once they exist.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());
     NotificationGlowManager::setShared(&glow);
-    // 3. The clipboard shelf starts monitoring here once it exists.
+    // 3. Clipboard monitoring (the store itself checks the section and the history switch).
+    m_clipboardShelf->startMonitoring();
 }
 
 AppDelegate::Services AppEnvironment::delegateServices()

@@ -11,10 +11,12 @@
 #include <memory>
 
 class CameraManager;
+class ClipboardShelfStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
 class LibsecretSecretStore;
+class NetworkMonitorStore;
 class NotchShellOverlay;
 class NotchUnlockOverlay;
 class PipelineFaceScanEngine;
@@ -83,4 +85,9 @@ private:
     bool m_isDebugSectionRevealed = false;
     std::unique_ptr<FaceUnlockCoordinator> m_faceUnlockCoordinator;
     std::unique_ptr<SessionAutoLocker> m_sessionAutoLocker;
+
+    // Island tool stores: the clipboard shelf polls from launch; the island runtime starts and
+    // stops the network monitor once it exists.
+    std::unique_ptr<ClipboardShelfStore> m_clipboardShelf;
+    std::unique_ptr<NetworkMonitorStore> m_networkMonitor;
 };

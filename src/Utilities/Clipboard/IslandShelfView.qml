@@ -41,6 +41,26 @@ Rectangle {
         color: SettingsMetrics.textSecondary
     }
 
+    component TextButton: AbstractButton {
+        id: textButton
+        property color textColor
+        hoverEnabled: true
+        implicitWidth: textLabel.implicitWidth + 20
+        implicitHeight: 26
+        background: Rectangle {
+            radius: 6
+            color: textButton.hovered ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.08)
+        }
+        contentItem: Label {
+            id: textLabel
+            text: textButton.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 12
+            color: textButton.textColor
+        }
+    }
+
     component IconButton: ToolButton {
         id: iconButton
         property string symbol
@@ -64,20 +84,43 @@ Rectangle {
         anchors.margins: 10
         spacing: 12
 
-        TabBar {
+        // Segmented switch between the two lists.
+        Rectangle {
             objectName: "segments"
-            Layout.fillWidth: true
             Accessible.name: panelModel.segmentLabel
-            currentIndex: panelModel.filesSelected ? 1 : 0
-            TabButton {
-                objectName: "clipboardSegment"
-                text: panelModel.clipboardSegmentTitle
-                onClicked: panelModel.filesSelected = false
-            }
-            TabButton {
-                objectName: "filesSegment"
-                text: panelModel.filesSegmentTitle
-                onClicked: panelModel.filesSelected = true
+            Layout.fillWidth: true
+            implicitHeight: 28
+            radius: 7
+            color: Qt.rgba(1, 1, 1, 0.08)
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 2
+                spacing: 2
+                Repeater {
+                    model: 2
+                    delegate: AbstractButton {
+                        id: segment
+                        required property int index
+                        readonly property bool selected: panelModel.filesSelected === (index === 1)
+                        objectName: index === 0 ? "clipboardSegment" : "filesSegment"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        text: index === 0 ? panelModel.clipboardSegmentTitle : panelModel.filesSegmentTitle
+                        onClicked: panelModel.filesSelected = (index === 1)
+                        background: Rectangle {
+                            radius: 5
+                            color: segment.selected ? Qt.rgba(1, 1, 1, 0.18) : "transparent"
+                        }
+                        contentItem: Label {
+                            text: segment.text
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 12
+                            font.weight: segment.selected ? Font.DemiBold : Font.Normal
+                            color: segment.selected ? SettingsMetrics.textPrimary : SettingsMetrics.textSecondary
+                        }
+                    }
+                }
             }
         }
 
@@ -87,6 +130,17 @@ Rectangle {
             placeholderText: panelModel.searchPlaceholder
             text: panelModel.query
             onTextEdited: panelModel.query = text
+            font.pixelSize: 12
+            color: SettingsMetrics.textPrimary
+            placeholderTextColor: SettingsMetrics.textSecondary
+            leftPadding: 8
+            background: Rectangle {
+                implicitHeight: 28
+                radius: 7
+                color: Qt.rgba(1, 1, 1, 0.06)
+                border.width: 0.5
+                border.color: Qt.rgba(1, 1, 1, 0.18)
+            }
         }
 
         // File shelf
@@ -101,10 +155,10 @@ Rectangle {
                 SymbolImage { name: "square.and.arrow.down"; size: 12; color: SettingsMetrics.textSecondary }
                 Label { text: panelModel.dropTitle; font.pixelSize: 12; color: SettingsMetrics.textPrimary }
                 Item { Layout.fillWidth: true }
-                Button {
+                TextButton {
                     objectName: "addFilesButton"
                     text: panelModel.addFilesTitle
-                    font.pixelSize: 12
+                    textColor: SettingsMetrics.textPrimary
                     onClicked: panelModel.addFilesFromPanel()
                 }
             }
@@ -195,12 +249,19 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
 
-            Switch {
-                objectName: "historySwitch"
-                text: panelModel.historyToggleTitle
-                font.pixelSize: 12
-                checked: panelModel.isHistoryEnabled
-                onToggled: panelModel.setHistoryEnabled(checked)
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: panelModel.historyToggleTitle
+                    font.pixelSize: 12
+                    color: SettingsMetrics.textPrimary
+                }
+                BrimletToggle {
+                    objectName: "historySwitch"
+                    isOn: panelModel.isHistoryEnabled
+                    onEdited: (value) => panelModel.setHistoryEnabled(value)
+                }
             }
 
             EmptyMessage {
@@ -266,12 +327,11 @@ Rectangle {
                 }
             }
 
-            Button {
+            TextButton {
                 objectName: "clearButton"
                 visible: panelModel.showsClearButton
                 text: panelModel.clearTitle
-                font.pixelSize: 12
-                palette.buttonText: SettingsMetrics.systemRed
+                textColor: SettingsMetrics.systemRed
                 onClicked: panelModel.clearHistory()
             }
         }

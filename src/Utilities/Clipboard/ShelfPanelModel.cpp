@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 ShelfPanelModel::ShelfPanelModel(QObject *parent)
     : QObject(parent)
@@ -77,6 +78,9 @@ void ShelfPanelModel::rebuild()
     m_fileIndexes.clear();
     if (m_store) {
         const QLocale locale = QLocale::system();
+        // The locale's short time style, hours and minutes only.
+        QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+        timeFormat.remove(QRegularExpression(QStringLiteral("[:.]s+")));
         const auto &items = m_store->clipboardItems();
         for (int i = 0; i < items.size(); ++i) {
             const ClipboardShelfEntry &item = items.at(i);
@@ -85,7 +89,7 @@ void ShelfPanelModel::rebuild()
             m_clipIndexes.append(i);
             clips.append({{QStringLiteral("entryId"), item.id.toString(QUuid::WithoutBraces)},
                           {QStringLiteral("text"), item.text},
-                          {QStringLiteral("timeText"), locale.toString(item.copiedAt.toLocalTime().time(), QLocale::ShortFormat)}});
+                          {QStringLiteral("timeText"), locale.toString(item.copiedAt.toLocalTime().time(), timeFormat)}});
         }
         const auto &shelf = m_store->files();
         for (int i = 0; i < shelf.size(); ++i) {

@@ -185,7 +185,10 @@ TEST(ShelfPanelView, bindsItsModel)
     auto *model = root->property("model").value<ShelfPanelModel *>();
     ASSERT_TRUE(model);
     model->setStore(f.store.get());
-    auto child = [&](const char *name) { return root->findChild<QObject *>(QLatin1String(name)); };
+    auto child = [&](const char *name) -> QObject * {
+        const auto items = itemsNamed(qobject_cast<QQuickItem *>(root.get()), QLatin1String(name));
+        return items.isEmpty() ? root->findChild<QObject *>(QLatin1String(name)) : items.first();
+    };
 
     EXPECT_EQ(child("clipboardSegment")->property("text").toString(), u"Clipboard · 2"_qs);
     EXPECT_EQ(child("filesSegment")->property("text").toString(), u"Files · 0"_qs);
@@ -216,4 +219,16 @@ TEST(ShelfPanelView, bindsItsModel)
     QFile::remove(path);
     model->refresh();
     EXPECT_FALSE(itemsNamed(qobject_cast<QQuickItem *>(root.get()), u"revealButton"_qs).first()->property("enabled").toBool());
+}
+
+TEST(ShelfPanelModel, clipTimesShowHoursAndMinutesOnly)
+{
+    PanelFixture f;
+    f.clock.setWallTime(QDateTime(QDate(2026, 3, 4), QTime(9, 41, 27), Qt::LocalTime).toUTC());
+    f.pasteboard.copyFromElsewhere(u"timed"_qs);
+    f.clock.advance(2s);  // captured at 09:41:29 local time
+    const QString shown = f.model.clipRows()->value(0, u"timeText"_qs).toString();
+    EXPECT_TRUE(shown.contains(u"41"_qs)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"29"_qs)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"2026"_qs)) << shown.toStdString();
 }

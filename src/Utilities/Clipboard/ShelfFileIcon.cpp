@@ -14,15 +14,29 @@ void ShelfFileIcon::setPath(const QString &path)
     if (m_path == path)
         return;
     m_path = path;
-    update();
+    reload();
     Q_EMIT pathChanged();
 }
 
-void ShelfFileIcon::paint(QPainter *painter)
+void ShelfFileIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        reload();
+}
+
+void ShelfFileIcon::reload()
 {
     static QFileIconProvider provider;
     const QFileInfo info(m_path);
     const QIcon icon = info.exists() ? provider.icon(info) : provider.icon(QAbstractFileIconProvider::File);
     const QSize size = boundingRect().size().toSize();
-    icon.paint(painter, QRect(QPoint(0, 0), size));
+    m_image = size.isEmpty() ? QImage() : icon.pixmap(size).toImage();
+    update();
+}
+
+void ShelfFileIcon::paint(QPainter *painter)
+{
+    if (!m_image.isNull())
+        painter->drawImage(boundingRect(), m_image);
 }

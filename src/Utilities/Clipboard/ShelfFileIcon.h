@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,9 +16,16 @@ public:
     void setPath(const QString &path);
     void paint(QPainter *painter) override;
 
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 Q_SIGNALS:
     void pathChanged();
 
 private:
+    // Icons are looked up here, on the GUI thread; paint() may run on the render thread.
+    void reload();
+
     QString m_path;
+    QImage m_image;
 };

@@ -13,12 +13,16 @@
 #include "LocationSource.h"
 #include "NotchWeatherStore.h"
 #include "CameraManager.h"
+#include "ClipboardShelfStore.h"
 #include "Clock.h"
 #include "DefaultsStore.h"
 #include "EnrollmentProfileSource.h"
+#include "FileChooser.h"
+#include "FileRevealer.h"
 #include "FaceEnrollmentStore.h"
 #include "FaceRecognitionPipeline.h"
 #include "FaceUnlockCoordinator.h"
+#include "HttpClient.h"
 #include "InputIdleSource.h"
 #include "IslandOverlayState.h"
 #include "IslandRuntime.h"
@@ -30,6 +34,9 @@
 #include "LogindSleepInhibitor.h"
 #include "MacUtilitiesStore.h"
 #include "NotchOnboardingPresenter.h"
+#include "NetworkInterfaceSource.h"
+#include "NetworkMonitorStore.h"
+#include "NetworkPathMonitor.h"
 #include "NotchOverlayController.h"
 #include "NotchUnlockOverlay.h"
 #include "NotificationGlowManager.h"
@@ -39,6 +46,7 @@
 #include "PermissionHelp.h"
 #include "PipelineEnrollmentFrameAnalyzer.h"
 #include "LaunchAtLogin.h"
+#include "Pasteboard.h"
 #include "PipelineFaceScanEngine.h"
 #include "POCController.h"
 #include "QtAppWindowSystem.h"
@@ -110,6 +118,22 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
     makeWeatherStores();
     makeOnboarding();
+    makeToolStores();
+}
+
+void AppEnvironment::makeToolStores()
+{
+    Scheduler &scheduler = Scheduler::shared();
+    IslandSectionPreferences *sections = m_islandPreferences.get();
+
+    // The clipboard shelf follows its island section; the island runtime starts and stops the
+    // network monitor.
+    m_clipboardShelf = std::make_unique<ClipboardShelfStore>(ClipboardShelfStore::Services{
+        *DefaultsStore::shared(), Pasteboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(), [sections] { return sections->isEnabled(QStringLiteral("clipboard-shelf")); }});
+    ClipboardShelfStore::setShared(m_clipboardShelf.get());
+    m_networkMonitor = std::make_unique<NetworkMonitorStore>(NetworkMonitorStore::Services{
+        scheduler, NetworkPathMonitor::shared(), NetworkInterfaceSource::shared(), NetworkHttpClient::shared()});
+    NetworkMonitorStore::setShared(m_networkMonitor.get());
 }
 
 void AppEnvironment::makeWeatherStores()
@@ -205,6 +229,8 @@ AppEnvironment::~AppEnvironment()
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
+    m_networkMonitor.reset();
+    m_clipboardShelf.reset();
     // Users of the overlay and the vault go before them.
     m_onboardingGate.reset();
     m_onboardingFlows.reset();
@@ -238,7 +264,8 @@ void AppEnvironment::startLaunchServices()
     //    usage monitor once they exist.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());
     NotificationGlowManager::setShared(&glow);
-    // 3. The clipboard shelf starts monitoring here once it exists.
+    // 3. Clipboard monitoring (the store itself checks the section and the history switch).
+    m_clipboardShelf->startMonitoring();
 }
 
 AppDelegate::Services AppEnvironment::delegateServices()

@@ -15,6 +15,7 @@ class CalendarWeatherStore;
 class CameraManager;
 class LocationSource;
 class NotchWeatherStore;
+class ClipboardShelfStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
@@ -24,6 +25,7 @@ class IslandSectionPreferences;
 class MacUtilitiesStore;
 class LibsecretSecretStore;
 class NotchOnboardingPresenter;
+class NetworkMonitorStore;
 class NotchShellOverlay;
 class OnboardingFlowGate;
 class OnboardingFlows;
@@ -81,6 +83,7 @@ private:
     void makeIsland();
     void makeWeatherStores();
     void makeOnboarding();
+    void makeToolStores();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -118,4 +121,9 @@ private:
     std::unique_ptr<NotchOnboardingPresenter> m_onboardingPresenter;
     std::unique_ptr<OnboardingFlows> m_onboardingFlows;
     std::unique_ptr<OnboardingFlowGate> m_onboardingGate;
+
+    // Island tool stores: the clipboard shelf polls from launch; the island runtime starts and
+    // stops the network monitor once it exists.
+    std::unique_ptr<ClipboardShelfStore> m_clipboardShelf;
+    std::unique_ptr<NetworkMonitorStore> m_networkMonitor;
 };

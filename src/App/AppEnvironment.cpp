@@ -2,26 +2,51 @@
 
 #include "AppUninstaller.h"
 #include "NotchShellOverlay.h"
+#include "OnboardingFlowGate.h"
 #include "UpdaterController.h"
 
 #include "BrimletSettings.h"
+#include "CalendarSource.h"
+#include "CalendarWeatherStore.h"
+#include "HttpClient.h"
+#include "IPLocationLookup.h"
+#include "LocationSource.h"
+#include "NotchWeatherStore.h"
 #include "CameraManager.h"
+#include "ClipboardShelfStore.h"
 #include "Clock.h"
 #include "DefaultsStore.h"
 #include "EnrollmentProfileSource.h"
+#include "FileChooser.h"
+#include "FileRevealer.h"
 #include "FaceEnrollmentStore.h"
 #include "FaceRecognitionPipeline.h"
 #include "FaceUnlockCoordinator.h"
+#include "HttpClient.h"
 #include "InputIdleSource.h"
+#include "IslandOverlayState.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
 #include "KeyEventSink.h"
 #include "KeyboardWatcher.h"
 #include "LibsecretSecretStore.h"
 #include "LockStateSource.h"
+#include "LogindSleepInhibitor.h"
+#include "MacUtilitiesStore.h"
+#include "NotchOnboardingPresenter.h"
+#include "NetworkInterfaceSource.h"
+#include "NetworkMonitorStore.h"
+#include "NetworkPathMonitor.h"
 #include "NotchOverlayController.h"
 #include "NotchUnlockOverlay.h"
 #include "NotificationGlowManager.h"
+#include "OnboardingFlows.h"
 #include "PackageManagerUpdateFramework.h"
+#include "PamAccountPasswordVerifier.h"
+#include "PermissionHelp.h"
+#include "PipelineEnrollmentFrameAnalyzer.h"
 #include "LaunchAtLogin.h"
+#include "Pasteboard.h"
 #include "PipelineFaceScanEngine.h"
 #include "POCController.h"
 #include "QtAppWindowSystem.h"
@@ -35,8 +60,11 @@
 #include "SystemTrayStatusBar.h"
 #include "SystemUtilityStores.h"
 #include "UnlockAnimationPreviewer.h"
+#include "UrlOpener.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QTimeZone>
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -68,6 +96,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     // The animation picker previews a scan in the notch.
     UnlockAnimationPreviewer::shared()->setPresenter(&m_overlay->controller());
     m_shellOverlay = std::make_unique<NotchShellOverlay>(m_overlay->controller());
+    makeIsland();
     m_unlockOverlay = std::make_unique<NotchUnlockOverlay>(m_overlay->controller());
     m_profiles = std::make_unique<EnrollmentProfileSource>(*FaceEnrollmentStore::shared(), SecureFaceStore::shared());
     m_pipeline = std::make_unique<FaceRecognitionPipeline>();
@@ -88,18 +117,128 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_pocController, services);
     // 5. The auto-locker.
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
+    makeWeatherStores();
+    makeOnboarding();
+    makeToolStores();
 
     // Stores of the island's sections that exist from start-up.
     m_systemUtilities = std::make_unique<SystemUtilityStores>(m_overlay->controller(), *m_windows);
 }
 
+void AppEnvironment::makeToolStores()
+{
+    Scheduler &scheduler = Scheduler::shared();
+    IslandSectionPreferences *sections = m_islandPreferences.get();
+
+    // The clipboard shelf follows its island section; the island runtime starts and stops the
+    // network monitor.
+    m_clipboardShelf = std::make_unique<ClipboardShelfStore>(ClipboardShelfStore::Services{
+        *DefaultsStore::shared(), Pasteboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(), [sections] { return sections->isEnabled(QStringLiteral("clipboard-shelf")); }});
+    ClipboardShelfStore::setShared(m_clipboardShelf.get());
+    m_networkMonitor = std::make_unique<NetworkMonitorStore>(NetworkMonitorStore::Services{
+        scheduler, NetworkPathMonitor::shared(), NetworkInterfaceSource::shared(), NetworkHttpClient::shared()});
+    NetworkMonitorStore::setShared(m_networkMonitor.get());
+}
+
+void AppEnvironment::makeWeatherStores()
+{
+    BrimletSettings &settings = *BrimletSettings::shared();
+    DefaultsStore &defaults = *DefaultsStore::shared();
+    Scheduler &scheduler = Scheduler::shared();
+    HttpClient &http = NetworkHttpClient::shared();
+    m_notchLocation.reset(LocationSource::createForSystem());
+    m_islandLocation.reset(LocationSource::createForSystem());
+    m_calendar.reset(CalendarSource::createForSystem());
+    m_notchWeather = std::make_unique<NotchWeatherStore>(NotchWeatherStore::Services{
+        scheduler, defaults, settings, http, *m_notchLocation, NotchWeatherStore::forecastHostSetting(defaults),
+        IPLocationLookup::serviceHostSetting(),
+        [] { return PredefinedCity::forTimeZoneIdentifier(QString::fromUtf8(QTimeZone::systemTimeZoneId())); }});
+    NotchWeatherStore::setShared(m_notchWeather.get());
+    NotchWeatherStore *notchWeather = m_notchWeather.get();
+    // The setting starts and stops the store; the overlay starts it with the hover and draws its rim.
+    settings.notchWeatherDidChange = [notchWeather](bool enabled) {
+        if (enabled)
+            notchWeather->startIfEnabled();
+        else
+            notchWeather->stop();
+    };
+    m_overlay->controller().startNotchWeatherIfEnabled = [notchWeather] { notchWeather->startIfEnabled(); };
+    m_overlay->setWeatherRimSource(notchWeather);
+
+    NotchOverlayController *overlay = &m_overlay->controller();
+    m_calendarWeather = std::make_unique<CalendarWeatherStore>(CalendarWeatherStore::Services{
+        scheduler, defaults, *m_calendar, *m_islandLocation, http, NotchWeatherStore::forecastHostSetting(defaults),
+        CalendarWeatherStore::geocodingHostSetting(defaults), IPLocationLookup::serviceHostSetting(),
+        QTimeZone::systemTimeZone(), QLocale::system(), [overlay] { overlay->dismissUtilities(); }, [] {},
+        [](const QUrl &url) { QDesktopServices::openUrl(url); }});
+    CalendarWeatherStore::setShared(m_calendarWeather.get());
+    CalendarWeatherStore *calendarWeather = m_calendarWeather.get();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [notchWeather, calendarWeather](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            return;
+        notchWeather->applicationBecameActive();
+        calendarWeather->applicationBecameActive();
+    });
+}
+
+void AppEnvironment::makeIsland()
+{
+    // The section stores of the utility areas join through IslandRuntime::setStores as they land.
+    m_islandPreferences = std::make_unique<IslandSectionPreferences>(*DefaultsStore::shared());
+    m_macUtilities = std::make_unique<MacUtilitiesStore>(Scheduler::shared(), *LogindSleepInhibitor::shared());
+    m_islandRuntime = std::make_unique<IslandRuntime>(*m_islandPreferences, *m_macUtilities);
+    IslandSectionPreferences::setShared(m_islandPreferences.get());
+    MacUtilitiesStore::setShared(m_macUtilities.get());
+    IslandRuntime::setShared(m_islandRuntime.get());
+    m_islandOverlayState = std::make_unique<IslandOverlayState>(*m_islandRuntime);
+    m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());
+}
+
+void AppEnvironment::makeOnboarding()
+{
+    m_passwordVerifier = std::make_unique<PamAccountPasswordVerifier>();
+    m_permissionHelp = std::make_unique<PermissionHelp>(UrlOpener::shared(), PermissionHelp::defaultFolder());
+    m_onboardingPresenter = std::make_unique<NotchOnboardingPresenter>(m_overlay->controller());
+    OnboardingController::Services services{
+        *BrimletSettings::shared(),
+        Scheduler::shared(),
+        *FaceEnrollmentStore::shared(),
+        SecureCredentialManager::shared(),
+        *QtScreenCatalog::shared(),
+        KeyEventSink::shared(),
+        *m_passwordVerifier,
+        *m_permissionHelp,
+        *m_onboardingPresenter,
+        nullptr,
+        [] { return CameraManager::createForSystem(); },
+        [] { return std::make_unique<PipelineEnrollmentFrameAnalyzer>(std::make_unique<FaceRecognitionPipeline>()); },
+        {},
+        [] { return FaceRecognitionPipeline::minimumProminentFaceWidth(); },
+    };
+    m_onboardingFlows = std::make_unique<OnboardingFlows>(services, OnboardingController::defaultName());
+    m_onboardingGate = std::make_unique<OnboardingFlowGate>(*m_onboardingFlows);
+}
+
 AppEnvironment::~AppEnvironment()
 {
+    m_overlay->controller().setUtilityIsland(nullptr);
+    IslandRuntime::setShared(nullptr);
+    MacUtilitiesStore::setShared(nullptr);
+    IslandSectionPreferences::setShared(nullptr);
+    BrimletSettings::shared()->notchWeatherDidChange = nullptr;
+    m_overlay->controller().startNotchWeatherIfEnabled = nullptr;
+    m_overlay->setWeatherRimSource(nullptr);
+    NotchWeatherStore::setShared(nullptr);
+    CalendarWeatherStore::setShared(nullptr);
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
+    m_networkMonitor.reset();
+    m_clipboardShelf.reset();
     // Users of the overlay and the vault go before them.
     m_systemUtilities.reset();
+    m_onboardingGate.reset();
+    m_onboardingFlows.reset();
     m_sessionAutoLocker.reset();
     m_faceUnlockCoordinator.reset();
     m_updater.reset();
@@ -124,12 +263,14 @@ void AppEnvironment::reportFallbackEmbedderOnce()
 
 void AppEnvironment::startLaunchServices()
 {
-    // 1. The island runtime: the island's sections start with it once the island exists.
+    // 1. The island runtime starts the stores of the enabled sections.
+    m_islandRuntime->synchronize();
     // 2. Stores that run from launch: the notification glow, then the brightness store and the AI
     //    usage monitor once they exist.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());
     NotificationGlowManager::setShared(&glow);
-    // 3. The clipboard shelf starts monitoring here once it exists.
+    // 3. Clipboard monitoring (the store itself checks the section and the history switch).
+    m_clipboardShelf->startMonitoring();
 }
 
 AppDelegate::Services AppEnvironment::delegateServices()
@@ -144,6 +285,8 @@ AppDelegate::Services AppEnvironment::delegateServices()
         *m_shellOverlay,
         *m_windows,
         *m_statusBar,
+        // The gate stays off while the overlay has no onboarding view: a first start would face an
+        // empty panel. With that view in place this becomes m_onboardingGate.get().
         nullptr,
         [this] { startLaunchServices(); },
         [updater] { updater->start(); },

@@ -10,12 +10,27 @@
 
 #include <memory>
 
+class CalendarSource;
+class CalendarWeatherStore;
 class CameraManager;
+class LocationSource;
+class NotchWeatherStore;
+class ClipboardShelfStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
+class IslandOverlayState;
+class IslandRuntime;
+class IslandSectionPreferences;
+class MacUtilitiesStore;
 class LibsecretSecretStore;
+class NotchOnboardingPresenter;
+class NetworkMonitorStore;
 class NotchShellOverlay;
+class OnboardingFlowGate;
+class OnboardingFlows;
+class PamAccountPasswordVerifier;
+class PermissionHelp;
 class NotchUnlockOverlay;
 class PipelineFaceScanEngine;
 class POCController;
@@ -53,6 +68,7 @@ public:
     void setIsDebugSectionRevealed(bool revealed);
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
+    IslandRuntime &islandRuntime() const { return *m_islandRuntime; }
     QtAppWindowSystem &windows() const { return *m_windows; }
 
     // What the application delegate works with.
@@ -65,6 +81,10 @@ Q_SIGNALS:
 
 private:
     void reportFallbackEmbedderOnce();
+    void makeIsland();
+    void makeWeatherStores();
+    void makeOnboarding();
+    void makeToolStores();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -79,10 +99,33 @@ private:
     std::unique_ptr<QtAppWindowSystem> m_windows;
     std::unique_ptr<SystemTrayStatusBar> m_statusBar;
     std::unique_ptr<SystemUtilityStores> m_systemUtilities;
+    // The utility island's state, made with the overlay that shows it.
+    std::unique_ptr<IslandSectionPreferences> m_islandPreferences;
+    std::unique_ptr<MacUtilitiesStore> m_macUtilities;
+    std::unique_ptr<IslandRuntime> m_islandRuntime;
+    std::unique_ptr<IslandOverlayState> m_islandOverlayState;
 
     std::unique_ptr<POCController> m_pocController;
     std::unique_ptr<UpdaterController> m_updater;
     bool m_isDebugSectionRevealed = false;
     std::unique_ptr<FaceUnlockCoordinator> m_faceUnlockCoordinator;
     std::unique_ptr<SessionAutoLocker> m_sessionAutoLocker;
+    // Weather and calendar: each store has its own location requests.
+    std::unique_ptr<LocationSource> m_notchLocation;
+    std::unique_ptr<LocationSource> m_islandLocation;
+    std::unique_ptr<CalendarSource> m_calendar;
+    std::unique_ptr<NotchWeatherStore> m_notchWeather;
+    std::unique_ptr<CalendarWeatherStore> m_calendarWeather;
+
+    // Onboarding: the setup flows shown in the notch and the shell's gate over them.
+    std::unique_ptr<PamAccountPasswordVerifier> m_passwordVerifier;
+    std::unique_ptr<PermissionHelp> m_permissionHelp;
+    std::unique_ptr<NotchOnboardingPresenter> m_onboardingPresenter;
+    std::unique_ptr<OnboardingFlows> m_onboardingFlows;
+    std::unique_ptr<OnboardingFlowGate> m_onboardingGate;
+
+    // Island tool stores: the clipboard shelf polls from launch; the island runtime starts and
+    // stops the network monitor once it exists.
+    std::unique_ptr<ClipboardShelfStore> m_clipboardShelf;
+    std::unique_ptr<NetworkMonitorStore> m_networkMonitor;
 };

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -127,12 +129,14 @@ private:
 
 DefaultsStore::DefaultsStore(QObject *parent)
     : QObject(parent)
+    , m_unreadable(std::make_unique<json>(json::object()))
 {
 }
 
 DefaultsStore::DefaultsStore(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_filePath(filePath)
+    , m_unreadable(std::make_unique<json>(json::object()))
 {
     const QString key = registryKey(filePath);
     if (registry().contains(key))
@@ -277,12 +281,12 @@ DefaultsStore::ReadResult DefaultsStore::readFile(json *values, QString *error) 
 void DefaultsStore::adopt(const json &values)
 {
     m_values.clear();
-    m_unreadable = json::object();
+    *m_unreadable = json::object();
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (auto value = decode(it.value()))
             m_values.insert(QString::fromStdString(it.key()), *value);
         else
-            m_unreadable[it.key()] = it.value();
+            (*m_unreadable)[it.key()] = it.value();
     }
 }
 
@@ -353,7 +357,7 @@ void DefaultsStore::save()
             if (!moveAside())
                 return;
             // What this store holds is all that is left of the domain.
-            values = m_unreadable;
+            values = *m_unreadable;
             for (auto it = m_values.begin(); it != m_values.end(); ++it)
                 values[it.key().toStdString()] = encode(it.value());
             break;
@@ -366,8 +370,8 @@ void DefaultsStore::save()
             const std::string name = key.toStdString();
             if (m_values.contains(key))
                 values[name] = encode(m_values.value(key));
-            else if (m_unreadable.contains(name))
-                values[name] = m_unreadable[name];
+            else if (m_unreadable->contains(name))
+                values[name] = (*m_unreadable)[name];
             else
                 values.erase(name);
         }
@@ -499,7 +503,7 @@ std::optional<QVariantMap> DefaultsStore::dictionary(const QString &key) const
 void DefaultsStore::store(const QString &key, const QVariant &value)
 {
     m_values.insert(key, value);
-    m_unreadable.erase(key.toStdString());
+    m_unreadable->erase(key.toStdString());
     m_dirtyKeys.insert(key);
     save();
     Q_EMIT changed(key);
@@ -537,7 +541,7 @@ bool DefaultsStore::setObject(const QString &key, const QVariant &value)
 void DefaultsStore::remove(const QString &key)
 {
     const bool had = m_values.remove(key) > 0;
-    const bool hadUnreadable = m_unreadable.erase(key.toStdString()) > 0;
+    const bool hadUnreadable = m_unreadable->erase(key.toStdString()) > 0;
     if (!had && !hadUnreadable)
         return;
     m_dirtyKeys.insert(key);

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVariant>
 
-#include <nlohmann/json.hpp>
+// Only the declaration: the JSON library is heavy and this header is widely included.
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
 #include <optional>
 
 // Stand-in for the platform's user defaults: typed values under text keys. A value keeps the type
@@ -24,13 +27,13 @@ class DefaultsStore : public QObject {
 public:
     explicit DefaultsStore(QObject *parent = nullptr);  // in memory
     explicit DefaultsStore(const QString &filePath, QObject *parent = nullptr);
+    ~DefaultsStore() override;
 
     // $XDG_CONFIG_HOME/Brimlet/defaults.json
     static DefaultsStore *shared();
     static QString defaultFilePath();
     // The process's one store for a file, made on first use (it lives as long as the process).
     static DefaultsStore *forFile(const QString &filePath);
-    ~DefaultsStore() override;
 
     bool contains(const QString &key) const;
     // The stored object as it was stored; invalid when absent.
@@ -86,7 +89,8 @@ private:
 
     QString m_filePath;
     QVariantMap m_values;
-    nlohmann::json m_unreadable = nlohmann::json::object();
+    // Stored entries of an unknown kind, written back unchanged (a JSON object).
+    std::unique_ptr<nlohmann::json> m_unreadable;
     QString m_corruptCopyPath;
     QString m_lastWriteError;
     // Keys changed (set or removed) here and not yet written.

@@ -54,15 +54,27 @@ ListRead readList(DefaultsStore &defaults, const QString &key)
         }
     }
     result.wasUnreadable = true;
-    const QString copyKey = key + QStringLiteral(".unreadable");
-    if (!defaults.contains(copyKey))
-        defaults.setObject(copyKey, defaults.object(key));
+    keepUnreadableCopy(defaults, key);
     return result;
+}
+
+void keepUnreadableCopy(DefaultsStore &defaults, const QString &key)
+{
+    const QString copyKey = key + QStringLiteral(".unreadable");
+    if (defaults.contains(key) && !defaults.contains(copyKey))
+        defaults.setObject(copyKey, defaults.object(key));
 }
 
 void writeList(DefaultsStore &defaults, const QString &key, const nlohmann::json &array)
 {
     const std::string text = array.dump();
+    defaults.setData(key, QByteArray(text.data(), qsizetype(text.size())));
+}
+
+void writeList(DefaultsStore &defaults, const QString &key, const nlohmann::ordered_json &array)
+{
+    // Text that is not valid UTF-8 is written with replacement characters rather than lost.
+    const std::string text = array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     defaults.setData(key, QByteArray(text.data(), qsizetype(text.size())));
 }
 

@@ -31,6 +31,10 @@ struct ListRead {
     bool wasUnreadable = false;
 };
 ListRead readList(DefaultsStore &defaults, const QString &key);
+// For a list that parsed but whose entries cannot be decoded: the same copy, kept once.
+void keepUnreadableCopy(DefaultsStore &defaults, const QString &key);
 void writeList(DefaultsStore &defaults, const QString &key, const nlohmann::json &array);
+// Members keep the order they were inserted in.
+void writeList(DefaultsStore &defaults, const QString &key, const nlohmann::ordered_json &array);
 
 } // namespace JsonConventions

@@ -49,6 +49,28 @@ Item {
             Behavior on hairlineOpacity { NumberAnimation { duration: root.model.glowFadeOutMs; easing.type: Easing.InOutQuad } }
         }
 
+        // The weather rim, drawn by the weather subsystem's component loaded by its address; it
+        // reaches 36 points below the body for the falling particles.
+        Loader {
+            id: weatherRim
+            objectName: "weatherRim"
+            readonly property QtObject rimSource: root.model.weatherRim
+            x: 0
+            y: 0
+            width: parent.width
+            height: parent.height + 36
+            active: root.model.showsWeatherRim && rimSource !== null
+            source: weatherRim.rimSource ? weatherRim.rimSource.rimComponent : ""
+            onLoaded: {
+                item.anchors.fill = weatherRim
+                item.scene = Qt.binding(() => weatherRim.rimSource ? weatherRim.rimSource.sceneName : "unknown")
+                item.isDay = Qt.binding(() => weatherRim.rimSource ? weatherRim.rimSource.isDay : true)
+                item.topRadius = Qt.binding(() => root.model.topRadius)
+                item.bottomRadius = Qt.binding(() => root.model.bottomRadius)
+                item.panelStyle = Qt.binding(() => root.model.panelStyle)
+            }
+        }
+
         NotificationRunningLightItem {
             id: runningLight
             objectName: "runningLight"

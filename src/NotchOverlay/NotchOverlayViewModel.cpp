@@ -1,4 +1,5 @@
 #include "NotchOverlayViewModel.h"
+#include "NotchWeatherRimSource.h"
 
 #include "NotificationGlowManager.h"
 #include "RestingIslandContentSource.h"
@@ -70,6 +71,19 @@ void NotchOverlayViewModel::setRestingIslandSource(RestingIslandContentSource *s
         connect(m_restingSource, &RestingIslandContentSource::restingIslandContentChanged, this,
                 &NotchOverlayViewModel::inputsChanged);
     inputsChanged();
+}
+
+void NotchOverlayViewModel::setWeatherRimSource(NotchWeatherRimSource *source)
+{
+    if (m_weatherRim == source)
+        return;
+    m_weatherRim = source;
+    Q_EMIT weatherRimChanged();
+}
+
+QObject *NotchOverlayViewModel::weatherRim() const
+{
+    return m_weatherRim.data();
 }
 
 void NotchOverlayViewModel::inputsChanged()

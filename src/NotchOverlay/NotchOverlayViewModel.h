@@ -13,6 +13,7 @@
 class BrimletSettings;
 class LockStateSource;
 class NotificationGlowManager;
+class NotchWeatherRimSource;
 class RestingIslandContentSource;
 
 // Everything the overlay's root view shows: the body's size, radii, offset and shadow for the
@@ -48,6 +49,8 @@ class NotchOverlayViewModel : public QObject {
     Q_PROPERTY(qreal contentBlur READ contentBlur NOTIFY layoutChanged)
     Q_PROPERTY(qreal contentScale READ contentScale NOTIFY layoutChanged)
     Q_PROPERTY(bool showsWeatherRim READ showsWeatherRim NOTIFY layoutChanged)
+    // The weather subsystem's rim: scene, day flag and the component that draws them; null until set.
+    Q_PROPERTY(QObject *weatherRim READ weatherRim NOTIFY weatherRimChanged)
     Q_PROPERTY(bool showsGlow READ showsGlow NOTIFY layoutChanged)
     Q_PROPERTY(bool showsHairline READ showsHairline NOTIFY layoutChanged)
     Q_PROPERTY(qreal glowOpacity READ glowOpacity NOTIFY layoutChanged)
@@ -85,6 +88,8 @@ public:
     ~NotchOverlayViewModel() override;
 
     void setRestingIslandSource(RestingIslandContentSource *source);
+    void setWeatherRimSource(NotchWeatherRimSource *source);
+    QObject *weatherRim() const;
 
     // The view appeared: take the target state at once, without animation.
     Q_INVOKABLE void appear();
@@ -161,6 +166,7 @@ public:
 
 Q_SIGNALS:
     void layoutChanged();
+    void weatherRimChanged();
     void isMinimalLockOpenChanged();
     void pulseChanged();
 
@@ -185,6 +191,7 @@ private:
     LockStateSource &m_lockState;
     Scheduler &m_scheduler;
     QPointer<RestingIslandContentSource> m_restingSource;
+    QPointer<NotchWeatherRimSource> m_weatherRim;
     QPointer<OnboardingFlow> m_observedFlow;
 
     bool m_isHovering = false;

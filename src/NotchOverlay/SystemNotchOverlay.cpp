@@ -49,6 +49,14 @@ NotificationGlowManager &SystemNotchOverlay::startNotificationGlow(DefaultsStore
     glow->ensureWindowVisibleForGlow = [controller] { controller->ensureWindowVisibleForGlow(); };
     controller->isGlowActive = [glow] { return glow->isGlowActive(); };
     m_viewModel = std::make_unique<NotchOverlayViewModel>(*controller, *glow, m_settings, m_lockState, m_scheduler);
+    m_viewModel->setWeatherRimSource(m_weatherRim);
     m_backend->setViewModel(m_viewModel.get());
     return *m_glow;
+}
+
+void SystemNotchOverlay::setWeatherRimSource(NotchWeatherRimSource *source)
+{
+    m_weatherRim = source;
+    if (m_viewModel)
+        m_viewModel->setWeatherRimSource(source);
 }

@@ -8,6 +8,7 @@ class LockStateSource;
 class NotchOverlayController;
 class NotchOverlayViewModel;
 class NotchWindowController;
+class NotchWeatherRimSource;
 class NotificationGlowManager;
 class NotificationWatcher;
 class QuickNotchWindowBackend;
@@ -28,6 +29,8 @@ public:
     // panel's view then shows it. Once only.
     NotificationGlowManager &startNotificationGlow(DefaultsStore &defaults);
     NotificationGlowManager *glow() const { return m_glow.get(); }
+    // The weather rim the root view draws; kept for a view model made later.
+    void setWeatherRimSource(NotchWeatherRimSource *source);
 
 private:
     BrimletSettings &m_settings;
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<NotificationWatcher> m_watcher;
     std::unique_ptr<NotificationGlowManager> m_glow;
     std::unique_ptr<NotchOverlayViewModel> m_viewModel;
+    NotchWeatherRimSource *m_weatherRim = nullptr;
 };

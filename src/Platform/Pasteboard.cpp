@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 Pasteboard &Pasteboard::shared()
 {
@@ -13,7 +14,14 @@ ClipboardPasteboard::ClipboardPasteboard(QObject *parent)
     : Pasteboard(parent)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &Pasteboard::changed);
+        connect(clipboard, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
+}
+
+void ClipboardPasteboard::clipboardChanged()
+{
+    if (!m_writing)
+        ++m_changeCount;
+    Q_EMIT changed();
 }
 
 QString ClipboardPasteboard::text() const
@@ -27,6 +35,18 @@ void ClipboardPasteboard::setText(const QString &text)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
+    // One write is one change, however many signals Qt emits while clearing and setting.
+    ++m_changeCount;
+    m_writing = true;
     clipboard->clear(QClipboard::Clipboard);
     clipboard->setText(text, QClipboard::Clipboard);
+    m_writing = false;
+}
+
+bool ClipboardPasteboard::isMarkedSecret() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    static const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    return data && data->hasFormat(hint) && data->data(hint).trimmed() == "secret";
 }

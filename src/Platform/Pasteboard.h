@@ -4,13 +4,22 @@
 #include <QString>
 
 // The general pasteboard (the desktop clipboard here).
+//
+// Change count: a counter that advances once for every change of the pasteboard's content,
+// whoever made it, including this program's own writes, so a reader can tell "changed since I
+// last looked" without comparing contents.
 class Pasteboard : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // The plain-text content; empty when the pasteboard holds no text.
     virtual QString text() const = 0;
-    // Clears the pasteboard, then writes the text as a plain string.
+    // Clears the pasteboard, then writes the text as a plain string; the change count advances.
     virtual void setText(const QString &text) = 0;
+    virtual qint64 changeCount() const = 0;
+    // Password managers mark what they copy ("x-kde-passwordManagerHint" = "secret"); such
+    // content must not be kept by anything that records the pasteboard.
+    virtual bool isMarkedSecret() const = 0;
 
     static Pasteboard &shared();
 
@@ -18,11 +27,20 @@ Q_SIGNALS:
     void changed();
 };
 
-// QClipboard's clipboard mode; needs a QGuiApplication.
+// QClipboard's clipboard mode; needs a QGuiApplication. The change count advances on Qt's change
+// signal and once per own write (the signals Qt emits during that write are not counted again).
 class ClipboardPasteboard final : public Pasteboard {
     Q_OBJECT
 public:
     explicit ClipboardPasteboard(QObject *parent = nullptr);
     QString text() const override;
     void setText(const QString &text) override;
+    qint64 changeCount() const override { return m_changeCount; }
+    bool isMarkedSecret() const override;
+
+private:
+    void clipboardChanged();
+
+    qint64 m_changeCount = 0;
+    bool m_writing = false;
 };

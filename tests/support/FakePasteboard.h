@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Records every write; `writes` shows what was put on the pasteboard, in order.
+// Records every write; `writes` shows what was put on the pasteboard, in order. Other
+// applications' copies are simulated with copyFromElsewhere() and copyNonText().
 class FakePasteboard : public Pasteboard {
     Q_OBJECT
 public:
@@ -12,12 +13,32 @@ public:
     QString text() const override { return m_text; }
     void setText(const QString &text) override
     {
-        m_text = text;
         writes.append(text);
-        Q_EMIT changed();
+        put(text, false);
     }
+    qint64 changeCount() const override { return m_changeCount; }
+    bool isMarkedSecret() const override { return m_secret; }
+
+    void copyFromElsewhere(const QString &text, bool markedSecret = false) { put(text, markedSecret); }
+    // An image, files or other data without text.
+    void copyNonText() { put(QString(), false); }
+
+    // The content changes while the change count stays (to show that a consumed change is not
+    // looked at again).
+    void replaceWithoutChange(const QString &text) { m_text = text; m_secret = false; }
+
     QStringList writes;
 
 private:
+    void put(const QString &text, bool secret)
+    {
+        m_text = text;
+        m_secret = secret;
+        ++m_changeCount;
+        Q_EMIT changed();
+    }
+
     QString m_text;
+    bool m_secret = false;
+    qint64 m_changeCount = 100;
 };

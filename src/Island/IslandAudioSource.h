@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What the island uses of the audio output store.
+class IslandAudioSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Re-reads the outputs and the default output.
+    virtual void refresh() = 0;
+
+    // 0 to 1.
+    virtual double volume() const = 0;
+
+Q_SIGNALS:
+    // Any value read through this interface changed.
+    void readingsChanged();
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What the island and the overlay use of call detection. The runtime never starts or
+// stops it.
+class IslandCallSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isEnabled() const = 0;
+    virtual bool isCallActive() const = 0;
+    virtual QString callerName() const = 0;
+    virtual QString callerNumber() const = 0;
+
+Q_SIGNALS:
+    // Any value read through this interface changed.
+    void readingsChanged();
+};

@@ -1,0 +1,3 @@
+#include "IslandLog.h"
+
+Q_LOGGING_CATEGORY(lcIsland, "app.fenwold.brimlet.island")

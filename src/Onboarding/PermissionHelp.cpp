@@ -1,0 +1,51 @@
+#include "PermissionHelp.h"
+
+#include "UrlOpener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+PermissionHelp::PermissionHelp(UrlOpener &opener, const QString &folder)
+    : m_opener(opener)
+    , m_folder(folder)
+{
+}
+
+QString PermissionHelp::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Brimlet/help");
+}
+
+QString PermissionHelp::fileName(PermissionPane pane)
+{
+    switch (pane) {
+    case PermissionPane::accessibility:
+        return QStringLiteral("typing-permission.html");
+    case PermissionPane::camera:
+        return QStringLiteral("camera-permission.html");
+    }
+    return {};
+}
+
+QString PermissionHelp::resourcePath(PermissionPane pane)
+{
+    return QStringLiteral(":/brimlet/onboarding/") + fileName(pane);
+}
+
+bool PermissionHelp::open(PermissionPane pane)
+{
+    QFile resource(resourcePath(pane));
+    if (!resource.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray page = resource.readAll();
+    if (!QDir().mkpath(m_folder))
+        return false;
+    const QString path = QDir(m_folder).filePath(fileName(pane));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit())
+        return false;
+    return m_opener.openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One occurrence of an event as the calendar service gives it.
+struct CalendarEventRecord {
+    QString identifier;             // the service's event identifier; empty when it has none
+    std::optional<QString> title;   // absent when the event has no title
+    QDateTime start;
+    QDateTime end;
+    bool isAllDay = false;
+    std::optional<QString> location;
+};
+
+// The user's calendars. Statuses keep the numbers the store branches on: 0 not determined,
+// 1 restricted, 2 denied, 3 full access, 4 write only.
+class CalendarSource : public QObject {
+    Q_OBJECT
+public:
+    enum class Authorization { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
+    Q_ENUM(Authorization)
+
+    using QObject::QObject;
+    virtual Authorization authorizationStatus() const = 0;
+    // Asks for full access; the completion runs later on the main thread with the answer, or with
+    // an error description when the request itself failed. Never after `context` is gone.
+    virtual void requestFullAccess(QObject *context,
+                                   std::function<void(bool granted, const QString &error)> completion) = 0;
+    // Every occurrence of the enabled calendars' events that overlaps [from, to), in the service's order.
+    virtual QList<CalendarEventRecord> events(const QDateTime &from, const QDateTime &to) = 0;
+    // Drops cached connections, so the next query sees newly enabled calendars.
+    virtual void reset() = 0;
+
+    // The desktop's calendar service (Evolution Data Server).
+    static CalendarSource *createForSystem(QObject *parent = nullptr);
+
+Q_SIGNALS:
+    // Any change in the calendar database.
+    void storeChanged();
+};

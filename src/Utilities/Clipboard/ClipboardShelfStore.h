@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ClipboardShelfEntry.h"
+#include "Scheduler.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class DefaultsStore;
+class FileChooser;
+class FileRevealer;
+class Pasteboard;
+
+// The clipboard history (the last texts copied anywhere, polled every 2 seconds while the history
+// is on and the island section is enabled) and the file shelf (files parked for later). Both
+// lists and the history switch are kept in the defaults store, written after every change.
+class ClipboardShelfStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The process's store comes from the application")
+    Q_PROPERTY(bool isClipboardHistoryEnabled READ isClipboardHistoryEnabled NOTIFY isClipboardHistoryEnabledChanged)
+    Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+
+public:
+    struct Services {
+        DefaultsStore &defaults;
+        Pasteboard &pasteboard;
+        Scheduler &scheduler;
+        FileChooser &fileChooser;
+        FileRevealer &fileRevealer;
+        // Whether the island section "clipboard-shelf" is enabled.
+        std::function<bool()> isSectionEnabled;
+    };
+
+    static constexpr int historyLimit = 20;
+    static constexpr int shelfLimit = 20;
+    static constexpr int textGraphemeLimit = 100000;
+    static constexpr std::chrono::seconds pollInterval{2};
+
+    explicit ClipboardShelfStore(Services services, QObject *parent = nullptr);
+    ~ClipboardShelfStore() override;
+
+    // What the application registered; null until then (tests make their own).
+    static ClipboardShelfStore *shared();
+    static void setShared(ClipboardShelfStore *store);
+
+    bool isClipboardHistoryEnabled() const { return m_isClipboardHistoryEnabled; }
+    const QList<ClipboardShelfEntry> &clipboardItems() const { return m_clipboardItems; }
+    const QList<ShelfFileEntry> &files() const { return m_files; }
+    bool isMonitoring() const { return m_monitorTask.isActive(); }
+
+    void setClipboardHistoryEnabled(bool enabled);
+    void startMonitoring();
+    void stopMonitoring();
+    void clearClipboardHistory();
+    void copyToPasteboard(const ClipboardShelfEntry &entry);
+    void removeClipboardItem(const ClipboardShelfEntry &entry);
+    // The open panel; the chosen files go to addFiles(urls).
+    void addFiles();
+    void addFiles(const QList<QUrl> &urls);
+    void removeFile(const ShelfFileEntry &entry);
+    // Shows the file selected in the file manager when it still exists; never opens it.
+    void reveal(const ShelfFileEntry &entry);
+
+    // The first 100,000 user-perceived characters of a text.
+    static QString keptText(const QString &text);
+
+    static QString clipboardKey() { return QStringLiteral("utilities.clipboardHistory"); }
+    static QString clipboardItemsKey() { return QStringLiteral("utilities.clipboardItems"); }
+    static QString filesKey() { return QStringLiteral("utilities.shelfFiles"); }
+
+Q_SIGNALS:
+    void isClipboardHistoryEnabledChanged();
+    void clipboardItemsChanged();
+    void filesChanged();
+    void isMonitoringChanged();
+
+private:
+    void captureClipboardIfChanged();
+    void persistClipboardItems();
+    void persistFiles();
+    void setMonitorTask(ScheduledTask task);
+
+    Services m_services;
+    bool m_isClipboardHistoryEnabled = false;
+    QList<ClipboardShelfEntry> m_clipboardItems;
+    QList<ShelfFileEntry> m_files;
+    ScheduledTask m_monitorTask;
+    qint64 m_lastChangeCount = 0;
+};

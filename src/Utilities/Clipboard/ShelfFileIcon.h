@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+// The file manager's icon for a path (by its type; a missing file draws the generic file icon).
+class ShelfFileIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+
+public:
+    explicit ShelfFileIcon(QQuickItem *parent = nullptr);
+    QString path() const { return m_path; }
+    void setPath(const QString &path);
+    void paint(QPainter *painter) override;
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+Q_SIGNALS:
+    void pathChanged();
+
+private:
+    // Icons are looked up here, on the GUI thread; paint() may run on the render thread.
+    void reload();
+
+    QString m_path;
+    QImage m_image;
+};

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "CalendarEventSummary.h"
+
+#include "CalendarSource.h"
+#include "LocationSource.h"
+#include "Scheduler.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QTimeZone>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class DefaultsStore;
+class HttpClient;
+class QJSEngine;
+class QQmlEngine;
+
+// The store behind the island's calendar and weather sections: calendar access, the next five
+// events of the coming week and the events of one displayed month; the weather of a searched city
+// or of the machine's position as ready-made texts. Weather answers carry a generation; the
+// location request and every web request have time limits, so loading never sticks.
+class CalendarWeatherStore final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool calendarAccessGranted READ calendarAccessGranted NOTIFY calendarAccessGrantedChanged)
+    Q_PROPERTY(QString calendarMessage READ calendarMessage NOTIFY calendarMessageChanged)
+    Q_PROPERTY(QVariantList events READ eventRows NOTIFY eventsChanged)
+    Q_PROPERTY(QVariantList monthEvents READ monthEventRows NOTIFY monthEventsChanged)
+    Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY displayedMonthChanged)
+    Q_PROPERTY(bool requestingCalendarAccess READ requestingCalendarAccess NOTIFY requestingCalendarAccessChanged)
+    Q_PROPERTY(bool calendarPermissionDenied READ calendarPermissionDenied NOTIFY calendarAccessGrantedChanged)
+    Q_PROPERTY(QString cityQuery READ cityQuery WRITE setCityQuery NOTIFY cityQueryChanged)
+    Q_PROPERTY(QString weatherLocation READ weatherLocation NOTIFY weatherChanged)
+    Q_PROPERTY(bool isCurrentLocation READ isCurrentLocation NOTIFY weatherChanged)
+    Q_PROPERTY(QString temperature READ temperature NOTIFY weatherChanged)
+    Q_PROPERTY(QString apparentTemperature READ apparentTemperature NOTIFY weatherChanged)
+    Q_PROPERTY(QString condition READ condition NOTIFY weatherChanged)
+    Q_PROPERTY(QString conditionSymbol READ conditionSymbol NOTIFY weatherChanged)
+    Q_PROPERTY(QString highLow READ highLow NOTIFY weatherChanged)
+    Q_PROPERTY(QString humidityAndWind READ humidityAndWind NOTIFY weatherChanged)
+    Q_PROPERTY(QString weatherMessage READ weatherMessage NOTIFY weatherMessageChanged)
+    Q_PROPERTY(bool isLoadingWeather READ isLoadingWeather NOTIFY isLoadingWeatherChanged)
+
+public:
+    static constexpr Duration staleAfter = std::chrono::seconds(900);
+    static constexpr Duration locationTimeLimit = std::chrono::seconds(15);
+
+    struct Services {
+        Scheduler &scheduler;  // its clock gives now and the monotonic freshness
+        DefaultsStore &defaults;
+        CalendarSource &calendar;
+        LocationSource &location;
+        HttpClient &http;
+        QUrl forecastHost;
+        QUrl geocodingHost;
+        QUrl ipLookupHost;
+        QTimeZone timeZone = QTimeZone::systemTimeZone();
+        QLocale locale = QLocale::system();
+        std::function<void()> dismissUtilities;    // closes the island before asking for access
+        std::function<void()> activateApplication;
+        std::function<void(const QUrl &)> openUrl;
+    };
+
+    struct Place {
+        QString name;
+        std::optional<QString> region;
+        std::optional<QString> country;
+        double latitude = 0;
+        double longitude = 0;
+        QString label() const;  // name, region, country without absent or repeated parts
+    };
+
+    struct Forecast {
+        std::optional<double> temperature;
+        std::optional<double> apparentTemperature;
+        std::optional<qint64> humidity;
+        qint64 weatherCode = 0;
+        std::optional<double> windSpeed;
+        QList<double> dailyMax;
+        QList<double> dailyMin;
+    };
+
+    explicit CalendarWeatherStore(Services services, QObject *parent = nullptr);
+    ~CalendarWeatherStore() override;
+
+    static CalendarWeatherStore *shared();
+    static void setShared(CalendarWeatherStore *store);
+    static CalendarWeatherStore *create(QQmlEngine *, QJSEngine *);
+    static QUrl geocodingHostSetting(DefaultsStore &defaults);
+
+    // Calendar half.
+    Q_INVOKABLE void refreshCalendar();
+    Q_INVOKABLE void requestCalendarAccess();
+    Q_INVOKABLE void loadMonth(const QDateTime &date);
+    Q_INVOKABLE void moveMonth(int months);
+    // The environment calls it when the application becomes active.
+    void applicationBecameActive() { refreshCalendar(); }
+
+    bool calendarAccessGranted() const { return m_calendarAccessGranted; }
+    QString calendarMessage() const { return m_calendarMessage; }
+    const QList<CalendarEventSummary> &events() const { return m_events; }
+    const QList<CalendarEventSummary> &monthEvents() const { return m_monthEvents; }
+    QVariantList eventRows() const;
+    QVariantList monthEventRows() const;
+    QDateTime displayedMonth() const { return m_displayedMonth; }
+    bool requestingCalendarAccess() const { return m_requestingCalendarAccess; }
+    bool calendarPermissionDenied() const;
+    QTimeZone timeZone() const { return m_services.timeZone; }
+    QLocale locale() const { return m_services.locale; }
+    QDateTime now() const;
+
+    // Weather half.
+    Q_INVOKABLE void searchWeather();
+    Q_INVOKABLE void fetchCurrentLocationWeather();
+    Q_INVOKABLE void refreshSavedWeather(bool ifStale);
+
+    QString cityQuery() const { return m_cityQuery; }
+    void setCityQuery(const QString &query);
+    QString weatherLocation() const { return m_weatherLocation; }
+    bool isCurrentLocation() const { return m_isCurrentLocation; }
+    QString temperature() const { return m_temperature; }
+    QString apparentTemperature() const { return m_apparentTemperature; }
+    QString condition() const { return m_condition; }
+    QString conditionSymbol() const { return m_conditionSymbol; }
+    QString highLow() const { return m_highLow; }
+    QString humidityAndWind() const { return m_humidityAndWind; }
+    QString weatherMessage() const { return m_weatherMessage; }
+    bool isLoadingWeather() const { return m_isLoadingWeather; }
+
+    // Whole degrees, halves away from zero ("21.5" -> "22"); empty for numbers out of range.
+    static QString roundedText(std::optional<double> value);
+    static QList<QPair<QString, QString>> forecastQuery(double latitude, double longitude);
+    static QList<QPair<QString, QString>> geocodingQuery(const QString &name, const QLocale &locale);
+    // Errors carry the user-facing description.
+    static std::optional<Forecast> decodeForecast(const QByteArray &body, QString *error);
+    static std::optional<std::optional<Place>> decodeGeocoding(const QByteArray &body, QString *error);
+
+Q_SIGNALS:
+    void calendarAccessGrantedChanged();
+    void calendarMessageChanged();
+    void eventsChanged();
+    void monthEventsChanged();
+    void displayedMonthChanged();
+    void requestingCalendarAccessChanged();
+    void cityQueryChanged();
+    void weatherChanged();
+    void weatherMessageChanged();
+    void isLoadingWeatherChanged();
+
+private:
+    QList<CalendarEventRecord> sortedEvents(const QDateTime &from, const QDateTime &to) const;
+    void setCalendarAccessGranted(bool granted);
+    void setCalendarMessage(const QString &message);
+    void setRequesting(bool requesting);
+    void setWeatherMessage(const QString &message);
+    void setLoading(bool loading);
+    void setIsCurrentLocation(bool current);
+    void fetchWeather(const QString &label, std::optional<GeoCoordinate> coordinate);
+    void loadForecast(const Place &place, quint64 generation);
+    void applyForecast(const Place &place, const Forecast &forecast);
+    void failWeather(const QString &description);
+    void locationFinished(std::optional<GeoCoordinate> coordinate);
+    void useLocatedPlace(const QString &name, const GeoCoordinate &coordinate);
+    void onLocationAuthorizationChanged();
+    void onLocations(const QList<GeoCoordinate> &locations);
+    void onLocationFailed();
+
+    Services m_services;
+    bool m_calendarAccessGranted = false;
+    QString m_calendarMessage;
+    QList<CalendarEventSummary> m_events;
+    QList<CalendarEventSummary> m_monthEvents;
+    QDateTime m_displayedMonth;
+    bool m_requestingCalendarAccess = false;
+
+    QString m_cityQuery;
+    QString m_weatherLocation;
+    bool m_isCurrentLocation = false;
+    QString m_temperature = QStringLiteral("--°");
+    QString m_apparentTemperature;
+    QString m_condition = QStringLiteral("Search for a city");
+    QString m_conditionSymbol = QStringLiteral("cloud.sun.fill");
+    QString m_highLow;
+    QString m_humidityAndWind;
+    QString m_weatherMessage;
+    bool m_isLoadingWeather = false;
+    std::optional<double> m_savedLatitude;
+    std::optional<double> m_savedLongitude;
+    std::optional<Instant> m_lastWeatherRefresh;
+    // Every fetch and location request takes a new generation; answers of older ones are dropped.
+    quint64 m_weatherGeneration = 0;
+    bool m_awaitingLocation = false;
+    ScheduledTask m_locationTimeout;
+};

@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Weather
+
+// The island's month panel: the month with a dot under each day that has events, month
+// navigation, the picked day's events, or the access row while the calendars are closed.
+Item {
+    id: root
+
+    required property CalendarWeatherStore store
+    readonly property MonthCalendarModel model: pageModel
+
+    implicitWidth: 340
+    implicitHeight: column.implicitHeight + 16
+
+    MonthCalendarModel { id: pageModel; store: root.store }
+    Component.onCompleted: pageModel.appear()
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                objectName: "monthTitle"
+                text: pageModel.monthTitle
+                color: "white"
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "previousMonth"
+                contentItem: SymbolImage { name: "chevron.left"; size: 12; color: "white" }
+                ToolTip.text: "Previous month"
+                ToolTip.visible: hovered
+                onClicked: pageModel.previousMonth()
+            }
+            Button {
+                objectName: "todayButton"
+                text: "Today"
+                onClicked: pageModel.today()
+            }
+            Button {
+                objectName: "nextMonth"
+                contentItem: SymbolImage { name: "chevron.right"; size: 12; color: "white" }
+                ToolTip.text: "Next month"
+                ToolTip.visible: hovered
+                onClicked: pageModel.nextMonth()
+            }
+        }
+
+        GridLayout {
+            objectName: "grid"
+            Layout.fillWidth: true
+            columns: 7
+            rowSpacing: 6
+            columnSpacing: 4
+
+            Repeater {
+                model: pageModel.weekdaySymbols
+                Label {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 10
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                }
+            }
+            Repeater {
+                objectName: "cells"
+                model: pageModel.cells
+                Item {
+                    id: cell
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 10
+                    Layout.preferredHeight: 28
+
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: !cell.modelData.isBlank
+                        radius: 7
+                        color: cell.modelData.isSelected ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.04)
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 2
+                            Label {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: cell.modelData.isBlank ? "" : cell.modelData.day
+                                color: "white"
+                                font.pixelSize: 12
+                                font.bold: cell.modelData.isToday === true
+                            }
+                            Rectangle {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 3; height: 3; radius: 1.5
+                                color: cell.modelData.hasEvents ? "white" : "transparent"
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: pageModel.selectDay(cell.modelData.date)
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }
+
+        ColumnLayout {
+            objectName: "dayList"
+            visible: root.store.calendarAccessGranted
+            Layout.fillWidth: true
+            spacing: 0
+            Label {
+                text: pageModel.selectedDayTitle
+                color: "white"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "noEvents"
+                visible: pageModel.showsNoEvents
+                text: "No events on this day"
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 12
+            }
+            Repeater {
+                model: pageModel.dayEvents
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.topMargin: 3
+                    Layout.bottomMargin: 3
+                    Label {
+                        Layout.preferredWidth: 65
+                        Layout.alignment: Qt.AlignTop
+                        text: modelData.timeText
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                        font.pixelSize: 11
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: modelData.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: "white"
+                        font.pixelSize: 12
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "accessRow"
+            visible: !root.store.calendarAccessGranted
+            Layout.fillWidth: true
+            spacing: 8
+            Label {
+                Layout.fillWidth: true
+                text: root.store.calendarMessage
+                wrapMode: Text.WordWrap
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 12
+            }
+            Button {
+                objectName: "accessButton"
+                text: pageModel.accessButtonTitle
+                enabled: !root.store.requestingCalendarAccess
+                onClicked: pageModel.requestAccess()
+            }
+        }
+    }
+}

@@ -1,0 +1,192 @@
+#include "MonthCalendarModel.h"
+
+#include "CalendarWeatherStore.h"
+
+MonthCalendarModel::MonthCalendarModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MonthCalendarModel::setStore(CalendarWeatherStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        for (auto signal : {&CalendarWeatherStore::displayedMonthChanged, &CalendarWeatherStore::monthEventsChanged,
+                            &CalendarWeatherStore::calendarAccessGrantedChanged,
+                            &CalendarWeatherStore::calendarMessageChanged,
+                            &CalendarWeatherStore::requestingCalendarAccessChanged})
+            connect(store, signal, this, &MonthCalendarModel::changed);
+        m_selectedDay = store->now();
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT changed();
+}
+
+int MonthCalendarModel::leadingBlanks(int firstDayWeekday, int firstWeekday)
+{
+    return (firstDayWeekday - firstWeekday + 7) % 7;
+}
+
+bool MonthCalendarModel::belongsToDay(const CalendarEventSummary &event, const QDate &day, const QTimeZone &zone)
+{
+    const QDateTime dayStart = day.startOfDay(zone);
+    const QDateTime dayEnd = day.addDays(1).startOfDay(zone);
+    if (!dayStart.isValid() || !dayEnd.isValid())
+        return false;
+    return event.start < dayEnd && (event.end > dayStart || event.start.toTimeZone(zone).date() == day);
+}
+
+QList<QDate> MonthCalendarModel::monthDays(const QDate &anyDayOfMonth, Qt::DayOfWeek firstWeekday)
+{
+    QList<QDate> days;
+    if (!anyDayOfMonth.isValid())
+        return days;
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    for (int i = 0; i < leadingBlanks(first.dayOfWeek(), int(firstWeekday)); ++i)
+        days.append(QDate());
+    for (int d = 1; d <= first.daysInMonth(); ++d)
+        days.append(first.addDays(d - 1));
+    return days;
+}
+
+QDate MonthCalendarModel::displayedDate() const
+{
+    return m_store ? m_store->displayedMonth().toTimeZone(m_store->timeZone()).date() : QDate();
+}
+
+QString MonthCalendarModel::monthTitle() const
+{
+    if (!m_store)
+        return QString();
+    return m_store->locale().toString(displayedDate(), QStringLiteral("MMMM yyyy"));
+}
+
+QStringList MonthCalendarModel::weekdaySymbols() const
+{
+    QStringList symbols;
+    if (!m_store)
+        return symbols;
+    const QLocale locale = m_store->locale();
+    const int first = int(locale.firstDayOfWeek());
+    for (int i = 0; i < 7; ++i)
+        symbols.append(locale.standaloneDayName((first - 1 + i) % 7 + 1, QLocale::NarrowFormat));
+    return symbols;
+}
+
+QVariantList MonthCalendarModel::cells() const
+{
+    QVariantList cells;
+    if (!m_store)
+        return cells;
+    const QTimeZone zone = m_store->timeZone();
+    const QDate today = m_store->now().date();
+    const QDate selected = m_selectedDay.toTimeZone(zone).date();
+    const bool granted = m_store->calendarAccessGranted();
+    for (const QDate &day : monthDays(displayedDate(), m_store->locale().firstDayOfWeek())) {
+        if (!day.isValid()) {
+            cells.append(QVariantMap{{QStringLiteral("isBlank"), true}});
+            continue;
+        }
+        bool hasEvents = false;
+        if (granted)
+            for (const CalendarEventSummary &event : m_store->monthEvents())
+                hasEvents = hasEvents || belongsToDay(event, day, zone);
+        cells.append(QVariantMap{{QStringLiteral("isBlank"), false},
+                                 {QStringLiteral("day"), day.day()},
+                                 {QStringLiteral("date"), day.startOfDay(zone)},
+                                 {QStringLiteral("isToday"), day == today},
+                                 {QStringLiteral("isSelected"), day == selected},
+                                 {QStringLiteral("hasEvents"), hasEvents}});
+    }
+    return cells;
+}
+
+QString MonthCalendarModel::selectedDayTitle() const
+{
+    if (!m_store)
+        return QString();
+    return m_store->locale().toString(m_selectedDay.toTimeZone(m_store->timeZone()).date(), QLocale::LongFormat);
+}
+
+QVariantList MonthCalendarModel::dayEvents() const
+{
+    QVariantList rows;
+    if (!m_store)
+        return rows;
+    const QTimeZone zone = m_store->timeZone();
+    const QDate selected = m_selectedDay.toTimeZone(zone).date();
+    for (const CalendarEventSummary &event : m_store->monthEvents()) {
+        if (!belongsToDay(event, selected, zone))
+            continue;
+        const QString time = event.isAllDay
+            ? QStringLiteral("All day")
+            : m_store->locale().toString(event.start.toTimeZone(zone).time(), QLocale::ShortFormat);
+        rows.append(QVariantMap{{QStringLiteral("id"), event.id},
+                                {QStringLiteral("timeText"), time},
+                                {QStringLiteral("title"), event.title}});
+    }
+    return rows;
+}
+
+bool MonthCalendarModel::showsNoEvents() const
+{
+    return dayEvents().isEmpty();
+}
+
+QString MonthCalendarModel::accessButtonTitle() const
+{
+    return m_store && m_store->calendarPermissionDenied() ? QStringLiteral("Open Calendar privacy settings")
+                                                          : QStringLiteral("Allow Calendar access");
+}
+
+void MonthCalendarModel::appear()
+{
+    if (!m_store)
+        return;
+    m_selectedDay = m_store->now();
+    m_store->refreshCalendar();
+    Q_EMIT changed();
+}
+
+void MonthCalendarModel::previousMonth()
+{
+    if (!m_store)
+        return;
+    m_store->moveMonth(-1);
+    m_selectedDay = m_store->displayedMonth();
+    Q_EMIT changed();
+}
+
+void MonthCalendarModel::nextMonth()
+{
+    if (!m_store)
+        return;
+    m_store->moveMonth(1);
+    m_selectedDay = m_store->displayedMonth();
+    Q_EMIT changed();
+}
+
+void MonthCalendarModel::today()
+{
+    if (!m_store)
+        return;
+    m_selectedDay = m_store->now();
+    m_store->loadMonth(m_selectedDay);
+    Q_EMIT changed();
+}
+
+void MonthCalendarModel::selectDay(const QDateTime &day)
+{
+    m_selectedDay = day;
+    Q_EMIT changed();
+}
+
+void MonthCalendarModel::requestAccess()
+{
+    if (m_store)
+        m_store->requestCalendarAccess();
+}

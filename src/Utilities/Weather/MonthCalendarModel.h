@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimeZone>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class CalendarWeatherStore;
+struct CalendarEventSummary;
+
+// What the month panel shows: the month title, weekday header, day cells with today, selection
+// and event dots, the picked day's events, and the access row when the calendars are closed.
+class MonthCalendarModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CalendarWeatherStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
+    Q_PROPERTY(QStringList weekdaySymbols READ weekdaySymbols NOTIFY changed)
+    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    Q_PROPERTY(QString selectedDayTitle READ selectedDayTitle NOTIFY changed)
+    Q_PROPERTY(QVariantList dayEvents READ dayEvents NOTIFY changed)
+    Q_PROPERTY(bool showsNoEvents READ showsNoEvents NOTIFY changed)
+    Q_PROPERTY(QString accessButtonTitle READ accessButtonTitle NOTIFY changed)
+
+public:
+    explicit MonthCalendarModel(QObject *parent = nullptr);
+
+    CalendarWeatherStore *store() const { return m_store; }
+    void setStore(CalendarWeatherStore *store);
+
+    QString monthTitle() const;
+    QStringList weekdaySymbols() const;
+    QVariantList cells() const;
+    QString selectedDayTitle() const;
+    QVariantList dayEvents() const;
+    bool showsNoEvents() const;
+    QString accessButtonTitle() const;
+    QDateTime selectedDay() const { return m_selectedDay; }
+
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void previousMonth();
+    Q_INVOKABLE void nextMonth();
+    Q_INVOKABLE void today();
+    Q_INVOKABLE void selectDay(const QDateTime &day);
+    Q_INVOKABLE void requestAccess();
+
+    // Blank cells before day 1: (w - f + 7) mod 7 with both weekdays numbered alike.
+    static int leadingBlanks(int firstDayWeekday, int firstWeekday);
+    // An event belongs to a day when it starts before the day's end and either ends after its
+    // start or starts on that day (so events of no length at midnight count).
+    static bool belongsToDay(const CalendarEventSummary &event, const QDate &day, const QTimeZone &zone);
+    // The cells of a month: invalid dates for the blanks, then every day.
+    static QList<QDate> monthDays(const QDate &anyDayOfMonth, Qt::DayOfWeek firstWeekday);
+
+Q_SIGNALS:
+    void storeChanged();
+    void changed();
+
+private:
+    QDate displayedDate() const;
+
+    QPointer<CalendarWeatherStore> m_store;
+    QDateTime m_selectedDay;
+};

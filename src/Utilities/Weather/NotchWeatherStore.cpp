@@ -1,0 +1,370 @@
+#include "NotchWeatherStore.h"
+
+#include "IPLocationLookup.h"
+
+#include "BrimletSettings.h"
+#include "DefaultsStore.h"
+#include "HttpClient.h"
+#include "LocationSource.h"
+
+#include <QQmlEngine>
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace {
+const QString latitudeKey = QStringLiteral("notchWeather.latitude");
+const QString longitudeKey = QStringLiteral("notchWeather.longitude");
+const QString placeKey = QStringLiteral("notchWeather.place");
+NotchWeatherStore *sharedStore = nullptr;
+
+// A whole number within range, also when written as an integral float.
+std::optional<qint64> wholeNumber(const nlohmann::json &value)
+{
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return value.get<qint64>();
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.0e15)
+            return qint64(number);
+    }
+    return std::nullopt;
+}
+
+struct NotchForecast {
+    qint64 weatherCode;
+    bool isDay;
+};
+
+std::optional<NotchForecast> decodeForecast(const QByteArray &body)
+{
+    const auto json = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return std::nullopt;
+    const auto current = json.find("current");
+    if (current == json.end() || !current->is_object())
+        return std::nullopt;
+    const auto code = current->find("weather_code");
+    const auto day = current->find("is_day");
+    if (code == current->end() || day == current->end())
+        return std::nullopt;
+    const auto codeValue = wholeNumber(*code);
+    const auto dayValue = wholeNumber(*day);
+    if (!codeValue || !dayValue)
+        return std::nullopt;
+    return NotchForecast{*codeValue, *dayValue != 0};
+}
+} // namespace
+
+NotchWeatherStore::NotchWeatherStore(Services services, QObject *parent)
+    : NotchWeatherRimSource(parent)
+    , m_services(std::move(services))
+{
+    DefaultsStore &defaults = m_services.defaults;
+    // Only numbers count as stored coordinates.
+    const auto number = [&defaults](const QString &key) -> std::optional<double> {
+        const QVariant stored = defaults.object(key);
+        const auto type = stored.typeId();
+        if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::LongLong || type == QMetaType::Int)
+            return stored.toDouble();
+        return std::nullopt;
+    };
+    m_latitude = number(latitudeKey);
+    m_longitude = number(longitudeKey);
+    m_placeName = defaults.string(placeKey).value_or(QString());
+    connect(&m_services.location, &LocationSource::authorizationChanged, this, &NotchWeatherStore::onAuthorizationChanged);
+    connect(&m_services.location, &LocationSource::locationsUpdated, this, &NotchWeatherStore::onLocations);
+    connect(&m_services.location, &LocationSource::failed, this, &NotchWeatherStore::onLocationFailed);
+    connect(this, &NotchWeatherStore::sceneChanged, this, &NotchWeatherRimSource::rimChanged);
+    connect(this, &NotchWeatherStore::isDayChanged, this, &NotchWeatherRimSource::rimChanged);
+}
+
+NotchWeatherStore::~NotchWeatherStore()
+{
+    if (sharedStore == this)
+        sharedStore = nullptr;
+}
+
+NotchWeatherStore *NotchWeatherStore::shared()
+{
+    return sharedStore;
+}
+
+void NotchWeatherStore::setShared(NotchWeatherStore *store)
+{
+    sharedStore = store;
+}
+
+NotchWeatherStore *NotchWeatherStore::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(sharedStore, QQmlEngine::CppOwnership);
+    return sharedStore;
+}
+
+QUrl NotchWeatherStore::forecastHostSetting(DefaultsStore &defaults)
+{
+    const auto host = defaults.string(QStringLiteral("weather.forecastHost"));
+    return QUrl(host && !host->isEmpty() ? *host : QStringLiteral("https://api.open-meteo.com"));
+}
+
+QUrl NotchWeatherStore::rimComponent() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Weather/NotchWeatherRimView.qml"));
+}
+
+QString NotchWeatherStore::statusLine() const
+{
+    if (m_placeName.isEmpty())
+        return QString();
+    if (m_conditionName.isEmpty())
+        return m_placeName;
+    return m_conditionName + QStringLiteral(" \u00B7 ") + m_placeName;
+}
+
+void NotchWeatherStore::startIfEnabled()
+{
+    const BrimletSettings &settings = m_services.settings;
+    if (settings.notchWeatherEnabled() && settings.hasCompletedOnboarding() && settings.hasAcknowledgedSecurityNotice())
+        start();
+}
+
+void NotchWeatherStore::start()
+{
+    if (!m_services.settings.notchWeatherEnabled())
+        return;
+    if (m_running) {
+        refreshIfStale();
+        return;
+    }
+    m_running = true;
+    ++m_run;
+    beginRefreshLoop();
+    if (m_latitude && m_longitude)
+        fetchForecast();
+    requestLocation();
+}
+
+void NotchWeatherStore::stop()
+{
+    m_running = false;
+    ++m_run;
+    m_refreshTask.cancel();
+    m_locationTimeout.cancel();
+    m_awaitingLocation = false;
+    m_services.location.stopUpdatingLocation();
+}
+
+void NotchWeatherStore::applicationBecameActive()
+{
+    refreshIfStale();
+}
+
+bool NotchWeatherStore::isStale() const
+{
+    return !m_lastRefresh || m_services.scheduler.now() - *m_lastRefresh >= refreshInterval;
+}
+
+void NotchWeatherStore::refreshIfStale()
+{
+    if (!m_running || !isStale())
+        return;
+    if (m_latitude && m_longitude)
+        fetchForecast();
+    else
+        requestLocation();
+}
+
+void NotchWeatherStore::beginRefreshLoop()
+{
+    m_refreshTask = m_services.scheduler.every(refreshInterval, [this] {
+        if (!m_running || !isStale())
+            return;
+        if (!m_latitude || !m_longitude)
+            requestLocation();
+        else
+            fetchForecast();
+    });
+}
+
+QList<QPair<QString, QString>> NotchWeatherStore::forecastQuery(double latitude, double longitude)
+{
+    return {{QStringLiteral("latitude"), WeatherText::shortestDecimal(latitude)},
+            {QStringLiteral("longitude"), WeatherText::shortestDecimal(longitude)},
+            {QStringLiteral("current"), QStringLiteral("weather_code,is_day")},
+            {QStringLiteral("forecast_days"), QStringLiteral("1")},
+            {QStringLiteral("timezone"), QStringLiteral("auto")}};
+}
+
+void NotchWeatherStore::fetchForecast()
+{
+    if (!m_running || !m_latitude || !m_longitude)
+        return;
+    HttpRequest request;
+    request.url = m_services.forecastHost;
+    request.url.setPath(QStringLiteral("/v1/forecast"));
+    request.query = forecastQuery(*m_latitude, *m_longitude);
+    const quint64 generation = ++m_forecastGeneration;
+    const quint64 run = m_run;
+    m_services.http.get(request, this, [this, generation, run](const HttpResponse &response) {
+        // The last request wins, and nothing lands after stop().
+        if (generation != m_forecastGeneration || run != m_run || !m_running)
+            return;
+        if (!response.ok() || response.statusCode != 200)
+            return;
+        const auto forecast = decodeForecast(response.body);
+        if (!forecast)
+            return;
+        m_lastRefresh = m_services.scheduler.now();
+        const WeatherCondition condition = WeatherCondition::forCode(forecast->weatherCode);
+        const QString oldStatus = statusLine();
+        if (m_isDay != forecast->isDay) {
+            m_isDay = forecast->isDay;
+            Q_EMIT isDayChanged();
+        }
+        if (m_conditionName != condition.name) {
+            m_conditionName = condition.name;
+            Q_EMIT conditionNameChanged();
+        }
+        if (m_scene != condition.scene) {
+            m_scene = condition.scene;
+            Q_EMIT sceneChanged();
+        }
+        if (statusLine() != oldStatus)
+            Q_EMIT statusLineChanged();
+    });
+}
+
+void NotchWeatherStore::requestLocation()
+{
+    using A = LocationSource::Authorization;
+    switch (m_services.location.authorizationStatus()) {
+    case A::notDetermined:
+        awaitLocation();
+        m_services.location.requestWhenInUseAuthorization();
+        return;
+    case A::authorizedAlways:
+        awaitLocation();
+        m_services.location.requestLocation();
+        return;
+    default:
+        runIPFallback();
+    }
+}
+
+void NotchWeatherStore::awaitLocation()
+{
+    // An unanswered prompt or a service that never answers must not leave the rim without a place.
+    m_awaitingLocation = true;
+    m_locationTimeout = m_services.scheduler.after(locationTimeLimit, [this] {
+        if (!m_awaitingLocation)
+            return;
+        m_awaitingLocation = false;
+        m_services.location.stopUpdatingLocation();
+        runIPFallback();
+    });
+}
+
+void NotchWeatherStore::onAuthorizationChanged()
+{
+    if (!m_running)
+        return;
+    using A = LocationSource::Authorization;
+    switch (m_services.location.authorizationStatus()) {
+    case A::notDetermined:
+        return;
+    case A::authorizedAlways:
+        awaitLocation();
+        m_services.location.requestLocation();
+        return;
+    default:
+        m_awaitingLocation = false;
+        m_locationTimeout.cancel();
+        runIPFallback();
+    }
+}
+
+void NotchWeatherStore::onLocations(const QList<GeoCoordinate> &locations)
+{
+    if (!m_running || locations.isEmpty())
+        return;
+    m_awaitingLocation = false;
+    m_locationTimeout.cancel();
+    const GeoCoordinate last = locations.last();
+    m_services.location.stopUpdatingLocation();
+    m_latitude = last.latitude;
+    m_longitude = last.longitude;
+    m_services.defaults.setDouble(latitudeKey, last.latitude);
+    m_services.defaults.setDouble(longitudeKey, last.longitude);
+    if (m_placeName.isEmpty())
+        setPlaceName(QStringLiteral("Current location"));
+    const quint64 run = m_run;
+    m_services.location.reverseGeocode(last, this, [this, run](std::optional<GeoPlaceMark> mark) {
+        if (!m_running || run != m_run || !mark)
+            return;
+        QString name = mark->locality;
+        if (name.isEmpty())
+            name = mark->administrativeArea;
+        if (name.isEmpty())
+            name = mark->name;
+        if (name.isEmpty())
+            return;
+        setPlaceName(name);
+        m_services.defaults.setString(placeKey, name);
+    });
+    fetchForecast();
+}
+
+void NotchWeatherStore::onLocationFailed()
+{
+    if (!m_running)
+        return;
+    m_awaitingLocation = false;
+    m_locationTimeout.cancel();
+    runIPFallback();
+}
+
+void NotchWeatherStore::runIPFallback()
+{
+    if (!m_running)
+        return;
+    const quint64 run = m_run;
+    IPLocationLookup lookup(m_services.http, m_services.ipLookupHost);
+    lookup.fetchIPLocation(this, [this, run](std::optional<IPLocation> location) {
+        if (!m_running || run != m_run)
+            return;
+        if (location) {
+            apply(location->latitude, location->longitude, location->place);
+        } else {
+            const PredefinedCity city = m_services.timeZoneCity();
+            apply(city.latitude, city.longitude, city.name);
+        }
+        fetchForecast();
+    });
+}
+
+void NotchWeatherStore::apply(double latitude, double longitude, const QString &place)
+{
+    m_latitude = latitude;
+    m_longitude = longitude;
+    if (!place.isEmpty())
+        setPlaceName(place);
+    m_services.defaults.setDouble(latitudeKey, latitude);
+    m_services.defaults.setDouble(longitudeKey, longitude);
+    if (!place.isEmpty())
+        m_services.defaults.setString(placeKey, place);
+}
+
+void NotchWeatherStore::setPlaceName(const QString &name)
+{
+    if (m_placeName == name)
+        return;
+    const QString oldStatus = statusLine();
+    m_placeName = name;
+    Q_EMIT placeNameChanged();
+    if (statusLine() != oldStatus)
+        Q_EMIT statusLineChanged();
+}

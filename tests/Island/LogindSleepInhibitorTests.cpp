@@ -1,0 +1,163 @@
+#include "LogindSleepInhibitor.h"
+#include "TestWait.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// These run only on the private bus that run-on-private-bus.sh starts; never on a real bus.
+
+namespace {
+
+// logind's Inhibit: hands out the write end of a pipe and keeps the read end, so the test sees the
+// hold end when every copy of the write end is closed.
+class FakeLogindInhibitManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    struct Call {
+        QString what, who, why, mode;
+        int readEnd = -1;
+    };
+    ~FakeLogindInhibitManager() override
+    {
+        for (const Call &call : m_calls)
+            ::close(call.readEnd);
+    }
+    QList<Call> calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    // While holding, replies wait until answerHeld() is called (on the fake's thread).
+    void setHoldReplies(bool hold) { m_holdReplies = hold; }
+    Q_INVOKABLE void answerHeld()
+    {
+        for (const auto &[connection, reply] : std::as_const(m_heldReplies))
+            QDBusConnection(connection).send(reply);
+        m_heldReplies.clear();
+    }
+
+public Q_SLOTS:
+    QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &who, const QString &why, const QString &mode)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return {};
+        QDBusUnixFileDescriptor writeEnd(fds[1]);  // keeps its own copy
+        ::close(fds[1]);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_calls.append({what, who, why, mode, fds[0]});
+        }
+        if (m_holdReplies) {
+            setDelayedReply(true);
+            m_heldReplies.append({connection().name(), message().createReply(QVariant::fromValue(writeEnd))});
+            return {};
+        }
+        return writeEnd;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<Call> m_calls;
+    std::atomic<bool> m_holdReplies = false;
+    QList<std::pair<QString, QDBusMessage>> m_heldReplies;
+};
+
+// True once every copy of the pipe's write end is closed.
+bool holdEnded(int readEnd)
+{
+    pollfd entry{readEnd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLHUP);
+}
+
+struct PrivateBus : ::testing::Test {
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("BRIMLET_PRIVATE_BUS") != u"1")
+            GTEST_SKIP() << "needs the private bus of run-on-private-bus.sh";
+        service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-logind"_s);
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"brimlet"_s);
+        ASSERT_TRUE(service.isConnected());
+        // The fake answers from a thread of its own, as a separate process would.
+        serviceThread.start();
+        manager.moveToThread(&serviceThread);
+        ASSERT_TRUE(service.registerObject(LogindSleepInhibitor::managerPath, &manager, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(LogindSleepInhibitor::service));
+    }
+    void TearDown() override
+    {
+        serviceThread.quit();
+        serviceThread.wait();
+        QDBusConnection::disconnectFromBus(u"fake-logind"_s);
+        QDBusConnection::disconnectFromBus(u"brimlet"_s);
+    }
+
+    QThread serviceThread;
+    FakeLogindInhibitManager manager;
+    QDBusConnection service{QString()};
+    QDBusConnection client{QString()};
+};
+
+} // namespace
+
+TEST_F(PrivateBus, holdsIdleAndSleepWithTheReasonUntilReleased)
+{
+    LogindSleepInhibitor inhibitor(client);
+    const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+    ASSERT_TRUE(waitUntil([&] { return inhibitor.heldCount() == 1; }));
+    const auto calls = manager.calls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].what, u"idle:sleep"_s);
+    EXPECT_EQ(calls[0].who, u"Brimlet"_s);
+    EXPECT_EQ(calls[0].why, u"Keep Awake enabled in Brimlet"_s);
+    EXPECT_EQ(calls[0].mode, u"block"_s);
+    EXPECT_FALSE(holdEnded(calls[0].readEnd)) << "the hold lasts while the descriptor is open";
+
+    inhibitor.release(token);
+    EXPECT_EQ(inhibitor.heldCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return holdEnded(calls[0].readEnd); }));
+    inhibitor.release(token);  // a second release does nothing
+}
+
+TEST_F(PrivateBus, aHoldReleasedBeforeTheReplyIsClosedWhenItArrives)
+{
+    manager.setHoldReplies(true);
+    LogindSleepInhibitor inhibitor(client);
+    const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+    ASSERT_TRUE(waitUntil([&] { return manager.calls().size() == 1; }));
+    inhibitor.release(token);
+    QSignalSpy failures(&inhibitor, &SleepInhibitor::inhibitFailed);
+    QMetaObject::invokeMethod(&manager, "answerHeld", Qt::QueuedConnection);
+    const int readEnd = manager.calls()[0].readEnd;
+    EXPECT_TRUE(waitUntil([&] { return holdEnded(readEnd); }));
+    EXPECT_EQ(inhibitor.heldCount(), 0);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+TEST_F(PrivateBus, withoutLogindTheHoldFails)
+{
+    service.unregisterService(LogindSleepInhibitor::service);
+    LogindSleepInhibitor inhibitor(client);
+    QSignalSpy failures(&inhibitor, &SleepInhibitor::inhibitFailed);
+    const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+    ASSERT_TRUE(waitUntil([&] { return failures.count() == 1; }));
+    EXPECT_EQ(failures.first().at(0).toULongLong(), token);
+    EXPECT_EQ(inhibitor.heldCount(), 0);
+}
+
+#include "LogindSleepInhibitorTests.moc"

@@ -1,0 +1,237 @@
+#include "MacUtilitiesStore.h"
+
+#include "FakeSleepInhibitor.h"
+#include "ManualClock.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct MacUtilitiesStoreTest : testing::Test {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    FakeSleepInhibitor inhibitor;
+    MacUtilitiesStore store{scheduler, inhibitor};
+
+    void expectIdle()
+    {
+        EXPECT_FALSE(store.isTimerRunning());
+        EXPECT_FALSE(store.isTimerPaused());
+        EXPECT_EQ(store.remainingSeconds(), 0);
+        EXPECT_EQ(scheduler.pendingCount(), 0) << "no countdown task is left behind";
+    }
+};
+
+} // namespace
+
+TEST(MacUtilitiesStoreText, timerTextTable)
+{
+    struct Row {
+        qint64 seconds;
+        const char *text;
+    } rows[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {1499, "24:59"}, {3599, "59:59"},
+                {3600, "60:00"}, {6000, "100:00"}, {10800, "180:00"}, {600000, "10000:00"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        FakeSleepInhibitor inhibitor;
+        MacUtilitiesStore store(scheduler, inhibitor);
+        // Reach the value through a paused countdown that long.
+        if (row.seconds > 0) {
+            store.startFocusTimer(int((row.seconds + 59) / 60));
+            clock.advance(std::chrono::seconds((row.seconds + 59) / 60 * 60 - row.seconds));
+            store.pauseFocusTimer();
+        }
+        EXPECT_EQ(store.remainingSeconds(), row.seconds);
+        EXPECT_EQ(store.timerText(), QString::fromLatin1(row.text));
+    }
+}
+
+TEST_F(MacUtilitiesStoreTest, startLengthsBelowOneMinuteStartOneMinute)
+{
+    for (int minutes : {0, -5, 1}) {
+        SCOPED_TRACE(minutes);
+        store.startFocusTimer(minutes);
+        EXPECT_TRUE(store.isTimerRunning());
+        EXPECT_EQ(store.remainingSeconds(), 60);
+        EXPECT_EQ(store.timerText(), u"01:00"_s);
+        store.stopFocusTimer();
+    }
+}
+
+TEST_F(MacUtilitiesStoreTest, countsDownFromTheDeadlineAndEndsAtZero)
+{
+    QSignalSpy running(&store, &MacUtilitiesStore::isTimerRunningChanged);
+    store.startFocusTimer(25);
+    EXPECT_EQ(store.timerText(), u"25:00"_s);
+    clock.advance(1s);
+    EXPECT_EQ(store.timerText(), u"24:59"_s);
+    clock.advance(25min - 2s);
+    EXPECT_EQ(store.remainingSeconds(), 1);
+    EXPECT_TRUE(store.isTimerRunning());
+    clock.advance(1s);
+    expectIdle();
+    EXPECT_EQ(running.count(), 2);
+}
+
+TEST_F(MacUtilitiesStoreTest, aLateTickShowsTheTrueTimeLeft)
+{
+    store.startFocusTimer(5);
+    // The wall clock runs ahead of the timer (a busy main thread, a suspended machine).
+    clock.setWallTime(clock.wallNow().addSecs(90));
+    clock.advance(1s);
+    EXPECT_EQ(store.remainingSeconds(), 300 - 91);
+}
+
+TEST_F(MacUtilitiesStoreTest, aLongSleepEndsTheCountdownOnTheFirstTickAfterWaking)
+{
+    store.startFocusTimer(5);
+    clock.advance(10s);
+    clock.setWallTime(clock.wallNow().addSecs(600));
+    clock.advance(1s);
+    expectIdle();
+}
+
+TEST_F(MacUtilitiesStoreTest, pauseKeepsTheCeilingOfTheTimeLeftAndResumeRunsThatLong)
+{
+    store.startFocusTimer(2);
+    // 120 s - 29.8 s = 90.2 s left.
+    clock.advance(29800ms);
+    store.pauseFocusTimer();
+    EXPECT_EQ(store.remainingSeconds(), 91);
+    EXPECT_TRUE(store.isTimerPaused());
+    EXPECT_FALSE(store.isTimerRunning());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+
+    // Paused time does not count.
+    clock.advance(1h);
+    EXPECT_EQ(store.remainingSeconds(), 91);
+
+    store.resumeFocusTimer();
+    EXPECT_TRUE(store.isTimerRunning());
+    EXPECT_FALSE(store.isTimerPaused());
+    clock.advance(90s);
+    EXPECT_EQ(store.remainingSeconds(), 1);
+    clock.advance(1s);
+    expectIdle();
+}
+
+TEST_F(MacUtilitiesStoreTest, pauseWithNothingLeftGoesIdle)
+{
+    store.startFocusTimer(1);
+    clock.setWallTime(clock.wallNow().addSecs(60));
+    store.pauseFocusTimer();
+    expectIdle();
+}
+
+TEST_F(MacUtilitiesStoreTest, operationsThatDoNothingTable)
+{
+    struct Row {
+        const char *tag;
+        std::function<void(MacUtilitiesStore &)> prepare;
+        std::function<void(MacUtilitiesStore &)> act;
+    } rows[] = {
+        {"pause while idle", [](MacUtilitiesStore &) {}, [](MacUtilitiesStore &s) { s.pauseFocusTimer(); }},
+        {"resume while idle", [](MacUtilitiesStore &) {}, [](MacUtilitiesStore &s) { s.resumeFocusTimer(); }},
+        {"pause while paused", [](MacUtilitiesStore &s) { s.startFocusTimer(3); s.pauseFocusTimer(); },
+         [](MacUtilitiesStore &s) { s.pauseFocusTimer(); }},
+        {"keep-awake off while off", [](MacUtilitiesStore &) {}, [](MacUtilitiesStore &s) { s.setKeepAwake(false); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        FakeSleepInhibitor inhibitor;
+        MacUtilitiesStore store(scheduler, inhibitor);
+        row.prepare(store);
+        const auto before = std::make_tuple(store.isTimerRunning(), store.isTimerPaused(), store.remainingSeconds(),
+                                            store.keepAwake(), scheduler.pendingCount());
+        QSignalSpy running(&store, &MacUtilitiesStore::isTimerRunningChanged);
+        QSignalSpy paused(&store, &MacUtilitiesStore::isTimerPausedChanged);
+        QSignalSpy remaining(&store, &MacUtilitiesStore::remainingSecondsChanged);
+        row.act(store);
+        EXPECT_EQ(std::make_tuple(store.isTimerRunning(), store.isTimerPaused(), store.remainingSeconds(),
+                                  store.keepAwake(), scheduler.pendingCount()),
+                  before);
+        EXPECT_EQ(running.count() + paused.count() + remaining.count(), 0);
+        EXPECT_TRUE(inhibitor.reasons.isEmpty());
+    }
+}
+
+TEST_F(MacUtilitiesStoreTest, stopWhilePausedReturnsToIdle)
+{
+    store.startFocusTimer(3);
+    clock.advance(5s);
+    store.pauseFocusTimer();
+    store.stopFocusTimer();
+    expectIdle();
+}
+
+TEST_F(MacUtilitiesStoreTest, restartingReplacesTheRunningCountdown)
+{
+    store.startFocusTimer(10);
+    clock.advance(1500ms);
+    store.startFocusTimer(2);
+    EXPECT_EQ(store.remainingSeconds(), 120);
+    EXPECT_EQ(scheduler.pendingCount(), 1) << "one countdown task at a time";
+    clock.advance(120s);
+    expectIdle();
+}
+
+TEST_F(MacUtilitiesStoreTest, resumeWhileRunningRestartsFromTheShownTimeAgainstANewDeadline)
+{
+    store.startFocusTimer(1);
+    clock.advance(10500ms);  // last tick at 10 s showed 50
+    store.resumeFocusTimer();
+    EXPECT_EQ(store.remainingSeconds(), 50);
+    clock.advance(49s);
+    EXPECT_EQ(store.remainingSeconds(), 1);
+    clock.advance(1s);
+    expectIdle();
+}
+
+TEST_F(MacUtilitiesStoreTest, reachingZeroLeavesKeepAwakeAlone)
+{
+    store.setKeepAwake(true);
+    store.startFocusTimer(1);
+    clock.advance(60s);
+    expectIdle();
+    EXPECT_TRUE(store.keepAwake());
+    EXPECT_EQ(inhibitor.held.size(), 1);
+}
+
+TEST_F(MacUtilitiesStoreTest, keepAwakeHoldsOneInhibitorWithTheReasonAndReleasesIt)
+{
+    QSignalSpy spy(&store, &MacUtilitiesStore::keepAwakeChanged);
+    store.setKeepAwake(true);
+    store.setKeepAwake(true);
+    EXPECT_EQ(inhibitor.reasons, QStringList{u"Keep Awake enabled in Brimlet"_s});
+    EXPECT_EQ(inhibitor.held.size(), 1);
+    EXPECT_EQ(spy.count(), 1);
+    store.setKeepAwake(false);
+    EXPECT_TRUE(inhibitor.held.isEmpty());
+    EXPECT_EQ(inhibitor.releases.size(), 1);
+    EXPECT_FALSE(store.hasKeepAwakeHold());
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(MacUtilitiesStoreTest, aRefusedHoldTurnsKeepAwakeBackOff)
+{
+    store.setKeepAwake(true);
+    const quint64 first = inhibitor.lastToken;
+    inhibitor.fail(first);
+    EXPECT_FALSE(store.keepAwake()) << "the switch must not claim a hold the system refused";
+    EXPECT_FALSE(store.hasKeepAwakeHold());
+
+    // A failure of an older hold does not end a newer one.
+    store.setKeepAwake(true);
+    inhibitor.fail(first);
+    EXPECT_TRUE(store.keepAwake());
+    EXPECT_TRUE(store.hasKeepAwakeHold());
+}

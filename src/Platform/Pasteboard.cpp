@@ -43,6 +43,18 @@ void ClipboardPasteboard::setText(const QString &text)
     m_writing = false;
 }
 
+void ClipboardPasteboard::setImage(const QImage &image)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    ++m_changeCount;
+    m_writing = true;
+    clipboard->clear(QClipboard::Clipboard);
+    clipboard->setImage(image, QClipboard::Clipboard);
+    m_writing = false;
+}
+
 bool ClipboardPasteboard::isMarkedSecret() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();

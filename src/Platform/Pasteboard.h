@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     virtual QString text() const = 0;
     // Clears the pasteboard, then writes the text as a plain string; the change count advances.
     virtual void setText(const QString &text) = 0;
+    // Clears the pasteboard, then writes the picture as image data; the change count advances.
+    virtual void setImage(const QImage &image) = 0;
     virtual qint64 changeCount() const = 0;
     // Password managers mark what they copy ("x-kde-passwordManagerHint" = "secret"); such
     // content must not be kept by anything that records the pasteboard.
@@ -35,6 +38,7 @@ public:
     explicit ClipboardPasteboard(QObject *parent = nullptr);
     QString text() const override;
     void setText(const QString &text) override;
+    void setImage(const QImage &image) override;
     qint64 changeCount() const override { return m_changeCount; }
     bool isMarkedSecret() const override;
 

@@ -2,6 +2,8 @@
 
 #include "Pasteboard.h"
 
+#include <QImage>
+#include <QList>
 #include <QStringList>
 
 // Records every write; `writes` shows what was put on the pasteboard, in order. Other
@@ -16,6 +18,11 @@ public:
         writes.append(text);
         put(text, false);
     }
+    void setImage(const QImage &image) override
+    {
+        images.append(image);
+        put(QString(), false);
+    }
     qint64 changeCount() const override { return m_changeCount; }
     bool isMarkedSecret() const override { return m_secret; }
 
@@ -28,6 +35,7 @@ public:
     void replaceWithoutChange(const QString &text) { m_text = text; m_secret = false; }
 
     QStringList writes;
+    QList<QImage> images;
 
 private:
     void put(const QString &text, bool secret)

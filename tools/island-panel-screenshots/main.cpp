@@ -42,6 +42,11 @@ public:
         m_text = text;
         ++m_count;
     }
+    void setImage(const QImage &) override
+    {
+        m_text.clear();
+        ++m_count;
+    }
     qint64 changeCount() const override { return m_count; }
     bool isMarkedSecret() const override { return false; }
     void copyElsewhere(const QString &text) { setText(text); }

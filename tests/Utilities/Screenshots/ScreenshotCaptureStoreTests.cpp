@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,12 @@ TEST_F(ScreenshotFixture, panelShowsTheStoreAndCapturesOnItsTiles)
     ASSERT_NE(reveal, nullptr);
     EXPECT_FALSE(reveal->property("visible").toBool());
 
-    auto *tile = view->findChild<QObject *>(QStringLiteral("tile-window"));
+    // Repeater delegates are visual children of the tile row, not QObject children.
+    QObject *tile = nullptr;
+    for (QQuickItem *item : qobject_cast<QQuickItem *>(view.get())->childItems())
+        for (QQuickItem *child : item->childItems())
+            if (child->objectName() == QStringLiteral("tile-window"))
+                tile = child;
     ASSERT_NE(tile, nullptr);
     QMetaObject::invokeMethod(tile, "clicked");
     EXPECT_TRUE(screenshots.capturing());

@@ -19,35 +19,45 @@ ColumnLayout {
         environment: root.environment
     }
 
-    ColumnLayout {
+    // The brand, centred over the full width.
+    Item {
         Layout.fillWidth: true
         Layout.bottomMargin: 4
-        spacing: 2
+        implicitHeight: brandColumn.implicitHeight
 
-        BrimletBrandMark {
-            objectName: "brandMark"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 16
-            Layout.bottomMargin: 8
-            size: 80
-            TapHandler {
-                onTapped: pageModel.handleIconTap()
+        Column {
+            id: brandColumn
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 2
+            topPadding: 16
+
+            BrimletBrandMark {
+                objectName: "brandMark"
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 80
+                TapHandler {
+                    onTapped: pageModel.handleIconTap()
+                }
             }
-        }
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Brimlet"
-            textFormat: Text.PlainText
-            font: SettingsMetrics.systemFont(22, Font.DemiBold)
-            color: SettingsMetrics.textPrimary
-        }
-        Text {
-            objectName: "versionLine"
-            Layout.alignment: Qt.AlignHCenter
-            text: pageModel.versionString
-            textFormat: Text.PlainText
-            font: SettingsMetrics.systemFont(12)
-            color: SettingsMetrics.textSecondary
+            Item {
+                width: 1
+                height: 6
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Brimlet"
+                textFormat: Text.PlainText
+                font: SettingsMetrics.systemFont(22, Font.DemiBold)
+                color: SettingsMetrics.textPrimary
+            }
+            Text {
+                objectName: "versionLine"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: pageModel.versionString
+                textFormat: Text.PlainText
+                font: SettingsMetrics.systemFont(12)
+                color: SettingsMetrics.textSecondary
+            }
         }
     }
 

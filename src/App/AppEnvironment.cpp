@@ -71,7 +71,7 @@
 #include <cstdio>
 
 AppEnvironment::AppEnvironment(QObject *parent)
-    : QObject(parent)
+    : SettingsEnvironment(parent)
 {
     BrimletSettings &settings = *BrimletSettings::shared();
     LockStateSource &lockState = *LockStateSource::shared();
@@ -88,11 +88,15 @@ AppEnvironment::AppEnvironment(QObject *parent)
     // 2. The updater, made but not started.
     m_updateFramework = std::make_unique<PackageManagerUpdateFramework>();
     m_updater = std::make_unique<UpdaterController>(*m_updateFramework, nullptr);
-    // 3. The debug section is hidden at start.
-    m_isDebugSectionRevealed = false;
+    // 3. The debug section is hidden at start (the flag starts false).
     // 4. Face unlock, with the notch overlay it arms.
     m_overlay = std::make_unique<SystemNotchOverlay>(settings, *QtScreenCatalog::shared(), lockState, scheduler);
     NotchOverlayController::setShared(&m_overlay->controller());
+    // The settings pages re-read the credential state whenever the notch closes.
+    connect(&m_overlay->controller(), &NotchOverlayController::phaseChanged, this, [this] {
+        if (m_overlay->controller().phase() == NotchOverlayController::Phase::closed)
+            Q_EMIT overlayDidClose();
+    });
     // The animation picker previews a scan in the notch.
     UnlockAnimationPreviewer::shared()->setPresenter(&m_overlay->controller());
     m_shellOverlay = std::make_unique<NotchShellOverlay>(m_overlay->controller());
@@ -245,12 +249,53 @@ AppEnvironment::~AppEnvironment()
     m_pocController.reset();
 }
 
-void AppEnvironment::setIsDebugSectionRevealed(bool revealed)
+// MARK: the settings window's view of the application
+
+SpaceKeyMonitor &AppEnvironment::spaceKeyMonitor() const
 {
-    if (m_isDebugSectionRevealed == revealed)
-        return;
-    m_isDebugSectionRevealed = revealed;
-    Q_EMIT isDebugSectionRevealedChanged();
+    return m_faceUnlockCoordinator->spaceKeyMonitor();
+}
+
+ScreenCatalog &AppEnvironment::screenCatalog() const
+{
+    return *QtScreenCatalog::shared();
+}
+
+Scheduler &AppEnvironment::scheduler() const
+{
+    return Scheduler::shared();
+}
+
+bool AppEnvironment::isLaunchAtLoginEnabled() const
+{
+    return LaunchAtLogin().status() == LaunchAtLogin::Status::enabled;
+}
+
+std::optional<QString> AppEnvironment::setLaunchAtLoginEnabled(bool enabled)
+{
+    try {
+        LaunchAtLogin().setEnabled(enabled);
+    } catch (const LaunchAtLoginError &error) {
+        return error.description();
+    }
+    return std::nullopt;
+}
+
+void AppEnvironment::dropSessionKey()
+{
+    SecureCredentialManager::shared().setCachedKey(std::nullopt);
+}
+
+void AppEnvironment::promptAndUninstall()
+{
+    SystemNotchOverlay *overlay = m_overlay.get();
+    QtAppWindowSystem *windows = m_windows.get();
+    LaunchAtLogin launchAtLogin;
+    AppUninstaller::Actions actions;
+    actions.disarmOverlay = [overlay] { overlay->controller().disarm(); };
+    actions.closeAllWindows = [windows] { windows->orderOutAllWindows(); };
+    AppUninstaller(*m_secretStore, launchAtLogin, AppUninstaller::Locations::forCurrentUser(), actions)
+        .promptAndUninstall();
 }
 
 void AppEnvironment::reportFallbackEmbedderOnce()
@@ -277,8 +322,6 @@ AppDelegate::Services AppEnvironment::delegateServices()
 {
     POCController *poc = m_pocController.get();
     UpdaterController *updater = m_updater.get();
-    SystemNotchOverlay *overlay = m_overlay.get();
-    QtAppWindowSystem *windows = m_windows.get();
     return AppDelegate::Services{
         *BrimletSettings::shared(),
         *poc,
@@ -291,15 +334,8 @@ AppDelegate::Services AppEnvironment::delegateServices()
         [this] { startLaunchServices(); },
         [updater] { updater->start(); },
         [updater] { return updater->isPresentingUpdateUI(); },
-        [] { SecureCredentialManager::shared().setCachedKey(std::nullopt); },
-        [this, overlay, windows] {
-            LaunchAtLogin launchAtLogin;
-            AppUninstaller::Actions actions;
-            actions.disarmOverlay = [overlay] { overlay->controller().disarm(); };
-            actions.closeAllWindows = [windows] { windows->orderOutAllWindows(); };
-            AppUninstaller(*m_secretStore, launchAtLogin, AppUninstaller::Locations::forCurrentUser(), actions)
-                .promptAndUninstall();
-        },
+        [this] { dropSessionKey(); },
+        [this] { promptAndUninstall(); },
         [] { QCoreApplication::quit(); },
         [] { return QGuiApplication::windowIcon(); },
     };

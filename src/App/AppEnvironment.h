@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "FaceUnlockCoordinator.h"
 #include "POCController.h"
+#include "SettingsEnvironment.h"
 #include "UpdaterController.h"
 
 #include <QObject>
@@ -46,26 +47,29 @@ class UpdaterController;
 // The object graph made once at start-up over the real platform: the session controller, the
 // updater, face unlock and the auto-locker in that order, with the notch overlay they drive. It
 // owns every long-lived object and wires them to each other; the settings window receives it.
-class AppEnvironment : public QObject {
+class AppEnvironment : public SettingsEnvironment {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made once at start-up")
-
-    Q_PROPERTY(POCController *pocController READ pocController CONSTANT)
-    Q_PROPERTY(FaceUnlockCoordinator *faceUnlockCoordinator READ faceUnlockCoordinator CONSTANT)
-    Q_PROPERTY(UpdaterController *updater READ updater CONSTANT)
-    Q_PROPERTY(bool isDebugSectionRevealed READ isDebugSectionRevealed WRITE setIsDebugSectionRevealed NOTIFY isDebugSectionRevealedChanged)
 
 public:
     explicit AppEnvironment(QObject *parent = nullptr);
     ~AppEnvironment() override;
 
-    POCController *pocController() const { return m_pocController.get(); }
-    FaceUnlockCoordinator *faceUnlockCoordinator() const { return m_faceUnlockCoordinator.get(); }
+    POCController *pocController() const override { return m_pocController.get(); }
+    FaceUnlockCoordinator *faceUnlockCoordinator() const override { return m_faceUnlockCoordinator.get(); }
     SessionAutoLocker *sessionAutoLocker() const { return m_sessionAutoLocker.get(); }
     UpdaterController *updater() const { return m_updater.get(); }
-    bool isDebugSectionRevealed() const { return m_isDebugSectionRevealed; }
-    void setIsDebugSectionRevealed(bool revealed);
+
+    // What the settings window uses.
+    SoftwareUpdater *softwareUpdater() const override { return m_updater.get(); }
+    SpaceKeyMonitor &spaceKeyMonitor() const override;
+    ScreenCatalog &screenCatalog() const override;
+    Scheduler &scheduler() const override;
+    bool isLaunchAtLoginEnabled() const override;
+    std::optional<QString> setLaunchAtLoginEnabled(bool enabled) override;
+    void dropSessionKey() override;
+    void promptAndUninstall() override;
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
     IslandRuntime &islandRuntime() const { return *m_islandRuntime; }
@@ -75,9 +79,6 @@ public:
     AppDelegate::Services delegateServices();
     // The stores that run from launch, in their order.
     void startLaunchServices();
-
-Q_SIGNALS:
-    void isDebugSectionRevealedChanged();
 
 private:
     void reportFallbackEmbedderOnce();
@@ -107,7 +108,6 @@ private:
 
     std::unique_ptr<POCController> m_pocController;
     std::unique_ptr<UpdaterController> m_updater;
-    bool m_isDebugSectionRevealed = false;
     std::unique_ptr<FaceUnlockCoordinator> m_faceUnlockCoordinator;
     std::unique_ptr<SessionAutoLocker> m_sessionAutoLocker;
     // Weather and calendar: each store has its own location requests.

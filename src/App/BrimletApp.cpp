@@ -8,8 +8,10 @@
 
 #include "NotchOverlayController.h"
 #include "QtAppWindowSystem.h"
+#include "SettingsWindowHost.h"
 #include "SystemNotchOverlay.h"
 
+#include <QQuickWindow>
 #include <QWindow>
 
 BrimletApp::BrimletApp(QObject *parent)
@@ -23,11 +25,20 @@ BrimletApp::BrimletApp(QObject *parent)
     AppEnvironment *environment = m_environment.get();
     m_showIslandCommand = std::make_unique<ShowIslandCommand>(
         [environment] { environment->overlay().controller().presentUtilities(true); });
+
+    // The settings window: hidden until the menu's "Settings" or a second start shows it.
+    m_settingsWindow = std::make_unique<SettingsWindowHost>(*m_environment);
+    if (QWindow *window = m_settingsWindow->window()) {
+        registerSettingsWindow(window);
+        SettingsWindowHost *host = m_settingsWindow.get();
+        m_delegate->openSettingsWindowAction = [host] { host->show(); };
+    }
 }
 
 BrimletApp::~BrimletApp()
 {
-    // The delegate's menu and hooks go before the objects they call.
+    // The window and the delegate's menu and hooks go before the objects they call.
+    m_settingsWindow.reset();
     m_delegate.reset();
     m_environment.reset();
 }

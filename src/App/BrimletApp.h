@@ -7,6 +7,7 @@
 class AppDelegate;
 class AppEnvironment;
 class InstanceChannel;
+class SettingsWindowHost;
 class QWindow;
 class ShowIslandCommand;
 
@@ -30,4 +31,5 @@ private:
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<ShowIslandCommand> m_showIslandCommand;
+    std::unique_ptr<SettingsWindowHost> m_settingsWindow;
 };

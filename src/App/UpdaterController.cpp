@@ -3,7 +3,7 @@
 #include <QUrl>
 
 UpdaterController::UpdaterController(UpdateFramework &framework, QObject *parent)
-    : QObject(parent)
+    : SoftwareUpdater(parent)
     , m_framework(framework)
 {
     // The framework may report from another thread; the queued delivery to this object's thread

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SoftwareUpdater.h"
 #include "UpdateFramework.h"
 
 #include <QObject>
@@ -8,13 +9,10 @@
 // The software updater as the application sees it: created unstarted, started once after the
 // first-run gates, publishing whether a manual check is possible and whether the framework is
 // showing its own update windows.
-class UpdaterController : public QObject {
+class UpdaterController : public SoftwareUpdater {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created once at start-up")
-    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
-    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates
-                   WRITE setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
 public:
     UpdaterController(UpdateFramework &framework, QObject *parent);
 
@@ -22,12 +20,12 @@ public:
     // unstarted for this run. Later calls do nothing.
     void start();
 
-    bool canCheckForUpdates() const { return m_canCheckForUpdates; }
-    Q_INVOKABLE void checkForUpdates();
+    bool canCheckForUpdates() const override { return m_canCheckForUpdates; }
+    void checkForUpdates() override;
 
     // Read and written straight through to the framework.
-    bool automaticallyChecksForUpdates() const;
-    void setAutomaticallyChecksForUpdates(bool enabled);
+    bool automaticallyChecksForUpdates() const override;
+    void setAutomaticallyChecksForUpdates(bool enabled) override;
 
     // True from the framework's first alert or update window until its session ends.
     bool isPresentingUpdateUI() const { return m_isPresentingUpdateUI; }
@@ -36,8 +34,6 @@ public:
     static QString usableFeedAddress(const QVariant &value);
 
 Q_SIGNALS:
-    void canCheckForUpdatesChanged();
-    void automaticallyChecksForUpdatesChanged();
     // The framework is about to show an alert or an update: the application becomes a regular
     // application and comes to the front.
     void updateUIWillPresent();

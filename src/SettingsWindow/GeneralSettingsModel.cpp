@@ -1,0 +1,238 @@
+#include "GeneralSettingsModel.h"
+
+#include "BrimletSettings.h"
+#include "CameraManager.h"
+#include "Log.h"
+#include "ScreenCatalog.h"
+
+#include <cmath>
+
+GeneralSettingsModel::GeneralSettingsModel(QObject *parent)
+    : SessionLockedPageModel(parent)
+{
+}
+
+void GeneralSettingsModel::environmentDidChange()
+{
+    disconnect(m_screensConnection);
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    // Read once, when the page is made.
+    m_launchAtLoginEnabled = env->isLaunchAtLoginEnabled();
+    m_inputMonitoring = env->spaceKeyMonitor().inputMonitoringAccess();
+    m_screensConnection =
+        connect(&env->screenCatalog(), &ScreenCatalog::screensChanged, this, &GeneralSettingsModel::displaysChanged);
+    if (FaceUnlockCoordinator *coordinator = env->faceUnlockCoordinator()) {
+        connect(coordinator, &FaceUnlockCoordinator::lastOutcomeChanged, this, &GeneralSettingsModel::statusChanged);
+        if (CameraManager *camera = coordinator->camera()) {
+            connect(camera, &CameraManager::isRunningChanged, this, &GeneralSettingsModel::statusChanged);
+            connect(camera, &CameraManager::errorMessageChanged, this, &GeneralSettingsModel::statusChanged);
+        }
+    }
+    Q_EMIT launchAtLoginChanged();
+    Q_EMIT inputMonitoringChanged();
+    Q_EMIT displaysChanged();
+    Q_EMIT statusChanged();
+}
+
+void GeneralSettingsModel::setSettings(BrimletSettings *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        m_lastTriggers = m_settings->unlockTriggers();
+        connect(m_settings, &BrimletSettings::unlockTriggersChanged, this, &GeneralSettingsModel::triggersChanged);
+        connect(m_settings, &BrimletSettings::preferredDisplayIDChanged, this, &GeneralSettingsModel::displaysChanged);
+        connect(m_settings, &BrimletSettings::preferredDisplayNameChanged, this, &GeneralSettingsModel::displaysChanged);
+        connect(m_settings, &BrimletSettings::faceDetectionSecondsChanged, this, &GeneralSettingsModel::detectionChanged);
+    }
+    Q_EMIT settingsChanged();
+    Q_EMIT displaysChanged();
+    Q_EMIT inputMonitoringChanged();
+    Q_EMIT detectionChanged();
+}
+
+// MARK: launch at login
+
+void GeneralSettingsModel::setLaunchAtLoginEnabled(bool enabled)
+{
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    m_launchAtLoginEnabled = enabled;
+    Q_EMIT launchAtLoginChanged();
+    if (const auto error = env->setLaunchAtLoginEnabled(enabled)) {
+        m_launchAtLoginEnabled = !enabled;
+        m_launchAtLoginError = *error;
+    } else {
+        m_launchAtLoginError.clear();
+    }
+    Q_EMIT launchAtLoginChanged();
+}
+
+// MARK: display
+
+QString GeneralSettingsModel::displayLabel() const
+{
+    if (!m_settings || m_settings->preferredDisplayID().isNull())
+        return QStringLiteral("Main display");
+    if (SettingsEnvironment *env = environment())
+        for (const ScreenInfo &screen : env->screenCatalog().screens())
+            if (screen.displayID == m_settings->preferredDisplayID())
+                return screen.name;
+    const QString storedName = m_settings->preferredDisplayName();
+    if (storedName.isNull())
+        return QStringLiteral("Selected display (disconnected)");
+    return storedName + QStringLiteral(" (disconnected)");
+}
+
+QVariantList GeneralSettingsModel::displayChoices() const
+{
+    QVariantList choices;
+    if (SettingsEnvironment *env = environment())
+        for (const ScreenInfo &screen : env->screenCatalog().screens())
+            if (!screen.displayID.isEmpty())
+                choices.append(QVariantMap{{QStringLiteral("id"), screen.displayID},
+                                           {QStringLiteral("name"), screen.name}});
+    return choices;
+}
+
+void GeneralSettingsModel::chooseMainDisplay()
+{
+    if (!m_settings)
+        return;
+    m_settings->setPreferredDisplayID(QString());
+    m_settings->setPreferredDisplayName(QString());
+}
+
+void GeneralSettingsModel::chooseDisplay(const QString &displayID, const QString &name)
+{
+    if (!m_settings)
+        return;
+    m_settings->setPreferredDisplayID(displayID);
+    m_settings->setPreferredDisplayName(name);
+}
+
+// MARK: status
+
+QString GeneralSettingsModel::statusSubtitle() const
+{
+    const FaceUnlockCoordinator *coordinator = environment() ? environment()->faceUnlockCoordinator() : nullptr;
+    if (!coordinator || coordinator->lastOutcome().isNull())
+        return QStringLiteral("Current scan status");
+    return coordinator->lastOutcome();
+}
+
+QString GeneralSettingsModel::statusSymbol() const
+{
+    const FaceUnlockCoordinator *coordinator = environment() ? environment()->faceUnlockCoordinator() : nullptr;
+    const bool running = coordinator && coordinator->camera() && coordinator->camera()->isRunning();
+    return running ? QStringLiteral("camera.fill") : QStringLiteral("faceid");
+}
+
+bool GeneralSettingsModel::hasCameraError() const
+{
+    const FaceUnlockCoordinator *coordinator = environment() ? environment()->faceUnlockCoordinator() : nullptr;
+    return coordinator && coordinator->camera() && !coordinator->camera()->errorMessage().isNull();
+}
+
+// MARK: keyboard permission
+
+bool GeneralSettingsModel::hasSpaceTrigger() const
+{
+    return m_settings && m_settings->unlockTriggers().contains(UnlockTrigger::onSpace);
+}
+
+bool GeneralSettingsModel::showsDevelopmentLaunchCaption() const
+{
+    return hasSpaceTrigger() && SpaceKeyMonitor::isLaunchedByXcode();
+}
+
+bool GeneralSettingsModel::showsInputMonitoringNotice() const
+{
+    return hasSpaceTrigger() && !SpaceKeyMonitor::isLaunchedByXcode()
+        && m_inputMonitoring != SpaceKeyMonitor::InputMonitoringAccess::granted;
+}
+
+void GeneralSettingsModel::setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access)
+{
+    m_inputMonitoring = access;
+    Q_EMIT inputMonitoringChanged();
+}
+
+void GeneralSettingsModel::rereadInputMonitoringLater()
+{
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    // A newer request replaces a pending re-read.
+    m_reread = env->scheduler().after(accessRereadDelay, [this] {
+        if (SettingsEnvironment *current = environment())
+            setInputMonitoring(current->spaceKeyMonitor().inputMonitoringAccess());
+    });
+}
+
+QString GeneralSettingsModel::describe(const UnlockTriggerSet &triggers)
+{
+    QStringList names;
+    for (UnlockTrigger trigger : UnlockTriggers::allCases())
+        if (triggers.contains(trigger))
+            names.append(UnlockTriggers::rawValue(trigger));
+    return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+void GeneralSettingsModel::triggersChanged()
+{
+    const UnlockTriggerSet old = m_lastTriggers;
+    const UnlockTriggerSet now = m_settings->unlockTriggers();
+    m_lastTriggers = now;
+    Q_EMIT inputMonitoringChanged();
+    qCInfo(lcInputMonitoring, "unlockTriggers changed: old=%s new=%s state=%s", qPrintable(describe(old)),
+           qPrintable(describe(now)), qPrintable(inputMonitoringName()));
+    SettingsEnvironment *env = environment();
+    if (!env || !now.contains(UnlockTrigger::onSpace) || old.contains(UnlockTrigger::onSpace)
+        || m_inputMonitoring == SpaceKeyMonitor::InputMonitoringAccess::granted)
+        return;
+    env->spaceKeyMonitor().requestInputMonitoringAccess();
+    rereadInputMonitoringLater();
+}
+
+void GeneralSettingsModel::checkInputMonitoringAgain()
+{
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    env->spaceKeyMonitor().requestInputMonitoringAccess();
+    rereadInputMonitoringLater();
+}
+
+void GeneralSettingsModel::applicationDidBecomeActive()
+{
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    setInputMonitoring(env->spaceKeyMonitor().inputMonitoringAccess());
+    poc()->setAccessibilityGranted(poc()->isInputPostingTrusted());
+}
+
+// MARK: detection time
+
+double GeneralSettingsModel::detectionIndex() const
+{
+    return m_settings ? m_settings->faceDetectionSeconds() - 3 : 0;
+}
+
+QString GeneralSettingsModel::detectionLabel() const
+{
+    return m_settings ? QString::number(m_settings->faceDetectionSeconds()) + QLatin1Char('s') : QString();
+}
+
+void GeneralSettingsModel::setDetectionIndex(double index)
+{
+    if (m_settings)
+        m_settings->setFaceDetectionSeconds(int(std::lround(index)) + 3);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "BrimletSettings.h"
+#include "Scheduler.h"
+#include "SessionLockedPageModel.h"
+#include "SpaceKeyMonitor.h"
+#include "UnlockTrigger.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+
+
+// Everything the General page shows and changes: launch at login, the notch display, the live
+// status of face unlock, the keyboard permission the Space trigger needs, and the detection time.
+class GeneralSettingsModel : public SessionLockedPageModel {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
+
+    Q_PROPERTY(bool launchAtLoginEnabled READ launchAtLoginEnabled NOTIFY launchAtLoginChanged)
+    // The description of the last failed change; empty after a successful one.
+    Q_PROPERTY(QString launchAtLoginError READ launchAtLoginError NOTIFY launchAtLoginChanged)
+
+    Q_PROPERTY(QString displayLabel READ displayLabel NOTIFY displaysChanged)
+    // {id, name} per connected display, in the catalogue's order.
+    Q_PROPERTY(QVariantList displayChoices READ displayChoices NOTIFY displaysChanged)
+
+    Q_PROPERTY(QString statusSubtitle READ statusSubtitle NOTIFY statusChanged)
+    Q_PROPERTY(QString statusSymbol READ statusSymbol NOTIFY statusChanged)
+    Q_PROPERTY(bool hasCameraError READ hasCameraError NOTIFY statusChanged)
+
+    // "granted", "denied" or "notDetermined".
+    Q_PROPERTY(QString inputMonitoring READ inputMonitoringName NOTIFY inputMonitoringChanged)
+    Q_PROPERTY(bool showsDevelopmentLaunchCaption READ showsDevelopmentLaunchCaption NOTIFY inputMonitoringChanged)
+    Q_PROPERTY(bool showsInputMonitoringNotice READ showsInputMonitoringNotice NOTIFY inputMonitoringChanged)
+
+    Q_PROPERTY(double detectionIndex READ detectionIndex NOTIFY detectionChanged)
+    Q_PROPERTY(QString detectionLabel READ detectionLabel NOTIFY detectionChanged)
+
+public:
+    static constexpr int detectionStopCount = 8;
+    static constexpr Duration accessRereadDelay = std::chrono::seconds(1);
+
+    explicit GeneralSettingsModel(QObject *parent = nullptr);
+
+    BrimletSettings *settings() const { return m_settings; }
+    void setSettings(BrimletSettings *settings);
+
+    bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
+    QString launchAtLoginError() const { return m_launchAtLoginError; }
+    // Shows the new position at once and puts it back when the change fails.
+    Q_INVOKABLE void setLaunchAtLoginEnabled(bool enabled);
+
+    QString displayLabel() const;
+    QVariantList displayChoices() const;
+    Q_INVOKABLE void chooseMainDisplay();
+    Q_INVOKABLE void chooseDisplay(const QString &displayID, const QString &name);
+
+    QString statusSubtitle() const;
+    QString statusSymbol() const;
+    bool hasCameraError() const;
+
+    SpaceKeyMonitor::InputMonitoringAccess inputMonitoring() const { return m_inputMonitoring; }
+    QString inputMonitoringName() const { return SpaceKeyMonitor::accessName(m_inputMonitoring); }
+    bool showsDevelopmentLaunchCaption() const;
+    bool showsInputMonitoringNotice() const;
+    // Asks for keyboard access again and reads the answer a second later.
+    Q_INVOKABLE void checkInputMonitoringAgain();
+    // The application became active: the permissions may have changed meanwhile.
+    Q_INVOKABLE void applicationDidBecomeActive();
+
+    double detectionIndex() const;
+    QString detectionLabel() const;
+    Q_INVOKABLE void setDetectionIndex(double index);
+
+    static QString describe(const UnlockTriggerSet &triggers);
+
+Q_SIGNALS:
+    void settingsChanged();
+    void launchAtLoginChanged();
+    void displaysChanged();
+    void statusChanged();
+    void inputMonitoringChanged();
+    void detectionChanged();
+
+protected:
+    void environmentDidChange() override;
+
+private:
+    void triggersChanged();
+    void rereadInputMonitoringLater();
+    void setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access);
+    bool hasSpaceTrigger() const;
+
+    QPointer<BrimletSettings> m_settings;
+    QMetaObject::Connection m_screensConnection;
+    bool m_launchAtLoginEnabled = false;
+    QString m_launchAtLoginError;
+    SpaceKeyMonitor::InputMonitoringAccess m_inputMonitoring = SpaceKeyMonitor::InputMonitoringAccess::notDetermined;
+    UnlockTriggerSet m_lastTriggers;
+    ScheduledTask m_reread;
+};

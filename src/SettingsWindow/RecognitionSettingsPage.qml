@@ -1,0 +1,5 @@
+import QtQuick
+import Brimlet.SettingsWindow
+import Brimlet.Controls
+
+SessionLockedPendingPage {}

@@ -1,0 +1,57 @@
+#include "SessionLockedPageModel.h"
+
+SessionLockedPageModel::SessionLockedPageModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SessionLockedPageModel::setEnvironment(SettingsEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    if (m_environment) {
+        disconnect(m_environment, nullptr, this, nullptr);
+        disconnect(m_environment->pocController(), nullptr, this, nullptr);
+    }
+    m_environment = environment;
+    if (m_environment) {
+        POCController *controller = m_environment->pocController();
+        connect(controller, &POCController::isSessionUnlockedChanged, this,
+                &SessionLockedPageModel::sessionStateChanged);
+        connect(m_environment, &SettingsEnvironment::overlayDidClose, controller,
+                &POCController::refreshCredentialStatus);
+        controller->refreshCredentialStatus();
+    }
+    environmentDidChange();
+    Q_EMIT environmentChanged();
+    Q_EMIT sessionStateChanged();
+}
+
+bool SessionLockedPageModel::isSessionUnlocked() const
+{
+    return poc() && poc()->isSessionUnlocked();
+}
+
+QString SessionLockedPageModel::unlockButtonTitle() const
+{
+    return m_isUnlocking ? QStringLiteral("Authenticating…") : QStringLiteral("Unlock session");
+}
+
+void SessionLockedPageModel::unlock()
+{
+    POCController *controller = poc();
+    if (!controller || m_isUnlocking)
+        return;
+    m_isUnlocking = true;
+    m_sessionError.clear();
+    Q_EMIT sessionStateChanged();
+    QPointer<SessionLockedPageModel> self = this;
+    QPointer<POCController> target = controller;
+    controller->unlockSession([self, target] {
+        if (!self || !target)
+            return;
+        self->m_sessionError = target->sessionError();
+        self->m_isUnlocking = false;
+        Q_EMIT self->sessionStateChanged();
+    });
+}

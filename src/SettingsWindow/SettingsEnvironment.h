@@ -1,0 +1,62 @@
+#pragma once
+
+#include "FaceUnlockCoordinator.h"
+#include "POCController.h"
+#include "SoftwareUpdater.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class Clock;
+class Scheduler;
+class ScreenCatalog;
+class SpaceKeyMonitor;
+
+// What the settings window and its pages use of the application: the session controller, face
+// unlock, the updater, the displays, launch at login and the uninstaller, and the flag that reveals
+// the face lab. The application's environment implements it; tests give their own.
+class SettingsEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by the application")
+
+    Q_PROPERTY(POCController *pocController READ pocController CONSTANT)
+    Q_PROPERTY(FaceUnlockCoordinator *faceUnlockCoordinator READ faceUnlockCoordinator CONSTANT)
+    Q_PROPERTY(SoftwareUpdater *updater READ softwareUpdater CONSTANT)
+    Q_PROPERTY(bool isDebugSectionRevealed READ isDebugSectionRevealed WRITE setIsDebugSectionRevealed NOTIFY isDebugSectionRevealedChanged)
+
+public:
+    using QObject::QObject;
+
+    virtual POCController *pocController() const = 0;
+    virtual FaceUnlockCoordinator *faceUnlockCoordinator() const = 0;
+    virtual SoftwareUpdater *softwareUpdater() const = 0;
+    virtual SpaceKeyMonitor &spaceKeyMonitor() const = 0;
+    virtual ScreenCatalog &screenCatalog() const = 0;
+    virtual Scheduler &scheduler() const = 0;
+    Clock &clock() const;
+
+    // Whether the application starts at login now.
+    virtual bool isLaunchAtLoginEnabled() const = 0;
+    // Switches launch at login; the error's description when that failed.
+    virtual std::optional<QString> setLaunchAtLoginEnabled(bool enabled) = 0;
+    // Drops the cached session key at once; nothing is asked of the user.
+    virtual void dropSessionKey() = 0;
+    // Asks first; only a confirmation removes the application and its data.
+    Q_INVOKABLE virtual void promptAndUninstall() = 0;
+
+    // False at start, not kept; writing the value it has notifies nobody.
+    bool isDebugSectionRevealed() const { return m_isDebugSectionRevealed; }
+    void setIsDebugSectionRevealed(bool revealed);
+
+Q_SIGNALS:
+    void isDebugSectionRevealedChanged();
+    // The notch overlay returned to closed: a scan, a result or an onboarding flow ended.
+    void overlayDidClose();
+
+private:
+    bool m_isDebugSectionRevealed = false;
+};

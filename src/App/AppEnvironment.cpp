@@ -1,6 +1,9 @@
 #include "AppEnvironment.h"
 
 #include "AppUninstaller.h"
+#include "AppleSMCFanControl.h"
+#include "HardwareBrightnessStore.h"
+#include "SystemMonitorStore.h"
 #include "NotchShellOverlay.h"
 #include "UpdaterController.h"
 
@@ -87,10 +90,23 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_pocController, services);
     // 5. The auto-locker.
     m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
+    wireHardwareMonitor();
+}
+
+void AppEnvironment::wireHardwareMonitor()
+{
+    // New fan speeds show at once after a fan command; the system monitor is made on first use.
+    AppleSMCFanControl::shared()->fansDidChange = [] { SystemMonitorStore::shared()->refresh(); };
+    // The resting island's switch makes the overlay look again.
+    SystemMonitorStore::shared()->restingStateNeedsUpdate = [overlay = m_overlay.get()] {
+        overlay->controller().updateRestingStateVisibility();
+    };
 }
 
 AppEnvironment::~AppEnvironment()
 {
+    AppleSMCFanControl::shared()->fansDidChange = nullptr;
+    SystemMonitorStore::shared()->restingStateNeedsUpdate = nullptr;
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
@@ -120,10 +136,11 @@ void AppEnvironment::reportFallbackEmbedderOnce()
 void AppEnvironment::startLaunchServices()
 {
     // 1. The island runtime: the island's sections start with it once the island exists.
-    // 2. Stores that run from launch: the notification glow, then the brightness store and the AI
-    //    usage monitor once they exist.
+    // 2. Stores that run from launch: the notification glow, the brightness store (its re-read
+    //    timer runs from now on), then the AI usage monitor once it exists.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());
     NotificationGlowManager::setShared(&glow);
+    HardwareBrightnessStore::shared();
     // 3. The clipboard shelf starts monitoring here once it exists.
 }
 

@@ -64,6 +64,7 @@ Q_SIGNALS:
 
 private:
     void reportFallbackEmbedderOnce();
+    void wireHardwareMonitor();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;

@@ -213,7 +213,8 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     name: "keyboard"
                     size: 18
-                    color: SettingsMetrics.textSecondary
+                    // The secondary style on the island's dark backing.
+                    color: Qt.rgba(1, 1, 1, 0.55)
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

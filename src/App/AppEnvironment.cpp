@@ -1,6 +1,9 @@
 #include "AppEnvironment.h"
 
 #include "AppUninstaller.h"
+#include "AppleSMCFanControl.h"
+#include "HardwareBrightnessStore.h"
+#include "SystemMonitorStore.h"
 #include "NotchShellOverlay.h"
 #include "OnboardingFlowGate.h"
 #include "UpdaterController.h"
@@ -127,6 +130,17 @@ AppEnvironment::AppEnvironment(QObject *parent)
 
     // Stores of the island's sections that exist from start-up.
     m_systemUtilities = std::make_unique<SystemUtilityStores>(m_overlay->controller(), *m_windows);
+    wireHardwareMonitor();
+}
+
+void AppEnvironment::wireHardwareMonitor()
+{
+    // New fan speeds show at once after a fan command; the system monitor is made on first use.
+    AppleSMCFanControl::shared()->fansDidChange = [] { SystemMonitorStore::shared()->refresh(); };
+    // The resting island's switch makes the overlay look again.
+    SystemMonitorStore::shared()->restingStateNeedsUpdate = [overlay = m_overlay.get()] {
+        overlay->controller().updateRestingStateVisibility();
+    };
 }
 
 void AppEnvironment::makeToolStores()
@@ -234,6 +248,8 @@ AppEnvironment::~AppEnvironment()
     m_overlay->setWeatherRimSource(nullptr);
     NotchWeatherStore::setShared(nullptr);
     CalendarWeatherStore::setShared(nullptr);
+    AppleSMCFanControl::shared()->fansDidChange = nullptr;
+    SystemMonitorStore::shared()->restingStateNeedsUpdate = nullptr;
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
@@ -310,10 +326,12 @@ void AppEnvironment::startLaunchServices()
 {
     // 1. The island runtime starts the stores of the enabled sections.
     m_islandRuntime->synchronize();
-    // 2. Stores that run from launch: the notification glow, then the brightness store and the AI
-    //    usage monitor once they exist.
+    // 2. Stores that run from launch: the notification glow, the brightness store, then the AI
+    //    usage monitor once it exists.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());
     NotificationGlowManager::setShared(&glow);
+    // The brightness store's re-read timer runs from now on.
+    HardwareBrightnessStore::shared();
     // 3. Clipboard monitoring (the store itself checks the section and the history switch).
     m_clipboardShelf->startMonitoring();
 }

@@ -86,6 +86,7 @@ private:
     void makeWeatherStores();
     void makeOnboarding();
     void makeToolStores();
+    void wireHardwareMonitor();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;

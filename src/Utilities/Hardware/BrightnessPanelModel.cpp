@@ -1,0 +1,108 @@
+#include "BrightnessPanelModel.h"
+
+#include "HardwareBrightnessStore.h"
+#include "SliderMath.h"
+
+#include <algorithm>
+
+namespace {
+
+QVariantMap chip(const QString &label, int percent, bool selected)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("percent"), percent}, {QStringLiteral("selected"), selected}};
+}
+
+QVariantList percentChips(double level)
+{
+    const int shown = SliderMath::wholePercent(level);
+    QVariantList chips;
+    for (int percent : {25, 50, 75, 100})
+        chips.append(chip(QStringLiteral("%1%").arg(percent), percent, shown == percent));
+    return chips;
+}
+
+} // namespace
+
+BrightnessPanelModel::BrightnessPanelModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void BrightnessPanelModel::setStore(HardwareBrightnessStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        for (auto signal : {&HardwareBrightnessStore::displayBrightnessChanged,
+                            &HardwareBrightnessStore::keyboardBrightnessChanged,
+                            &HardwareBrightnessStore::keyboardBacklightAvailableChanged,
+                            &HardwareBrightnessStore::lastNonZeroKeyboardLevelChanged})
+            connect(m_store, signal, this, &BrightnessPanelModel::changed);
+    }
+    Q_EMIT changed();
+}
+
+QString BrightnessPanelModel::displayPercentText() const
+{
+    return m_store ? SliderMath::percentText(m_store->displayBrightness()) : QString();
+}
+
+QVariantList BrightnessPanelModel::displayPresets() const
+{
+    return percentChips(m_store ? m_store->displayBrightness() : 0.0);
+}
+
+QVariantList BrightnessPanelModel::keyboardPresets() const
+{
+    QVariantList chips{chip(QStringLiteral("Off"), 0, !keyboardIsOn())};
+    chips.append(percentChips(m_store ? m_store->keyboardBrightness() : 0.0));
+    return chips;
+}
+
+bool BrightnessPanelModel::keyboardIsOn() const
+{
+    return m_store && m_store->keyboardBrightness() > keyboardOnThreshold;
+}
+
+QString BrightnessPanelModel::keyboardChipSymbol() const
+{
+    return keyboardIsOn() ? QStringLiteral("lightbulb.fill") : QStringLiteral("lightbulb.slash");
+}
+
+QString BrightnessPanelModel::keyboardChipText() const
+{
+    return keyboardIsOn() ? SliderMath::percentText(m_store->keyboardBrightness()) : QStringLiteral("Off");
+}
+
+void BrightnessPanelModel::readLevels()
+{
+    if (!m_store)
+        return;
+    m_store->readDisplayBrightness();
+    m_store->readKeyboardBrightness();
+}
+
+void BrightnessPanelModel::toggleKeyboard()
+{
+    if (!m_store)
+        return;
+    if (keyboardIsOn())
+        m_store->setKeyboardBrightness(0);
+    else
+        m_store->setKeyboardBrightness(std::max(m_store->lastNonZeroKeyboardLevel(), keyboardOnMinimum));
+}
+
+void BrightnessPanelModel::chooseDisplayPreset(int percent)
+{
+    if (m_store)
+        m_store->setDisplayBrightness(percent / 100.0);
+}
+
+void BrightnessPanelModel::chooseKeyboardPreset(int percent)
+{
+    if (m_store)
+        m_store->setKeyboardBrightness(percent / 100.0);
+}

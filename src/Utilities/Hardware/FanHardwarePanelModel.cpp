@@ -1,0 +1,332 @@
+#include "FanHardwarePanelModel.h"
+
+#include "AppleSMCFanControl.h"
+#include "HardwarePalette.h"
+#include "HardwarePanelFormat.h"
+#include "SystemMonitorStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 2001-01-01T00:00:00Z in milliseconds since 1970.
+constexpr double referenceDateMs = 978307200000.0;
+
+int truncated(double rpm)
+{
+    return static_cast<int>(std::trunc(rpm));
+}
+
+} // namespace
+
+FanHardwarePanelModel::FanHardwarePanelModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FanHardwarePanelModel::setMonitor(SystemMonitorStore *monitor)
+{
+    if (m_monitor == monitor)
+        return;
+    if (m_monitor)
+        disconnect(m_monitor, nullptr, this, nullptr);
+    m_monitor = monitor;
+    if (m_monitor) {
+        for (auto signal : {&SystemMonitorStore::fanReadingsChanged, &SystemMonitorStore::hardwareProfileChanged,
+                            &SystemMonitorStore::sensorsChanged, &SystemMonitorStore::thermalChanged,
+                            &SystemMonitorStore::batteryChanged, &SystemMonitorStore::isChargerConnectedChanged,
+                            &SystemMonitorStore::useFahrenheitChanged})
+            connect(m_monitor, signal, this, &FanHardwarePanelModel::changed);
+    }
+    Q_EMIT changed();
+}
+
+void FanHardwarePanelModel::setFanControl(AppleSMCFanControl *fanControl)
+{
+    if (m_fanControl == fanControl)
+        return;
+    if (m_fanControl)
+        disconnect(m_fanControl, nullptr, this, nullptr);
+    m_fanControl = fanControl;
+    if (m_fanControl) {
+        connect(m_fanControl, &AppleSMCFanControl::activeModeChanged, this, &FanHardwarePanelModel::modeChanged);
+        for (auto signal : {&AppleSMCFanControl::isApplyingChanged, &AppleSMCFanControl::lastErrorMessageChanged,
+                            &AppleSMCFanControl::lastSuccessMessageChanged})
+            connect(m_fanControl, signal, this, &FanHardwarePanelModel::changed);
+    }
+    Q_EMIT changed();
+}
+
+void FanHardwarePanelModel::modeChanged()
+{
+    // Leaving manual mode, from here or anywhere else, closes the manual controls.
+    if (!modeIs(FanControlMode::custom))
+        m_isManualExpanded = false;
+    Q_EMIT changed();
+}
+
+bool FanHardwarePanelModel::modeIs(FanControlMode mode) const
+{
+    return m_fanControl && m_fanControl->activeMode() == mode;
+}
+
+void FanHardwarePanelModel::setSliderRPM(double rpm)
+{
+    if (m_sliderRPM == rpm)
+        return;
+    m_sliderRPM = rpm;
+    Q_EMIT changed();
+}
+
+double FanHardwarePanelModel::minFanRPM() const
+{
+    if (!m_monitor || m_monitor->fanReadings().isEmpty())
+        return 1400;
+    int smallest = m_monitor->fanReadings().first().minRPM;
+    for (const FanRPMReading &fan : m_monitor->fanReadings())
+        smallest = std::min(smallest, fan.minRPM);
+    return smallest;
+}
+
+double FanHardwarePanelModel::maxFanRPM() const
+{
+    if (!m_monitor || m_monitor->fanReadings().isEmpty())
+        return 5000;
+    int largest = m_monitor->fanReadings().first().maxRPM;
+    for (const FanRPMReading &fan : m_monitor->fanReadings())
+        largest = std::max(largest, fan.maxRPM);
+    return largest;
+}
+
+double FanHardwarePanelModel::sliderMaximum() const
+{
+    return std::max(minFanRPM(), maxFanRPM());
+}
+
+QString FanHardwarePanelModel::headerTitle() const
+{
+    return m_monitor ? m_monitor->hardwareProfile().marketingName : QString();
+}
+
+QString FanHardwarePanelModel::headerSubtitle() const
+{
+    if (!m_monitor)
+        return {};
+    const MacHardwareProfile profile = m_monitor->hardwareProfile();
+    return profile.chipName + QStringLiteral(" · ") + profile.memoryFormatted;
+}
+
+QString FanHardwarePanelModel::unitText() const
+{
+    return m_monitor && m_monitor->useFahrenheit() ? QStringLiteral("°F") : QStringLiteral("°C");
+}
+
+QString FanHardwarePanelModel::fanLayout() const
+{
+    const qsizetype count = m_monitor ? m_monitor->fanReadings().size() : 0;
+    if (count == 0)
+        return QStringLiteral("passive");
+    return count == 2 ? QStringLiteral("pair") : QStringLiteral("list");
+}
+
+QVariantList FanHardwarePanelModel::fans() const
+{
+    return m_monitor ? m_monitor->fanReadingsValue() : QVariantList();
+}
+
+bool FanHardwarePanelModel::showsFanControlCard() const
+{
+    return m_monitor && !m_monitor->fanReadings().isEmpty();
+}
+
+bool FanHardwarePanelModel::autoSelected() const { return modeIs(FanControlMode::automatic); }
+bool FanHardwarePanelModel::manualSelected() const { return modeIs(FanControlMode::custom); }
+bool FanHardwarePanelModel::turboSelected() const { return modeIs(FanControlMode::turbo); }
+
+QString FanHardwarePanelModel::manualChevron() const
+{
+    if (!manualSelected())
+        return {};
+    return m_isManualExpanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+}
+
+bool FanHardwarePanelModel::isApplying() const { return m_fanControl && m_fanControl->isApplying(); }
+QString FanHardwarePanelModel::successMessage() const { return m_fanControl ? m_fanControl->lastSuccessMessage() : QString(); }
+QString FanHardwarePanelModel::errorMessage() const { return m_fanControl ? m_fanControl->lastErrorMessage() : QString(); }
+
+QString FanHardwarePanelModel::targetText() const
+{
+    return QString::asprintf("%lld", static_cast<long long>(std::trunc(m_sliderRPM))) + QStringLiteral(" RPM");
+}
+
+QVariantList FanHardwarePanelModel::presetChips() const
+{
+    const int value = truncated(m_sliderRPM);
+    const auto chip = [](const QString &label, int rpm, bool selected) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("rpm"), rpm}, {QStringLiteral("selected"), selected}};
+    };
+    return {chip(QStringLiteral("Quiet"), truncated(minFanRPM()), value <= 1800),
+            chip(QStringLiteral("Balanced"), 2800, value >= 2400 && value <= 3200),
+            chip(QStringLiteral("High Flow"), 3800, value >= 3400 && value <= 4100),
+            chip(QStringLiteral("Max Turbo"), truncated(maxFanRPM()), turboSelected())};
+}
+
+QString FanHardwarePanelModel::cpuTempStatusText() const
+{
+    return HardwarePanelFormat::cpuTempStatusText(m_monitor ? m_monitor->cpuTemperatureCelsius() : std::nullopt);
+}
+
+QVariantList FanHardwarePanelModel::metricCards() const
+{
+    if (!m_monitor)
+        return {};
+    return {HardwarePanelFormat::cpuCard(*m_monitor).toMap(), HardwarePanelFormat::thermalCard(*m_monitor).toMap(),
+            HardwarePanelFormat::powerCard(*m_monitor).toMap(), HardwarePanelFormat::batteryCard(*m_monitor).toMap()};
+}
+
+QVariantList FanHardwarePanelModel::specRows() const
+{
+    QVariantList rows;
+    if (!m_monitor)
+        return rows;
+    for (const auto &row : HardwarePanelFormat::specRows(*m_monitor))
+        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+    return rows;
+}
+
+QString FanHardwarePanelModel::detailsChevron() const
+{
+    return m_showHardwareDetails ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+}
+
+void FanHardwarePanelModel::shown()
+{
+    if (m_monitor) {
+        m_monitor->refresh();
+        const auto fans = m_monitor->fanReadings();
+        if (!fans.isEmpty())
+            m_sliderRPM = std::max(fans.first().rpm, fans.first().minRPM);
+    }
+    m_isManualExpanded = manualSelected();
+    Q_EMIT changed();
+}
+
+void FanHardwarePanelModel::refreshPressed()
+{
+    m_isRefreshing = true;
+    Q_EMIT changed();
+    if (m_monitor)
+        m_monitor->refresh();
+    // Every press ends the spin half a second later; none is cancelled.
+    Scheduler &scheduler = m_scheduler ? *m_scheduler : Scheduler::shared();
+    m_spinResets.remove_if([](const ScheduledTask &task) { return !task.isActive(); });
+    m_spinResets.push_back(scheduler.after(refreshSpin, [this] {
+        m_isRefreshing = false;
+        Q_EMIT changed();
+    }));
+}
+
+void FanHardwarePanelModel::toggleUnit()
+{
+    if (m_monitor)
+        m_monitor->setUseFahrenheit(!m_monitor->useFahrenheit());
+}
+
+void FanHardwarePanelModel::applySlider()
+{
+    if (m_fanControl)
+        m_fanControl->applyTargetRPM(truncated(m_sliderRPM));
+}
+
+void FanHardwarePanelModel::autoPressed()
+{
+    m_isManualExpanded = false;
+    Q_EMIT changed();
+    if (m_fanControl)
+        m_fanControl->setAutoMode();
+}
+
+void FanHardwarePanelModel::manualPressed()
+{
+    if (manualSelected()) {
+        m_isManualExpanded = !m_isManualExpanded;
+        Q_EMIT changed();
+        return;
+    }
+    m_isManualExpanded = true;
+    Q_EMIT changed();
+    applySlider();
+}
+
+void FanHardwarePanelModel::turboPressed()
+{
+    m_isManualExpanded = false;
+    Q_EMIT changed();
+    if (m_fanControl)
+        m_fanControl->setTurboMode();
+}
+
+void FanHardwarePanelModel::decreasePressed()
+{
+    setSliderRPM(std::max(m_sliderRPM - stepRPM, minFanRPM()));
+    applySlider();
+}
+
+void FanHardwarePanelModel::increasePressed()
+{
+    setSliderRPM(std::min(m_sliderRPM + stepRPM, maxFanRPM()));
+    applySlider();
+}
+
+void FanHardwarePanelModel::sliderReleased()
+{
+    applySlider();
+}
+
+void FanHardwarePanelModel::presetChosen(int index, int rpm)
+{
+    if (index == 3) {
+        m_isManualExpanded = false;
+        m_sliderRPM = rpm;
+        Q_EMIT changed();
+        if (m_fanControl)
+            m_fanControl->setTurboMode();
+        return;
+    }
+    setSliderRPM(rpm);
+    if (m_fanControl)
+        m_fanControl->applyTargetRPM(rpm);
+}
+
+void FanHardwarePanelModel::dismissMessages()
+{
+    if (m_fanControl)
+        m_fanControl->dismissMessages();
+}
+
+void FanHardwarePanelModel::toggleHardwareDetails()
+{
+    m_showHardwareDetails = !m_showHardwareDetails;
+    Q_EMIT changed();
+}
+
+QColor FanHardwarePanelModel::fanAccent(int position) const
+{
+    return fanLayout() == QLatin1String("pair") && position == 1 ? HardwarePalette::teal() : HardwarePalette::cyan();
+}
+
+QColor FanHardwarePanelModel::fanTint(int rpm, const QColor &accent) const
+{
+    return HardwarePanelFormat::fanIsHot(rpm) ? HardwarePalette::orange() : accent;
+}
+
+double FanHardwarePanelModel::fanAngle(double msSinceEpoch, int rpm) const
+{
+    return HardwarePanelFormat::fanAngle((msSinceEpoch - referenceDateMs) / 1000.0, rpm);
+}
+
+double FanHardwarePanelModel::fanBarWidth(double trackWidth, double percentOfMax) const
+{
+    return HardwarePanelFormat::fanBarWidth(trackWidth, percentOfMax);
+}

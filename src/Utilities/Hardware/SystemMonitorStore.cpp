@@ -1,0 +1,534 @@
+#include "SystemMonitorStore.h"
+
+#include "AppleSMCFanReader.h"
+#include "ByteCountText.h"
+#include "FixedText.h"
+#include "DefaultsStore.h"
+#include "HardwareInfoSource.h"
+#include "HardwareProfileReader.h"
+#include "PowerSourceReader.h"
+#include "UnavailableSMCService.h"
+
+#include <QQmlEngine>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template<typename T>
+bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+QVariant optionalValue(const std::optional<double> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant optionalValue(const std::optional<int> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+std::optional<double> optionalDouble(const QVariant &value)
+{
+    bool ok = false;
+    const double result = value.toDouble(&ok);
+    if (!value.isValid() || value.isNull() || !ok)
+        return std::nullopt;
+    return result;
+}
+
+// A byte count as the formatter takes it: counts above the largest signed 64-bit value are capped.
+QString byteText(quint64 bytes)
+{
+    return ByteCountText::format(std::min<quint64>(bytes, std::numeric_limits<qint64>::max()));
+}
+
+// A whole number stored as an integer; other kinds and fractions are not.
+std::optional<qint64> wholeNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.0e18)
+            return static_cast<qint64>(number);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Any number, cut to its integer part.
+std::optional<qint64> truncatedNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::abs(number) >= 9.0e18)
+            return std::nullopt;
+        return static_cast<qint64>(std::trunc(number));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> text(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defaults, Sources sources, QObject *parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_defaults(defaults)
+    , m_sources(std::move(sources))
+{
+    m_memoryTotalBytes = m_sources.host.physicalMemoryBytes();
+    m_hardwareProfile = AppleSMCFanReader::readHardwareProfile(m_sources.hardware, std::nullopt);
+    m_showRestingIsland = readPreference(kShowRestingIsland);
+    m_showBatteryInRestingIsland = readPreference(kShowBatteryInRestingIsland);
+    m_showTimeInRestingIsland = readPreference(kShowTimeInRestingIsland);
+
+    for (auto signal : {&SystemMonitorStore::fanReadingsChanged, &SystemMonitorStore::hardwareProfileChanged,
+                        &SystemMonitorStore::sensorsChanged, &SystemMonitorStore::useFahrenheitChanged})
+        connect(this, signal, this, &SystemMonitorStore::fanSummaryChanged);
+
+    startPowerSourceMonitoring();
+    readBattery();
+}
+
+SystemMonitorStore *SystemMonitorStore::shared()
+{
+    static auto *store = new SystemMonitorStore(
+        Scheduler::shared(), *DefaultsStore::shared(),
+        Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
+                UnavailableSMCService::shared(), QStringLiteral("/sys/class/power_supply")});
+    return store;
+}
+
+SystemMonitorStore *SystemMonitorStore::create(QQmlEngine *, QJSEngine *)
+{
+    SystemMonitorStore *store = shared();
+    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    return store;
+}
+
+bool SystemMonitorStore::readPreference(const QString &key) const
+{
+    const QVariant stored = m_defaults.object(key);
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    return true;
+}
+
+void SystemMonitorStore::post(Duration delay, std::function<void()> action)
+{
+    m_postedTasks.remove_if([](const ScheduledTask &task) { return !task.isActive(); });
+    m_postedTasks.push_back(m_scheduler.after(delay, std::move(action)));
+}
+
+// Monitoring
+
+void SystemMonitorStore::startMonitoring()
+{
+    startPowerSourceMonitoring();
+    if (m_monitoring)
+        return;
+    m_monitoring = true;
+    refresh();
+    m_monitoringTask = m_scheduler.after(samplingInterval, [this] { samplingLoopTick(); });
+}
+
+void SystemMonitorStore::samplingLoopTick()
+{
+    if (!m_monitoring)
+        return;
+    refresh();
+    // The period runs from the end of a pass; a stop during the pass ends the loop.
+    if (m_monitoring)
+        m_monitoringTask = m_scheduler.after(samplingInterval, [this] { samplingLoopTick(); });
+}
+
+void SystemMonitorStore::stopMonitoring()
+{
+    m_monitoring = false;
+    m_monitoringTask.cancel();
+}
+
+int SystemMonitorStore::percentOf(quint64 used, quint64 total)
+{
+    if (total == 0)
+        return 0;
+    const double percent = std::round(static_cast<double>(used) / static_cast<double>(total) * 100.0);
+    return static_cast<int>(std::clamp(percent, 0.0, 100.0));
+}
+
+void SystemMonitorStore::refresh()
+{
+    if (const auto load = readCPULoad()) {
+        const double percent = std::clamp(std::round(*load * 100.0), 0.0, 100.0);
+        m_cpuPercent = static_cast<int>(percent);
+        append(m_cpuHistory, m_cpuPercent);
+        Q_EMIT processorChanged();
+    }
+
+    if (const auto memory = readMemory()) {
+        m_memoryUsedBytes = memory->used;
+        m_memoryTotalBytes = memory->total;
+        m_memoryPercent = percentOf(memory->used, memory->total);
+        append(m_memoryHistory, m_memoryPercent);
+        Q_EMIT memoryChanged();
+    }
+
+    if (const auto disk = readDisk()) {
+        bool changed = assign(m_diskUsedBytes, disk->used);
+        changed |= assign(m_diskTotalBytes, disk->total);
+        changed |= assign(m_diskPercent, percentOf(disk->used, disk->total));
+        if (changed)
+            Q_EMIT diskChanged();
+    }
+
+    readBattery();
+
+    m_fanReadings = AppleSMCFanReader::readFanSpeeds(m_sources.smc);
+    Q_EMIT fanReadingsChanged();
+
+    const ThermalAndPowerReading thermals = AppleSMCFanReader::readThermalsAndPower(m_sources.smc);
+    bool sensors = assign(m_cpuTemperatureCelsius, thermals.cpuTemperatureCelsius);
+    sensors |= assign(m_batteryTemperatureCelsius, thermals.batteryTemperatureCelsius);
+    sensors |= assign(m_systemPowerWatts, thermals.systemPowerWatts);
+    sensors |= assign(m_chargerPowerWatts, thermals.chargerPowerWatts);
+
+    const BatteryHardwareReading battery = AppleSMCFanReader::readBatteryHardware(m_sources.powerSupplyRoot);
+    // An unreadable cycle count keeps the last known one; the other counters follow the reading.
+    if (battery.cycles)
+        sensors |= assign(m_batteryCycleCount, battery.cycles);
+    sensors |= assign(m_batteryVoltageMv, battery.voltageMv);
+    sensors |= assign(m_batteryAmperageMa, battery.amperageMa);
+    sensors |= assign(m_batteryLivePowerWatts, battery.watts);
+    if (sensors)
+        Q_EMIT sensorsChanged();
+
+    const bool expectedFanless =
+        m_fanReadings.isEmpty() && m_hardwareProfile.modelIdentifier.contains(QLatin1String("Air"));
+    if (m_hardwareProfile.isFanless != expectedFanless) {
+        m_hardwareProfile = AppleSMCFanReader::readHardwareProfile(m_sources.hardware, m_fanReadings.size());
+        Q_EMIT hardwareProfileChanged();
+    }
+
+    const int state = m_sources.host.thermalState();
+    QString label;
+    switch (state) {
+    case HostStatistics::nominal: label = QStringLiteral("Nominal (Cool)"); break;
+    case HostStatistics::fair: label = QStringLiteral("Elevated"); break;
+    case HostStatistics::serious: label = QStringLiteral("Heavy Pressure"); break;
+    case HostStatistics::critical: label = QStringLiteral("Thermal Throttling"); break;
+    default: label = QStringLiteral("Unknown"); break;
+    }
+    bool thermal = assign(m_thermalState, state);
+    thermal |= assign(m_thermalLabel, label);
+    if (thermal)
+        Q_EMIT thermalChanged();
+}
+
+std::optional<double> SystemMonitorStore::readCPULoad()
+{
+    const auto ticks = m_sources.host.cpuTicks();
+    if (!ticks)
+        return std::nullopt;
+    const auto previous = m_previousCPUTicks;
+    m_previousCPUTicks = ticks;
+    if (!previous)
+        return std::nullopt;
+    // Unsigned arithmetic wraps, as the counters do.
+    HostStatistics::CPUTicks delta;
+    quint64 total = 0;
+    for (std::size_t i = 0; i < delta.size(); ++i) {
+        delta[i] = (*ticks)[i] - (*previous)[i];
+        total += delta[i];
+    }
+    if (total == 0)
+        return 0.0;
+    // Order: user, system, idle, nice; idle is the only part left out.
+    const quint64 busy = delta[0] + delta[1] + delta[3];
+    return static_cast<double>(busy) / static_cast<double>(total);
+}
+
+std::optional<SystemMonitorStore::ByteUsage> SystemMonitorStore::readMemory()
+{
+    const auto used = m_sources.host.usedMemoryBytes();
+    if (!used)
+        return std::nullopt;
+    const quint64 total = m_sources.host.physicalMemoryBytes();
+    return ByteUsage{std::min(*used, total), total};
+}
+
+std::optional<SystemMonitorStore::ByteUsage> SystemMonitorStore::readDisk()
+{
+    const auto volume = m_sources.host.rootVolume();
+    if (!volume || volume->size == 0)
+        return std::nullopt;
+    return ByteUsage{volume->size - std::min(volume->free, volume->size), volume->size};
+}
+
+void SystemMonitorStore::append(QList<double> &history, double value)
+{
+    history.append(value);
+    while (history.size() > historyLength)
+        history.removeFirst();
+}
+
+// Battery and power sources
+
+void SystemMonitorStore::startPowerSourceMonitoring()
+{
+    if (m_powerSourceNotificationInstalled)
+        return;
+    if (!m_sources.power.startChangeNotifications())
+        return;
+    m_powerSourceNotificationInstalled = true;
+    // A change is read on a later turn, never inside the notification.
+    connect(&m_sources.power, &PowerSourceReader::powerSourcesChanged, this,
+            [this] { post(Duration::zero(), [this] { readBattery(); }); });
+}
+
+void SystemMonitorStore::takeNoBattery()
+{
+    bool changed = assign(m_batteryPercent, std::optional<int>());
+    changed |= assign(m_batteryIsCharging, false);
+    changed |= assign(m_batteryPowerSource, QStringLiteral("No battery detected"));
+    changed |= assign(m_batteryHealth, QStringLiteral("Unavailable"));
+    changed |= assign(m_batteryCapacityHealth, QStringLiteral("Unavailable"));
+    changed |= assign(m_batteryTimeRemaining, QStringLiteral("Unavailable"));
+    if (changed)
+        Q_EMIT batteryChanged();
+}
+
+void SystemMonitorStore::readBattery()
+{
+    const QList<QVariantMap> sources = m_sources.power.powerSources();
+    if (sources.isEmpty())
+        return takeNoBattery();
+    const QVariantMap &description = sources.first();
+    const auto current = wholeNumber(description.value(QStringLiteral("Current Capacity")));
+    const auto maximum = wholeNumber(description.value(QStringLiteral("Max Capacity")));
+    if (!current || !maximum || *maximum < 1)
+        return takeNoBattery();
+
+    const int percent = static_cast<int>(std::clamp<qint64>(*current * 100 / *maximum, 0, 100));
+    const QVariant chargingValue = description.value(QStringLiteral("Is Charging"));
+    const bool charging = chargingValue.typeId() == QMetaType::Bool && chargingValue.toBool();
+    const auto state = text(description.value(QStringLiteral("Power Source State")));
+    QString source;
+    if (!state)
+        source = QStringLiteral("Unknown");
+    else if (*state == QLatin1String("AC Power"))
+        source = QStringLiteral("Power adapter");
+    else if (*state == QLatin1String("Battery Power"))
+        source = QStringLiteral("Battery");
+    else
+        source = *state;
+
+    bool changed = assign(m_batteryPercent, std::optional<int>(percent));
+    changed |= assign(m_batteryIsCharging, charging);
+    changed |= assign(m_batteryPowerSource, source);
+
+    const bool wasConnected = m_isChargerConnected;
+    const bool connected = source == QLatin1String("Power adapter") || charging || state == QLatin1String("AC Power");
+    if (assign(m_isChargerConnected, connected))
+        Q_EMIT isChargerConnectedChanged();
+    if (connected && !wasConnected) {
+        setJustPluggedIn(true);
+        // Each connection clears the flag 4 seconds later; an earlier clearing is not cancelled.
+        post(plugInPulse, [this] { setJustPluggedIn(false); });
+    }
+
+    const auto health = text(description.value(QStringLiteral("BatteryHealth")));
+    QString healthText = QStringLiteral("Not reported by macOS");
+    if (health == QLatin1String("Good"))
+        healthText = QStringLiteral("Good");
+    else if (health == QLatin1String("Fair"))
+        healthText = QStringLiteral("Fair");
+    else if (health == QLatin1String("Poor"))
+        healthText = QStringLiteral("Service recommended");
+    changed |= assign(m_batteryHealth, healthText);
+
+    const auto design = truncatedNumber(description.value(QStringLiteral("DesignCapacity")));
+    QString capacityText = QStringLiteral("Not reported by macOS");
+    if (design && *design > 0) {
+        const double share = std::round(static_cast<double>(*maximum) / static_cast<double>(*design) * 100.0);
+        capacityText = QStringLiteral("%1% of design capacity").arg(static_cast<qint64>(share));
+    }
+    changed |= assign(m_batteryCapacityHealth, capacityText);
+
+    QString timeText;
+    if (charging || source == QLatin1String("Battery")) {
+        const QString key = charging ? QStringLiteral("Time to Full Charge") : QStringLiteral("Time to Empty");
+        const auto minutes = truncatedNumber(description.value(key));
+        if (minutes && *minutes >= 60)
+            timeText = QStringLiteral("%1 hr %2 min").arg(*minutes / 60).arg(*minutes % 60);
+        else if (minutes && *minutes >= 1)
+            timeText = QStringLiteral("%1 min").arg(*minutes);
+        else
+            timeText = charging ? QStringLiteral("Charging · estimate unavailable") : QStringLiteral("Estimate unavailable");
+    } else {
+        timeText = QStringLiteral("Not running on battery");
+    }
+    changed |= assign(m_batteryTimeRemaining, timeText);
+    if (changed)
+        Q_EMIT batteryChanged();
+}
+
+void SystemMonitorStore::setJustPluggedIn(bool value)
+{
+    if (assign(m_justPluggedIn, value))
+        Q_EMIT justPluggedInChanged();
+}
+
+// Texts
+
+QString SystemMonitorStore::memoryDetail() const
+{
+    return byteText(m_memoryUsedBytes) + QStringLiteral(" of ") + byteText(m_memoryTotalBytes);
+}
+
+QString SystemMonitorStore::diskDetail() const
+{
+    return byteText(m_diskUsedBytes) + QStringLiteral(" of ") + byteText(m_diskTotalBytes);
+}
+
+QString SystemMonitorStore::formatTemperature(std::optional<double> celsius) const
+{
+    if (!celsius)
+        return QStringLiteral("—");
+    if (m_useFahrenheit)
+        return fixedText(*celsius * 9.0 / 5.0 + 32.0, 1) + QStringLiteral("°F");
+    return fixedText(*celsius, 1) + QStringLiteral("°C");
+}
+
+QString SystemMonitorStore::formatTemperature(const QVariant &celsius) const
+{
+    return formatTemperature(optionalDouble(celsius));
+}
+
+QString SystemMonitorStore::systemPowerText() const
+{
+    const auto watts = m_systemPowerWatts ? m_systemPowerWatts : m_batteryLivePowerWatts;
+    if (!watts)
+        return QStringLiteral("—");
+    return fixedText(*watts, 1) + QStringLiteral(" W");
+}
+
+QString SystemMonitorStore::fanSummary() const
+{
+    if (m_hardwareProfile.isFanless && m_fanReadings.isEmpty()) {
+        if (!m_cpuTemperatureCelsius)
+            return QStringLiteral("Passive Cooling");
+        return QStringLiteral("Passive · ") + formatTemperature(m_cpuTemperatureCelsius);
+    }
+    if (m_fanReadings.isEmpty())
+        return QStringLiteral("Unavailable");
+    if (m_fanReadings.size() == 2)
+        return QStringLiteral("L: %1 · R: %2").arg(m_fanReadings[0].rpm).arg(m_fanReadings[1].rpm);
+    QStringList parts;
+    for (const FanRPMReading &fan : m_fanReadings)
+        parts << QStringLiteral("%1 RPM").arg(fan.rpm);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString SystemMonitorStore::batteryDetail() const
+{
+    if (!m_batteryPercent)
+        return m_batteryPowerSource;
+    return m_batteryPowerSource + QStringLiteral(" · ")
+        + (m_batteryIsCharging ? QStringLiteral("Charging") : QStringLiteral("Not charging")) + QStringLiteral(" · ")
+        + m_batteryHealth;
+}
+
+QString SystemMonitorStore::batteryTimeTitle() const
+{
+    if (m_batteryIsCharging)
+        return QStringLiteral("Time to full");
+    if (m_batteryPowerSource == QLatin1String("Battery"))
+        return QStringLiteral("Time remaining");
+    return QStringLiteral("Time estimate");
+}
+
+QVariant SystemMonitorStore::batteryPercentValue() const { return optionalValue(m_batteryPercent); }
+QVariant SystemMonitorStore::cpuTemperatureValue() const { return optionalValue(m_cpuTemperatureCelsius); }
+QVariant SystemMonitorStore::batteryTemperatureValue() const { return optionalValue(m_batteryTemperatureCelsius); }
+QVariant SystemMonitorStore::systemPowerValue() const { return optionalValue(m_systemPowerWatts); }
+QVariant SystemMonitorStore::chargerPowerValue() const { return optionalValue(m_chargerPowerWatts); }
+QVariant SystemMonitorStore::batteryCycleCountValue() const { return optionalValue(m_batteryCycleCount); }
+QVariant SystemMonitorStore::batteryVoltageValue() const { return optionalValue(m_batteryVoltageMv); }
+QVariant SystemMonitorStore::batteryAmperageValue() const { return optionalValue(m_batteryAmperageMa); }
+QVariant SystemMonitorStore::batteryLivePowerValue() const { return optionalValue(m_batteryLivePowerWatts); }
+
+QVariantList SystemMonitorStore::fanReadingsValue() const
+{
+    QVariantList list;
+    for (const FanRPMReading &fan : m_fanReadings)
+        list.append(QVariant::fromValue(fan));
+    return list;
+}
+
+// Preferences: every assignment is written, also of the value already held.
+
+void SystemMonitorStore::setUseFahrenheit(bool value)
+{
+    if (assign(m_useFahrenheit, value))
+        Q_EMIT useFahrenheitChanged();
+}
+
+void SystemMonitorStore::setShowRestingIsland(bool value)
+{
+    const bool changed = assign(m_showRestingIsland, value);
+    m_defaults.setBool(kShowRestingIsland, value);
+    post(Duration::zero(), [this] {
+        if (restingStateNeedsUpdate)
+            restingStateNeedsUpdate();
+    });
+    if (changed)
+        Q_EMIT showRestingIslandChanged();
+}
+
+void SystemMonitorStore::setShowBatteryInRestingIsland(bool value)
+{
+    const bool changed = assign(m_showBatteryInRestingIsland, value);
+    m_defaults.setBool(kShowBatteryInRestingIsland, value);
+    if (changed)
+        Q_EMIT showBatteryInRestingIslandChanged();
+}
+
+void SystemMonitorStore::setShowTimeInRestingIsland(bool value)
+{
+    const bool changed = assign(m_showTimeInRestingIsland, value);
+    m_defaults.setBool(kShowTimeInRestingIsland, value);
+    if (changed)
+        Q_EMIT showTimeInRestingIslandChanged();
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "FanRPMReading.h"
+#include "HostStatistics.h"
+#include "MacHardwareProfile.h"
+#include "Scheduler.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <list>
+#include <optional>
+
+class DefaultsStore;
+class HardwareInfoSource;
+class PowerSourceReader;
+class QJSEngine;
+class QQmlEngine;
+class SMCService;
+
+// The machine's live telemetry: processor, memory, root volume, battery and power sources, fans,
+// temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
+// it all; while monitoring, a pass follows 3 seconds after the end of the previous one. It keeps
+// the last 30 processor and memory percentages and owns the resting island's three preferences.
+// Absent optional values reach QML as null.
+class SystemMonitorStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(int cpuPercent READ cpuPercent NOTIFY processorChanged)
+    Q_PROPERTY(QList<double> cpuHistory READ cpuHistory NOTIFY processorChanged)
+    Q_PROPERTY(int memoryPercent READ memoryPercent NOTIFY memoryChanged)
+    Q_PROPERTY(qulonglong memoryUsedBytes READ memoryUsedBytes NOTIFY memoryChanged)
+    Q_PROPERTY(qulonglong memoryTotalBytes READ memoryTotalBytes NOTIFY memoryChanged)
+    Q_PROPERTY(QList<double> memoryHistory READ memoryHistory NOTIFY memoryChanged)
+    Q_PROPERTY(QString memoryDetail READ memoryDetail NOTIFY memoryChanged)
+    Q_PROPERTY(int diskPercent READ diskPercent NOTIFY diskChanged)
+    Q_PROPERTY(qulonglong diskUsedBytes READ diskUsedBytes NOTIFY diskChanged)
+    Q_PROPERTY(qulonglong diskTotalBytes READ diskTotalBytes NOTIFY diskChanged)
+    Q_PROPERTY(QString diskDetail READ diskDetail NOTIFY diskChanged)
+
+    Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY batteryChanged)
+    Q_PROPERTY(bool batteryIsCharging READ batteryIsCharging NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryPowerSource READ batteryPowerSource NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryHealth READ batteryHealth NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryCapacityHealth READ batteryCapacityHealth NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryTimeRemaining READ batteryTimeRemaining NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryDetail READ batteryDetail NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryTimeTitle READ batteryTimeTitle NOTIFY batteryChanged)
+    Q_PROPERTY(bool isChargerConnected READ isChargerConnected NOTIFY isChargerConnectedChanged)
+    Q_PROPERTY(bool justPluggedIn READ justPluggedIn NOTIFY justPluggedInChanged)
+
+    Q_PROPERTY(QVariantList fanReadings READ fanReadingsValue NOTIFY fanReadingsChanged)
+    Q_PROPERTY(QString fanSummary READ fanSummary NOTIFY fanSummaryChanged)
+    Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalChanged)
+    Q_PROPERTY(int thermalState READ thermalState NOTIFY thermalChanged)
+    Q_PROPERTY(MacHardwareProfile hardwareProfile READ hardwareProfile NOTIFY hardwareProfileChanged)
+
+    Q_PROPERTY(QVariant cpuTemperatureCelsius READ cpuTemperatureValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant batteryTemperatureCelsius READ batteryTemperatureValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant systemPowerWatts READ systemPowerValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant chargerPowerWatts READ chargerPowerValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant batteryCycleCount READ batteryCycleCountValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant batteryVoltageMv READ batteryVoltageValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant batteryAmperageMa READ batteryAmperageValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QVariant batteryLivePowerWatts READ batteryLivePowerValue NOTIFY sensorsChanged)
+    Q_PROPERTY(QString systemPowerText READ systemPowerText NOTIFY sensorsChanged)
+
+    Q_PROPERTY(bool useFahrenheit READ useFahrenheit WRITE setUseFahrenheit NOTIFY useFahrenheitChanged)
+    Q_PROPERTY(bool showRestingIsland READ showRestingIsland WRITE setShowRestingIsland NOTIFY showRestingIslandChanged)
+    Q_PROPERTY(bool showBatteryInRestingIsland READ showBatteryInRestingIsland WRITE setShowBatteryInRestingIsland NOTIFY showBatteryInRestingIslandChanged)
+    Q_PROPERTY(bool showTimeInRestingIsland READ showTimeInRestingIsland WRITE setShowTimeInRestingIsland NOTIFY showTimeInRestingIslandChanged)
+
+public:
+    static inline const QString kShowRestingIsland = QStringLiteral("brimlet.resting.showIsland");
+    static inline const QString kShowBatteryInRestingIsland = QStringLiteral("brimlet.resting.showBattery");
+    static inline const QString kShowTimeInRestingIsland = QStringLiteral("brimlet.resting.showTime");
+    static constexpr std::chrono::seconds samplingInterval{3};
+    static constexpr std::chrono::seconds plugInPulse{4};
+    static constexpr int historyLength = 30;
+
+    struct Sources {
+        HostStatistics &host;
+        PowerSourceReader &power;
+        HardwareInfoSource &hardware;
+        SMCService &smc;
+        QString powerSupplyRoot;  // the battery's counters, sysfs layout
+    };
+
+    SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defaults, Sources sources, QObject *parent = nullptr);
+
+    static SystemMonitorStore *shared();
+    static SystemMonitorStore *create(QQmlEngine *, QJSEngine *);
+
+    // Runs on the main turn after each assignment of showRestingIsland; the overlay re-evaluates
+    // the resting island.
+    std::function<void()> restingStateNeedsUpdate;
+
+    Q_INVOKABLE void startMonitoring();
+    Q_INVOKABLE void stopMonitoring();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void readBattery();
+    Q_INVOKABLE void startPowerSourceMonitoring();
+    bool isMonitoring() const { return m_monitoring; }
+
+    QString formatTemperature(std::optional<double> celsius) const;
+    // Null gives "—".
+    Q_INVOKABLE QString formatTemperature(const QVariant &celsius) const;
+
+    int cpuPercent() const { return m_cpuPercent; }
+    QList<double> cpuHistory() const { return m_cpuHistory; }
+    int memoryPercent() const { return m_memoryPercent; }
+    quint64 memoryUsedBytes() const { return m_memoryUsedBytes; }
+    quint64 memoryTotalBytes() const { return m_memoryTotalBytes; }
+    QList<double> memoryHistory() const { return m_memoryHistory; }
+    QString memoryDetail() const;
+    int diskPercent() const { return m_diskPercent; }
+    quint64 diskUsedBytes() const { return m_diskUsedBytes; }
+    quint64 diskTotalBytes() const { return m_diskTotalBytes; }
+    QString diskDetail() const;
+
+    std::optional<int> batteryPercent() const { return m_batteryPercent; }
+    QVariant batteryPercentValue() const;
+    bool batteryIsCharging() const { return m_batteryIsCharging; }
+    QString batteryPowerSource() const { return m_batteryPowerSource; }
+    QString batteryHealth() const { return m_batteryHealth; }
+    QString batteryCapacityHealth() const { return m_batteryCapacityHealth; }
+    QString batteryTimeRemaining() const { return m_batteryTimeRemaining; }
+    QString batteryDetail() const;
+    QString batteryTimeTitle() const;
+    bool isChargerConnected() const { return m_isChargerConnected; }
+    bool justPluggedIn() const { return m_justPluggedIn; }
+
+    QList<FanRPMReading> fanReadings() const { return m_fanReadings; }
+    QVariantList fanReadingsValue() const;
+    QString fanSummary() const;
+    QString thermalLabel() const { return m_thermalLabel; }
+    int thermalState() const { return m_thermalState; }
+    MacHardwareProfile hardwareProfile() const { return m_hardwareProfile; }
+
+    std::optional<double> cpuTemperatureCelsius() const { return m_cpuTemperatureCelsius; }
+    std::optional<double> batteryTemperatureCelsius() const { return m_batteryTemperatureCelsius; }
+    std::optional<double> systemPowerWatts() const { return m_systemPowerWatts; }
+    std::optional<double> chargerPowerWatts() const { return m_chargerPowerWatts; }
+    std::optional<int> batteryCycleCount() const { return m_batteryCycleCount; }
+    std::optional<int> batteryVoltageMv() const { return m_batteryVoltageMv; }
+    std::optional<int> batteryAmperageMa() const { return m_batteryAmperageMa; }
+    std::optional<double> batteryLivePowerWatts() const { return m_batteryLivePowerWatts; }
+    QVariant cpuTemperatureValue() const;
+    QVariant batteryTemperatureValue() const;
+    QVariant systemPowerValue() const;
+    QVariant chargerPowerValue() const;
+    QVariant batteryCycleCountValue() const;
+    QVariant batteryVoltageValue() const;
+    QVariant batteryAmperageValue() const;
+    QVariant batteryLivePowerValue() const;
+    QString systemPowerText() const;
+
+    bool useFahrenheit() const { return m_useFahrenheit; }
+    void setUseFahrenheit(bool value);
+    bool showRestingIsland() const { return m_showRestingIsland; }
+    void setShowRestingIsland(bool value);
+    bool showBatteryInRestingIsland() const { return m_showBatteryInRestingIsland; }
+    void setShowBatteryInRestingIsland(bool value);
+    bool showTimeInRestingIsland() const { return m_showTimeInRestingIsland; }
+    void setShowTimeInRestingIsland(bool value);
+
+    // Whole percent of used over total, halves away from zero, within 0 to 100; 0 for a total of 0.
+    static int percentOf(quint64 used, quint64 total);
+
+Q_SIGNALS:
+    void processorChanged();
+    void memoryChanged();
+    void diskChanged();
+    void batteryChanged();
+    void isChargerConnectedChanged();
+    void justPluggedInChanged();
+    void fanReadingsChanged();
+    void fanSummaryChanged();
+    void thermalChanged();
+    void hardwareProfileChanged();
+    void sensorsChanged();
+    void useFahrenheitChanged();
+    void showRestingIslandChanged();
+    void showBatteryInRestingIslandChanged();
+    void showTimeInRestingIslandChanged();
+
+private:
+    struct ByteUsage {
+        quint64 used;
+        quint64 total;
+    };
+    std::optional<double> readCPULoad();
+    std::optional<ByteUsage> readMemory();
+    std::optional<ByteUsage> readDisk();
+    void append(QList<double> &history, double value);
+    void takeNoBattery();
+    void setJustPluggedIn(bool value);
+    void samplingLoopTick();
+    // A task on a later turn of the main loop, owned by the store and never cancelled by it.
+    void post(Duration delay, std::function<void()> action);
+    bool readPreference(const QString &key) const;
+
+    Scheduler &m_scheduler;
+    DefaultsStore &m_defaults;
+    Sources m_sources;
+
+    int m_cpuPercent = 0;
+    int m_memoryPercent = 0;
+    quint64 m_memoryUsedBytes = 0;
+    quint64 m_memoryTotalBytes = 0;
+    int m_diskPercent = 0;
+    quint64 m_diskUsedBytes = 0;
+    quint64 m_diskTotalBytes = 0;
+    std::optional<int> m_batteryPercent;
+    bool m_batteryIsCharging = false;
+    QString m_batteryPowerSource = QStringLiteral("Unavailable");
+    QString m_batteryHealth = QStringLiteral("Unavailable");
+    QString m_batteryCapacityHealth = QStringLiteral("Unavailable");
+    QString m_batteryTimeRemaining = QStringLiteral("Unavailable");
+    bool m_isChargerConnected = false;
+    bool m_justPluggedIn = false;
+    QList<FanRPMReading> m_fanReadings;
+    QString m_thermalLabel = QStringLiteral("Normal");
+    int m_thermalState = HostStatistics::nominal;
+    QList<double> m_cpuHistory;
+    QList<double> m_memoryHistory;
+    MacHardwareProfile m_hardwareProfile;
+    std::optional<double> m_cpuTemperatureCelsius;
+    std::optional<double> m_batteryTemperatureCelsius;
+    std::optional<double> m_systemPowerWatts;
+    std::optional<double> m_chargerPowerWatts;
+    std::optional<int> m_batteryCycleCount;
+    std::optional<int> m_batteryVoltageMv;
+    std::optional<int> m_batteryAmperageMa;
+    std::optional<double> m_batteryLivePowerWatts;
+    bool m_useFahrenheit = false;  // for the running application only
+    bool m_showRestingIsland = true;  // persisted
+    bool m_showBatteryInRestingIsland = true;  // persisted
+    bool m_showTimeInRestingIsland = true;  // persisted
+
+    std::optional<HostStatistics::CPUTicks> m_previousCPUTicks;
+    bool m_monitoring = false;
+    ScheduledTask m_monitoringTask;
+    bool m_powerSourceNotificationInstalled = false;
+    std::list<ScheduledTask> m_postedTasks;
+};

@@ -1,0 +1,531 @@
+#include "AppleSMCFanControl.h"
+#include "BrightnessPanelModel.h"
+#include "DefaultsStore.h"
+#include "FakeBacklightDevice.h"
+#include "FakeHardwareInfoSource.h"
+#include "FakeHostStatistics.h"
+#include "FakePowerSourceReader.h"
+#include "FakeProcessRunner.h"
+#include "FanHardwarePanelModel.h"
+#include "HardwareBrightnessStore.h"
+#include "HardwarePalette.h"
+#include "HardwarePanelFormat.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+#include "SimulatedSMCFixture.h"
+#include "SystemMonitorStore.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The panel's two stores over fakes: a simulated controller with the given fans, a fan tool that
+// never answers unless told, and host counters.
+struct PanelFixture {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    FakeHostStatistics host;
+    FakePowerSourceReader power;
+    FakeHardwareInfoSource hardware;
+    SimulatedController smc;
+    QTemporaryDir supplies;
+    FakeProcessRunner runner;
+    std::unique_ptr<SystemMonitorStore> monitor;
+    std::unique_ptr<AppleSMCFanControl> fanControl;
+    FanHardwarePanelModel model;
+
+    explicit PanelFixture(std::vector<std::array<double, 3>> fans = {{2100, 1500, 5900}, {2200, 1400, 6000}})
+    {
+        hardware.model = QStringLiteral("MacBookPro18,3");
+        hardware.brand = QStringLiteral("Apple M1 Pro");
+        SimulatedSMCDevice device;
+        device.setKey("FNum", "ui8", {static_cast<std::uint8_t>(fans.size())});
+        for (std::size_t i = 0; i < fans.size(); ++i)
+            addFan(device, static_cast<int>(i), fans[i][0], fans[i][1], fans[i][2], fans[i][0]);
+        smc.install(device);
+        monitor = std::make_unique<SystemMonitorStore>(
+            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.service(), supplies.path()});
+        // Two identical copies: the installed one runs directly, through the fake runner.
+        FanToolLocations locations;
+        locations.installedPath = supplies.path() + QStringLiteral("/installed-tool");
+        locations.bundledPath = supplies.path() + QStringLiteral("/bundled-tool");
+        for (const QString &path : {locations.installedPath, locations.bundledPath}) {
+            QFile tool(path);
+            EXPECT_TRUE(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\n");
+            tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        fanControl = std::make_unique<AppleSMCFanControl>(smc.service(), runner, locations);
+        model.setScheduler(&scheduler);
+        model.setMonitor(monitor.get());
+        model.setFanControl(fanControl.get());
+    }
+    QStringList lastArguments() const
+    {
+        return runner.calls().empty() ? QStringList() : runner.calls().back().request.arguments;
+    }
+    void answer(const ProcessResult &result) { runner.finish(runner.calls().size() - 1, result); }
+};
+
+QStringList selectedChips(const FanHardwarePanelModel &model)
+{
+    QStringList labels;
+    for (const QVariant &chip : model.presetChips())
+        if (chip.toMap().value(QStringLiteral("selected")).toBool())
+            labels << chip.toMap().value(QStringLiteral("label")).toString();
+    return labels;
+}
+
+} // namespace
+
+TEST(HardwarePanelFormat, cpuVerdictAndColourUseDifferentSteps)
+{
+    const struct {
+        std::optional<double> celsius;
+        const char *text;
+        QColor colour;
+    } rows[] = {
+        {std::nullopt, "Normal", HardwarePalette::cyan()}, {59.9, "Cool", HardwarePalette::cyan()},
+        {60, "Normal", HardwarePalette::cyan()},           {65, "Normal", HardwarePalette::orange()},
+        {75, "Warm", HardwarePalette::orange()},           {80, "Warm", HardwarePalette::red()},
+        {88, "Hot", HardwarePalette::red()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.celsius.value_or(-1));
+        EXPECT_EQ(HardwarePanelFormat::cpuTempStatusText(row.celsius), QString::fromUtf8(row.text));
+        EXPECT_EQ(HardwarePanelFormat::cpuTempColor(row.celsius), row.colour);
+    }
+}
+
+TEST(HardwarePanelFormat, metricCardsFromTheStore)
+{
+    PanelFixture f;
+    SimulatedSMCDevice device = f.smc.device();
+    device.setKey("Tp01", "sp78", sp78(77));
+    device.setKey("TB0T", "sp78", sp78(31.5));
+    device.setKey("PSTR", "flt", flt(14.24f));
+    device.setKey("PDTR", "flt", flt(0.4f));
+    f.smc.install(device);
+    f.power.sources = {{{QStringLiteral("Current Capacity"), 64}, {QStringLiteral("Max Capacity"), 100},
+                        {QStringLiteral("Power Source State"), QStringLiteral("AC Power")}}};
+    f.host.thermal = 2;
+    f.monitor->refresh();
+    f.monitor->setUseFahrenheit(true);  // the verdict stays in Celsius
+
+    const auto cpu = HardwarePanelFormat::cpuCard(*f.monitor);
+    EXPECT_EQ(cpu.value, QStringLiteral("170.6°F"));
+    EXPECT_EQ(cpu.badge, QStringLiteral("Warm"));
+    EXPECT_EQ(cpu.badgeColor, HardwarePalette::orange());
+    const auto thermal = HardwarePanelFormat::thermalCard(*f.monitor);
+    EXPECT_EQ(thermal.value, QStringLiteral("Heavy Pressure"));
+    EXPECT_EQ(thermal.badge, QStringLiteral("Elevated"));
+    const auto power = HardwarePanelFormat::powerCard(*f.monitor);
+    EXPECT_EQ(power.value, QStringLiteral("14.2 W"));
+    EXPECT_EQ(power.badge, QStringLiteral("DC In: 0 W"));
+    const auto battery = HardwarePanelFormat::batteryCard(*f.monitor);
+    EXPECT_EQ(battery.icon, QStringLiteral("bolt.badge.checkmark.fill"));
+    EXPECT_EQ(battery.title, QStringLiteral("Charging · Battery"));
+    EXPECT_EQ(battery.value, QStringLiteral("88.7°F · 64%"));
+    EXPECT_EQ(battery.badge, QStringLiteral("⚡ 0 W"));
+    EXPECT_EQ(battery.iconColor, HardwarePalette::emeraldGreen());
+}
+
+TEST(HardwarePanelFormat, badgesForThermalPowerAndBattery)
+{
+    PanelFixture f;
+    const struct {
+        int state;
+        const char *badge;
+        QColor colour;
+    } thermalRows[] = {{0, "Optimal", HardwarePalette::emeraldGreen()}, {1, "Moderate", HardwarePalette::yellow()},
+                       {2, "Elevated", HardwarePalette::orange()},     {3, "Throttled", HardwarePalette::red()},
+                       {9, "OK", HardwarePalette::cyan()}};
+    for (const auto &row : thermalRows) {
+        SCOPED_TRACE(row.badge);
+        f.host.thermal = row.state;
+        f.monitor->refresh();
+        EXPECT_EQ(HardwarePanelFormat::thermalCard(*f.monitor).badge, QString::fromUtf8(row.badge));
+        EXPECT_EQ(HardwarePanelFormat::thermalCard(*f.monitor).iconColor, row.colour);
+    }
+
+    // Nothing known: "Live", "Unavailable" and the health text.
+    EXPECT_EQ(HardwarePanelFormat::powerCard(*f.monitor).badge, QStringLiteral("Live"));
+    EXPECT_EQ(HardwarePanelFormat::powerCard(*f.monitor).value, QStringLiteral("—"));
+    const auto battery = HardwarePanelFormat::batteryCard(*f.monitor);
+    EXPECT_EQ(battery.value, QStringLiteral("Unavailable"));
+    EXPECT_EQ(battery.badge, QStringLiteral("Unavailable"));
+    EXPECT_EQ(battery.title, QStringLiteral("Battery Health"));
+    EXPECT_EQ(battery.iconColor, HardwarePalette::green());
+
+    SimulatedSMCDevice device = f.smc.device();
+    device.setKey("TB0T", "sp78", sp78(30));
+    f.smc.install(device);
+    f.monitor->refresh();
+    EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).value, QStringLiteral("30.0°C · "));
+
+    f.power.sources = {{{QStringLiteral("Current Capacity"), 50}, {QStringLiteral("Max Capacity"), 100},
+                        {QStringLiteral("Power Source State"), QStringLiteral("AC Power")}}};
+    f.monitor->readBattery();
+    EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).badge, QStringLiteral("⚡ Charging"));
+}
+
+TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
+{
+    PanelFixture f;
+    QStringList labels;
+    for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
+        labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"Model Identifier", "CPU Cores", "Unified Memory", "Battery Health"}));
+    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[1].value, QStringLiteral("8 Total (8 Perf + 0 Eff)"));
+    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[3].value, QStringLiteral("Unavailable · 0 Cycles"));
+
+    f.hardware.accelerators = QList<QVariantMap>{{{QStringLiteral("gpu-core-count"), 16}}};
+    f.hardware.model = QStringLiteral("MacBookAir10,1");  // a new profile is read when the fans disagree
+    f.monitor = std::make_unique<SystemMonitorStore>(
+        f.scheduler, f.defaults,
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.service(), f.supplies.path()});
+    QDir(f.supplies.path()).mkpath(QStringLiteral("BAT0"));
+    for (const auto &[name, text] : {std::pair{"type", "Battery"}, std::pair{"voltage_now", "12345000"},
+                                     std::pair{"current_now", "-1500000"}, std::pair{"cycle_count", "87"}}) {
+        QFile file(f.supplies.path() + QStringLiteral("/BAT0/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    f.monitor->refresh();
+    const auto rows = HardwarePanelFormat::specRows(*f.monitor);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[2].value, QStringLiteral("16-Core Apple GPU"));
+    EXPECT_EQ(rows[4].value, QStringLiteral("Unavailable · 87 Cycles"));
+    EXPECT_EQ(rows[5].value, QStringLiteral("12.35V · -1500 mA"));
+}
+
+TEST(HardwarePanelFormat, fanGaugeColourBarAndSpin)
+{
+    EXPECT_FALSE(HardwarePanelFormat::fanIsHot(3500));
+    EXPECT_TRUE(HardwarePanelFormat::fanIsHot(3501));
+    EXPECT_DOUBLE_EQ(HardwarePanelFormat::fanBarWidth(200, 0), 6);
+    EXPECT_DOUBLE_EQ(HardwarePanelFormat::fanBarWidth(200, 0.5), 100);
+    const struct {
+        double seconds;
+        int rpm;
+        double angle;
+    } rows[] = {
+        {1.0, 0, 0},          // a stopped fan stands still
+        {1.0, 1, 120},        // 1 to 400 rpm spin as fast as 400: 400 / 60 * 180 = 1200 -> 120
+        {0.5, 400, 240},      // 0.5 s at 400 rpm: 600 -> 240
+        {0.05, 6000, 180},    // 0.05 * 100 * 180 = 900 -> 180
+        {0.05, 9000, 180},    // above 6000 as fast as 6000
+        {0.01, 3000, 90},     // 0.01 * 50 * 180
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rpm);
+        EXPECT_NEAR(HardwarePanelFormat::fanAngle(row.seconds, row.rpm), row.angle, 1e-9);
+    }
+}
+
+TEST(FanHardwarePanelModel, showingTakesTheSliderFromTheFirstFan)
+{
+    const struct {
+        const char *tag;
+        std::vector<std::array<double, 3>> fans;
+        double slider;
+        const char *layout;
+        double minimum, maximum;
+    } rows[] = {
+        {"below its minimum", {{1200, 1500, 5000}}, 1500, "list", 1500, 5000},
+        {"above its minimum", {{2100, 1500, 5000}, {2000, 1300, 6200}}, 2100, "pair", 1300, 6200},
+        {"three fans", {{2100, 1500, 5000}, {2000, 1300, 6200}, {1900, 1200, 5500}}, 2100, "list", 1200, 6200},
+        {"no fans", {}, 2600, "passive", 1400, 5000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        PanelFixture f(row.fans);
+        f.model.shown();
+        EXPECT_EQ(f.model.sliderRPM(), row.slider);
+        EXPECT_EQ(f.model.fanLayout(), QString::fromUtf8(row.layout));
+        EXPECT_EQ(f.model.minFanRPM(), row.minimum);
+        EXPECT_EQ(f.model.maxFanRPM(), row.maximum);
+        EXPECT_EQ(f.model.showsFanControlCard(), !row.fans.empty());
+    }
+    PanelFixture pair;
+    pair.model.shown();
+    EXPECT_EQ(pair.model.fanAccent(0), HardwarePalette::cyan());
+    EXPECT_EQ(pair.model.fanAccent(1), HardwarePalette::teal());
+}
+
+TEST(FanHardwarePanelModel, manualButtonSendsTheSliderThenOnlyTogglesTheControls)
+{
+    PanelFixture f;
+    f.model.shown();
+    f.model.setSliderRPM(2600);
+    f.model.manualPressed();
+    EXPECT_EQ(f.lastArguments(), (QStringList{"set", "2600"}));
+    EXPECT_TRUE(f.model.isManualExpanded());
+    EXPECT_EQ(f.model.manualChevron(), QStringLiteral("chevron.up"));
+    f.answer(FakeProcessRunner::exited(0));
+    const std::size_t calls = f.runner.calls().size();
+    f.model.manualPressed();
+    EXPECT_FALSE(f.model.isManualExpanded());
+    EXPECT_EQ(f.model.manualChevron(), QStringLiteral("chevron.down"));
+    f.model.manualPressed();
+    EXPECT_TRUE(f.model.isManualExpanded());
+    EXPECT_EQ(f.runner.calls().size(), calls);
+
+    // Reopening the panel in manual mode shows the controls at once.
+    FanHardwarePanelModel reopened;
+    reopened.setMonitor(f.monitor.get());
+    reopened.setFanControl(f.fanControl.get());
+    reopened.shown();
+    EXPECT_TRUE(reopened.isManualExpanded());
+
+    // Any change to a mode other than manual closes them.
+    f.model.turboPressed();
+    EXPECT_FALSE(f.model.isManualExpanded());
+    EXPECT_FALSE(reopened.isManualExpanded());
+    EXPECT_TRUE(f.model.turboSelected());
+}
+
+TEST(FanHardwarePanelModel, stepButtonsStopAtTheFanLimitsAndSendAtOnce)
+{
+    PanelFixture f;  // limits 1400 to 6000
+    f.model.shown();
+    f.model.setSliderRPM(1500);
+    f.model.decreasePressed();
+    EXPECT_EQ(f.model.sliderRPM(), 1400);
+    EXPECT_EQ(f.lastArguments(), (QStringList{"set", "1400"}));
+    f.answer(FakeProcessRunner::exited(0));
+    f.model.setSliderRPM(5850);
+    f.model.increasePressed();
+    EXPECT_EQ(f.model.sliderRPM(), 6000);
+    EXPECT_EQ(f.model.targetText(), QStringLiteral("6000 RPM"));
+    EXPECT_EQ(f.lastArguments(), (QStringList{"set", "6000"}));
+    f.answer(FakeProcessRunner::exited(0));
+    // Dragging changes only the value; the release sends it once.
+    const std::size_t calls = f.runner.calls().size();
+    f.model.setSliderRPM(3250.7);
+    EXPECT_EQ(f.runner.calls().size(), calls);
+    EXPECT_EQ(f.model.targetText(), QStringLiteral("3250 RPM"));
+    f.model.sliderReleased();
+    EXPECT_EQ(f.lastArguments(), (QStringList{"set", "3250"}));
+}
+
+TEST(FanHardwarePanelModel, presetChipSelectionRanges)
+{
+    PanelFixture f;
+    const struct {
+        double slider;
+        QStringList selected;
+    } rows[] = {
+        {1800, {"Quiet"}}, {1850, {}},          {2400, {"Balanced"}}, {3200, {"Balanced"}}, {3300, {}},
+        {3400, {"High Flow"}}, {4100, {"High Flow"}}, {4150, {}}, {1800.9, {"Quiet"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.slider);
+        f.model.setSliderRPM(row.slider);
+        EXPECT_EQ(selectedChips(f.model), row.selected);
+    }
+    f.model.setSliderRPM(2800);
+    f.fanControl->setTurboMode();
+    EXPECT_EQ(selectedChips(f.model), (QStringList{"Balanced", "Max Turbo"}));
+}
+
+TEST(FanHardwarePanelModel, chipsHandTheirOwnSpeed)
+{
+    PanelFixture f;
+    f.model.shown();
+    const QVariantList chips = f.model.presetChips();
+    EXPECT_EQ(chips[0].toMap().value(QStringLiteral("rpm")).toInt(), 1400);
+    EXPECT_EQ(chips[3].toMap().value(QStringLiteral("rpm")).toInt(), 6000);
+    f.model.presetChosen(2, 3800);
+    EXPECT_EQ(f.model.sliderRPM(), 3800);
+    EXPECT_EQ(f.lastArguments(), (QStringList{"set", "3800"}));
+    f.answer(FakeProcessRunner::exited(0));
+    f.model.manualPressed();  // in manual mode: only opens
+    ASSERT_TRUE(f.model.isManualExpanded());
+    f.model.presetChosen(3, 6000);
+    EXPECT_EQ(f.model.sliderRPM(), 6000);
+    EXPECT_FALSE(f.model.isManualExpanded());
+    EXPECT_EQ(f.lastArguments(), QStringList{"turbo"});
+}
+
+TEST(FanHardwarePanelModel, refreshSpinsHalfASecondPerPress)
+{
+    PanelFixture f;
+    f.host.ticks = HostStatistics::CPUTicks{0, 0, 0, 0};
+    f.model.refreshPressed();
+    EXPECT_TRUE(f.model.isRefreshing());
+    EXPECT_EQ(f.host.cpuReads, 1);
+    f.clock.advance(300ms);
+    f.model.refreshPressed();
+    EXPECT_EQ(f.host.cpuReads, 2);
+    f.clock.advance(200ms);  // the first press's reset ends the spin
+    EXPECT_FALSE(f.model.isRefreshing());
+    f.clock.advance(300ms);
+    EXPECT_FALSE(f.model.isRefreshing());
+}
+
+TEST(FanHardwarePanelModel, unitButtonAndMessages)
+{
+    PanelFixture f;
+    EXPECT_EQ(f.model.unitText(), QStringLiteral("°C"));
+    f.model.toggleUnit();
+    EXPECT_TRUE(f.monitor->useFahrenheit());
+    EXPECT_EQ(f.model.unitText(), QStringLiteral("°F"));
+
+    f.model.turboPressed();
+    EXPECT_TRUE(f.model.isApplying());
+    f.answer(FakeProcessRunner::exited(2, {}, "Error: Unable to open AppleSMC service\n"));
+    EXPECT_EQ(f.model.errorMessage(), QStringLiteral("Error: Unable to open AppleSMC service"));
+    f.model.dismissMessages();
+    EXPECT_TRUE(f.model.errorMessage().isEmpty());
+    EXPECT_EQ(f.model.headerTitle(), QStringLiteral("MacBook Pro 14″ (M1 Pro)"));
+    EXPECT_EQ(f.model.headerSubtitle(), QStringLiteral("Apple M1 Pro · 16 GB"));
+}
+
+TEST(FanHardwarePanelModel, readingsWithReversedLimitsKeepTheSliderUsable)
+{
+    PanelFixture f({{2000, 1500, 0}});  // an unreadable maximum reads 0
+    f.model.shown();
+    EXPECT_EQ(f.model.sliderMaximum(), 1500);
+}
+
+// Views, loaded offscreen over the fake-backed stores.
+
+namespace {
+
+std::unique_ptr<QObject> loadView(QQmlEngine &engine, const char *file, const QVariantMap &properties)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Hardware/") + QLatin1String(file)));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object;
+}
+
+QQuickItem *item(QObject *root, const char *name)
+{
+    auto *found = root->findChild<QQuickItem *>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+// The texts of the visible items, Repeater delegates included (they are visual children only).
+void collectTexts(QQuickItem *item, QStringList &shown)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText"))
+        shown << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, shown);
+}
+
+QStringList texts(QObject *root)
+{
+    QStringList shown;
+    collectTexts(qobject_cast<QQuickItem *>(root), shown);
+    return shown;
+}
+
+} // namespace
+
+TEST(HardwareViews, fanPanelShowsPairOfGaugesAndControls)
+{
+    PanelFixture f;
+    QQmlEngine engine;
+    auto root = loadView(engine, "IslandFanHardwareView.qml",
+                         {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())},
+                          {QStringLiteral("fanControl"), QVariant::fromValue(f.fanControl.get())},
+                          {QStringLiteral("width"), 420}});
+    ASSERT_TRUE(root);
+    EXPECT_EQ(item(root.get(), "headerTitle")->property("text").toString(), QStringLiteral("MacBook Pro 14″ (M1 Pro)"));
+    EXPECT_TRUE(item(root.get(), "fanPair")->isVisible());
+    EXPECT_FALSE(item(root.get(), "passiveCoolingCard")->isVisible());
+    EXPECT_TRUE(item(root.get(), "fanControlCard")->isVisible());
+    EXPECT_FALSE(item(root.get(), "manualControls")->isVisible());
+    const QStringList shown = texts(root.get());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Left Fan")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Right Fan")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("CPU / SoC Temp")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Min: 1500 RPM")));
+
+    QMetaObject::invokeMethod(root->property("model").value<QObject *>(), "manualPressed");
+    EXPECT_TRUE(item(root.get(), "manualControls")->isVisible());
+    EXPECT_EQ(item(root.get(), "targetText")->property("text").toString(), QStringLiteral("2100 RPM"));
+    EXPECT_FALSE(item(root.get(), "hardwareDetails")->isVisible());
+    QMetaObject::invokeMethod(root->property("model").value<QObject *>(), "toggleHardwareDetails");
+    EXPECT_TRUE(item(root.get(), "hardwareDetails")->isVisible());
+    EXPECT_TRUE(texts(root.get()).contains(QStringLiteral("MacBookPro18,3")));
+}
+
+TEST(HardwareViews, fanPanelWithoutFansShowsPassiveCooling)
+{
+    PanelFixture f(std::vector<std::array<double, 3>>{});
+    QQmlEngine engine;
+    auto root = loadView(engine, "IslandFanHardwareView.qml",
+                         {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())},
+                          {QStringLiteral("fanControl"), QVariant::fromValue(f.fanControl.get())},
+                          {QStringLiteral("width"), 420}});
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(item(root.get(), "passiveCoolingCard")->isVisible());
+    EXPECT_FALSE(item(root.get(), "fanControlCard")->isVisible());
+    EXPECT_EQ(item(root.get(), "passiveBadge")->property("text").toString(), QStringLiteral("0 dB Silent"));
+}
+
+TEST(HardwareViews, brightnessPanelWithAndWithoutKeyboardBacklight)
+{
+    for (bool keyboard : {true, false}) {
+        SCOPED_TRACE(keyboard ? "keyboard backlight" : "no keyboard backlight");
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        FakeBacklightDevice display;
+        FakeBacklightDevice keys;
+        display.level = 0.75f;
+        keys.level = 0.8f;
+        keys.writable = keyboard;
+        HardwareBrightnessStore store(scheduler, display, keys);
+        QQmlEngine engine;
+        auto root = loadView(engine, "IslandBrightnessControlView.qml",
+                             {{QStringLiteral("store"), QVariant::fromValue(&store)}, {QStringLiteral("width"), 420}});
+        ASSERT_TRUE(root);
+        EXPECT_EQ(item(root.get(), "displayPercent")->property("text").toString(), QStringLiteral("75%"));
+        EXPECT_EQ(item(root.get(), "keyboardBacklightCard")->isVisible(), keyboard);
+        EXPECT_EQ(item(root.get(), "keyboardUnavailableCard")->isVisible(), !keyboard);
+        if (keyboard) {
+            EXPECT_EQ(item(root.get(), "keyboardChipText")->property("text").toString(), QStringLiteral("80%"));
+        }
+
+        // A press at the slider's leading end sets the floor and keeps the fill a circle.
+        QQuickItem *slider = item(root.get(), "displaySlider");
+        QMetaObject::invokeMethod(slider, "moved", Q_ARG(double, 0.0));
+        EXPECT_DOUBLE_EQ(store.displayBrightness(), 0.02);
+        EXPECT_EQ(item(root.get(), "displayPercent")->property("text").toString(), QStringLiteral("2%"));
+        EXPECT_DOUBLE_EQ(slider->findChild<QQuickItem *>(QStringLiteral("fill"))->width(), slider->height());
+    }
+}
+
+TEST(HardwareViews, compactSliderReportsEveryChangeAndDimsWhenDisabled)
+{
+    QQmlEngine engine;
+    auto root = loadView(engine, "MacControlCenterSlider.qml",
+                         {{QStringLiteral("value"), 0.125}, {QStringLiteral("icon"), QStringLiteral("speaker.wave.2.fill")},
+                          {QStringLiteral("label"), QStringLiteral("Sound")}, {QStringLiteral("width"), 200}});
+    ASSERT_TRUE(root);
+    EXPECT_EQ(item(root.get(), "percentText")->property("text").toString(), QStringLiteral("13%"));
+    EXPECT_DOUBLE_EQ(root->property("implicitHeight").toDouble(), 28);
+    root->setProperty("value", 1.4);
+    EXPECT_EQ(item(root.get(), "percentText")->property("text").toString(), QStringLiteral("100%"));
+    EXPECT_DOUBLE_EQ(item(root.get(), "fill")->width(), 200);
+    root->setProperty("isEnabled", false);
+    EXPECT_DOUBLE_EQ(root->property("opacity").toDouble(), 0.45);
+}

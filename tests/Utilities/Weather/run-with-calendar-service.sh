@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the test program against the desktop calendar service on a private session bus: a
+# temporary home whose local calendar holds a few seeded events; the service starts by bus
+# activation and ends with the bus.
+set -euo pipefail
+program="$1"; shift
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+mkdir -m 700 "$home/runtime"
+export HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config"
+export XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" GSETTINGS_BACKEND=memory
+calendar="$XDG_DATA_HOME/evolution/calendar/system"
+mkdir -p "$calendar"
+cat > "$calendar/calendar.ics" <<'ICS'
+BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//Brimlet//Tests//EN
+BEGIN:VEVENT
+UID:standup@brimlet.test
+DTSTAMP:20260101T000000Z
+DTSTART:20260302T090000Z
+DTEND:20260302T091500Z
+RRULE:FREQ=WEEKLY;COUNT=3
+SUMMARY:Stand-up
+END:VEVENT
+BEGIN:VEVENT
+UID:planning@brimlet.test
+DTSTAMP:20260101T000000Z
+DTSTART:20260304T133000Z
+DTEND:20260304T143000Z
+SUMMARY:Planning
+LOCATION:Room 4
+END:VEVENT
+BEGIN:VEVENT
+UID:holiday@brimlet.test
+DTSTAMP:20260101T000000Z
+DTSTART;VALUE=DATE:20260310
+DTEND;VALUE=DATE:20260311
+SUMMARY:Holiday
+END:VEVENT
+END:VCALENDAR
+ICS
+exec dbus-run-session -- env BRIMLET_PRIVATE_CALENDAR=1 "$program" "$@"

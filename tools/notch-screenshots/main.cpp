@@ -6,6 +6,7 @@
 #include "NotchOverlayViewModel.h"
 #include "NotchWindowController.h"
 #include "NotificationGlowManager.h"
+#include "NotchWeatherRimSource.h"
 #include "QuickNotchWindowBackend.h"
 
 #include "BrimletSettings.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTimer>
 
 #include <cstdio>
@@ -55,6 +58,24 @@ public:
     void start() override {}
     void stop() override {}
     bool isRunning() const override { return true; }
+};
+
+// A forecast for the rim, without the network.
+class PictureWeather : public NotchWeatherRimSource {
+public:
+    QString sceneName() const override { return m_scene; }
+    bool isDay() const override { return m_isDay; }
+    QUrl rimComponent() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Weather/NotchWeatherRimView.qml")); }
+    void show(const QString &scene, bool isDay)
+    {
+        m_scene = scene;
+        m_isDay = isDay;
+        Q_EMIT rimChanged();
+    }
+
+private:
+    QString m_scene = QStringLiteral("unknown");
+    bool m_isDay = true;
 };
 
 void wait(int ms)
@@ -99,7 +120,16 @@ int main(int argc, char **argv)
             ++failures;
             return;
         }
-        const QImage image = panel->grabWindow().copy(0, 0, panel->width(), 260);
+        // The translucent panel over a desktop backdrop, as it is seen.
+        const QImage grabbed = panel->grabWindow().copy(0, 0, panel->width(), 260);
+        QImage image(grabbed.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient backdrop(0, 0, image.width(), image.height());
+        backdrop.setColorAt(0, QColor(0x4b, 0x6c, 0xb7));
+        backdrop.setColorAt(1, QColor(0x18, 0x28, 0x48));
+        painter.fillRect(image.rect(), backdrop);
+        painter.drawImage(0, 0, grabbed);
+        painter.end();
         const QString path = QDir(outDir).filePath(style + QLatin1Char('-') + name + QStringLiteral(".png"));
         if (!image.save(path))
             ++failures;
@@ -129,5 +159,19 @@ int main(int argc, char **argv)
     glow.triggerGlow(NotificationGlowManager::triggerColor(), 5.0);
     wait(600);
     save(QStringLiteral("glow"));
+    wait(5500);
+
+    // The weather rim along the closed notch.
+    PictureWeather weather;
+    model->setWeatherRimSource(&weather);
+    settings.setNotchWeatherEnabled(true);
+    overlay.updateRestingStateVisibility();
+    for (const auto &[scene, isDay] : {std::pair{"rain", true}, std::pair{"clear", false}, std::pair{"snow", true},
+                                        std::pair{"thunderstorm", false}}) {
+        weather.show(QString::fromLatin1(scene), isDay);
+        wait(1200);
+        save(QStringLiteral("weather-%1-%2").arg(QString::fromLatin1(scene), isDay ? QStringLiteral("day") : QStringLiteral("night")));
+    }
+    model->setWeatherRimSource(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -79,6 +79,7 @@ Item {
                 spacing: 10
                 SymbolImage { name: "speaker.wave.3.fill"; size: 16; color: root.accent }
                 ColumnLayout {
+                    Layout.fillWidth: true
                     spacing: 2
                     RowLayout {
                         spacing: 6
@@ -93,12 +94,13 @@ Item {
                     }
                     Text {
                         objectName: "alertSubtitle"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
                         text: panelModel.alertSubtitle
                         color: root.accent
                         font.pixelSize: 11
                     }
                 }
-                Item { Layout.fillWidth: true }
                 AbstractButton {
                     objectName: "stopButton"
                     focusPolicy: Qt.NoFocus
@@ -132,6 +134,7 @@ Item {
                 spacing: 10
                 SymbolImage { name: "exclamationmark.triangle.fill"; size: 16; color: "orange" }
                 ColumnLayout {
+                    Layout.fillWidth: true
                     spacing: 2
                     RowLayout {
                         spacing: 6
@@ -146,12 +149,13 @@ Item {
                     }
                     Text {
                         objectName: "qazaSubtitle"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
                         text: panelModel.qazaSubtitle
                         color: Qt.rgba(1, 0.65, 0, 0.95)
                         font.pixelSize: 11
                     }
                 }
-                Item { Layout.fillWidth: true }
                 Rectangle {
                     objectName: "qazaEndBox"
                     visible: panelModel.qazaEndText.length > 0

@@ -43,15 +43,23 @@ Rectangle {
         Layout.fillWidth: true
         implicitHeight: 28
         focusPolicy: Qt.NoFocus
-        contentItem: Row {
-            spacing: 5
-            anchors.centerIn: parent
-            SymbolImage { name: mode.symbol; size: 11; color: mode.selected ? root.accent : Qt.rgba(1, 1, 1, 0.7) }
-            Text {
-                text: mode.text
-                color: mode.selected ? root.accent : Qt.rgba(1, 1, 1, 0.7)
-                font.pixelSize: 11
-                font.weight: Font.Medium
+        contentItem: Item {
+            Row {
+                spacing: 5
+                anchors.centerIn: parent
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: mode.symbol
+                    size: 11
+                    color: mode.selected ? root.accent : Qt.rgba(1, 1, 1, 0.7)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: mode.text
+                    color: mode.selected ? root.accent : Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
             }
         }
         background: Rectangle {
@@ -126,11 +134,14 @@ Rectangle {
                     focusPolicy: Qt.NoFocus
                     implicitHeight: 22
                     implicitWidth: refreshRow.implicitWidth
-                    contentItem: Row {
-                        id: refreshRow
-                        spacing: 4
-                        SymbolImage { name: "arrow.clockwise"; size: 10; color: root.accent }
-                        Text { text: "Refresh"; color: root.accent; font.pixelSize: 11; font.weight: Font.Medium }
+                    contentItem: Item {
+                        Row {
+                            id: refreshRow
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+                            SymbolImage { anchors.verticalCenter: parent.verticalCenter; name: "arrow.clockwise"; size: 10; color: root.accent }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: "Refresh"; color: root.accent; font.pixelSize: 11; font.weight: Font.Medium }
+                        }
                     }
                     background: null
                     onClicked: settingsModel.refreshLocation()
@@ -255,6 +266,10 @@ Rectangle {
                 id: qazaSwitch
                 objectName: "qazaSwitch"
                 focusPolicy: Qt.NoFocus
+                padding: 0
+                implicitWidth: 34
+                implicitHeight: 20
+                Layout.alignment: Qt.AlignVCenter
                 checked: settingsModel.qazaReminderEnabled
                 onToggled: {
                     const value = checked;
@@ -264,6 +279,7 @@ Rectangle {
                 indicator: Rectangle {
                     implicitWidth: 34
                     implicitHeight: 20
+                    x: 0
                     y: (qazaSwitch.height - height) / 2
                     radius: height / 2
                     color: qazaSwitch.checked ? root.accent : Qt.rgba(1, 1, 1, 0.15)

@@ -153,7 +153,7 @@ Item {
                         elide: Text.ElideRight
                         text: panelModel.qazaSubtitle
                         color: Qt.rgba(1, 0.65, 0, 0.95)
-                        font.pixelSize: 11
+                        font.pixelSize: 10
                     }
                 }
                 Rectangle {

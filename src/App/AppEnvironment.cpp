@@ -15,6 +15,9 @@
 #include "IPLocationLookup.h"
 #include "LocationSource.h"
 #include "NotchWeatherStore.h"
+#include "DesktopNotifier.h"
+#include "SalahAudioPlayer.h"
+#include "SalahReminderStore.h"
 #include "CameraManager.h"
 #include "ClipboardShelfStore.h"
 #include "Clock.h"
@@ -127,6 +130,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     makeWeatherStores();
     makeOnboarding();
     makeToolStores();
+    makePrayerStore();
 
     // Stores of the island's sections that exist from start-up.
     m_systemUtilities = std::make_unique<SystemUtilityStores>(m_overlay->controller(), *m_windows);
@@ -156,6 +160,25 @@ void AppEnvironment::makeToolStores()
     m_networkMonitor = std::make_unique<NetworkMonitorStore>(NetworkMonitorStore::Services{
         scheduler, NetworkPathMonitor::shared(), NetworkInterfaceSource::shared(), NetworkHttpClient::shared()});
     NetworkMonitorStore::setShared(m_networkMonitor.get());
+}
+
+void AppEnvironment::makePrayerStore()
+{
+    // Alerts open the island without focus, then select the prayer section and leave the gallery.
+    NotchOverlayController *overlay = &m_overlay->controller();
+    IslandRuntime *runtime = m_islandRuntime.get();
+    m_prayerLocation.reset(LocationSource::createForSystem());
+    m_salahReminder = std::make_unique<SalahReminderStore>(SalahReminderStore::Services{
+        Scheduler::shared(), *DefaultsStore::shared(), *m_prayerLocation, NetworkHttpClient::shared(),
+        IPLocationLookup::serviceHostSetting(), *SalahAudioPlayer::shared(), DesktopNotifier::shared(),
+        [] { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); },
+        [overlay](bool takeFocus) { overlay->presentUtilities(takeFocus); },
+        [runtime](const QString &section) { runtime->setSelectedSection(section); },
+        [runtime](bool showing) { runtime->setShowingGallery(showing); }});
+    SalahReminderStore::setShared(m_salahReminder.get());
+    IslandStores stores = m_islandRuntime->stores();
+    stores.salah = m_salahReminder.get();
+    m_islandRuntime->setStores(stores);
 }
 
 void AppEnvironment::makeWeatherStores()
@@ -253,6 +276,8 @@ AppEnvironment::~AppEnvironment()
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);
+    SalahReminderStore::setShared(nullptr);
+    m_salahReminder.reset();
     m_networkMonitor.reset();
     m_clipboardShelf.reset();
     // Users of the overlay and the vault go before them.

@@ -16,6 +16,7 @@ class CalendarWeatherStore;
 class CameraManager;
 class LocationSource;
 class NotchWeatherStore;
+class SalahReminderStore;
 class ClipboardShelfStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
@@ -86,6 +87,7 @@ private:
     void makeWeatherStores();
     void makeOnboarding();
     void makeToolStores();
+    void makePrayerStore();
     void wireHardwareMonitor();
 
     // Shared by the services below; made first, released last.
@@ -129,4 +131,8 @@ private:
     // stops the network monitor once it exists.
     std::unique_ptr<ClipboardShelfStore> m_clipboardShelf;
     std::unique_ptr<NetworkMonitorStore> m_networkMonitor;
+
+    // Prayer times: the store runs from the island runtime's first synchronisation on.
+    std::unique_ptr<LocationSource> m_prayerLocation;
+    std::unique_ptr<SalahReminderStore> m_salahReminder;
 };

@@ -1,0 +1,701 @@
+#include "SalahReminderStore.h"
+
+#include "DefaultsStore.h"
+#include "DesktopNotifier.h"
+#include "IPLocationLookup.h"
+#include "LocationSource.h"
+#include "SalahAudioPlayer.h"
+#include "SalahCalculator.h"
+
+#include <QQmlEngine>
+#include <QTimeZone>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString autoLocationKey = u"brimlet.salah.autoLocation"_s;
+const QString selectedCityKey = u"brimlet.salah.selectedCity"_s;
+const QString methodKey = u"brimlet.salah.method"_s;
+const QString asrKey = u"brimlet.salah.asrJurisprudence"_s;
+const QString soundKey = u"brimlet.salah.sound"_s;
+const QString notifyMinutesKey = u"brimlet.salah.notifyMinutesBefore"_s;
+const QString notchDisplayKey = u"brimlet.salah.notchDisplay"_s;
+const QString notificationsKey = u"brimlet.salah.notificationsEnabled"_s;
+const QString qazaKey = u"brimlet.salah.qazaReminderEnabled"_s;
+
+SalahReminderStore *sharedStore = nullptr;
+
+// Seconds with fraction from `from` to `to`.
+double secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+} // namespace
+
+SalahReminderStore::SalahReminderStore(Services services, QObject *parent)
+    : IslandSalahSource(parent)
+    , m_services(std::move(services))
+{
+    m_timeZone = systemZone();
+    DefaultsStore &defaults = m_services.defaults;
+    m_autoLocation = defaults.boolean(autoLocationKey).value_or(true);
+    m_selectedCityName = defaults.string(selectedCityKey).value_or(u"Mecca"_s);
+    if (const auto text = defaults.string(methodKey))
+        m_calculationMethod = SalahCalculationMethods::fromRawValue(*text).value_or(SalahCalculationMethod::karachi);
+    if (const auto text = defaults.string(asrKey))
+        m_asrJurisprudence = *text == u"Hanafi"_s ? AsrJurisprudence::hanafi : AsrJurisprudence::standard;
+    if (const auto text = defaults.string(soundKey))
+        m_soundOption = SalahSoundOptions::fromRawValue(*text).value_or(SalahSoundOption::adhan);
+    m_notifyMinutesBefore = defaults.integer(notifyMinutesKey).value_or(0);
+    m_notchDisplayEnabled = defaults.boolean(notchDisplayKey).value_or(true);
+    m_notificationsEnabled = defaults.boolean(notificationsKey).value_or(true);
+    m_qazaReminderEnabled = defaults.boolean(qazaKey).value_or(true);
+    // Everything read through the island's interface.
+    for (auto signal : {&SalahReminderStore::restingSummaryChanged, &SalahReminderStore::prayersChanged,
+                        &SalahReminderStore::isQazaApproachingChanged, &SalahReminderStore::qazaMinutesRemainingChanged,
+                        &SalahReminderStore::notchDisplayEnabledChanged})
+        connect(this, signal, this, &IslandSalahSource::readingsChanged);
+}
+
+SalahReminderStore::~SalahReminderStore()
+{
+    if (sharedStore == this)
+        sharedStore = nullptr;
+}
+
+SalahReminderStore *SalahReminderStore::shared()
+{
+    return sharedStore;
+}
+
+void SalahReminderStore::setShared(SalahReminderStore *store)
+{
+    sharedStore = store;
+}
+
+SalahReminderStore *SalahReminderStore::create(QQmlEngine *, QJSEngine *)
+{
+    if (sharedStore)
+        QQmlEngine::setObjectOwnership(sharedStore, QQmlEngine::CppOwnership);
+    return sharedStore;
+}
+
+PredefinedCity SalahReminderStore::cityForCurrentTimeZone()
+{
+    return PredefinedCity::forTimeZoneIdentifier(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+}
+
+// MARK: settings
+
+void SalahReminderStore::setAutoLocation(bool value)
+{
+    const bool changed = m_autoLocation != value;
+    m_autoLocation = value;
+    m_services.defaults.setBool(autoLocationKey, value);
+    if (changed)
+        Q_EMIT autoLocationChanged();
+    if (value)
+        requestLocation();
+    else
+        applyPredefinedCity(m_selectedCityName);
+    recalculate();
+}
+
+void SalahReminderStore::setSelectedCityName(const QString &value)
+{
+    const bool changed = m_selectedCityName != value;
+    m_selectedCityName = value;
+    m_services.defaults.setString(selectedCityKey, value);
+    if (changed)
+        Q_EMIT selectedCityNameChanged();
+    applyPredefinedCity(value);
+    recalculate();
+}
+
+void SalahReminderStore::setCalculationMethod(SalahCalculationMethod value)
+{
+    const bool changed = m_calculationMethod != value;
+    m_calculationMethod = value;
+    m_services.defaults.setString(methodKey, SalahCalculationMethods::rawValue(value));
+    if (changed)
+        Q_EMIT calculationMethodChanged();
+    recalculate();
+}
+
+void SalahReminderStore::setAsrJurisprudence(AsrJurisprudence value)
+{
+    const bool changed = m_asrJurisprudence != value;
+    m_asrJurisprudence = value;
+    m_services.defaults.setString(asrKey, AsrJurisprudences::rawValue(value));
+    if (changed)
+        Q_EMIT asrJurisprudenceChanged();
+    recalculate();
+}
+
+void SalahReminderStore::setSoundOption(SalahSoundOption value)
+{
+    const bool changed = m_soundOption != value;
+    m_soundOption = value;
+    m_services.defaults.setString(soundKey, SalahSoundOptions::rawValue(value));
+    if (changed)
+        Q_EMIT soundOptionChanged();
+}
+
+void SalahReminderStore::setNotifyMinutesBefore(qint64 value)
+{
+    const bool changed = m_notifyMinutesBefore != value;
+    m_notifyMinutesBefore = value;
+    m_services.defaults.setInteger(notifyMinutesKey, value);
+    if (changed)
+        Q_EMIT notifyMinutesBeforeChanged();
+}
+
+void SalahReminderStore::setNotchDisplayEnabled(bool value)
+{
+    const bool changed = m_notchDisplayEnabled != value;
+    m_notchDisplayEnabled = value;
+    m_services.defaults.setBool(notchDisplayKey, value);
+    if (changed)
+        Q_EMIT notchDisplayEnabledChanged();
+}
+
+void SalahReminderStore::setNotificationsEnabled(bool value)
+{
+    const bool changed = m_notificationsEnabled != value;
+    m_notificationsEnabled = value;
+    m_services.defaults.setBool(notificationsKey, value);
+    if (changed)
+        Q_EMIT notificationsEnabledChanged();
+    if (value)
+        m_services.notifier.requestAuthorization();
+}
+
+void SalahReminderStore::setQazaReminderEnabled(bool value)
+{
+    const bool changed = m_qazaReminderEnabled != value;
+    m_qazaReminderEnabled = value;
+    m_services.defaults.setBool(qazaKey, value);
+    if (changed)
+        Q_EMIT qazaReminderEnabledChanged();
+    recalculate();
+}
+
+// MARK: time and place
+
+QDateTime SalahReminderStore::now() const
+{
+    return m_services.scheduler.clock().wallNow();
+}
+
+QString SalahReminderStore::systemZone() const
+{
+    return m_services.systemTimeZoneId ? m_services.systemTimeZoneId() : QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
+
+std::optional<QTimeZone> SalahReminderStore::zone() const
+{
+    return SalahCalculator::systemTimeZone(m_timeZone);
+}
+
+QDate SalahReminderStore::civilDate(const QDateTime &instant) const
+{
+    const auto placeZone = zone();
+    return placeZone ? instant.toTimeZone(*placeZone).date() : instant.toUTC().date();
+}
+
+QDateTime SalahReminderStore::shiftedByDays(const QDateTime &instant, int days) const
+{
+    // A calendar day in the place's zone, so that a daylight-saving change keeps the civil date.
+    const auto placeZone = zone();
+    const QDateTime shifted = placeZone ? instant.toTimeZone(*placeZone).addDays(days) : instant.addDays(days);
+    return shifted.isValid() ? shifted : instant;
+}
+
+QString SalahReminderStore::formatTime(const QDateTime &date) const
+{
+    const auto placeZone = zone();
+    const QDateTime local = placeZone ? date.toTimeZone(*placeZone) : date.toLocalTime();
+    return m_services.locale.toString(local, u"h:mm AP"_s);
+}
+
+PrayerTimeItem SalahReminderStore::itemFor(PrayerName name, const QDateTime &time, bool isNext, bool isCurrent) const
+{
+    return PrayerTimeItem{name, time, formatTime(time), isNext, isCurrent};
+}
+
+QString SalahReminderStore::currentPrayerName() const
+{
+    return m_currentPrayer ? PrayerNames::rawValue(m_currentPrayer->name) : QString();
+}
+
+void SalahReminderStore::setPlace(double latitude, double longitude, const QString &timeZone)
+{
+    if (m_latitude == latitude && m_longitude == longitude && m_timeZone == timeZone)
+        return;
+    m_latitude = latitude;
+    m_longitude = longitude;
+    m_timeZone = timeZone;
+    Q_EMIT placeChanged();
+}
+
+void SalahReminderStore::setLocationDisplayName(const QString &name)
+{
+    if (m_locationDisplayName == name)
+        return;
+    m_locationDisplayName = name;
+    Q_EMIT locationDisplayNameChanged();
+}
+
+void SalahReminderStore::setLocationIsGPS(bool value)
+{
+    if (m_locationIsGPS == value)
+        return;
+    m_locationIsGPS = value;
+    Q_EMIT locationIsGPSChanged();
+}
+
+void SalahReminderStore::setIsLocating(bool value)
+{
+    if (m_isLocating == value)
+        return;
+    m_isLocating = value;
+    Q_EMIT isLocatingChanged();
+}
+
+// MARK: start-up and location
+
+void SalahReminderStore::ensureRunning()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    setupInitialLocation();
+    startMonitoring();
+}
+
+void SalahReminderStore::setupInitialLocation()
+{
+    if (m_autoLocation) {
+        const PredefinedCity city = PredefinedCity::forTimeZoneIdentifier(systemZone());
+        setPlace(city.latitude, city.longitude, systemZone());
+        setLocationDisplayName(city.name);
+        requestLocation();
+    } else {
+        applyPredefinedCity(m_selectedCityName);
+    }
+    recalculate();
+}
+
+void SalahReminderStore::requestLocation()
+{
+    if (!m_autoLocation)
+        return;
+    if (!m_locationWired) {
+        m_locationWired = true;
+        LocationSource &location = m_services.location;
+        connect(&location, &LocationSource::authorizationChanged, this, &SalahReminderStore::onAuthorizationChanged);
+        connect(&location, &LocationSource::locationsUpdated, this, &SalahReminderStore::onLocations);
+        connect(&location, &LocationSource::failed, this, &SalahReminderStore::onLocationFailed);
+    }
+    setIsLocating(true);
+    if (m_lastFix) {
+        const Duration age = m_services.scheduler.now() - m_lastFix->receivedAt;
+        if (age < freshFixAge && age > -freshFixAge) {
+            processLocation(*m_lastFix);
+            return;
+        }
+    }
+    using A = LocationSource::Authorization;
+    switch (m_services.location.authorizationStatus()) {
+    case A::restricted:
+    case A::denied:
+        handleLocationFallback();
+        return;
+    case A::notDetermined:
+        m_services.location.requestWhenInUseAuthorization();
+        m_services.location.requestLocation();
+        return;
+    case A::authorizedAlways:
+    case A::authorizedWhenInUse:
+        m_services.location.requestLocation();
+        return;
+    }
+}
+
+void SalahReminderStore::processLocation(const Fix &fix)
+{
+    setPlace(fix.latitude, fix.longitude, systemZone());
+    setLocationIsGPS(true);
+    setIsLocating(false);
+    const quint64 generation = ++m_geocodeGeneration;
+    m_services.location.reverseGeocode(GeoCoordinate{fix.latitude, fix.longitude}, this,
+                                       [this, generation](std::optional<GeoPlaceMark> placeMark) {
+        if (generation != m_geocodeGeneration || !m_autoLocation || !m_locationIsGPS)
+            return;
+        QString name = u"GPS Location"_s;
+        if (placeMark) {
+            name = !placeMark->locality.isEmpty()             ? placeMark->locality
+                   : !placeMark->administrativeArea.isEmpty() ? placeMark->administrativeArea
+                                                              : u"Current Location"_s;
+        }
+        setLocationDisplayName(name);
+        recalculate();
+    });
+    m_services.location.stopUpdatingLocation();
+    recalculate();
+}
+
+void SalahReminderStore::handleLocationFallback()
+{
+    setIsLocating(false);
+    setLocationIsGPS(false);
+    ++m_geocodeGeneration;
+    const PredefinedCity city = PredefinedCity::forTimeZoneIdentifier(systemZone());
+    setPlace(city.latitude, city.longitude, systemZone());
+    setLocationDisplayName(city.name + u" (Auto)"_s);
+    recalculate();
+    // The time-zone place is in use at once; the IP answer may replace it later.
+    fetchIPGeolocation();
+}
+
+void SalahReminderStore::fetchIPGeolocation()
+{
+    if (!m_autoLocation || m_locationIsGPS)
+        return;
+    const quint64 generation = ++m_ipGeneration;
+    IPLocationLookup(m_services.http, m_services.ipLookupHost)
+        .fetchIPLocation(this, [this, generation](std::optional<IPLocation> answer) {
+            if (!answer || generation != m_ipGeneration || !m_autoLocation || m_locationIsGPS)
+                return;
+            setPlace(answer->latitude, answer->longitude, systemZone());
+            setLocationDisplayName(answer->place.isEmpty() ? u"Local Region"_s : answer->place);
+            recalculate();
+        });
+}
+
+void SalahReminderStore::onAuthorizationChanged()
+{
+    if (!m_autoLocation)
+        return;
+    using A = LocationSource::Authorization;
+    switch (m_services.location.authorizationStatus()) {
+    case A::restricted:
+    case A::denied:
+        handleLocationFallback();
+        return;
+    case A::authorizedAlways:
+        m_services.location.requestLocation();
+        return;
+    case A::notDetermined:
+    case A::authorizedWhenInUse:
+        return;
+    }
+}
+
+void SalahReminderStore::onLocations(const QList<GeoCoordinate> &locations)
+{
+    if (!m_autoLocation || locations.isEmpty())
+        return;
+    m_lastFix = Fix{locations.last().latitude, locations.last().longitude, m_services.scheduler.now()};
+    processLocation(*m_lastFix);
+}
+
+void SalahReminderStore::onLocationFailed()
+{
+    if (!m_autoLocation)
+        return;
+    handleLocationFallback();
+}
+
+void SalahReminderStore::applyPredefinedCity(const QString &name)
+{
+    for (const PredefinedCity &city : PredefinedCity::standardCities()) {
+        if (city.name != name)
+            continue;
+        const bool knownZone = SalahCalculator::systemTimeZone(city.timeZoneIdentifier).has_value();
+        setPlace(city.latitude, city.longitude, knownZone ? city.timeZoneIdentifier : systemZone());
+        setLocationDisplayName(city.name);
+        setLocationIsGPS(false);
+        return;
+    }
+}
+
+// MARK: recalculation
+
+QString SalahReminderStore::qiblaText(double bearing)
+{
+    return QString::number(qint64(std::round(bearing))) + u"° "_s + SalahCalculator::compassHeadingLabel(bearing);
+}
+
+void SalahReminderStore::recalculate()
+{
+    const QDateTime instant = now();
+    m_listDate = civilDate(instant);
+    const QString hijri = SalahCalculator::islamicHijriDateFormatted(instant, QLocale(u"en"_s));
+    if (hijri != m_hijriDateText) {
+        m_hijriDateText = hijri;
+        Q_EMIT hijriDateTextChanged();
+    }
+    m_qiblaBearing = SalahCalculator::qiblaBearing(m_latitude, m_longitude);
+    const QString qibla = qiblaText(m_qiblaBearing);
+    if (qibla != m_qiblaDirectionText) {
+        m_qiblaDirectionText = qibla;
+        Q_EMIT qiblaDirectionTextChanged();
+    }
+
+    const auto timesOf = [this](const QDateTime &date) {
+        return SalahCalculator::calculatePrayerTimes(date, m_latitude, m_longitude, m_timeZone, m_calculationMethod,
+                                                     m_asrJurisprudence);
+    };
+    const PrayerTimes times = timesOf(instant);
+    QList<PrayerTimeItem> list;
+    std::optional<PrayerTimeItem> next;
+    std::optional<PrayerTimeItem> current;
+    for (PrayerName name : PrayerNames::allCases()) {
+        const auto found = times.find(name);
+        if (found == times.end())
+            continue;
+        const QDateTime &time = found->second;
+        bool isNext = false;
+        if (time > instant) {
+            if (name != PrayerName::sunrise && !next) {
+                isNext = true;
+                next = itemFor(name, time, true, false);
+            }
+        } else if (name != PrayerName::sunrise) {
+            // Equal counts as begun; the last begun prayer wins.
+            current = itemFor(name, time, false, true);
+        }
+        list.append(itemFor(name, time, isNext, false));
+    }
+    if (!current) {
+        const PrayerTimes yesterday = timesOf(shiftedByDays(instant, -1));
+        if (const auto isha = yesterday.find(PrayerName::isha); isha != yesterday.end())
+            current = itemFor(PrayerName::isha, isha->second, false, true);
+    }
+    if (current) {
+        for (PrayerTimeItem &item : list)
+            if (item.name == current->name)
+                item.isCurrent = true;
+    }
+    if (!next) {
+        const PrayerTimes tomorrow = timesOf(shiftedByDays(instant, 1));
+        if (const auto fajr = tomorrow.find(PrayerName::fajr); fajr != tomorrow.end())
+            next = itemFor(PrayerName::fajr, fajr->second, true, false);
+    }
+    m_todayPrayers = list;
+    m_nextPrayer = next;
+    m_currentPrayer = current;
+    Q_EMIT prayersChanged();
+    updateCountdown(false);
+}
+
+std::optional<QDateTime> SalahReminderStore::currentSalahEndTime() const
+{
+    if (!m_currentPrayer)
+        return std::nullopt;
+    const auto timeOf = [this](PrayerName name) -> std::optional<QDateTime> {
+        for (const PrayerTimeItem &item : m_todayPrayers)
+            if (item.name == name)
+                return item.time;
+        return std::nullopt;
+    };
+    switch (m_currentPrayer->name) {
+    case PrayerName::fajr:
+        return timeOf(PrayerName::sunrise);
+    case PrayerName::sunrise:
+        return timeOf(PrayerName::dhuhr);
+    case PrayerName::dhuhr:
+        return timeOf(PrayerName::asr);
+    case PrayerName::asr:
+        return timeOf(PrayerName::maghrib);
+    case PrayerName::maghrib:
+        return timeOf(PrayerName::isha);
+    case PrayerName::isha:
+        break;
+    }
+    if (m_nextPrayer && m_nextPrayer->name == PrayerName::fajr)
+        return m_nextPrayer->time;
+    const PrayerTimes tomorrow = SalahCalculator::calculatePrayerTimes(
+        shiftedByDays(now(), 1), m_latitude, m_longitude, m_timeZone, m_calculationMethod, m_asrJurisprudence);
+    if (const auto fajr = tomorrow.find(PrayerName::fajr); fajr != tomorrow.end())
+        return fajr->second;
+    return std::nullopt;
+}
+
+// MARK: countdown and alerts
+
+void SalahReminderStore::startMonitoring()
+{
+    if (m_updateTimer.isActive())
+        return;
+    recalculate();
+    m_updateTimer = m_services.scheduler.every(tickInterval, [this] { tick(); });
+}
+
+void SalahReminderStore::tick()
+{
+    // A new civil day rebuilds the list at once rather than at the next prayer.
+    if (civilDate(now()) != m_listDate)
+        recalculate();
+    else
+        updateCountdown(true);
+    checkPrayerAlerts();
+}
+
+QString SalahReminderStore::countdownText(qint64 seconds)
+{
+    if (seconds >= 3600)
+        return QString::asprintf("%lldh %02lldm", seconds / 3600, (seconds % 3600) / 60);
+    return QString::asprintf("%02lldm %02llds", (seconds % 3600) / 60, seconds % 60);
+}
+
+void SalahReminderStore::updateCountdown(bool mayRecalculate)
+{
+    if (!m_nextPrayer) {
+        setTimeUntilNextPrayer(u"—"_s);
+        setRestingSummary(u"Salah Times"_s);
+        setIsTimeForPrayer(false);
+        return;
+    }
+    const QDateTime instant = now();
+    const double remaining = secondsBetween(instant, m_nextPrayer->time);
+    const QString nextName = PrayerNames::rawValue(m_nextPrayer->name);
+    if (m_currentPrayer && secondsBetween(m_currentPrayer->time, instant) <= double(timeForPrayerWindowSeconds)) {
+        setIsTimeForPrayer(true);
+        setQaza(false, 0);
+        setRestingSummary(PrayerNames::rawValue(m_currentPrayer->name) + u" time now · Next: "_s + nextName + u' '
+                          + m_nextPrayer->formattedTime);
+        return;
+    }
+    setIsTimeForPrayer(false);
+    const qint64 secs = qint64(std::trunc(remaining));
+    if (secs <= 0) {
+        if (mayRecalculate)
+            recalculate();
+        return;
+    }
+    setTimeUntilNextPrayer(countdownText(secs));
+    QString summary = u"Next: "_s + nextName + u" at "_s + m_nextPrayer->formattedTime + u" ("_s + m_timeUntilNextPrayer + u')';
+
+    const auto end = currentSalahEndTime();
+    if (m_qazaReminderEnabled && m_currentPrayer && m_currentPrayer->name != PrayerName::sunrise && end) {
+        const double left = std::trunc(secondsBetween(instant, *end));
+        if (left >= 1 && left <= double(qazaWarningSeconds)) {
+            const int minutes = int((qint64(left) + 59) / 60);
+            setQaza(true, minutes);
+            summary = u"⚠️ "_s + PrayerNames::rawValue(m_currentPrayer->name) + u" ending soon! Qaza in "_s
+                      + QString::number(minutes) + u'm';
+        } else {
+            setQaza(false, 0);
+        }
+    } else {
+        setQaza(false, 0);
+    }
+    setRestingSummary(summary);
+}
+
+void SalahReminderStore::checkPrayerAlerts()
+{
+    if (!m_notificationsEnabled && m_soundOption == SalahSoundOption::mute)
+        return;
+    const QDateTime instant = now();
+    const auto systemTimeZone = SalahCalculator::systemTimeZone(systemZone());
+    const int day = (systemTimeZone ? instant.toTimeZone(*systemTimeZone) : instant.toLocalTime()).date().day();
+    const QString daySuffix = u'_' + QString::number(day);
+
+    const auto end = currentSalahEndTime();
+    if (m_qazaReminderEnabled && m_currentPrayer && m_currentPrayer->name != PrayerName::sunrise && end) {
+        const double left = secondsBetween(instant, *end);
+        if (std::abs(left - double(qazaWarningSeconds)) <= alertWindowSeconds) {
+            const QString key = u"QAZA_"_s + PrayerNames::rawValue(m_currentPrayer->name) + daySuffix;
+            if (key != m_lastQazaAlertKey) {
+                m_lastQazaAlertKey = key;
+                triggerQazaNotification(*m_currentPrayer, 15);
+            }
+        }
+    }
+    if (m_nextPrayer) {
+        const double left = secondsBetween(instant, m_nextPrayer->time);
+        // In floating point: a lead stored by hand cannot overflow.
+        const double lead = double(m_notifyMinutesBefore) * 60.0;
+        if (std::abs(left - lead) <= alertWindowSeconds) {
+            const QString key = PrayerNames::rawValue(m_nextPrayer->name) + daySuffix;
+            if (key != m_lastAlertedKey) {
+                m_lastAlertedKey = key;
+                triggerPrayerNotification(*m_nextPrayer);
+            }
+        }
+    }
+}
+
+void SalahReminderStore::openPrayerSection()
+{
+    m_services.audioPlayer.play(m_soundOption);
+    if (m_services.presentUtilities)
+        m_services.presentUtilities(false);
+    // After opening: the island picks its own section when it opens from closed.
+    if (m_services.selectSection)
+        m_services.selectSection(sectionIdentifier);
+    if (m_services.setShowingGallery)
+        m_services.setShowingGallery(false);
+}
+
+void SalahReminderStore::triggerPrayerNotification(const PrayerTimeItem &prayer)
+{
+    openPrayerSection();
+    if (!m_notificationsEnabled)
+        return;
+    const QString name = PrayerNames::rawValue(prayer.name);
+    m_services.notifier.post(name + u" Salah"_s, u"It is time for "_s + name + u" prayer ("_s + prayer.formattedTime
+                                                     + u") in "_s + m_locationDisplayName + u'.');
+}
+
+void SalahReminderStore::triggerQazaNotification(const PrayerTimeItem &prayer, int minutesRemaining)
+{
+    openPrayerSection();
+    if (!m_notificationsEnabled)
+        return;
+    const QString name = PrayerNames::rawValue(prayer.name);
+    m_services.notifier.post(u"⚠️ "_s + name + u" Ending Soon (Qaza Alert)"_s,
+                             u"Only "_s + QString::number(minutesRemaining) + u" minutes remaining to pray "_s + name
+                                 + u" before its time ends and becomes Qaza."_s);
+}
+
+void SalahReminderStore::setTimeUntilNextPrayer(const QString &text)
+{
+    if (m_timeUntilNextPrayer == text)
+        return;
+    m_timeUntilNextPrayer = text;
+    Q_EMIT timeUntilNextPrayerChanged();
+}
+
+void SalahReminderStore::setIsTimeForPrayer(bool value)
+{
+    if (m_isTimeForPrayer == value)
+        return;
+    m_isTimeForPrayer = value;
+    Q_EMIT isTimeForPrayerChanged();
+}
+
+void SalahReminderStore::setQaza(bool approaching, int minutes)
+{
+    if (m_isQazaApproaching != approaching) {
+        m_isQazaApproaching = approaching;
+        Q_EMIT isQazaApproachingChanged();
+    }
+    if (m_qazaMinutesRemaining != minutes) {
+        m_qazaMinutesRemaining = minutes;
+        Q_EMIT qazaMinutesRemainingChanged();
+    }
+}
+
+void SalahReminderStore::setRestingSummary(const QString &text)
+{
+    if (m_restingSummary == text)
+        return;
+    m_restingSummary = text;
+    Q_EMIT restingSummaryChanged();
+}

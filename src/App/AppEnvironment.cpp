@@ -146,7 +146,8 @@ void AppEnvironment::connectIslandStores()
         m_islandSources.push_back(std::move(source));
         return raw;
     };
-    IslandStores stores;
+    // Stores connected elsewhere (the prayer store) stay.
+    IslandStores stores = m_islandRuntime->stores();
     stores.audio = keep(std::make_unique<AudioIslandSource>(m_systemUtilities->audio()));
     stores.recorder = keep(std::make_unique<RecorderIslandSource>(m_systemUtilities->recorder()));
     stores.network = keep(std::make_unique<NetworkIslandSource>(*m_networkMonitor));

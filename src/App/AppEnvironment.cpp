@@ -65,6 +65,8 @@
 #include "SystemNotchOverlay.h"
 #include "SystemTrayStatusBar.h"
 #include "SystemUtilityStores.h"
+#include "IslandStoreAdapters.h"
+#include "IslandStores.h"
 #include "UnlockAnimationPreviewer.h"
 #include "UrlOpener.h"
 
@@ -133,8 +135,31 @@ AppEnvironment::AppEnvironment(QObject *parent)
     makePrayerStore();
 
     // Stores of the island's sections that exist from start-up.
-    m_systemUtilities = std::make_unique<SystemUtilityStores>(m_overlay->controller(), *m_windows);
+    m_systemUtilities = std::make_unique<SystemUtilityStores>(
+        m_overlay->controller(), *m_windows,
+        [sections = m_islandPreferences.get()](const QString &section) { return sections->isEnabled(section); });
     wireHardwareMonitor();
+    connectIslandStores();
+}
+
+void AppEnvironment::connectIslandStores()
+{
+    // The island starts, stops and reads the stores of its sections through these adapters.
+    const auto keep = [this](auto source) {
+        auto *raw = source.get();
+        m_islandSources.push_back(std::move(source));
+        return raw;
+    };
+    // Stores connected elsewhere (the prayer store) stay.
+    IslandStores stores = m_islandRuntime->stores();
+    stores.audio = keep(std::make_unique<AudioIslandSource>(m_systemUtilities->audio()));
+    stores.recorder = keep(std::make_unique<RecorderIslandSource>(m_systemUtilities->recorder()));
+    stores.network = keep(std::make_unique<NetworkIslandSource>(*m_networkMonitor));
+    stores.clipboard = keep(std::make_unique<ClipboardIslandSource>(*m_clipboardShelf));
+    stores.calendarWeather = keep(std::make_unique<CalendarWeatherIslandSource>(*m_calendarWeather));
+    stores.systemMonitor = keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared()));
+    stores.brightness = keep(std::make_unique<BrightnessIslandSource>(*HardwareBrightnessStore::shared()));
+    m_islandRuntime->setStores(stores);
 }
 
 void AppEnvironment::wireHardwareMonitor()

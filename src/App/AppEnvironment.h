@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 class CalendarSource;
 class CalendarWeatherStore;
@@ -89,6 +90,7 @@ private:
     void makeToolStores();
     void makePrayerStore();
     void wireHardwareMonitor();
+    void connectIslandStores();
 
     // Shared by the services below; made first, released last.
     std::unique_ptr<LibsecretSecretStore> m_secretStore;
@@ -103,6 +105,8 @@ private:
     std::unique_ptr<QtAppWindowSystem> m_windows;
     std::unique_ptr<SystemTrayStatusBar> m_statusBar;
     std::unique_ptr<SystemUtilityStores> m_systemUtilities;
+    // The stores as the island reaches them.
+    std::vector<std::unique_ptr<QObject>> m_islandSources;
     // The utility island's state, made with the overlay that shows it.
     std::unique_ptr<IslandSectionPreferences> m_islandPreferences;
     std::unique_ptr<MacUtilitiesStore> m_macUtilities;

@@ -18,7 +18,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows)
+SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows,
+                                         std::function<bool(const QString &section)> isSectionEnabled)
     : m_audioHardware(std::make_unique<PulseAudioHardware>())
     , m_launcher(std::make_unique<QtChildProcessLauncher>())
 {
@@ -26,10 +27,9 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
     m_audio = std::make_unique<AudioControlStore>(*m_audioHardware, scheduler);
     AudioControlStore::setShared(m_audio.get());
 
-    // The island's section switch decides once the island's preferences exist; until then the
-    // recorder counts its section as on.
-    m_recorder = std::make_unique<ScreenRecorderStore>(
-        ScreenRecorderStore::systemEnvironment(*m_launcher, scheduler, *QtScreenCatalog::shared(), {}));
+    m_recorder = std::make_unique<ScreenRecorderStore>(ScreenRecorderStore::systemEnvironment(
+        *m_launcher, scheduler, *QtScreenCatalog::shared(),
+        [isSectionEnabled] { return isSectionEnabled(QStringLiteral("screen-recorder")); }));
     ScreenRecorderStore::setShared(m_recorder.get());
 
     ScreenshotCaptureStore::Environment screenshots{

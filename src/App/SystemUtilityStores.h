@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 class AudioControlStore;
@@ -14,8 +17,13 @@ class AppWindowSystem;
 // screenshots. Made once by the environment and registered as the process instances.
 class SystemUtilityStores {
 public:
-    SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows);
+    // isSectionEnabled answers whether an island section is switched on.
+    SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows,
+                        std::function<bool(const QString &section)> isSectionEnabled);
     ~SystemUtilityStores();
+
+    AudioControlStore &audio() const { return *m_audio; }
+    ScreenRecorderStore &recorder() const { return *m_recorder; }
 
 private:
     std::unique_ptr<PulseAudioHardware> m_audioHardware;

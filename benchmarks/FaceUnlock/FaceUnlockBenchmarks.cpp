@@ -1,0 +1,123 @@
+// Run: FaceUnlockBenchmarks --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// Pin to one core (taskset -c 0) to see the single-core figure. Models are loaded before timing.
+#include "DeviceBezelDetector.h"
+#include "FaceDetector.h"
+#include "FaceFrameMeasurement.h"
+#include "FaceRecognitionPipeline.h"
+#include "GlareCueExtractor.h"
+#include "ManualClock.h"
+#include "OpenCvImage.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+// One person before the camera: each of their photos held for eight frames while the head drifts
+// a few pixels, on a 640 x 480 frame whose full-resolution source is twice the size.
+const QList<CameraFrame> &sequence()
+{
+    static const QList<CameraFrame> frames = [] {
+        const QString folder = QStringLiteral(BRIMLET_TEST_FIXTURES "/faces/John_Salley/");
+        QList<CameraFrame> result;
+        qint64 id = 0;
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+            const QImage photo(folder + name);
+            for (int step = 0; step < 8; ++step) {
+                QImage image(640, 480, QImage::Format_ARGB32);
+                image.fill(QColor(118, 112, 104));
+                QPainter(&image).drawImage(QRect(235 + 2 * step, 160 + step, 170, 170), photo);
+                result.append(CameraFrame{++id, image, image.scaled(1280, 960), QSize(1280, 960)});
+            }
+        }
+        return result;
+    }();
+    return frames;
+}
+
+const FaceRecognitionPipeline &pipeline()
+{
+    static const FaceRecognitionPipeline instance;
+    return instance;
+}
+
+// As the unlock scan measures: each frame with the previous frame's face box as the preference.
+void measureFaceFrameSequence(benchmark::State &state)
+{
+    FaceRecognitionPipeline::setMinimumProminentFaceWidth(0.18f);
+    ManualClock clock;
+    std::optional<QRectF> previous;
+    qsizetype next = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        const auto measured =
+            FaceFrameMeasurement::measureFaceFrame(sequence().at(next++ % sequence().size()), pipeline(), previous, clock);
+        previous = measured ? std::optional<QRectF>(measured->result.face.normalizedBoundingBox) : std::nullopt;
+        missed += measured ? 0 : 1;
+    }
+    state.counters["missed"] = missed;
+}
+BENCHMARK(measureFaceFrameSequence)->Unit(benchmark::kMillisecond);
+
+// The first frame of a scan: no earlier face to look near.
+void measureFaceFrameAlone(benchmark::State &state)
+{
+    FaceRecognitionPipeline::setMinimumProminentFaceWidth(0.18f);
+    ManualClock clock;
+    qsizetype next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            FaceFrameMeasurement::measureFaceFrame(sequence().at(next++ % sequence().size()), pipeline(), std::nullopt, clock));
+}
+BENCHMARK(measureFaceFrameAlone)->Unit(benchmark::kMillisecond);
+
+// The liveness steps of the measurement on the sequence's frames.
+void bezelOnCameraFrames(benchmark::State &state)
+{
+    QList<DetectedFace> faces;
+    for (const CameraFrame &frame : sequence())
+        faces.append(FaceDetector::detectFaces(frame.image).value(0));
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const qsizetype i = next++ % sequence().size();
+        QImage storage;
+        benchmark::DoNotOptimize(
+            DeviceBezelDetector::detect(OpenCvImage::bgraView(sequence().at(i).image, storage), faces.at(i).boundingBox));
+    }
+}
+BENCHMARK(bezelOnCameraFrames)->Unit(benchmark::kMillisecond);
+
+void glareCropAndCue(benchmark::State &state)
+{
+    const CameraFrame &frame = sequence().first();
+    const QRectF box = FaceDetector::detectFaces(frame.image).value(0).boundingBox;
+    for (auto _ : state) {
+        const QImage crop = FaceFrameMeasurement::glareCrop(
+            frame.source, *FaceFrameMeasurement::glareCropRect(box, frame.image.size(), frame.sourceSize));
+        QImage storage;
+        benchmark::DoNotOptimize(GlareCueExtractor::extract(OpenCvImage::bgraView(crop, storage)));
+    }
+}
+BENCHMARK(glareCropAndCue)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (pipeline().usingFallbackEmbedder())
+        std::fprintf(stderr, "note: ArcFace unavailable, timing the fallback: %s\n", qPrintable(pipeline().fallbackReason()));
+    // Load the models before anything is timed.
+    ManualClock clock;
+    (void)FaceFrameMeasurement::measureFaceFrame(sequence().first(), pipeline(), std::nullopt, clock);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -76,12 +76,54 @@ void measureFaceFrameAlone(benchmark::State &state)
 }
 BENCHMARK(measureFaceFrameAlone)->Unit(benchmark::kMillisecond);
 
+// The steps of the measurement on the sequence's frames: finding the face where it was in the
+// previous frame, the whole frame's scan, and its recognition (alignment and embedding).
+const QList<DetectedFace> &facesOfSequence()
+{
+    static const QList<DetectedFace> faces = [] {
+        QList<DetectedFace> result;
+        for (const CameraFrame &frame : sequence())
+            result.append(FaceDetector::detectFaces(frame.image).value(0));
+        return result;
+    }();
+    return faces;
+}
+
+void detectNearPreviousFace(benchmark::State &state)
+{
+    qsizetype next = 1;
+    int missed = 0;
+    for (auto _ : state) {
+        const qsizetype i = next++ % sequence().size();
+        const QRectF previous = facesOfSequence().at((i + sequence().size() - 1) % sequence().size()).normalizedBoundingBox;
+        missed += FaceDetector::detectFacesNear(sequence().at(i).image, previous).isEmpty() ? 1 : 0;
+    }
+    state.counters["missed"] = missed;
+}
+BENCHMARK(detectNearPreviousFace)->Unit(benchmark::kMillisecond);
+
+void detectInWholeFrame(benchmark::State &state)
+{
+    qsizetype next = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FaceDetector::detectFaces(sequence().at(next++ % sequence().size()).image));
+}
+BENCHMARK(detectInWholeFrame)->Unit(benchmark::kMillisecond);
+
+void recognizeFace(benchmark::State &state)
+{
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const qsizetype i = next++ % sequence().size();
+        benchmark::DoNotOptimize(pipeline().recognize(facesOfSequence().at(i), sequence().at(i).image));
+    }
+}
+BENCHMARK(recognizeFace)->Unit(benchmark::kMillisecond);
+
 // The liveness steps of the measurement on the sequence's frames.
 void bezelOnCameraFrames(benchmark::State &state)
 {
-    QList<DetectedFace> faces;
-    for (const CameraFrame &frame : sequence())
-        faces.append(FaceDetector::detectFaces(frame.image).value(0));
+    const QList<DetectedFace> &faces = facesOfSequence();
     qsizetype next = 0;
     for (auto _ : state) {
         const qsizetype i = next++ % sequence().size();

@@ -11,6 +11,7 @@
 #include <dlib/opencv/cv_image.h>
 #include <dlib/serialize.h>
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -22,26 +23,11 @@ public:
     {
     }
 
-    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override
+    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override { return scan(grey, 0); }
+
+    QList<QRectF> detectFaceRectanglesUpTo(const cv::Mat &grey, int pyramidLevels) override
     {
-        if (grey.empty() || grey.type() != CV_8UC1)
-            throw FaceDetectionError(QStringLiteral("The face detector needs an 8-bit grey image."));
-        // Without its landmark model the detector cannot run: fail on every frame, with or without
-        // a face in view, rather than report empty frames until someone stands before the camera.
-        shapePredictor();
-        // The HOG detector keeps scratch state while it scans: one scan at a time per copy.
-        dlib::frontal_face_detector detector;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_detector)
-                m_detector = std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector());
-            detector = *m_detector;
-        }
-        const dlib::cv_image<unsigned char> image(grey);
-        QList<QRectF> faces;
-        for (const dlib::rectangle &r : detector(image))
-            faces.append(QRectF(r.left(), r.top(), r.width(), r.height()));
-        return faces;
+        return scan(grey, std::max(1, pyramidLevels));
     }
 
     QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
@@ -64,6 +50,46 @@ public:
     }
 
 private:
+    using HogDetector = dlib::frontal_face_detector;
+
+    // Levels 0: the whole pyramid.
+    QList<QRectF> scan(const cv::Mat &grey, int pyramidLevels)
+    {
+        if (grey.empty() || grey.type() != CV_8UC1)
+            throw FaceDetectionError(QStringLiteral("The face detector needs an 8-bit grey image."));
+        // Without its landmark model the detector cannot run: fail on every frame, with or without
+        // a face in view, rather than report empty frames until someone stands before the camera.
+        shapePredictor();
+        // The HOG detector keeps scratch state while it scans: one scan at a time per copy.
+        HogDetector detector;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_detector)
+                m_detector = std::make_unique<HogDetector>(dlib::get_frontal_face_detector());
+            if (pyramidLevels == 0) {
+                detector = *m_detector;
+            } else {
+                auto &limited = m_limitedDetectors[pyramidLevels];
+                if (!limited) {
+                    // The same weights over a shorter pyramid.
+                    HogDetector::image_scanner_type scanner;
+                    scanner.copy_configuration(m_detector->get_scanner());
+                    scanner.set_max_pyramid_levels(static_cast<unsigned long>(pyramidLevels));
+                    std::vector<HogDetector::feature_vector_type> weights;
+                    for (unsigned long i = 0; i < m_detector->num_detectors(); ++i)
+                        weights.push_back(m_detector->get_w(i));
+                    limited = std::make_unique<HogDetector>(scanner, m_detector->get_overlap_tester(), weights);
+                }
+                detector = *limited;
+            }
+        }
+        const dlib::cv_image<unsigned char> image(grey);
+        QList<QRectF> faces;
+        for (const dlib::rectangle &r : detector(image))
+            faces.append(QRectF(r.left(), r.top(), r.width(), r.height()));
+        return faces;
+    }
+
     const dlib::shape_predictor &shapePredictor()
     {
         std::lock_guard lock(m_mutex);
@@ -94,7 +120,8 @@ private:
 
     const QString m_shapePredictorPath;
     std::mutex m_mutex;
-    std::unique_ptr<dlib::frontal_face_detector> m_detector;
+    std::unique_ptr<HogDetector> m_detector;
+    std::map<int, std::unique_ptr<HogDetector>> m_limitedDetectors;  // by pyramid levels
     std::unique_ptr<dlib::shape_predictor> m_predictor;  // read-only once loaded
     bool m_failureLogged = false;
 };

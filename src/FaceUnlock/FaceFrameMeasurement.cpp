@@ -84,8 +84,14 @@ std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const Fac
 {
     MeasuredFace measured;
     try {
-        const QList<DetectedFace> faces = FaceDetector::detectFaces(frame.image);
-        const std::optional<DetectedFace> face = FaceRecognitionPipeline::selectDominantFace(faces, preferNear);
+        std::optional<DetectedFace> face;
+        // The face of the previous frame is looked for where it was first, and the whole frame
+        // scanned only when it is not there.
+        if (preferNear)
+            face = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFacesNear(frame.image, *preferNear),
+                                                               preferNear);
+        if (!face)
+            face = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(frame.image), preferNear);
         if (!face)
             return std::nullopt;
         measured.result = pipeline.recognize(*face, frame.image);

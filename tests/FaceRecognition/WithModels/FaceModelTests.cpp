@@ -99,6 +99,59 @@ TEST(FaceModels, findsOneFaceInEveryFixtureAndNoneInTheDogs)
     EXPECT_TRUE(FaceDetector::detectFaces(scene(QStringLiteral("dogs.jpg"))).isEmpty());
 }
 
+// Looking only near the previous frame's face finds the same face as the whole frame's scan
+// (within the landmarks' jitter) after the head moved or came closer or went back a little; near
+// a place without a face it finds nothing. A face much smaller than before may be missed there
+// (the whole frame is scanned then) but is never another face.
+TEST(FaceModels, searchNearThePreviousFaceFindsWhatTheWholeScanFinds)
+{
+    struct Row {
+        const char *tag;
+        int dx, dy;    // where the face was in the previous frame, relative to now
+        double scale;  // its size then, relative to now
+        bool found;
+    } rows[] = {
+        {"still", 0, 0, 1.0, true},
+        {"moved right", 24, 0, 1.0, true},
+        {"moved up and left", -20, 16, 1.0, true},
+        {"came 15 % closer", 0, 0, 0.87, true},
+        {"went 15 % back", 0, 0, 1.15, true},
+        {"somewhere else", -200, 0, 1.0, false},
+        {"twice as large before", 0, 0, 2.0, false},
+        {"half as large before", 0, 0, 0.5, false},
+    };
+    for (const QString &person : people) {
+        for (const QString &path : photosOf(person)) {
+            const QImage image = framed(path);
+            const DetectedFace whole = onlyFace(image);
+            for (const Row &row : rows) {
+                SCOPED_TRACE(path.toStdString() + " " + row.tag);
+                QRectF previous(QPointF(), whole.boundingBox.size() * row.scale);
+                previous.moveCenter(whole.boundingBox.center() + QPointF(row.dx, row.dy));
+                const QList<DetectedFace> near =
+                    FaceDetector::detectFacesNear(image, DetectedFace::normalizedBox(previous, image.size()));
+                if (!row.found) {
+                    EXPECT_TRUE(near.isEmpty());
+                    continue;
+                }
+                ASSERT_EQ(near.size(), 1);
+                const DetectedFace &face = near.first();
+                EXPECT_LT(QLineF(face.boundingBox.center(), whole.boundingBox.center()).length(), 4.0);
+                EXPECT_NEAR(face.boundingBox.width() / whole.boundingBox.width(), 1.0, 0.05);
+                ASSERT_TRUE(face.yaw && face.quality);
+                // The whole scan's own yaw moves by up to 0.16 when the photo shifts by a few pixels.
+                EXPECT_NEAR(*face.yaw, *whole.yaw, 0.16);
+                EXPECT_NEAR(*face.quality, *whole.quality, 0.05);
+            }
+        }
+    }
+    // No face near anything in the dogs' photo.
+    const QImage dogs = scene(QStringLiteral("dogs.jpg"));
+    for (const QRectF &previous : {QRectF(100, 100, 150, 150), QRectF(300, 200, 200, 200)}) {
+        EXPECT_TRUE(FaceDetector::detectFacesNear(dogs, DetectedFace::normalizedBox(previous, dogs.size())).isEmpty());
+    }
+}
+
 // A face grown step by step through the frame: its width is its real width (within the
 // landmarks' own jitter), not the detector's window, and each minimum width the user can choose
 // (the Recognition page's 0.15, 0.19 and 0.23, the default 0.21, and 0.18 before the settings

@@ -1,6 +1,7 @@
 // Run: FaceUnlockBenchmarks --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // Pin to one core (taskset -c 0) to see the single-core figure. Models are loaded before timing.
 #include "DeviceBezelDetector.h"
+#include "EndToEndUnlock.h"
 #include "FaceDetector.h"
 #include "FaceFrameMeasurement.h"
 #include "FaceRecognitionPipeline.h"
@@ -146,6 +147,34 @@ void glareCropAndCue(benchmark::State &state)
     }
 }
 BENCHMARK(glareCropAndCue)->Unit(benchmark::kMillisecond);
+
+// From the screen's lock to the typed password: the real coordinator, light liveness, a camera
+// playing a held-out photo of the enrolled person at 30 frames a second. The time is the wall
+// time of the whole scan; `toPassword` is the time from the first frame to the typed password on
+// the scan's clock, which moves on by each measurement's real duration as well as the pauses.
+void unlockEndToEnd(benchmark::State &state)
+{
+    using namespace EndToEndUnlock;
+    FaceRecognitionPipeline &real = const_cast<FaceRecognitionPipeline &>(pipeline());
+    const QString person = QStringLiteral("John_Salley");
+    static const FaceIdentity enrolled = enrol(real, person, photosOf(person).mid(0, 3));
+    const QList<QImage> frames = drifting(photosOf(person).value(3));
+    int frameCount = 0;
+    double toPassword = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        Harness harness(real, enrolled);
+        harness.clockFollowsMeasurement = true;
+        const Outcome outcome = harness.unlock(frames, std::chrono::seconds(10));
+        failures += outcome.typed ? 0 : 1;
+        frameCount = outcome.frames;
+        toPassword = std::chrono::duration<double, std::milli>(outcome.firstFrameToPassword).count();
+    }
+    state.counters["frames"] = frameCount;
+    state.counters["toPassword_ms"] = toPassword;
+    state.counters["failed"] = failures;
+}
+BENCHMARK(unlockEndToEnd)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

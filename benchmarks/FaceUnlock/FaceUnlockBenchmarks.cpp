@@ -20,18 +20,21 @@
 namespace {
 
 // One person before the camera: each of their photos held for eight frames while the head drifts
-// a few pixels, on a 640 x 480 frame whose full-resolution source is twice the size.
+// a few pixels, on a 640 x 480 frame whose full-resolution source is twice the size. The room
+// behind them is a busy photo without people (its edges are what the bezel search works through).
 const QList<CameraFrame> &sequence()
 {
     static const QList<CameraFrame> frames = [] {
         const QString folder = QStringLiteral(BRIMLET_TEST_FIXTURES "/faces/John_Salley/");
+        const QImage room = QImage(QStringLiteral(BRIMLET_TEST_FIXTURES "/faces/scenes/dogs.jpg"))
+                                .scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
         QList<CameraFrame> result;
         qint64 id = 0;
         for (const QString &name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
             const QImage photo(folder + name);
             for (int step = 0; step < 8; ++step) {
-                QImage image(640, 480, QImage::Format_ARGB32);
-                image.fill(QColor(118, 112, 104));
+                QImage image = room.copy();
                 QPainter(&image).drawImage(QRect(235 + 2 * step, 160 + step, 170, 170), photo);
                 result.append(CameraFrame{++id, image, image.scaled(1280, 960), QSize(1280, 960)});
             }

@@ -1,5 +1,6 @@
 #include "ArcFaceEmbedder.h"
 #include "CaptureQuality.h"
+#include "DepthwiseConvolution.h"
 #include "FaceAligner.h"
 #include "FaceDetector.h"
 #include "FaceLandmarkDetector.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -381,6 +383,36 @@ TEST(FaceModels, realModelTellsThePeopleApart)
             if (other.name != person) {
                 EXPECT_FALSE(pipeline.bestMatch(pipeline.score(visitor, {other}), 0.66f)) << qPrintable(other.name);
             }
+        }
+    }
+}
+
+// The embedding network gives the same output with the program's depthwise convolution as with
+// OpenCV's own, for every fixture face.
+TEST(FaceModels, depthwiseConvolutionLeavesTheEmbeddingNetworkUnchanged)
+{
+    const ArcFaceEmbedder embedder;
+    const std::string model = embedder.modelPath().toStdString();
+    DepthwiseConvolution::stopUsingForNetworks();
+    cv::dnn::Net own = cv::dnn::readNetFromONNX(model);
+    DepthwiseConvolution::useForNetworks();
+    cv::dnn::Net ours = cv::dnn::readNetFromONNX(model);
+    for (const QString &person : people) {
+        for (const QString &path : photosOf(person)) {
+            SCOPED_TRACE(path.toStdString());
+            const QImage image = framed(path);
+            const std::optional<AlignedFace> aligned = FaceAligner::align(onlyFace(image), image);
+            ASSERT_TRUE(aligned);
+            QImage storage;
+            cv::Mat bgr;
+            cv::cvtColor(OpenCvImage::bgraView(aligned->image, storage), bgr, cv::COLOR_BGRA2BGR);
+            const cv::Mat blob = cv::dnn::blobFromImage(bgr, 1.0 / 128.0, cv::Size(112, 112), cv::Scalar(127, 127, 127), true);
+            own.setInput(blob);
+            const cv::Mat expected = own.forward().clone();
+            ours.setInput(blob);
+            const cv::Mat got = ours.forward().clone();
+            ASSERT_EQ(got.total(), expected.total());
+            EXPECT_LT(cv::norm(got, expected, cv::NORM_INF), 1e-4 * cv::norm(expected, cv::NORM_INF));
         }
     }
 }

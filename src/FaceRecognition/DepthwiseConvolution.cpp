@@ -19,7 +19,8 @@ int outputSide(int side, int padBefore, int padAfter, int stride)
 }
 
 // One channel: the plane copied into a zero border first, so the inner loop has no bounds checks.
-void channel(const float *in, int height, int width, const float *k, float bias, const Shape &shape, float *out,
+// Built twice, for processors with AVX2 and FMA and for any other, and picked when loaded.
+__attribute__((target_clones("arch=haswell", "default"))) void channel(const float *in, int height, int width, const float *k, float bias, const Shape &shape, float *out,
              int outHeight, int outWidth, std::vector<float> &padded)
 {
     const int paddedWidth = std::max(width + shape.padLeft + shape.padRight, (outWidth - 1) * shape.stride + 3);

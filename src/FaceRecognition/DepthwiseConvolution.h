@@ -14,7 +14,6 @@ struct Shape {
 // `input` N x C x H x W floats; `weights` C x 1 x 3 x 3; `bias` C floats or empty. Returns
 // N x C x OH x OW with OH = (H + padTop + padBottom - 3) / stride + 1, likewise OW.
 cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape);
-void applyInto(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape, cv::Mat &output);
 
 // Makes networks loaded from now on use it for their 3 x 3 depthwise convolutions (every other
 // convolution stays OpenCV's). Process-wide and idempotent; thread-safe.

@@ -60,29 +60,38 @@ private:
         // Without its landmark model the detector cannot run: fail on every frame, with or without
         // a face in view, rather than report empty frames until someone stands before the camera.
         shapePredictor();
-        // The HOG detector keeps scratch state while it scans: one scan at a time per copy.
-        HogDetector detector;
+        // The HOG detector keeps scratch state while it scans: one scan at a time per copy. Copies
+        // are kept for the next scans (copying one costs a fair share of a small region's scan).
+        std::unique_ptr<HogDetector> detector;
         {
             std::lock_guard lock(m_mutex);
             if (!m_detector)
                 m_detector = std::make_unique<HogDetector>(dlib::get_frontal_face_detector());
-            if (pyramidLevels == 0) {
-                detector = *m_detector;
+            auto &idle = m_idleDetectors[pyramidLevels];
+            if (!idle.empty()) {
+                detector = std::move(idle.back());
+                idle.pop_back();
+            } else if (pyramidLevels == 0) {
+                detector = std::make_unique<HogDetector>(*m_detector);
             } else {
-                auto &limited = m_limitedDetectors[pyramidLevels];
-                if (!limited) {
-                    // The same weights over a shorter pyramid.
-                    HogDetector::image_scanner_type scanner;
-                    scanner.copy_configuration(m_detector->get_scanner());
-                    scanner.set_max_pyramid_levels(static_cast<unsigned long>(pyramidLevels));
-                    std::vector<HogDetector::feature_vector_type> weights;
-                    for (unsigned long i = 0; i < m_detector->num_detectors(); ++i)
-                        weights.push_back(m_detector->get_w(i));
-                    limited = std::make_unique<HogDetector>(scanner, m_detector->get_overlap_tester(), weights);
-                }
-                detector = *limited;
+                // The same weights over a shorter pyramid.
+                HogDetector::image_scanner_type scanner;
+                scanner.copy_configuration(m_detector->get_scanner());
+                scanner.set_max_pyramid_levels(static_cast<unsigned long>(pyramidLevels));
+                std::vector<HogDetector::feature_vector_type> weights;
+                for (unsigned long i = 0; i < m_detector->num_detectors(); ++i)
+                    weights.push_back(m_detector->get_w(i));
+                detector = std::make_unique<HogDetector>(scanner, m_detector->get_overlap_tester(), weights);
             }
         }
+        QList<QRectF> faces = scanWith(*detector, grey);
+        std::lock_guard lock(m_mutex);
+        m_idleDetectors[pyramidLevels].push_back(std::move(detector));
+        return faces;
+    }
+
+    static QList<QRectF> scanWith(HogDetector &detector, const cv::Mat &grey)
+    {
         const dlib::cv_image<unsigned char> image(grey);
         QList<QRectF> faces;
         for (const dlib::rectangle &r : detector(image))
@@ -121,7 +130,9 @@ private:
     const QString m_shapePredictorPath;
     std::mutex m_mutex;
     std::unique_ptr<HogDetector> m_detector;
-    std::map<int, std::unique_ptr<HogDetector>> m_limitedDetectors;  // by pyramid levels
+    // Copies not scanning now, by pyramid levels (0: the whole pyramid); at most one per thread
+    // that ever scanned at once.
+    std::map<int, std::vector<std::unique_ptr<HogDetector>>> m_idleDetectors;
     std::unique_ptr<dlib::shape_predictor> m_predictor;  // read-only once loaded
     bool m_failureLogged = false;
 };

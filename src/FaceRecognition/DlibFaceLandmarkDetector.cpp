@@ -1,7 +1,8 @@
-// The one source file that includes dlib: its headers are heavy to compile.
+// With PackedShapePredictor, the only source files that include dlib: its headers are heavy to compile.
 #include "FaceLandmarkDetector.h"
 #include "FaceDetectionLog.h"
 #include "FaceRecognitionError.h"
+#include "PackedShapePredictor.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <dlib/opencv/cv_image.h>
 #include <dlib/serialize.h>
 
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -32,7 +34,7 @@ public:
 
     QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
     {
-        const dlib::shape_predictor &predictor = shapePredictor();
+        const PackedShapePredictor &predictor = shapePredictor();
         const dlib::cv_image<unsigned char> image(grey);
         QList<QList<QPointF>> result;
         result.reserve(faces.size());
@@ -99,7 +101,7 @@ private:
         return faces;
     }
 
-    const dlib::shape_predictor &shapePredictor()
+    const PackedShapePredictor &shapePredictor()
     {
         std::lock_guard lock(m_mutex);
         if (m_predictor)
@@ -107,9 +109,12 @@ private:
         // Tried again on every call (installing the model needs no restart), logged only once.
         if (!QFileInfo(m_shapePredictorPath).isFile())
             fail(QStringLiteral("The face landmark model is missing: ") + m_shapePredictorPath);
-        auto predictor = std::make_unique<dlib::shape_predictor>();
+        std::unique_ptr<PackedShapePredictor> predictor;
         try {
-            dlib::deserialize(m_shapePredictorPath.toStdString()) >> *predictor;
+            std::ifstream in(m_shapePredictorPath.toStdString(), std::ios::binary);
+            if (!in)
+                throw dlib::serialization_error("the file cannot be opened");
+            predictor = std::make_unique<PackedShapePredictor>(in);
         } catch (const std::exception &error) {
             fail(QStringLiteral("The face landmark model could not be read: ") + QString::fromUtf8(error.what()));
         }
@@ -133,7 +138,7 @@ private:
     // Copies not scanning now, by pyramid levels (0: the whole pyramid); at most one per thread
     // that ever scanned at once.
     std::map<int, std::vector<std::unique_ptr<HogDetector>>> m_idleDetectors;
-    std::unique_ptr<dlib::shape_predictor> m_predictor;  // read-only once loaded
+    std::unique_ptr<PackedShapePredictor> m_predictor;  // read-only once loaded
     bool m_failureLogged = false;
 };
 

@@ -12,7 +12,7 @@
 // platform's face detection). Point order is the common 68-point annotation: jaw 0-16, brows
 // 17-26, nose bridge 27-30, lower nose 31-35, eyes 36-47, outer lips 48-59, inner lips 60-67;
 // "left" features first are those on the image's left. Coordinates are pixels of the grey image
-// given, origin top-left. Both calls throw FaceDetectionError when the detector cannot run.
+// given, origin top-left. Every call throws FaceDetectionError when the detector cannot run.
 class FaceLandmarkDetector {
 public:
     // The side, in pixels of the scanned image, of the smallest face box the detector gives.

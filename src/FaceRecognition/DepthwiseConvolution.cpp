@@ -21,9 +21,8 @@ int outputSide(int side, int padBefore, int padAfter, int stride)
 // One channel: the plane copied into a zero border first, so the inner loop has no bounds checks.
 // At stride 1 every position of the padded rows is computed in one long run (the few past each
 // row's end are dropped): planes of 7 or 14 columns would leave vector units mostly idle.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void channel(
-    const float *in, int height, int width, const float *k, float bias, const Shape &shape, float *out, int outHeight,
-    int outWidth, std::vector<float> &padded, std::vector<float> &rows)
+void channel(const float *in, int height, int width, const float *k, float bias, const Shape &shape, float *out,
+             int outHeight, int outWidth, std::vector<float> &padded, std::vector<float> &rows)
 {
     const int s = shape.stride;
     const int paddedWidth = std::max(width + shape.padLeft + shape.padRight, (outWidth - 1) * s + 3);

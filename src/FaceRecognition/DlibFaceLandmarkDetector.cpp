@@ -1,7 +1,8 @@
-// The one source file that includes dlib: its headers are heavy to compile.
+// With PackedShapePredictor, the only source files that include dlib: its headers are heavy to compile.
 #include "FaceLandmarkDetector.h"
 #include "FaceDetectionLog.h"
 #include "FaceRecognitionError.h"
+#include "PackedShapePredictor.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <dlib/opencv/cv_image.h>
 #include <dlib/serialize.h>
 
+#include <fstream>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -22,31 +25,16 @@ public:
     {
     }
 
-    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override
+    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override { return scan(grey, 0); }
+
+    QList<QRectF> detectFaceRectanglesUpTo(const cv::Mat &grey, int pyramidLevels) override
     {
-        if (grey.empty() || grey.type() != CV_8UC1)
-            throw FaceDetectionError(QStringLiteral("The face detector needs an 8-bit grey image."));
-        // Without its landmark model the detector cannot run: fail on every frame, with or without
-        // a face in view, rather than report empty frames until someone stands before the camera.
-        shapePredictor();
-        // The HOG detector keeps scratch state while it scans: one scan at a time per copy.
-        dlib::frontal_face_detector detector;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_detector)
-                m_detector = std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector());
-            detector = *m_detector;
-        }
-        const dlib::cv_image<unsigned char> image(grey);
-        QList<QRectF> faces;
-        for (const dlib::rectangle &r : detector(image))
-            faces.append(QRectF(r.left(), r.top(), r.width(), r.height()));
-        return faces;
+        return scan(grey, std::max(1, pyramidLevels));
     }
 
     QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
     {
-        const dlib::shape_predictor &predictor = shapePredictor();
+        const PackedShapePredictor &predictor = shapePredictor();
         const dlib::cv_image<unsigned char> image(grey);
         QList<QList<QPointF>> result;
         result.reserve(faces.size());
@@ -64,7 +52,56 @@ public:
     }
 
 private:
-    const dlib::shape_predictor &shapePredictor()
+    using HogDetector = dlib::frontal_face_detector;
+
+    // Levels 0: the whole pyramid.
+    QList<QRectF> scan(const cv::Mat &grey, int pyramidLevels)
+    {
+        if (grey.empty() || grey.type() != CV_8UC1)
+            throw FaceDetectionError(QStringLiteral("The face detector needs an 8-bit grey image."));
+        // Without its landmark model the detector cannot run: fail on every frame, with or without
+        // a face in view, rather than report empty frames until someone stands before the camera.
+        shapePredictor();
+        // The HOG detector keeps scratch state while it scans: one scan at a time per copy. Copies
+        // are kept for the next scans (copying one costs a fair share of a small region's scan).
+        std::unique_ptr<HogDetector> detector;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_detector)
+                m_detector = std::make_unique<HogDetector>(dlib::get_frontal_face_detector());
+            auto &idle = m_idleDetectors[pyramidLevels];
+            if (!idle.empty()) {
+                detector = std::move(idle.back());
+                idle.pop_back();
+            } else if (pyramidLevels == 0) {
+                detector = std::make_unique<HogDetector>(*m_detector);
+            } else {
+                // The same weights over a shorter pyramid.
+                HogDetector::image_scanner_type scanner;
+                scanner.copy_configuration(m_detector->get_scanner());
+                scanner.set_max_pyramid_levels(static_cast<unsigned long>(pyramidLevels));
+                std::vector<HogDetector::feature_vector_type> weights;
+                for (unsigned long i = 0; i < m_detector->num_detectors(); ++i)
+                    weights.push_back(m_detector->get_w(i));
+                detector = std::make_unique<HogDetector>(scanner, m_detector->get_overlap_tester(), weights);
+            }
+        }
+        QList<QRectF> faces = scanWith(*detector, grey);
+        std::lock_guard lock(m_mutex);
+        m_idleDetectors[pyramidLevels].push_back(std::move(detector));
+        return faces;
+    }
+
+    static QList<QRectF> scanWith(HogDetector &detector, const cv::Mat &grey)
+    {
+        const dlib::cv_image<unsigned char> image(grey);
+        QList<QRectF> faces;
+        for (const dlib::rectangle &r : detector(image))
+            faces.append(QRectF(r.left(), r.top(), r.width(), r.height()));
+        return faces;
+    }
+
+    const PackedShapePredictor &shapePredictor()
     {
         std::lock_guard lock(m_mutex);
         if (m_predictor)
@@ -72,9 +109,12 @@ private:
         // Tried again on every call (installing the model needs no restart), logged only once.
         if (!QFileInfo(m_shapePredictorPath).isFile())
             fail(QStringLiteral("The face landmark model is missing: ") + m_shapePredictorPath);
-        auto predictor = std::make_unique<dlib::shape_predictor>();
+        std::unique_ptr<PackedShapePredictor> predictor;
         try {
-            dlib::deserialize(m_shapePredictorPath.toStdString()) >> *predictor;
+            std::ifstream in(m_shapePredictorPath.toStdString(), std::ios::binary);
+            if (!in)
+                throw dlib::serialization_error("the file cannot be opened");
+            predictor = std::make_unique<PackedShapePredictor>(in);
         } catch (const std::exception &error) {
             fail(QStringLiteral("The face landmark model could not be read: ") + QString::fromUtf8(error.what()));
         }
@@ -94,8 +134,11 @@ private:
 
     const QString m_shapePredictorPath;
     std::mutex m_mutex;
-    std::unique_ptr<dlib::frontal_face_detector> m_detector;
-    std::unique_ptr<dlib::shape_predictor> m_predictor;  // read-only once loaded
+    std::unique_ptr<HogDetector> m_detector;
+    // Copies not scanning now, by pyramid levels (0: the whole pyramid); at most one per thread
+    // that ever scanned at once.
+    std::map<int, std::vector<std::unique_ptr<HogDetector>>> m_idleDetectors;
+    std::unique_ptr<PackedShapePredictor> m_predictor;  // read-only once loaded
     bool m_failureLogged = false;
 };
 

@@ -40,21 +40,22 @@ QList<DetectedFace> detectFaces(const QImage &image)
     return detectFaces(image, *FaceLandmarkDetector::shared());
 }
 
-QList<DetectedFace> detectFaces(const QImage &image, FaceLandmarkDetector &detector)
+namespace {
+
+// A tracked face's box is about this share of the rectangle around its landmarks.
+constexpr double detectorBoxPerLandmarkBox = 0.92;
+// The region searched around a tracked face: its box grown by this share of its side on every
+// side, room for a head moving quickly between two frames.
+constexpr double trackingMargin = 0.3;
+// Pyramid levels for a tracked face: sizes from 0.85 to 1.2 times the previous face's.
+constexpr int trackingPyramidLevels = 3;
+// Faces found there whose landmark box is this many times larger or smaller than before are
+// left to the whole frame's scan.
+constexpr double trackedSizeChange = 1.3;
+
+QList<DetectedFace> facesAt(const cv::Mat &grey, const QList<QRectF> &boxes, const QSize &size,
+                            FaceLandmarkDetector &detector)
 {
-    if (image.isNull())
-        throw FaceDetectionError(QStringLiteral("The image to search for faces is empty."));
-
-    const QSize size = image.size();
-    const double scale = std::min(1.0, double(detectionLongSide) / std::max(size.width(), size.height()));
-    const cv::Mat grey = OpenCvImage::grey(image);
-    cv::Mat scanned = grey;
-    if (scale < 1.0)
-        cv::resize(grey, scanned, cv::Size(), scale, scale, cv::INTER_AREA);
-
-    QList<QRectF> boxes;
-    for (const QRectF &r : detector.detectFaceRectangles(scanned))
-        boxes.append(QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale));
     if (boxes.isEmpty())
         return {};
 
@@ -82,6 +83,73 @@ QList<DetectedFace> detectFaces(const QImage &image, FaceLandmarkDetector &detec
             face.quality = CaptureQuality::score(*m);
         faces.append(face);
     }
+    return faces;
+}
+
+cv::Mat greyOf(const QImage &image)
+{
+    if (image.isNull())
+        throw FaceDetectionError(QStringLiteral("The image to search for faces is empty."));
+    return OpenCvImage::grey(image);
+}
+
+} // namespace
+
+QList<DetectedFace> detectFaces(const QImage &image, FaceLandmarkDetector &detector)
+{
+    const cv::Mat grey = greyOf(image);
+    const QSize size = image.size();
+    const double scale = std::min(1.0, double(detectionLongSide) / std::max(size.width(), size.height()));
+    cv::Mat scanned = grey;
+    if (scale < 1.0)
+        cv::resize(grey, scanned, cv::Size(), scale, scale, cv::INTER_AREA);
+
+    QList<QRectF> boxes;
+    for (const QRectF &r : detector.detectFaceRectangles(scanned))
+        boxes.append(QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale));
+    return facesAt(grey, boxes, size, detector);
+}
+
+QList<DetectedFace> detectFacesNear(const QImage &image, const QRectF &near)
+{
+    return detectFacesNear(image, near, *FaceLandmarkDetector::shared());
+}
+
+QList<DetectedFace> detectFacesNear(const QImage &image, const QRectF &near, FaceLandmarkDetector &detector)
+{
+    const cv::Mat grey = greyOf(image);
+    const QSize size = image.size();
+    const QRectF previous = DetectedFace::pixelBox(near, size);
+    const double side = std::max(previous.width(), previous.height());
+    if (!std::isfinite(side) || !std::isfinite(previous.x()) || !std::isfinite(previous.y()) || side < 1)
+        return {};
+    const QRectF grown = previous.adjusted(-trackingMargin * side, -trackingMargin * side, trackingMargin * side,
+                                           trackingMargin * side);
+    const QRect region = grown.intersected(QRectF(0, 0, size.width(), size.height())).toAlignedRect()
+                             .intersected(QRect(QPoint(), size));
+    // The previous face at the middle level of the short pyramid.
+    const double middleSide = FaceLandmarkDetector::smallestFaceSide * std::pow(1.2, (trackingPyramidLevels - 1) / 2.0);
+    const double scale = middleSide / (detectorBoxPerLandmarkBox * side);
+    const int scaledWidth = int(std::lround(region.width() * scale));
+    const int scaledHeight = int(std::lround(region.height() * scale));
+    if (scaledWidth < FaceLandmarkDetector::smallestFaceSide || scaledHeight < FaceLandmarkDetector::smallestFaceSide)
+        return {};
+
+    cv::Mat scanned;
+    cv::resize(grey(cv::Rect(region.x(), region.y(), region.width(), region.height())), scanned,
+               cv::Size(scaledWidth, scaledHeight), 0, 0, scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    const double sx = double(region.width()) / scaledWidth;
+    const double sy = double(region.height()) / scaledHeight;
+    QList<QRectF> boxes;
+    for (const QRectF &r : detector.detectFaceRectanglesUpTo(scanned, trackingPyramidLevels))
+        boxes.append(QRectF(region.x() + r.x() * sx, region.y() + r.y() * sy, r.width() * sx, r.height() * sy));
+    QList<DetectedFace> faces = facesAt(grey, boxes, size, detector);
+    // A face much smaller than the scan's smallest size is still found at times, but too coarse
+    // for good landmarks: the whole frame's scan measures it better.
+    faces.removeIf([side](const DetectedFace &face) {
+        const double ratio = std::max(face.boundingBox.width(), face.boundingBox.height()) / side;
+        return !(ratio >= 1 / trackedSizeChange && ratio <= trackedSizeChange);
+    });
     return faces;
 }
 

@@ -7,6 +7,8 @@
 #include "LandmarkGeometry.h"
 #include "OpenCvImage.h"
 
+#include <algorithm>
+
 namespace FaceFrameMeasurement {
 
 std::optional<QRect> glareCropRect(const QRectF &faceBox, const QSize &imageSize, const QSize &sourceSize)
@@ -84,8 +86,14 @@ std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const Fac
 {
     MeasuredFace measured;
     try {
-        const QList<DetectedFace> faces = FaceDetector::detectFaces(frame.image);
-        const std::optional<DetectedFace> face = FaceRecognitionPipeline::selectDominantFace(faces, preferNear);
+        std::optional<DetectedFace> face;
+        // The face of the previous frame is looked for where it was first, and the whole frame
+        // scanned only when it is not there.
+        if (preferNear)
+            face = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFacesNear(frame.image, *preferNear),
+                                                               preferNear);
+        if (!face)
+            face = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(frame.image), preferNear);
         if (!face)
             return std::nullopt;
         measured.result = pipeline.recognize(*face, frame.image);
@@ -95,17 +103,25 @@ std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const Fac
     const DetectedFace &face = measured.result.face;
     LivenessFrame &liveness = measured.liveness;
 
-    QImage crop;
-    if (const auto rect = glareCropRect(face.boundingBox, frame.image.size(), frame.sourceSize))
-        crop = glareCrop(frame.source, *rect);
     liveness.timestamp = clock.now();
 
     QImage imageStorage;
     liveness.deviceOverlapFraction =
         DeviceBezelDetector::detect(OpenCvImage::bgraView(frame.image, imageStorage), face.boundingBox).overlapFraction;
-    if (!crop.isNull()) {
-        QImage cropStorage;
-        liveness.glare = GlareCueExtractor::extract(OpenCvImage::bgraView(crop, cropStorage));
+    if (const auto rect = glareCropRect(face.boundingBox, frame.image.size(), frame.sourceSize)) {
+        const bool bgra = frame.source.format() == QImage::Format_ARGB32 || frame.source.format() == QImage::Format_RGB32
+            || frame.source.format() == QImage::Format_ARGB32_Premultiplied;
+        if (bgra && std::max(rect->width(), rect->height()) <= glareCropMaximumSide
+            && frame.source.rect().contains(*rect)) {
+            // Read in place: a copy of the crop costs more than the reading.
+            QImage sourceStorage;
+            const cv::Mat source = OpenCvImage::bgraView(frame.source, sourceStorage);
+            liveness.glare =
+                GlareCueExtractor::extract(source(cv::Rect(rect->x(), rect->y(), rect->width(), rect->height())));
+        } else if (const QImage crop = glareCrop(frame.source, *rect); !crop.isNull()) {
+            QImage cropStorage;
+            liveness.glare = GlareCueExtractor::extract(OpenCvImage::bgraView(crop, cropStorage));
+        }
     }
     liveness.yaw = face.yaw;
     if (face.landmarks)

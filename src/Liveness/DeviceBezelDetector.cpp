@@ -2,11 +2,24 @@
 
 #include "RectangleDetector.h"
 
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
 namespace DeviceBezelDetector {
+
+namespace {
+constexpr int halfSizeFrom = 240;  // the shorter side of the half-size copy, at least
+} // namespace
 
 DeviceBezelObservation detect(const cv::Mat &image, const QRectF &faceBoundingBox)
 {
-    const auto results = RectangleDetector::detectRectangles(image, RectangleDetectionRequest{});
+    // Frames of 480 pixels or more are searched at half size: a device held up to the camera is
+    // still well over a hundred pixels tall there, and edges and outlines cost a quarter.
+    cv::Mat working = image;
+    if (!image.empty() && std::min(image.cols, image.rows) >= 2 * halfSizeFrom)
+        cv::resize(image, working, cv::Size(image.cols / 2, image.rows / 2), 0, 0, cv::INTER_AREA);
+    const auto results = RectangleDetector::detectRectangles(working, RectangleDetectionRequest{});
     if (!results || results->isEmpty())
         return {};
     const double width = image.cols;

@@ -35,11 +35,17 @@ std::optional<GlareSample> extract(const cv::Mat &faceCrop)
         const cv::Vec4b *row = bgra.ptr<cv::Vec4b>(y);
         const int cellRow = std::min(7, y * 8 / height);
         for (int x = 0; x < width; ++x) {
-            // Premultiplied, as drawn into an RGBA bitmap: translucent pixels darken.
-            const float alpha = float(row[x][3]) / 255.0f;
-            const float b = std::round(float(row[x][0]) * alpha);
-            const float g = std::round(float(row[x][1]) * alpha);
-            const float r = std::round(float(row[x][2]) * alpha);
+            // Premultiplied, as drawn into an RGBA bitmap: translucent pixels darken (an opaque
+            // one, a camera's every pixel, is its own premultiplied value).
+            float b = row[x][0];
+            float g = row[x][1];
+            float r = row[x][2];
+            if (row[x][3] != 255) {
+                const float alpha = float(row[x][3]) / 255.0f;
+                b = std::round(b * alpha);
+                g = std::round(g * alpha);
+                r = std::round(r * alpha);
+            }
             const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
             if (luma < 235.0f)
                 continue;

@@ -14,6 +14,7 @@ public:
     QList<QRectF> boxes;
     bool failLandmarks = false;
     QSize scannedSize;
+    int pyramidLevels = 0;  // of the last short scan
     QSize landmarkImageSize;
     int landmarkCalls = 0;
     QList<QRectF> landmarkBoxes;
@@ -22,6 +23,12 @@ public:
     {
         scannedSize = QSize(grey.cols, grey.rows);
         return boxes;
+    }
+
+    QList<QRectF> detectFaceRectanglesUpTo(const cv::Mat &grey, int levels) override
+    {
+        pyramidLevels = levels;
+        return detectFaceRectangles(grey);
     }
 
     QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
@@ -132,6 +139,50 @@ TEST(FaceDetector, detectorFailuresAreThrownWithoutAPartialList)
     detector.failLandmarks = true;
     EXPECT_THROW(FaceDetector::detectFaces(frame(640, 480), detector), FaceDetectionError);
     EXPECT_THROW(FaceDetector::detectFaces(QImage(), detector), FaceDetectionError);
+}
+
+// Around the previous face only the region holding it and its neighbourhood is scanned, at the
+// scale that makes that face the middle size of a three-level scan; boxes come back in frame
+// pixels and landmarks are placed on the whole frame.
+TEST(FaceDetector, nearAPreviousFaceOnlyItsNeighbourhoodIsScanned)
+{
+    struct Row {
+        const char *tag;
+        QRectF previous;    // frame pixels
+        QSize scannedSize;  // zero: nothing scanned
+    } rows[] = {
+        // The region is 1.6 times the face's side, scaled by 96 / (0.92 x side): 167 pixels.
+        {"face in the middle", QRectF(228, 148, 184, 184), QSize(167, 167)},
+        {"face at the frame's corner: the region is clipped", QRectF(0, 0, 184, 184), QSize(136, 136)},
+        {"small face: the region is enlarged", QRectF(300, 200, 80, 80), QSize(167, 167)},
+        {"no area", QRectF(300, 200, 0, 0), QSize()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeFaceLandmarkDetector detector;
+        detector.boxes = {QRectF(0, 0, 96, 96)};
+        const QRectF near = DetectedFace::normalizedBox(row.previous, QSize(640, 480));
+        const QList<DetectedFace> faces = FaceDetector::detectFacesNear(frame(640, 480), near, detector);
+        if (row.scannedSize.isEmpty()) {
+            EXPECT_TRUE(faces.isEmpty());
+            EXPECT_EQ(detector.scannedSize, QSize());
+            continue;
+        }
+        EXPECT_NEAR(detector.scannedSize.width(), row.scannedSize.width(), 1);
+        EXPECT_NEAR(detector.scannedSize.height(), row.scannedSize.height(), 1);
+        EXPECT_EQ(detector.pyramidLevels, 3);
+        EXPECT_EQ(detector.landmarkImageSize, QSize(640, 480));
+        ASSERT_EQ(faces.size(), 1);
+        // The scan's middle size is the previous face's detector box, 0.92 of its landmark box.
+        const double side = 0.92 * std::max(row.previous.width(), row.previous.height());
+        EXPECT_NEAR(detector.landmarkBoxes.value(0).width(), side, 1.5);
+        EXPECT_NEAR(faces.first().boundingBox.width(), side, 1.5);
+        const QRectF region = row.previous.adjusted(-0.3 * side / 0.92, -0.3 * side / 0.92, 0.3 * side / 0.92,
+                                                    0.3 * side / 0.92)
+                                  .intersected(QRectF(0, 0, 640, 480));
+        EXPECT_NEAR(faces.first().boundingBox.x(), region.x(), 1);
+        EXPECT_NEAR(faces.first().boundingBox.y(), region.y(), 1);
+    }
 }
 
 // The detector's boxes come in steps of its scanning window; the face box follows the landmarks.

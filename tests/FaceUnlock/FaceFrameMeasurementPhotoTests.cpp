@@ -109,6 +109,13 @@ TEST(FaceFrameMeasurementOnPhotos, measuresTheDominantFaceAndItsLivenessReadings
     const auto preferred = measureFaceFrame(frame, pipeline(), leftBox, clock);
     ASSERT_TRUE(preferred);
     EXPECT_LT(preferred->result.face.boundingBox.center().x(), 320);
+
+    // Nobody where the previous face was: the whole frame is searched, and the larger face wins.
+    const QRectF emptyCorner = DetectedFace::normalizedBox(QRectF(10, 10, 120, 120), frame.image.size());
+    const auto elsewhere = measureFaceFrame(frame, pipeline(), emptyCorner, clock);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_GT(elsewhere->result.face.boundingBox.center().x(), 320);
+    EXPECT_EQ(elsewhere->result.face.boundingBox, largest->result.face.boundingBox);
 }
 
 TEST(FaceFrameMeasurementOnPhotos, aFrameWithoutAPersonGivesNothing)

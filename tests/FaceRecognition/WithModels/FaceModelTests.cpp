@@ -1,5 +1,6 @@
 #include "ArcFaceEmbedder.h"
 #include "CaptureQuality.h"
+#include "DepthwiseConvolution.h"
 #include "FaceAligner.h"
 #include "FaceDetector.h"
 #include "FaceLandmarkDetector.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,59 @@ TEST(FaceModels, findsOneFaceInEveryFixtureAndNoneInTheDogs)
     const QList<DetectedFace> person = FaceDetector::detectFaces(scene(QStringLiteral("Tom_Cruise_avp_2014_4.jpg")));
     EXPECT_EQ(person.size(), 1);
     EXPECT_TRUE(FaceDetector::detectFaces(scene(QStringLiteral("dogs.jpg"))).isEmpty());
+}
+
+// Looking only near the previous frame's face finds the same face as the whole frame's scan
+// (within the landmarks' jitter) after the head moved or came closer or went back a little; near
+// a place without a face it finds nothing. A face much smaller than before may be missed there
+// (the whole frame is scanned then) but is never another face.
+TEST(FaceModels, searchNearThePreviousFaceFindsWhatTheWholeScanFinds)
+{
+    struct Row {
+        const char *tag;
+        int dx, dy;    // where the face was in the previous frame, relative to now
+        double scale;  // its size then, relative to now
+        bool found;
+    } rows[] = {
+        {"still", 0, 0, 1.0, true},
+        {"moved right", 24, 0, 1.0, true},
+        {"moved up and left", -20, 16, 1.0, true},
+        {"came 15 % closer", 0, 0, 0.87, true},
+        {"went 15 % back", 0, 0, 1.15, true},
+        {"somewhere else", -200, 0, 1.0, false},
+        {"twice as large before", 0, 0, 2.0, false},
+        {"half as large before", 0, 0, 0.5, false},
+    };
+    for (const QString &person : people) {
+        for (const QString &path : photosOf(person)) {
+            const QImage image = framed(path);
+            const DetectedFace whole = onlyFace(image);
+            for (const Row &row : rows) {
+                SCOPED_TRACE(path.toStdString() + " " + row.tag);
+                QRectF previous(QPointF(), whole.boundingBox.size() * row.scale);
+                previous.moveCenter(whole.boundingBox.center() + QPointF(row.dx, row.dy));
+                const QList<DetectedFace> near =
+                    FaceDetector::detectFacesNear(image, DetectedFace::normalizedBox(previous, image.size()));
+                if (!row.found) {
+                    EXPECT_TRUE(near.isEmpty());
+                    continue;
+                }
+                ASSERT_EQ(near.size(), 1);
+                const DetectedFace &face = near.first();
+                EXPECT_LT(QLineF(face.boundingBox.center(), whole.boundingBox.center()).length(), 4.0);
+                EXPECT_NEAR(face.boundingBox.width() / whole.boundingBox.width(), 1.0, 0.05);
+                ASSERT_TRUE(face.yaw && face.quality);
+                // The whole scan's own yaw moves by up to 0.16 when the photo shifts by a few pixels.
+                EXPECT_NEAR(*face.yaw, *whole.yaw, 0.16);
+                EXPECT_NEAR(*face.quality, *whole.quality, 0.05);
+            }
+        }
+    }
+    // No face near anything in the dogs' photo.
+    const QImage dogs = scene(QStringLiteral("dogs.jpg"));
+    for (const QRectF &previous : {QRectF(100, 100, 150, 150), QRectF(300, 200, 200, 200)}) {
+        EXPECT_TRUE(FaceDetector::detectFacesNear(dogs, DetectedFace::normalizedBox(previous, dogs.size())).isEmpty());
+    }
 }
 
 // A face grown step by step through the frame: its width is its real width (within the
@@ -328,6 +383,36 @@ TEST(FaceModels, realModelTellsThePeopleApart)
             if (other.name != person) {
                 EXPECT_FALSE(pipeline.bestMatch(pipeline.score(visitor, {other}), 0.66f)) << qPrintable(other.name);
             }
+        }
+    }
+}
+
+// The embedding network gives the same output with the program's depthwise convolution as with
+// OpenCV's own, for every fixture face.
+TEST(FaceModels, depthwiseConvolutionLeavesTheEmbeddingNetworkUnchanged)
+{
+    const ArcFaceEmbedder embedder;
+    const std::string model = embedder.modelPath().toStdString();
+    DepthwiseConvolution::stopUsingForNetworks();
+    cv::dnn::Net own = cv::dnn::readNetFromONNX(model);
+    DepthwiseConvolution::useForNetworks();
+    cv::dnn::Net ours = cv::dnn::readNetFromONNX(model);
+    for (const QString &person : people) {
+        for (const QString &path : photosOf(person)) {
+            SCOPED_TRACE(path.toStdString());
+            const QImage image = framed(path);
+            const std::optional<AlignedFace> aligned = FaceAligner::align(onlyFace(image), image);
+            ASSERT_TRUE(aligned);
+            QImage storage;
+            cv::Mat bgr;
+            cv::cvtColor(OpenCvImage::bgraView(aligned->image, storage), bgr, cv::COLOR_BGRA2BGR);
+            const cv::Mat blob = cv::dnn::blobFromImage(bgr, 1.0 / 128.0, cv::Size(112, 112), cv::Scalar(127, 127, 127), true);
+            own.setInput(blob);
+            const cv::Mat expected = own.forward().clone();
+            ours.setInput(blob);
+            const cv::Mat got = ours.forward().clone();
+            ASSERT_EQ(got.total(), expected.total());
+            EXPECT_LT(cv::norm(got, expected, cv::NORM_INF), 1e-4 * cv::norm(expected, cv::NORM_INF));
         }
     }
 }

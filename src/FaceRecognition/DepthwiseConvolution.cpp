@@ -1,0 +1,187 @@
+#include "DepthwiseConvolution.h"
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/dnn.hpp>
+#include <opencv2/dnn/all_layers.hpp>
+#include <opencv2/dnn/layer.hpp>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace DepthwiseConvolution {
+
+namespace {
+
+int outputSide(int side, int padBefore, int padAfter, int stride)
+{
+    return (side + padBefore + padAfter - 3) / stride + 1;
+}
+
+// One channel: the plane copied into a zero border first, so the inner loop has no bounds checks.
+// At stride 1 every position of the padded rows is computed in one long run (the few past each
+// row's end are dropped): planes of 7 or 14 columns would leave vector units mostly idle.
+void channel(const float *in, int height, int width, const float *k, float bias, const Shape &shape, float *out,
+             int outHeight, int outWidth, std::vector<float> &padded, std::vector<float> &rows)
+{
+    const int s = shape.stride;
+    const int paddedWidth = std::max(width + shape.padLeft + shape.padRight, (outWidth - 1) * s + 3);
+    // One spare row: the long run reads up to two columns past the last row.
+    const int paddedHeight = std::max(height + shape.padTop + shape.padBottom, (outHeight - 1) * s + 3) + 1;
+    padded.assign(size_t(paddedWidth) * size_t(paddedHeight), 0.0f);
+    for (int y = 0; y < height; ++y)
+        std::copy(in + size_t(y) * width, in + size_t(y + 1) * width,
+                  padded.begin() + ptrdiff_t(y + shape.padTop) * paddedWidth + shape.padLeft);
+    const float *p = padded.data();
+    if (s == 1) {
+        const int count = outHeight * paddedWidth;
+        rows.resize(size_t(count));
+        float *r = rows.data();
+        const float *p1 = p + paddedWidth;
+        const float *p2 = p1 + paddedWidth;
+        for (int i = 0; i < count; ++i)
+            r[i] = bias + k[0] * p[i] + k[1] * p[i + 1] + k[2] * p[i + 2] + k[3] * p1[i] + k[4] * p1[i + 1]
+                + k[5] * p1[i + 2] + k[6] * p2[i] + k[7] * p2[i + 1] + k[8] * p2[i + 2];
+        for (int oy = 0; oy < outHeight; ++oy)
+            std::copy(r + size_t(oy) * paddedWidth, r + size_t(oy) * paddedWidth + outWidth, out + size_t(oy) * outWidth);
+        return;
+    }
+    for (int oy = 0; oy < outHeight; ++oy) {
+        const float *r0 = p + size_t(oy * s) * paddedWidth;
+        const float *r1 = r0 + paddedWidth;
+        const float *r2 = r1 + paddedWidth;
+        float *o = out + size_t(oy) * outWidth;
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const int x = ox * s;
+            o[ox] = bias + k[0] * r0[x] + k[1] * r0[x + 1] + k[2] * r0[x + 2] + k[3] * r1[x] + k[4] * r1[x + 1]
+                + k[5] * r1[x + 2] + k[6] * r2[x] + k[7] * r2[x + 1] + k[8] * r2[x + 2];
+        }
+    }
+}
+
+void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape,
+             const cv::dnn::ActivationLayer *activation, cv::Mat &output)
+{
+    CV_Assert(input.dims == 4 && input.type() == CV_32F && input.isContinuous());
+    CV_Assert(weights.type() == CV_32F && int(weights.total()) == input.size[1] * 9 && weights.isContinuous());
+    CV_Assert(bias.empty() || (bias.type() == CV_32F && int(bias.total()) == input.size[1]));
+    const int batches = input.size[0];
+    const int channels = input.size[1];
+    const int height = input.size[2];
+    const int width = input.size[3];
+    const int outHeight = outputSide(height, shape.padTop, shape.padBottom, shape.stride);
+    const int outWidth = outputSide(width, shape.padLeft, shape.padRight, shape.stride);
+    const int size[] = {batches, channels, outHeight, outWidth};
+    output.create(4, size, CV_32F);
+    const float *in = input.ptr<float>();
+    const float *k = weights.ptr<float>();
+    const float *b = bias.empty() ? nullptr : bias.ptr<float>();
+    float *out = output.ptr<float>();
+    const size_t outPlane = size_t(outHeight) * outWidth;
+    cv::parallel_for_(cv::Range(0, batches * channels), [&](const cv::Range &range) {
+        std::vector<float> padded;
+        std::vector<float> rows;
+        for (int i = range.start; i < range.end; ++i) {
+            const int c = i % channels;
+            float *plane = out + size_t(i) * outPlane;
+            channel(in + size_t(i) * height * width, height, width, k + size_t(c) * 9, b ? b[c] : 0.0f, shape, plane,
+                    outHeight, outWidth, padded, rows);
+            if (activation)
+                activation->forwardSlice(plane, plane, int(outPlane), outPlane, c, c + 1);
+        }
+    });
+}
+
+class Layer final : public cv::dnn::Layer {
+public:
+    Layer(const cv::dnn::LayerParams &params, const Shape &shape) : cv::dnn::Layer(params), m_shape(shape)
+    {
+        blobs = params.blobs;
+    }
+
+    bool getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int, std::vector<cv::dnn::MatShape> &outputs,
+                         std::vector<cv::dnn::MatShape> &) const override
+    {
+        const cv::dnn::MatShape &in = inputs.at(0);
+        outputs.assign(1, cv::dnn::MatShape{in[0], in[1], outputSide(in[2], m_shape.padTop, m_shape.padBottom, m_shape.stride),
+                                            outputSide(in[3], m_shape.padLeft, m_shape.padRight, m_shape.stride)});
+        return false;
+    }
+
+    // The activation that follows (PReLU in the face model) runs on each plane as it is made.
+    bool setActivation(const cv::Ptr<cv::dnn::ActivationLayer> &layer) override
+    {
+        m_activation = layer;
+        return bool(layer);
+    }
+
+    void forward(cv::InputArrayOfArrays inputsArray, cv::OutputArrayOfArrays outputsArray, cv::OutputArrayOfArrays) override
+    {
+        std::vector<cv::Mat> inputs;
+        std::vector<cv::Mat> outputs;
+        inputsArray.getMatVector(inputs);
+        outputsArray.getMatVector(outputs);
+        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_shape, m_activation.get(), outputs.at(0));
+    }
+
+private:
+    Shape m_shape;
+    cv::Ptr<cv::dnn::ActivationLayer> m_activation;
+};
+
+cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
+{
+    cv::Ptr<cv::dnn::BaseConvolutionLayer> own = cv::dnn::ConvolutionLayer::create(params);
+    const cv::Mat weights = params.blobs.empty() ? cv::Mat() : params.blobs[0];
+    const bool depthwise3x3 = weights.dims == 4 && weights.type() == CV_32F && weights.size[1] == 1
+        && weights.size[2] == 3 && weights.size[3] == 3 && params.get<int>("group", 1) == weights.size[0]
+        && own->kernel_size == std::vector<size_t>{3, 3} && own->dilations == std::vector<size_t>{1, 1}
+        && own->strides.size() == 2 && own->strides[0] == own->strides[1] && own->strides[0] >= 1
+        && own->strides[0] <= 2 && own->pads_begin.size() == 2 && own->pads_end.size() == 2
+        && (own->padMode.empty()) && params.blobs.size() <= 2
+        && (params.blobs.size() < 2 || int(params.blobs[1].total()) == weights.size[0]);
+    if (!depthwise3x3)
+        return own;
+    Shape shape;
+    shape.stride = int(own->strides[0]);
+    shape.padTop = int(own->pads_begin[0]);
+    shape.padLeft = int(own->pads_begin[1]);
+    shape.padBottom = int(own->pads_end[0]);
+    shape.padRight = int(own->pads_end[1]);
+    return cv::makePtr<Layer>(params, shape);
+}
+
+} // namespace
+
+cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape)
+{
+    cv::Mat output;
+    convolve(input, weights, bias, shape, nullptr, output);
+    return output;
+}
+
+namespace {
+std::mutex s_registration;
+bool s_registered = false;
+} // namespace
+
+void useForNetworks()
+{
+    std::lock_guard lock(s_registration);
+    if (s_registered)
+        return;
+    // Stacked over OpenCV's own convolution, which it still creates for every other kind.
+    cv::dnn::LayerFactory::registerLayer("Convolution", create);
+    s_registered = true;
+}
+
+void stopUsingForNetworks()
+{
+    std::lock_guard lock(s_registration);
+    if (!s_registered)
+        return;
+    cv::dnn::LayerFactory::unregisterLayer("Convolution");
+    s_registered = false;
+}
+
+} // namespace DepthwiseConvolution

@@ -1,0 +1,42 @@
+#pragma once
+
+// Includes dlib: only for DlibFaceLandmarkDetector.cpp and its tests.
+#include <dlib/image_processing/full_object_detection.h>
+#include <dlib/image_processing/shape_predictor.h>
+#include <dlib/opencv/cv_image.h>
+
+#include <cstdlib>
+#include <istream>
+#include <memory>
+#include <vector>
+
+// dlib's landmark cascade (read from its own model file) with every leaf in one block of memory
+// the kernel may back with huge pages. dlib gives each of the model's 120,000 leaves an allocation
+// of its own, and the walk through 7,500 of them per face missed the cache and the page tables
+// on most. The same arithmetic in the same order: the same points as dlib's shape_predictor.
+class PackedShapePredictor {
+public:
+    // Reads what dlib's shape_predictor serialises; throws dlib::serialization_error.
+    explicit PackedShapePredictor(std::istream &in);
+
+    dlib::full_object_detection operator()(const dlib::cv_image<unsigned char> &image, const dlib::rectangle &box) const;
+
+private:
+    struct Tree {
+        std::vector<dlib::impl::split_feature> splits;
+        size_t firstLeaf = 0;  // floats into the leaf block
+    };
+    struct FreeBlock {
+        void operator()(float *block) const { std::free(block); }
+    };
+
+    void reserveLeaves(size_t floats);
+
+    dlib::matrix<float, 0, 1> m_initialShape;
+    std::vector<std::vector<Tree>> m_forests;
+    std::vector<std::vector<unsigned long>> m_anchors;
+    std::vector<std::vector<dlib::vector<float, 2>>> m_deltas;
+    std::unique_ptr<float[], FreeBlock> m_leaves;
+    size_t m_leafCapacity = 0;  // floats
+    size_t m_leafCount = 0;     // floats in use
+};

@@ -1,0 +1,77 @@
+#include "DepthwiseConvolution.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each channel filtered on its own by OpenCV's image filter over the zero-padded plane, then
+// sampled at the stride.
+cv::Mat reference(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
+                  const DepthwiseConvolution::Shape &shape)
+{
+    const int channels = input.size[1];
+    const int height = input.size[2];
+    const int width = input.size[3];
+    const int outHeight = (height + shape.padTop + shape.padBottom - 3) / shape.stride + 1;
+    const int outWidth = (width + shape.padLeft + shape.padRight - 3) / shape.stride + 1;
+    const int size[] = {1, channels, outHeight, outWidth};
+    cv::Mat output(4, size, CV_32F);
+    for (int c = 0; c < channels; ++c) {
+        const cv::Mat plane(height, width, CV_32F, const_cast<float *>(input.ptr<float>(0, c)));
+        cv::Mat padded;
+        cv::copyMakeBorder(plane, padded, shape.padTop, shape.padBottom + 2, shape.padLeft, shape.padRight + 2,
+                           cv::BORDER_CONSTANT, 0);
+        const cv::Mat kernel(3, 3, CV_32F, const_cast<float *>(weights.ptr<float>(c)));
+        cv::Mat filtered;
+        cv::filter2D(padded, filtered, CV_32F, kernel, cv::Point(0, 0), 0, cv::BORDER_CONSTANT);
+        cv::Mat out(outHeight, outWidth, CV_32F, output.ptr<float>(0, c));
+        for (int y = 0; y < outHeight; ++y)
+            for (int x = 0; x < outWidth; ++x)
+                out.at<float>(y, x) = filtered.at<float>(y * shape.stride, x * shape.stride)
+                    + (bias.empty() ? 0.0f : bias.at<float>(c));
+    }
+    return output;
+}
+
+} // namespace
+
+TEST(DepthwiseConvolution, equalsEachChannelFilteredOnItsOwn)
+{
+    struct Row {
+        const char *tag;
+        int channels, height, width;
+        DepthwiseConvolution::Shape shape;
+        bool bias;
+    } rows[] = {
+        {"stride 1, padded", 5, 14, 14, {1, 1, 1, 1, 1}, true},
+        {"stride 2, padded, odd side", 3, 15, 11, {2, 1, 1, 1, 1}, true},
+        {"stride 2, even side", 4, 56, 56, {2, 1, 1, 1, 1}, false},
+        {"no padding", 2, 7, 9, {1, 0, 0, 0, 0}, true},
+        {"padding on one side only", 3, 8, 8, {2, 0, 0, 1, 1}, false},
+        {"smallest plane", 6, 1, 1, {1, 1, 1, 1, 1}, true},
+    };
+    cv::RNG rng(7);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const int inputSize[] = {1, row.channels, row.height, row.width};
+        cv::Mat input(4, inputSize, CV_32F);
+        rng.fill(input, cv::RNG::UNIFORM, -1, 1);
+        const int weightSize[] = {row.channels, 1, 3, 3};
+        cv::Mat weights(4, weightSize, CV_32F);
+        rng.fill(weights, cv::RNG::UNIFORM, -1, 1);
+        cv::Mat bias;
+        if (row.bias) {
+            bias.create(row.channels, 1, CV_32F);
+            rng.fill(bias, cv::RNG::UNIFORM, -1, 1);
+        }
+        const cv::Mat got = DepthwiseConvolution::apply(input, weights, bias, row.shape);
+        const cv::Mat expected = reference(input, weights, bias, row.shape);
+        ASSERT_EQ(got.dims, 4);
+        for (int d = 0; d < 4; ++d)
+            ASSERT_EQ(got.size[d], expected.size[d]) << "dimension " << d;
+        EXPECT_LT(cv::norm(got, expected, cv::NORM_INF), 1e-5);
+    }
+}

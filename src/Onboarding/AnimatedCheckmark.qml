@@ -12,7 +12,7 @@ Item {
 
     Shape {
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
+        antialiasing: true
         ShapePath {
             strokeColor: root.color
             strokeWidth: root.lineWidth

@@ -136,7 +136,7 @@ Item {
             Loader {
                 id: onboarding
                 objectName: "onboarding"
-                readonly property QtObject flow: root.controller.onboardingFlow
+                readonly property QtObject flow: root.controller ? root.controller.onboardingFlow : null
                 anchors.fill: parent
                 active: root.model.contentKind === "onboarding" && onboarding.flow !== null
                 source: "qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml"

@@ -12,7 +12,8 @@ Rectangle {
     property QtObject flow
     property string panelStyle: "notch"
 
-    color: BrimletTheme.panel
+    // The notch body beneath is the panel colour; a filled panel would square its bottom corners.
+    color: "transparent"
 
     OnboardingPanelModel {
         id: panelModel

@@ -82,3 +82,8 @@ void LoopingVideoHost::scheduleRestart()
             m_player.play(m_movie);
     });
 }
+
+QUrl LoopingVideoHost::scanStill()
+{
+    return ScanMediaResources::stillUrl();
+}

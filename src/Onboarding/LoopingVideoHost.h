@@ -22,6 +22,8 @@ class LoopingVideoHost : public QObject {
     // Seconds.
     Q_PROPERTY(qreal pauseBetweenLoops READ pauseBetweenLoops WRITE setPauseBetweenLoops NOTIFY configurationChanged)
     Q_PROPERTY(bool hasMovie READ hasMovie NOTIFY configurationChanged)
+    // The scan still, shown beneath the glyph movie until its first picture is drawn.
+    Q_PROPERTY(QUrl scanStill READ scanStill CONSTANT)
 
 public:
     using MovieLocator = std::function<QUrl(const QString &)>;
@@ -39,6 +41,7 @@ public:
     qreal pauseBetweenLoops() const { return m_pause; }
     void setPauseBetweenLoops(qreal seconds) { configure(m_resourceName, seconds); }
     bool hasMovie() const { return !m_movie.isEmpty(); }
+    static QUrl scanStill();
     bool isRestartPending() const { return m_pendingRestart.isActive(); }
 
 Q_SIGNALS:

@@ -10,12 +10,23 @@ Item {
     property string resourceName
     // Seconds.
     property real pauseBetweenLoops: 2
+    // Shown beneath the movie (until its first picture); none by default.
+    property url stillSource
     readonly property alias host: host
 
     LoopingVideoHost {
         id: host
         resourceName: root.resourceName
         pauseBetweenLoops: root.pauseBetweenLoops
+    }
+
+    Image {
+        objectName: "still"
+        anchors.fill: parent
+        source: root.stillSource
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        visible: host.hasMovie
     }
 
     VideoOutput {

@@ -5,6 +5,8 @@
 #include <QEasingCurve>
 #include <QQmlEngine>
 
+#include <algorithm>
+
 namespace {
 
 OnboardingStep stepNamed(const QString &name)
@@ -107,4 +109,16 @@ qreal OnboardingMetrics::bottomPadding(const QString &style) const
 qreal OnboardingMetrics::enrollClusterTop(const QString &style) const
 {
     return styleNamed(style) == NotchPanelStyle::pill ? 30 : 40;
+}
+
+qreal OnboardingMetrics::fittedBottomPadding(NotchPanelStyle style, qreal panelHeight, qreal contentHeight)
+{
+    const Padding padding = contentPadding(style);
+    const qreal room = panelHeight - padding.top - contentHeight;
+    return std::clamp(room, 12.0, padding.bottom);
+}
+
+qreal OnboardingMetrics::fittedBottomPadding(const QString &style, qreal panelHeight, qreal contentHeight) const
+{
+    return fittedBottomPadding(styleNamed(style), panelHeight, contentHeight);
 }

@@ -51,6 +51,10 @@ public:
     Q_INVOKABLE qreal horizontalPadding(const QString &style) const;
     Q_INVOKABLE qreal topPadding(const QString &style) const;
     Q_INVOKABLE qreal bottomPadding(const QString &style) const;
+    // The style's bottom padding, given up (down to 12) where the content would otherwise be cut
+    // off at the panel's bottom edge.
+    static qreal fittedBottomPadding(NotchPanelStyle style, qreal panelHeight, qreal contentHeight);
+    Q_INVOKABLE qreal fittedBottomPadding(const QString &style, qreal panelHeight, qreal contentHeight) const;
     // The capture cluster's distance from the panel's top.
     Q_INVOKABLE qreal enrollClusterTop(const QString &style) const;
 };

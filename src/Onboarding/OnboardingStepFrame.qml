@@ -13,7 +13,10 @@ Rectangle {
     default property alias content: inner.data
     readonly property alias contentArea: inner
 
-    color: BrimletTheme.panel
+    readonly property real contentHeight: inner.children.length > 0 ? inner.children[0].implicitHeight : 0
+
+    // The notch body beneath is the panel colour; a filled frame would square its bottom corners.
+    color: "transparent"
 
     Item {
         id: inner
@@ -21,6 +24,6 @@ Rectangle {
         anchors.leftMargin: OnboardingMetrics.horizontalPadding(root.panelStyle)
         anchors.rightMargin: OnboardingMetrics.horizontalPadding(root.panelStyle)
         anchors.topMargin: root.horizontalOnly ? 0 : OnboardingMetrics.topPadding(root.panelStyle)
-        anchors.bottomMargin: root.horizontalOnly ? 0 : OnboardingMetrics.bottomPadding(root.panelStyle)
+        anchors.bottomMargin: root.horizontalOnly ? 0 : OnboardingMetrics.fittedBottomPadding(root.panelStyle, root.height, root.contentHeight)
     }
 }

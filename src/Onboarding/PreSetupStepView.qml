@@ -17,7 +17,6 @@ OnboardingStepFrame {
             spacing: 2
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 10
                 Layout.leftMargin: 4
                 spacing: 8
                 Text {

@@ -13,10 +13,9 @@ OnboardingStepFrame {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 8
+        spacing: 6
         Text {
             Layout.leftMargin: 4
-            Layout.topMargin: 14
             text: "Select camera"
             textFormat: Text.PlainText
             font: BrimletTheme.titleFont

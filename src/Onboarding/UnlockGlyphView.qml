@@ -4,4 +4,5 @@ import QtQuick
 LoopingVideoView {
     resourceName: "idleanimation"
     pauseBetweenLoops: 2.0
+    stillSource: host.scanStill
 }

@@ -80,6 +80,27 @@ TEST(OnboardingMetrics, contentPaddingOnlyPillTakesThePillNumbers)
     }
 }
 
+TEST(OnboardingMetrics, bottomPaddingGivesWayOnlyToContentThatWouldBeCut)
+{
+    struct Row {
+        const char *tag;
+        NotchPanelStyle style;
+        qreal panelHeight, contentHeight, padding;
+    };
+    const Row rows[] = {
+        {"fits: the style's padding", NotchPanelStyle::notch, 245, 150, 40},
+        {"fits exactly", NotchPanelStyle::notch, 245, 155, 40},
+        {"ten too tall", NotchPanelStyle::notch, 245, 165, 30},
+        {"far too tall: the floor", NotchPanelStyle::notch, 228, 200, 12},
+        {"pill fits", NotchPanelStyle::pill, 228, 100, 36},
+        {"pill too tall", NotchPanelStyle::pill, 228, 180, 16},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(OnboardingMetrics::fittedBottomPadding(row.style, row.panelHeight, row.contentHeight), row.padding);
+    }
+}
+
 TEST(EnrollmentSweepDirection, posesMapToDirectionsAndCentreToNone)
 {
     struct Row {

@@ -39,7 +39,11 @@
 #include "LockStateSource.h"
 #include "LogindSleepInhibitor.h"
 #include "MacUtilitiesStore.h"
+#include "EnrollmentSweepWindowController.h"
 #include "NotchOnboardingPresenter.h"
+#include "NotchPanel.h"
+#include "NotchWindowController.h"
+#include "QuickEnrollmentSweepPanels.h"
 #include "NetworkInterfaceSource.h"
 #include "NetworkMonitorStore.h"
 #include "NetworkPathMonitor.h"
@@ -265,6 +269,15 @@ void AppEnvironment::makeOnboarding()
     m_passwordVerifier = std::make_unique<PamAccountPasswordVerifier>();
     m_permissionHelp = std::make_unique<PermissionHelp>(UrlOpener::shared(), PermissionHelp::defaultFolder());
     m_onboardingPresenter = std::make_unique<NotchOnboardingPresenter>(m_overlay->controller());
+    m_sweepPanels = std::make_unique<QuickEnrollmentSweepPanels>();
+    m_sweepWindow = std::make_unique<EnrollmentSweepWindowController>(*m_sweepPanels, *QtScreenCatalog::shared(),
+                                                                      *BrimletSettings::shared(), Scheduler::shared());
+    // The notch panel stays above the sweep that washes the screen around it.
+    m_sweepWindow->didShowPanel = [overlay = &m_overlay->controller()] {
+        NotchPanel *panel = overlay->windowController()->panel();
+        if (panel && panel->isVisible())
+            panel->orderFront();
+    };
     OnboardingController::Services services{
         *BrimletSettings::shared(),
         Scheduler::shared(),
@@ -275,7 +288,7 @@ void AppEnvironment::makeOnboarding()
         *m_passwordVerifier,
         *m_permissionHelp,
         *m_onboardingPresenter,
-        nullptr,
+        m_sweepWindow.get(),
         [] { return CameraManager::createForSystem(); },
         [] { return std::make_unique<PipelineEnrollmentFrameAnalyzer>(std::make_unique<FaceRecognitionPipeline>()); },
         {},
@@ -309,6 +322,8 @@ AppEnvironment::~AppEnvironment()
     m_systemUtilities.reset();
     m_onboardingGate.reset();
     m_onboardingFlows.reset();
+    m_sweepWindow.reset();
+    m_sweepPanels.reset();
     m_sessionAutoLocker.reset();
     m_faceUnlockCoordinator.reset();
     m_updater.reset();
@@ -396,9 +411,7 @@ AppDelegate::Services AppEnvironment::delegateServices()
         *m_shellOverlay,
         *m_windows,
         *m_statusBar,
-        // The gate stays off while the overlay has no onboarding view: a first start would face an
-        // empty panel. With that view in place this becomes m_onboardingGate.get().
-        nullptr,
+        m_onboardingGate.get(),
         [this] { startLaunchServices(); },
         [updater] { updater->start(); },
         [updater] { return updater->isPresentingUpdateUI(); },

@@ -27,7 +27,9 @@ class IslandRuntime;
 class IslandSectionPreferences;
 class MacUtilitiesStore;
 class LibsecretSecretStore;
+class EnrollmentSweepWindowController;
 class NotchOnboardingPresenter;
+class QuickEnrollmentSweepPanels;
 class NetworkMonitorStore;
 class NotchShellOverlay;
 class OnboardingFlowGate;
@@ -128,6 +130,9 @@ private:
     std::unique_ptr<PamAccountPasswordVerifier> m_passwordVerifier;
     std::unique_ptr<PermissionHelp> m_permissionHelp;
     std::unique_ptr<NotchOnboardingPresenter> m_onboardingPresenter;
+    // The full-screen guidance sweep around the flows.
+    std::unique_ptr<QuickEnrollmentSweepPanels> m_sweepPanels;
+    std::unique_ptr<EnrollmentSweepWindowController> m_sweepWindow;
     std::unique_ptr<OnboardingFlows> m_onboardingFlows;
     std::unique_ptr<OnboardingFlowGate> m_onboardingGate;
 

@@ -131,6 +131,22 @@ Item {
                 Behavior on opacity { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
             }
 
+            // The onboarding flow's panels, drawn by the onboarding subsystem's root view loaded by
+            // its address (that subsystem sits above this one).
+            Loader {
+                id: onboarding
+                objectName: "onboarding"
+                readonly property QtObject flow: root.controller ? root.controller.onboardingFlow : null
+                anchors.fill: parent
+                active: root.model.contentKind === "onboarding" && onboarding.flow !== null
+                source: "qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml"
+                onLoaded: {
+                    item.anchors.fill = onboarding
+                    item.panelStyle = Qt.binding(() => root.model.panelStyle)
+                    item.flow = Qt.binding(() => onboarding.flow)
+                }
+            }
+
             MinimalUnlockView {
                 objectName: "minimalUnlock"
                 visible: root.model.isMinimalScan

@@ -74,18 +74,35 @@ expect_clean_exit() {
   fi
 }
 
-# 1. It starts, puts its icon in the tray and stays up.
+# 1. A first start shows the first-run flow in the notch at once, and SIGTERM ends it cleanly.
+start 0
+poll 100 has_notch || fail "a first start showed no setup flow in the notch"
+echo "ok: first-run flow in the notch $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
+kill -TERM "$pid"
+expect_clean_exit "first run" 0
+
+# Set up from here on: the notch stays closed until something asks for it.
+mkdir -p "$XDG_CONFIG_HOME/Brimlet"
+cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
+{"format": 1, "values": {
+  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
+JSON
+
+# 2. It starts, puts its icon in the tray and stays up, the notch not shown.
 start 1
 kill -0 "$pid" || fail "brimlet ended after start"
 echo "ok: tray icon $(icon_window)"
+sleep 1
+has_notch && fail "the notch window showed before anything asked for it"
 
-# 2. A desktop notification makes the notch window glow.
+# 3. A desktop notification makes the notch window glow.
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   --method org.freedesktop.Notifications.Notify test 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
 poll 100 has_notch || fail "the notch window never appeared"
 echo "ok: notch window $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
 
-# 3. A second start hands over to the first and exits 0.
+# 4. A second start hands over to the first and exits 0.
 status=0
 timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
 [ "$status" -eq 0 ] || fail "a second start exited with $status"
@@ -95,7 +112,7 @@ fi
 kill -0 "$pid" || fail "the first brimlet ended after a second start"
 echo "ok: second start handed over"
 
-# 4. "Quit" from the tray menu: the last item of the menu.
+# 5. "Quit" from the tray menu: the last item of the menu.
 mapped() { xwininfo -root -tree 2>/dev/null | grep -c '[Bb]rimlet' || true; }
 before="$(mapped)"
 xdotool mousemove --window "$(icon_window)" 8 8 click 3
@@ -104,7 +121,7 @@ xdotool key Up Return
 expect_clean_exit "Quit" 1
 echo "ok: quit from the menu"
 
-# 5. SIGTERM ends it as cleanly.
+# 6. SIGTERM ends it as cleanly.
 start 2
 kill -TERM "$pid"
 expect_clean_exit "SIGTERM" 2

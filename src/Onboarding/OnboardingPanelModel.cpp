@@ -1,0 +1,82 @@
+#include "OnboardingPanelModel.h"
+
+#include "OnboardingController.h"
+
+OnboardingPanelModel::OnboardingPanelModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void OnboardingPanelModel::setFlow(OnboardingController *flow)
+{
+    if (m_flow == flow)
+        return;
+    for (auto &connection : m_connections)
+        disconnect(connection);
+    m_flow = flow;
+    if (flow) {
+        int i = 0;
+        for (auto signal : {&OnboardingController::accessibilityGrantedChanged, &OnboardingController::cameraPermissionChanged,
+                            &OnboardingController::pendingNameChanged, &OnboardingController::isSavingPasswordChanged,
+                            &OnboardingController::enrollmentCompleteChanged, &OnboardingController::showCheckmarkChanged,
+                            &OnboardingController::isTooFarChanged, &OnboardingController::cameraPreviewVisibleChanged})
+            m_connections[i++] = connect(flow, signal, this, &OnboardingPanelModel::changed);
+    }
+    Q_EMIT flowChanged();
+    Q_EMIT changed();
+}
+
+bool OnboardingPanelModel::cameraGranted() const
+{
+    return m_flow && m_flow->cameraPermissionName() == QLatin1String("granted");
+}
+
+bool OnboardingPanelModel::permissionsNextEnabled() const
+{
+    return m_flow && m_flow->accessibilityGranted() && cameraGranted();
+}
+
+QString OnboardingPanelModel::nameButtonTitle() const
+{
+    return m_flow && m_flow->isEnrollmentOnly() ? QStringLiteral("Save") : QStringLiteral("Continue");
+}
+
+bool OnboardingPanelModel::nameConfirmEnabled() const
+{
+    // QString::trimmed drops spaces and line breaks alike.
+    return m_flow && !m_flow->pendingName().trimmed().isEmpty();
+}
+
+QString OnboardingPanelModel::passwordButtonTitle() const
+{
+    return m_flow && m_flow->isSavingPassword() ? QStringLiteral("Saving…") : QStringLiteral("Confirm");
+}
+
+void OnboardingPanelModel::setPasswordHasText(bool hasText)
+{
+    if (m_passwordHasText == hasText)
+        return;
+    m_passwordHasText = hasText;
+    Q_EMIT changed();
+}
+
+bool OnboardingPanelModel::passwordSubmitEnabled() const
+{
+    return m_flow && m_passwordHasText && !m_flow->isSavingPassword();
+}
+
+bool OnboardingPanelModel::showsEnrollClose() const
+{
+    return m_flow && !m_flow->enrollmentComplete() && !m_flow->showCheckmark();
+}
+
+bool OnboardingPanelModel::showsEnrollSkip() const
+{
+    return showsEnrollClose() && !m_flow->isEnrollmentOnly() && !m_flow->isPasswordOnly()
+        && !m_flow->isPostUpdateNotice();
+}
+
+bool OnboardingPanelModel::showsTooFar() const
+{
+    return m_flow && m_flow->isTooFar() && m_flow->cameraPreviewVisible() && !m_flow->showCheckmark();
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Onboarding
+
+// The two permissions; "Next" waits until both are granted (the flow polls them).
+OnboardingStepFrame {
+    id: root
+
+    property QtObject flow
+
+    OnboardingPanelModel {
+        id: panelModel
+        flow: root.flow
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+        Text {
+            Layout.leftMargin: 4
+            text: "Permissions"
+            textFormat: Text.PlainText
+            font: BrimletTheme.titleFont
+            color: BrimletTheme.textPrimary
+        }
+        PermissionRow {
+            objectName: "accessibilityRow"
+            Layout.fillWidth: true
+            title: "Accessibility"
+            detail: "Allow Brimlet to unlock your Mac"
+            granted: root.flow.accessibilityGranted
+            onGrant: root.flow.grantAccessibility()
+        }
+        PermissionRow {
+            objectName: "cameraRow"
+            Layout.fillWidth: true
+            title: "Camera"
+            detail: "Allow Brimlet to recognize your face"
+            granted: panelModel.cameraGranted
+            onGrant: root.flow.grantCamera()
+        }
+        StepButtonRow {
+            nextEnabled: panelModel.permissionsNextEnabled
+            onBack: root.flow.back()
+            onSkip: root.flow.skipFaceID()
+            onNext: root.flow.advance()
+        }
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The masked pill entry.
+PillTextField {
+    secure: true
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Onboarding
+
+// The plain statement that face unlock is a convenience. After an update it offers "No thanks"
+// (which quits) and "I understand"; in the first run "Back", "Skip Face ID" and "Continue".
+OnboardingStepFrame {
+    id: root
+
+    property QtObject flow
+    // Ends the application ("No thanks" after an update).
+    signal quitRequested
+
+    onQuitRequested: Qt.quit()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 7
+        SymbolImage {
+            Layout.leftMargin: 4
+            name: "exclamationmark.circle.fill"
+            size: 32
+            color: BrimletTheme.textPrimary
+        }
+        Text {
+            Layout.leftMargin: 4
+            Layout.fillWidth: true
+            text: "Brimlet is less secure than Apple’s Face ID or Touch ID."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: BrimletTheme.titleFont.family
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: BrimletTheme.textPrimary
+        }
+        Text {
+            Layout.leftMargin: 4
+            Layout.fillWidth: true
+            text: "It uses your Mac’s webcam for convenience, not high-security authentication."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: BrimletTheme.passwordCaptionFont
+            color: BrimletTheme.textSecondary
+        }
+        Item { Layout.fillHeight: true }
+        Row {
+            objectName: "postUpdateButtons"
+            visible: root.flow.isPostUpdateNotice
+            spacing: 8
+            PillButton {
+                objectName: "noThanksButton"
+                title: "No thanks"
+                buttonWidth: 150
+                onClicked: root.quitRequested()
+            }
+            PillButton {
+                objectName: "understandButton"
+                title: "I understand"
+                primary: true
+                buttonWidth: 150
+                isDefault: parent.visible
+                onClicked: root.flow.advance()
+            }
+        }
+        Row {
+            objectName: "firstRunButtons"
+            visible: !root.flow.isPostUpdateNotice
+            spacing: 8
+            PillButton {
+                objectName: "backButton"
+                title: "Back"
+                buttonWidth: 72
+                onClicked: root.flow.back()
+            }
+            PillButton {
+                objectName: "skipButton"
+                title: "Skip Face ID"
+                buttonWidth: 126
+                onClicked: root.flow.skipFaceID()
+            }
+            PillButton {
+                objectName: "continueButton"
+                title: "Continue"
+                primary: true
+                buttonWidth: 92
+                isDefault: parent.visible
+                onClicked: root.flow.advance()
+            }
+        }
+    }
+}

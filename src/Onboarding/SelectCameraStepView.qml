@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Onboarding
+
+// The camera used for enrolment and unlocking. Coming on screen reads the camera list afresh.
+OnboardingStepFrame {
+    id: root
+
+    property QtObject flow
+
+    Component.onCompleted: root.flow.cameraStepShown()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+        Text {
+            Layout.leftMargin: 4
+            text: "Select camera"
+            textFormat: Text.PlainText
+            font: BrimletTheme.titleFont
+            color: BrimletTheme.textPrimary
+        }
+        Text {
+            Layout.leftMargin: 4
+            Layout.fillWidth: true
+            text: "Used for Face enrollment and for unlocking your Mac"
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: BrimletTheme.passwordCaptionFont
+            color: BrimletTheme.textSecondary
+        }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 2 }
+        CameraSelectionPill {
+            objectName: "cameraPill"
+            Layout.fillWidth: true
+            label: root.flow.cameraSelectionLabel
+            devices: root.flow.cameraDevices
+            onSelected: deviceId => root.flow.selectCamera(deviceId)
+        }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
+        StepButtonRow {
+            onBack: root.flow.back()
+            onSkip: root.flow.skipFaceID()
+            onNext: root.flow.advance()
+        }
+    }
+}

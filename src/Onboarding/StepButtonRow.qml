@@ -1,0 +1,34 @@
+import QtQuick
+
+// "Back", "Skip Face ID" and "Next" under the permission, pre-setup and camera panels.
+Row {
+    id: root
+
+    property bool nextEnabled: true
+    signal back
+    signal skip
+    signal next
+
+    spacing: 8
+
+    PillButton {
+        objectName: "backButton"
+        title: "Back"
+        buttonWidth: 72
+        onClicked: root.back()
+    }
+    PillButton {
+        objectName: "skipButton"
+        title: "Skip Face ID"
+        buttonWidth: 126
+        onClicked: root.skip()
+    }
+    PillButton {
+        objectName: "nextButton"
+        title: "Next"
+        primary: true
+        buttonWidth: 92
+        isEnabled: root.nextEnabled
+        onClicked: root.next()
+    }
+}

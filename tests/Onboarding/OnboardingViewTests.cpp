@@ -1,0 +1,227 @@
+#include "OnboardingRig.h"
+
+#include "LogCapture.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The notch view over a real flow (fakes below it), with the panel's current step content.
+struct ViewRig {
+    explicit ViewRig(OnboardingController::Variant variant = OnboardingController::Variant::firstRun,
+                     const QString &style = QStringLiteral("notch"))
+    {
+        controller = rig.make(variant);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml")));
+        view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("flow"), QVariant::fromValue<QObject *>(controller.get())},
+             {QStringLiteral("panelStyle"), style}})));
+        if (!view)
+            ADD_FAILURE() << component.errorString().toStdString();
+    }
+    ~ViewRig() { view.reset(); }
+
+    QQuickItem *current() const { return view->property("current").value<QQuickItem *>(); }
+    QQuickItem *panel() const
+    {
+        const auto children = current()->childItems();
+        return children.isEmpty() ? nullptr : children.first();
+    }
+    QObject *find(const char *name) const { return current()->findChild<QObject *>(QString::fromLatin1(name)); }
+    void click(const char *name) const
+    {
+        QObject *button = find(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->property("isEnabled").toBool()) << name;
+        QMetaObject::invokeMethod(button, "clicked");
+    }
+
+    OnboardingRig rig;
+    std::unique_ptr<OnboardingController> controller;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> view;
+};
+
+} // namespace
+
+TEST(OnboardingNotchView, everyStepShowsItsOwnPanelAtThePanelSizeWithoutWarnings)
+{
+    struct Row {
+        OnboardingStep step;
+        const char *panel;
+        QSizeF size;
+    };
+    const Row rows[] = {
+        {OnboardingStep::intro, "IntroStepView", {380, 175}},
+        {OnboardingStep::permissions, "PermissionsStepView", {380, 245}},
+        {OnboardingStep::securityNotice, "SecurityNoticeStepView", {380, 310}},
+        {OnboardingStep::preSetup, "PreSetupStepView", {380, 220}},
+        {OnboardingStep::selectCamera, "SelectCameraStepView", {380, 228}},
+        {OnboardingStep::enroll, "EnrollStepView", {320, 344}},
+        {OnboardingStep::name, "NameStepView", {380, 230}},
+        {OnboardingStep::password, "PasswordStepView", {380, 260}},
+        {OnboardingStep::complete, "CompleteStepView", {380, 95}},
+    };
+    LogCapture log;
+    ViewRig v;
+    ASSERT_TRUE(v.view);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.panel);
+        v.controller->setStep(row.step);
+        QQuickItem *panel = v.panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(QString::fromLatin1(panel->metaObject()->className()).startsWith(QLatin1String(row.panel)))
+            << panel->metaObject()->className();
+        EXPECT_EQ(QSizeF(panel->width(), panel->height()), row.size);
+        EXPECT_EQ(QSizeF(v.view->implicitWidth(), v.view->implicitHeight()), row.size);
+    }
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(QLatin1String("qml"), Qt::CaseInsensitive)) << line.toStdString();
+}
+
+TEST(OnboardingNotchView, captureOnAPillIsTallerAndItsClusterStartsHigher)
+{
+    struct Row {
+        const char *style;
+        qreal height, clusterTop;
+    };
+    const Row rows[] = {{"notch", 344, 40}, {"pill", 350, 30}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.style);
+        ViewRig v(OnboardingController::Variant::firstRun, QString::fromLatin1(row.style));
+        v.controller->setStep(OnboardingStep::enroll);
+        EXPECT_EQ(v.panel()->height(), row.height);
+        auto *cluster = qobject_cast<QQuickItem *>(v.find("cameraCluster"));
+        ASSERT_NE(cluster, nullptr);
+        EXPECT_EQ(cluster->y(), row.clusterTop);
+    }
+}
+
+TEST(OnboardingNotchView, welcomePlaysItsSweepOnlyOnTheFirstShowing)
+{
+    ViewRig v;
+    EXPECT_EQ(v.rig.sweep.introCount, 1);
+    v.click("nextButton");
+    EXPECT_EQ(v.controller->step(), OnboardingStep::permissions);
+    v.click("backButton");
+    EXPECT_EQ(v.controller->step(), OnboardingStep::intro);
+    EXPECT_EQ(v.rig.sweep.introCount, 1);
+}
+
+TEST(OnboardingNotchView, permissionsNextWaitsForBothPermissions)
+{
+    ViewRig v;
+    v.rig.keys.setMayPostInput(false);
+    v.controller->resumeAt(OnboardingStep::permissions);
+    v.rig.clock.advance(1s);
+    auto *next = v.find("nextButton");
+    auto *accessibility = v.find("accessibilityRow");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(accessibility->property("granted").toBool());
+    EXPECT_FALSE(next->property("isEnabled").toBool());
+    v.rig.keys.setMayPostInput(true);
+    v.rig.clock.advance(1s);  // the flow's poll
+    EXPECT_TRUE(accessibility->property("granted").toBool());
+    EXPECT_EQ(v.find("cameraRow")->property("granted").toBool(), v.controller->cameraPermissionName() == QLatin1String("granted"));
+    EXPECT_EQ(next->property("isEnabled").toBool(), v.controller->cameraPermissionName() == QLatin1String("granted"));
+}
+
+TEST(OnboardingNotchView, securityNoticeOffersTheButtonsOfItsFlow)
+{
+    struct Row {
+        OnboardingController::Variant variant;
+        bool postUpdate;
+    };
+    const Row rows[] = {{OnboardingController::Variant::firstRun, false},
+                        {OnboardingController::Variant::postUpdateNotice, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.postUpdate);
+        ViewRig v(row.variant);
+        v.controller->setStep(OnboardingStep::securityNotice);
+        EXPECT_EQ(v.find("postUpdateButtons")->property("visible").toBool(), row.postUpdate);
+        EXPECT_EQ(v.find("firstRunButtons")->property("visible").toBool(), !row.postUpdate);
+        EXPECT_EQ(v.find("understandButton")->property("isDefault").toBool(), row.postUpdate);
+        EXPECT_EQ(v.find("continueButton")->property("isDefault").toBool(), !row.postUpdate);
+        v.click(row.postUpdate ? "understandButton" : "continueButton");
+        EXPECT_NE(v.controller->step(), OnboardingStep::securityNotice);
+    }
+}
+
+TEST(OnboardingNotchView, cameraPanelListsTheCamerasAndReportsTheChoice)
+{
+    ViewRig v;
+    v.controller->setStep(OnboardingStep::selectCamera);
+    auto *pill = v.find("cameraPill");
+    ASSERT_NE(pill, nullptr);
+    const QVariantList devices = pill->property("devices").toList();
+    ASSERT_EQ(devices.size(), v.rig.cameras.size());
+    const QString id = devices.first().toMap().value(QStringLiteral("id")).toString();
+    QMetaObject::invokeMethod(pill, "choose", Q_ARG(QVariant, id));
+    EXPECT_EQ(v.rig.settings.defaultCameraID(), id);
+    QMetaObject::invokeMethod(pill, "choose", Q_ARG(QVariant, QString()));
+    EXPECT_TRUE(v.rig.settings.defaultCameraID().isEmpty());
+}
+
+TEST(OnboardingNotchView, captureShowsSkipOnlyInTheFirstRun)
+{
+    struct Row {
+        OnboardingController::Variant variant;
+        bool skip;
+    };
+    const Row rows[] = {{OnboardingController::Variant::firstRun, true},
+                        {OnboardingController::Variant::enrollmentOnly, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.skip);
+        ViewRig v(row.variant);
+        v.controller->setStep(OnboardingStep::enroll);
+        EXPECT_EQ(v.find("skipButton")->property("visible").toBool(), row.skip);
+        EXPECT_TRUE(v.find("closeButton")->property("visible").toBool());
+        EXPECT_FALSE(v.find("checkmark")->property("visible").toBool());
+    }
+}
+
+TEST(OnboardingNotchView, nameFieldWritesThePendingNameAndBlankNamesCannotBeConfirmed)
+{
+    ViewRig v;
+    v.controller->setStep(OnboardingStep::name);
+    auto *field = v.find("nameField");
+    auto *confirm = v.find("confirmButton");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(confirm->property("title").toString(), QStringLiteral("Continue"));
+    struct Row {
+        const char *typed;
+        bool enabled;
+    };
+    const Row rows[] = {{"  \n ", false}, {"", false}, {"Ada", true}, {"<b>Ada</b>", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        QMetaObject::invokeMethod(field, "edited", Q_ARG(QString, QString::fromLatin1(row.typed)));
+        EXPECT_EQ(v.controller->pendingName(), QString::fromLatin1(row.typed));
+        EXPECT_EQ(confirm->property("isEnabled").toBool(), row.enabled);
+    }
+}
+
+TEST(OnboardingNotchView, passwordFieldStartsEmptyOnEveryEntryAndEnablesConfirmOnceTyped)
+{
+    ViewRig v;
+    v.controller->setStep(OnboardingStep::password);
+    auto *field = v.find("passwordField")->property("field").value<QObject *>();
+    ASSERT_NE(field, nullptr);
+    auto *confirm = v.find("confirmButton");
+    EXPECT_FALSE(confirm->property("isEnabled").toBool());
+    field->setProperty("text", QStringLiteral(" "));
+    EXPECT_TRUE(confirm->property("isEnabled").toBool());
+    EXPECT_EQ(confirm->property("title").toString(), QStringLiteral("Confirm"));
+    v.click("backButton");
+    v.controller->setStep(OnboardingStep::password);
+    auto *again = v.find("passwordField")->property("field").value<QObject *>();
+    EXPECT_TRUE(again->property("text").toString().isEmpty());
+    EXPECT_FALSE(v.find("confirmButton")->property("isEnabled").toBool());
+}

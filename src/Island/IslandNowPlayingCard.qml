@@ -43,6 +43,28 @@ Item {
         }
     }
 
+    component CardButton: Button {
+        id: cardButton
+        property bool prominent: false
+        font.family: SettingsMetrics.interfaceFontFamily
+        font.pixelSize: 12
+        background: Rectangle {
+            implicitHeight: 26
+            radius: 6
+            color: cardButton.prominent ? BrimletTheme.accent : Qt.rgba(1, 1, 1, cardButton.down ? 0.2 : 0.12)
+            border.width: cardButton.prominent ? 0 : 0.5
+            border.color: Qt.rgba(1, 1, 1, 0.18)
+            opacity: cardButton.enabled ? 1 : 0.45
+        }
+        contentItem: Text {
+            text: cardButton.text
+            font: cardButton.font
+            color: "white"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
     ColumnLayout {
         id: column
         y: 2
@@ -212,6 +234,7 @@ Item {
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 6 }
                 RowLayout {
                     Layout.preferredWidth: 100
+                    Layout.maximumWidth: 100
                     spacing: 6
                     SymbolImage { name: "speaker.wave.2"; size: 10; color: Qt.rgba(1, 1, 1, 0.5) }
                     Slider {
@@ -268,8 +291,9 @@ Item {
             text: root.model.statusMessage
             font.pixelSize: 12
         }
-        Button {
+        CardButton {
             objectName: "enableButton"
+            prominent: true
             visible: root.model.showsEnableButton
             text: "Enable media detection"
             onClicked: root.model.enableDetection()
@@ -279,7 +303,7 @@ Item {
             visible: root.model.showsSkipHint
             text: "This source does not expose track skipping. Browser playback controls may require Allow JavaScript from Apple Events. A long mix video is a single media item."
         }
-        Button {
+        CardButton {
             objectName: "connectButton"
             visible: root.model.showsConnectButton
             enabled: root.model.connectEnabled

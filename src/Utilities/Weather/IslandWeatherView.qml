@@ -4,108 +4,128 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Utilities.Weather
 
-// The island's weather panel: a city search, the current-location button and the texts the
-// store made for the place shown.
-Item {
+// The "weather" section: a city search and the current-location button, the store's status and
+// the weather of the place it holds.
+SettingsGroup {
     id: root
 
-    required property CalendarWeatherStore store
+    property CalendarWeatherStore store: CalendarWeatherStore
 
-    implicitWidth: 340
-    implicitHeight: column.implicitHeight + 16
+    implicitWidth: 420
 
-    ColumnLayout {
-        id: column
-        anchors.fill: parent
-        anchors.margins: 8
-        spacing: 10
+    WeatherCardText {
+        id: texts
+        store: root.store
+    }
 
-        RowLayout {
-            Layout.fillWidth: true
-            TextField {
-                objectName: "cityField"
-                Layout.fillWidth: true
-                placeholderText: "City"
-                text: root.store.cityQuery
-                onTextEdited: root.store.cityQuery = text
-                onAccepted: root.store.searchWeather()
+    component IslandButton: Button {
+        id: islandButton
+        property color fill: Qt.rgba(1, 1, 1, 0.12)
+        property string symbol
+        font.pixelSize: 12
+        font.family: SettingsMetrics.interfaceFontFamily
+        background: Rectangle {
+            implicitHeight: 26
+            radius: 6
+            color: islandButton.fill
+            opacity: islandButton.enabled ? (islandButton.down ? 0.8 : 1) : 0.45
+        }
+        contentItem: RowLayout {
+            spacing: 4
+            SymbolImage {
+                visible: islandButton.symbol.length > 0
+                name: islandButton.symbol
+                size: 11
+                color: "white"
             }
-            Button {
-                objectName: "searchButton"
-                text: "Search"
-                enabled: !root.store.isLoadingWeather
-                onClicked: root.store.searchWeather()
-            }
-            Button {
-                objectName: "currentLocationButton"
-                contentItem: SymbolImage { name: "location.fill"; size: 12; color: "white" }
-                enabled: !root.store.isLoadingWeather
-                onClicked: root.store.fetchCurrentLocationWeather()
+            Text {
+                text: islandButton.text
+                font: islandButton.font
+                color: "white"
+                opacity: islandButton.enabled ? 1 : 0.6
             }
         }
+    }
 
-        Rectangle {
-            objectName: "detailsCard"
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.margins: 12
+        spacing: 8
+        TextField {
+            objectName: "cityField"
             Layout.fillWidth: true
-            implicitHeight: card.implicitHeight + 24
-            radius: 12
-            color: Qt.rgba(1, 1, 1, 0.06)
-            border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.1)
-
-            RowLayout {
-                id: card
-                anchors.fill: parent
-                anchors.margins: 12
-                spacing: 12
-                SymbolImage {
-                    name: root.store.conditionSymbol
-                    size: 34
-                    color: "white"
-                    Layout.alignment: Qt.AlignTop
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "placeLabel"
-                        Layout.fillWidth: true
-                        text: root.store.weatherLocation
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: Qt.rgba(1, 1, 1, 0.6)
-                        font.pixelSize: 11
-                    }
-                    RowLayout {
-                        spacing: 8
-                        Label {
-                            objectName: "temperatureLabel"
-                            text: root.store.temperature
-                            color: "white"
-                            font.pixelSize: 28
-                            font.weight: Font.DemiBold
-                        }
-                        ColumnLayout {
-                            spacing: 0
-                            Label { objectName: "conditionLabel"; text: root.store.condition; color: "white"; font.pixelSize: 13 }
-                            Label { text: root.store.apparentTemperature; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 11 }
-                        }
-                    }
-                    Label { objectName: "highLowLabel"; text: root.store.highLow; color: "white"; font.pixelSize: 12 }
-                    Label { objectName: "humidityLabel"; text: root.store.humidityAndWind; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 11 }
-                }
+            placeholderText: "Search a city"
+            text: root.store.cityQuery
+            onTextEdited: root.store.cityQuery = text
+            onAccepted: root.store.searchWeather()
+            font.pixelSize: 12
+            color: SettingsMetrics.textPrimary
+            placeholderTextColor: SettingsMetrics.textTertiary
+            background: Rectangle {
+                implicitHeight: 26
+                radius: 6
+                color: Qt.rgba(1, 1, 1, 0.06)
+                border.width: 0.5
+                border.color: Qt.rgba(1, 1, 1, 0.18)
             }
         }
+        IslandButton {
+            objectName: "searchButton"
+            text: "Search"
+            enabled: !root.store.isLoadingWeather
+            onClicked: root.store.searchWeather()
+        }
+        IslandButton {
+            objectName: "currentLocationButton"
+            text: "Current Location"
+            symbol: "location.fill"
+            fill: "#0A84A8"
+            enabled: !root.store.isLoadingWeather
+            onClicked: root.store.fetchCurrentLocationWeather()
+        }
+    }
 
-        Label {
-            objectName: "weatherMessage"
+    RowLayout {
+        objectName: "loadingRow"
+        visible: root.store.isLoadingWeather
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        Layout.bottomMargin: 6
+        spacing: 6
+        BusyIndicator {
+            implicitWidth: 14
+            implicitHeight: 14
+            running: parent.visible
+        }
+        Text {
+            objectName: "loadingText"
             Layout.fillWidth: true
-            visible: text.length > 0
-            text: root.store.weatherMessage
+            text: texts.loadingText
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: Qt.rgba(1, 1, 1, 0.6)
+            font.family: SettingsMetrics.interfaceFontFamily
             font.pixelSize: 11
+            color: SettingsMetrics.textTertiary
         }
+    }
+
+    Text {
+        objectName: "weatherMessage"
+        Layout.fillWidth: true
+        Layout.margins: 10
+        visible: !root.store.isLoadingWeather && text.length > 0
+        text: root.store.weatherMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: SettingsMetrics.interfaceFontFamily
+        font.pixelSize: 10
+        color: SettingsMetrics.textTertiary
+    }
+
+    WeatherDetailsCard {
+        objectName: "detailsCard"
+        Layout.fillWidth: true
+        visible: texts.hasPlace
+        store: root.store
     }
 }

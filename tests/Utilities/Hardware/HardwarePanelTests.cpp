@@ -13,6 +13,7 @@
 #include "ManualClock.h"
 #include "Scheduler.h"
 #include "SimulatedSMCFixture.h"
+#include "SystemMonitorPanelModel.h"
 #include "SystemMonitorStore.h"
 
 #include <QQmlComponent>
@@ -528,4 +529,85 @@ TEST(HardwareViews, compactSliderReportsEveryChangeAndDimsWhenDisabled)
     EXPECT_DOUBLE_EQ(item(root.get(), "fill")->width(), 200);
     root->setProperty("isEnabled", false);
     EXPECT_DOUBLE_EQ(root->property("opacity").toDouble(), 0.45);
+}
+
+TEST(SystemMonitorPanelModel, percentAndBatteryTexts)
+{
+    struct Row {
+        const char *tag;
+        std::optional<int> percent;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"no battery", std::nullopt, "Unavailable"},
+        {"empty", 0, "0%"},
+        {"partly charged", 57, "57%"},
+        {"full", 100, "100%"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(SystemMonitorPanelModel::batteryText(row.percent), QString::fromUtf8(row.expected));
+    }
+    EXPECT_EQ(SystemMonitorPanelModel::percentText(7), QStringLiteral("7%"));
+    EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(true), QStringLiteral("battery.100.bolt"));
+    EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(false), QStringLiteral("battery.100"));
+}
+
+TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
+{
+    PanelFixture f;
+    f.monitor->refresh();
+    QQmlEngine engine;
+    auto root = loadView(engine, "IslandSystemMonitorView.qml",
+                         {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())}, {QStringLiteral("width"), 420}});
+    ASSERT_TRUE(root);
+    const struct {
+        const char *card;
+        const char *title;
+        QString value;
+        bool hasHistory;
+    } cards[] = {
+        {"cpuCard", "CPU", QString::number(f.monitor->cpuPercent()) + "%", true},
+        {"memoryCard", "Memory", QString::number(f.monitor->memoryPercent()) + "%", true},
+        {"storageCard", "Storage", QString::number(f.monitor->diskPercent()) + "%", false},
+        {"batteryCard", "Battery", QStringLiteral("Unavailable"), false},
+    };
+    for (const auto &card : cards) {
+        SCOPED_TRACE(card.card);
+        QQuickItem *found = item(root.get(), card.card);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->property("title").toString(), QLatin1String(card.title));
+        EXPECT_EQ(found->property("value").toString(), card.value);
+        if (!card.hasHistory)
+            EXPECT_TRUE(found->property("history").toList().isEmpty());
+    }
+    EXPECT_EQ(item(root.get(), "memoryCard")->property("detail").toString(), f.monitor->memoryDetail());
+    // Two columns: the second card sits beside the first, the third below it.
+    EXPECT_GT(item(root.get(), "memoryCard")->x(), item(root.get(), "cpuCard")->x());
+    EXPECT_GT(item(root.get(), "storageCard")->y(), item(root.get(), "cpuCard")->y());
+}
+
+TEST(HardwareViews, batteryPanelFollowsChargeAndCharger)
+{
+    PanelFixture f;
+    QQmlEngine engine;
+    auto root = loadView(engine, "IslandBatteryView.qml",
+                         {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())}, {QStringLiteral("width"), 420}});
+    ASSERT_TRUE(root);
+    f.monitor->readBattery();
+    EXPECT_EQ(item(root.get(), "batteryCharge")->property("text").toString(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(item(root.get(), "batteryBar")->property("value").toDouble(), 0);
+
+    f.power.sources = {{{QStringLiteral("Type"), QStringLiteral("InternalBattery")},
+                        {QStringLiteral("Power Source State"), QStringLiteral("AC Power")},
+                        {QStringLiteral("Is Charging"), true},
+                        {QStringLiteral("Current Capacity"), 64},
+                        {QStringLiteral("Max Capacity"), 100}}};
+    f.monitor->readBattery();
+    ASSERT_EQ(f.monitor->batteryPercent(), 64);
+    EXPECT_EQ(item(root.get(), "batteryCharge")->property("text").toString(), QStringLiteral("64%"));
+    EXPECT_EQ(item(root.get(), "batteryBar")->property("value").toDouble(), 64);
+    EXPECT_EQ(item(root.get(), "batterySymbol")->property("name").toString(), QStringLiteral("battery.100.bolt"));
+    EXPECT_EQ(item(root.get(), "powerSource")->property("text").toString(), f.monitor->batteryPowerSource());
+    EXPECT_EQ(item(root.get(), "timeTitle")->property("text").toString(), f.monitor->batteryTimeTitle());
 }

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,4 +280,52 @@ TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
                                             "stream=codec_name,width,height", "-of", "csv=p=0", path});
     ASSERT_TRUE(probe.waitForFinished(15000));
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("hevc,320,240"));
+}
+
+namespace {
+
+QQuickItem *namedItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = namedItem(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RecorderFixture, panelStartsAndStopsAndIgnoresPressesDuringATransition)
+{
+    ScreenRecorderStore &recorder = make();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Recorder/IslandScreenRecorderView.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("recorder"), QVariant::fromValue(&recorder)}, {QStringLiteral("width"), 420}}));
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto *root = qobject_cast<QQuickItem *>(object.get());
+    QQuickItem *row = namedItem(root, QStringLiteral("recorderRow"));
+    QQuickItem *button = namedItem(root, QStringLiteral("recordButton"));
+    ASSERT_TRUE(row && button);
+    EXPECT_EQ(row->property("title").toString(), QStringLiteral("Screen Recorder"));
+    EXPECT_EQ(row->property("subtitle").toString(), recorder.message());
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Start"));
+
+    QMetaObject::invokeMethod(button, "clicked");
+    ASSERT_TRUE(recorder.isTransitioning());
+    QMetaObject::invokeMethod(button, "clicked");  // still starting: nothing
+    EXPECT_EQ(launcher.made.size(), 1);
+    begin();
+    EXPECT_EQ(row->property("title").toString(), QStringLiteral("Recording screen"));
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Stop"));
+    EXPECT_TRUE(button->isEnabled());
+
+    QMetaObject::invokeMethod(button, "clicked");
+    EXPECT_TRUE(recorder.isTransitioning());
+    finishFile(0);
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(row->property("title").toString(), QStringLiteral("Screen Recorder"));
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Start"));
 }

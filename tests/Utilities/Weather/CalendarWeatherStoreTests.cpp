@@ -446,9 +446,42 @@ TEST(WeatherPanels, loadOverFakes)
             EXPECT_FALSE(findNamed(item, "accessRow")->isVisible());
             EXPECT_FALSE(findNamed(item, "noEvents")->isVisible());
         } else {
-            EXPECT_EQ(findNamed(item, "temperatureLabel")->property("text"), "22°");
-            EXPECT_EQ(findNamed(item, "highLowLabel")->property("text"), "H: 25°   L: 14°");
+            EXPECT_TRUE(findNamed(item, "headline")->property("text").toString().startsWith("22° · "));
+            EXPECT_TRUE(findNamed(item, "details")->property("text").toString().contains("  ·  H: 25°   L: 14°"));
             EXPECT_EQ(findNamed(item, "placeLabel")->property("textFormat").toInt(), int(Qt::PlainText));
         }
     }
+}
+
+TEST(WeatherPanels, weatherPanelStatusLinesAndTheHeldPlace)
+{
+    Harness h;
+    CalendarWeatherStore &store = h.make();
+    QQmlEngine engine;
+    engine.addImportPath("qrc:/qt/qml");
+    QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Brimlet/Utilities/Weather/IslandWeatherView.qml"));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties({{"store", QVariant::fromValue(&store)}}));
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto *item = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_FALSE(store.isLoadingWeather());
+    EXPECT_EQ(findNamed(item, "cityField")->property("placeholderText"), "Search a city");
+    EXPECT_FALSE(findNamed(item, "loadingRow")->isVisible());
+    EXPECT_FALSE(findNamed(item, "weatherMessage")->isVisible());
+    EXPECT_TRUE(findNamed(item, "detailsCard")->isVisible());
+    EXPECT_FALSE(findNamed(item, "currentLocationSymbol")->isVisible());
+
+    // Return in the empty field runs the store's search, whose rule answers with a message; the
+    // place already held stays.
+    QMetaObject::invokeMethod(findNamed(item, "cityField"), "accepted");
+    EXPECT_EQ(findNamed(item, "weatherMessage")->property("text"), "Enter a city name to see the weather.");
+    EXPECT_TRUE(findNamed(item, "weatherMessage")->isVisible());
+    EXPECT_TRUE(findNamed(item, "detailsCard")->isVisible());
+
+    store.fetchCurrentLocationWeather();
+    ASSERT_TRUE(store.isLoadingWeather());
+    EXPECT_TRUE(findNamed(item, "loadingRow")->isVisible());
+    EXPECT_FALSE(findNamed(item, "weatherMessage")->isVisible());
+    EXPECT_FALSE(findNamed(item, "searchButton")->isEnabled());
+    EXPECT_FALSE(findNamed(item, "currentLocationButton")->isEnabled());
+    EXPECT_EQ(findNamed(item, "loadingText")->property("text"), QString::fromUtf8("Fetching current location weather…"));
 }

@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Audio
+
+// The "devices" section: the audio outputs to switch between, two integration tiles and the
+// Bluetooth settings link. Re-reads the outputs each time it is shown.
+Item {
+    id: root
+
+    property AudioControlStore audio: AudioControlStore
+    readonly property AudioPanelModel model: panelModel
+
+    implicitWidth: 420
+    implicitHeight: column.implicitHeight
+
+    AudioPanelModel {
+        id: panelModel
+        audio: root.audio
+    }
+
+    Component.onCompleted: if (root.audio) root.audio.refresh()
+
+    component Tile: Rectangle {
+        id: tile
+        property string title
+        property string icon
+        property string detail
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: tileColumn.implicitHeight + 32
+        radius: 14
+        color: Qt.rgba(1, 1, 1, 0.075)
+        ColumnLayout {
+            id: tileColumn
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 10
+            SymbolImage { name: tile.icon; size: 23; color: SettingsMetrics.textPrimary }
+            Text {
+                text: tile.title
+                font.family: SettingsMetrics.interfaceFontFamily
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: SettingsMetrics.textPrimary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: tile.detail
+                wrapMode: Text.WordWrap
+                font.family: SettingsMetrics.interfaceFontFamily
+                font.pixelSize: 11
+                color: SettingsMetrics.textSecondary
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                text: "Audio outputs"
+                font.family: SettingsMetrics.interfaceFontFamily
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: SettingsMetrics.textPrimary
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "refreshButton"
+                flat: true
+                text: "Refresh"
+                font.pixelSize: 12
+                palette.buttonText: BrimletTheme.accent
+                onClicked: root.audio.refresh()
+            }
+        }
+
+        Repeater {
+            objectName: "outputRows"
+            model: root.audio ? root.audio.outputs : []
+            delegate: AbstractButton {
+                id: outputRow
+                required property var modelData
+                readonly property bool selected: root.audio.selectedOutput === modelData.id
+                objectName: "output-" + modelData.id
+                Layout.fillWidth: true
+                hoverEnabled: true
+                onClicked: root.audio.selectOutput(modelData.id)
+                background: Rectangle {
+                    radius: 14
+                    color: Qt.rgba(1, 1, 1, outputRow.hovered ? 0.11 : 0.075)
+                }
+                contentItem: RowLayout {
+                    spacing: 12
+                    SymbolImage { name: "speaker.wave.2"; size: 22; color: SettingsMetrics.textPrimary }
+                    Text {
+                        Layout.fillWidth: true
+                        text: outputRow.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: SettingsMetrics.interfaceFontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: SettingsMetrics.textPrimary
+                    }
+                    SymbolImage {
+                        objectName: "checkmark"
+                        visible: outputRow.selected
+                        name: "checkmark.circle.fill"
+                        size: 16
+                        color: BrimletTheme.accent
+                    }
+                }
+                padding: 16
+            }
+        }
+
+        Text {
+            objectName: "noOutputs"
+            visible: !panelModel.hasOutputs
+            text: "No audio outputs available."
+            font.family: SettingsMetrics.interfaceFontFamily
+            font.pixelSize: 12
+            color: SettingsMetrics.textSecondary
+        }
+
+        Text {
+            objectName: "message"
+            Layout.fillWidth: true
+            text: root.audio ? root.audio.message : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: SettingsMetrics.interfaceFontFamily
+            font.pixelSize: 11
+            color: SettingsMetrics.textSecondary
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Tile { title: "iPhone"; icon: "iphone"; detail: "Integration not connected" }
+            Tile { title: "Smart home"; icon: "house"; detail: "Provider integration not connected" }
+        }
+
+        Button {
+            objectName: "bluetoothButton"
+            text: "Bluetooth settings"
+            font.pixelSize: 12
+            onClicked: panelModel.openBluetoothSettings()
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "SystemMonitorStore.h"
+
+// The texts of the island's system monitor and battery panels, read from the monitor store.
+class SystemMonitorPanelModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(SystemMonitorStore *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
+    Q_PROPERTY(QString cpuValue READ cpuValue NOTIFY readingsChanged)
+    Q_PROPERTY(QString memoryValue READ memoryValue NOTIFY readingsChanged)
+    Q_PROPERTY(QString diskValue READ diskValue NOTIFY readingsChanged)
+    Q_PROPERTY(QString batteryValue READ batteryValue NOTIFY readingsChanged)
+    // 0 to 100; 0 without a battery.
+    Q_PROPERTY(int batteryLevel READ batteryLevel NOTIFY readingsChanged)
+    Q_PROPERTY(QString batterySymbol READ batterySymbol NOTIFY readingsChanged)
+
+public:
+    explicit SystemMonitorPanelModel(QObject *parent = nullptr);
+
+    SystemMonitorStore *monitor() const { return m_monitor; }
+    void setMonitor(SystemMonitorStore *monitor);
+
+    QString cpuValue() const;
+    QString memoryValue() const;
+    QString diskValue() const;
+    QString batteryValue() const;
+    int batteryLevel() const;
+    QString batterySymbol() const;
+
+    // "42%".
+    static QString percentText(int percent);
+    // "42%", or "Unavailable" without a battery.
+    static QString batteryText(std::optional<int> percent);
+    static QString batterySymbol(bool charging);
+
+Q_SIGNALS:
+    void monitorChanged();
+    void readingsChanged();
+
+private:
+    QPointer<SystemMonitorStore> m_monitor;
+    QList<QMetaObject::Connection> m_connections;
+};

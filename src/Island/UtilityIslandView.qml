@@ -11,13 +11,22 @@ Item {
     property QtObject controller
     readonly property UtilityIslandModel model: islandModel
 
-    onControllerChanged: if (root.controller) islandModel.appear()
+    // The overlay hands the controller after loading: only then can the size be written.
+    onControllerChanged: {
+        islandModel.controller = root.controller
+        if (!root.controller)
+            return
+        islandModel.appear()
+        frame.report()
+    }
     Component.onDestruction: islandModel.disappear()
 
-    UtilityIslandModel { id: islandModel; controller: root.controller }
+    // Given the controller by the handler above, before it appears.
+    UtilityIslandModel { id: islandModel }
     IslandToolList { id: toolList }
 
     IslandPanelFrame {
+        id: frame
         objectName: "islandFrame"
         anchors.fill: parent
         model: islandModel

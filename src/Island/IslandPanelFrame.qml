@@ -31,6 +31,7 @@ FocusScope {
         spacing: 10
 
         RowLayout {
+            id: header
             objectName: "frameHeader"
             Layout.fillWidth: true
             Layout.topMargin: root.model.cameraInset
@@ -38,24 +39,33 @@ FocusScope {
             Layout.rightMargin: 18
             spacing: 10
 
-            IslandHeaderButton {
-                objectName: "homeButton"
-                visible: root.model.showHome
-                symbol: "chevron.left"
-                label: "Home"
-                onClicked: root.model.goHome()
-            }
-            Label {
-                objectName: "frameTitle"
+            // Home and title are anchored, not laid out: the title follows the button at once.
+            Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 4
-                text: root.model.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-                color: Qt.rgba(1, 1, 1, 0.85)
+                implicitHeight: 28
+                IslandHeaderButton {
+                    id: homeButton
+                    objectName: "homeButton"
+                    visible: root.model.showHome
+                    symbol: "chevron.left"
+                    label: "Home"
+                    onClicked: root.model.goHome()
+                }
+                Label {
+                    objectName: "frameTitle"
+                    anchors.left: homeButton.visible ? homeButton.right : parent.left
+                    anchors.leftMargin: homeButton.visible ? 10 : 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                }
             }
             IslandHeaderButton {
                 objectName: "galleryButton"

@@ -20,6 +20,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -414,7 +415,11 @@ TEST_F(IslandViewTest, islandViewShowsEachContent)
     std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
     ASSERT_TRUE(view) << qPrintable(component.errorString());
     auto *item = qobject_cast<QQuickItem *>(view.get());
+    QQuickWindow window;
+    window.resize(520, 400);
+    item->setParentItem(window.contentItem());
     item->setSize({520, 400});
+    window.show();
     EXPECT_TRUE(runtime.visibleOwners().contains(u"island"_s));
 
     ASSERT_TRUE(findNamed(view.get(), "homeSection"));
@@ -422,6 +427,15 @@ TEST_F(IslandViewTest, islandViewShowsEachContent)
     EXPECT_GT(overlay.utilityPanelHeight(), 180);
 
     runtime.setShowingGallery(true);
+    for (int turn = 0; turn < 5; ++turn) {
+        window.update();
+        QCoreApplication::processEvents();
+    }
+    // The home button takes its place in the header: the title moves right of it.
+    QQuickItem *homeButton = findNamed(view.get(), "homeButton");
+    QQuickItem *title = findNamed(view.get(), "frameTitle");
+    EXPECT_TRUE(homeButton->isVisible());
+    EXPECT_GE(title->mapToScene({0, 0}).x(), homeButton->mapToScene({0, 0}).x() + 28);
     ASSERT_TRUE(findNamed(view.get(), "toolGrid"));
     EXPECT_TRUE(findNamed(view.get(), "toolGrid")->isVisible());
 

@@ -33,6 +33,7 @@
 #include "IslandOverlayState.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
+#include "IslandViewComponents.h"
 #include "KeyEventSink.h"
 #include "KeyboardWatcher.h"
 #include "LibsecretSecretStore.h"
@@ -262,6 +263,9 @@ void AppEnvironment::makeIsland()
     IslandRuntime::setShared(m_islandRuntime.get());
     m_islandOverlayState = std::make_unique<IslandOverlayState>(*m_islandRuntime);
     m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());
+    // The overlay shows the island's views in its panel.
+    m_islandViews = std::make_unique<IslandViewComponents>();
+    m_overlay->setIslandSources(m_islandViews.get(), nullptr);
 }
 
 void AppEnvironment::makeOnboarding()
@@ -301,6 +305,7 @@ void AppEnvironment::makeOnboarding()
 AppEnvironment::~AppEnvironment()
 {
     m_overlay->controller().setUtilityIsland(nullptr);
+    m_overlay->setIslandSources(nullptr, nullptr);
     IslandRuntime::setShared(nullptr);
     MacUtilitiesStore::setShared(nullptr);
     IslandSectionPreferences::setShared(nullptr);

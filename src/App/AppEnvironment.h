@@ -23,6 +23,7 @@ class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
 class IslandOverlayState;
+class IslandViewComponents;
 class IslandRuntime;
 class IslandSectionPreferences;
 class MacUtilitiesStore;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<MacUtilitiesStore> m_macUtilities;
     std::unique_ptr<IslandRuntime> m_islandRuntime;
     std::unique_ptr<IslandOverlayState> m_islandOverlayState;
+    std::unique_ptr<IslandViewComponents> m_islandViews;
 
     std::unique_ptr<POCController> m_pocController;
     std::unique_ptr<UpdaterController> m_updater;

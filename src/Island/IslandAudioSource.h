@@ -14,6 +14,10 @@ public:
 
     // 0 to 1.
     virtual double volume() const = 0;
+    virtual bool canSetVolume() const = 0;
+    // The default output's name; empty without one.
+    virtual QString selectedOutputName() const = 0;
+    virtual void setVolume(double level) = 0;
 
 Q_SIGNALS:
     // Any value read through this interface changed.

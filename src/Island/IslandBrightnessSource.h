@@ -12,6 +12,7 @@ public:
     // 0 to 1.
     virtual double displayBrightness() const = 0;
     virtual double keyboardBrightness() const = 0;
+    virtual void setDisplayBrightness(double level) = 0;
 
 Q_SIGNALS:
     // Any value read through this interface changed.

@@ -103,6 +103,17 @@ Item {
             anchors.fill: parent
             visible: root.model.showsRestingIsland
             onClicked: root.model.restingIslandClicked()
+
+            // The island's compressed view beside the camera housing, loaded by its address.
+            Loader {
+                id: restingView
+                objectName: "restingIslandView"
+                readonly property QtObject views: root.model.islandViews
+                anchors.fill: parent
+                active: root.model.showsRestingIsland && views !== null && views.restingView.toString() !== ""
+                source: restingView.views ? restingView.views.restingView : ""
+                onLoaded: item.cameraWidth = Qt.binding(() => root.model.restingCameraWidth)
+            }
         }
 
         Item {
@@ -145,6 +156,21 @@ Item {
                     item.panelStyle = Qt.binding(() => root.model.panelStyle)
                     item.flow = Qt.binding(() => onboarding.flow)
                 }
+            }
+
+            // The expanded utility island, drawn by the island subsystem and loaded by its address;
+            // it sizes the panel through the controller.
+            Loader {
+                id: utilityIsland
+                objectName: "utilityIsland"
+                readonly property QtObject views: root.model.islandViews
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: root.controller.utilityPanelWidth
+                height: root.controller.utilityPanelHeight
+                active: root.model.showsUtilityIsland && views !== null
+                source: utilityIsland.views ? utilityIsland.views.expandedView : ""
+                onLoaded: item.controller = root.controller
             }
 
             MinimalUnlockView {

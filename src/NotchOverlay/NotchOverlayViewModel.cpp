@@ -3,6 +3,7 @@
 
 #include "NotificationGlowManager.h"
 #include "RestingIslandContentSource.h"
+#include "UtilityIslandViewSource.h"
 
 #include "BrimletSettings.h"
 #include "LockStateSource.h"
@@ -86,6 +87,19 @@ QObject *NotchOverlayViewModel::weatherRim() const
     return m_weatherRim.data();
 }
 
+void NotchOverlayViewModel::setIslandViewSource(UtilityIslandViewSource *source)
+{
+    if (m_islandViews == source)
+        return;
+    m_islandViews = source;
+    Q_EMIT islandViewsChanged();
+}
+
+QObject *NotchOverlayViewModel::islandViews() const
+{
+    return m_islandViews.data();
+}
+
 void NotchOverlayViewModel::inputsChanged()
 {
     Q_EMIT layoutChanged();
@@ -135,6 +149,11 @@ NotchOverlayViewModel::BodyContent NotchOverlayViewModel::bodyContent() const
         break;
     }
     return BodyContent::utilities;
+}
+
+bool NotchOverlayViewModel::showsUtilityIsland() const
+{
+    return bodyContent() == BodyContent::utilities && m_controller.phase() != Phase::closed;
 }
 
 QString NotchOverlayViewModel::contentKind() const

@@ -15,6 +15,7 @@ class LockStateSource;
 class NotificationGlowManager;
 class NotchWeatherRimSource;
 class RestingIslandContentSource;
+class UtilityIslandViewSource;
 
 // Everything the overlay's root view shows: the body's size, radii, offset and shadow for the
 // phase and content, the hover growth, the two-step choreography of growing and shrinking, the
@@ -51,6 +52,9 @@ class NotchOverlayViewModel : public QObject {
     Q_PROPERTY(bool showsWeatherRim READ showsWeatherRim NOTIFY layoutChanged)
     // The weather subsystem's rim: scene, day flag and the component that draws them; null until set.
     Q_PROPERTY(QObject *weatherRim READ weatherRim NOTIFY weatherRimChanged)
+    // The island's views (expanded and resting); null until the island is wired.
+    Q_PROPERTY(QObject *islandViews READ islandViews NOTIFY islandViewsChanged)
+    Q_PROPERTY(bool showsUtilityIsland READ showsUtilityIsland NOTIFY layoutChanged)
     Q_PROPERTY(bool showsGlow READ showsGlow NOTIFY layoutChanged)
     Q_PROPERTY(bool showsHairline READ showsHairline NOTIFY layoutChanged)
     Q_PROPERTY(qreal glowOpacity READ glowOpacity NOTIFY layoutChanged)
@@ -90,6 +94,10 @@ public:
     void setRestingIslandSource(RestingIslandContentSource *source);
     void setWeatherRimSource(NotchWeatherRimSource *source);
     QObject *weatherRim() const;
+    void setIslandViewSource(UtilityIslandViewSource *source);
+    QObject *islandViews() const;
+    // While the island is open or collapsing; it leaves the screen (and its owner) once closed.
+    bool showsUtilityIsland() const;
 
     // The view appeared: take the target state at once, without animation.
     Q_INVOKABLE void appear();
@@ -167,6 +175,7 @@ public:
 Q_SIGNALS:
     void layoutChanged();
     void weatherRimChanged();
+    void islandViewsChanged();
     void isMinimalLockOpenChanged();
     void pulseChanged();
 
@@ -192,6 +201,7 @@ private:
     Scheduler &m_scheduler;
     QPointer<RestingIslandContentSource> m_restingSource;
     QPointer<NotchWeatherRimSource> m_weatherRim;
+    QPointer<UtilityIslandViewSource> m_islandViews;
     QPointer<OnboardingFlow> m_observedFlow;
 
     bool m_isHovering = false;

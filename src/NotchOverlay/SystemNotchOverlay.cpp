@@ -50,8 +50,20 @@ NotificationGlowManager &SystemNotchOverlay::startNotificationGlow(DefaultsStore
     controller->isGlowActive = [glow] { return glow->isGlowActive(); };
     m_viewModel = std::make_unique<NotchOverlayViewModel>(*controller, *glow, m_settings, m_lockState, m_scheduler);
     m_viewModel->setWeatherRimSource(m_weatherRim);
+    m_viewModel->setIslandViewSource(m_islandViews);
+    m_viewModel->setRestingIslandSource(m_restingContent);
     m_backend->setViewModel(m_viewModel.get());
     return *m_glow;
+}
+
+void SystemNotchOverlay::setIslandSources(UtilityIslandViewSource *views, RestingIslandContentSource *resting)
+{
+    m_islandViews = views;
+    m_restingContent = resting;
+    if (m_viewModel) {
+        m_viewModel->setIslandViewSource(views);
+        m_viewModel->setRestingIslandSource(resting);
+    }
 }
 
 void SystemNotchOverlay::setWeatherRimSource(NotchWeatherRimSource *source)

@@ -9,6 +9,8 @@ class NotchOverlayController;
 class NotchOverlayViewModel;
 class NotchWindowController;
 class NotchWeatherRimSource;
+class RestingIslandContentSource;
+class UtilityIslandViewSource;
 class NotificationGlowManager;
 class NotificationWatcher;
 class QuickNotchWindowBackend;
@@ -31,6 +33,9 @@ public:
     NotificationGlowManager *glow() const { return m_glow.get(); }
     // The weather rim the root view draws; kept for a view model made later.
     void setWeatherRimSource(NotchWeatherRimSource *source);
+    // The island's views and what its resting island shows; kept for a view model made later.
+    void setIslandSources(UtilityIslandViewSource *views, RestingIslandContentSource *resting);
+    NotchOverlayViewModel *viewModel() const { return m_viewModel.get(); }
 
 private:
     BrimletSettings &m_settings;
@@ -43,4 +48,6 @@ private:
     std::unique_ptr<NotificationGlowManager> m_glow;
     std::unique_ptr<NotchOverlayViewModel> m_viewModel;
     NotchWeatherRimSource *m_weatherRim = nullptr;
+    UtilityIslandViewSource *m_islandViews = nullptr;
+    RestingIslandContentSource *m_restingContent = nullptr;
 };

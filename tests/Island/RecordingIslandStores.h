@@ -123,7 +123,12 @@ public:
     explicit Audio(Log log) : Store(std::move(log), QStringLiteral("audio")) {}
     void refresh() override { record("refresh"); }
     double volume() const override { return level; }
+    bool canSetVolume() const override { return settable; }
+    QString selectedOutputName() const override { return outputName; }
+    void setVolume(double value) override { record("setVolume"); level = value; }
     double level = 0;
+    bool settable = true;
+    QString outputName;
 };
 
 class AmbientSound final : public Store<IslandAmbientSoundSource> {
@@ -173,6 +178,7 @@ public:
     explicit Brightness(Log log) : Store(std::move(log), QStringLiteral("brightness")) {}
     double displayBrightness() const override { return display; }
     double keyboardBrightness() const override { return keyboard; }
+    void setDisplayBrightness(double value) override { record("setDisplayBrightness"); display = value; }
     double display = 0;
     double keyboard = 0;
 };

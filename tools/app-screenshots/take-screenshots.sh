@@ -47,4 +47,18 @@ sleep 1
 xdotool key Down Down Return
 sleep 1.5
 "$grab" "$out/app-island.png"
-echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island.png"
+# The island's header and tiles sit at fixed places on this 1512-point screen: the panel is centred
+# at the top, 520 wide on the main section (home button at its left, gallery button at its right).
+# The panel lets the pointer through until its 30 ms poll sees it over the body: rest, then click.
+click() { xdotool mousemove "$1" "$2"; sleep 0.4; xdotool click 1; sleep 1.2; }
+click 908 31                      # "All tools"
+"$grab" "$out/app-island-gallery.png"
+click 955 80                      # "Customize"
+"$grab" "$out/app-island-editor.png"
+click 542 31                      # "Home"
+click 756 198                     # the Calendar quick tool
+"$grab" "$out/app-island-calendar.png"
+click 508 31                      # "Home" (the calendar panel is 560 wide)
+click 854 198                     # the Clipboard & Files quick tool
+"$grab" "$out/app-island-clipboard.png"
+echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island*.png"

@@ -9,7 +9,8 @@ import Brimlet.Utilities.Weather
 Item {
     id: root
 
-    required property CalendarWeatherStore store
+    // The shared store unless a caller hands another.
+    property CalendarWeatherStore store: CalendarWeatherStore
     readonly property MonthCalendarModel model: pageModel
 
     implicitWidth: 340

@@ -9,6 +9,7 @@ import Brimlet.Utilities.Weather
 SettingsGroup {
     id: root
 
+    // The shared store unless a caller hands another.
     property CalendarWeatherStore store: CalendarWeatherStore
 
     implicitWidth: 420

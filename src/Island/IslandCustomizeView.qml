@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Island
+
+// The quick-tool editor: the main section's tools as chips to reorder or remove, then every
+// section with its home star, its switch and its place in the order. Changes are stored at once.
+Item {
+    id: root
+
+    property IslandSectionPreferences preferences: IslandRuntime.preferences
+
+    implicitHeight: column.implicitHeight + 20
+
+    component SmallButton: AbstractButton {
+        id: small
+        property string symbol
+        property real symbolSize: 8
+        property string tip
+        hoverEnabled: true
+        opacity: small.enabled ? 0.8 : 0.3
+        ToolTip.visible: small.hovered && small.tip !== ""
+        ToolTip.text: small.tip
+        Accessible.name: small.tip
+        background: Item {}
+        contentItem: SymbolImage { name: small.symbol; size: small.symbolSize; color: "white" }
+    }
+
+    ColumnLayout {
+        id: column
+        x: 18
+        width: parent.width - 36
+        spacing: 14
+
+        Rectangle {
+            objectName: "homeToolsCard"
+            Layout.fillWidth: true
+            implicitHeight: card.implicitHeight + 24
+            radius: 12
+            color: Qt.rgba(1, 1, 1, 0.06)
+
+            ColumnLayout {
+                id: card
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    SymbolImage { name: "star.fill"; size: 11; color: "#FFD60A" }
+                    Label {
+                        text: "MAIN SECTION TOOLS"
+                        font.pixelSize: 11
+                        font.bold: true
+                        font.letterSpacing: 0.5
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                    }
+                    Item { Layout.fillWidth: true }
+                    Label {
+                        objectName: "activeCount"
+                        text: root.preferences.homeToolIDs.length + " active on Home"
+                        font.pixelSize: 10
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "These tools appear as quick actions in the main section below Volume and Brightness."
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 11
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                }
+                Flickable {
+                    Layout.fillWidth: true
+                    implicitHeight: chips.implicitHeight + 4
+                    contentWidth: chips.implicitWidth
+                    contentHeight: chips.implicitHeight
+                    flickableDirection: Flickable.HorizontalFlick
+                    clip: true
+                    RowLayout {
+                        id: chips
+                        objectName: "homeChips"
+                        y: 2
+                        spacing: 8
+                        Repeater {
+                            model: root.preferences.homeToolIDs
+                            Rectangle {
+                                id: chip
+                                required property string modelData
+                                required property int index
+                                readonly property var section: root.preferences.section(chip.modelData)
+                                visible: chip.section.id !== undefined
+                                implicitWidth: chipRow.implicitWidth + 18
+                                implicitHeight: chipRow.implicitHeight + 12
+                                radius: height / 2
+                                color: Qt.rgba(1, 1, 1, 0.1)
+                                border.width: 0.5
+                                border.color: Qt.rgba(1, 1, 1, 0.12)
+                                RowLayout {
+                                    id: chipRow
+                                    anchors.centerIn: parent
+                                    spacing: 6
+                                    SymbolImage { name: chip.section.icon ?? ""; size: 12; color: BrimletTheme.accent }
+                                    Label { text: chip.section.title ?? ""; font.pixelSize: 11; font.weight: Font.Medium; color: "white" }
+                                    SmallButton {
+                                        symbol: "chevron.left"
+                                        enabled: chip.index > 0
+                                        onClicked: root.preferences.moveHomeTool(chip.modelData, -1)
+                                    }
+                                    SmallButton {
+                                        symbol: "chevron.right"
+                                        enabled: chip.index < root.preferences.homeToolIDs.length - 1
+                                        onClicked: root.preferences.moveHomeTool(chip.modelData, 1)
+                                    }
+                                    SmallButton {
+                                        symbol: "xmark.circle.fill"
+                                        symbolSize: 11
+                                        tip: "Remove from main section"
+                                        onClicked: root.preferences.toggleHomeTool(chip.modelData)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Label {
+            Layout.leftMargin: 2
+            text: "ALL TOOLS"
+            font.pixelSize: 11
+            font.bold: true
+            font.letterSpacing: 0.5
+            color: Qt.rgba(1, 1, 1, 0.65)
+        }
+
+        Repeater {
+            model: root.preferences.orderedSections
+            Rectangle {
+                id: row
+                required property var modelData
+                required property int index
+                readonly property bool home: root.preferences.homeToolIDs.indexOf(row.modelData.id) >= 0
+                Layout.fillWidth: true
+                implicitHeight: rowLayout.implicitHeight + 18
+                radius: 10
+                color: Qt.rgba(1, 1, 1, 0.04)
+
+                RowLayout {
+                    id: rowLayout
+                    anchors.fill: parent
+                    anchors.margins: 9
+                    spacing: 10
+                    SymbolImage { Layout.preferredWidth: 20; name: row.modelData.icon; size: 13; color: BrimletTheme.accent }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 1
+                        Label { text: row.modelData.title; font.pixelSize: 12; font.weight: Font.Medium; color: "white" }
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.modelData.subtitle
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 9
+                            color: Qt.rgba(1, 1, 1, 0.6)
+                        }
+                    }
+                    AbstractButton {
+                        id: star
+                        hoverEnabled: true
+                        ToolTip.visible: star.hovered
+                        ToolTip.text: row.home ? "Remove from Main Section" : "Show on Main Section"
+                        onClicked: root.preferences.toggleHomeTool(row.modelData.id)
+                        background: Rectangle {
+                            radius: height / 2
+                            color: row.home ? Qt.rgba(1, 0.84, 0.04, 0.15) : Qt.rgba(1, 1, 1, 0.08)
+                        }
+                        contentItem: RowLayout {
+                            spacing: 3
+                            SymbolImage {
+                                Layout.leftMargin: 7
+                                name: row.home ? "star.fill" : "star"
+                                size: 10
+                                color: row.home ? "#FFD60A" : Qt.rgba(1, 1, 1, 0.7)
+                            }
+                            Label {
+                                Layout.rightMargin: 7
+                                Layout.topMargin: 4
+                                Layout.bottomMargin: 4
+                                text: row.home ? "On Home" : "Add to Home"
+                                font.pixelSize: 10
+                                font.weight: row.home ? Font.DemiBold : Font.Normal
+                                color: row.home ? "#FFD60A" : Qt.rgba(1, 1, 1, 0.7)
+                            }
+                        }
+                    }
+                    Switch {
+                        id: toggle
+                        objectName: "enableSwitch"
+                        checked: root.preferences.enabledIDs.indexOf(row.modelData.id) >= 0
+                        onToggled: root.preferences.setEnabled(toggle.checked, row.modelData.id)
+                        padding: 0
+                        indicator: Rectangle {
+                            implicitWidth: 26
+                            implicitHeight: 15
+                            radius: height / 2
+                            color: toggle.checked ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.18)
+                            Rectangle {
+                                x: toggle.checked ? parent.width - width - 1.5 : 1.5
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 12
+                                height: 12
+                                radius: 6
+                                color: "white"
+                            }
+                        }
+                    }
+                    RowLayout {
+                        spacing: 2
+                        SmallButton {
+                            symbol: "chevron.up"
+                            symbolSize: 10
+                            tip: "Move earlier"
+                            enabled: row.index > 0
+                            onClicked: root.preferences.move(row.modelData.id, -1)
+                        }
+                        SmallButton {
+                            symbol: "chevron.down"
+                            symbolSize: 10
+                            tip: "Move later"
+                            enabled: row.index < root.preferences.orderedSections.length - 1
+                            onClicked: root.preferences.move(row.modelData.id, 1)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

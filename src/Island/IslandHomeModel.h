@@ -1,0 +1,83 @@
+#pragma once
+
+#include "UtilityWidget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "IslandRuntime.h"
+#include "IslandToolList.h"
+
+class IslandRuntime;
+
+// The island's main section: what is playing with its transport state, the Sound and Display
+// sliders and the user's quick tools. Every action goes straight to a store or the runtime.
+class IslandHomeModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(IslandToolList *tools READ tools WRITE setTools NOTIFY changed)
+    Q_PROPERTY(QVariantList quickTools READ quickToolsForViews NOTIFY changed)
+    Q_PROPERTY(QString mediaTitle READ mediaTitle NOTIFY changed)
+    Q_PROPERTY(QString mediaSubtitle READ mediaSubtitle NOTIFY changed)
+    Q_PROPERTY(bool transportEnabled READ transportEnabled NOTIFY changed)
+    Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY changed)
+    Q_PROPERTY(QString playTooltip READ playTooltip NOTIFY changed)
+    Q_PROPERTY(QString soundHeader READ soundHeader NOTIFY changed)
+    Q_PROPERTY(double volume READ volume NOTIFY changed)
+    Q_PROPERTY(QString volumePercent READ volumePercent NOTIFY changed)
+    Q_PROPERTY(QString volumeSymbol READ volumeSymbol NOTIFY changed)
+    Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY changed)
+    Q_PROPERTY(double brightness READ brightness NOTIFY changed)
+    Q_PROPERTY(QString brightnessPercent READ brightnessPercent NOTIFY changed)
+    Q_PROPERTY(QString brightnessSymbol READ brightnessSymbol NOTIFY changed)
+    Q_PROPERTY(bool canSetBrightness READ canSetBrightness NOTIFY changed)
+
+public:
+    explicit IslandHomeModel(QObject *parent = nullptr);
+
+    IslandToolList *tools() const { return m_tools; }
+    void setTools(IslandToolList *tools);
+
+    // The tiles of the home ids that have one, in stored order; else the first four tiles.
+    static QList<UtilityWidget> quickTools(const QStringList &homeToolIDs, const QList<UtilityWidget> &widgets);
+    static QString volumeSymbol(double volume);
+    static QString brightnessSymbol(double brightness);
+    // The level times 100 truncated, then "%".
+    static QString percentText(double level);
+
+    QList<UtilityWidget> quickTools() const;
+    QString mediaTitle() const;
+    QString mediaSubtitle() const;
+    bool transportEnabled() const;
+    QString playSymbol() const;
+    QString playTooltip() const;
+    QString soundHeader() const;
+    double volume() const;
+    QString volumePercent() const { return percentText(volume()); }
+    QString volumeSymbol() const { return volumeSymbol(volume()); }
+    bool canSetVolume() const;
+    double brightness() const;
+    QString brightnessPercent() const { return percentText(brightness()); }
+    QString brightnessSymbol() const { return brightnessSymbol(brightness()); }
+    bool canSetBrightness() const;
+
+    Q_INVOKABLE void openMedia();
+    Q_INVOKABLE void openTool(const QString &sectionID);
+    Q_INVOKABLE void openGallery();
+    Q_INVOKABLE void setVolume(double level);
+    Q_INVOKABLE void setBrightness(double level);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    IslandRuntime *runtime() const;
+    void reconnect();
+    QVariantList quickToolsForViews() const;
+
+    QPointer<IslandToolList> m_tools;
+    QList<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,26 @@
+#include "IslandSectionPanels.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace IslandSectionPanels {
+
+QUrl panelUrl(const QString &sectionID)
+{
+    // One row per panel; a new panel is one more row.
+    static const QHash<QString, QUrl> panels{
+        {u"daily-tools"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Tools/DailyWorkToolsView.qml"_s)},
+        {u"developer-tools"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Tools/DeveloperToolsView.qml"_s)},
+        {u"fan-monitor"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandFanHardwareView.qml"_s)},
+        {u"clipboard-shelf"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Clipboard/IslandShelfView.qml"_s)},
+        {u"calendar"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Weather/IslandCalendarView.qml"_s)},
+        {u"weather"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Weather/IslandWeatherView.qml"_s)},
+        {u"network-monitor"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml"_s)},
+        {u"screenshot"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml"_s)},
+        {u"brightness-control"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandBrightnessControlView.qml"_s)},
+    };
+    return panels.value(sectionID);
+}
+
+} // namespace IslandSectionPanels

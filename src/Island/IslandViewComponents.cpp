@@ -1,0 +1,3 @@
+#include "IslandViewComponents.h"
+
+const QUrl IslandViewComponents::expandedViewUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"));

@@ -1,0 +1,103 @@
+#include "BrimletSettings.h"
+#include "DefaultsStore.h"
+#include "FakeLockStateSource.h"
+#include "FakeSleepInhibitor.h"
+#include "IslandOverlayState.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
+#include "IslandViewComponents.h"
+#include "MacUtilitiesStore.h"
+#include "ManualClock.h"
+#include "NotchOverlayController.h"
+#include "QtScreenCatalog.h"
+#include "SystemNotchOverlay.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QQuickItem *findInWindows(const char *name)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (!quick || !quick->isVisible())
+            continue;
+        if (auto *item = quick->findChild<QQuickItem *>(QString::fromLatin1(name)))
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The real notch window on an X server: opening the island through the overlay controller shows
+// the island's main section in the panel, and the panel takes the island's size.
+TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under the Xvfb script";
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    BrimletSettings settings(defaults);
+    FakeLockStateSource lockState;
+    QtScreenCatalog screens;
+    SystemNotchOverlay overlay(settings, screens, lockState, scheduler);
+    overlay.startNotificationGlow(defaults);
+    FakeSleepInhibitor inhibitor;
+    IslandSectionPreferences preferences(defaults);
+    MacUtilitiesStore utilities(scheduler, inhibitor);
+    IslandRuntime runtime(preferences, utilities);
+    IslandSectionPreferences::setShared(&preferences);
+    MacUtilitiesStore::setShared(&utilities);
+    IslandRuntime::setShared(&runtime);
+    IslandOverlayState state(runtime);
+    IslandViewComponents views;
+    overlay.controller().setUtilityIsland(&state);
+    overlay.setIslandSources(&views, nullptr);
+
+    overlay.controller().presentUtilities(true);
+    for (int turn = 0; turn < 20 && !findInWindows("homeSection"); ++turn) {
+        clock.advance(50ms);
+        QCoreApplication::processEvents();
+    }
+    QQuickItem *home = findInWindows("homeSection");
+    ASSERT_TRUE(home) << "phase " << qPrintable(overlay.controller().phaseName()) << ", windows "
+                      << QGuiApplication::topLevelWindows().size() << ", utilities "
+                      << (findInWindows("utilityIsland") ? "loader" : "none") << ", body "
+                      << (findInWindows("body") ? "yes" : "no");
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_EQ(findInWindows("frameTitle")->property("text"), u"Controls"_s);
+    EXPECT_TRUE(runtime.visibleOwners().contains(u"island"_s));
+    EXPECT_EQ(overlay.controller().utilityPanelWidth(), 520);
+    // The panel follows the measured content rather than the controller's starting height.
+    const qreal height = overlay.controller().utilityPanelHeight();
+    EXPECT_GE(height, 180);
+    EXPECT_LT(height, 350);
+
+    runtime.setShowingGallery(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(findInWindows("toolGrid"));
+    EXPECT_EQ(overlay.controller().utilityPanelWidth(), 500);
+
+    overlay.controller().dismissUtilities();
+    for (int turn = 0; turn < 40 && overlay.controller().phase() != NotchOverlayController::Phase::closed; ++turn) {
+        clock.advance(100ms);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(runtime.visibleOwners().contains(u"island"_s));
+
+    overlay.controller().setUtilityIsland(nullptr);
+    overlay.setIslandSources(nullptr, nullptr);
+    IslandRuntime::setShared(nullptr);
+    MacUtilitiesStore::setShared(nullptr);
+    IslandSectionPreferences::setShared(nullptr);
+}

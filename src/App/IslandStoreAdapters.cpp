@@ -44,6 +44,25 @@ double AudioIslandSource::volume() const
     return m_store.volume();
 }
 
+bool AudioIslandSource::canSetVolume() const
+{
+    return m_store.canSetVolume();
+}
+
+QString AudioIslandSource::selectedOutputName() const
+{
+    const std::optional<quint32> selected = m_store.selectedOutput();
+    for (const AudioControlStore::Output &output : m_store.outputs())
+        if (selected && output.id == *selected)
+            return output.name;
+    return AudioControlStore::unknownOutputName();
+}
+
+void AudioIslandSource::setVolume(double level)
+{
+    m_store.setVolume(level);
+}
+
 NetworkIslandSource::NetworkIslandSource(NetworkMonitorStore &store, QObject *parent)
     : IslandNetworkSource(parent)
     , m_store(store)
@@ -228,4 +247,9 @@ double BrightnessIslandSource::displayBrightness() const
 double BrightnessIslandSource::keyboardBrightness() const
 {
     return m_store.keyboardBrightness();
+}
+
+void BrightnessIslandSource::setDisplayBrightness(double level)
+{
+    m_store.setDisplayBrightness(level);
 }

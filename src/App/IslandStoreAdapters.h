@@ -24,6 +24,9 @@ public:
     explicit AudioIslandSource(AudioControlStore &store, QObject *parent = nullptr);
     void refresh() override;
     double volume() const override;
+    bool canSetVolume() const override;
+    QString selectedOutputName() const override;
+    void setVolume(double level) override;
 
 private:
     AudioControlStore &m_store;
@@ -100,6 +103,7 @@ public:
     explicit BrightnessIslandSource(HardwareBrightnessStore &store, QObject *parent = nullptr);
     double displayBrightness() const override;
     double keyboardBrightness() const override;
+    void setDisplayBrightness(double level) override;
 
 private:
     HardwareBrightnessStore &m_store;

@@ -81,12 +81,14 @@ echo "ok: first-run flow in the notch $(tree | grep -m1 '614x67[03]' | awk '{pri
 kill -TERM "$pid"
 expect_clean_exit "first run" 0
 
-# Set up from here on: the notch stays closed until something asks for it.
+# Set up from here on, the resting island switched off: the notch stays closed until something asks
+# for it.
 mkdir -p "$XDG_CONFIG_HOME/Brimlet"
 cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
 {"format": 1, "values": {
   "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},
+  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}
 JSON
 
 # 2. It starts, puts its icon in the tray and stays up, the notch not shown.

@@ -25,6 +25,13 @@ if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
 fi
 
 grab="$build/tools/app-screenshots/screen-grab"
+# A user who has finished the first-run flow (tools/onboarding-screenshots shows that flow).
+mkdir -p "$XDG_CONFIG_HOME/Brimlet"
+cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
+{"format": 1, "values": {
+  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
+JSON
 "$grab" --wallpaper &
 wallpaper=$!
 sleep 1
@@ -35,6 +42,7 @@ sleep 1
 app=$!
 trap 'kill $app $wallpaper 2>/dev/null || true; kill %2 2>/dev/null || true' EXIT
 sleep 3
+"$grab" "$out/app-idle.png"
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   --method org.freedesktop.Notifications.Notify shots 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
 sleep 1.5

@@ -27,6 +27,8 @@ class MacUtilitiesStore;
 class LibsecretSecretStore;
 class NotchOnboardingPresenter;
 class NetworkMonitorStore;
+class MediaControlsStore;
+class MediaPlaybackQueue;
 class NotchShellOverlay;
 class OnboardingFlowGate;
 class OnboardingFlows;
@@ -86,6 +88,7 @@ private:
     void makeWeatherStores();
     void makeOnboarding();
     void makeToolStores();
+    void makeMediaControls();
     void wireHardwareMonitor();
 
     // Shared by the services below; made first, released last.
@@ -129,4 +132,8 @@ private:
     // stops the network monitor once it exists.
     std::unique_ptr<ClipboardShelfStore> m_clipboardShelf;
     std::unique_ptr<NetworkMonitorStore> m_networkMonitor;
+
+    // Media: the backend's queue and the store the island runtime starts with "media-controls".
+    std::unique_ptr<MediaPlaybackQueue> m_mediaQueue;
+    std::unique_ptr<MediaControlsStore> m_mediaControls;
 };

@@ -14,7 +14,7 @@ QString MediaScriptText::jsonStringLiteral(const QString &text)
         else if (u == u'"')
             out += u"\\\""_s;
         else if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
-            out += u"\\u%1"_s.arg(int(u), 4, 16, u'0');
+            out += u"\\u%1"_s.arg(int(u), 4, 16, QChar(u'0'));
         else
             out += c;
     }

@@ -39,8 +39,13 @@
 #include "LibsecretSecretStore.h"
 #include "LockStateSource.h"
 #include "LogindSleepInhibitor.h"
+#include "AccessibilityTree.h"
 #include "MacUtilitiesStore.h"
 #include "EnrollmentSweepWindowController.h"
+#include "MediaControlsStore.h"
+#include "MediaPlaybackBackend.h"
+#include "MprisNowPlayingSource.h"
+#include "PlayerScripting.h"
 #include "NotchOnboardingPresenter.h"
 #include "NotchPanel.h"
 #include "NotchWindowController.h"
@@ -138,6 +143,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     makeOnboarding();
     makeToolStores();
     makePrayerStore();
+    makeMediaControls();
 
     // Stores of the island's sections that exist from start-up.
     m_systemUtilities = std::make_unique<SystemUtilityStores>(
@@ -208,6 +214,23 @@ void AppEnvironment::makePrayerStore()
     SalahReminderStore::setShared(m_salahReminder.get());
     IslandStores stores = m_islandRuntime->stores();
     stores.salah = m_salahReminder.get();
+    m_islandRuntime->setStores(stores);
+}
+
+void AppEnvironment::makeMediaControls()
+{
+    // The media backend reads the desktop's players on a worker thread; the island runtime starts
+    // and stops the store with its section.
+    auto backend = std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
+        PlayerScripting::shared(), AccessibilityTree::shared(), MprisNowPlayingSource::shared(), SystemClock::shared()});
+    m_mediaQueue = std::make_unique<ThreadedMediaPlaybackQueue>(std::move(backend));
+    IslandSectionPreferences *sections = m_islandPreferences.get();
+    m_mediaControls = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
+        Scheduler::shared(), *DefaultsStore::shared(), *m_mediaQueue, NetworkHttpClient::shared(),
+        [sections] { return sections->isEnabled(QStringLiteral("media-controls")); }, &MprisNowPlayingSource::shared()});
+    MediaControlsStore::setShared(m_mediaControls.get());
+    IslandStores stores = m_islandRuntime->stores();
+    stores.media = m_mediaControls.get();
     m_islandRuntime->setStores(stores);
 }
 
@@ -323,6 +346,9 @@ AppEnvironment::~AppEnvironment()
     m_salahReminder.reset();
     m_networkMonitor.reset();
     m_clipboardShelf.reset();
+    MediaControlsStore::setShared(nullptr);
+    m_mediaControls.reset();
+    m_mediaQueue.reset();
     // Users of the overlay and the vault go before them.
     m_systemUtilities.reset();
     m_onboardingGate.reset();

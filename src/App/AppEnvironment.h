@@ -32,6 +32,8 @@ class EnrollmentSweepWindowController;
 class NotchOnboardingPresenter;
 class QuickEnrollmentSweepPanels;
 class NetworkMonitorStore;
+class MediaControlsStore;
+class MediaPlaybackQueue;
 class NotchShellOverlay;
 class OnboardingFlowGate;
 class OnboardingFlows;
@@ -92,6 +94,7 @@ private:
     void makeOnboarding();
     void makeToolStores();
     void makePrayerStore();
+    void makeMediaControls();
     void wireHardwareMonitor();
     void connectIslandStores();
 
@@ -146,4 +149,7 @@ private:
     // Prayer times: the store runs from the island runtime's first synchronisation on.
     std::unique_ptr<LocationSource> m_prayerLocation;
     std::unique_ptr<SalahReminderStore> m_salahReminder;
+    // Media: the backend's queue and the store the island runtime starts with "media-controls".
+    std::unique_ptr<MediaPlaybackQueue> m_mediaQueue;
+    std::unique_ptr<MediaControlsStore> m_mediaControls;
 };

@@ -66,7 +66,9 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
 {
     QPointer<QObject> guard(context);
     HttpResponse::Error error;
-    const QUrl url = composedUrl(request, &error);
+    QUrl url = composedUrl(request, &error);
+    if (error == HttpResponse::Error::none && request.allowUrl && !request.allowUrl(url))
+        error = HttpResponse::Error::insecureScheme;
     if (error != HttpResponse::Error::none) {
         HttpResponse response;
         response.error = error;
@@ -86,6 +88,12 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto &header : request.headers)
         networkRequest.setRawHeader(header.first, header.second);
+    if (request.ephemeral) {
+        networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    }
 
     struct Pending {
         HttpResponse response;
@@ -95,6 +103,7 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
     auto pending = std::make_shared<Pending>();
     QNetworkReply *reply = m_network->get(networkRequest);
     const qint64 maximumBytes = request.maximumBytes;
+    const auto allowUrl = request.allowUrl;
 
     auto finish = [pending, reply, guard, completion] {
         if (pending->done)
@@ -106,10 +115,11 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
             completion(pending->response);
     };
 
-    connect(reply, &QNetworkReply::redirected, reply, [pending, reply, finish](const QUrl &target) {
+    connect(reply, &QNetworkReply::redirected, reply, [pending, reply, finish, allowUrl](const QUrl &target) {
         if (pending->done)
             return;
-        if (isAllowedUrl(reply->url().resolved(target))) {
+        const QUrl resolved = reply->url().resolved(target);
+        if (isAllowedUrl(resolved) && (!allowUrl || allowUrl(resolved))) {
             Q_EMIT reply->redirectAllowed();
             return;
         }
@@ -118,6 +128,20 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
         pending->response.body.clear();
         finish();
         reply->abort();
+    });
+    // A body declared larger than allowed is refused before it is read.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply, maximumBytes, finish] {
+        if (pending->done)
+            return;
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > maximumBytes) {
+            pending->response.error = HttpResponse::Error::tooLarge;
+            pending->response.errorText = QStringLiteral("response too large");
+            pending->response.body.clear();
+            finish();
+            reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::readyRead, reply, [pending, reply, maximumBytes, finish] {
         if (pending->done)

@@ -21,6 +21,10 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     Duration timeLimit = std::chrono::seconds(15);
     qint64 maximumBytes = 4 * 1024 * 1024;
+    // Further limits on the address, checked for the request and for every redirect target.
+    std::function<bool(const QUrl &)> allowUrl;
+    // Neither sends nor keeps cookies, and bypasses the cache.
+    bool ephemeral = false;
 };
 
 struct HttpResponse {

@@ -4,6 +4,8 @@
 #include "Scheduler.h"
 #include "TestWait.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -116,4 +118,50 @@ TEST(HttpClient, everyRedirectTargetPassesTheSchemeRule)
         EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();
         EXPECT_EQ(response->body, row.body);
     }
+}
+
+TEST(HttpClient, callersAddressRuleHoldsForRequestAndRedirects)
+{
+    Harness h;
+    h.server.route(QStringLiteral("/open/final"), {200, "done"});
+    h.server.route(QStringLiteral("/open/to-closed"), {302, "", "text/plain", false, "/closed/secret"});
+    h.server.route(QStringLiteral("/closed/secret"), {200, "secret"});
+    h.server.route(QStringLiteral("/open/to-open"), {302, "", "text/plain", false, "/open/final"});
+    struct Row { const char *tag; const char *path; HttpResponse::Error error; QByteArray body; };
+    const Row rows[] = {
+        {"refused address", "/closed/secret", HttpResponse::Error::insecureScheme, ""},
+        {"redirect to a refused address", "/open/to-closed", HttpResponse::Error::insecureScheme, ""},
+        {"redirect to an allowed address", "/open/to-open", HttpResponse::Error::none, "done"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        HttpRequest request;
+        request.url = h.server.url(QString::fromLatin1(row.path));
+        request.allowUrl = [](const QUrl &url) { return url.path().startsWith(QStringLiteral("/open/")); };
+        const auto response = h.get(request);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();
+        EXPECT_EQ(response->body, row.body);
+    }
+}
+
+TEST(HttpClient, declaredLengthOverTheCapEndsBeforeTheBody)
+{
+    // A server that promises more than the cap, sends a few bytes and then stalls.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4097\r\nContent-Type: image/png\r\n\r\nabc");
+        });
+    });
+    Harness h;
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/big").arg(server.serverPort()));
+    request.maximumBytes = 4096;
+    const auto response = h.get(request);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->error, HttpResponse::Error::tooLarge);
 }

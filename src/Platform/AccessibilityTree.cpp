@@ -1,0 +1,7 @@
+#include "AccessibilityTree.h"
+
+AccessibilityTree &AccessibilityTree::shared()
+{
+    static UnavailableAccessibilityTree tree;
+    return tree;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "NowPlayingSource.h"
+
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+// The now-playing session read from the media players on the session bus (MPRIS): the player
+// that plays, else the first one with a title. Its identity is the player's desktop entry, or its
+// bus name when it names none. Cover art given as a local file is read here (at most 1 MiB); an
+// https address is passed on as "artworkURL".
+class MprisNowPlayingSource final : public NowPlayingSource {
+    Q_OBJECT
+public:
+    struct Player {
+        QString busName;
+        QString title;
+        QString artist;
+        QString source;    // the player's Identity
+        QString identity;  // DesktopEntry, else the bus name
+        QString artUrl;
+        bool playing = false;
+        bool canGoNext = false;
+        bool canGoPrevious = false;
+        double duration = 0;  // seconds
+        double elapsed = 0;   // seconds
+    };
+
+    static constexpr int callTimeoutMs = 1000;
+    // Everything one query or command asks of the bus fits in this.
+    static constexpr int totalTimeLimitMs = 3000;
+    static constexpr qint64 maximumArtworkBytes = 1048576;
+    static constexpr int titleLimit = 512;
+    static constexpr int artistLimit = 256;
+    static constexpr int sourceLimit = 128;
+    static constexpr int identityLimit = 256;
+
+    explicit MprisNowPlayingSource(const QDBusConnection &connection, QObject *parent = nullptr);
+    static MprisNowPlayingSource &shared();  // the session bus
+
+    std::optional<QByteArray> query(const QString &knownKey) override;
+    std::optional<QString> command(const QString &expectedIdentity, int commandNumber) override;
+    void startWatching() override;
+    void stopWatching() override;
+
+    // The players on the bus, in bus-name order; none when the bus did not answer.
+    std::optional<std::vector<Player>> readPlayers(const QDeadlineTimer &deadline) const;
+    static std::optional<Player> currentPlayer(const std::vector<Player> &players);
+    // At most limit UTF-16 units, never ending inside a surrogate pair.
+    static QString capped(const QString &text, int limit);
+
+private Q_SLOTS:
+    void nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+    void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+
+private:
+    std::optional<Player> readPlayer(const QString &busName, const QDeadlineTimer &deadline) const;
+    static QByteArray localArtwork(const QString &artUrl);
+
+    QDBusConnection m_connection;
+    bool m_watching = false;
+};

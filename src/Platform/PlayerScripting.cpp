@@ -1,0 +1,7 @@
+#include "PlayerScripting.h"
+
+PlayerScripting &PlayerScripting::shared()
+{
+    static UnavailablePlayerScripting scripting;
+    return scripting;
+}

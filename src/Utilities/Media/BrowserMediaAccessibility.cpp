@@ -1,0 +1,198 @@
+#include "BrowserMediaAccessibility.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Element = AccessibilityTree::Element;
+
+// Pushes children so that the first child is taken next.
+void pushChildren(QList<Element> &stack, const QList<Element> &children)
+{
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        stack.append(*it);
+}
+
+bool namesControl(const QString &label, const QStringList &words, const QString &shiftPrefix)
+{
+    for (const QString &word : words)
+        if (label == word || label.startsWith(word + u" ("_s))
+            return true;
+    return label.startsWith(shiftPrefix);
+}
+
+} // namespace
+
+BrowserMediaAccessibility::BrowserMediaAccessibility(AccessibilityTree &tree, Clock &clock, VideoHosts hosts)
+    : m_tree(tree)
+    , m_clock(clock)
+    , m_hosts(std::move(hosts))
+{
+}
+
+QString BrowserMediaAccessibility::normalizedTitle(const QString &text)
+{
+    const QString joined = text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).join(u' ');
+    const QString decomposed = joined.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    return folded.toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
+QString BrowserMediaAccessibility::text(Element element, const QString &attribute) const
+{
+    const QVariant value = m_tree.value(element, attribute);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QList<Element> BrowserMediaAccessibility::children(Element element) const
+{
+    return m_tree.elements(element, u"AXChildren"_s).value_or(QList<Element>());
+}
+
+std::optional<QUrl> BrowserMediaAccessibility::youtubeArtwork(const QUrl &url) const
+{
+    if (!m_hosts.watchHosts.contains(url.host().toLower()) || url.path() != u"/watch"_s)
+        return std::nullopt;
+    const QString id = QUrlQuery(url).queryItemValue(u"v"_s, QUrl::FullyDecoded);
+    if (id.size() != 11)
+        return std::nullopt;
+    for (const QChar c : id) {
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'-' || c == u'_';
+        if (!allowed)
+            return std::nullopt;
+    }
+    return QUrl(u"https://%1/vi/%2/hqdefault.jpg"_s.arg(m_hosts.imageHost, id));
+}
+
+std::optional<QUrl> BrowserMediaAccessibility::addressBarArtwork(Element window, Instant deadline) const
+{
+    QList<Element> stack{window};
+    int taken = 0;
+    while (!stack.isEmpty() && taken < addressBarElements) {
+        if (m_clock.now() > deadline)
+            return std::nullopt;
+        const Element element = stack.takeLast();
+        ++taken;
+        const QString role = text(element, u"AXRole"_s);
+        if (role == u"AXWebArea"_s)
+            continue;
+        if (role == u"AXTextField"_s) {
+            const QVariant value = m_tree.value(element, u"AXValue"_s);
+            if (value.typeId() == QMetaType::QString) {
+                QString address = value.toString();
+                if (!address.contains(u"://"_s))
+                    address.prepend(u"https://"_s);
+                const QUrl url(address);
+                if (url.isValid())
+                    if (auto artwork = youtubeArtwork(url))
+                        return artwork;
+            }
+        }
+        pushChildren(stack, children(element));
+    }
+    return std::nullopt;
+}
+
+BrowserMediaAccessibility::Controls BrowserMediaAccessibility::playerControls(Element root, Instant deadline) const
+{
+    static const QStringList nextWords{u"next track"_s, u"next song"_s, u"skip forward"_s};
+    static const QStringList previousWords{u"previous track"_s, u"previous song"_s, u"skip back"_s};
+    Controls found;
+    QList<Element> stack{root};
+    int taken = 0;
+    while (!stack.isEmpty() && taken < buttonElements) {
+        if (m_clock.now() > deadline)
+            return found;
+        const Element element = stack.takeLast();
+        ++taken;
+        const QVariant enabled = m_tree.value(element, u"AXEnabled"_s);
+        const bool disabled = enabled.typeId() == QMetaType::Bool && !enabled.toBool();
+        if (text(element, u"AXRole"_s) == u"AXButton"_s && !disabled) {
+            for (const QString &attribute : {u"AXTitle"_s, u"AXDescription"_s, u"AXHelp"_s}) {
+                const QString label = text(element, attribute).trimmed().toLower();
+                if (label.isEmpty())
+                    continue;
+                if (namesControl(label, nextWords, u"next (shift+"_s))
+                    found.next = element;
+                if (namesControl(label, previousWords, u"previous (shift+"_s))
+                    found.previous = element;
+            }
+            if (found.next && found.previous)
+                return found;
+        }
+        pushChildren(stack, children(element));
+    }
+    return found;
+}
+
+BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPlayerTarget player, const QString &title) const
+{
+    if (!MediaPlayerTargets::isBrowser(player) || !m_tree.isProcessTrusted() || title.trimmed().isEmpty())
+        return {};
+    const auto application = m_tree.applicationElement(MediaPlayerTargets::bundleIdentifier(player));
+    if (!application)
+        return {};
+    m_tree.setMessagingTimeout(*application, messagingTimeout);
+    const auto windows = m_tree.elements(*application, u"AXWindows"_s);
+    if (!windows)
+        return {};
+
+    const Instant until = m_clock.now() + deadline;
+    const QString wanted = normalizedTitle(title);
+    std::optional<QUrl> addressBar;
+    for (qsizetype index = 0; index < std::min<qsizetype>(windows->size(), windowLimit); ++index) {
+        const Element window = windows->at(index);
+        const QString windowTitle = text(window, u"AXTitle"_s);
+        if (normalizedTitle(windowTitle).contains(wanted))
+            addressBar = addressBarArtwork(window, until);
+
+        QList<Element> stack{window};
+        int taken = 0;
+        while (!stack.isEmpty() && taken < elementsPerWindow) {
+            if (m_clock.now() > until)
+                break;
+            const Element element = stack.takeLast();
+            ++taken;
+            if (text(element, u"AXRole"_s) == u"AXWebArea"_s) {
+                QStringList parts;
+                for (const QString &attribute : {u"AXTitle"_s, u"AXDescription"_s}) {
+                    const QString part = text(element, attribute);
+                    if (!part.isEmpty())
+                        parts << part;
+                }
+                const QString label = parts.isEmpty() ? windowTitle : parts.join(u' ');
+                if (!normalizedTitle(label).contains(wanted))
+                    continue;
+                Controls result = playerControls(element, until);
+                const QVariant address = m_tree.value(element, u"AXURL"_s);
+                std::optional<QUrl> thumbnail;
+                const QUrl url = address.typeId() == QMetaType::QUrl ? address.toUrl() : QUrl(address.toString());
+                if (address.isValid() && url.isValid())
+                    thumbnail = youtubeArtwork(url);
+                result.artworkURL = thumbnail ? thumbnail : addressBar;
+                return result;
+            }
+            pushChildren(stack, children(element));
+        }
+    }
+    Controls result;
+    result.artworkURL = addressBar;
+    return result;
+}
+
+bool BrowserMediaAccessibility::press(const QString &command, MediaPlayerTarget player, const QString &title) const
+{
+    const Controls found = controls(player, title);
+    const auto button = command == u"next track"_s ? found.next : found.previous;
+    return button && m_tree.perform(*button, u"AXPress"_s);
+}

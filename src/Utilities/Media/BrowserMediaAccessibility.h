@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AccessibilityTree.h"
+#include "Clock.h"
+#include "MediaPlayerTarget.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// The video service's watch-page hosts and the host of its thumbnails.
+struct MediaVideoHosts {
+    QStringList watchHosts{QStringLiteral("www.youtube.com"), QStringLiteral("youtube.com"),
+                           QStringLiteral("m.youtube.com"), QStringLiteral("music.youtube.com")};
+    QString imageHost = QStringLiteral("i.ytimg.com");
+};
+
+// What a browser's own interface shows for the media with a given title: the enabled next and
+// previous buttons of the web area that shows it, and a cover image derived from the page's address
+// (a video's thumbnail). Walks are bounded by element caps and a shared 1-second deadline.
+class BrowserMediaAccessibility {
+public:
+    struct Controls {
+        std::optional<QUrl> artworkURL;
+        std::optional<AccessibilityTree::Element> previous;
+        std::optional<AccessibilityTree::Element> next;
+    };
+    using VideoHosts = MediaVideoHosts;
+
+    static constexpr int windowLimit = 4;
+    static constexpr int elementsPerWindow = 240;
+    static constexpr int addressBarElements = 100;
+    static constexpr int buttonElements = 700;
+    static constexpr Duration deadline = std::chrono::seconds(1);
+    static constexpr double messagingTimeout = 0.04;
+
+    BrowserMediaAccessibility(AccessibilityTree &tree, Clock &clock, VideoHosts hosts = {});
+
+    Controls controls(MediaPlayerTarget player, const QString &title) const;
+    // Presses next for "next track", previous for any other command.
+    bool press(const QString &command, MediaPlayerTarget player, const QString &title) const;
+
+    // Whitespace runs become one space; case and diacritics are folded.
+    static QString normalizedTitle(const QString &text);
+    std::optional<QUrl> youtubeArtwork(const QUrl &url) const;
+
+private:
+    std::optional<QUrl> addressBarArtwork(AccessibilityTree::Element window, Instant deadline) const;
+    Controls playerControls(AccessibilityTree::Element root, Instant deadline) const;
+    QString text(AccessibilityTree::Element element, const QString &attribute) const;
+    QList<AccessibilityTree::Element> children(AccessibilityTree::Element element) const;
+
+    AccessibilityTree &m_tree;
+    Clock &m_clock;
+    VideoHosts m_hosts;
+};

@@ -1,0 +1,60 @@
+#include "MediaPlayerTarget.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Row {
+    MediaPlayerTarget target;
+    QString raw;
+    QString displayName;
+    QString bundleIdentifier;
+    bool isBrowser;
+    QString scriptingName;
+};
+
+const QList<Row> &rows()
+{
+    static const QList<Row> table{
+        {MediaPlayerTarget::automatic, u"automatic"_s, u"Auto"_s, QString(), false, QString()},
+        {MediaPlayerTarget::music, u"music"_s, u"Music"_s, u"com.apple.Music"_s, false, u"Music"_s},
+        {MediaPlayerTarget::spotify, u"spotify"_s, u"Spotify"_s, u"com.spotify.client"_s, false, u"Spotify"_s},
+        {MediaPlayerTarget::safari, u"safari"_s, u"Safari"_s, u"com.apple.Safari"_s, true, u"Safari"_s},
+        {MediaPlayerTarget::chrome, u"chrome"_s, u"Chrome"_s, u"com.google.Chrome"_s, true, u"Google Chrome"_s},
+        {MediaPlayerTarget::brave, u"brave"_s, u"Brave"_s, u"com.brave.Browser"_s, true, u"Brave Browser"_s},
+    };
+    return table;
+}
+
+const Row &row(MediaPlayerTarget target)
+{
+    return rows()[int(target)];
+}
+
+} // namespace
+
+const QList<MediaPlayerTarget> &MediaPlayerTargets::allCases()
+{
+    static const QList<MediaPlayerTarget> cases = [] {
+        QList<MediaPlayerTarget> list;
+        for (const Row &r : rows())
+            list << r.target;
+        return list;
+    }();
+    return cases;
+}
+
+QString MediaPlayerTargets::rawValue(MediaPlayerTarget target) { return row(target).raw; }
+
+std::optional<MediaPlayerTarget> MediaPlayerTargets::fromRawValue(const QString &rawValue)
+{
+    for (const Row &r : rows())
+        if (r.raw == rawValue)
+            return r.target;
+    return std::nullopt;
+}
+
+QString MediaPlayerTargets::displayName(MediaPlayerTarget target) { return row(target).displayName; }
+QString MediaPlayerTargets::bundleIdentifier(MediaPlayerTarget target) { return row(target).bundleIdentifier; }
+bool MediaPlayerTargets::isBrowser(MediaPlayerTarget target) { return row(target).isBrowser; }
+QString MediaPlayerTargets::scriptingName(MediaPlayerTarget target) { return row(target).scriptingName; }

@@ -1,0 +1,253 @@
+#include "AccessibilityTree.h"
+#include "DefaultsStore.h"
+#include "FakeHttpClient.h"
+#include "ManualClock.h"
+#include "MediaControlsStore.h"
+#include "MediaPlaybackBackend.h"
+#include "MprisNowPlayingSource.h"
+#include "PlayerScripting.h"
+#include "Scheduler.h"
+#include "TestWait.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QImage>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What a small media player publishes and what it was told; shared with the bus thread.
+struct PlayerState {
+    mutable QMutex mutex;
+    QString identity = u"Fake Player"_s;
+    QString desktopEntry = u"fakeplayer"_s;
+    QString status = u"Playing"_s;
+    QVariantMap metadata;
+    qlonglong position = 42'000'000;
+    bool canGoNext = true;
+    bool canGoPrevious = false;
+    int playPauses = 0, nexts = 0, previouses = 0;
+};
+
+class PlayerRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+public:
+    PlayerRootAdaptor(QObject *parent, PlayerState &state) : QDBusAbstractAdaptor(parent), m_state(state) {}
+    QString identity() const { QMutexLocker lock(&m_state.mutex); return m_state.identity; }
+    QString desktopEntry() const { QMutexLocker lock(&m_state.mutex); return m_state.desktopEntry; }
+private:
+    PlayerState &m_state;
+};
+
+class PlayerTransportAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ status)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
+    Q_PROPERTY(bool CanControl READ canControl)
+public:
+    PlayerTransportAdaptor(QObject *parent, PlayerState &state) : QDBusAbstractAdaptor(parent), m_state(state) {}
+    QString status() const { QMutexLocker lock(&m_state.mutex); return m_state.status; }
+    QVariantMap metadata() const { QMutexLocker lock(&m_state.mutex); return m_state.metadata; }
+    qlonglong position() const { QMutexLocker lock(&m_state.mutex); return m_state.position; }
+    bool canGoNext() const { QMutexLocker lock(&m_state.mutex); return m_state.canGoNext; }
+    bool canGoPrevious() const { QMutexLocker lock(&m_state.mutex); return m_state.canGoPrevious; }
+    bool canControl() const { return true; }
+public Q_SLOTS:
+    void PlayPause()
+    {
+        QMutexLocker lock(&m_state.mutex);
+        ++m_state.playPauses;
+        m_state.status = m_state.status == u"Playing"_s ? u"Paused"_s : u"Playing"_s;
+    }
+    void Next() { QMutexLocker lock(&m_state.mutex); ++m_state.nexts; }
+    void Previous() { QMutexLocker lock(&m_state.mutex); ++m_state.previouses; }
+private:
+    PlayerState &m_state;
+};
+
+// One player object on its own bus connection, served from its own thread.
+struct FakePlayer {
+    FakePlayer(const QString &connectionName, const QString &busName) : busName(busName)
+    {
+        connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName));
+        new PlayerRootAdaptor(object, state);
+        new PlayerTransportAdaptor(object, state);
+        object->moveToThread(&thread);
+        thread.start();
+        registered = connection->registerObject(u"/org/mpris/MediaPlayer2"_s, object) && connection->registerService(busName);
+    }
+    ~FakePlayer()
+    {
+        connection->unregisterService(busName);
+        connection->unregisterObject(u"/org/mpris/MediaPlayer2"_s);
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(object, [this, home] { object->moveToThread(home); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        // The object goes while its connection still exists.
+        delete object;
+        QDBusConnection::disconnectFromBus(connection->name());
+    }
+    PlayerState state;
+    QObject *object = new QObject;
+    QThread thread;
+    QString busName;
+    std::unique_ptr<QDBusConnection> connection;
+    bool registered = false;
+};
+
+struct MprisPrivateBus : ::testing::Test {
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("BRIMLET_PRIVATE_BUS") != u"1")
+            GTEST_SKIP() << "needs the private bus of run-on-private-bus.sh";
+        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"brimlet-media"_s));
+        ASSERT_TRUE(client->isConnected());
+        source = std::make_unique<MprisNowPlayingSource>(*client);
+        QImage cover(8, 8, QImage::Format_RGB32);
+        cover.fill(Qt::green);
+        ASSERT_TRUE(cover.save(dir.filePath(u"cover.png"_s)));
+    }
+    void TearDown() override
+    {
+        source.reset();
+        if (client)
+            QDBusConnection::disconnectFromBus(client->name());
+    }
+    QVariantMap metadata(const QString &title, const QString &art = QString())
+    {
+        return {{u"xesam:title"_s, title},
+                {u"xesam:artist"_s, QStringList{u"Band A"_s, u"Band B"_s}},
+                {u"mpris:length"_s, qlonglong(180'000'000)},
+                {u"mpris:artUrl"_s, art.isEmpty() ? QUrl::fromLocalFile(dir.filePath(u"cover.png"_s)).toString() : art}};
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QDBusConnection> client;
+    std::unique_ptr<MprisNowPlayingSource> source;
+};
+
+} // namespace
+
+TEST_F(MprisPrivateBus, storeReadsAndControlsARealPlayer)
+{
+    FakePlayer player(u"player-one"_s, u"org.mpris.MediaPlayer2.fakeplayer"_s);
+    ASSERT_TRUE(player.registered);
+    player.state.metadata = metadata(u"Fake \"Song\"\nwith a line"_s);
+
+    UnavailablePlayerScripting scripting;
+    UnavailableAccessibilityTree tree;
+    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
+        MediaPlaybackBackend::Services{scripting, tree, *source, SystemClock::shared()}));
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    FakeHttpClient http;
+    MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, source.get()});
+    store.startMonitoring();
+
+    ASSERT_TRUE(waitUntil([&] { return store.isAvailable(); }));
+    EXPECT_EQ(store.trackTitle(), u"Fake \"Song\"\nwith a line"_s);
+    EXPECT_EQ(store.artist(), u"Band A, Band B"_s);
+    EXPECT_TRUE(store.isPlaying());
+    EXPECT_EQ(store.duration(), 180);
+    EXPECT_EQ(store.elapsed(), 42);
+    EXPECT_EQ(store.sourceTitle(), u"Fake Player"_s);
+    EXPECT_EQ(store.systemIdentity(), u"fakeplayer"_s);
+    EXPECT_TRUE(store.supportsNext());
+    EXPECT_FALSE(store.supportsPrevious());
+    EXPECT_TRUE(store.hasArtwork()) << "the cover file is read from disk";
+    EXPECT_EQ(store.artwork().pixelColor(0, 0), QColor(Qt::green));
+
+    store.send(u"playpause"_s);
+    ASSERT_TRUE(waitUntil([&] { return !store.commandInFlight(); }));
+    { QMutexLocker lock(&player.state.mutex); EXPECT_EQ(player.state.playPauses, 1); }
+    ASSERT_TRUE(waitUntil([&] { return !store.isScanning() && !store.isPlaying(); })) << "the refresh sees the pause";
+
+    store.send(u"next track"_s);
+    ASSERT_TRUE(waitUntil([&] { QMutexLocker lock(&player.state.mutex); return player.state.nexts == 1; }));
+    // The answer arrives and the settling wait is due beside the refresh loop.
+    ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 2; }));
+    EXPECT_TRUE(store.commandInFlight());
+    clock.advance(449ms);
+    EXPECT_TRUE(store.commandInFlight());
+    clock.advance(1ms);
+    EXPECT_FALSE(store.commandInFlight());
+    EXPECT_TRUE(store.commandMessage().isEmpty());
+}
+
+TEST_F(MprisPrivateBus, queryCapsTextsAndCommandsCheckTheClient)
+{
+    FakePlayer paused(u"player-a"_s, u"org.mpris.MediaPlayer2.aaa"_s);
+    paused.state.status = u"Paused"_s;
+    paused.state.desktopEntry = QString();
+    paused.state.metadata = metadata(QString(600, u'x') + u"\U0001F600"_s, u"https://art.example.com/c.jpg"_s);
+    ASSERT_TRUE(paused.registered);
+
+    auto output = source->query(QString());
+    ASSERT_TRUE(output);
+    auto reading = nlohmann::json::parse(output->toStdString());
+    EXPECT_EQ(QString::fromStdString(reading["title"].get<std::string>()).size(), 512);
+    EXPECT_EQ(reading["identity"], "org.mpris.MediaPlayer2.aaa") << "the bus name without a desktop entry";
+    EXPECT_EQ(reading["playing"], false);
+    EXPECT_EQ(reading["available"], true);
+    EXPECT_EQ(reading["artwork"], "");
+    EXPECT_EQ(reading["artworkURL"], "https://art.example.com/c.jpg");
+
+    {
+        FakePlayer playing(u"player-b"_s, u"org.mpris.MediaPlayer2.bbb"_s);
+        playing.state.metadata = metadata(u"Now"_s);
+        ASSERT_TRUE(playing.registered);
+        reading = nlohmann::json::parse(source->query(QString())->toStdString());
+        EXPECT_EQ(reading["title"], "Now") << "the playing player comes first";
+        EXPECT_FALSE(reading["artwork"].get<std::string>().empty());
+        const std::string key = reading["key"].get<std::string>();
+        EXPECT_EQ(nlohmann::json::parse(source->query(QString::fromStdString(key))->toStdString())["artwork"], "")
+            << "no art for the key already held";
+        EXPECT_EQ(source->command(u"org.mpris.MediaPlayer2.aaa"_s, 4), u"changed"_s);
+        EXPECT_EQ(source->command(u"fakeplayer"_s, 4), u"sent"_s);
+        QMutexLocker lock(&playing.state.mutex);
+        EXPECT_EQ(playing.state.nexts, 1);
+    }
+    EXPECT_EQ(source->command(u"org.mpris.MediaPlayer2.aaa"_s, 5), u"sent"_s);
+}
+
+TEST_F(MprisPrivateBus, announcesPlayersComingAndGoing)
+{
+    source->startWatching();
+    QSignalSpy activity(source.get(), &NowPlayingSource::activity);
+    {
+        FakePlayer player(u"player-c"_s, u"org.mpris.MediaPlayer2.ccc"_s);
+        ASSERT_TRUE(player.registered);
+        ASSERT_TRUE(waitUntil([&] { return activity.count() >= 1; }));
+    }
+    const auto afterStart = activity.count();
+    ASSERT_TRUE(waitUntil([&] { return activity.count() > afterStart; })) << "leaving is heard too";
+    source->stopWatching();
+}
+
+TEST(MprisNowPlaying, withoutABusNothingIsAsked)
+{
+    MprisNowPlayingSource source(QDBusConnection(u"not-connected"_s));
+    EXPECT_FALSE(source.query(QString()));
+    EXPECT_EQ(source.command(u"x"_s, 2), u"unavailable"_s);
+    EXPECT_EQ(MprisNowPlayingSource::capped(u"ab\U0001F600"_s, 3), u"ab"_s) << "a pair is never split";
+}
+
+#include "MprisPlayerTests.moc"

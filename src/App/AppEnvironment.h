@@ -11,6 +11,9 @@
 
 #include <memory>
 
+class AITokenIslandSource;
+class AITokenStore;
+class AutoAITokenMonitor;
 class CalendarSource;
 class CalendarWeatherStore;
 class CameraManager;
@@ -20,6 +23,7 @@ class ClipboardShelfStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
+class InstalledAIDetector;
 class IslandOverlayState;
 class IslandRuntime;
 class IslandSectionPreferences;
@@ -86,6 +90,7 @@ private:
     void makeWeatherStores();
     void makeOnboarding();
     void makeToolStores();
+    void makeAIUsageStores();
     void wireHardwareMonitor();
 
     // Shared by the services below; made first, released last.
@@ -129,4 +134,11 @@ private:
     // stops the network monitor once it exists.
     std::unique_ptr<ClipboardShelfStore> m_clipboardShelf;
     std::unique_ptr<NetworkMonitorStore> m_networkMonitor;
+
+    // AI usage: the detector and the token store from start-up (the island tile reads the store);
+    // the monitor from launch, as its creation starts its work.
+    std::unique_ptr<InstalledAIDetector> m_aiDetector;
+    std::unique_ptr<AITokenStore> m_aiTokens;
+    std::unique_ptr<AITokenIslandSource> m_aiTokensForIsland;
+    std::unique_ptr<AutoAITokenMonitor> m_aiMonitor;
 };

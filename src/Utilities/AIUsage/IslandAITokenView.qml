@@ -51,7 +51,9 @@ Item {
     component AppMiniCard: AbstractButton {
         id: card
         required property var app
+        // The banner's cards share its width equally.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.text: card.app.help
@@ -63,22 +65,23 @@ Item {
             border.width: 0.5
             border.color: card.app.isRunning ? Qt.rgba(card.app.accent.r, card.app.accent.g, card.app.accent.b, 0.4) : root.white(0.08)
         }
-        contentItem: RowLayout {
+        contentItem: Item {
+          RowLayout {
             id: cardRow
             spacing: 7
             anchors.fill: parent
             anchors.leftMargin: 8
             anchors.rightMargin: 8
-            anchors.topMargin: 6
-            anchors.bottomMargin: 6
             SettingsBadgeIcon { icon: card.app.iconName; gradient: card.app.gradient; iconColor: "white"; size: 22; iconSize: 11 }
             ColumnLayout {
                 spacing: 1
                 Layout.fillWidth: true
                 RowLayout {
                     spacing: 4
-                    Caption { text: card.app.name; font.pixelSize: 10; font.weight: Font.DemiBold; Layout.maximumWidth: 80 }
+                    Layout.fillWidth: true
+                    Caption { text: card.app.name; font.pixelSize: 10; font.weight: Font.DemiBold; Layout.minimumWidth: 0; Layout.preferredWidth: implicitWidth }
                     Dot { visible: card.app.isRunning; color: root.green }
+                    Item { Layout.fillWidth: true }
                 }
                 Caption { text: card.app.statusText; font.pixelSize: 9; color: card.app.isRunning ? root.green : root.white(0.5) }
             }
@@ -87,6 +90,7 @@ Item {
                 Caption { text: card.app.tokensText; font.pixelSize: 10; font.bold: true; Layout.alignment: Qt.AlignRight }
                 Caption { text: "tokens"; font.pixelSize: 8; color: root.white(0.5); Layout.alignment: Qt.AlignRight }
             }
+          }
         }
     }
 
@@ -184,7 +188,10 @@ Item {
             AbstractButton {
                 id: menuButton
                 objectName: "modelMenuButton"
-                Layout.maximumWidth: 150
+                // Takes what the chips leave, up to its natural width; the name elides.
+                Layout.fillWidth: true
+                Layout.minimumWidth: 60
+                Layout.maximumWidth: menuRow.implicitWidth + 16
                 implicitWidth: menuRow.implicitWidth + 16
                 implicitHeight: menuRow.implicitHeight + 8
                 onClicked: modelMenu.popup(menuButton, 0, menuButton.height + 4)
@@ -679,8 +686,8 @@ Item {
                 Layout.minimumHeight: 100
                 spacing: 6
                 Item { Layout.fillHeight: true }
-                SymbolImage { name: "tray"; size: 18; color: root.secondary; Layout.alignment: Qt.AlignHCenter }
-                Caption { text: "No token logs recorded yet."; font.pixelSize: 11; color: root.secondary; Layout.alignment: Qt.AlignHCenter }
+                SymbolImage { name: "tray"; size: 18; color: root.secondary; Layout.fillWidth: true }
+                Caption { text: "No token logs recorded yet."; font.pixelSize: 11; color: root.secondary; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter }
                 Item { Layout.fillHeight: true }
             }
         }

@@ -1,6 +1,14 @@
 #include "AppEnvironment.h"
 
+#include "AITokenIslandSource.h"
+#include "AITokenStore.h"
 #include "AppUninstaller.h"
+#include "ApplicationRegistry.h"
+#include "AutoAITokenMonitor.h"
+#include "FrontmostApplicationSource.h"
+#include "InstalledAIDetector.h"
+#include "LocalFileInspector.h"
+#include "RunningProcessList.h"
 #include "AppleSMCFanControl.h"
 #include "HardwareBrightnessStore.h"
 #include "SystemMonitorStore.h"
@@ -144,6 +152,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     makeToolStores();
     makePrayerStore();
     makeMediaControls();
+    makeAIUsageStores();
 
     // Stores of the island's sections that exist from start-up.
     m_systemUtilities = std::make_unique<SystemUtilityStores>(
@@ -231,6 +240,26 @@ void AppEnvironment::makeMediaControls()
     MediaControlsStore::setShared(m_mediaControls.get());
     IslandStores stores = m_islandRuntime->stores();
     stores.media = m_mediaControls.get();
+    m_islandRuntime->setStores(stores);
+}
+
+void AppEnvironment::makeAIUsageStores()
+{
+    m_aiDetector = std::make_unique<InstalledAIDetector>(InstalledAIDetector::Services{
+        LocalFileInspector::shared(), ApplicationRegistry::shared(), RunningProcessList::shared(),
+        &FrontmostApplicationSource::shared()});
+    InstalledAIDetector::setShared(m_aiDetector.get());
+    InstalledAIDetector *detector = m_aiDetector.get();
+    m_aiTokens = std::make_unique<AITokenStore>(AITokenStore::Services{
+        *DefaultsStore::shared(), SystemClock::shared(), QTimeZone::systemTimeZone(), [detector](const QString &id) {
+            const auto app = detector->app(id);
+            return app && app->isInstalled;
+        }});
+    AITokenStore::setShared(m_aiTokens.get());
+    // The island's tile reads the store; the other areas' stores stay as they were registered.
+    m_aiTokensForIsland = std::make_unique<AITokenIslandSource>(*m_aiTokens);
+    IslandStores stores = m_islandRuntime->stores();
+    stores.aiTokens = m_aiTokensForIsland.get();
     m_islandRuntime->setStores(stores);
 }
 
@@ -349,6 +378,13 @@ AppEnvironment::~AppEnvironment()
     MediaControlsStore::setShared(nullptr);
     m_mediaControls.reset();
     m_mediaQueue.reset();
+    AutoAITokenMonitor::setShared(nullptr);
+    AITokenStore::setShared(nullptr);
+    InstalledAIDetector::setShared(nullptr);
+    m_aiMonitor.reset();
+    m_aiTokensForIsland.reset();
+    m_aiTokens.reset();
+    m_aiDetector.reset();
     // Users of the overlay and the vault go before them.
     m_systemUtilities.reset();
     m_onboardingGate.reset();
@@ -423,11 +459,18 @@ void AppEnvironment::startLaunchServices()
     // 1. The island runtime starts the stores of the enabled sections.
     m_islandRuntime->synchronize();
     // 2. Stores that run from launch: the notification glow, the brightness store, then the AI
-    //    usage monitor once it exists.
+    //    usage monitor.
     NotificationGlowManager &glow = m_overlay->startNotificationGlow(*DefaultsStore::shared());
     NotificationGlowManager::setShared(&glow);
     // The brightness store's re-read timer runs from now on.
     HardwareBrightnessStore::shared();
+    // The AI usage monitor: creating it takes the file baselines and starts its passes when
+    // automatic detection is on.
+    if (!m_aiMonitor)
+        m_aiMonitor = std::make_unique<AutoAITokenMonitor>(AutoAITokenMonitor::Services{
+            Scheduler::shared(), *DefaultsStore::shared(), LocalFileInspector::shared(),
+            FrontmostApplicationSource::shared(), *m_aiTokens, QTimeZone::systemTimeZone()});
+    AutoAITokenMonitor::setShared(m_aiMonitor.get());
     // 3. Clipboard monitoring (the store itself checks the section and the history switch).
     m_clipboardShelf->startMonitoring();
 }

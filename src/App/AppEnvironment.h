@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+class AITokenIslandSource;
+class AITokenStore;
+class AutoAITokenMonitor;
 class CalendarSource;
 class CalendarWeatherStore;
 class CameraManager;
@@ -22,6 +25,7 @@ class ClipboardShelfStore;
 class EnrollmentProfileSource;
 class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
+class InstalledAIDetector;
 class IslandOverlayState;
 class IslandViewComponents;
 class IslandRuntime;
@@ -95,6 +99,7 @@ private:
     void makeToolStores();
     void makePrayerStore();
     void makeMediaControls();
+    void makeAIUsageStores();
     void wireHardwareMonitor();
     void connectIslandStores();
 
@@ -152,4 +157,10 @@ private:
     // Media: the backend's queue and the store the island runtime starts with "media-controls".
     std::unique_ptr<MediaPlaybackQueue> m_mediaQueue;
     std::unique_ptr<MediaControlsStore> m_mediaControls;
+    // AI usage: the detector and the token store from start-up (the island tile reads the store);
+    // the monitor from launch, as its creation starts its work.
+    std::unique_ptr<InstalledAIDetector> m_aiDetector;
+    std::unique_ptr<AITokenStore> m_aiTokens;
+    std::unique_ptr<AITokenIslandSource> m_aiTokensForIsland;
+    std::unique_ptr<AutoAITokenMonitor> m_aiMonitor;
 };

@@ -197,8 +197,9 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
         EXPECT_EQ(screenshots.message(), row.message);
         EXPECT_EQ(screenshots.lastFile(), row.setsLastFile ? *chosen : QString());
         EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.writes);
-        if (row.clipboard)
+        if (row.clipboard) {
             EXPECT_FALSE(QFile::exists(lastPath()));
+        }
     }
 }
 

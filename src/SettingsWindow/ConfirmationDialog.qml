@@ -1,6 +1,7 @@
 import QtQuick
 import Brimlet.SettingsWindow
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Brimlet.Controls
 
@@ -16,7 +17,7 @@ Dialog {
 
     property bool didConfirm: false
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(360, parent ? parent.width - 48 : 360)
     modal: true

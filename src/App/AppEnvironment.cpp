@@ -122,6 +122,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     connect(&m_overlay->controller(), &NotchOverlayController::phaseChanged, this, [this] {
         if (m_overlay->controller().phase() == NotchOverlayController::Phase::closed)
             Q_EMIT overlayDidClose();
+        Q_EMIT isOnboardingShownChanged();
     });
     // The animation picker previews a scan in the notch.
     UnlockAnimationPreviewer::shared()->setPresenter(&m_overlay->controller());
@@ -444,6 +445,53 @@ void AppEnvironment::promptAndUninstall()
     actions.closeAllWindows = [windows] { windows->orderOutAllWindows(); };
     AppUninstaller(*m_secretStore, launchAtLogin, AppUninstaller::Locations::forCurrentUser(), actions)
         .promptAndUninstall();
+}
+
+// MARK: what the Face, Password and Camera pages use
+
+FaceEnrollmentStore &AppEnvironment::faceEnrollmentStore() const
+{
+    return *FaceEnrollmentStore::shared();
+}
+
+SecureCredentialManager &AppEnvironment::credentialManager() const
+{
+    return SecureCredentialManager::shared();
+}
+
+QString AppEnvironment::recognitionModelIdentifier() const
+{
+    return m_pipeline->embedder().modelIdentifier();
+}
+
+CameraManager *AppEnvironment::makePreviewCamera(QObject *parent)
+{
+    return CameraManager::createForSystem(parent);
+}
+
+void AppEnvironment::startEnrollmentOnly()
+{
+    m_onboardingFlows->startEnrollmentOnly();
+}
+
+void AppEnvironment::startAddIdentity()
+{
+    m_onboardingFlows->startAddIdentity();
+}
+
+void AppEnvironment::startRecapture(const FaceIdentity &identity)
+{
+    m_onboardingFlows->startRecapture(identity);
+}
+
+void AppEnvironment::startPasswordOnly()
+{
+    m_onboardingFlows->startPasswordOnly();
+}
+
+bool AppEnvironment::isOnboardingShown() const
+{
+    return m_overlay->controller().phase() == NotchOverlayController::Phase::onboarding;
 }
 
 void AppEnvironment::reportFallbackEmbedderOnce()

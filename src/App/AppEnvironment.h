@@ -81,6 +81,15 @@ public:
     std::optional<QString> setLaunchAtLoginEnabled(bool enabled) override;
     void dropSessionKey() override;
     void promptAndUninstall() override;
+    FaceEnrollmentStore &faceEnrollmentStore() const override;
+    SecureCredentialManager &credentialManager() const override;
+    QString recognitionModelIdentifier() const override;
+    CameraManager *makePreviewCamera(QObject *parent) override;
+    void startEnrollmentOnly() override;
+    void startAddIdentity() override;
+    void startRecapture(const FaceIdentity &identity) override;
+    void startPasswordOnly() override;
+    bool isOnboardingShown() const override;
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
     IslandRuntime &islandRuntime() const { return *m_islandRuntime; }

@@ -235,6 +235,15 @@ QStringList SecureCredentialManager::resetAll()
     return failures;
 }
 
+bool SecureCredentialManager::needsReset(const SecureError &error)
+{
+    if (const KeychainError *keychain = error.as<KeychainError>())
+        return keychain->code == KeychainError::Code::unexpectedData;
+    if (const SecureCredentialError *credential = error.as<SecureCredentialError>())
+        return *credential == SecureCredentialError::decryptionFailed;
+    return false;
+}
+
 bool SecureCredentialManager::hasSessionEncryptedData()
 {
     return m_keychain.exists(passwordAccount, KeychainManager::service)

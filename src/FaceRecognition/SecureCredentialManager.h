@@ -64,6 +64,11 @@ public:
     // deletePassword() plus the face-profile files.
     QStringList resetAll();
 
+    // Whether the error says the stored session key or the data sealed under it can't be used, so
+    // that only resetAll() gets past it. A refused or cancelled prompt, or a keyring failing for a
+    // moment, never does: the data may be fine.
+    static bool needsReset(const SecureError &error);
+
     // Whether anything sealed under a session key is stored.
     bool hasSessionEncryptedData();
 

@@ -9,6 +9,14 @@
 #include <functional>
 #include <optional>
 
+// Why unlocking the session failed. needsReset: the stored session key or the data sealed under it
+// cannot be used, so only a reset of the stored data gets past it (never set for a refused or
+// cancelled prompt, or a keyring that failed for a moment).
+struct SessionUnlockFailure {
+    QString description;
+    bool needsReset = false;
+};
+
 // What face unlock needs of the secure session: whether the session key is cached, its last use,
 // the stored password item, and unlocking and locking the session.
 class CredentialVault {
@@ -27,10 +35,9 @@ public:
     virtual bool hasSessionKey() = 0;
     virtual bool hasSessionEncryptedData() = 0;
 
-    // Proves the owner and caches the key; done gets none or the error's description, on
-    // context's thread.
+    // Proves the owner and caches the key; done gets none or the failure, on context's thread.
     virtual void unlockSession(const QString &reason, QObject *context,
-                               std::function<void(std::optional<QString> error)> done) = 0;
+                               std::function<void(std::optional<SessionUnlockFailure> failure)> done) = 0;
     // The decrypted password's UTF-8 bytes, or none and the error's description. Any thread.
     virtual std::optional<SecretBuffer> readPassword(QString *error) = 0;
 };

@@ -46,10 +46,14 @@ void POCController::unlockSession(std::function<void()> done)
     setSessionError(QString());
     const bool makesFreshKey = !m_vault.hasSessionKey() && m_vault.hasSessionEncryptedData();
     m_vault.unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
-                          [this, makesFreshKey, done = std::move(done)](std::optional<QString> error) {
-                              if (error) {
+                          [this, makesFreshKey, done = std::move(done)](std::optional<SessionUnlockFailure> failure) {
+                              if (failure) {
                                   setIsSessionUnlocked(false);
-                                  setSessionError(*error);
+                                  setSessionError(failure->description);
+                                  if (failure->needsReset && !m_sessionErrorNeedsReset) {
+                                      m_sessionErrorNeedsReset = true;
+                                      Q_EMIT sessionErrorChanged();
+                                  }
                               } else {
                                   setIsSessionUnlocked(true);
                                   refreshCredentialStatus();
@@ -158,9 +162,10 @@ void POCController::setIsSessionUnlocked(bool unlocked)
 
 void POCController::setSessionError(const QString &error)
 {
-    if (m_sessionError.isNull() == error.isNull() && m_sessionError == error)
+    if (m_sessionError.isNull() == error.isNull() && m_sessionError == error && !m_sessionErrorNeedsReset)
         return;
     m_sessionError = error;
+    m_sessionErrorNeedsReset = false;
     Q_EMIT sessionErrorChanged();
 }
 

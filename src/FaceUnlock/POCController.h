@@ -24,6 +24,9 @@ class POCController : public QObject {
     Q_PROPERTY(bool hasStoredPassword READ hasStoredPassword NOTIFY hasStoredPasswordChanged)
     Q_PROPERTY(bool isSessionUnlocked READ isSessionUnlocked WRITE setIsSessionUnlocked NOTIFY isSessionUnlockedChanged)
     Q_PROPERTY(QString sessionError READ sessionError WRITE setSessionError NOTIFY sessionErrorChanged)
+    // The last unlock failed because the stored key or the data sealed under it can't be used:
+    // only a reset of the stored data gets past it.
+    Q_PROPERTY(bool sessionErrorNeedsReset READ sessionErrorNeedsReset NOTIFY sessionErrorChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
 
 public:
@@ -43,7 +46,9 @@ public:
     void setIsSessionUnlocked(bool unlocked);
     // Null when there is none.
     QString sessionError() const { return m_sessionError; }
+    // Clears sessionErrorNeedsReset too.
     void setSessionError(const QString &error);
+    bool sessionErrorNeedsReset() const { return m_sessionErrorNeedsReset; }
     QString statusMessage() const { return m_statusMessage; }
 
     // Whether input may be posted now (the stand-in for the Accessibility trust check).
@@ -84,6 +89,7 @@ private:
     bool m_hasStoredPassword;
     bool m_isSessionUnlocked;
     QString m_sessionError;
+    bool m_sessionErrorNeedsReset = false;
     QString m_statusMessage = QStringLiteral("Idle");
     bool m_isTyping = false;
 };

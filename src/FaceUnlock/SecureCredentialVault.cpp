@@ -38,10 +38,14 @@ bool SecureCredentialVault::hasSessionEncryptedData()
 }
 
 void SecureCredentialVault::unlockSession(const QString &reason, QObject *context,
-                                          std::function<void(std::optional<QString>)> done)
+                                          std::function<void(std::optional<SessionUnlockFailure>)> done)
 {
     m_manager.unlockSession(reason, context, [done = std::move(done)](SecureResult<> result) {
-        done(result ? std::nullopt : std::optional<QString>(result.error().description()));
+        if (result)
+            done(std::nullopt);
+        else
+            done(SessionUnlockFailure{result.error().description(),
+                                      SecureCredentialManager::needsReset(result.error())});
     });
 }
 

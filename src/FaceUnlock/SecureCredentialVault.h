@@ -18,7 +18,7 @@ public:
     bool hasSessionKey() override;
     bool hasSessionEncryptedData() override;
     void unlockSession(const QString &reason, QObject *context,
-                       std::function<void(std::optional<QString> error)> done) override;
+                       std::function<void(std::optional<SessionUnlockFailure> failure)> done) override;
     std::optional<SecretBuffer> readPassword(QString *error) override;
 
 private:

@@ -52,6 +52,15 @@ void SessionLockedPageModel::unlock()
             return;
         self->m_sessionError = target->sessionError();
         self->m_isUnlocking = false;
+        self->unlockDidFinish();
         Q_EMIT self->sessionStateChanged();
     });
+}
+
+void SessionLockedPageModel::clearSessionError()
+{
+    if (m_sessionError.isNull())
+        return;
+    m_sessionError = QString();
+    Q_EMIT sessionStateChanged();
 }

@@ -41,6 +41,9 @@ protected:
     POCController *poc() const { return m_environment ? m_environment->pocController() : nullptr; }
     // Runs once the environment is set.
     virtual void environmentDidChange() {}
+    // Runs after an attempt started here ended and its error was copied, before the change is told.
+    virtual void unlockDidFinish() {}
+    void clearSessionError();
 
 private:
     QPointer<SettingsEnvironment> m_environment;

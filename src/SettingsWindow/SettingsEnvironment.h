@@ -10,8 +10,12 @@
 
 #include <optional>
 
+class CameraManager;
 class Clock;
+class FaceEnrollmentStore;
 class Scheduler;
+class SecureCredentialManager;
+struct FaceIdentity;
 class ScreenCatalog;
 class SpaceKeyMonitor;
 
@@ -26,6 +30,8 @@ class SettingsEnvironment : public QObject {
     Q_PROPERTY(POCController *pocController READ pocController CONSTANT)
     Q_PROPERTY(FaceUnlockCoordinator *faceUnlockCoordinator READ faceUnlockCoordinator CONSTANT)
     Q_PROPERTY(SoftwareUpdater *updater READ softwareUpdater CONSTANT)
+    // The notch shows a setup flow now, so no other may start.
+    Q_PROPERTY(bool isOnboardingShown READ isOnboardingShown NOTIFY isOnboardingShownChanged)
     Q_PROPERTY(bool isDebugSectionRevealed READ isDebugSectionRevealed WRITE setIsDebugSectionRevealed NOTIFY isDebugSectionRevealedChanged)
 
 public:
@@ -45,6 +51,21 @@ public:
     virtual std::optional<QString> setLaunchAtLoginEnabled(bool enabled) = 0;
     // Drops the cached session key at once; nothing is asked of the user.
     virtual void dropSessionKey() = 0;
+    // The enrolled faces and the secure session they and the password are sealed under.
+    virtual FaceEnrollmentStore &faceEnrollmentStore() const = 0;
+    virtual SecureCredentialManager &credentialManager() const = 0;
+    // The model identifier of the embedder the unlock scan uses now.
+    virtual QString recognitionModelIdentifier() const = 0;
+    // A new, idle capture pipeline of its own for a page's preview, parented to parent.
+    virtual CameraManager *makePreviewCamera(QObject *parent) = 0;
+
+    // The setup flows shown in the notch; each returns at once.
+    virtual void startEnrollmentOnly() = 0;
+    virtual void startAddIdentity() = 0;
+    virtual void startRecapture(const FaceIdentity &identity) = 0;
+    virtual void startPasswordOnly() = 0;
+    virtual bool isOnboardingShown() const = 0;
+
     // Asks first; only a confirmation removes the application and its data.
     Q_INVOKABLE virtual void promptAndUninstall() = 0;
 
@@ -54,6 +75,7 @@ public:
 
 Q_SIGNALS:
     void isDebugSectionRevealedChanged();
+    void isOnboardingShownChanged();
     // The notch overlay returned to closed: a scan, a result or an onboarding flow ended.
     void overlayDidClose();
 

@@ -21,11 +21,12 @@ public:
     bool hasStoredPassword() override { return m_hasPassword; }
     bool hasSessionKey() override { return m_hasSessionKey; }
     bool hasSessionEncryptedData() override { return m_hasEncryptedData; }
-    void unlockSession(const QString &reason, QObject *, std::function<void(std::optional<QString>)> done) override
+    void unlockSession(const QString &reason, QObject *,
+                       std::function<void(std::optional<SessionUnlockFailure>)> done) override
     {
         m_lastReason = reason;
         if (m_unlockError) {
-            done(m_unlockError);
+            done(SessionUnlockFailure{*m_unlockError, m_unlockNeedsReset});
             return;
         }
         m_unlocked = true;
@@ -51,7 +52,12 @@ public:
     void setHasPassword(bool has) { m_hasPassword = has; }
     void setHasSessionKey(bool has) { m_hasSessionKey = has; }
     void setHasEncryptedData(bool has) { m_hasEncryptedData = has; }
-    void setUnlockError(std::optional<QString> error) { m_unlockError = std::move(error); }
+    // needsReset: the failure is one of a stored key or data that can't be used.
+    void setUnlockError(std::optional<QString> error, bool needsReset = false)
+    {
+        m_unlockError = std::move(error);
+        m_unlockNeedsReset = needsReset;
+    }
     void setReadError(std::optional<QString> error) { m_readError = std::move(error); }
     void setPassword(const QByteArray &utf8) { m_password = utf8; }
 
@@ -66,6 +72,7 @@ private:
     bool m_hasSessionKey = true;
     bool m_hasEncryptedData = false;
     std::optional<QString> m_unlockError;
+    bool m_unlockNeedsReset = false;
     std::optional<QString> m_readError;
     QByteArray m_password = "hunter2";
     int m_lockCount = 0;

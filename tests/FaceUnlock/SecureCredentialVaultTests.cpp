@@ -20,15 +20,15 @@ TEST(SecureCredentialVault, passesTheSessionAndThePasswordThrough)
     SecureCredentialVault vault(manager, store);
     QObject context;
 
-    std::optional<std::optional<QString>> answer;
+    std::optional<std::optional<SessionUnlockFailure>> answer;
     authenticator.fail(OwnerAuthenticationError::userCancelled());
-    vault.unlockSession(QStringLiteral("unlock"), &context, [&](std::optional<QString> error) { answer = error; });
+    vault.unlockSession(QStringLiteral("unlock"), &context, [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
     ASSERT_TRUE(answer && *answer);
-    EXPECT_EQ(**answer, OwnerAuthenticationError::userCancelled().description);
+    EXPECT_EQ((*answer)->description, OwnerAuthenticationError::userCancelled().description);
     EXPECT_FALSE(vault.isSessionUnlocked());
 
     authenticator.succeed();
-    vault.unlockSession(QStringLiteral("unlock"), &context, [&](std::optional<QString> error) { answer = error; });
+    vault.unlockSession(QStringLiteral("unlock"), &context, [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer);
     EXPECT_TRUE(vault.isSessionUnlocked());
@@ -50,4 +50,49 @@ TEST(SecureCredentialVault, passesTheSessionAndThePasswordThrough)
     vault.lockSession();
     EXPECT_FALSE(vault.isSessionUnlocked());
     EXPECT_FALSE(vault.lastActivityAt());
+}
+
+// Only a stored key or sealed data that can't be used calls for a reset of the stored data; a
+// refused prompt or a keyring failing for a moment never does.
+TEST(SecureCredentialVault, onlyAnUnusableStoredKeyAsksForAReset)
+{
+    struct Row {
+        const char *tag;
+        std::optional<OwnerAuthenticationError> refusal;
+        QByteArray storedKey;  // empty: none stored
+        bool keyringFails;
+        bool needsReset;
+    };
+    const Row rows[] = {
+        {"cancelled prompt", OwnerAuthenticationError::userCancelled(), QByteArray(32, 'k'), false, false},
+        {"wrong password", OwnerAuthenticationError::failed(), QByteArray(32, 'k'), false, false},
+        {"keyring fails for a moment", std::nullopt, QByteArray(32, 'k'), true, false},
+        {"stored key of the wrong size", std::nullopt, QByteArray(7, 'k'), false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir directory;
+        ManualClock clock;
+        FakeSecretStore store;
+        FakeOwnerAuthenticator authenticator;
+        SecureFaceStore faceFiles(directory.path());
+        SecureCredentialManager manager(store, authenticator, faceFiles, clock);
+        SecureCredentialVault vault(manager, store);
+        QObject context;
+        store.put(KeychainManager::service, SecureCredentialManager::sessionKeyAccount, row.storedKey);
+        if (row.refusal)
+            authenticator.fail(row.refusal);
+        if (row.keyringFails)
+            store.setFailure(FakeSecretStore::Operation::find, KeychainManager::service,
+                             SecureCredentialManager::sessionKeyAccount, SecretStoreStatus::interactionNotAllowed,
+                             QStringLiteral("busy"));
+
+        std::optional<std::optional<SessionUnlockFailure>> answer;
+        vault.unlockSession(QStringLiteral("unlock"), &context,
+                            [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
+        ASSERT_TRUE(answer && *answer);
+        EXPECT_EQ((*answer)->needsReset, row.needsReset);
+        EXPECT_FALSE((*answer)->description.isEmpty());
+        EXPECT_FALSE(vault.isSessionUnlocked());
+    }
 }

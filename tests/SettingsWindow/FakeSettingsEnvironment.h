@@ -5,7 +5,11 @@
 #include "DefaultsStore.h"
 #include "FaceUnlockCoordinator.h"
 #include "FakeCameraSource.h"
+#include "FaceEnrollmentStore.h"
+#include "FaceIdentity.h"
 #include "FakeCredentialVault.h"
+#include "FakeOwnerAuthenticator.h"
+#include "FakeSecretStore.h"
 #include "FakeFaceScan.h"
 #include "FakeInputIdleSource.h"
 #include "FakeKeyEventSink.h"
@@ -16,9 +20,14 @@
 #include "ManualClock.h"
 #include "POCController.h"
 #include "Scheduler.h"
+#include "SecureCredentialManager.h"
+#include "SecureFaceStore.h"
 #include "SettingsEnvironment.h"
 #include "SoftwareUpdater.h"
 #include "SpaceKeyMonitor.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -26,7 +35,7 @@
 class HoldingCredentialVault : public FakeCredentialVault {
 public:
     void unlockSession(const QString &reason, QObject *context,
-                       std::function<void(std::optional<QString>)> done) override
+                       std::function<void(std::optional<SessionUnlockFailure>)> done) override
     {
         ++unlockRequests;
         if (!holdsAnswers) {
@@ -36,19 +45,22 @@ public:
         m_pending = std::move(done);
     }
     // Answers the held check: none succeeds, a text fails with it.
-    void answer(std::optional<QString> error)
+    void answer(std::optional<QString> error, bool needsReset = false)
     {
         auto done = std::move(m_pending);
         m_pending = nullptr;
-        if (!error)
+        if (!error) {
             setUnlocked(true);
-        done(error);
+            done(std::nullopt);
+            return;
+        }
+        done(SessionUnlockFailure{*error, needsReset});
     }
     bool holdsAnswers = false;
     int unlockRequests = 0;
 
 private:
-    std::function<void(std::optional<QString>)> m_pending;
+    std::function<void(std::optional<SessionUnlockFailure>)> m_pending;
 };
 
 class FakeSoftwareUpdater : public SoftwareUpdater {
@@ -120,6 +132,51 @@ public:
     }
     void promptAndUninstall() override { ++uninstallPrompts; }
 
+    FaceEnrollmentStore &faceEnrollmentStore() const override { return const_cast<FaceEnrollmentStore &>(faces); }
+    SecureCredentialManager &credentialManager() const override
+    {
+        return const_cast<SecureCredentialManager &>(credentials);
+    }
+    QString recognitionModelIdentifier() const override { return modelIdentifier; }
+    CameraManager *makePreviewCamera(QObject *parent) override
+    {
+        auto *source = new FakeCameraSource(tasks);
+        source->setDevices(cameraDevices);
+        source->setAuthorizationStatus(cameraStatus);
+        source->setHoldsAccessRequests(holdsCameraAccess);
+        previewSource = source;
+        return new CameraManager(source, screens, m_settings, parent);
+    }
+    void startEnrollmentOnly() override { flowStarts.append(QStringLiteral("enrollmentOnly")); }
+    void startAddIdentity() override { flowStarts.append(QStringLiteral("addIdentity")); }
+    void startRecapture(const FaceIdentity &identity) override
+    {
+        flowStarts.append(QStringLiteral("recapture ") + identity.name);
+    }
+    void startPasswordOnly() override { flowStarts.append(QStringLiteral("passwordOnly")); }
+    bool isOnboardingShown() const override { return onboardingShown; }
+    void setOnboardingShown(bool shown)
+    {
+        onboardingShown = shown;
+        Q_EMIT isOnboardingShownChanged();
+    }
+
+    // Unlocks the secure session of the face store with a fresh key and writes the identities.
+    void enrol(const QList<FaceIdentity> &identities)
+    {
+        bool unlocked = false;
+        credentials.unlockSession(QStringLiteral("test"), nullptr, [&](SecureResult<> result) { unlocked = result.ok(); });
+        Q_ASSERT(unlocked);
+        faces.reloadIfUnlocked();
+        for (const FaceIdentity &identity : identities) {
+            const auto committed = faces.commitEnrollment(std::nullopt, identity.name, identity.samples,
+                                                          {identity.modelIdentifier, 512});
+            Q_ASSERT(committed && committed.value());
+            if (!identity.isEnabled)
+                faces.setEnabled(false, committed.value()->id);
+        }
+    }
+
     ManualClock clock;
     Scheduler tasks{clock};
     HoldingCredentialVault vault;
@@ -135,6 +192,22 @@ public:
     POCController poc{vault, keys, lockState, clock};
     FakeSoftwareUpdater updater;
     std::unique_ptr<FaceUnlockCoordinator> coordinator;
+
+    // The real enrolment store and session manager over a keyring and a folder of this test.
+    QTemporaryDir faceFolder;
+    FakeSecretStore secrets;
+    FakeOwnerAuthenticator owner;
+    SecureFaceStore faceFiles{faceFolder.path()};
+    SecureCredentialManager credentials{secrets, owner, faceFiles, clock};
+    FaceEnrollmentStore faces{credentials, faceFiles, clock};
+    QString modelIdentifier = QStringLiteral("arcface-r100");
+
+    QList<CameraSourceDevice> cameraDevices = FakeCameraSource::oneBuiltInCamera();
+    CameraAuthorizationStatus cameraStatus = CameraAuthorizationStatus::authorized;
+    bool holdsCameraAccess = false;
+    QPointer<FakeCameraSource> previewSource;
+    QStringList flowStarts;
+    bool onboardingShown = false;
 
     bool launchAtLogin = false;
     std::optional<QString> launchAtLoginFailure;

@@ -1,4 +1,5 @@
 #include "FakeSettingsEnvironment.h"
+#include "RecognitionSettingsModel.h"
 #include "SwipeHostingView.h"
 
 #include <QQmlComponent>
@@ -38,6 +39,18 @@ bool shows(QQuickItem *item)
         if (!at->isVisible() || at->opacity() == 0)
             return false;
     return true;
+}
+
+FaceIdentity person(const QString &name)
+{
+    FaceSample sample;
+    sample.embedding = std::vector<float>(512, 0.1f);
+    sample.quality = 0.9f;
+    FaceIdentity identity;
+    identity.name = name;
+    identity.samples = {sample};
+    identity.modelIdentifier = u"arcface-r100"_s;
+    return identity;
 }
 
 void sendWheel(QQuickWindow &window, QPoint pixelDelta, QPoint angleDelta, Qt::ScrollPhase phase)
@@ -184,4 +197,62 @@ TEST_F(WindowFixture, anUnfinishedOnboardingClosesTheWindowAndItReopensOnGeneral
     QObject *model = window->property("windowModel").value<QObject *>();
     EXPECT_EQ(model->property("selection").toString(), u"general");
     ASSERT_NE(item("lockedState"), nullptr);
+}
+
+TEST_F(WindowFixture, theFourSessionPagesShowTheirUnlockedControlsOverTheStores)
+{
+    environment.enrol({person(u"Ada <b>L</b>"_s)});
+    environment.vault.setUnlocked(true);
+    environment.vault.setHasPassword(true);
+    show();
+
+    click(item("tab_yourFace"));
+    ASSERT_NE(item("enrolledState"), nullptr);
+    EXPECT_TRUE(shows(item("enrolledState")));
+    EXPECT_FALSE(shows(item("lockedState")));
+    QQuickItem *name = item("identityName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), u"Ada <b>L</b>");
+    EXPECT_EQ(name->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(item("tickStrip")->width(), 3.5);
+    click(item("recaptureButton"));
+    EXPECT_EQ(environment.flowStarts, QStringList{u"recapture Ada <b>L</b>"_s});
+    // The delete button only asks.
+    click(item("deleteButton"));
+    EXPECT_EQ(environment.faces.identities().size(), 1);
+    QObject *question = window->findChild<QObject *>(u"deleteConfirmation"_s);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->property("opened").toBool() || question->property("visible").toBool());
+    QMetaObject::invokeMethod(question, "close");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(environment.faces.identities().size(), 1);
+
+    click(item("tab_password"));
+    ASSERT_NE(item("autoLockSlider"), nullptr);
+    EXPECT_TRUE(shows(item("autoLockSlider")));
+    EXPECT_FALSE(shows(item("noPasswordState")));
+    EXPECT_EQ(item("autoLockSlider")->property("valueLabel").toString(), u"30 days");
+
+    click(item("tab_camera"));
+    ASSERT_NE(item("showPreviewButton"), nullptr);
+    EXPECT_TRUE(shows(item("showPreviewButton")));
+    EXPECT_TRUE(shows(item("headerActionButton")));
+    click(item("showPreviewButton"));
+    ASSERT_TRUE(environment.previewSource);
+    EXPECT_TRUE(environment.previewSource->isSessionRunning());
+    QPointer<FakeCameraSource> preview = environment.previewSource;
+    // Leaving the page stops its camera.
+    click(item("tab_recognition"));
+    EXPECT_TRUE(!preview || !preview->isSessionRunning());
+    EXPECT_FALSE(shows(item("headerActionButton")));
+    ASSERT_NE(item("matchConfidenceSlider"), nullptr);
+    EXPECT_EQ(item("matchConfidenceSlider")->property("index").toDouble(),
+              RecognitionSettingsModel::nearestPreset(settings.matchThreshold(), RecognitionSettingsModel::matchThresholdPresets));
+    EXPECT_TRUE(shows(item("livenessModePicker")));
+
+    // Locking hides every control behind the locked state.
+    environment.vault.setUnlocked(false);
+    environment.poc.refreshCredentialStatus();
+    EXPECT_TRUE(item("lockedState")->isEnabled());
+    EXPECT_FALSE(item("unlockedState")->isEnabled());
 }

@@ -1,0 +1,163 @@
+#include "CameraSettingsModel.h"
+
+CameraSettingsModel::CameraSettingsModel(QObject *parent)
+    : SessionLockedPageModel(parent)
+{
+    connect(this, &SessionLockedPageModel::sessionStateChanged, this, [this] {
+        if (!isSessionUnlocked())
+            hidePreview();
+    });
+}
+
+CameraSettingsModel::~CameraSettingsModel()
+{
+    hidePreview();
+}
+
+void CameraSettingsModel::environmentDidChange()
+{
+    hidePreview();
+    delete m_previewCamera;
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    m_previewCamera = env->makePreviewCamera(this);
+    connect(m_previewCamera, &CameraManager::isRunningChanged, this, &CameraSettingsModel::previewRunningChanged);
+    connect(m_previewCamera, &CameraManager::errorMessageChanged, this, &CameraSettingsModel::previewChanged);
+    m_devices = m_previewCamera->deviceCatalog().availableDevices();
+    Q_EMIT camerasChanged();
+}
+
+void CameraSettingsModel::setSettings(BrimletSettings *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        // Whoever changed a choice, a running preview switches to the camera it now resolves to.
+        for (auto signal : {&BrimletSettings::defaultCameraIDChanged, &BrimletSettings::builtInDisplayCameraIDChanged,
+                            &BrimletSettings::externalDisplayCameraIDChanged}) {
+            connect(m_settings, signal, this, &CameraSettingsModel::restartPreview);
+            connect(m_settings, signal, this, &CameraSettingsModel::camerasChanged);
+        }
+    }
+    Q_EMIT settingsChanged();
+    Q_EMIT camerasChanged();
+}
+
+QVariantList CameraSettingsModel::devices() const
+{
+    QVariantList list;
+    for (const CameraDevice &device : m_devices)
+        list.append(QVariantMap{{QStringLiteral("id"), device.id}, {QStringLiteral("name"), device.name}});
+    return list;
+}
+
+QString CameraSettingsModel::cameraLabel(const QString &id) const
+{
+    if (!id.isNull())
+        for (const CameraDevice &device : m_devices)
+            if (device.id == id)
+                return device.name;
+    return QStringLiteral("System default");
+}
+
+QString CameraSettingsModel::defaultCameraLabel() const
+{
+    return cameraLabel(m_settings ? m_settings->defaultCameraID() : QString());
+}
+
+QString CameraSettingsModel::builtInDisplayCameraLabel() const
+{
+    return cameraLabel(m_settings ? m_settings->builtInDisplayCameraID() : QString());
+}
+
+QString CameraSettingsModel::externalDisplayCameraLabel() const
+{
+    return cameraLabel(m_settings ? m_settings->externalDisplayCameraID() : QString());
+}
+
+void CameraSettingsModel::chooseCamera(Context context, const QString &id)
+{
+    if (!m_settings)
+        return;
+    const QString value = id.isEmpty() ? QString() : id;
+    switch (context) {
+    case Context::defaultCamera:
+        m_settings->setDefaultCameraID(value);
+        break;
+    case Context::builtInDisplay:
+        m_settings->setBuiltInDisplayCameraID(value);
+        break;
+    case Context::externalDisplay:
+        m_settings->setExternalDisplayCameraID(value);
+        break;
+    }
+}
+
+void CameraSettingsModel::chooseCamera(const QString &context, const QString &id)
+{
+    if (context == QStringLiteral("default"))
+        chooseCamera(Context::defaultCamera, id);
+    else if (context == QStringLiteral("builtInDisplay"))
+        chooseCamera(Context::builtInDisplay, id);
+    else if (context == QStringLiteral("externalDisplay"))
+        chooseCamera(Context::externalDisplay, id);
+}
+
+QString CameraSettingsModel::previewError() const
+{
+    if (!m_isPreviewShown || !m_previewCamera)
+        return {};
+    return m_previewCamera->errorMessage();
+}
+
+void CameraSettingsModel::showPreview()
+{
+    if (!m_previewCamera || m_isPreviewShown || !isSessionUnlocked())
+        return;
+    m_isPreviewShown = true;
+    Q_EMIT previewChanged();
+    m_previewCamera->start();
+}
+
+void CameraSettingsModel::restartPreview()
+{
+    if (!m_isPreviewShown || !m_previewCamera)
+        return;
+    m_previewCamera->stop();
+    m_previewCamera->start();
+}
+
+void CameraSettingsModel::hidePreview()
+{
+    if (!m_isPreviewShown)
+        return;
+    m_isPreviewShown = false;
+    if (m_previewCamera)
+        m_previewCamera->stop();
+    Q_EMIT previewChanged();
+}
+
+void CameraSettingsModel::previewRunningChanged()
+{
+    // The camera never runs without a preview on screen: a start that outlived its preview (the
+    // camera manager drops most of them by generation) is stopped at once.
+    if (m_previewCamera && m_previewCamera->isRunning() && !m_isPreviewShown)
+        m_previewCamera->stop();
+}
+
+void CameraSettingsModel::refreshDevices()
+{
+    if (!m_previewCamera)
+        return;
+    m_devices = m_previewCamera->deviceCatalog().availableDevices();
+    Q_EMIT camerasChanged();
+}
+
+void CameraSettingsModel::pageDidDisappear()
+{
+    hidePreview();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "BrimletSettings.h"
+#include "CameraDevice.h"
+#include "CameraManager.h"
+#include "SessionLockedPageModel.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+// The Camera page: the cameras chosen for the three display contexts and a preview of its own
+// capture pipeline, started only on request and stopped when the session locks or the page goes.
+class CameraSettingsModel : public SessionLockedPageModel {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    // {id, name} per camera offered, in discovery order.
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY camerasChanged)
+    Q_PROPERTY(QString defaultCameraLabel READ defaultCameraLabel NOTIFY camerasChanged)
+    Q_PROPERTY(QString builtInDisplayCameraLabel READ builtInDisplayCameraLabel NOTIFY camerasChanged)
+    Q_PROPERTY(QString externalDisplayCameraLabel READ externalDisplayCameraLabel NOTIFY camerasChanged)
+    Q_PROPERTY(CameraManager *previewCamera READ previewCamera NOTIFY environmentChanged)
+    Q_PROPERTY(bool isPreviewShown READ isPreviewShown NOTIFY previewChanged)
+    // The preview camera's problem while the preview is shown; empty otherwise.
+    Q_PROPERTY(QString previewError READ previewError NOTIFY previewChanged)
+
+public:
+    // The three contexts a camera is chosen for; raw values "default", "builtInDisplay",
+    // "externalDisplay".
+    enum class Context { defaultCamera, builtInDisplay, externalDisplay };
+
+    explicit CameraSettingsModel(QObject *parent = nullptr);
+    ~CameraSettingsModel() override;
+
+    BrimletSettings *settings() const { return m_settings; }
+    void setSettings(BrimletSettings *settings);
+
+    QVariantList devices() const;
+    QString defaultCameraLabel() const;
+    QString builtInDisplayCameraLabel() const;
+    QString externalDisplayCameraLabel() const;
+    // "System default" for none and for a camera no longer offered.
+    QString cameraLabel(const QString &id) const;
+
+    CameraManager *previewCamera() const { return m_previewCamera; }
+    bool isPreviewShown() const { return m_isPreviewShown; }
+    QString previewError() const;
+
+    // An empty id stores none: the system default.
+    void chooseCamera(Context context, const QString &id);
+    // By the context's raw value; an unknown one changes nothing.
+    Q_INVOKABLE void chooseCamera(const QString &context, const QString &id);
+    Q_INVOKABLE void showPreview();
+    // The header's refresh: offers the cameras connected now; changes no stored choice.
+    Q_INVOKABLE void refreshDevices();
+    Q_INVOKABLE void pageDidDisappear();
+
+Q_SIGNALS:
+    void settingsChanged();
+    void camerasChanged();
+    void previewChanged();
+
+protected:
+    void environmentDidChange() override;
+
+private:
+    void restartPreview();
+    void hidePreview();
+    void previewRunningChanged();
+
+    QPointer<BrimletSettings> m_settings;
+    QPointer<CameraManager> m_previewCamera;
+    QList<CameraDevice> m_devices;
+    bool m_isPreviewShown = false;
+};

@@ -1,0 +1,163 @@
+#include "PasswordSettingsModel.h"
+
+#include "AutoLockInterval.h"
+#include "FaceEnrollmentStore.h"
+#include "SecureCredentialManager.h"
+
+PasswordSettingsModel::PasswordSettingsModel(QObject *parent)
+    : SessionLockedPageModel(parent)
+{
+    connect(this, &SessionLockedPageModel::sessionStateChanged, this, &PasswordSettingsModel::pageStateChanged);
+}
+
+void PasswordSettingsModel::environmentDidChange()
+{
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    connect(env->pocController(), &POCController::hasStoredPasswordChanged, this,
+            &PasswordSettingsModel::pageStateChanged);
+    // After the refresh the base model connected first: a flow in the notch may have stored a
+    // password or faces.
+    connect(env, &SettingsEnvironment::overlayDidClose, &env->faceEnrollmentStore(),
+            &FaceEnrollmentStore::reloadIfUnlocked);
+    Q_EMIT pageStateChanged();
+}
+
+void PasswordSettingsModel::setSettings(BrimletSettings *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings)
+        connect(m_settings, &BrimletSettings::autoLockIntervalChanged, this, &PasswordSettingsModel::autoLockChanged);
+    Q_EMIT settingsChanged();
+    Q_EMIT autoLockChanged();
+}
+
+QString PasswordSettingsModel::pageState() const
+{
+    if (!poc() || !poc()->hasStoredPassword())
+        return QStringLiteral("noPassword");
+    return poc()->isSessionUnlocked() ? QStringLiteral("unlocked") : QStringLiteral("locked");
+}
+
+bool PasswordSettingsModel::offersReset() const
+{
+    return !sessionError().isEmpty() && m_sessionErrorNeedsReset;
+}
+
+void PasswordSettingsModel::unlockDidFinish()
+{
+    m_sessionErrorNeedsReset = poc() && poc()->sessionErrorNeedsReset();
+    if (SettingsEnvironment *env = environment())
+        env->faceEnrollmentStore().reloadIfUnlocked();
+}
+
+void PasswordSettingsModel::setStatusMessage(const QString &message)
+{
+    if (m_statusMessage == message)
+        return;
+    m_statusMessage = message;
+    Q_EMIT statusMessageChanged();
+}
+
+// MARK: auto-lock
+
+double PasswordSettingsModel::autoLockIndex() const
+{
+    return m_settings ? AutoLockIntervals::sliderIndex(m_settings->autoLockInterval()) : 2;
+}
+
+QString PasswordSettingsModel::autoLockLabel() const
+{
+    switch (m_settings ? m_settings->autoLockInterval() : AutoLockInterval::thirtyDays) {
+    case AutoLockInterval::sevenDays:
+        return QStringLiteral("7 days");
+    case AutoLockInterval::fourteenDays:
+        return QStringLiteral("14 days");
+    case AutoLockInterval::thirtyDays:
+        return QStringLiteral("30 days");
+    case AutoLockInterval::never:
+        return QStringLiteral("Never");
+    }
+    return {};
+}
+
+void PasswordSettingsModel::setAutoLockIndex(double index)
+{
+    if (m_settings)
+        m_settings->setAutoLockInterval(AutoLockIntervals::fromSliderIndex(index));
+}
+
+// MARK: actions
+
+void PasswordSettingsModel::startPasswordOnly()
+{
+    if (SettingsEnvironment *env = environment())
+        env->startPasswordOnly();
+}
+
+void PasswordSettingsModel::removePassword()
+{
+    SettingsEnvironment *env = environment();
+    if (!env)
+        return;
+    // The password first: when its removal fails, the faces are still there and nothing is lost
+    // that the user did not see reported.
+    const QStringList passwordFailures = env->credentialManager().deletePassword();
+    if (!passwordFailures.isEmpty()) {
+        setStatusMessage(QStringLiteral("Couldn't remove: ") + passwordFailures.join(QStringLiteral("; ")));
+        return;
+    }
+    const QStringList faceFailures = env->faceEnrollmentStore().deleteAll();
+    poc()->refreshCredentialStatus();
+    if (!faceFailures.isEmpty()) {
+        setStatusMessage(QStringLiteral("Couldn't remove: ") + faceFailures.join(QStringLiteral("; ")));
+        return;
+    }
+    setStatusMessage(QStringLiteral("Password and face enrollment removed."));
+}
+
+void PasswordSettingsModel::requestReset()
+{
+    if (!offersReset() || isResetConfirmationShown())
+        return;
+    m_isResetConfirmationShown = true;
+    Q_EMIT sessionStateChanged();
+}
+
+void PasswordSettingsModel::cancelReset()
+{
+    if (!m_isResetConfirmationShown)
+        return;
+    m_isResetConfirmationShown = false;
+    Q_EMIT sessionStateChanged();
+}
+
+void PasswordSettingsModel::confirmReset()
+{
+    const bool wasShown = std::exchange(m_isResetConfirmationShown, false);
+    SettingsEnvironment *env = environment();
+    if (!wasShown || !offersReset() || !env) {
+        Q_EMIT sessionStateChanged();
+        return;
+    }
+    QStringList failures = env->credentialManager().resetAll();
+    failures += env->faceEnrollmentStore().deleteAll();
+    POCController *controller = poc();
+    controller->refreshCredentialStatus();
+    controller->setSessionError(QString());
+    m_sessionErrorNeedsReset = false;
+    clearSessionError();
+    Q_EMIT sessionStateChanged();
+    if (!failures.isEmpty()) {
+        // Left over items would meet the fresh key; nothing is started until they are gone.
+        setStatusMessage(QStringLiteral("Couldn't reset: ") + failures.join(QStringLiteral("; ")));
+        return;
+    }
+    setStatusMessage(resetMessage());
+    controller->unlockSession();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "BrimletSettings.h"
+#include "SessionLockedPageModel.h"
+
+#include <QPointer>
+
+#include <array>
+
+// The Recognition page: how closely a face must match and how near it must be, each as one of
+// three presets that any stored value is shown at, and the liveness switch and strength.
+class RecognitionSettingsModel : public SessionLockedPageModel {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    Q_PROPERTY(double matchConfidenceIndex READ matchConfidenceIndex NOTIFY matchConfidenceChanged)
+    Q_PROPERTY(double detectionDistanceIndex READ detectionDistanceIndex NOTIFY detectionDistanceChanged)
+
+public:
+    using Presets = std::array<float, 3>;
+    // "Less strict", "Default", "More strict".
+    static constexpr Presets matchThresholdPresets{0.58f, 0.63f, 0.68f};
+    // "Close", "Default", "Far": a smaller width accepts a face farther away.
+    static constexpr Presets faceWidthPresets{0.23f, 0.19f, 0.15f};
+
+    explicit RecognitionSettingsModel(QObject *parent = nullptr);
+
+    BrimletSettings *settings() const { return m_settings; }
+    void setSettings(BrimletSettings *settings);
+
+    // The preset nearest to value, in single precision; a tie shows the lower index.
+    static int nearestPreset(float value, const Presets &presets);
+    // Rounded halves away from zero; anything but 0, 1 or 2 gives the middle preset.
+    static float presetAt(double sliderIndex, const Presets &presets);
+
+    double matchConfidenceIndex() const;
+    double detectionDistanceIndex() const;
+    Q_INVOKABLE void setMatchConfidenceIndex(double index);
+    Q_INVOKABLE void setDetectionDistanceIndex(double index);
+
+Q_SIGNALS:
+    void settingsChanged();
+    void matchConfidenceChanged();
+    void detectionDistanceChanged();
+
+protected:
+    void environmentDidChange() override;
+
+private:
+    QPointer<BrimletSettings> m_settings;
+};

@@ -49,7 +49,7 @@ trayer --edge top --align right --widthtype request --height 32 --SetDockType tr
   --tint 0x404040 >/dev/null 2>&1 &
 tray_pid=$!
 trap 'kill $tray_pid 2>/dev/null || true' EXIT
-poll 100 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
 
 icon_window() { tree | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
 has_icon() { [ -n "$(icon_window)" ]; }
@@ -117,8 +117,13 @@ echo "ok: second start handed over"
 # 5. "Quit" from the tray menu: the last item of the menu.
 mapped() { xwininfo -root -tree 2>/dev/null | grep -c '[Bb]rimlet' || true; }
 before="$(mapped)"
-xdotool mousemove --window "$(icon_window)" 8 8 click 3
-poll 100 bash -c "[ \$(xwininfo -root -tree 2>/dev/null | grep -c '[Bb]rimlet') -gt $before ]" || fail "the tray menu did not open"
+# A click can be lost while the tray host is busy: try a few times.
+menu_open() { [ "$(mapped)" -gt "$before" ]; }
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$(icon_window)" 8 8 click 3
+  poll 50 menu_open && break
+done
+menu_open || fail "the tray menu did not open"
 xdotool key Up Return
 expect_clean_exit "Quit" 1
 echo "ok: quit from the menu"

@@ -95,9 +95,11 @@ TEST(NotificationWatcherSessionBus, realNotifyCallLightsTheGlow)
 
     // The monitor needs a moment to install its match; calls sent before that go unseen.
     QDeadlineTimer resend(0);
+    int sentBefore = 0;
     EXPECT_TRUE(waitUntil([&] {
         if (resend.hasExpired()) {
             sendNotify(sender);
+            ++sentBefore;
             resend.setRemainingTime(300);
         }
         return deliveries > 0;
@@ -108,8 +110,9 @@ TEST(NotificationWatcherSessionBus, realNotifyCallLightsTheGlow)
     const int seen = deliveries;
     sendNotify(sender);
     sendNotify(sender);
-    EXPECT_TRUE(waitUntil([&] { return server.received == received + 2 && deliveries >= seen + 2; }));
-    EXPECT_EQ(deliveries, seen + 2);
+    EXPECT_TRUE(waitUntil([&] { return server.received >= received + 2 && deliveries >= seen + 2; }));
+    // Calls of the first round still on their way may arrive now too, but no call is seen twice.
+    EXPECT_LE(deliveries, seen + 2 + (sentBefore - seen));
 
     watcher.stop();
     EXPECT_FALSE(watcher.isRunning());

@@ -19,8 +19,8 @@ class FocusPanelModel : public QObject {
     Q_PROPERTY(bool showsStepper READ isIdle NOTIFY stateChanged)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged)
     Q_PROPERTY(bool showsStop READ showsStop NOTIFY stateChanged)
-    Q_PROPERTY(int stepperFrom READ stepperFrom CONSTANT)
-    Q_PROPERTY(int stepperTo READ stepperTo CONSTANT)
+    Q_PROPERTY(bool canStepDown READ canStepDown NOTIFY minutesChanged)
+    Q_PROPERTY(bool canStepUp READ canStepUp NOTIFY minutesChanged)
 public:
     static constexpr int minimumMinutes = 1;
     static constexpr int maximumMinutes = 180;
@@ -36,12 +36,15 @@ public:
     bool isIdle() const;
     QString primaryTitle() const;
     bool showsStop() const { return !isIdle(); }
-    int stepperFrom() const { return minimumMinutes; }
-    int stepperTo() const { return maximumMinutes; }
+    bool canStepDown() const { return m_minutes > minimumMinutes; }
+    bool canStepUp() const { return m_minutes < maximumMinutes; }
 
     // "Pause", "Resume" or "Start focus", by state.
     Q_INVOKABLE void pressPrimary();
     Q_INVOKABLE void pressStop();
+    // The stepper's buttons: one minute at a time, within 1 to 180.
+    Q_INVOKABLE void stepDown() { setMinutes(m_minutes - 1); }
+    Q_INVOKABLE void stepUp() { setMinutes(m_minutes + 1); }
 
 Q_SIGNALS:
     void storeChanged();

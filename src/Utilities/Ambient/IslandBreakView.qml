@@ -161,6 +161,27 @@ ColumnLayout {
                 onActivated: index => root.sounds.sound = root.sounds.soundNames[index]
                 font.pixelSize: 12
                 implicitWidth: 150
+                background: Rectangle {
+                    implicitHeight: 28
+                    radius: 7
+                    color: Qt.rgba(1, 1, 1, soundPicker.down ? 0.16 : 0.1)
+                    border.width: 0.5
+                    border.color: Qt.rgba(1, 1, 1, 0.2)
+                }
+                contentItem: Text {
+                    leftPadding: 10
+                    text: soundPicker.displayText
+                    font: soundPicker.font
+                    color: "white"
+                    verticalAlignment: Text.AlignVCenter
+                }
+                indicator: SymbolImage {
+                    x: soundPicker.width - width - 8
+                    y: (soundPicker.height - height) / 2
+                    name: "chevron.down"
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    size: 12
+                }
             }
         }
 

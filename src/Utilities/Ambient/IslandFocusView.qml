@@ -58,26 +58,55 @@ ColumnLayout {
         font.pixelSize: 12
         color: Qt.rgba(1, 1, 1, 0.6)
     }
-    RowLayout {
+    component StepButton: Button {
+        id: step
+        property string symbol
+        implicitWidth: 30
+        implicitHeight: 26
+        opacity: enabled ? 1 : 0.35
+        background: Rectangle {
+            radius: 7
+            color: Qt.rgba(1, 1, 1, step.down ? 0.2 : 0.1)
+        }
+        contentItem: SymbolImage { name: step.symbol; color: "white"; size: 12 }
+    }
+
+    Rectangle {
         objectName: "stepper"
         visible: panelModel.showsStepper
         Layout.alignment: Qt.AlignHCenter
-        Layout.preferredWidth: 190
-        Text {
-            objectName: "minutesText"
-            Layout.fillWidth: true
-            text: panelModel.minutesText
-            font.pixelSize: 13
-            color: "white"
-        }
-        SpinBox {
-            objectName: "minutesStepper"
-            from: panelModel.stepperFrom
-            to: panelModel.stepperTo
-            value: panelModel.minutes
-            editable: false
-            implicitWidth: 84
-            onValueModified: panelModel.minutes = value
+        implicitWidth: 190
+        implicitHeight: 34
+        radius: 9
+        color: Qt.rgba(1, 1, 1, 0.06)
+        border.width: 0.5
+        border.color: Qt.rgba(1, 1, 1, 0.15)
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 4
+            spacing: 4
+            Text {
+                objectName: "minutesText"
+                Layout.fillWidth: true
+                text: panelModel.minutesText
+                font.pixelSize: 13
+                color: "white"
+            }
+            StepButton {
+                objectName: "stepDownButton"
+                symbol: "minus"
+                enabled: panelModel.canStepDown
+                Accessible.name: "Fewer minutes"
+                onClicked: panelModel.stepDown()
+            }
+            StepButton {
+                objectName: "stepUpButton"
+                symbol: "plus"
+                enabled: panelModel.canStepUp
+                Accessible.name: "More minutes"
+                onClicked: panelModel.stepUp()
+            }
         }
     }
     RowLayout {
@@ -109,10 +138,10 @@ ColumnLayout {
         Layout.bottomMargin: 12
         SymbolImage { name: "sun.max"; color: "white"; size: 13 }
         Text { Layout.fillWidth: true; text: "Keep Mac awake"; font.pixelSize: 13; color: "white" }
-        Switch {
+        BrimletToggle {
             objectName: "keepAwakeSwitch"
-            checked: root.store ? root.store.keepAwake : false
-            onToggled: root.store.setKeepAwake(checked)
+            isOn: root.store ? root.store.keepAwake : false
+            onEdited: value => root.store.setKeepAwake(value)
         }
     }
 }

@@ -27,10 +27,10 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        Switch {
+        BrimletToggle {
             objectName: "dueSwitch"
-            checked: root.store ? root.store.reminderHasDueDate : false
-            onToggled: root.store.reminderHasDueDate = checked
+            isOn: root.store ? root.store.reminderHasDueDate : false
+            onEdited: value => root.store.reminderHasDueDate = value
         }
         Text { text: "Due"; font.pixelSize: 12; color: "white" }
         CaptureField {

@@ -155,18 +155,22 @@ QString IslandReminderStore::alertTitle() const
 QVariantList IslandReminderStore::itemRows() const
 {
     const QLocale locale;
+    // Hour and minute only, in the locale's short order.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(u":ss"_s).remove(u".ss"_s);
     QVariantList rows;
     for (const IslandReminder &item : m_items) {
         QString dueText;
         if (item.due) {
             const QDateTime local = item.due->toLocalTime();
             dueText = locale.toString(local.date(), QLocale::ShortFormat) + u" · "_s
-                + locale.toString(local.time(), QLocale::ShortFormat);
+                + locale.toString(local.time(), timeFormat);
         }
         rows.append(QVariantMap{{u"id"_s, JsonConventions::uuidText(item.id)},
                                 {u"title"_s, item.title},
                                 {u"alerted"_s, item.alerted},
                                 {u"hasDue"_s, item.due.has_value()},
+                                {u"due"_s, item.due.value_or(QDateTime())},
                                 {u"dueText"_s, dueText}});
     }
     return rows;
@@ -174,6 +178,8 @@ QVariantList IslandReminderStore::itemRows() const
 
 void IslandReminderStore::record(const QString &title, std::optional<QDateTime> due)
 {
+    // A reminder recorded before the first synchronisation joins the stored list, never replaces it.
+    ensureRunning();
     m_items.append(IslandReminder{QUuid::createUuid(), title, due, false});
     m_keepStoredValue = false;
     Q_EMIT itemsChanged();
@@ -182,6 +188,7 @@ void IslandReminderStore::record(const QString &title, std::optional<QDateTime> 
 
 void IslandReminderStore::dismiss(const QUuid &id)
 {
+    ensureRunning();
     const auto removed = m_items.removeIf([&](const IslandReminder &item) { return item.id == id; });
     if (removed > 0) {
         m_keepStoredValue = false;

@@ -33,7 +33,7 @@ class IslandReminderStore : public IslandReminderSource {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Rows for the list: id, title, alerted, hasDue, dueText.
+    // Rows for the list: id, title, alerted, hasDue, due (invalid when none), dueText.
     Q_PROPERTY(QVariantList items READ itemRows NOTIFY itemsChanged)
     Q_PROPERTY(bool hasDueItems READ hasDueItems NOTIFY itemsChanged)
     // The alert card shows the first due reminder; empty texts when none is due.

@@ -43,7 +43,17 @@ TEST(FocusPanel, stepperStaysWithinOneTo180)
         rig.model.setMinutes(asked);
         EXPECT_EQ(rig.model.minutes(), kept);
     }
-    rig.model.setMinutes(180);
+    rig.model.setMinutes(2);
+    rig.model.stepDown();
+    rig.model.stepDown();
+    EXPECT_EQ(rig.model.minutes(), 1);
+    EXPECT_FALSE(rig.model.canStepDown());
+    rig.model.setMinutes(179);
+    rig.model.stepUp();
+    rig.model.stepUp();
+    EXPECT_EQ(rig.model.minutes(), 180);
+    EXPECT_FALSE(rig.model.canStepUp());
+    EXPECT_EQ(rig.model.minutesText(), u"180 minutes"_s);
     rig.model.pressPrimary();
     EXPECT_EQ(rig.store.timerText(), u"180:00"_s);
 }
@@ -99,7 +109,6 @@ TEST(FocusPanel, countdownEndingReturnsTheViewToIdle)
 
     // Keep-awake switches whatever the countdown does.
     QObject *keepAwake = view->findChild<QObject *>(u"keepAwakeSwitch"_s);
-    keepAwake->setProperty("checked", true);
-    QMetaObject::invokeMethod(keepAwake, "toggled");
+    QMetaObject::invokeMethod(keepAwake, "edited", Q_ARG(bool, true));
     EXPECT_TRUE(rig.store.keepAwake());
 }

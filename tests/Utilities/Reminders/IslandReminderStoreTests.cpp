@@ -217,6 +217,17 @@ TEST(IslandReminderStore, listSurvivesARestartAndMissedDuesFallDueAtCreation)
     EXPECT_EQ(titles(again.dueItems()), QStringList{u"while away"_s});
 }
 
+TEST(IslandReminderStore, recordingBeforeTheFirstStartKeepsTheStoredList)
+{
+    Rig rig;
+    rig.make().record(u"stored"_s, std::nullopt);
+    rig.store = std::make_unique<IslandReminderStore>(
+        IslandReminderStore::Services{rig.clock, rig.scheduler, rig.defaults, &rig.lock});
+    rig.store->record(u"early"_s, std::nullopt);
+    EXPECT_EQ(titles(rig.store->items()), (QStringList{u"stored"_s, u"early"_s}));
+    EXPECT_EQ(titles(*IslandReminderStore::decode(rig.stored())), (QStringList{u"stored"_s, u"early"_s}));
+}
+
 TEST(IslandReminderStore, unreadableStoredListIsKeptUntilTheListFirstChanges)
 {
     Rig rig;
@@ -271,8 +282,13 @@ TEST(IslandReminderViews, listOffersRemovalOnlyForRemindersWithoutDueTime)
 {
     Rig rig;
     IslandReminderStore &store = rig.make();
-    store.record(u"dated"_s, start.addSecs(600));
+    store.record(u"dated"_s, start.addSecs(600 + 47));
     store.record(u"undated"_s, std::nullopt);
+    const QVariantMap dated = store.itemRows().first().toMap();
+    EXPECT_TRUE(dated.value(u"dueText"_s).toString().contains(u" · "_s));
+    EXPECT_FALSE(dated.value(u"dueText"_s).toString().contains(u"47"_s)) << "no seconds";
+    EXPECT_EQ(dated.value(u"due"_s).toDateTime(), start.addSecs(600 + 47));
+    EXPECT_FALSE(store.itemRows().last().toMap().value(u"due"_s).toDateTime().isValid());
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     QQmlComponent list(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderList.qml"_s));

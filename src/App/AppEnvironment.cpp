@@ -46,6 +46,11 @@
 #include "KeyboardWatcher.h"
 #include "LibsecretSecretStore.h"
 #include "LockStateSource.h"
+#include "AmbientSoundStore.h"
+#include "IslandReminderStore.h"
+#include "QtAudioPlayer.h"
+#include "QuickCaptureStore.h"
+#include "ReminderSource.h"
 #include "LogindSleepInhibitor.h"
 #include "AccessibilityTree.h"
 #include "MacUtilitiesStore.h"
@@ -154,6 +159,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     makePrayerStore();
     makeMediaControls();
     makeAIUsageStores();
+    makeCaptureStores();
 
     // Stores of the island's sections that exist from start-up.
     m_systemUtilities = std::make_unique<SystemUtilityStores>(
@@ -241,6 +247,28 @@ void AppEnvironment::makeMediaControls()
     MediaControlsStore::setShared(m_mediaControls.get());
     IslandStores stores = m_islandRuntime->stores();
     stores.media = m_mediaControls.get();
+    m_islandRuntime->setStores(stores);
+}
+
+void AppEnvironment::makeCaptureStores()
+{
+    // The island runtime starts the reminder store on its first synchronisation and stops the
+    // ambient sound while the break room is switched off; Shortcuts has no counterpart here.
+    m_reminderSource.reset(ReminderSource::createForSystem());
+    m_islandReminders = std::make_unique<IslandReminderStore>(IslandReminderStore::Services{
+        SystemClock::shared(), Scheduler::shared(), *DefaultsStore::shared(), LockStateSource::shared()});
+    IslandReminderStore::setShared(m_islandReminders.get());
+    m_quickCapture = std::make_unique<QuickCaptureStore>(QuickCaptureStore::Services{
+        SystemClock::shared(), Scheduler::shared(), *DefaultsStore::shared(), *m_reminderSource, *m_islandReminders,
+        &QuickCaptureStore::openWithoutShortcutsApp});
+    QuickCaptureStore::setShared(m_quickCapture.get());
+    m_ambientAudio = std::make_unique<QtAudioPlayer>();
+    m_ambientSound = std::make_unique<AmbientSoundStore>(*m_ambientAudio, AmbientSoundStore::systemRandom());
+    AmbientSoundStore::setShared(m_ambientSound.get());
+    IslandStores stores = m_islandRuntime->stores();
+    stores.reminders = m_islandReminders.get();
+    stores.capture = m_quickCapture.get();
+    stores.ambientSound = m_ambientSound.get();
     m_islandRuntime->setStores(stores);
 }
 
@@ -374,6 +402,9 @@ AppEnvironment::~AppEnvironment()
     NotchOverlayController::setShared(nullptr);
     SalahReminderStore::setShared(nullptr);
     m_salahReminder.reset();
+    AmbientSoundStore::setShared(nullptr);
+    QuickCaptureStore::setShared(nullptr);
+    IslandReminderStore::setShared(nullptr);
     m_networkMonitor.reset();
     m_clipboardShelf.reset();
     MediaControlsStore::setShared(nullptr);

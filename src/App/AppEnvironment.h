@@ -13,6 +13,11 @@
 #include <vector>
 
 class AITokenIslandSource;
+class AmbientSoundStore;
+class AudioPlayer;
+class IslandReminderStore;
+class QuickCaptureStore;
+class ReminderSource;
 class AITokenStore;
 class AutoAITokenMonitor;
 class CalendarSource;
@@ -109,6 +114,7 @@ private:
     void makePrayerStore();
     void makeMediaControls();
     void makeAIUsageStores();
+    void makeCaptureStores();
     void wireHardwareMonitor();
     void connectIslandStores();
 
@@ -172,4 +178,11 @@ private:
     std::unique_ptr<AITokenStore> m_aiTokens;
     std::unique_ptr<AITokenIslandSource> m_aiTokensForIsland;
     std::unique_ptr<AutoAITokenMonitor> m_aiMonitor;
+    // Quick capture and the island's own reminders (from launch, through the island runtime), the
+    // break room's ambient sound.
+    std::unique_ptr<ReminderSource> m_reminderSource;
+    std::unique_ptr<IslandReminderStore> m_islandReminders;
+    std::unique_ptr<QuickCaptureStore> m_quickCapture;
+    std::unique_ptr<AudioPlayer> m_ambientAudio;
+    std::unique_ptr<AmbientSoundStore> m_ambientSound;
 };

@@ -6,7 +6,6 @@
 #include <QAudioFormat>
 #include <QAudioOutput>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMediaDevices>
@@ -14,15 +13,63 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cstring>
+
 namespace {
+
+// Samples read from memory; when looping, the read wraps to the start and never ends.
+class PcmSource final : public QIODevice {
+public:
+    explicit PcmSource(QByteArray pcm)
+        : m_pcm(std::move(pcm))
+    {
+    }
+
+    void setLooping(bool looping) { m_looping = looping; }
+    bool isSequential() const override { return true; }
+    bool open(OpenMode mode) override
+    {
+        m_position = 0;
+        return QIODevice::open(mode);
+    }
+    bool atEnd() const override { return !(m_looping && !m_pcm.isEmpty()) && m_position >= m_pcm.size(); }
+    qint64 bytesAvailable() const override
+    {
+        const qint64 left = (m_looping && !m_pcm.isEmpty()) ? m_pcm.size() : m_pcm.size() - m_position;
+        return left + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 copied = 0;
+        while (copied < maxSize && !m_pcm.isEmpty()) {
+            if (m_position >= m_pcm.size()) {
+                if (!m_looping)
+                    break;
+                m_position = 0;
+            }
+            const qint64 chunk = std::min(maxSize - copied, m_pcm.size() - m_position);
+            std::memcpy(data + copied, m_pcm.constData() + m_position, size_t(chunk));
+            copied += chunk;
+            m_position += chunk;
+        }
+        return copied;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_pcm;
+    qint64 m_position = 0;
+    bool m_looping = false;
+};
 
 class QtAudioClip final : public AudioClip {
 public:
     QtAudioClip(const WavFile &wav, const QAudioFormat &format)
-        : m_pcm(wav.samples)
+        : m_buffer(wav.samples)
         , m_format(format)
     {
-        m_buffer.setData(m_pcm);
     }
 
     ~QtAudioClip() override { stop(); }
@@ -33,6 +80,8 @@ public:
         if (m_sink)
             m_sink->setVolume(volume);
     }
+
+    void setLooping(bool looping) override { m_buffer.setLooping(looping); }
 
     bool play() override
     {
@@ -67,8 +116,7 @@ public:
     }
 
 private:
-    QByteArray m_pcm;
-    QBuffer m_buffer;
+    PcmSource m_buffer;
     QAudioFormat m_format;
     float m_volume = 1;
     std::unique_ptr<QAudioSink> m_sink;

@@ -18,6 +18,7 @@ public:
     }
 
     void setVolume(float volume) override { m_record->volume = volume; }
+    void setLooping(bool looping) override { m_record->looping = looping; }
     bool play() override
     {
         ++m_record->playCalls;

@@ -14,6 +14,7 @@ public:
     struct ClipRecord {
         QByteArray wav;
         float volume = -1;
+        bool looping = false;
         int playCalls = 0;
         int stopCalls = 0;
         bool playing = false;

@@ -52,6 +52,7 @@ public:
 class QuietClip final : public AudioClip {
 public:
     void setVolume(float) override {}
+    void setLooping(bool) override {}
     bool play() override { return m_playing = true; }
     bool isPlaying() const override { return m_playing; }
     void stop() override { m_playing = false; }

@@ -1,0 +1,89 @@
+#include "FocusPanelModel.h"
+
+#include "MacUtilitiesStore.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+FocusPanelModel::FocusPanelModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FocusPanelModel::setStore(MacUtilitiesStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_store = store;
+    if (store) {
+        m_connections << connect(store, &MacUtilitiesStore::isTimerRunningChanged, this, &FocusPanelModel::stateChanged)
+                      << connect(store, &MacUtilitiesStore::isTimerPausedChanged, this, &FocusPanelModel::stateChanged);
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT stateChanged();
+}
+
+void FocusPanelModel::setMinutes(int minutes)
+{
+    minutes = std::clamp(minutes, minimumMinutes, maximumMinutes);
+    if (m_minutes == minutes)
+        return;
+    m_minutes = minutes;
+    Q_EMIT minutesChanged();
+}
+
+QString FocusPanelModel::minutesText() const
+{
+    return QString::number(m_minutes) + u" minutes"_s;
+}
+
+bool FocusPanelModel::isRunning() const
+{
+    return m_store && m_store->isTimerRunning();
+}
+
+bool FocusPanelModel::isPaused() const
+{
+    return m_store && m_store->isTimerPaused() && !m_store->isTimerRunning();
+}
+
+bool FocusPanelModel::isIdle() const
+{
+    return !isRunning() && !isPaused();
+}
+
+QString FocusPanelModel::statusText() const
+{
+    if (isPaused())
+        return u"Paused"_s;
+    return isRunning() ? u"Time to focus"_s : u"Choose your focus duration"_s;
+}
+
+QString FocusPanelModel::primaryTitle() const
+{
+    if (isRunning())
+        return u"Pause"_s;
+    return isPaused() ? u"Resume"_s : u"Start focus"_s;
+}
+
+void FocusPanelModel::pressPrimary()
+{
+    if (!m_store)
+        return;
+    if (isRunning())
+        m_store->pauseFocusTimer();
+    else if (isPaused())
+        m_store->resumeFocusTimer();
+    else
+        m_store->startFocusTimer(m_minutes);
+}
+
+void FocusPanelModel::pressStop()
+{
+    if (m_store)
+        m_store->stopFocusTimer();
+}

@@ -1,0 +1,53 @@
+#include "EdsReminderSource.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The list file with folded lines joined, as iCalendar writes long lines over several.
+QString storedTasks()
+{
+    QFile file(qEnvironmentVariable("BRIMLET_PRIVATE_TASKS"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).replace(u"\r\n "_s, QString()).replace(u"\n "_s, QString());
+}
+
+} // namespace
+
+// The desktop's task service for real: the script starts it on a private bus over an empty home.
+TEST(EdsReminders, savesATaskWithDueMinuteAndExactAlarm)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_TASKS"))
+        GTEST_SKIP() << "runs on the private task service of its script";
+    EdsReminderSource source;
+    ASSERT_EQ(source.authorizationStatus(), ReminderSource::Authorization::fullAccess);
+
+    const QDateTime due(QDate(2026, 6, 1), QTime(14, 30, 45), QTimeZone::utc());
+    EXPECT_FALSE(source.save(NewReminder{u"Call Sam; bring notes, \"v2\""_s, due}));
+    EXPECT_FALSE(source.save(NewReminder{u"No due time"_s, std::nullopt}));
+
+    const QString tasks = storedTasks();
+    EXPECT_TRUE(tasks.contains(u"SUMMARY:Call Sam\\; bring notes\\, \"v2\""_s)) << tasks.toStdString();
+    const QString dueMinute = due.toLocalTime().toString(u"yyyyMMdd'T'HHmm'00'"_s);
+    EXPECT_TRUE(tasks.contains(u"DUE:"_s + dueMinute)) << "local minute, seconds dropped";
+    EXPECT_TRUE(tasks.contains(u"TRIGGER;VALUE=DATE-TIME:20260601T143045Z"_s)) << "the alarm keeps them";
+    EXPECT_TRUE(tasks.contains(u"SUMMARY:No due time"_s));
+    EXPECT_EQ(tasks.count(u"BEGIN:VALARM"_s), 1);
+    EXPECT_EQ(tasks.count(u"DUE"_s), 1);
+}
+
+TEST(EdsReminders, titleCannotAddPropertiesToTheTask)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_TASKS"))
+        GTEST_SKIP() << "runs on the private task service of its script";
+    EdsReminderSource source;
+    EXPECT_FALSE(source.save(NewReminder{u"Line one\r\nDUE:19990101T000000\r\nEND:VTODO"_s, std::nullopt}));
+    const QString tasks = storedTasks();
+    EXPECT_FALSE(tasks.contains(u"\nDUE:19990101"_s)) << tasks.toStdString();
+}

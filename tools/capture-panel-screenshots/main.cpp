@@ -1,0 +1,226 @@
+// capture-panel-screenshots <output folder>: shows the break room, focus, reminder and Shortcuts
+// panels on the island's dark background over made-up data and saves each state as a PNG. Needs a
+// real X server (see take-screenshots.sh).
+#include "AmbientSoundStore.h"
+#include "AudioClip.h"
+#include "AudioPlayer.h"
+#include "DefaultsStore.h"
+#include "IslandReminderStore.h"
+#include "MacUtilitiesStore.h"
+#include "ManualClock.h"
+#include "QuickCaptureStore.h"
+#include "ReminderSource.h"
+#include "Scheduler.h"
+#include "SleepInhibitor.h"
+#include "SlidingPuzzle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SilentClip : public AudioClip {
+public:
+    void setVolume(float) override {}
+    void setLooping(bool) override {}
+    bool play() override { return m_playing = true; }
+    bool isPlaying() const override { return m_playing; }
+    void stop() override { m_playing = false; }
+
+private:
+    bool m_playing = false;
+};
+
+class SilentAudio : public AudioPlayer {
+public:
+    std::unique_ptr<AudioClip> createClip(const QByteArray &) override { return std::make_unique<SilentClip>(); }
+    void playSystemSound(const QString &) override {}
+    void beep() override {}
+};
+
+class NoInhibitor : public SleepInhibitor {
+public:
+    quint64 inhibit(const QString &) override { return ++m_token; }
+    void release(quint64) override {}
+
+private:
+    quint64 m_token = 0;
+};
+
+class GrantedReminders : public ReminderSource {
+public:
+    Authorization authorizationStatus() const override { return Authorization::fullAccess; }
+    void requestFullAccess(QObject *, std::function<void(bool, const QString &)> completion) override
+    {
+        completion(true, {});
+    }
+    std::optional<QString> save(const NewReminder &) override { return std::nullopt; }
+};
+
+void settle(int ms = 150)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Hosts one panel the way the island does: fixed width, natural height, black background.
+struct PanelWindow {
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> panel;
+
+    bool load(QQmlEngine &engine, const QString &url, int width, const QVariantMap &properties)
+    {
+        QQmlComponent component(&engine, QUrl(url));
+        panel.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+        if (!panel) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return false;
+        }
+        window.setColor(Qt::black);
+        panel->setParentItem(window.contentItem());
+        panel->setPosition(QPointF(18, 18));
+        panel->setWidth(width - 36);
+        window.resize(width, 200);
+        window.show();
+        return true;
+    }
+    bool save(const QDir &out, const QString &name)
+    {
+        settle();
+        window.resize(window.width(), int(panel->implicitHeight()) + 36);
+        settle();
+        const QImage image = window.grabWindow();
+        const QString path = out.filePath(name);
+        if (image.isNull() || !image.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: capture-panel-screenshots <output folder>\n");
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.absolutePath());
+
+    ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC));
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+
+    // The break room: a shuffled board after two moves, then the sound controls while playing.
+    SilentAudio audio;
+    AmbientSoundStore sounds(audio, AmbientSoundStore::systemRandom());
+    {
+        PanelWindow room;
+        if (!room.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandBreakView.qml"_s, 400,
+                       {{u"sounds"_s, QVariant::fromValue(&sounds)}}))
+            return 1;
+        auto *puzzle = room.panel->property("puzzle").value<SlidingPuzzle *>();
+        puzzle->setTiles({1, 2, 3, 0, 4, 6, 7, 5, 8});
+        puzzle->move(4);
+        puzzle->move(1);
+        if (!room.save(out, u"break-room-puzzle.png"_s))
+            return 1;
+        puzzle->setTiles({1, 2, 3, 4, 5, 6, 7, 8, 0});
+        if (!room.save(out, u"break-room-solved.png"_s))
+            return 1;
+        puzzle->setMode(u"Sounds"_s);
+        sounds.setSound(u"Ocean"_s);
+        sounds.setVolume(0.3f);
+        sounds.play();
+        if (!room.save(out, u"break-room-sounds.png"_s))
+            return 1;
+    }
+
+    // The focus panel: idle, running and paused.
+    NoInhibitor inhibitor;
+    MacUtilitiesStore utilities(scheduler, inhibitor);
+    {
+        PanelWindow focus;
+        if (!focus.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandFocusView.qml"_s, 380,
+                        {{u"store"_s, QVariant::fromValue(&utilities)}}))
+            return 1;
+        if (!focus.save(out, u"focus-idle.png"_s))
+            return 1;
+        utilities.startFocusTimer(25);
+        clock.advance(252s);
+        if (!focus.save(out, u"focus-running.png"_s))
+            return 1;
+        utilities.pauseFocusTimer();
+        utilities.setKeepAwake(true);
+        if (!focus.save(out, u"focus-paused.png"_s))
+            return 1;
+        utilities.stopFocusTimer();
+    }
+
+    // Reminders: one due (the alert card), one pending, one without a due time.
+    IslandReminderStore reminders({clock, scheduler, defaults, nullptr});
+    reminders.ensureRunning();
+    GrantedReminders system;
+    QuickCaptureStore capture({clock, scheduler, defaults, system, reminders, &QuickCaptureStore::openWithoutShortcutsApp});
+    reminders.record(u"Stand up and stretch"_s, clock.wallNow().addSecs(60));
+    reminders.record(u"Send the Q3 numbers to Priya before the review"_s, clock.wallNow().addSecs(5400));
+    reminders.record(u"Buy oat milk"_s, std::nullopt);
+    clock.advance(60s);
+    {
+        PanelWindow alert;
+        if (!alert.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s, 420,
+                        {{u"store"_s, QVariant::fromValue(&reminders)}}))
+            return 1;
+        if (!alert.save(out, u"reminder-alert.png"_s))
+            return 1;
+    }
+    {
+        PanelWindow panel;
+        if (!panel.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandRemindersView.qml"_s, 440,
+                        {{u"store"_s, QVariant::fromValue(&capture)}, {u"reminders"_s, QVariant::fromValue(&reminders)}}))
+            return 1;
+        capture.setReminderText(u"Water the plants"_s);
+        if (!panel.save(out, u"reminders-panel.png"_s))
+            return 1;
+    }
+    {
+        PanelWindow panel;
+        if (!panel.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandShortcutsView.qml"_s, 420,
+                        {{u"store"_s, QVariant::fromValue(&capture)}}))
+            return 1;
+        capture.setShortcutsName(u"Morning Routine"_s);
+        capture.runShortcut();
+        if (!panel.save(out, u"shortcuts-panel.png"_s))
+            return 1;
+    }
+    {
+        PanelWindow panel;
+        if (!panel.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s, 420,
+                        {{u"store"_s, QVariant::fromValue(&capture)}}))
+            return 1;
+        capture.setNote(u"Ideas for the offsite:\n- shorter stand-ups\n- demo Fridays"_s);
+        if (!panel.save(out, u"quick-note-panel.png"_s))
+            return 1;
+    }
+    return 0;
+}

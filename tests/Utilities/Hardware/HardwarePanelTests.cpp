@@ -578,8 +578,9 @@ TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
         ASSERT_TRUE(found);
         EXPECT_EQ(found->property("title").toString(), QLatin1String(card.title));
         EXPECT_EQ(found->property("value").toString(), card.value);
-        if (!card.hasHistory)
+        if (!card.hasHistory) {
             EXPECT_TRUE(found->property("history").toList().isEmpty());
+        }
     }
     EXPECT_EQ(item(root.get(), "memoryCard")->property("detail").toString(), f.monitor->memoryDetail());
     // Two columns: the second card sits beside the first, the third below it.

@@ -3,6 +3,7 @@
 #include "CallApps.h"
 #include "PulseAudioCallInputs.h"
 #include "RunningProcessList.h"
+#include "X11CallWindows.h"
 
 #include <QPointer>
 
@@ -19,7 +20,13 @@ DesktopCallProbe::DesktopCallProbe(Services services)
 DesktopCallProbe::~DesktopCallProbe()
 {
     // The sound server connection ends on the thread that made it.
-    QMetaObject::invokeMethod(m_worker, [this] { m_audio.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            m_audio.reset();
+            m_windows.reset();
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -30,6 +37,15 @@ PulseAudioCallInputs &DesktopCallProbe::audio()
     if (!m_audio || !m_audio->isConnected())
         m_audio = std::make_unique<PulseAudioCallInputs>();
     return *m_audio;
+}
+
+X11CallWindows *DesktopCallProbe::x11()
+{
+    if (!m_services.useWindows)
+        return nullptr;
+    if (!m_windows)
+        m_windows = std::make_unique<X11CallWindows>(m_services.displayName);
+    return m_windows->isOpen() ? m_windows.get() : nullptr;
 }
 
 template <typename Result>
@@ -49,10 +65,10 @@ void DesktopCallProbe::submit(std::function<Result()> work, QObject *context, st
     });
 }
 
-QStringList DesktopCallProbe::runningAppIds(const RunningProcessList &processes)
+QStringList DesktopCallProbe::runningAppIds(const QList<RunningProcess> &processes)
 {
     QStringList ids;
-    for (const RunningProcess &process : processes.snapshot()) {
+    for (const RunningProcess &process : processes) {
         const QString id = CallApps::appIdForExecutable(process.name);
         if (!id.isEmpty() && !ids.contains(id))
             ids.append(id);
@@ -68,11 +84,20 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
             PulseAudioCallInputs &inputs = audio();
             snapshot.inputs = inputs.inputs();
             snapshot.defaultInputMuted = inputs.defaultInputMuted();
-            snapshot.runningAppIds = runningAppIds(m_services.processes);
-            if (m_services.windows)
-                snapshot.windows = m_services.windows();
-            if (m_services.frontmostAppId)
-                snapshot.frontmostAppId = m_services.frontmostAppId();
+            const QList<RunningProcess> processes = m_services.processes.snapshot();
+            snapshot.runningAppIds = runningAppIds(processes);
+            if (X11CallWindows *windows = x11()) {
+                QHash<qint64, QString> appOfPid;
+                for (const RunningProcess &process : processes)
+                    appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
+                const quint64 active = windows->activeWindow();
+                for (CallWindow window : windows->windows()) {
+                    window.appId = appOfPid.value(window.pid);
+                    if (window.windowId == active)
+                        snapshot.frontmostAppId = window.appId;
+                    snapshot.windows.append(window);
+                }
+            }
             return snapshot;
         },
         context, std::move(done));
@@ -85,6 +110,20 @@ void DesktopCallProbe::setInputMuted(bool muted, QObject *context, std::function
 
 void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done)
 {
-    submit<bool>([this, target] { return m_services.sendHangUp && m_services.sendHangUp(target); }, context,
-                 std::move(done));
+    submit<bool>(
+        [this, target] {
+            X11CallWindows *windows = x11();
+            if (!windows || target.appId.isEmpty())
+                return false;
+            // The window must still belong to the call application that was detected.
+            QHash<qint64, QString> appOfPid;
+            for (const RunningProcess &process : m_services.processes.snapshot())
+                appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
+            const QList<CallWindow> listed = windows->windows();
+            const bool owned = std::any_of(listed.cbegin(), listed.cend(), [&](const CallWindow &window) {
+                return window.windowId == target.windowId && appOfPid.value(window.pid) == target.appId;
+            });
+            return owned && windows->sendShortcut(target.windowId, target.shortcut);
+        },
+        context, std::move(done));
 }

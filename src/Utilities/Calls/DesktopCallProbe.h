@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallProbe.h"
+#include "RunningProcessList.h"
 
 #include <QThread>
 
@@ -9,6 +10,7 @@
 
 class PulseAudioCallInputs;
 class RunningProcessList;
+class X11CallWindows;
 
 // The desktop's microphones (PulseAudio), running call applications and browsers (the process
 // list) and, where given, window titles and hang-up keystrokes, read one request at a time on a
@@ -17,10 +19,10 @@ class DesktopCallProbe final : public CallProbe {
 public:
     struct Services {
         RunningProcessList &processes;
-        // Top-level windows with their titles; none where the desktop does not list them.
-        std::function<QList<CallWindow>()> windows;
-        std::function<QString()> frontmostAppId;
-        std::function<bool(const CallHangUpTarget &)> sendHangUp;
+        // Window titles and hang-up keystrokes on this X display (empty: $DISPLAY); none
+        // without an X display.
+        bool useWindows = true;
+        QByteArray displayName = {};
     };
 
     explicit DesktopCallProbe(Services services);
@@ -31,15 +33,18 @@ public:
     void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) override;
 
     // The running known call applications and browsers, by executable name, in process order.
-    static QStringList runningAppIds(const RunningProcessList &processes);
+    static QStringList runningAppIds(const QList<RunningProcess> &processes);
 
 private:
     template <typename Result>
     void submit(std::function<Result()> work, QObject *context, std::function<void(Result)> done);
     PulseAudioCallInputs &audio();
+    X11CallWindows *x11();
 
     Services m_services;
-    std::unique_ptr<PulseAudioCallInputs> m_audio;  // made and used on the worker thread
+    // Made and used on the worker thread.
+    std::unique_ptr<PulseAudioCallInputs> m_audio;
+    std::unique_ptr<X11CallWindows> m_windows;
     QThread m_thread;
     QObject *m_worker;
 };

@@ -69,7 +69,7 @@ TEST(PulseAudioCallInputs, TheProbeAnswersOnTheCallersThread)
     processes.start(u"bash"_s);
     processes.start(u"zoom"_s);
     processes.start(u"google-chrome"_s);
-    DesktopCallProbe probe({processes, {}, {}, {}});
+    DesktopCallProbe probe({processes, false});
     QObject context;
     std::optional<CallSnapshot> snapshot;
     bool answered = false;

@@ -1,15 +1,17 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimlet.Island
+import Brimlet.Utilities.Calls
 
 // The "Calls & Meetings" panel: the caller with mute, media and hang-up during a call; an idle
 // card, the test call and the media switches otherwise.
 Item {
     id: root
-    // The call detection store.
-    property var store: null
+    // The call detection store; the application's own unless a host gives another.
+    property var store: CallDetection.store
     // The island runtime (selectedSection, showingGallery); the "Music" pill switches sections.
-    property var runtime: null
+    property var runtime: IslandRuntime
     property color accent: "#0A84FF"
 
     readonly property bool inCall: store ? store.isCallActive : false

@@ -1,6 +1,7 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Brimlet.Controls
 import Brimlet.Island
 import Brimlet.Utilities.Calls
 
@@ -12,9 +13,9 @@ Item {
     property var store: CallDetection.store
     // The island runtime (selectedSection, showingGallery); the "Music" pill switches sections.
     property var runtime: IslandRuntime
-    property color accent: "#0A84FF"
 
     readonly property bool inCall: store ? store.isCallActive : false
+    readonly property bool muted: store ? store.isMicrophoneMuted : false
     readonly property color softGreen: Qt.rgba(0.55, 0.88, 0.68, 1)
     readonly property color orange: "#FF9F0A"
     readonly property string subtitleText: {
@@ -30,6 +31,44 @@ Item {
     implicitWidth: 360
     implicitHeight: column.implicitHeight + 8
 
+    component Pill: AbstractButton {
+        id: pill
+        property string symbol
+        property string label
+        property color textColor: "white"
+        property color fill: Qt.rgba(1, 1, 1, 0.1)
+        property int weight: Font.Medium
+        property int inset: 14
+        implicitHeight: pillRow.implicitHeight + 16
+        implicitWidth: pillRow.implicitWidth + 2 * inset
+        background: Rectangle { radius: 18; color: pill.fill }
+        contentItem: Item {
+            RowLayout {
+                id: pillRow
+                anchors.centerIn: parent
+                spacing: 5
+                SymbolImage { name: pill.symbol; size: 12; color: pill.textColor }
+                Text {
+                    text: pill.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: pill.weight
+                    color: pill.textColor
+                }
+            }
+        }
+    }
+
+    component LabelledSwitch: RowLayout {
+        id: row
+        property alias title: label.text
+        property bool isOn
+        signal edited(bool value)
+        spacing: 8
+        BrimletToggle { objectName: row.objectName + "Toggle"; isOn: row.isOn; onEdited: value => row.edited(value) }
+        Text { id: label; textFormat: Text.PlainText; font.pixelSize: 11; color: "white" }
+    }
+
     ColumnLayout {
         id: column
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 4 }
@@ -42,7 +81,7 @@ Item {
             Layout.leftMargin: 4; Layout.rightMargin: 4; Layout.topMargin: 4
             spacing: 14
             Rectangle {
-                width: 48; height: 48; radius: 24
+                implicitWidth: 48; implicitHeight: 48; radius: 24
                 gradient: Gradient {
                     orientation: Gradient.Vertical
                     GradientStop { position: 0; color: Qt.rgba(0.16, 0.38, 0.28, 1) }
@@ -51,6 +90,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: root.store ? root.store.callerInitials : ""
+                    textFormat: Text.PlainText
                     font.pixelSize: 17; font.weight: Font.DemiBold
                     color: root.softGreen
                 }
@@ -58,6 +98,7 @@ Item {
             ColumnLayout {
                 spacing: 3
                 Layout.fillWidth: true
+                Layout.minimumWidth: 8
                 Text {
                     objectName: "callerName"
                     // Scraped from other applications: never read as markup.
@@ -76,14 +117,15 @@ Item {
             }
             AbstractButton {
                 objectName: "muteIcon"
+                readonly property bool muted: root.muted
                 implicitWidth: 32; implicitHeight: 32
-                readonly property bool muted: root.store ? root.store.isMicrophoneMuted : false
+                hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.text: muted ? "Unmute Microphone" : "Mute Microphone"
-                contentItem: Text {
-                    text: parent.muted ? "🎙̸" : "📞"
-                    horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 15; color: parent.muted ? root.orange : root.softGreen
+                contentItem: SymbolImage {
+                    name: parent.muted ? "mic.slash.fill" : "phone.fill"
+                    size: 15
+                    color: parent.muted ? root.orange : root.softGreen
                 }
                 onClicked: root.store.setMicrophoneMuted(!root.store.isMicrophoneMuted)
             }
@@ -95,47 +137,30 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             spacing: 10
-            Repeater {
-                model: [
-                    { key: "music", label: "Music", symbol: "♪" },
-                    { key: "mute", label: "", symbol: "" },
-                    { key: "end", label: "End", symbol: "✆" }
-                ]
-                delegate: AbstractButton {
-                    id: pill
-                    required property var modelData
-                    readonly property bool muted: root.store ? root.store.isMicrophoneMuted : false
-                    readonly property string label: modelData.key === "mute" ? (muted ? "Unmute" : "Mute") : modelData.label
-                    objectName: modelData.key + "Pill"
-                    implicitHeight: 16 + pillText.implicitHeight
-                    implicitWidth: pillText.implicitWidth + (modelData.key === "end" ? 32 : 28)
-                    background: Rectangle {
-                        radius: 18
-                        color: pill.modelData.key === "end" ? "#FF3B30"
-                             : (pill.modelData.key === "mute" && pill.muted) ? Qt.rgba(1, 0.62, 0.04, 0.2)
-                             : Qt.rgba(1, 1, 1, 0.1)
-                    }
-                    contentItem: Text {
-                        id: pillText
-                        text: (pill.modelData.key === "mute" ? (pill.muted ? "🎙̸ " : "🎙 ") : pill.modelData.symbol + " ") + pill.label
-                        horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 12
-                        font.weight: pill.modelData.key === "end" ? Font.DemiBold : Font.Medium
-                        color: pill.modelData.key === "mute" && pill.muted ? root.orange : "white"
-                    }
-                    onClicked: {
-                        if (modelData.key === "music") {
-                            if (root.runtime) {
-                                root.runtime.selectedSection = "media-controls"
-                                root.runtime.showingGallery = false
-                            }
-                        } else if (modelData.key === "mute") {
-                            root.store.setMicrophoneMuted(!root.store.isMicrophoneMuted)
-                        } else {
-                            root.store.disconnectCall()
-                        }
+            Pill {
+                objectName: "musicPill"
+                symbol: "music.note"; label: "Music"
+                onClicked: {
+                    if (root.runtime) {
+                        root.runtime.selectedSection = "media-controls"
+                        root.runtime.showingGallery = false
                     }
                 }
+            }
+            Pill {
+                objectName: "mutePill"
+                symbol: root.muted ? "mic.slash.fill" : "mic.fill"
+                label: root.muted ? "Unmute" : "Mute"
+                textColor: root.muted ? root.orange : "white"
+                fill: root.muted ? Qt.rgba(1, 0.62, 0.04, 0.2) : Qt.rgba(1, 1, 1, 0.1)
+                onClicked: root.store.setMicrophoneMuted(!root.store.isMicrophoneMuted)
+            }
+            Pill {
+                objectName: "endPill"
+                symbol: "phone.down.fill"; label: "End"
+                weight: Font.DemiBold; inset: 16
+                fill: "#FF3B30"
+                onClicked: root.store.disconnectCall()
             }
         }
 
@@ -153,11 +178,14 @@ Item {
                     id: idleRow
                     anchors { fill: parent; margins: 14 }
                     spacing: 14
-                    Text { text: "💬"; font.pixelSize: 24; color: Qt.rgba(1, 1, 1, 0.6) }
+                    SymbolImage { name: "phone.bubble.left"; size: 24; color: Qt.rgba(1, 1, 1, 0.6) }
                     ColumnLayout {
                         spacing: 3
                         Layout.fillWidth: true
-                        Text { text: "No Active Call"; font.pixelSize: 15; font.weight: Font.DemiBold; color: "white" }
+                        Text {
+                            text: "No Active Call"; textFormat: Text.PlainText
+                            font.pixelSize: 15; font.weight: Font.DemiBold; color: "white"
+                        }
                         Text {
                             objectName: "monitoringText"
                             textFormat: Text.PlainText
@@ -168,14 +196,27 @@ Item {
                     }
                 }
             }
-            Button {
+            AbstractButton {
+                id: testCall
                 objectName: "testCallButton"
                 Layout.fillWidth: true
-                text: "Test Call"
-                font.pixelSize: 12; font.weight: Font.Medium
-                palette.button: root.accent
-                palette.buttonText: "white"
-                topPadding: 8; bottomPadding: 8
+                implicitHeight: testRow.implicitHeight + 16
+                background: Rectangle {
+                    radius: 8
+                    color: testCall.down ? Qt.darker(BrimletTheme.accent, 1.2) : BrimletTheme.accent
+                }
+                contentItem: Item {
+                    RowLayout {
+                        id: testRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        SymbolImage { name: "phone.badge.waveform.fill"; size: 12; color: "white" }
+                        Text {
+                            text: "Test Call"; textFormat: Text.PlainText
+                            font.pixelSize: 12; font.weight: Font.Medium; color: "white"
+                        }
+                    }
+                }
                 onClicked: root.store.toggleTestCall()
             }
         }
@@ -183,7 +224,7 @@ Item {
         Rectangle {
             visible: !root.inCall
             Layout.fillWidth: true
-            height: 1
+            implicitHeight: 1
             color: Qt.rgba(1, 1, 1, 0.3)
         }
 
@@ -191,21 +232,17 @@ Item {
         ColumnLayout {
             visible: !root.inCall
             spacing: 8
-            Switch {
+            LabelledSwitch {
                 objectName: "autoPauseSwitch"
-                text: "Auto-pause media during calls"
-                font.pixelSize: 11
-                palette.windowText: "white"
-                checked: root.store ? root.store.autoPauseMedia : true
-                onToggled: root.store.autoPauseMedia = checked
+                title: "Auto-pause media during calls"
+                isOn: root.store ? root.store.autoPauseMedia : true
+                onEdited: value => root.store.autoPauseMedia = value
             }
-            Switch {
+            LabelledSwitch {
                 objectName: "autoResumeSwitch"
-                text: "Auto-resume media when call ends"
-                font.pixelSize: 11
-                palette.windowText: "white"
-                checked: root.store ? root.store.autoResumeMedia : false
-                onToggled: root.store.autoResumeMedia = checked
+                title: "Auto-resume media when call ends"
+                isOn: root.store ? root.store.autoResumeMedia : false
+                onEdited: value => root.store.autoResumeMedia = value
             }
         }
     }

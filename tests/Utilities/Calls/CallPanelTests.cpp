@@ -122,10 +122,14 @@ TEST_F(CallPanel, MuteAndMusicPillsActOnTheStoreAndTheIsland)
 TEST_F(CallPanel, TheSwitchesWriteTheMediaKeys)
 {
     ASSERT_TRUE(root);
-    QQuickItem *resume = item("autoResumeSwitch");
+    QQuickItem *resume = item("autoResumeSwitchToggle");
     ASSERT_TRUE(resume);
     EXPECT_FALSE(resume->property("checked").toBool());
-    resume->setProperty("checked", true);
+    QMetaObject::invokeMethod(resume, "toggle");
     QMetaObject::invokeMethod(resume, "toggled");
     EXPECT_EQ(defaults.boolean(CallDetectionStore::autoResumeKey), std::optional<bool>(true));
+    EXPECT_TRUE(resume->property("checked").toBool()) << "the switch follows the stored value";
+    QQuickItem *pause = item("autoPauseSwitchToggle");
+    ASSERT_TRUE(pause);
+    EXPECT_TRUE(pause->property("checked").toBool());
 }

@@ -148,6 +148,9 @@ void CallDetectionStore::stopMonitoring()
 {
     m_monitoring = false;
     m_monitorTask.cancel();
+    // A probe still out answers into nothing.
+    ++m_generation;
+    m_probeInFlight = false;
     m_durationTask.cancel();
     if (m_isCallActive)
         endCall();

@@ -228,6 +228,12 @@ TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
              s.browserTabs[u"com.google.Chrome"_s] = {{u"Bob Ray"_s, u"https://zoom.us/j/1"_s}};
          },
          {u"Bob Ray"_s, u"Zoom Call"_s, u"Zoom"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
+        {"a title holding the separator of the browser scripts",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.google.Chrome"_s};
+             s.browserTabs[u"com.google.Chrome"_s] = {{u"Jane:::Doe:::evil:::x"_s, u"https://zoom.us/j/1"_s}};
+         },
+         {u"Jane:::Doe:::evil:::x"_s, u"Zoom Call"_s, u"Zoom"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
         {"WhatsApp call window, number",
          [&](CallSnapshot &s) {
              inUse(s);
@@ -373,4 +379,17 @@ TEST(CallDetectionStore, StoppingMonitoringEndsTheCall)
     const int reads = rig.probe.reads;
     rig.tick(5s);
     EXPECT_EQ(rig.probe.reads, reads);
+}
+
+TEST(CallDetectionStore, AProbeStillOutWhenMonitoringStopsChangesNothing)
+{
+    Rig rig;
+    rig.probe.hold = true;
+    rig.make();
+    rig.store->stopMonitoring();
+    rig.zoomCall();
+    rig.probe.heldRead(rig.probe.snapshot);
+    EXPECT_FALSE(rig.store->isCallActive());
+    rig.tick(5s);
+    EXPECT_EQ(rig.probe.reads, 1);
 }

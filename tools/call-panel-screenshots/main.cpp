@@ -1,7 +1,14 @@
 // call-panel-screenshots <output folder>: shows the island's call panel on the island's dark
-// background (idle, during a call, muted) over a made-up call and saves each state as a PNG.
-// Needs a real X server (see take-screenshots.sh).
+// background (idle, during a call, muted) and inside the expanded island over a made-up call, and
+// saves each state as a PNG. Needs a real X server (see take-screenshots.sh).
 #include "CallDetectionStore.h"
+#include "BrimletSettings.h"
+#include "FakeLockStateSource.h"
+#include "FakeNotchWindowBackend.h"
+#include "FakeScreenCatalog.h"
+#include "NotchOverlayController.h"
+#include "NotchWindowController.h"
+#include "TestScreens.h"
 #include "DefaultsStore.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
@@ -123,6 +130,57 @@ int main(int argc, char **argv)
     store.setMicrophoneMuted(true);
     save(QStringLiteral("call-muted.png"));
     panel.reset();
+
+    // The same call in the expanded island, as the overlay shows it.
+    BrimletSettings settings(defaults);
+    FakeScreenCatalog screens;
+    screens.setScreens({notchedScreen()});
+    FakeLockStateSource lockState;
+    FakeNotchWindowBackend backend;
+    NotchWindowController notchWindow(backend, screens, lockState, settings, scheduler);
+    NotchOverlayController overlay(notchWindow, scheduler, settings, screens, lockState);
+    IslandStores stores = runtime.stores();
+    stores.call = &store;
+    runtime.setStores(stores);
+    preferences.setEnabled(true, QStringLiteral("call-detection"));
+    runtime.setSelectedSection(QStringLiteral("call-detection"));
+    QQmlComponent islandComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml")));
+    std::unique_ptr<QObject> island(
+        islandComponent.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&overlay)}}));
+    auto *islandItem = qobject_cast<QQuickItem *>(island.get());
+    if (!islandItem) {
+        std::fprintf(stderr, "%s\n", qPrintable(islandComponent.errorString()));
+        return 1;
+    }
+    QQuickWindow islandWindow;
+    islandWindow.setColor(Qt::black);
+    islandItem->setParentItem(islandWindow.contentItem());
+    const auto saveIsland = [&](const QString &name) {
+        settle();
+        const QSize size(int(overlay.utilityPanelWidth()), int(overlay.utilityPanelHeight()));
+        islandWindow.resize(size);
+        islandItem->setSize(size);
+        settle();
+        const QImage image = islandWindow.grabWindow();
+        const QString path = out.filePath(name);
+        if (image.isNull() || !image.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ok = false;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    };
+    islandWindow.resize(520, 400);
+    islandItem->setSize({520, 400});
+    islandWindow.show();
+    saveIsland(QStringLiteral("island-call-active.png"));
+    store.disconnectCall();
+    probe.inCall = false;
+    clock.advance(1s);
+    // The island leaves the call section when the call ends; the user picks it again.
+    runtime.setSelectedSection(QStringLiteral("call-detection"));
+    saveIsland(QStringLiteral("island-call-idle.png"));
+    island.reset();
     CallDetectionStore::setShared(nullptr);
     IslandRuntime::setShared(nullptr);
     return ok ? 0 : 1;

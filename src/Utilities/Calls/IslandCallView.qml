@@ -65,7 +65,33 @@ Item {
         property bool isOn
         signal edited(bool value)
         spacing: 8
-        BrimletToggle { objectName: row.objectName + "Toggle"; isOn: row.isOn; onEdited: value => row.edited(value) }
+        // The settings toggle with a track that shows on the island's dark panel when off.
+        Switch {
+            id: toggle
+            objectName: row.objectName + "Toggle"
+            checked: row.isOn
+            padding: 0
+            implicitWidth: 32; implicitHeight: 18
+            focusPolicy: Qt.NoFocus
+            onToggled: {
+                const value = toggle.checked
+                toggle.checked = Qt.binding(() => row.isOn)
+                row.edited(value)
+            }
+            indicator: Rectangle {
+                width: 32; height: 18; radius: 9
+                y: (toggle.height - height) / 2
+                color: toggle.checked ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.18)
+                Rectangle {
+                    x: toggle.checked ? parent.width - width - 1 : 1
+                    y: 1
+                    width: 16; height: 16; radius: 8
+                    color: "white"
+                    Behavior on x { NumberAnimation { duration: 120 } }
+                }
+            }
+            contentItem: null
+        }
         Text { id: label; textFormat: Text.PlainText; font.pixelSize: 11; color: "white" }
     }
 

@@ -88,10 +88,14 @@ TEST(PulseAudioCallInputs, TheProbeAnswersOnTheCallersThread)
 
 TEST(PulseAudioCallInputs, WithoutAServerEveryReadIsEmptyAndEveryWriteFails)
 {
-    qputenv("PULSE_SERVER_SAVED", qgetenv("PULSE_SERVER"));
+    const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+    const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/brimlet-no-server");
     PulseAudioCallInputs inputs(std::chrono::milliseconds(500));
-    qputenv("PULSE_SERVER", qgetenv("PULSE_SERVER_SAVED"));
+    if (hadServer)
+        qputenv("PULSE_SERVER", server);
+    else
+        qunsetenv("PULSE_SERVER");
     EXPECT_FALSE(inputs.isConnected());
     EXPECT_FALSE(inputs.inputs().has_value());
     EXPECT_FALSE(inputs.defaultInputMuted().has_value());

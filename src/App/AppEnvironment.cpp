@@ -56,6 +56,9 @@
 #include "MacUtilitiesStore.h"
 #include "EnrollmentSweepWindowController.h"
 #include "MediaControlsStore.h"
+#include "AccountInfo.h"
+#include "CallDetectionStore.h"
+#include "DesktopCallProbe.h"
 #include "MediaPlaybackBackend.h"
 #include "MprisNowPlayingSource.h"
 #include "PlayerScripting.h"
@@ -158,6 +161,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     makeToolStores();
     makePrayerStore();
     makeMediaControls();
+    makeCallDetection();
     makeAIUsageStores();
     makeCaptureStores();
 
@@ -269,6 +273,48 @@ void AppEnvironment::makeCaptureStores()
     stores.reminders = m_islandReminders.get();
     stores.capture = m_quickCapture.get();
     stores.ambientSound = m_ambientSound.get();
+    m_islandRuntime->setStores(stores);
+}
+
+namespace {
+// The media store as the call detector pauses and resumes it: a command counts as taken when the
+// store handed it to the player.
+class MediaControlsForCalls final : public CallMediaPlayback {
+public:
+    explicit MediaControlsForCalls(MediaControlsStore &store)
+        : m_store(store)
+    {
+    }
+    bool isPlaying() const override { return m_store.isPlaying(); }
+    bool playPause() override
+    {
+        if (m_store.commandInFlight())
+            return false;
+        m_store.send(QStringLiteral("playpause"));
+        return m_store.commandInFlight();
+    }
+
+private:
+    MediaControlsStore &m_store;
+};
+} // namespace
+
+void AppEnvironment::makeCallDetection()
+{
+    // Opens the island on the call without focus, on the call section with the gallery closed.
+    NotchOverlayController *overlay = &m_overlay->controller();
+    IslandRuntime *runtime = m_islandRuntime.get();
+    m_callProbe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{RunningProcessList::shared()});
+    m_callMedia = std::make_unique<MediaControlsForCalls>(*m_mediaControls);
+    m_callDetection = std::make_unique<CallDetectionStore>(CallDetectionStore::Services{
+        Scheduler::shared(), *DefaultsStore::shared(), *m_callProbe, m_callMedia.get(),
+        [overlay](bool takeFocus) { overlay->presentUtilities(takeFocus); },
+        [runtime](const QString &section) { runtime->setSelectedSection(section); },
+        [runtime](bool showing) { runtime->setShowingGallery(showing); },
+        {AccountInfo::fullName(), AccountInfo::userName()}});
+    CallDetectionStore::setShared(m_callDetection.get());
+    IslandStores stores = m_islandRuntime->stores();
+    stores.call = m_callDetection.get();
     m_islandRuntime->setStores(stores);
 }
 

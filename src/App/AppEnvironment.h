@@ -23,6 +23,9 @@ class AutoAITokenMonitor;
 class CalendarSource;
 class CalendarWeatherStore;
 class CameraManager;
+class CallDetectionStore;
+class DesktopCallProbe;
+class CallMediaPlayback;
 class LocationSource;
 class NotchWeatherStore;
 class SalahReminderStore;
@@ -113,6 +116,7 @@ private:
     void makeToolStores();
     void makePrayerStore();
     void makeMediaControls();
+    void makeCallDetection();
     void makeAIUsageStores();
     void makeCaptureStores();
     void wireHardwareMonitor();
@@ -172,6 +176,10 @@ private:
     // Media: the backend's queue and the store the island runtime starts with "media-controls".
     std::unique_ptr<MediaPlaybackQueue> m_mediaQueue;
     std::unique_ptr<MediaControlsStore> m_mediaControls;
+    // Calls: polls from creation while its switch is on; the island runtime never starts or stops it.
+    std::unique_ptr<DesktopCallProbe> m_callProbe;
+    std::unique_ptr<CallMediaPlayback> m_callMedia;
+    std::unique_ptr<CallDetectionStore> m_callDetection;
     // AI usage: the detector and the token store from start-up (the island tile reads the store);
     // the monitor from launch, as its creation starts its work.
     std::unique_ptr<InstalledAIDetector> m_aiDetector;

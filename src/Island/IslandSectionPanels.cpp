@@ -18,6 +18,7 @@ QUrl panelUrl(const QString &sectionID)
         {u"weather"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Weather/IslandWeatherView.qml"_s)},
         {u"network-monitor"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml"_s)},
         {u"screenshot"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml"_s)},
+        {u"call-detection"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Calls/IslandCallView.qml"_s)},
         {u"brightness-control"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandBrightnessControlView.qml"_s)},
     };
     return panels.value(sectionID);

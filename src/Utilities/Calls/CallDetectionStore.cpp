@@ -1,0 +1,524 @@
+#include "CallDetectionStore.h"
+
+#include "DefaultsStore.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using CallerNameCleaning::isPhoneLike;
+
+namespace {
+CallDetectionStore *sharedStore = nullptr;
+
+const QStringList whatsAppIds = {u"net.whatsapp.WhatsApp"_s, u"net.whatsapp.WhatsApp.mac"_s, u"com.whatsapp.WhatsApp"_s};
+} // namespace
+
+CallDetectionStore::CallDetectionStore(Services services, QObject *parent)
+    : IslandCallSource(parent)
+    , m_services(std::move(services))
+{
+    if (isEnabled())
+        startMonitoring();
+}
+
+CallDetectionStore::~CallDetectionStore()
+{
+    if (sharedStore == this)
+        sharedStore = nullptr;
+}
+
+CallDetectionStore *CallDetectionStore::shared()
+{
+    return sharedStore;
+}
+
+void CallDetectionStore::setShared(CallDetectionStore *store)
+{
+    sharedStore = store;
+}
+
+bool CallDetectionStore::isEnabled() const
+{
+    return m_services.defaults.boolean(enabledKey).value_or(true);
+}
+
+bool CallDetectionStore::autoPauseMedia() const
+{
+    return m_services.defaults.boolean(autoPauseKey).value_or(true);
+}
+
+bool CallDetectionStore::autoResumeMedia() const
+{
+    return m_services.defaults.boolean(autoResumeKey).value_or(false);
+}
+
+void CallDetectionStore::setAutoPauseMedia(bool on)
+{
+    m_services.defaults.setBool(autoPauseKey, on);
+    Q_EMIT settingsChanged();
+}
+
+void CallDetectionStore::setAutoResumeMedia(bool on)
+{
+    m_services.defaults.setBool(autoResumeKey, on);
+    Q_EMIT settingsChanged();
+}
+
+template <typename T>
+void CallDetectionStore::set(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT changed();
+    Q_EMIT readingsChanged();
+}
+
+template <typename T>
+void CallDetectionStore::bounded(Duration limit, T fallback, std::function<void(std::function<void(T)>)> start,
+                                 std::function<void(T)> done)
+{
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [answered, done](T value) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(std::move(value));
+    };
+    std::erase_if(m_timeLimits, [](const ScheduledTask &task) { return !task.isActive(); });
+    m_timeLimits.push_back(m_services.scheduler.after(limit, [finish, fallback] { finish(fallback); }));
+    start(finish);
+}
+
+QString CallDetectionStore::formatDuration(double seconds)
+{
+    const qint64 s = qint64(seconds);
+    if (s < 3600)
+        return QString::asprintf("%02lld:%02lld", (s % 3600) / 60, s % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+QString CallDetectionStore::initialsOf(const QString &name)
+{
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    const auto alphanumeric = [](const QString &text) {
+        return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    // Whole characters, so a letter outside the basic plane is not split.
+    const auto firstCharacters = [](const QString &word, int count) {
+        qsizetype end = 0;
+        for (int i = 0; i < count && end < word.size(); ++i)
+            end += (word.at(end).isHighSurrogate() && end + 1 < word.size()) ? 2 : 1;
+        return word.left(end);
+    };
+    if (words.size() >= 2) {
+        const QString initials = firstCharacters(words.at(0), 1) + firstCharacters(words.at(1), 1);
+        if (alphanumeric(initials))
+            return initials.toUpper();
+    } else if (words.size() == 1) {
+        const QString initials = firstCharacters(words.at(0), 2);
+        if (alphanumeric(initials))
+            return initials.toUpper();
+    }
+    return u"📞"_s;
+}
+
+QString CallDetectionStore::callerInitials() const
+{
+    return initialsOf(m_callerName);
+}
+
+QString CallDetectionStore::callDurationFormatted() const
+{
+    return formatDuration(m_callDuration);
+}
+
+void CallDetectionStore::startMonitoring()
+{
+    if (m_monitoring)
+        return;
+    m_monitoring = true;
+    poll();
+}
+
+void CallDetectionStore::stopMonitoring()
+{
+    m_monitoring = false;
+    m_monitorTask.cancel();
+    // A probe still out answers into nothing.
+    ++m_generation;
+    m_probeInFlight = false;
+    m_durationTask.cancel();
+    if (m_isCallActive)
+        endCall();
+}
+
+void CallDetectionStore::scheduleNextPoll()
+{
+    if (m_monitoring && !m_monitorTask.isActive())
+        m_monitorTask = m_services.scheduler.after(pollInterval, [this] { poll(); });
+}
+
+void CallDetectionStore::poll()
+{
+    // One probe at a time; the loop goes on from its answer or its time-out.
+    if (m_probeInFlight)
+        return;
+    if (m_isSimulatedCall) {
+        scheduleNextPoll();
+        return;
+    }
+    m_probeInFlight = true;
+    const quint64 generation = ++m_generation;
+    QPointer<CallDetectionStore> self(this);
+    bounded<std::optional<CallSnapshot>>(
+        probeTimeLimit, std::nullopt,
+        [self](auto answer) {
+            if (self)
+                self->m_services.probe.read(self, answer);
+        },
+        [self, generation](std::optional<CallSnapshot> snapshot) {
+            if (!self || generation != self->m_generation)
+                return;
+            self->m_probeInFlight = false;
+            self->applySnapshot(snapshot);
+            self->scheduleNextPoll();
+        });
+}
+
+void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &reading)
+{
+    // A test call started while the probe ran: nothing is measured during it.
+    if (m_isSimulatedCall)
+        return;
+    // A probe that failed or timed out reads as nothing in use.
+    const CallSnapshot snapshot = reading.value_or(CallSnapshot{});
+    bool inputInUse = false;
+    QString deviceName = u"Mac Microphone"_s;
+    int channels = 0;
+    for (const CallInputDevice &device : snapshot.inputs.value_or(QList<CallInputDevice>{})) {
+        if (device.channels <= 0)
+            continue;
+        channels += device.channels;
+        if (device.inUse) {
+            inputInUse = true;
+            deviceName = device.name.isEmpty() ? u"Mac Microphone"_s : device.name;
+        }
+    }
+    set(m_inputDeviceName, deviceName);
+    set(m_activeInputChannels, channels);
+    set(m_isMicrophoneMuted, snapshot.defaultInputMuted.value_or(false));
+
+    const bool knownAppRuns = std::any_of(snapshot.runningAppIds.cbegin(), snapshot.runningAppIds.cend(),
+                                          [](const QString &id) { return CallApps::knownApp(id) != nullptr; });
+    const bool meetingTab = scanBrowserCalls(snapshot).has_value();
+    const bool callPresent = meetingTab || (inputInUse && knownAppRuns);
+    if (callPresent) {
+        if (m_isCallActive)
+            detectActiveCallApp(snapshot);
+        else
+            startCall(snapshot);
+    } else if (m_isCallActive) {
+        endCall();
+    }
+}
+
+std::optional<BrowserCallInfo> CallDetectionStore::scanBrowserCalls(const CallSnapshot &snapshot) const
+{
+    for (const CallBrowser &browser : CallApps::supportedBrowsers()) {
+        if (!snapshot.runningAppIds.contains(browser.bundleID))
+            continue;
+        for (const CallBrowserTab &tab : snapshot.browserTabs.value(browser.bundleID)) {
+            if (auto info = CallApps::meetingFor(tab, browser.bundleID))
+                return info;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CallDetectionStore::firstCleanedName(const QStringList &items) const
+{
+    for (const QString &item : items) {
+        if (auto name = CallerNameCleaning::clean(item, m_services.user))
+            return name;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<QString, QString>> CallDetectionStore::inspectBrowserCallDetails(const BrowserCallInfo &info,
+                                                                                        const CallSnapshot &snapshot) const
+{
+    const auto labelled = [&info](const QString &name) {
+        return std::pair{name, info.appName + (isPhoneLike(name) ? u" Audio"_s : u" Call"_s)};
+    };
+    if (auto name = CallerNameCleaning::clean(info.title, m_services.user))
+        return labelled(*name);
+    // The browser's window titles (its active tabs) stand in for its accessibility tree.
+    QStringList titles;
+    for (const CallWindow &window : snapshot.windows) {
+        if (window.appId == info.bundleID)
+            titles.append(window.title);
+    }
+    if (auto name = firstCleanedName(titles))
+        return labelled(*name);
+    if (info.appName == u"Google Meet"_s) {
+        static const QRegularExpression code(uR"([a-z]{3}-[a-z]{4}-[a-z]{3})"_s);
+        const QRegularExpressionMatch match = code.match(info.url);
+        if (match.hasMatch())
+            return std::pair{u"Google Meet ("_s + match.captured().toLower() + u')', u"Google Meet Call"_s};
+    }
+    return std::nullopt;
+}
+
+void CallDetectionStore::writeCaller(const Caller &caller)
+{
+    set(m_callerName, caller.name);
+    set(m_callerNumber, caller.number);
+    set(m_activeAppName, caller.appName);
+    set(m_activeBundleID, caller.bundleID);
+    set(m_activeAppIcon, caller.icon);
+}
+
+void CallDetectionStore::detectActiveCallApp(const CallSnapshot &snapshot)
+{
+    m_callWindow.reset();
+    if (auto info = scanBrowserCalls(snapshot)) {
+        if (auto details = inspectBrowserCallDetails(*info, snapshot))
+            writeCaller({details->first, details->second, info->appName, info->bundleID, info->icon});
+        else if (!CallerNameCleaning::isSpecificPersonName(m_callerName))
+            writeCaller({info->appName + u" Call"_s, info->appName + u" Audio"_s, info->appName, info->bundleID, info->icon});
+        return;
+    }
+
+    const auto windowsOf = [&snapshot](const QStringList &ids) {
+        QList<CallWindow> found;
+        for (const CallWindow &window : snapshot.windows) {
+            if (ids.contains(window.appId))
+                found.append(window);
+        }
+        return found;
+    };
+    // Names the caller from the first window title that cleans to a name, and remembers that
+    // window as the one that carries the call.
+    const auto fromWindows = [this](const QList<CallWindow> &windows, const std::function<bool(const QString &)> &keep,
+                                    const std::function<Caller(const QString &, const CallWindow &)> &row) {
+        for (const CallWindow &window : windows) {
+            if (!keep(window.title))
+                continue;
+            if (auto name = CallerNameCleaning::clean(window.title, m_services.user)) {
+                writeCaller(row(*name, window));
+                m_callWindow = CallHangUpTarget{window.appId, window.windowId, CallApps::hangUpShortcut(window.appId)};
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto runs = [&snapshot](const QString &id) { return snapshot.runningAppIds.contains(id); };
+
+    if (std::any_of(whatsAppIds.cbegin(), whatsAppIds.cend(), runs)) {
+        const QList<CallWindow> windows = windowsOf(whatsAppIds);
+        const auto whatsAppRow = [](const QString &name, const CallWindow &window) {
+            return Caller{name, isPhoneLike(name) ? u"WhatsApp Audio"_s : u"WhatsApp Call"_s, u"WhatsApp"_s,
+                          window.appId, u"phone.circle.fill"_s};
+        };
+        const bool named = fromWindows(
+                               windows,
+                               [](const QString &title) {
+                                   return title.contains(u"Call"_s) && title != u"WhatsApp"_s
+                                          && !title.contains(u"WhatsApp Call"_s);
+                               },
+                               whatsAppRow)
+                           || fromWindows(
+                               windows,
+                               [](const QString &title) {
+                                   return !title.isEmpty() && title != u"WhatsApp"_s && !title.contains(u"Preferences"_s)
+                                          && !title.contains(u"Settings"_s);
+                               },
+                               whatsAppRow);
+        if (named)
+            return;
+    }
+
+    for (const CallAppIdentifier &app : CallApps::knownCallApps()) {
+        if (!runs(app.bundleID))
+            continue;
+        const QList<CallWindow> windows = windowsOf({app.bundleID});
+        bool named = false;
+        if (app.bundleID == u"us.zoom.xos"_s) {
+            named = fromWindows(
+                windows, [](const QString &t) { return !t.isEmpty() && t != u"Zoom"_s && !t.contains(u"Settings"_s); },
+                [](const QString &name, const CallWindow &) {
+                    return Caller{name, u"Zoom Meeting"_s, u"Zoom"_s, u"us.zoom.xos"_s, u"video.fill"_s};
+                });
+        } else if (app.bundleID.startsWith(u"com.microsoft.teams"_s)) {
+            named = fromWindows(
+                windows, [](const QString &t) { return !t.isEmpty() && !t.contains(u"Settings"_s); },
+                [&app](const QString &name, const CallWindow &) {
+                    return Caller{name, u"Teams Meeting"_s, u"Teams"_s, app.bundleID, u"video.fill"_s};
+                });
+        } else if (app.bundleID == u"ru.keepcoder.Telegram"_s || app.bundleID == u"org.telegram.desktop"_s) {
+            named = fromWindows(
+                windows, [](const QString &t) { return !t.isEmpty() && t != u"Telegram"_s && !t.contains(u"Settings"_s); },
+                [&app](const QString &name, const CallWindow &) {
+                    return Caller{name, u"Telegram Audio"_s, u"Telegram"_s, app.bundleID, u"phone.fill"_s};
+                });
+        }
+        if (named)
+            return;
+    }
+
+    if (CallerNameCleaning::isSpecificPersonName(m_callerName))
+        return;
+    if (const CallAppIdentifier *front = CallApps::knownApp(snapshot.frontmostAppId)) {
+        writeCaller({front->name + u" Call"_s, front->name + u" Audio"_s, front->name, front->bundleID, front->icon});
+        for (const CallWindow &window : windowsOf({front->bundleID})) {
+            m_callWindow = CallHangUpTarget{window.appId, window.windowId, CallApps::hangUpShortcut(window.appId)};
+            break;
+        }
+        return;
+    }
+    writeCaller({u"Ongoing Call"_s, m_inputDeviceName, u"Call"_s, QString(), u"phone.fill"_s});
+}
+
+void CallDetectionStore::startCall(const CallSnapshot &snapshot)
+{
+    set(m_isCallActive, true);
+    m_callStartTime = m_services.scheduler.now();
+    set(m_callDuration, 0.0);
+    m_muteBeforeCall = m_isMicrophoneMuted;
+    if (!m_isSimulatedCall)
+        detectActiveCallApp(snapshot);
+    if (m_services.presentUtilities)
+        m_services.presentUtilities(false);
+    if (m_services.selectSection)
+        m_services.selectSection(u"call-detection"_s);
+    if (m_services.setShowingGallery)
+        m_services.setShowingGallery(false);
+    // Only a pause that the player took is remembered, so the end of the call resumes nothing else.
+    if (autoPauseMedia() && m_services.media && m_services.media->isPlaying() && m_services.media->playPause())
+        m_pausedMediaDueToCall = true;
+    m_durationTask = m_services.scheduler.every(std::chrono::seconds(1), [this] {
+        if (!m_callStartTime)
+            return;
+        set(m_callDuration, std::chrono::duration<double>(m_services.scheduler.now() - *m_callStartTime).count());
+    });
+    Q_EMIT callStarted();
+}
+
+void CallDetectionStore::endCall()
+{
+    set(m_isCallActive, false);
+    m_callStartTime.reset();
+    set(m_callDuration, 0.0);
+    set(m_isSimulatedCall, false);
+    set(m_activeBundleID, QString());
+    m_durationTask.cancel();
+    m_callWindow.reset();
+    if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
+        m_services.media->playPause();
+    m_pausedMediaDueToCall = false;
+    // The microphone goes back to how it was before the call.
+    const std::optional<bool> before = std::exchange(m_muteBeforeCall, std::nullopt);
+    if (before && *before != m_isMicrophoneMuted)
+        setMicrophoneMuted(*before);
+    // The next call starts from a clean slate rather than the last caller's details.
+    set(m_callerName, u"Ongoing Call"_s);
+    set(m_callerNumber, QString());
+    set(m_activeAppName, u"Call"_s);
+    set(m_activeAppIcon, u"phone.fill"_s);
+    Q_EMIT callEnded();
+}
+
+void CallDetectionStore::setMicrophoneMuted(bool muted)
+{
+    QPointer<CallDetectionStore> self(this);
+    bounded<bool>(
+        actionTimeLimit, false,
+        [self, muted](auto answer) {
+            if (self)
+                self->m_services.probe.setInputMuted(muted, self, answer);
+        },
+        [self, muted](bool accepted) {
+            if (self && accepted)
+                self->set(self->m_isMicrophoneMuted, muted);
+        });
+}
+
+void CallDetectionStore::toggleTestCall()
+{
+    if (m_isCallActive) {
+        disconnectCall();
+        return;
+    }
+    set(m_isSimulatedCall, true);
+    writeCaller({u"Jane Doe"_s, u"FaceTime Audio"_s, u"FaceTime"_s, u"com.apple.FaceTime"_s, u"video.fill"_s});
+    startCall(CallSnapshot{});
+}
+
+std::optional<CallHangUpTarget> CallDetectionStore::hangUpTarget() const
+{
+    if (!m_callWindow || m_callWindow->shortcut.isEmpty() || m_callWindow->windowId == 0)
+        return std::nullopt;
+    return m_callWindow;
+}
+
+void CallDetectionStore::disconnectCall()
+{
+    if (m_isSimulatedCall) {
+        endCall();
+        return;
+    }
+    if (m_hangingUp)
+        return;
+    m_hangingUp = true;
+    QPointer<CallDetectionStore> self(this);
+    // One step after the other, so the mute has landed before the call ends and restores it.
+    const auto sendKeys = [self] {
+        if (!self)
+            return;
+        const std::optional<CallHangUpTarget> target = self->hangUpTarget();
+        if (!target) {
+            self->finishHangUp();
+            return;
+        }
+        self->bounded<bool>(
+            actionTimeLimit, false,
+            [self, target](auto answer) {
+                if (self)
+                    self->m_services.probe.sendHangUp(*target, self, answer);
+            },
+            [self](bool) {
+                if (self)
+                    self->finishHangUp();
+            });
+    };
+    if (m_isMicrophoneMuted) {
+        sendKeys();
+        return;
+    }
+    bounded<bool>(
+        actionTimeLimit, false,
+        [self](auto answer) {
+            if (self)
+                self->m_services.probe.setInputMuted(true, self, answer);
+        },
+        [self, sendKeys](bool accepted) {
+            if (!self)
+                return;
+            if (accepted)
+                self->set(self->m_isMicrophoneMuted, true);
+            sendKeys();
+        });
+}
+
+void CallDetectionStore::finishHangUp()
+{
+    m_hangingUp = false;
+    if (m_isCallActive)
+        endCall();
+    // The application or tab may still carry the call: look again shortly.
+    m_followUpTask = m_services.scheduler.after(followUpDelay, [this] { poll(); });
+}

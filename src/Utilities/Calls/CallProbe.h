@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CallSnapshot.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The call detector's access to the desktop. Every operation runs off the main thread and answers
+// once on the thread of `context`, never after `context` is gone. The store bounds each wait
+// with a time-out of its own, so a probe that hangs costs only its own answer.
+class CallProbe {
+public:
+    virtual ~CallProbe() = default;
+    virtual void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) = 0;
+    // Mutes or unmutes the default input; false when there is none or the server refused.
+    virtual void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) = 0;
+    // Activates the target window, checks that it is active, then sends the shortcut.
+    virtual void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) = 0;
+};
+
+// Media playback as the call detector uses it.
+class CallMediaPlayback {
+public:
+    virtual ~CallMediaPlayback() = default;
+    virtual bool isPlaying() const = 0;
+    // Sends play/pause; true when the player took the command.
+    virtual bool playPause() = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One audio input (a PulseAudio source that is not a monitor of an output).
+struct CallInputDevice {
+    QString name;
+    int channels = 0;
+    bool inUse = false;  // some client records from it
+};
+
+// A top-level window and the application that owns it (its application identifier, empty when
+// the window's process is no known call application or browser).
+struct CallWindow {
+    quint64 windowId = 0;
+    qint64 pid = 0;
+    QString appId;
+    QString title;
+};
+
+// One tab of a browser window.
+struct CallBrowserTab {
+    QString title;
+    QString url;
+};
+
+// Everything one poll looks at, read off the main thread in one go.
+struct CallSnapshot {
+    std::optional<QList<CallInputDevice>> inputs;  // absent: the sound server did not answer
+    std::optional<bool> defaultInputMuted;          // absent: no default input, or no answer
+    QStringList runningAppIds;                       // known call applications and browsers, in process order
+    QList<CallWindow> windows;
+    // Tabs per browser application identifier; browsers that cannot be asked have no entry.
+    QHash<QString, QList<CallBrowserTab>> browserTabs;
+    QString frontmostAppId;
+};
+
+// Where hang-up keystrokes go: only this window, and only once it is the active one.
+struct CallHangUpTarget {
+    QString appId;
+    quint64 windowId = 0;
+    QString shortcut;  // for example "ctrl+shift+h" or "ctrl+w,return"
+};

@@ -1,0 +1,129 @@
+#include "DesktopCallProbe.h"
+
+#include "CallApps.h"
+#include "PulseAudioCallInputs.h"
+#include "RunningProcessList.h"
+#include "X11CallWindows.h"
+
+#include <QPointer>
+
+DesktopCallProbe::DesktopCallProbe(Services services)
+    : m_services(std::move(services))
+    , m_worker(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("call probe"));
+    m_worker->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+DesktopCallProbe::~DesktopCallProbe()
+{
+    // The sound server connection ends on the thread that made it.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            m_audio.reset();
+            m_windows.reset();
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+PulseAudioCallInputs &DesktopCallProbe::audio()
+{
+    // A server that went away (or was not there at start) is tried again on the next request.
+    if (!m_audio || !m_audio->isConnected())
+        m_audio = std::make_unique<PulseAudioCallInputs>();
+    return *m_audio;
+}
+
+X11CallWindows *DesktopCallProbe::x11()
+{
+    if (!m_services.useWindows)
+        return nullptr;
+    if (!m_windows)
+        m_windows = std::make_unique<X11CallWindows>(m_services.displayName);
+    return m_windows->isOpen() ? m_windows.get() : nullptr;
+}
+
+template <typename Result>
+void DesktopCallProbe::submit(std::function<Result()> work, QObject *context, std::function<void(Result)> done)
+{
+    QPointer<QObject> receiver(context);
+    QMetaObject::invokeMethod(m_worker, [work = std::move(work), receiver, done = std::move(done)] {
+        Result result = work();
+        if (!receiver)
+            return;
+        QMetaObject::invokeMethod(
+            receiver.data(), [receiver, done, result] {
+                if (receiver)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QStringList DesktopCallProbe::runningAppIds(const QList<RunningProcess> &processes)
+{
+    QStringList ids;
+    for (const RunningProcess &process : processes) {
+        const QString id = CallApps::appIdForExecutable(process.name);
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done)
+{
+    submit<std::optional<CallSnapshot>>(
+        [this]() -> std::optional<CallSnapshot> {
+            CallSnapshot snapshot;
+            PulseAudioCallInputs &inputs = audio();
+            snapshot.inputs = inputs.inputs();
+            snapshot.defaultInputMuted = inputs.defaultInputMuted();
+            const QList<RunningProcess> processes = m_services.processes.snapshot();
+            snapshot.runningAppIds = runningAppIds(processes);
+            if (X11CallWindows *windows = x11()) {
+                QHash<qint64, QString> appOfPid;
+                for (const RunningProcess &process : processes)
+                    appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
+                const quint64 active = windows->activeWindow();
+                for (CallWindow window : windows->windows()) {
+                    window.appId = appOfPid.value(window.pid);
+                    if (window.windowId == active)
+                        snapshot.frontmostAppId = window.appId;
+                    snapshot.windows.append(window);
+                }
+            }
+            return snapshot;
+        },
+        context, std::move(done));
+}
+
+void DesktopCallProbe::setInputMuted(bool muted, QObject *context, std::function<void(bool)> done)
+{
+    submit<bool>([this, muted] { return audio().setDefaultInputMuted(muted); }, context, std::move(done));
+}
+
+void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done)
+{
+    submit<bool>(
+        [this, target] {
+            X11CallWindows *windows = x11();
+            if (!windows || target.appId.isEmpty())
+                return false;
+            // The window must still belong to the call application that was detected.
+            QHash<qint64, QString> appOfPid;
+            for (const RunningProcess &process : m_services.processes.snapshot())
+                appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
+            const QList<CallWindow> listed = windows->windows();
+            const bool owned = std::any_of(listed.cbegin(), listed.cend(), [&](const CallWindow &window) {
+                return window.windowId == target.windowId && appOfPid.value(window.pid) == target.appId;
+            });
+            return owned && windows->sendShortcut(target.windowId, target.shortcut);
+        },
+        context, std::move(done));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CallProbe.h"
+#include "RunningProcessList.h"
+
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class PulseAudioCallInputs;
+class RunningProcessList;
+class X11CallWindows;
+
+// The desktop's microphones (PulseAudio), running call applications and browsers (the process
+// list) and, where given, window titles and hang-up keystrokes, read one request at a time on a
+// worker thread of its own.
+class DesktopCallProbe final : public CallProbe {
+public:
+    struct Services {
+        RunningProcessList &processes;
+        // Window titles and hang-up keystrokes on this X display (empty: $DISPLAY); none
+        // without an X display.
+        bool useWindows = true;
+        QByteArray displayName = {};
+    };
+
+    explicit DesktopCallProbe(Services services);
+    ~DesktopCallProbe() override;
+
+    void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) override;
+    void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) override;
+    void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) override;
+
+    // The running known call applications and browsers, by executable name, in process order.
+    static QStringList runningAppIds(const QList<RunningProcess> &processes);
+
+private:
+    template <typename Result>
+    void submit(std::function<Result()> work, QObject *context, std::function<void(Result)> done);
+    PulseAudioCallInputs &audio();
+    X11CallWindows *x11();
+
+    Services m_services;
+    // Made and used on the worker thread.
+    std::unique_ptr<PulseAudioCallInputs> m_audio;
+    std::unique_ptr<X11CallWindows> m_windows;
+    QThread m_thread;
+    QObject *m_worker;
+};

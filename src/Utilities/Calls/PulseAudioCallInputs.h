@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CallSnapshot.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// PulseAudio's sources as microphones (PipeWire serves the same API): every source that is not
+// the monitor of an output, in use while a client records from it; the default source's mute.
+// Blocking calls for a worker thread; each request gives up after the time limit.
+class PulseAudioCallInputs {
+public:
+    explicit PulseAudioCallInputs(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(1500));
+    ~PulseAudioCallInputs();
+
+    bool isConnected() const;
+    std::optional<QList<CallInputDevice>> inputs();
+    // Absent without a default source or an answer.
+    std::optional<bool> defaultInputMuted();
+    bool setDefaultInputMuted(bool muted);
+
+    struct Connection;
+
+private:
+    std::unique_ptr<Connection> m_connection;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CallSnapshot.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+
+typedef struct _XDisplay Display;
+
+// Top-level windows from the window manager's client list (EWMH _NET_CLIENT_LIST, _NET_WM_NAME,
+// _NET_WM_PID) on a display connection of its own, and hang-up keystrokes through XTest that go
+// only to one given window once it is the active one. For one worker thread.
+class X11CallWindows {
+public:
+    // settle: waits a little between activation checks; the production wait blocks the worker.
+    explicit X11CallWindows(QByteArray displayName = {}, std::function<void()> settle = {});
+    ~X11CallWindows();
+    X11CallWindows(const X11CallWindows &) = delete;
+    X11CallWindows &operator=(const X11CallWindows &) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+    // Window, process and title of every managed window; the application identifier is left empty.
+    QList<CallWindow> windows();
+    quint64 activeWindow();
+    // Asks the window manager to activate the window, checks that it became active, then sends the
+    // shortcut ("ctrl+shift+h", "ctrl+w,return"). False, with nothing sent, when the window is not
+    // listed, never became active or the shortcut has an unknown key.
+    bool sendShortcut(quint64 window, const QString &shortcut);
+
+private:
+    Display *m_display = nullptr;
+    std::function<void()> m_settle;
+};

@@ -1,0 +1,395 @@
+#include "CallDetectionStore.h"
+#include "FakeCallProbe.h"
+
+#include "DefaultsStore.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+CallInputDevice mic(const QString &name, int channels, bool inUse)
+{
+    return CallInputDevice{name, channels, inUse};
+}
+
+struct Rig {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    FakeCallProbe probe;
+    FakeCallMedia media;
+    QStringList presented;
+    QString section;
+    std::optional<bool> gallery;
+    std::unique_ptr<CallDetectionStore> store;
+
+    void make()
+    {
+        store = std::make_unique<CallDetectionStore>(CallDetectionStore::Services{
+            scheduler, defaults, probe, &media, [this](bool focus) { presented.append(focus ? u"focus"_s : u"quiet"_s); },
+            [this](const QString &s) { section = s; }, [this](bool showing) { gallery = showing; },
+            {u"Sam Owner"_s, u"sam"_s}});
+    }
+    void zoomCall(const QString &title = u"Jane Doe - Zoom"_s)
+    {
+        probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+        probe.snapshot.runningAppIds = {u"us.zoom.xos"_s};
+        probe.snapshot.windows = {CallWindow{41, 7, u"us.zoom.xos"_s, title}};
+    }
+    void idle() { probe.snapshot = CallSnapshot{}; }
+    void tick(std::chrono::nanoseconds by = 1s) { clock.advance(by); }
+};
+
+} // namespace
+
+TEST(CallDetectionStore, FormatsTheDurationAndInitials)
+{
+    const std::vector<std::pair<double, const char *>> durations = {
+        {0, "00:00"}, {59.9, "00:59"}, {3599, "59:59"}, {3600, "1:00:00"}, {36061, "10:01:01"}};
+    for (const auto &[seconds, text] : durations) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(CallDetectionStore::formatDuration(seconds), QString::fromUtf8(text));
+    }
+    const std::vector<std::pair<const char *, const char *>> names = {
+        {"Jane Doe", "JD"}, {"Zoom", "ZO"}, {"kitchen", "KI"}, {"A", "A"}, {"", "📞"}, {"+1 555 0100", "📞"},
+        {"José  Álvarez", "JÁ"}};
+    for (const auto &[name, initials] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CallDetectionStore::initialsOf(QString::fromUtf8(name)), QString::fromUtf8(initials));
+    }
+}
+
+TEST(CallDetectionStore, ReadsItsSwitchesWithTheirDefaults)
+{
+    Rig rig;
+    rig.defaults.setString(CallDetectionStore::enabledKey, u"no"_s);
+    rig.make();
+    EXPECT_TRUE(rig.store->isEnabled());
+    EXPECT_TRUE(rig.store->isMonitoring());
+    EXPECT_TRUE(rig.store->autoPauseMedia());
+    EXPECT_FALSE(rig.store->autoResumeMedia());
+    rig.store->setAutoResumeMedia(true);
+    EXPECT_EQ(rig.defaults.boolean(CallDetectionStore::autoResumeKey), std::optional<bool>(true));
+
+    Rig off;
+    off.defaults.setBool(CallDetectionStore::enabledKey, false);
+    off.make();
+    EXPECT_FALSE(off.store->isMonitoring());
+    EXPECT_EQ(off.probe.reads, 0);
+}
+
+TEST(CallDetectionStore, CountsACallOnlyForAMeetingTabOrAnInputInUseWithAKnownApplication)
+{
+    struct Row {
+        const char *name;
+        bool inputInUse;
+        QStringList apps;
+        bool meetingTab;
+        bool expected;
+    };
+    const std::vector<Row> rows = {
+        {"microphone only", true, {}, false, false},
+        {"application only", false, {u"us.zoom.xos"_s}, false, false},
+        {"browser only", true, {u"com.google.Chrome"_s}, false, false},
+        {"both", true, {u"us.zoom.xos"_s}, false, true},
+        {"meeting tab without microphone", false, {u"com.google.Chrome"_s}, true, true},
+        {"meeting tab in a browser that does not run", false, {}, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.probe.snapshot.inputs = QList{mic(u"Built-in"_s, 2, false), mic(u"Headset"_s, 1, row.inputInUse)};
+        rig.probe.snapshot.runningAppIds = row.apps;
+        if (row.meetingTab)
+            rig.probe.snapshot.browserTabs[u"com.google.Chrome"_s] = {{u"Meet"_s, u"https://zoom.us/j/1"_s}};
+        rig.make();
+        EXPECT_EQ(rig.store->isCallActive(), row.expected);
+        EXPECT_EQ(rig.store->activeInputChannels(), 3);
+        EXPECT_EQ(rig.store->inputDeviceName(), row.inputInUse ? u"Headset"_s : u"Mac Microphone"_s);
+    }
+}
+
+TEST(CallDetectionStore, PollsOnceASecondOneProbeAtATimeAndGivesUpOnAHungProbe)
+{
+    Rig rig;
+    rig.make();
+    EXPECT_EQ(rig.probe.reads, 1);
+    rig.store->startMonitoring();
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, 2);
+    rig.probe.hold = true;
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, 3);
+    rig.tick(2s);
+    EXPECT_EQ(rig.probe.reads, 3) << "a second probe while one is out";
+    rig.tick(1s);  // the time limit passes: the loop goes on
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, 4);
+    // The late answer of the abandoned probe is dropped.
+    rig.zoomCall();
+    rig.probe.hold = false;
+    EXPECT_FALSE(rig.store->isCallActive());
+}
+
+TEST(CallDetectionStore, StartsACallIdentifiesTheCallerOpensTheIslandAndPausesMedia)
+{
+    Rig rig;
+    rig.media.playing = true;
+    rig.zoomCall();
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    EXPECT_EQ(rig.store->callerName(), u"Jane Doe"_s);
+    EXPECT_EQ(rig.store->callerNumber(), u"Zoom Meeting"_s);
+    EXPECT_EQ(rig.store->activeBundleID(), u"us.zoom.xos"_s);
+    EXPECT_EQ(rig.presented, QStringList{u"quiet"_s});
+    EXPECT_EQ(rig.section, u"call-detection"_s);
+    EXPECT_EQ(rig.gallery, std::optional<bool>(false));
+    EXPECT_EQ(rig.media.playPauses, 1);
+    EXPECT_TRUE(rig.store->pausedMediaDueToCall());
+    rig.tick(1s);
+    EXPECT_EQ(rig.store->callDurationFormatted(), u"00:01"_s);
+    EXPECT_EQ(rig.media.playPauses, 1) << "later polls do not pause again";
+}
+
+TEST(CallDetectionStore, ResumesOnlyMediaItPausedAndOnlyWhenAsked)
+{
+    struct Row {
+        const char *name;
+        bool playingAtStart;
+        bool pauseAccepted;
+        bool autoResume;
+        bool userResumed;
+        int expectedPlayPauses;
+    };
+    const std::vector<Row> rows = {
+        {"paused and resumed", true, true, true, false, 2},
+        {"no resume without the switch", true, true, false, false, 1},
+        {"user already resumed", true, true, true, true, 1},
+        {"nothing played", false, true, true, false, 0},
+        {"the player refused the pause", true, false, true, false, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.defaults.setBool(CallDetectionStore::autoResumeKey, row.autoResume);
+        rig.media.playing = row.playingAtStart;
+        rig.media.accepts = row.pauseAccepted;
+        rig.zoomCall();
+        rig.make();
+        EXPECT_EQ(rig.store->pausedMediaDueToCall(), row.playingAtStart && row.pauseAccepted);
+        if (row.userResumed)
+            rig.media.playing = true;
+        rig.media.accepts = true;
+        rig.idle();
+        rig.tick(1s);
+        EXPECT_FALSE(rig.store->isCallActive());
+        EXPECT_EQ(rig.media.playPauses, row.expectedPlayPauses);
+        EXPECT_FALSE(rig.store->pausedMediaDueToCall());
+    }
+}
+
+TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
+{
+    struct Row {
+        const char *name;
+        std::function<void(CallSnapshot &)> setup;
+        QStringList expected;  // name, second line, application, application identifier, icon
+    };
+    const auto inUse = [](CallSnapshot &s) { s.inputs = QList{mic(u"Headset"_s, 1, true)}; };
+    const std::vector<Row> rows = {
+        {"meeting tab title",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.google.Chrome"_s, u"us.zoom.xos"_s};
+             s.browserTabs[u"com.google.Chrome"_s] = {{u"Jane Doe - Google Meet"_s, u"https://meet.google.com/abc-defg-hij"_s}};
+             s.windows = {CallWindow{1, 1, u"us.zoom.xos"_s, u"John Roe"_s}};
+         },
+         {u"Jane Doe"_s, u"Google Meet Call"_s, u"Google Meet"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
+        {"meeting code from the address",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.google.Chrome"_s};
+             s.browserTabs[u"com.google.Chrome"_s] = {{u"Meeting details"_s, u"https://meet.google.com/abc-defg-hij"_s}};
+         },
+         {u"Google Meet (abc-defg-hij)"_s, u"Google Meet Call"_s, u"Google Meet"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
+        {"meeting tab without details",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.brave.Browser"_s};
+             s.browserTabs[u"com.brave.Browser"_s] = {{u"Zoom"_s, u"https://zoom.us/wc/1"_s}};
+         },
+         {u"Zoom Call"_s, u"Zoom Audio"_s, u"Zoom"_s, u"com.brave.Browser"_s, u"video.fill"_s}},
+        {"Chrome before Safari",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.apple.Safari"_s, u"com.google.Chrome"_s};
+             s.browserTabs[u"com.apple.Safari"_s] = {{u"Ann Lee"_s, u"https://zoom.us/j/2"_s}};
+             s.browserTabs[u"com.google.Chrome"_s] = {{u"Bob Ray"_s, u"https://zoom.us/j/1"_s}};
+         },
+         {u"Bob Ray"_s, u"Zoom Call"_s, u"Zoom"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
+        {"a title holding the separator of the browser scripts",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.google.Chrome"_s};
+             s.browserTabs[u"com.google.Chrome"_s] = {{u"Jane:::Doe:::evil:::x"_s, u"https://zoom.us/j/1"_s}};
+         },
+         {u"Jane:::Doe:::evil:::x"_s, u"Zoom Call"_s, u"Zoom"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
+        {"WhatsApp call window, number",
+         [&](CallSnapshot &s) {
+             inUse(s);
+             s.runningAppIds = {u"net.whatsapp.WhatsApp"_s};
+             s.windows = {CallWindow{1, 1, u"net.whatsapp.WhatsApp"_s, u"WhatsApp"_s},
+                          CallWindow{2, 1, u"net.whatsapp.WhatsApp"_s, u"Call - +1 555 010 0199"_s}};
+         },
+         {u"+1 555 010 0199"_s, u"WhatsApp Audio"_s, u"WhatsApp"_s, u"net.whatsapp.WhatsApp"_s, u"phone.circle.fill"_s}},
+        {"Teams window",
+         [&](CallSnapshot &s) {
+             inUse(s);
+             s.runningAppIds = {u"com.microsoft.teams2"_s};
+             s.windows = {CallWindow{1, 1, u"com.microsoft.teams2"_s, u"Settings"_s},
+                          CallWindow{2, 1, u"com.microsoft.teams2"_s, u"Weekly Sync | Microsoft Teams"_s}};
+         },
+         {u"Weekly Sync"_s, u"Teams Meeting"_s, u"Teams"_s, u"com.microsoft.teams2"_s, u"video.fill"_s}},
+        {"frontmost known application",
+         [&](CallSnapshot &s) {
+             inUse(s);
+             s.runningAppIds = {u"us.zoom.xos"_s};
+             s.windows = {CallWindow{1, 1, u"us.zoom.xos"_s, u"Zoom"_s}};
+             s.frontmostAppId = u"us.zoom.xos"_s;
+         },
+         {u"Zoom Call"_s, u"Zoom Audio"_s, u"Zoom"_s, u"us.zoom.xos"_s, u"video.fill"_s}},
+        {"fallback",
+         [&](CallSnapshot &s) {
+             inUse(s);
+             s.runningAppIds = {u"com.hnc.Discord"_s};
+         },
+         {u"Ongoing Call"_s, u"Headset"_s, u"Call"_s, QString(), u"phone.fill"_s}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        row.setup(rig.probe.snapshot);
+        rig.make();
+        ASSERT_TRUE(rig.store->isCallActive());
+        EXPECT_EQ((QStringList{rig.store->callerName(), rig.store->callerNumber(), rig.store->activeAppName(),
+                               rig.store->activeBundleID(), rig.store->activeAppIcon()}),
+                  row.expected);
+    }
+}
+
+TEST(CallDetectionStore, KeepsASpecificNameForTheCallAndClearsTheCallerWhenItEnds)
+{
+    Rig rig;
+    rig.zoomCall();
+    rig.make();
+    ASSERT_EQ(rig.store->callerName(), u"Jane Doe"_s);
+    rig.probe.snapshot.windows = {CallWindow{41, 7, u"us.zoom.xos"_s, u"Zoom"_s}};
+    rig.probe.snapshot.frontmostAppId = u"us.zoom.xos"_s;
+    rig.tick(1s);
+    EXPECT_EQ(rig.store->callerName(), u"Jane Doe"_s);
+    rig.idle();
+    rig.tick(1s);
+    EXPECT_FALSE(rig.store->isCallActive());
+    EXPECT_EQ(rig.store->callerName(), u"Ongoing Call"_s);
+    EXPECT_TRUE(rig.store->activeBundleID().isEmpty());
+}
+
+TEST(CallDetectionStore, TheTestCallShowsJaneDoeAndOnlyEndsItself)
+{
+    Rig rig;
+    rig.make();
+    rig.store->toggleTestCall();
+    ASSERT_TRUE(rig.store->isCallActive());
+    EXPECT_EQ(rig.store->callerName(), u"Jane Doe"_s);
+    EXPECT_EQ(rig.store->callerNumber(), u"FaceTime Audio"_s);
+    EXPECT_EQ(rig.store->activeAppName(), u"FaceTime"_s);
+    EXPECT_EQ(rig.store->activeAppIcon(), u"video.fill"_s);
+    EXPECT_EQ(rig.store->callerInitials(), u"JD"_s);
+    EXPECT_EQ(rig.store->callDurationFormatted(), u"00:00"_s);
+    const int readsBefore = rig.probe.reads;
+    rig.tick(3s);
+    EXPECT_EQ(rig.probe.reads, readsBefore) << "nothing is measured during the test call";
+    EXPECT_EQ(rig.store->callDurationFormatted(), u"00:03"_s);
+    rig.store->disconnectCall();
+    EXPECT_FALSE(rig.store->isCallActive());
+    EXPECT_TRUE(rig.probe.muteWrites.isEmpty());
+    EXPECT_TRUE(rig.probe.hangUps.isEmpty());
+}
+
+TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowRestoresTheMicrophoneAndLooksAgainAfterAMoment)
+{
+    Rig rig;
+    rig.zoomCall();
+    // Another browser window and another application run meanwhile.
+    rig.probe.snapshot.runningAppIds.append(u"com.google.Chrome"_s);
+    rig.probe.snapshot.windows.prepend(CallWindow{9, 3, u"com.google.Chrome"_s, u"Decline cookies - Google Chrome"_s});
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    const int reads = rig.probe.reads;
+    rig.store->disconnectCall();
+    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true, false})) << "muted for the hang-up, restored at the end";
+    ASSERT_EQ(rig.probe.hangUps.size(), 1);
+    EXPECT_EQ(rig.probe.hangUps.first().windowId, 41u);
+    EXPECT_EQ(rig.probe.hangUps.first().shortcut, u"ctrl+w,return"_s);
+    EXPECT_FALSE(rig.store->isCallActive());
+    EXPECT_FALSE(rig.store->isMicrophoneMuted());
+    rig.tick(799ms);
+    EXPECT_EQ(rig.probe.reads, reads);
+    rig.tick(1ms);
+    EXPECT_EQ(rig.probe.reads, reads + 1);
+    EXPECT_TRUE(rig.store->isCallActive()) << "the application still carries the call";
+}
+
+TEST(CallDetectionStore, SendsNoKeystrokesWhenTheCallHasNoWindowOfItsOwn)
+{
+    Rig rig;
+    rig.probe.snapshot.runningAppIds = {u"com.google.Chrome"_s};
+    rig.probe.snapshot.browserTabs[u"com.google.Chrome"_s] = {{u"Jane Doe"_s, u"https://zoom.us/j/1"_s}};
+    rig.probe.snapshot.windows = {CallWindow{9, 3, u"com.google.Chrome"_s, u"Jane Doe - Google Chrome"_s}};
+    rig.probe.snapshot.defaultInputMuted = true;
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    rig.store->disconnectCall();
+    EXPECT_TRUE(rig.probe.hangUps.isEmpty());
+    EXPECT_TRUE(rig.probe.muteWrites.isEmpty()) << "already muted: nothing is written";
+}
+
+TEST(CallDetectionStore, KeepsTheMuteStateWhenTheServerRefuses)
+{
+    Rig rig;
+    rig.make();
+    rig.probe.muteAccepted = false;
+    rig.store->setMicrophoneMuted(true);
+    EXPECT_FALSE(rig.store->isMicrophoneMuted());
+    rig.probe.muteAccepted = true;
+    rig.store->setMicrophoneMuted(true);
+    EXPECT_TRUE(rig.store->isMicrophoneMuted());
+}
+
+TEST(CallDetectionStore, StoppingMonitoringEndsTheCall)
+{
+    Rig rig;
+    rig.defaults.setBool(CallDetectionStore::autoResumeKey, true);
+    rig.media.playing = true;
+    rig.zoomCall();
+    rig.make();
+    rig.store->stopMonitoring();
+    EXPECT_FALSE(rig.store->isCallActive());
+    EXPECT_EQ(rig.media.playPauses, 2);
+    const int reads = rig.probe.reads;
+    rig.tick(5s);
+    EXPECT_EQ(rig.probe.reads, reads);
+}
+
+TEST(CallDetectionStore, AProbeStillOutWhenMonitoringStopsChangesNothing)
+{
+    Rig rig;
+    rig.probe.hold = true;
+    rig.make();
+    rig.store->stopMonitoring();
+    rig.zoomCall();
+    rig.probe.heldRead(rig.probe.snapshot);
+    EXPECT_FALSE(rig.store->isCallActive());
+    rig.tick(5s);
+    EXPECT_EQ(rig.probe.reads, 1);
+}

@@ -1,0 +1,135 @@
+#include "CallDetectionStore.h"
+#include "FakeCallProbe.h"
+
+#include "DefaultsStore.h"
+#include "FakeSleepInhibitor.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
+#include "MacUtilitiesStore.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+struct CallPanel : testing::Test {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    FakeSleepInhibitor inhibitor;
+    IslandSectionPreferences preferences{defaults};
+    MacUtilitiesStore utilities{scheduler, inhibitor};
+    IslandRuntime runtime{preferences, utilities};
+    FakeCallProbe probe;
+    std::unique_ptr<CallDetectionStore> store;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+
+    CallPanel()
+    {
+        defaults.setBool(CallDetectionStore::enabledKey, false);
+        store = std::make_unique<CallDetectionStore>(
+            CallDetectionStore::Services{scheduler, defaults, probe, nullptr, {}, {}, {}, {}});
+        CallDetectionStore::setShared(store.get());
+        IslandRuntime::setShared(&runtime);
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Calls/IslandCallView.qml"_s));
+        root.reset(component.create());
+        EXPECT_TRUE(root) << qPrintable(component.errorString());
+    }
+    ~CallPanel() override
+    {
+        root.reset();
+        IslandRuntime::setShared(nullptr);
+        CallDetectionStore::setShared(nullptr);
+    }
+    QQuickItem *item(const char *name) { return findItem(qobject_cast<QQuickItem *>(root.get()), QString::fromUtf8(name)); }
+    QString text(const char *name)
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : u"<missing>"_s;
+    }
+    bool visible(const char *name)
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    void click(const char *name)
+    {
+        QQuickItem *found = item(name);
+        ASSERT_TRUE(found) << name;
+        QMetaObject::invokeMethod(found, "clicked");
+    }
+};
+
+} // namespace
+
+TEST_F(CallPanel, TheTestCallShowsTheCallerAndEndsFromTheEndPill)
+{
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(visible("testCallButton"));
+    EXPECT_TRUE(visible("autoPauseSwitch"));
+    EXPECT_EQ(text("monitoringText"), u"Monitoring Mac Microphone for FaceTime, Zoom, Teams & Phone calls"_s);
+    click("testCallButton");
+    ASSERT_TRUE(store->isCallActive());
+    EXPECT_EQ(text("callerName"), u"Jane Doe"_s);
+    EXPECT_EQ(text("subtitle"), u"FaceTime · 00:00 · FaceTime Audio"_s);
+    EXPECT_FALSE(visible("autoPauseSwitch")) << "the switches hide during a call";
+    clock.advance(3661s);
+    EXPECT_EQ(text("subtitle"), u"FaceTime · 1:01:01 · FaceTime Audio"_s);
+    click("endPill");
+    EXPECT_FALSE(store->isCallActive());
+    EXPECT_TRUE(visible("testCallButton"));
+}
+
+TEST_F(CallPanel, MuteAndMusicPillsActOnTheStoreAndTheIsland)
+{
+    ASSERT_TRUE(root);
+    click("testCallButton");
+    EXPECT_EQ(item("mutePill")->property("label").toString(), u"Mute"_s);
+    EXPECT_EQ(item("muteIcon")->property("muted").toBool(), false);
+    click("mutePill");
+    EXPECT_EQ(probe.muteWrites, QList<bool>{true});
+    EXPECT_EQ(item("mutePill")->property("label").toString(), u"Unmute"_s);
+    runtime.setShowingGallery(true);
+    click("musicPill");
+    EXPECT_EQ(runtime.selectedSectionText(), u"media-controls"_s);
+    EXPECT_FALSE(runtime.showingGallery());
+    EXPECT_TRUE(store->isCallActive()) << "the call goes on";
+}
+
+TEST_F(CallPanel, TheSwitchesWriteTheMediaKeys)
+{
+    ASSERT_TRUE(root);
+    QQuickItem *resume = item("autoResumeSwitchToggle");
+    ASSERT_TRUE(resume);
+    EXPECT_FALSE(resume->property("checked").toBool());
+    QMetaObject::invokeMethod(resume, "toggle");
+    QMetaObject::invokeMethod(resume, "toggled");
+    EXPECT_EQ(defaults.boolean(CallDetectionStore::autoResumeKey), std::optional<bool>(true));
+    EXPECT_TRUE(resume->property("checked").toBool()) << "the switch follows the stored value";
+    QQuickItem *pause = item("autoPauseSwitchToggle");
+    ASSERT_TRUE(pause);
+    EXPECT_TRUE(pause->property("checked").toBool());
+}

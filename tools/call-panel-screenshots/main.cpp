@@ -1,0 +1,187 @@
+// call-panel-screenshots <output folder>: shows the island's call panel on the island's dark
+// background (idle, during a call, muted) and inside the expanded island over a made-up call, and
+// saves each state as a PNG. Needs a real X server (see take-screenshots.sh).
+#include "CallDetectionStore.h"
+#include "BrimletSettings.h"
+#include "FakeLockStateSource.h"
+#include "FakeNotchWindowBackend.h"
+#include "FakeScreenCatalog.h"
+#include "NotchOverlayController.h"
+#include "NotchWindowController.h"
+#include "TestScreens.h"
+#include "DefaultsStore.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
+#include "MacUtilitiesStore.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+#include "SleepInhibitor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A made-up desktop: a Zoom call with Jane Doe on a headset.
+class PictureProbe final : public CallProbe {
+public:
+    bool muted = false;
+    void read(QObject *, std::function<void(std::optional<CallSnapshot>)> done) override
+    {
+        CallSnapshot snapshot;
+        snapshot.inputs = QList<CallInputDevice>{{QStringLiteral("USB Headset"), 1, inCall}};
+        snapshot.defaultInputMuted = muted;
+        snapshot.runningAppIds = {QStringLiteral("us.zoom.xos")};
+        snapshot.windows = {CallWindow{1, 1, QStringLiteral("us.zoom.xos"), QStringLiteral("Jane Doe - Zoom")}};
+        done(snapshot);
+    }
+    void setInputMuted(bool value, QObject *, std::function<void(bool)> done) override
+    {
+        muted = value;
+        done(true);
+    }
+    void sendHangUp(const CallHangUpTarget &, QObject *, std::function<void(bool)> done) override { done(true); }
+    bool inCall = false;
+};
+
+class NoInhibitor final : public SleepInhibitor {
+public:
+    quint64 inhibit(const QString &) override { return 1; }
+    void release(quint64) override {}
+};
+
+void settle(int ms = 200)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: call-panel-screenshots <output folder>\n");
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.absolutePath());
+
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    NoInhibitor inhibitor;
+    IslandSectionPreferences preferences(defaults);
+    MacUtilitiesStore utilities(scheduler, inhibitor);
+    IslandRuntime runtime(preferences, utilities);
+    IslandRuntime::setShared(&runtime);
+    PictureProbe probe;
+    CallDetectionStore store({scheduler, defaults, probe, nullptr, {}, {}, {}, {}});
+    CallDetectionStore::setShared(&store);
+    clock.runPending();
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Calls/IslandCallView.qml")));
+    std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem *>(component.create()));
+    if (!panel) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    panel->setParentItem(window.contentItem());
+    panel->setPosition(QPointF(18, 18));
+    panel->setWidth(420);
+    window.resize(456, 300);
+    window.show();
+    bool ok = true;
+    const auto save = [&](const QString &name) {
+        settle();
+        window.resize(456, int(panel->implicitHeight()) + 36);
+        settle();
+        const QImage image = window.grabWindow();
+        const QString path = out.filePath(name);
+        if (image.isNull() || !image.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ok = false;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    };
+    save(QStringLiteral("call-idle.png"));
+    probe.inCall = true;
+    clock.advance(1s);
+    clock.advance(754s);
+    save(QStringLiteral("call-active.png"));
+    store.setMicrophoneMuted(true);
+    save(QStringLiteral("call-muted.png"));
+    panel.reset();
+
+    // The same call in the expanded island, as the overlay shows it.
+    BrimletSettings settings(defaults);
+    FakeScreenCatalog screens;
+    screens.setScreens({notchedScreen()});
+    FakeLockStateSource lockState;
+    FakeNotchWindowBackend backend;
+    NotchWindowController notchWindow(backend, screens, lockState, settings, scheduler);
+    NotchOverlayController overlay(notchWindow, scheduler, settings, screens, lockState);
+    IslandStores stores = runtime.stores();
+    stores.call = &store;
+    runtime.setStores(stores);
+    preferences.setEnabled(true, QStringLiteral("call-detection"));
+    runtime.setSelectedSection(QStringLiteral("call-detection"));
+    QQmlComponent islandComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml")));
+    std::unique_ptr<QObject> island(
+        islandComponent.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&overlay)}}));
+    auto *islandItem = qobject_cast<QQuickItem *>(island.get());
+    if (!islandItem) {
+        std::fprintf(stderr, "%s\n", qPrintable(islandComponent.errorString()));
+        return 1;
+    }
+    QQuickWindow islandWindow;
+    islandWindow.setColor(Qt::black);
+    islandItem->setParentItem(islandWindow.contentItem());
+    const auto saveIsland = [&](const QString &name) {
+        settle();
+        const QSize size(int(overlay.utilityPanelWidth()), int(overlay.utilityPanelHeight()));
+        islandWindow.resize(size);
+        islandItem->setSize(size);
+        settle();
+        const QImage image = islandWindow.grabWindow();
+        const QString path = out.filePath(name);
+        if (image.isNull() || !image.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ok = false;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    };
+    islandWindow.resize(520, 400);
+    islandItem->setSize({520, 400});
+    islandWindow.show();
+    saveIsland(QStringLiteral("island-call-active.png"));
+    store.disconnectCall();
+    probe.inCall = false;
+    clock.advance(1s);
+    // The island leaves the call section when the call ends; the user picks it again.
+    runtime.setSelectedSection(QStringLiteral("call-detection"));
+    saveIsland(QStringLiteral("island-call-idle.png"));
+    island.reset();
+    CallDetectionStore::setShared(nullptr);
+    IslandRuntime::setShared(nullptr);
+    return ok ? 0 : 1;
+}

@@ -55,8 +55,10 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # 14 points above the window's bottom.
 xdotool mousemove $((X + 250 - 155 + ${UTILITIES_TAB_OFFSET:-95})) $((Y + 620 - 14 - 27)) click 1
 sleep 1.5
-"$grab" "$out/settings-utilities-1-$THEME.png"
+# Away from the tab bar, so that no tooltip covers the page.
 xdotool mousemove $((X + 250)) $((Y + 300))
+sleep 0.8
+"$grab" "$out/settings-utilities-1-$THEME.png"
 for part in 2 3 4 5 6; do
   for _ in $(seq "${UTILITIES_SCROLL_CLICKS:-12}"); do xdotool click 5; done
   sleep 0.8

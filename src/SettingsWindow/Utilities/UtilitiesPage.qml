@@ -61,7 +61,10 @@ ColumnLayout {
         "resting-island": restingIsland,
         "main-section-tools": quickTools,
         "island-sections": islandSections,
-        "everyday": everyday
+        "everyday": everyday,
+        "system-monitor": systemMonitor,
+        "battery-details": batteryDetails,
+        "fan-monitor": hardware
     })
 
     Component {
@@ -75,6 +78,9 @@ ColumnLayout {
     Component { id: quickTools; QuickToolsGroup {} }
     Component { id: islandSections; IslandSectionsGroup { pageModel: utilitiesModel } }
     Component { id: everyday; EverydayGroup { pageModel: utilitiesModel } }
+    Component { id: systemMonitor; SystemMonitorGroup {} }
+    Component { id: batteryDetails; BatteryDetailsGroup {} }
+    Component { id: hardware; HardwareGroup {} }
 
     SettingsSectionTitle {
         objectName: "closingTitle"

@@ -103,17 +103,6 @@ const QList<UtilitiesPageModel::Group> &UtilitiesPageModel::groups()
         {u"system-monitor"_s, u"System Monitor"_s, {}},
         {u"battery-details"_s, u"Battery Details"_s, {}},
         {u"fan-monitor"_s, u"MacBook Hardware & Fans"_s, {}},
-        {u"media-controls"_s, u"Media Controls"_s, {}},
-        {u"clipboard-shelf"_s, u"Clipboard & File Shelf"_s, {}},
-        {u"calendar"_s, u"Calendar"_s, {}},
-        {u"weather"_s, u"Weather"_s, {}},
-        {u"network-monitor"_s, u"Network Monitor"_s, {}},
-        {u"screen-recorder"_s, u"Screen Recorder"_s, {}},
-        {u"audio-control"_s, u"Audio Control"_s, {}},
-        {u"brightness-control"_s, u"Brightness & Keyboard Backlight"_s,
-         u"Adjust display brightness and keyboard illumination levels with quick presets."_s},
-        {u"ai-token-tracker"_s, u"AI Token Consumption"_s,
-         u"Auto-detects installed AI subscriptions (Antigravity IDE, ChatGPT, Cursor), tracks token usage, and monitors monthly API budget."_s},
     };
     return table;
 }

@@ -59,8 +59,8 @@ sleep 1.5
 xdotool mousemove $((X + 250)) $((Y + 300))
 sleep 0.8
 "$grab" "$out/settings-utilities-1-$THEME.png"
-for part in 2 3 4 5 6; do
-  for _ in $(seq "${UTILITIES_SCROLL_CLICKS:-12}"); do xdotool click 5; done
+for part in $(seq 2 "${UTILITIES_PARTS:-12}"); do
+  for _ in $(seq "${UTILITIES_SCROLL_CLICKS:-5}"); do xdotool click 5; done
   sleep 0.8
   "$grab" "$out/settings-utilities-$part-$THEME.png"
 done

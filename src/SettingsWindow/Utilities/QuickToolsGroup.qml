@@ -37,9 +37,11 @@ SettingsGroup {
                     implicitWidth: chipRow.implicitWidth + 18
                     implicitHeight: chipRow.implicitHeight + 12
                     radius: height / 2
-                    color: Qt.rgba(1, 1, 1, 0.08)
+                    // White washes out on the light card; the light palette uses black at the same strength.
+                    readonly property real tone: SettingsMetrics.isDark ? 1 : 0
+                    color: Qt.rgba(chip.tone, chip.tone, chip.tone, 0.08)
                     border.width: 0.5
-                    border.color: Qt.rgba(1, 1, 1, 0.12)
+                    border.color: Qt.rgba(chip.tone, chip.tone, chip.tone, 0.12)
 
                     RowLayout {
                         id: chipRow

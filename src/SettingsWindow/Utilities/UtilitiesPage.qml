@@ -64,7 +64,9 @@ ColumnLayout {
         "everyday": everyday,
         "system-monitor": systemMonitor,
         "battery-details": batteryDetails,
-        "fan-monitor": hardware
+        "fan-monitor": hardware,
+        "brightness-control": brightness,
+        "ai-token-tracker": aiUsage
     })
 
     Component {
@@ -81,6 +83,8 @@ ColumnLayout {
     Component { id: systemMonitor; SystemMonitorGroup {} }
     Component { id: batteryDetails; BatteryDetailsGroup {} }
     Component { id: hardware; HardwareGroup {} }
+    Component { id: brightness; BrightnessGroup {} }
+    Component { id: aiUsage; AIUsageGroup {} }
 
     SettingsSectionTitle {
         objectName: "closingTitle"

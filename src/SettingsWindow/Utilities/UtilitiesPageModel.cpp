@@ -103,6 +103,10 @@ const QList<UtilitiesPageModel::Group> &UtilitiesPageModel::groups()
         {u"system-monitor"_s, u"System Monitor"_s, {}},
         {u"battery-details"_s, u"Battery Details"_s, {}},
         {u"fan-monitor"_s, u"MacBook Hardware & Fans"_s, {}},
+        {u"brightness-control"_s, u"Brightness & Keyboard Backlight"_s,
+         u"Adjust display brightness and keyboard illumination levels with quick presets."_s},
+        {u"ai-token-tracker"_s, u"AI Token Consumption"_s,
+         u"Auto-detects installed AI subscriptions (Antigravity IDE, ChatGPT, Cursor), tracks token usage, and monitors monthly API budget."_s},
     };
     return table;
 }

@@ -93,11 +93,13 @@ TEST(UtilitiesPageGroups, fixedOrderWithCaptions)
     for (const auto &group : groups)
         ids << group.id;
     EXPECT_EQ(ids, (QStringList{u"resting-island"_s, u"main-section-tools"_s, u"island-sections"_s, u"everyday"_s,
-                                u"system-monitor"_s, u"battery-details"_s, u"fan-monitor"_s}));
-    // Only the first three carry a caption.
+                                u"system-monitor"_s, u"battery-details"_s, u"fan-monitor"_s,
+                                u"brightness-control"_s, u"ai-token-tracker"_s}));
+    // Only the first three and the last two carry a caption.
     for (const auto &group : groups) {
         SCOPED_TRACE(group.id.toStdString());
-        const bool captioned = QStringList{u"resting-island"_s, u"main-section-tools"_s, u"island-sections"_s}
+        const bool captioned = QStringList{u"resting-island"_s, u"main-section-tools"_s, u"island-sections"_s,
+                                           u"brightness-control"_s, u"ai-token-tracker"_s}
                                    .contains(group.id);
         EXPECT_EQ(!group.caption.isEmpty(), captioned);
         EXPECT_FALSE(group.title.isEmpty());

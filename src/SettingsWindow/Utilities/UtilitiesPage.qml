@@ -65,6 +65,9 @@ ColumnLayout {
         "system-monitor": systemMonitor,
         "battery-details": batteryDetails,
         "fan-monitor": hardware,
+        "clipboard-shelf": clipboardShelf,
+        "calendar": calendar,
+        "weather": weather,
         "brightness-control": brightness,
         "ai-token-tracker": aiUsage
     })
@@ -83,6 +86,9 @@ ColumnLayout {
     Component { id: systemMonitor; SystemMonitorGroup {} }
     Component { id: batteryDetails; BatteryDetailsGroup {} }
     Component { id: hardware; HardwareGroup {} }
+    Component { id: clipboardShelf; ClipboardShelfGroup {} }
+    Component { id: calendar; CalendarGroup {} }
+    Component { id: weather; WeatherGroup {} }
     Component { id: brightness; BrightnessGroup {} }
     Component { id: aiUsage; AIUsageGroup {} }
 

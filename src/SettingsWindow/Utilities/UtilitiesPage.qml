@@ -68,6 +68,9 @@ ColumnLayout {
         "clipboard-shelf": clipboardShelf,
         "calendar": calendar,
         "weather": weather,
+        "network-monitor": network,
+        "screen-recorder": recorder,
+        "audio-control": audio,
         "brightness-control": brightness,
         "ai-token-tracker": aiUsage
     })
@@ -89,6 +92,9 @@ ColumnLayout {
     Component { id: clipboardShelf; ClipboardShelfGroup {} }
     Component { id: calendar; CalendarGroup {} }
     Component { id: weather; WeatherGroup {} }
+    Component { id: network; NetworkGroup {} }
+    Component { id: recorder; ScreenRecorderGroup { pageModel: utilitiesModel } }
+    Component { id: audio; AudioGroup {} }
     Component { id: brightness; BrightnessGroup {} }
     Component { id: aiUsage; AIUsageGroup {} }
 

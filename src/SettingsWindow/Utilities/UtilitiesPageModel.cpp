@@ -80,6 +80,16 @@ void UtilitiesPageModel::testRunningLight()
         m_glow->triggerGlow(QColor(50, 173, 230), 5);
 }
 
+void UtilitiesPageModel::pressRecordButton(ScreenRecorderStore *recorder)
+{
+    if (!recorder || recorder->isTransitioning())
+        return;
+    if (recorder->isRecording())
+        recorder->stopRecording();
+    else
+        recorder->startRecording();
+}
+
 void UtilitiesPageModel::startOrStopFocusTimer()
 {
     if (!m_utilities)
@@ -106,6 +116,9 @@ const QList<UtilitiesPageModel::Group> &UtilitiesPageModel::groups()
         {u"clipboard-shelf"_s, u"Clipboard & File Shelf"_s, {}},
         {u"calendar"_s, u"Calendar"_s, {}},
         {u"weather"_s, u"Weather"_s, {}},
+        {u"network-monitor"_s, u"Network Monitor"_s, {}},
+        {u"screen-recorder"_s, u"Screen Recorder"_s, {}},
+        {u"audio-control"_s, u"Audio Control"_s, {}},
         {u"brightness-control"_s, u"Brightness & Keyboard Backlight"_s,
          u"Adjust display brightness and keyboard illumination levels with quick presets."_s},
         {u"ai-token-tracker"_s, u"AI Token Consumption"_s,

@@ -4,6 +4,7 @@
 #include "IslandRuntime.h"
 #include "MacUtilitiesStore.h"
 #include "NotificationGlowManager.h"
+#include "ScreenRecorderStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,6 +74,9 @@ public:
     Q_INVOKABLE static void openIsland();
     // The notification running light for five seconds, as for a delivered notification.
     Q_INVOKABLE void testRunningLight();
+
+    // The record button: nothing while a start or stop is under way, else stops or starts.
+    Q_INVOKABLE static void pressRecordButton(ScreenRecorderStore *recorder);
 
     // "Start" starts a countdown of the chosen length; "Stop" (while one runs) ends it.
     Q_INVOKABLE void startOrStopFocusTimer();

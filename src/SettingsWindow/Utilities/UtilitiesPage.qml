@@ -65,6 +65,7 @@ ColumnLayout {
         "system-monitor": systemMonitor,
         "battery-details": batteryDetails,
         "fan-monitor": hardware,
+        "media-controls": mediaControls,
         "clipboard-shelf": clipboardShelf,
         "calendar": calendar,
         "weather": weather,
@@ -89,6 +90,7 @@ ColumnLayout {
     Component { id: systemMonitor; SystemMonitorGroup {} }
     Component { id: batteryDetails; BatteryDetailsGroup {} }
     Component { id: hardware; HardwareGroup {} }
+    Component { id: mediaControls; MediaControlsGroup {} }
     Component { id: clipboardShelf; ClipboardShelfGroup {} }
     Component { id: calendar; CalendarGroup {} }
     Component { id: weather; WeatherGroup {} }

@@ -113,6 +113,7 @@ const QList<UtilitiesPageModel::Group> &UtilitiesPageModel::groups()
         {u"system-monitor"_s, u"System Monitor"_s, {}},
         {u"battery-details"_s, u"Battery Details"_s, {}},
         {u"fan-monitor"_s, u"MacBook Hardware & Fans"_s, {}},
+        {u"media-controls"_s, u"Media Controls"_s, {}},
         {u"clipboard-shelf"_s, u"Clipboard & File Shelf"_s, {}},
         {u"calendar"_s, u"Calendar"_s, {}},
         {u"weather"_s, u"Weather"_s, {}},

@@ -1,0 +1,173 @@
+#include "AIUsageGroupModel.h"
+
+#include "AIModelPreset.h"
+#include "AppleGradients.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+AIUsageGroupModel::AIUsageGroupModel(QObject *parent)
+    : QObject(parent)
+{
+    bind(AITokenStore::shared(), AutoAITokenMonitor::shared(), InstalledAIDetector::shared());
+}
+
+void AIUsageGroupModel::bind(AITokenStore *store, AutoAITokenMonitor *monitor, InstalledAIDetector *detector)
+{
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_store = store;
+    m_monitor = monitor;
+    m_detector = detector;
+    if (m_store) {
+        m_connections << connect(m_store, &AITokenStore::monthlyBudgetChanged, this, &AIUsageGroupModel::storeChanged)
+                      << connect(m_store, &AITokenStore::selectedModelIdChanged, this,
+                                 &AIUsageGroupModel::storeChanged);
+    }
+    if (m_monitor) {
+        m_connections << connect(m_monitor, &AutoAITokenMonitor::isEnabledChanged, this,
+                                 &AIUsageGroupModel::monitorChanged)
+                      << connect(m_monitor, &AutoAITokenMonitor::lastDetectedMessageChanged, this,
+                                 &AIUsageGroupModel::monitorChanged)
+                      << connect(m_monitor, &AutoAITokenMonitor::sessionTokensDetectedChanged, this,
+                                 &AIUsageGroupModel::monitorChanged);
+    }
+    if (m_detector)
+        m_connections << connect(m_detector, &InstalledAIDetector::appsChanged, this, &AIUsageGroupModel::appsChanged);
+    Q_EMIT appsChanged();
+    Q_EMIT monitorChanged();
+    Q_EMIT storeChanged();
+}
+
+QString AIUsageGroupModel::appSubtitle(const InstalledAIApp &app)
+{
+    const QString state = app.isRunning ? u"Active & Running"_s
+        : app.isInstalled               ? u"Installed"_s
+                                        : u"Not Installed"_s;
+    return app.subscriptionTitle + u" · "_s + state;
+}
+
+QString AIUsageGroupModel::budgetSubtitle(double budget)
+{
+    // The store keeps the budget finite and at most 1e9; the guard keeps the text sound anyway.
+    const QString whole = std::isfinite(budget) && std::abs(budget) < 1e15
+        ? QString::number(qint64(std::trunc(budget)))
+        : u"—"_s;
+    return u"Target budget cap for LLM usage (Currently: $"_s + whole + u')';
+}
+
+QString AIUsageGroupModel::telemetrySubtitle(const QString &message, qint64 tokens)
+{
+    return message + u" ("_s + AITokenStore::formatNumber(tokens) + u" tokens detected this session)"_s;
+}
+
+QVariantList AIUsageGroupModel::apps() const
+{
+    QVariantList rows;
+    if (!m_detector)
+        return rows;
+    // Every catalogue application, so that one not installed shows as such.
+    const QList<InstalledAIApp> &apps = m_detector->apps();
+    for (const InstalledAIApp &app : apps) {
+        rows.append(QVariantMap{
+            {u"id"_s, app.id},
+            {u"name"_s, app.name},
+            {u"subtitle"_s, appSubtitle(app)},
+            {u"iconName"_s, app.iconName},
+            {u"iconGradient"_s, AppleGradients::toVariantList(app.iconGradient)},
+            {u"isRunning"_s, app.isRunning},
+            {u"buttonTitle"_s, app.isRunning ? u"Switch"_s : u"Open"_s},
+            {u"dividerAfter"_s, app.id != apps.last().id},
+        });
+    }
+    return rows;
+}
+
+bool AIUsageGroupModel::autoDetect() const
+{
+    return m_monitor && m_monitor->isEnabled();
+}
+
+void AIUsageGroupModel::setAutoDetect(bool on)
+{
+    if (m_monitor)
+        m_monitor->setEnabled(on);
+}
+
+QString AIUsageGroupModel::telemetrySubtitle() const
+{
+    if (!m_monitor)
+        return {};
+    return telemetrySubtitle(m_monitor->lastDetectedMessage(), m_monitor->sessionTokensDetected());
+}
+
+QString AIUsageGroupModel::budgetSubtitle() const
+{
+    return budgetSubtitle(m_store ? m_store->monthlyBudget() : AITokenStore::defaultBudget);
+}
+
+QVariantList AIUsageGroupModel::models()
+{
+    QVariantList rows;
+    for (const AIModelPreset &preset : AITokenStore::models())
+        rows.append(QVariantMap{{u"id"_s, preset.id}, {u"name"_s, preset.name}});
+    return rows;
+}
+
+QString AIUsageGroupModel::selectedModelId() const
+{
+    return m_store ? m_store->selectedModelId() : QString();
+}
+
+void AIUsageGroupModel::setSelectedModelId(const QString &id)
+{
+    if (m_store)
+        m_store->setSelectedModelId(id);
+}
+
+QString AIUsageGroupModel::activePresetName() const
+{
+    return AITokenStore::presetOrFirst(selectedModelId()).name;
+}
+
+QString AIUsageGroupModel::pricingSubtitle() const
+{
+    const AIModelPreset &preset = AITokenStore::presetOrFirst(selectedModelId());
+    return preset.name + u" · "_s + preset.formattedRates();
+}
+
+void AIUsageGroupModel::openApp(const QString &id)
+{
+    if (m_detector)
+        m_detector->openApp(id);
+}
+
+void AIUsageGroupModel::syncNow()
+{
+    if (m_detector)
+        m_detector->refresh();
+    if (m_monitor)
+        m_monitor->scanNow();
+}
+
+void AIUsageGroupModel::setBudget(double budget)
+{
+    if (m_store)
+        m_store->setMonthlyBudget(budget);
+}
+
+void AIUsageGroupModel::clearToday()
+{
+    if (m_store)
+        m_store->clearToday();
+}
+
+void AIUsageGroupModel::resetAll()
+{
+    if (m_store)
+        m_store->clearAll();
+}

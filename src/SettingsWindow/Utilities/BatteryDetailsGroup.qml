@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Hardware
+
+// The battery readouts as the system monitor holds them.
+SettingsGroup {
+    SettingsRowContent {
+        title: "Power source"
+        subtitle: "Current source used by macOS."
+        icon: "powerplug.fill"
+        iconGradient: AppleGradients.green
+        ReadoutText { text: SystemMonitorStore.batteryPowerSource }
+    }
+    SettingsGroupDivider { hasLeadingIcon: true }
+    SettingsRowContent {
+        title: "Battery health"
+        subtitle: "macOS health estimate for the internal battery."
+        icon: "heart.fill"
+        iconGradient: AppleGradients.red
+        ReadoutText { text: SystemMonitorStore.batteryHealth }
+    }
+    SettingsGroupDivider { hasLeadingIcon: true }
+    SettingsRowContent {
+        title: "Full charge capacity"
+        subtitle: "Compared with the battery\u2019s design capacity."
+        icon: "bolt.badge.checkmark.fill"
+        iconGradient: AppleGradients.amber
+        ReadoutText { text: SystemMonitorStore.batteryCapacityHealth }
+    }
+    SettingsGroupDivider { hasLeadingIcon: true }
+    SettingsRowContent {
+        title: SystemMonitorStore.batteryTimeTitle
+        subtitle: "macOS estimate; may be unavailable while recalculating."
+        icon: "clock.badge.fill"
+        iconGradient: AppleGradients.blue
+        ReadoutText { text: SystemMonitorStore.batteryTimeRemaining }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Hardware
+import Brimlet.SettingsWindow.Utilities
+
+// Display brightness and keyboard backlight, each a slider with quick presets.
+SettingsGroup {
+    id: root
+
+    readonly property var store: HardwareBrightnessStore
+
+    SettingsRowContent {
+        title: "Display Brightness"
+        subtitle: BrightnessText.displaySubtitle(root.store.displayBrightness)
+        icon: "sun.max.fill"
+        iconGradient: AppleGradients.yellow
+        RowLayout {
+            spacing: 8
+            Slider {
+                objectName: "displaySlider"
+                implicitWidth: 130
+                from: 0
+                to: 1
+                value: root.store.displayBrightness
+                onMoved: root.store.setDisplayBrightness(value)
+            }
+            BorderedButton { title: "50%"; onClicked: root.store.setDisplayBrightness(0.5) }
+            BorderedButton { title: "100%"; onClicked: root.store.setDisplayBrightness(1.0) }
+        }
+    }
+    SettingsGroupDivider { hasLeadingIcon: true }
+    SettingsRowContent {
+        title: "Keyboard Backlight"
+        subtitle: BrightnessText.keyboardSubtitle(root.store.keyboardBrightness)
+        icon: "keyboard.fill"
+        iconGradient: AppleGradients.amber
+        RowLayout {
+            spacing: 8
+            Slider {
+                objectName: "keyboardSlider"
+                implicitWidth: 130
+                from: 0
+                to: 1
+                value: root.store.keyboardBrightness
+                onMoved: root.store.setKeyboardBrightness(value)
+            }
+            BorderedButton {
+                objectName: "keyboardButton"
+                title: BrightnessText.keyboardButtonTitle(root.store.keyboardBrightness)
+                onClicked: root.store.setKeyboardBrightness(
+                    BrightnessText.keyboardButtonLevel(root.store.keyboardBrightness, root.store.lastNonZeroKeyboardLevel))
+            }
+        }
+    }
+}

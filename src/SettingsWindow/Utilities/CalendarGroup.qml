@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Weather
+import Brimlet.SettingsWindow.Utilities
+
+// The next seven days of events, or the request for calendar access.
+SettingsGroup {
+    id: root
+
+    readonly property var store: CalendarWeatherStore
+    readonly property var events: root.store.events
+
+    ColumnLayout {
+        visible: root.store.calendarAccessGranted
+        Layout.fillWidth: true
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            Text { text: "Next 7 days"; font: SettingsMetrics.rowFont; color: SettingsMetrics.textPrimary }
+            Item { Layout.fillWidth: true }
+            BorderedButton { title: "Refresh"; onClicked: root.store.refreshCalendar() }
+        }
+        Repeater {
+            model: root.events
+            delegate: ColumnLayout {
+                id: entry
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 0
+                CalendarEventRow {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    event: entry.modelData
+                }
+                SettingsGroupDivider {
+                    visible: entry.modelData.id !== root.events[root.events.length - 1].id
+                }
+            }
+        }
+        Item { visible: root.events.length > 0; implicitHeight: 8 }
+        SmallText {
+            visible: root.events.length === 0
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 10
+            text: root.store.calendarMessage
+        }
+    }
+    SettingsRowContent {
+        visible: !root.store.calendarAccessGranted
+        title: "Upcoming Events"
+        subtitle: root.store.calendarMessage
+        BorderedButton { title: "Allow Access"; onClicked: root.store.requestCalendarAccess() }
+    }
+}

@@ -1,0 +1,136 @@
+#include "ClipboardGroupModel.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+ClipboardGroupModel::ClipboardGroupModel(QObject *parent)
+    : QObject(parent)
+{
+    bind(ClipboardShelfStore::shared());
+}
+
+void ClipboardGroupModel::bind(ClipboardShelfStore *store)
+{
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_store = store;
+    if (m_store) {
+        m_connections << connect(m_store, &ClipboardShelfStore::isClipboardHistoryEnabledChanged, this,
+                                 &ClipboardGroupModel::historyChanged)
+                      << connect(m_store, &ClipboardShelfStore::clipboardItemsChanged, this,
+                                 &ClipboardGroupModel::clipsChanged)
+                      << connect(m_store, &ClipboardShelfStore::filesChanged, this, &ClipboardGroupModel::filesChanged);
+    }
+    Q_EMIT historyChanged();
+    Q_EMIT clipsChanged();
+    Q_EMIT filesChanged();
+}
+
+bool ClipboardGroupModel::historyEnabled() const
+{
+    return m_store && m_store->isClipboardHistoryEnabled();
+}
+
+void ClipboardGroupModel::setHistoryEnabled(bool enabled)
+{
+    if (m_store)
+        m_store->setClipboardHistoryEnabled(enabled);
+}
+
+QVariantList ClipboardGroupModel::clips() const
+{
+    QVariantList rows;
+    if (!m_store)
+        return rows;
+    for (const ClipboardShelfEntry &entry : m_store->clipboardItems().first(
+             std::min<qsizetype>(listedClips, m_store->clipboardItems().size())))
+        rows.append(QVariantMap{{u"id"_s, entry.id.toString()}, {u"text"_s, entry.text}});
+    return rows;
+}
+
+bool ClipboardGroupModel::showsClear() const
+{
+    return m_store && !m_store->clipboardItems().isEmpty();
+}
+
+QString ClipboardGroupModel::clipsEmptyText() const
+{
+    return historyEnabled() ? u"Copied text will appear here."_s : u"Turn on Clipboard History to save copied text."_s;
+}
+
+QVariantList ClipboardGroupModel::files() const
+{
+    QVariantList rows;
+    if (!m_store)
+        return rows;
+    for (const ShelfFileEntry &entry : m_store->files().first(std::min<qsizetype>(listedFiles, m_store->files().size()))) {
+        const bool missing = !QFileInfo::exists(entry.path);
+        rows.append(QVariantMap{{u"id"_s, entry.id.toString()},
+                                {u"name"_s, QFileInfo(entry.path).fileName()},
+                                {u"missing"_s, missing}});
+    }
+    return rows;
+}
+
+const ClipboardShelfEntry *ClipboardGroupModel::clip(const QString &id) const
+{
+    if (!m_store)
+        return nullptr;
+    for (const ClipboardShelfEntry &entry : m_store->clipboardItems()) {
+        if (entry.id.toString() == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const ShelfFileEntry *ClipboardGroupModel::file(const QString &id) const
+{
+    if (!m_store)
+        return nullptr;
+    for (const ShelfFileEntry &entry : m_store->files()) {
+        if (entry.id.toString() == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void ClipboardGroupModel::clearHistory()
+{
+    if (m_store)
+        m_store->clearClipboardHistory();
+}
+
+void ClipboardGroupModel::copyClip(const QString &id)
+{
+    if (const ClipboardShelfEntry *entry = clip(id))
+        m_store->copyToPasteboard(ClipboardShelfEntry(*entry));
+}
+
+void ClipboardGroupModel::removeClip(const QString &id)
+{
+    // A copy: the store's list changes under the reference.
+    if (const ClipboardShelfEntry *entry = clip(id))
+        m_store->removeClipboardItem(ClipboardShelfEntry(*entry));
+}
+
+void ClipboardGroupModel::addFiles()
+{
+    if (m_store)
+        m_store->addFiles();
+}
+
+void ClipboardGroupModel::revealFile(const QString &id)
+{
+    if (const ShelfFileEntry *entry = file(id))
+        m_store->reveal(ShelfFileEntry(*entry));
+}
+
+void ClipboardGroupModel::removeFile(const QString &id)
+{
+    if (const ShelfFileEntry *entry = file(id))
+        m_store->removeFile(ShelfFileEntry(*entry));
+}

@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Hardware
+import Brimlet.SettingsWindow.Utilities
+
+// Three cards: what the machine is, how it is cooled, and its temperatures and power.
+ColumnLayout {
+    id: root
+
+    readonly property var profile: SystemMonitorStore.hardwareProfile
+    readonly property var fans: SystemMonitorStore.fanReadings
+    readonly property string cooling: TelemetryRows.coolingVariant(root.fans.length, root.profile.isFanless)
+
+    Layout.fillWidth: true
+    spacing: 12
+
+    SettingsGroup {
+        objectName: "hardwareCard"
+        KeyedRows {
+            keys: TelemetryRows.hardwareRows(root.profile.gpuCores)
+            rows: ({ model: model, processor: processor, gpu: gpu, memory: memory })
+        }
+    }
+    Component {
+        id: model
+        SettingsRowContent {
+            title: "Hardware Model"
+            subtitle: root.profile.modelIdentifier
+            icon: "laptopcomputer"
+            iconGradient: AppleGradients.slate
+            ReadoutText { text: root.profile.marketingName }
+        }
+    }
+    Component {
+        id: processor
+        SettingsRowContent {
+            title: "Processor & Architecture"
+            subtitle: TelemetryRows.processorSubtitle(root.profile.totalCores, root.profile.performanceCores,
+                                                      root.profile.efficiencyCores)
+            icon: "cpu.fill"
+            iconGradient: AppleGradients.purple
+            ReadoutText { text: root.profile.chipName }
+        }
+    }
+    Component {
+        id: gpu
+        SettingsRowContent {
+            title: "GPU Architecture"
+            subtitle: "Apple integrated graphics"
+            icon: "square.stack.3d.down.right.fill"
+            iconGradient: AppleGradients.indigo
+            ReadoutText { text: root.profile.gpuCores + "-Core GPU" }
+        }
+    }
+    Component {
+        id: memory
+        SettingsRowContent {
+            title: "Unified Memory"
+            subtitle: "High-bandwidth unified memory architecture"
+            icon: "memorychip.fill"
+            iconGradient: AppleGradients.teal
+            ReadoutText { text: root.profile.memoryFormatted }
+        }
+    }
+
+    SettingsGroup {
+        objectName: "coolingCard"
+        Repeater {
+            model: root.cooling === "fans" ? root.fans : []
+            delegate: ColumnLayout {
+                id: fanRow
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                spacing: 0
+                SettingsRowContent {
+                    title: fanRow.modelData.name
+                    subtitle: TelemetryRows.fanSubtitle(fanRow.modelData.minRPM, fanRow.modelData.maxRPM,
+                                                        fanRow.modelData.targetRPM)
+                    icon: "fanblades"
+                    iconGradient: AppleGradients.teal
+                    ReadoutText { digits: true; text: fanRow.modelData.rpm + " RPM" }
+                }
+                SettingsGroupDivider {
+                    visible: TelemetryRows.fanDividersForViews(root.fans)[fanRow.index] === true
+                    hasLeadingIcon: true
+                }
+            }
+        }
+        SettingsRowContent {
+            visible: root.cooling === "fanless"
+            title: "Cooling Architecture"
+            subtitle: "Fanless design with custom aluminum heat spreaders"
+            icon: "fanblades.fill"
+            iconGradient: AppleGradients.cyan
+            Text {
+                text: "0 dB Silent Passive"
+                font: SettingsMetrics.systemFont(12, Font.Medium)
+                color: "#34c759"
+            }
+        }
+        Text {
+            visible: root.cooling === "unavailable"
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            wrapMode: Text.Wrap
+            text: "Fan RPM is unavailable from the system on this Mac right now."
+            font: SettingsMetrics.systemFont(11)
+            color: SettingsMetrics.textTertiary
+        }
+    }
+
+    SettingsGroup {
+        objectName: "thermalCard"
+        KeyedRows {
+            keys: TelemetryRows.thermalRows(SystemMonitorStore.cpuTemperatureCelsius,
+                                            SystemMonitorStore.batteryTemperatureCelsius,
+                                            SystemMonitorStore.systemPowerWatts,
+                                            SystemMonitorStore.batteryLivePowerWatts)
+            rows: ({ cpuTemperature: cpuTemperature, batteryTemperature: batteryTemperature, power: power,
+                     thermalPressure: thermalPressure })
+        }
+    }
+    Component {
+        id: cpuTemperature
+        SettingsRowContent {
+            title: "CPU / SoC Temperature"
+            subtitle: "AppleSMC thermal sensors"
+            icon: "thermometer.high"
+            iconGradient: AppleGradients.red
+            ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.cpuTemperatureCelsius) }
+        }
+    }
+    Component {
+        id: batteryTemperature
+        SettingsRowContent {
+            title: "Battery Temperature"
+            subtitle: "Internal power cell sensor"
+            icon: "thermometer.medium"
+            iconGradient: AppleGradients.orange
+            ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.batteryTemperatureCelsius) }
+        }
+    }
+    Component {
+        id: power
+        SettingsRowContent {
+            title: "System Power Draw"
+            subtitle: "Real-time board and SoC power"
+            icon: "bolt.fill"
+            iconGradient: AppleGradients.amber
+            ReadoutText { digits: true; text: SystemMonitorStore.systemPowerText }
+        }
+    }
+    Component {
+        id: thermalPressure
+        SettingsRowContent {
+            title: "Thermal Pressure"
+            subtitle: "macOS automated hardware thermal state"
+            icon: "flame.fill"
+            iconGradient: AppleGradients.red
+            ReadoutText { text: SystemMonitorStore.thermalLabel }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#include "NetworkGroupModel.h"
+
+#include "Pasteboard.h"
+
+using namespace Qt::StringLiterals;
+
+NetworkGroupModel::NetworkGroupModel(QObject *parent)
+    : QObject(parent)
+{
+    bind(NetworkMonitorStore::shared(), &Pasteboard::shared());
+}
+
+void NetworkGroupModel::bind(NetworkMonitorStore *store, Pasteboard *pasteboard)
+{
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_store = store;
+    m_pasteboard = pasteboard;
+    if (m_store) {
+        using S = NetworkMonitorStore;
+        for (auto signal : {&S::statusChanged, &S::interfaceChanged, &S::isExpensiveChanged, &S::localIPAddressChanged,
+                            &S::publicIPAddressChanged, &S::receivedTextChanged, &S::sentTextChanged})
+            m_connections << connect(m_store, signal, this, &NetworkGroupModel::changed);
+    }
+    Q_EMIT changed();
+}
+
+QString NetworkGroupModel::statusSubtitle(const QString &interface, bool isExpensive)
+{
+    return isExpensive ? interface + u" · Metered or costly connection"_s : interface;
+}
+
+QString NetworkGroupModel::status() const
+{
+    return m_store ? m_store->status() : QString();
+}
+
+QString NetworkGroupModel::statusSubtitle() const
+{
+    return m_store ? statusSubtitle(m_store->interface(), m_store->isExpensive()) : QString();
+}
+
+bool NetworkGroupModel::isConnected() const
+{
+    return status() == u"Connected"_s;
+}
+
+QString NetworkGroupModel::localAddress() const
+{
+    return m_store ? m_store->localIPAddress() : unknownAddress;
+}
+
+QString NetworkGroupModel::publicAddress() const
+{
+    return m_store ? m_store->publicIPAddress() : unknownAddress;
+}
+
+QString NetworkGroupModel::received() const
+{
+    return m_store ? m_store->receivedText() : unknownAddress;
+}
+
+QString NetworkGroupModel::sent() const
+{
+    return m_store ? m_store->sentText() : unknownAddress;
+}
+
+void NetworkGroupModel::copyLocal()
+{
+    copy(localAddress());
+}
+
+void NetworkGroupModel::copyPublic()
+{
+    copy(publicAddress());
+}
+
+void NetworkGroupModel::copy(const QString &address)
+{
+    // The button is disabled then; a press that slips through must not put the dash on the clipboard.
+    if (!canCopy(address) || !m_pasteboard)
+        return;
+    m_pasteboard->setText(address);
+}

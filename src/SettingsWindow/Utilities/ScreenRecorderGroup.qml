@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Recorder
+import Brimlet.SettingsWindow.Utilities
+
+// Start or stop a display recording.
+SettingsGroup {
+    id: root
+
+    required property UtilitiesPageModel pageModel
+    readonly property var recorder: ScreenRecorderStore
+
+    SettingsRowContent {
+        title: root.recorder.isRecording ? "Recording screen" : "Record the display"
+        subtitle: root.recorder.message
+        AccentButton {
+            objectName: "recordButton"
+            title: root.recorder.isRecording ? "Stop" : "Start Recording"
+            tint: root.recorder.isRecording ? "#ff3b30" : BrimletTheme.accent
+            onClicked: root.pageModel.pressRecordButton(root.recorder)
+        }
+    }
+    SettingsGroupDivider {}
+    SmallText {
+        Layout.leftMargin: 14
+        Layout.rightMargin: 14
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        font: SettingsMetrics.systemFont(10)
+        text: "macOS asks for Screen Recording permission on first use. This records display video without audio."
+    }
+}

@@ -1,0 +1,96 @@
+#include "ClipboardGroupModel.h"
+#include "WeatherSearchRules.h"
+
+#include "ClipboardFixture.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+TEST(WeatherGroup, searchNeedsTwoCharactersBesidesWhiteSpace)
+{
+    const struct {
+        const char *query;
+        bool loading;
+        bool enabled;
+    } rows[] = {
+        {"", false, false},     {"L", false, false},      {"   ", false, false}, {" L \n", false, false},
+        {"Li", false, true},    {"  Li  ", false, true},  {"Lisbon", false, true}, {"Lisbon", true, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.query);
+        EXPECT_EQ(WeatherSearchRules::canSearch(QString::fromLatin1(row.query), row.loading), row.enabled);
+    }
+}
+
+struct ClipboardGroupTest : testing::Test {
+    ClipboardFixture fixture;
+    std::unique_ptr<ClipboardShelfStore> store = fixture.makeMonitoring();
+    ClipboardGroupModel model;
+
+    ClipboardGroupTest() { model.bind(store.get()); }
+
+    void copy(const QString &text)
+    {
+        fixture.pasteboard.copyFromElsewhere(text);
+        fixture.clock.advance(ClipboardShelfStore::pollInterval);
+    }
+};
+
+TEST_F(ClipboardGroupTest, listsOnlyTheFiveNewestCopies)
+{
+    for (int i = 1; i <= 7; ++i)
+        copy(u"copy %1"_s.arg(i));
+    ASSERT_EQ(store->clipboardItems().size(), 7);
+    QStringList shown;
+    for (const QVariant &clip : model.clips())
+        shown << clip.toMap()[u"text"_s].toString();
+    EXPECT_EQ(shown, (QStringList{u"copy 7"_s, u"copy 6"_s, u"copy 5"_s, u"copy 4"_s, u"copy 3"_s}));
+    EXPECT_TRUE(model.showsClear());
+
+    model.clearHistory();
+    EXPECT_TRUE(store->clipboardItems().isEmpty());
+    EXPECT_FALSE(model.showsClear());
+    EXPECT_EQ(model.clipsEmptyText(), u"Copied text will appear here."_s);
+    model.setHistoryEnabled(false);
+    EXPECT_EQ(model.clipsEmptyText(), u"Turn on Clipboard History to save copied text."_s);
+}
+
+TEST_F(ClipboardGroupTest, rowActionsReachTheRightEntry)
+{
+    copy(u"first"_s);
+    copy(u"second"_s);
+    const QString secondId = model.clips()[0].toMap()[u"id"_s].toString();
+    model.removeClip(secondId);
+    ASSERT_EQ(store->clipboardItems().size(), 1);
+    EXPECT_EQ(store->clipboardItems().first().text, u"first"_s);
+    model.removeClip(u"{00000000-0000-0000-0000-000000000000}"_s);
+    EXPECT_EQ(store->clipboardItems().size(), 1) << "an unknown id changes nothing";
+}
+
+TEST_F(ClipboardGroupTest, listsOnlyTheEightNewestFilesAndMarksMissingOnes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 1; i <= 9; ++i) {
+        const QString path = dir.filePath(u"file-%1.txt"_s.arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        store->addFiles({QUrl::fromLocalFile(path)});
+    }
+    ASSERT_EQ(store->files().size(), 9);
+    QVariantList files = model.files();
+    ASSERT_EQ(files.size(), 8);
+    EXPECT_EQ(files.first().toMap()[u"name"_s].toString(), u"file-9.txt"_s);
+    EXPECT_EQ(files.last().toMap()[u"name"_s].toString(), u"file-2.txt"_s);
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(u"file-9.txt"_s)));
+    files = model.files();
+    EXPECT_TRUE(files.first().toMap()[u"missing"_s].toBool());
+    EXPECT_EQ(files.first().toMap()[u"name"_s].toString(), u"file-9.txt"_s);
+    EXPECT_FALSE(files.last().toMap()[u"missing"_s].toBool());
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Pictures of the Utilities page of the settings window inside the running application, with the
+# desktop's light and dark GTK palettes, scrolled in three parts. Each palette runs on an Xvfb
+# server of its own with a private session bus and a scratch home whose settings say that the
+# first run is complete. Usage: take-utilities-screenshots.sh <build dir> <output folder>
+set -euo pipefail
+build="$(cd "${1:?build dir}" && pwd)"
+out="${2:?output folder}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+
+if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
+  for theme in light dark; do
+    scratch="$(mktemp -d)"
+    exec 3>"$scratch/display"
+    Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+    exec 3>&-
+    mkdir -m 700 -p "$scratch/runtime" "$scratch/home/.config/Brimlet"
+    cat >"$scratch/home/.config/Brimlet/defaults.json" <<'JSON'
+{"format": 1, "values": {
+  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
+JSON
+    status=0
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$(head -n1 "$scratch/display")" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
+      XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+      XDG_CACHE_HOME="$scratch/home/.cache" BRIMLET_SHOTS_INSIDE=1 THEME="$theme" \
+      QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$([ "$theme" = dark ] && echo Adwaita:dark || echo Adwaita)" \
+      dbus-run-session -- bash "$0" "$build" "$out" || status=$?
+    kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+    [ "$status" -eq 0 ] || exit "$status"
+  done
+  exit 0
+fi
+
+grab="$build/tools/app-screenshots/screen-grab"
+"$grab" --wallpaper &
+wallpaper=$!
+"$build/src/App/brimlet" 2>"$out/utilities-$THEME.log" &
+app=$!
+trap 'kill $app $wallpaper 2>/dev/null || true' EXIT
+sleep 3
+# A second start asks the running Brimlet to show its settings window.
+"$build/src/App/brimlet"
+sleep 2
+window="$(xdotool search --name '^Brimlet Settings$' | head -n1)"
+[ -n "$window" ] || { echo "the settings window did not open" >&2; exit 1; }
+xdotool windowmove "$window" 506 160
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Utilities is the second of the seven tabs, right of the selected General tab; the bar is centred
+# 14 points above the window's bottom.
+xdotool mousemove $((X + 250 - 155 + ${UTILITIES_TAB_OFFSET:-95})) $((Y + 620 - 14 - 27)) click 1
+sleep 1.5
+# Away from the tab bar, so that no tooltip covers the page.
+xdotool mousemove $((X + 250)) $((Y + 300))
+sleep 0.8
+"$grab" "$out/settings-utilities-1-$THEME.png"
+for part in $(seq 2 "${UTILITIES_PARTS:-12}"); do
+  for _ in $(seq "${UTILITIES_SCROLL_CLICKS:-5}"); do xdotool click 5; done
+  sleep 0.8
+  "$grab" "$out/settings-utilities-$part-$THEME.png"
+done
+echo "saved $out/settings-utilities-*-$THEME.png"

@@ -19,10 +19,9 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 6
-        ToolButton {
+        FaceLabIconButton {
             objectName: "disclosure"
-            text: root.expanded ? "▾" : "▸"
-            padding: 2
+            symbol: root.expanded ? "chevron.down" : "chevron.right"
             onClicked: root.expanded = !root.expanded
         }
         Text {
@@ -39,16 +38,16 @@ ColumnLayout {
             color: "orange"
         }
         Item { Layout.fillWidth: true }
-        Button {
+        FaceLabButton {
             objectName: "recaptureButton"
             text: "Recapture"
             enabled: root.canStartFlow
             onClicked: root.recaptureRequested(root.modelData.id)
         }
-        ToolButton {
+        FaceLabIconButton {
             objectName: "identityDeleteButton"
-            Accessible.name: "trash"
-            contentItem: SymbolImage { name: "trash"; size: 13; color: SettingsMetrics.destructiveFill }
+            symbol: "trash"
+            tint: SettingsMetrics.destructiveFill
             onClicked: root.deleteRequested(root.modelData.id)
         }
     }

@@ -28,6 +28,8 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     component Mono: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         textFormat: Text.PlainText
         font.pixelSize: 10
         font.family: SettingsMetrics.monospacedFontFamily
@@ -54,15 +56,16 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Text {
+            Layout.fillWidth: true
             text: "Face Lab — On-Device Face Recognition (Debug)"
-            font.pixelSize: 15
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
             font.bold: true
             color: SettingsMetrics.textPrimary
         }
-        Item { Layout.fillWidth: true }
-        Button { objectName: "previewSuccess"; text: "Preview ✓"; enabled: pageModel.canPreviewScan; onClicked: pageModel.previewSuccess() }
-        Button { objectName: "previewFailure"; text: "Preview ✗"; enabled: pageModel.canPreviewScan; onClicked: pageModel.previewFailure() }
-        Button {
+        FaceLabButton { objectName: "previewSuccess"; text: "Preview ✓"; enabled: pageModel.canPreviewScan; onClicked: pageModel.previewSuccess() }
+        FaceLabButton { objectName: "previewFailure"; text: "Preview ✗"; enabled: pageModel.canPreviewScan; onClicked: pageModel.previewFailure() }
+        FaceLabButton {
             objectName: "startOnboarding"
             text: "Start Onboarding"
             enabled: pageModel.canStartOnboarding
@@ -85,20 +88,18 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: pageModel.isLocked
         Dot { color: "red" }
-        Caption { text: "Session locked — enrolled faces are encrypted and can't be read or saved yet."; color: SettingsMetrics.textPrimary }
-        Item { Layout.fillWidth: true }
-        Button { objectName: "unlockButton"; text: "Unlock"; onClicked: pageModel.controller.unlockSession() }
+        Caption { Layout.fillWidth: true; text: "Session locked — enrolled faces are encrypted and can't be read or saved yet."; color: SettingsMetrics.textPrimary }
+        FaceLabButton { objectName: "unlockButton"; text: "Unlock"; onClicked: pageModel.controller.unlockSession() }
     }
     RowLayout {
         objectName: "sessionErrorRow"
         Layout.fillWidth: true
         visible: pageModel.isLocked && pageModel.sessionError !== ""
         Caption { Layout.fillWidth: true; text: pageModel.sessionError; color: "red" }
-        Button {
+        FaceLabButton {
             objectName: "resetButton"
             visible: pageModel.offersReset
             text: "Reset & Re-initialize"
-            font.pixelSize: 11
             onClicked: pageModel.controller.requestReset()
         }
     }
@@ -135,7 +136,7 @@ ColumnLayout {
                 Dot { diameter: 10; color: pageModel.isCameraRunning ? "green" : "gray" }
                 Text { text: pageModel.cameraStatusText; color: SettingsMetrics.textPrimary }
                 Item { Layout.fillWidth: true }
-                Button { objectName: "cameraButton"; text: pageModel.cameraButtonTitle; onClicked: pageModel.toggleCamera() }
+                FaceLabButton { objectName: "cameraButton"; text: pageModel.cameraButtonTitle; onClicked: pageModel.toggleCamera() }
             }
             Caption { Layout.fillWidth: true; visible: pageModel.cameraError !== ""; text: pageModel.cameraError; color: "red" }
             Rectangle {
@@ -225,12 +226,20 @@ ColumnLayout {
             RowLayout {
                 spacing: 8
                 Caption { text: "Mode"; color: SettingsMetrics.textPrimary }
-                TabBar {
+                RowLayout {
                     objectName: "modePicker"
                     Layout.preferredWidth: 220
-                    currentIndex: pageModel.livenessMode === "light" ? 0 : 1
-                    TabButton { text: "Light"; onClicked: pageModel.livenessMode = "light" }
-                    TabButton { text: "Heavy"; onClicked: pageModel.livenessMode = "heavy" }
+                    spacing: 0
+                    Repeater {
+                        model: [{ mode: "light", title: "Light" }, { mode: "heavy", title: "Heavy" }]
+                        delegate: FaceLabButton {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            text: modelData.title
+                            highlighted: pageModel.livenessMode === modelData.mode
+                            onClicked: pageModel.livenessMode = modelData.mode
+                        }
+                    }
                 }
             }
             Caption { Layout.fillWidth: true; text: pageModel.modeDescription; font.pixelSize: 10 }
@@ -266,11 +275,13 @@ ColumnLayout {
                 }
             }
             ColumnLayout {
+                Layout.fillWidth: true
                 Layout.topMargin: 4
                 spacing: 2
                 Repeater { model: pageModel.rawLines; delegate: Mono { required property string modelData; text: modelData } }
             }
             ColumnLayout {
+                Layout.fillWidth: true
                 Layout.topMargin: 4
                 spacing: 6
                 Text { text: "Flat vs 3D diagnostics"; font.pixelSize: 11; font.weight: Font.DemiBold; color: SettingsMetrics.textPrimary }
@@ -281,8 +292,8 @@ ColumnLayout {
                 }
             }
             RowLayout {
-                Button { objectName: "resetCues"; text: "Reset cues"; onClicked: pageModel.controller.resetLivenessCues() }
-                Caption { font.pixelSize: 10; text: "Cue firing latches for the whole scan — reset to re-test." }
+                FaceLabButton { objectName: "resetCues"; text: "Reset cues"; onClicked: pageModel.controller.resetLivenessCues() }
+                Caption { Layout.fillWidth: true; font.pixelSize: 10; text: "Cue firing latches for the whole scan — reset to re-test." }
             }
         }
     }
@@ -297,11 +308,15 @@ ColumnLayout {
                 TextField {
                     objectName: "nameField"
                     Layout.fillWidth: true
+                    implicitHeight: 26
+                    font.pixelSize: 12
+                    topPadding: 4
+                    bottomPadding: 4
                     placeholderText: "Name"
                     text: pageModel.enrollName
                     onTextEdited: pageModel.enrollName = text
                 }
-                Button {
+                FaceLabButton {
                     objectName: "captureButton"
                     text: "Capture Sample"
                     enabled: pageModel.canCapture
@@ -317,10 +332,10 @@ ColumnLayout {
                     Caption { text: modelData.sampleCountText }
                     Text { visible: modelData.isStale; text: "stale"; font.pixelSize: 10; font.bold: true; color: "orange" }
                     Item { Layout.fillWidth: true }
-                    ToolButton {
+                    FaceLabIconButton {
                         objectName: "enrollDeleteButton"
-                        Accessible.name: "trash"
-                        contentItem: SymbolImage { name: "trash"; size: 13; color: SettingsMetrics.destructiveFill }
+                        symbol: "trash"
+                        tint: SettingsMetrics.destructiveFill
                         onClicked: pageModel.deleteIdentity(modelData.id)
                     }
                 }
@@ -338,7 +353,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Caption { text: pageModel.identityCountText }
                 Item { Layout.fillWidth: true }
-                Button {
+                FaceLabButton {
                     objectName: "addIdentityButton"
                     text: "Add Identity"
                     enabled: pageModel.canAddIdentity
@@ -365,7 +380,7 @@ ColumnLayout {
             spacing: 8
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                FaceLabButton {
                     objectName: "identifyButton"
                     text: "Identify"
                     enabled: pageModel.canIdentify
@@ -383,9 +398,10 @@ ColumnLayout {
                 }
             }
             RowLayout {
+                Layout.fillWidth: true
                 visible: pageModel.matchText !== ""
                 Dot { diameter: 10; color: pageModel.isMatchAccepted ? "green" : "red" }
-                Text { objectName: "matchText"; text: pageModel.matchText; textFormat: Text.PlainText; color: SettingsMetrics.textPrimary }
+                Text { objectName: "matchText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: pageModel.matchText; textFormat: Text.PlainText; color: SettingsMetrics.textPrimary }
                 Text {
                     text: pageModel.matchVerdict
                     font.pixelSize: 11
@@ -420,10 +436,10 @@ ColumnLayout {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Button { objectName: "markGenuine"; text: "Mark Genuine (this is me)"; enabled: pageModel.canMarkGenuine; onClicked: pageModel.controller.recordCalibrationSample(true) }
-                Button { objectName: "markImpostor"; text: "Mark Impostor (not me)"; enabled: pageModel.canMarkImpostor; onClicked: pageModel.controller.recordCalibrationSample(false) }
+                FaceLabButton { objectName: "markGenuine"; text: "Mark Genuine (this is me)"; enabled: pageModel.canMarkGenuine; onClicked: pageModel.controller.recordCalibrationSample(true) }
+                FaceLabButton { objectName: "markImpostor"; text: "Mark Impostor (not me)"; enabled: pageModel.canMarkImpostor; onClicked: pageModel.controller.recordCalibrationSample(false) }
                 Item { Layout.fillWidth: true }
-                Button {
+                FaceLabButton {
                     objectName: "clearTrials"
                     text: "Clear"
                     enabled: pageModel.canClearTrials
@@ -434,7 +450,7 @@ ColumnLayout {
             Loader {
                 objectName: "chartLoader"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 100
+                Layout.preferredHeight: 150
                 active: pageModel.showsChart
                 visible: active
                 sourceComponent: FaceLabScatterChart {
@@ -446,14 +462,15 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 visible: pageModel.showsChart
-                Caption { objectName: "suggestionText"; text: pageModel.suggestionText }
-                Button { objectName: "useSuggestion"; visible: pageModel.hasSuggestion; text: "Use it"; onClicked: pageModel.useSuggestion() }
-                Caption {
-                    Layout.fillWidth: true
-                    visible: pageModel.showsOverlapWarning
-                    text: "Distributions overlap — no single cutoff perfectly separates these samples yet."
-                    color: "orange"
-                }
+                Caption { objectName: "suggestionText"; Layout.fillWidth: !pageModel.hasSuggestion; text: pageModel.suggestionText }
+                FaceLabButton { objectName: "useSuggestion"; visible: pageModel.hasSuggestion; text: "Use it"; onClicked: pageModel.useSuggestion() }
+                Item { Layout.fillWidth: true; visible: pageModel.hasSuggestion }
+            }
+            Caption {
+                Layout.fillWidth: true
+                visible: pageModel.showsChart && pageModel.showsOverlapWarning
+                text: "Distributions overlap — no single cutoff perfectly separates these samples yet."
+                color: "orange"
             }
         }
     }

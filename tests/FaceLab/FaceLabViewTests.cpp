@@ -28,12 +28,12 @@ QQuickItem *find(QQuickItem *item, const QString &name)
 }
 
 // A fixture photo on a 640 x 480 frame, as a camera would show the person sitting before it.
-QImage framedPhoto()
+QImage framedPhoto(const QString &person, int index)
 {
     QImage frame(640, 480, QImage::Format_ARGB32);
     frame.fill(QColor(118, 112, 104));
-    const QDir folder(QStringLiteral(BRIMLET_TEST_FIXTURES "/faces/John_Savage"));
-    const QString photo = folder.absoluteFilePath(folder.entryList({u"*.jpg"_s}, QDir::Files, QDir::Name).first());
+    const QDir folder(QStringLiteral(BRIMLET_TEST_FIXTURES "/faces/") + person);
+    const QString photo = folder.absoluteFilePath(folder.entryList({u"*.jpg"_s}, QDir::Files, QDir::Name).at(index));
     QPainter(&frame).drawImage(QRect(215, 120, 210, 210), QImage(photo));
     return frame;
 }
@@ -44,16 +44,17 @@ struct FaceLabPageFixture : ::testing::Test {
     {
         engine.addImportPath(u"qrc:/qt/qml"_s);
         window = std::make_unique<QQuickWindow>();
-        window->resize(760, 2600);
+        // As wide as the settings window's page column.
+        window->resize(500, 2800);
         QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/FaceLab/FaceLabPage.qml"_s));
         QObject *object = component.createWithInitialProperties(
             {{u"environment"_s, QVariant::fromValue<QObject *>(&env)}});
         ASSERT_TRUE(object) << qPrintable(component.errorString());
         page.reset(qobject_cast<QQuickItem *>(object));
         page->setParentItem(window->contentItem());
-        page->setX(20);
-        page->setY(20);
-        page->setWidth(720);
+        page->setX(16);
+        page->setY(16);
+        page->setWidth(468);
         window->show();
         model = page->property("model").value<FaceLabPageModel *>();
         ASSERT_TRUE(model);
@@ -113,28 +114,45 @@ TEST_F(FaceLabPageFixture, showsTheChartOnceATrialIsRecorded)
     load();
     FaceLabController &lab = *model->controller();
     lab.unlockSession();
-    lab.log(u"a line"_s);
-    model->toggleCamera();
-    env.previewSource->publish(framedPhoto());
-    // The real pipeline measures on a worker thread.
-    ASSERT_TRUE(waitUntil([&] { return !lab.isProcessingFrame() && lab.currentResult(); }, 60000))
-        << qPrintable(lab.logLines().join(u'\n'));
+    // The real pipeline measures each photo on a worker thread.
+    const auto show = [&](const QString &person, int index) {
+        lab.stop();
+        model->toggleCamera();
+        env.previewSource->publish(framedPhoto(person, index));
+        return waitUntil([&] { return !lab.isProcessingFrame() && lab.currentResult(); }, 60000);
+    };
+    ASSERT_TRUE(show(u"John_Savage"_s, 0)) << qPrintable(lab.logLines().join(u'\n'));
     lab.setEnrollName(u"John"_s);
     lab.captureSample();
+    ASSERT_TRUE(show(u"John_Schneider"_s, 0));
+    lab.recognize();
+    lab.recordCalibrationSample(false);
+    ASSERT_TRUE(show(u"John_Savage"_s, 1));
     lab.recognize();
     lab.recordCalibrationSample(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shows(u"chartLoader"_s));
     EXPECT_TRUE(find(page.get(), u"markImpostor"_s)->isEnabled());
     EXPECT_TRUE(find(page.get(), u"clearTrials"_s)->isEnabled());
-    EXPECT_EQ(find(page.get(), u"matchText"_s)->property("text").toString().left(19), u"Best match: John — "_s);
+    EXPECT_TRUE(shows(u"useSuggestion"_s));
+    EXPECT_TRUE(find(page.get(), u"matchText"_s)->property("text").toString().contains(u"John — centroid "_s));
+    // The right-most controls stay inside the column the page is given.
+    for (const QString &name : {u"startOnboarding"_s, u"cameraButton"_s, u"clearTrials"_s, u"identityDeleteButton"_s,
+                               u"thresholdSlider"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        QQuickItem *item = find(page.get(), name);
+        ASSERT_TRUE(item);
+        EXPECT_LE(item->mapToItem(page.get(), QPointF(item->width(), 0)).x(), 468.5);
+    }
 
     // Pictures for review, when asked for.
     const QString folder = qEnvironmentVariable("BRIMLET_FACELAB_SCREENSHOTS");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
-        window->resize(760, int(page->implicitHeight()) + 40);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(window->grabWindow().save(folder + u"/face-lab.png"_s));
+        // The chart draws its series on its own update pass: let it run before the picture.
+        waitUntil([] { return false; }, 300);
+        const int height = int(page->implicitHeight()) + 32;
+        ASSERT_LE(height, window->height());
+        EXPECT_TRUE(window->grabWindow().copy(0, 0, 500, height).save(folder + u"/face-lab.png"_s));
     }
 }

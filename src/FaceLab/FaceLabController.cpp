@@ -318,7 +318,7 @@ QString FaceLabController::unlockReason()
 
 QString FaceLabController::captureReason()
 {
-    return QStringLiteral("Authenticate to add a face that unlocks this Mac");
+    return QStringLiteral("Authenticate to add a face that unlocks this computer");
 }
 
 QString FaceLabController::resetReason()

@@ -156,3 +156,24 @@ TEST_F(FaceLabPageFixture, showsTheChartOnceATrialIsRecorded)
         EXPECT_TRUE(window->grabWindow().copy(0, 0, 500, height).save(folder + u"/face-lab.png"_s));
     }
 }
+
+TEST_F(FaceLabPageFixture, theSettingsTabShowsItsLoadingStateThenTheLab)
+{
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/SettingsWindow/LazyFaceLabPage.qml"_s));
+    std::unique_ptr<QObject> host(
+        component.createWithInitialProperties({{u"environment"_s, QVariant::fromValue<QObject *>(&env)}}));
+    ASSERT_TRUE(host) << qPrintable(component.errorString());
+    // Nothing is made before the loading state has had its turn.
+    EXPECT_FALSE(host->property("faceLab").value<QObject *>());
+    EXPECT_FALSE(env.previewSource);
+    ASSERT_TRUE(waitUntil([&] { return host->property("faceLab").value<QObject *>() != nullptr; }, 30000));
+    auto *lab = host->property("faceLab").value<QQuickItem *>()->property("model").value<FaceLabPageModel *>();
+    ASSERT_TRUE(lab && lab->controller());
+    lab->toggleCamera();
+    QPointer<FakeCameraSource> source = env.previewSource;
+    ASSERT_TRUE(source && source->isSessionRunning());
+    // Leaving the tab drops the lab and with it its camera.
+    host.reset();
+    EXPECT_TRUE(!source || !source->isSessionRunning());
+}

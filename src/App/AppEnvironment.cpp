@@ -131,6 +131,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
         if (m_overlay->controller().phase() == NotchOverlayController::Phase::closed)
             Q_EMIT overlayDidClose();
         Q_EMIT isOnboardingShownChanged();
+        Q_EMIT notchPhaseChanged();
     });
     // The animation picker previews a scan in the notch.
     UnlockAnimationPreviewer::shared()->setPresenter(&m_overlay->controller());
@@ -569,6 +570,33 @@ void AppEnvironment::startPasswordOnly()
 bool AppEnvironment::isOnboardingShown() const
 {
     return m_overlay->controller().phase() == NotchOverlayController::Phase::onboarding;
+}
+
+// MARK: what the face lab uses
+
+void AppEnvironment::startFullOnboarding()
+{
+    m_onboardingFlows->startFlow(std::nullopt, nullptr);
+}
+
+OwnerAuthenticator &AppEnvironment::ownerAuthenticator() const
+{
+    return SecureCredentialManager::shared().ownerAuthenticator();
+}
+
+bool AppEnvironment::isNotchClosed() const
+{
+    return m_overlay->controller().phase() == NotchOverlayController::Phase::closed;
+}
+
+void AppEnvironment::presentNotchScan(std::function<void()> onRetry)
+{
+    m_overlay->controller().present(std::nullopt, std::move(onRetry));
+}
+
+void AppEnvironment::finishNotchScan(bool success)
+{
+    m_overlay->controller().finish(success);
 }
 
 void AppEnvironment::reportFallbackEmbedderOnce()

@@ -98,6 +98,11 @@ public:
     void startRecapture(const FaceIdentity &identity) override;
     void startPasswordOnly() override;
     bool isOnboardingShown() const override;
+    void startFullOnboarding() override;
+    OwnerAuthenticator &ownerAuthenticator() const override;
+    bool isNotchClosed() const override;
+    void presentNotchScan(std::function<void()> onRetry) override;
+    void finishNotchScan(bool success) override;
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
     IslandRuntime &islandRuntime() const { return *m_islandRuntime; }

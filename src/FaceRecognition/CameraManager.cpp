@@ -73,6 +73,7 @@ void CameraManager::continueStart(CameraAuthorizationStatus status, bool granted
     setPermission(granted ? CameraPermission::granted : CameraPermission::denied);
     if (!granted) {
         setErrorMessage(accessMessage(status));
+        Q_EMIT startFinished();
         return;
     }
     setErrorMessage(QString());
@@ -80,10 +81,12 @@ void CameraManager::continueStart(CameraAuthorizationStatus status, bool granted
     if (!reconcileCamera()) {
         m_session->stopRunning();
         setIsRunning(false);
+        Q_EMIT startFinished();
         return;
     }
     m_session->startRunning();
     setIsRunning(true);
+    Q_EMIT startFinished();
 }
 
 bool CameraManager::reconcileCamera()

@@ -69,6 +69,8 @@ Q_SIGNALS:
     void isRunningChanged();
     void errorMessageChanged();
     void currentFrameChanged();
+    // A start() that was not overtaken has its outcome: running, or errorMessage says why not.
+    void startFinished();
 
 private:
     void continueStart(CameraAuthorizationStatus status, bool granted);

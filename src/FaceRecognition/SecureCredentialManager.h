@@ -37,6 +37,8 @@ public:
     static SecureCredentialManager &shared();
 
     bool isSessionUnlocked() const;
+    // The owner check that unlocking uses, for callers that must prove the owner again.
+    OwnerAuthenticator &ownerAuthenticator() const { return m_authenticator; }
     std::optional<QDateTime> lastActivityAt() const;
 
     // Caches the key (unlocked) or, with none, forgets it (locked). Other code calls it only with

@@ -3,6 +3,7 @@
 #include "DeviceBezelDetector.h"
 #include "FaceDetector.h"
 #include "FaceRecognitionPipeline.h"
+#include "FaceRecognitionPipelineError.h"
 #include "GlareCueExtractor.h"
 #include "LandmarkGeometry.h"
 #include "OpenCvImage.h"
@@ -84,8 +85,18 @@ void fillLandmarkGeometry(LivenessFrame &frame, const FaceLandmarks &landmarks, 
 std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const FaceRecognitionPipeline &pipeline,
                                              const std::optional<QRectF> &preferNear, const Clock &clock)
 {
-    MeasuredFace measured;
     try {
+        return measureFaceFrameOrThrow(frame, pipeline, preferNear, clock.now());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+MeasuredFace measureFaceFrameOrThrow(const CameraFrame &frame, const FaceRecognitionPipeline &pipeline,
+                                     const std::optional<QRectF> &preferNear, Instant timestamp)
+{
+    MeasuredFace measured;
+    {
         std::optional<DetectedFace> face;
         // The face of the previous frame is looked for where it was first, and the whole frame
         // scanned only when it is not there.
@@ -95,15 +106,13 @@ std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const Fac
         if (!face)
             face = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(frame.image), preferNear);
         if (!face)
-            return std::nullopt;
+            throw FaceRecognitionPipelineError::noFaceDetected();
         measured.result = pipeline.recognize(*face, frame.image);
-    } catch (const std::exception &) {
-        return std::nullopt;
     }
     const DetectedFace &face = measured.result.face;
     LivenessFrame &liveness = measured.liveness;
 
-    liveness.timestamp = clock.now();
+    liveness.timestamp = timestamp;
 
     QImage imageStorage;
     liveness.deviceOverlapFraction =

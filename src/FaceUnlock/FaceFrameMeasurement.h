@@ -28,6 +28,11 @@ struct MeasuredFace {
 // None when no face is detected, none is prominent enough, or detection or recognition fails.
 std::optional<MeasuredFace> measureFaceFrame(const CameraFrame &frame, const FaceRecognitionPipeline &pipeline,
                                              const std::optional<QRectF> &preferNear, const Clock &clock);
+// The same measurement for callers that show why it failed: throws
+// FaceRecognitionPipelineError::noFaceDetected when no face is prominent enough, and the errors of
+// detection and recognition unchanged. The liveness frame is stamped with `timestamp`.
+MeasuredFace measureFaceFrameOrThrow(const CameraFrame &frame, const FaceRecognitionPipeline &pipeline,
+                                     const std::optional<QRectF> &preferNear, Instant timestamp);
 
 inline constexpr int glareCropMaximumSide = 448;
 

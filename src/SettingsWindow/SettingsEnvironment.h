@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class CameraManager;
@@ -16,6 +17,7 @@ class FaceEnrollmentStore;
 class Scheduler;
 class SecureCredentialManager;
 struct FaceIdentity;
+class OwnerAuthenticator;
 class ScreenCatalog;
 class SpaceKeyMonitor;
 
@@ -32,6 +34,8 @@ class SettingsEnvironment : public QObject {
     Q_PROPERTY(SoftwareUpdater *updater READ softwareUpdater CONSTANT)
     // The notch shows a setup flow now, so no other may start.
     Q_PROPERTY(bool isOnboardingShown READ isOnboardingShown NOTIFY isOnboardingShownChanged)
+    // The notch shows nothing now (no scan, result, flow or island).
+    Q_PROPERTY(bool isNotchClosed READ isNotchClosed NOTIFY notchPhaseChanged)
     Q_PROPERTY(bool isDebugSectionRevealed READ isDebugSectionRevealed WRITE setIsDebugSectionRevealed NOTIFY isDebugSectionRevealedChanged)
 
 public:
@@ -65,6 +69,17 @@ public:
     virtual void startRecapture(const FaceIdentity &identity) = 0;
     virtual void startPasswordOnly() = 0;
     virtual bool isOnboardingShown() const = 0;
+    // The complete first-run flow in the notch, proposing the default name; nothing runs after it.
+    virtual void startFullOnboarding() = 0;
+
+    // Proves the owner again, for actions that change who can unlock or that delete stored data.
+    virtual OwnerAuthenticator &ownerAuthenticator() const = 0;
+
+    // A scan shown in the notch outside the lock flow, in the style of the settings; activating the
+    // notch then calls onRetry. finishNotchScan ends it with the given result.
+    virtual bool isNotchClosed() const = 0;
+    virtual void presentNotchScan(std::function<void()> onRetry) = 0;
+    virtual void finishNotchScan(bool success) = 0;
 
     // Asks first; only a confirmation removes the application and its data.
     Q_INVOKABLE virtual void promptAndUninstall() = 0;
@@ -76,6 +91,7 @@ public:
 Q_SIGNALS:
     void isDebugSectionRevealedChanged();
     void isOnboardingShownChanged();
+    void notchPhaseChanged();
     // The notch overlay returned to closed: a scan, a result or an onboarding flow ended.
     void overlayDidClose();
 

@@ -155,6 +155,25 @@ public:
     }
     void startPasswordOnly() override { flowStarts.append(QStringLiteral("passwordOnly")); }
     bool isOnboardingShown() const override { return onboardingShown; }
+    void startFullOnboarding() override { flowStarts.append(QStringLiteral("fullOnboarding")); }
+    OwnerAuthenticator &ownerAuthenticator() const override { return const_cast<FakeOwnerAuthenticator &>(owner); }
+    bool isNotchClosed() const override { return notchClosed; }
+    void presentNotchScan(std::function<void()> onRetry) override
+    {
+        notchScans.append(QStringLiteral("present"));
+        notchRetry = std::move(onRetry);
+    }
+    void finishNotchScan(bool success) override
+    {
+        notchScans.append(success ? QStringLiteral("success") : QStringLiteral("failure"));
+    }
+    void setNotchClosed(bool closed)
+    {
+        notchClosed = closed;
+        Q_EMIT notchPhaseChanged();
+        if (closed)
+            Q_EMIT overlayDidClose();
+    }
     void setOnboardingShown(bool shown)
     {
         onboardingShown = shown;
@@ -208,6 +227,10 @@ public:
     QPointer<FakeCameraSource> previewSource;
     QStringList flowStarts;
     bool onboardingShown = false;
+    bool notchClosed = true;
+    // "present", "success" and "failure" in the order the notch was asked.
+    QStringList notchScans;
+    std::function<void()> notchRetry;
 
     bool launchAtLogin = false;
     std::optional<QString> launchAtLoginFailure;

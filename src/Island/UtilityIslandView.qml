@@ -20,10 +20,11 @@ Item {
     palette.button: Qt.rgba(1, 1, 1, 0.12)
     palette.buttonText: "white"
     palette.brightText: "white"
+    // Unchecked tabs and highlighted buttons fill with "dark": a low white, as the island's surfaces.
     palette.light: Qt.rgba(1, 1, 1, 0.22)
-    palette.midlight: Qt.rgba(1, 1, 1, 0.16)
-    palette.mid: Qt.rgba(1, 1, 1, 0.3)
-    palette.dark: Qt.rgba(1, 1, 1, 0.5)
+    palette.midlight: Qt.rgba(1, 1, 1, 0.14)
+    palette.mid: Qt.rgba(1, 1, 1, 0.2)
+    palette.dark: Qt.rgba(1, 1, 1, 0.1)
     palette.shadow: "black"
     palette.toolTipBase: "#2c2c2e"
     palette.toolTipText: "white"

@@ -60,6 +60,7 @@ sleep 1.5
 # The panel lets the pointer through until its 30 ms poll sees it over the body: rest, then click.
 click() { xdotool mousemove "$1" "$2"; sleep 0.4; xdotool click 1; sleep 1.2; }
 click 908 31                      # "All tools"
+xdotool mousemove 756 31; sleep 0.6  # no tooltip over the gallery
 "$grab" "$out/app-island-gallery.png"
 click 955 80                      # "Customize"
 "$grab" "$out/app-island-editor.png"
@@ -82,7 +83,7 @@ open_panel() {
   sleep 0.6
   click 576 147
   width="$panel_width"
-  xdotool mousemove $(( 756 + width / 2 - 20 )) 150  # no tooltip over the panel
+  xdotool mousemove 756 31  # over the title: no tooltip over the panel
   sleep 0.6
   "$grab" "$out/app-island-$name.png"
 }

@@ -39,6 +39,7 @@
 #include "HttpClient.h"
 #include "InputIdleSource.h"
 #include "IslandOverlayState.h"
+#include "IslandRestingContent.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
 #include "IslandViewComponents.h"
@@ -192,6 +193,11 @@ void AppEnvironment::connectIslandStores()
     stores.systemMonitor = keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared()));
     stores.brightness = keep(std::make_unique<BrightnessIslandSource>(*HardwareBrightnessStore::shared()));
     m_islandRuntime->setStores(stores);
+    // The media section's now-playing card reads the media and audio stores through these.
+    auto *nowPlaying = keep(std::make_unique<NowPlayingIslandSource>(*m_mediaControls));
+    IslandNowPlayingSource::setShared(nowPlaying);
+    auto *volume = keep(std::make_unique<VolumeIslandControl>(m_systemUtilities->audio()));
+    IslandVolumeControl::setShared(volume);
 }
 
 void AppEnvironment::wireHardwareMonitor()
@@ -393,7 +399,8 @@ void AppEnvironment::makeIsland()
     m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());
     // The overlay shows the island's views in its panel.
     m_islandViews = std::make_unique<IslandViewComponents>();
-    m_overlay->setIslandSources(m_islandViews.get(), nullptr);
+    m_islandRestingContent = std::make_unique<IslandRestingContent>(*m_islandRuntime);
+    m_overlay->setIslandSources(m_islandViews.get(), m_islandRestingContent.get());
 }
 
 void AppEnvironment::makeOnboarding()

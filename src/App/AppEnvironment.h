@@ -35,6 +35,7 @@ class FaceRecognitionPipeline;
 class FaceUnlockCoordinator;
 class InstalledAIDetector;
 class IslandOverlayState;
+class IslandRestingContent;
 class IslandViewComponents;
 class IslandRuntime;
 class IslandSectionPreferences;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<IslandRuntime> m_islandRuntime;
     std::unique_ptr<IslandOverlayState> m_islandOverlayState;
     std::unique_ptr<IslandViewComponents> m_islandViews;
+    std::unique_ptr<IslandRestingContent> m_islandRestingContent;
 
     std::unique_ptr<POCController> m_pocController;
     std::unique_ptr<UpdaterController> m_updater;

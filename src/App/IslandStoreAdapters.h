@@ -5,13 +5,16 @@
 #include "IslandCalendarWeatherSource.h"
 #include "IslandClipboardSource.h"
 #include "IslandNetworkSource.h"
+#include "IslandNowPlayingSource.h"
 #include "IslandRecorderSource.h"
 #include "IslandSystemMonitorSource.h"
+#include "IslandVolumeControl.h"
 
 class AudioControlStore;
 class CalendarWeatherStore;
 class ClipboardShelfStore;
 class HardwareBrightnessStore;
+class MediaControlsStore;
 class NetworkMonitorStore;
 class ScreenRecorderStore;
 class SystemMonitorStore;
@@ -56,6 +59,13 @@ public:
     QString batteryHealth() const override;
     QString fanSummary() const override;
     bool showRestingIsland() const override;
+    bool batteryIsCharging() const override;
+    bool isChargerConnected() const override;
+    bool justPluggedIn() const override;
+    bool showBatteryInRestingIsland() const override;
+    bool showTimeInRestingIsland() const override;
+    bool isFanTurbo() const override;
+    void readBattery() override;
 
 private:
     SystemMonitorStore &m_store;
@@ -107,4 +117,50 @@ public:
 
 private:
     HardwareBrightnessStore &m_store;
+};
+
+// The now-playing card over the media store; the cover image is handed to QML as a data address,
+// encoded once per new image.
+class NowPlayingIslandSource final : public IslandNowPlayingSource {
+public:
+    explicit NowPlayingIslandSource(MediaControlsStore &store, QObject *parent = nullptr);
+    bool isEnabled() const override;
+    bool isAvailable() const override;
+    bool isPlaying() const override;
+    QString trackTitle() const override;
+    QString artist() const override;
+    QUrl artworkSource() const override { return m_artworkSource; }
+    double duration() const override;
+    double elapsed() const override;
+    bool supportsPrevious() const override;
+    bool supportsNext() const override;
+    QString statusMessage() const override;
+    QString commandMessage() const override;
+    void setCommandMessage(const QString &message) override;
+    bool requestingPermission() const override;
+    bool commandInFlight() const override;
+    QString sourceTitle() const override;
+    std::optional<QString> skipConnectionCandidateName() const override;
+    void send(const QString &command) override;
+    void connectSkipCandidate() override;
+    void setEnabled(bool enabled) override;
+
+private:
+    void encodeArtwork();
+
+    MediaControlsStore &m_store;
+    QUrl m_artworkSource;
+};
+
+class VolumeIslandControl final : public IslandVolumeControl {
+public:
+    explicit VolumeIslandControl(AudioControlStore &store, QObject *parent = nullptr);
+    double volume() const override;
+    bool canSetVolume() const override;
+    QString message() const override;
+    void setVolume(double level) override;
+    void refresh() override;
+
+private:
+    AudioControlStore &m_store;
 };

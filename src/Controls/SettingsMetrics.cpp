@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -53,15 +54,44 @@ SettingsMetrics::SettingsMetrics(QGuiApplication &application, QObject *parent)
     m_application.installEventFilter(this);
 }
 
+SettingsMetrics::SettingsMetrics(QGuiApplication &application, Appearance appearance)
+    : SettingsMetrics(application)
+{
+    m_appearance = appearance;
+    if (appearance == Appearance::alwaysDark)
+        m_isDark = true;
+}
+
+namespace {
+QList<QPointer<QQmlEngine>> &darkEngines()
+{
+    static QList<QPointer<QQmlEngine>> engines;
+    return engines;
+}
+} // namespace
+
+SettingsMetrics *SettingsMetrics::sharedDark()
+{
+    static SettingsMetrics *metrics = new SettingsMetrics(*qGuiApp, Appearance::alwaysDark);
+    return metrics;
+}
+
+void SettingsMetrics::useDarkAppearanceIn(QQmlEngine *engine)
+{
+    darkEngines().removeAll(nullptr);
+    if (engine && !darkEngines().contains(engine))
+        darkEngines().append(engine);
+}
+
 SettingsMetrics *SettingsMetrics::shared()
 {
     static SettingsMetrics *metrics = new SettingsMetrics(*qGuiApp);
     return metrics;
 }
 
-SettingsMetrics *SettingsMetrics::create(QQmlEngine *, QJSEngine *)
+SettingsMetrics *SettingsMetrics::create(QQmlEngine *engine, QJSEngine *)
 {
-    SettingsMetrics *metrics = shared();
+    SettingsMetrics *metrics = darkEngines().contains(engine) ? sharedDark() : shared();
     QQmlEngine::setObjectOwnership(metrics, QQmlEngine::CppOwnership);
     return metrics;
 }
@@ -80,6 +110,8 @@ bool SettingsMetrics::eventFilter(QObject *watched, QEvent *event)
 
 void SettingsMetrics::updateAppearance()
 {
+    if (m_appearance == Appearance::alwaysDark)
+        return;
     const bool dark = paletteIsDark(QGuiApplication::palette());
     if (dark == m_isDark)
         return;

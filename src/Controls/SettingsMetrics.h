@@ -65,7 +65,10 @@ public:
     explicit SettingsMetrics(QGuiApplication &application, QObject *parent = nullptr);
 
     static SettingsMetrics *shared();
-    static SettingsMetrics *create(QQmlEngine *, QJSEngine *);
+    // Views of an engine marked here draw on the always-dark notch: their metrics are the dark
+    // ones whatever the application palette. Mark an engine before it loads its first view.
+    static void useDarkAppearanceIn(QQmlEngine *engine);
+    static SettingsMetrics *create(QQmlEngine *engine, QJSEngine *);
 
     // The interface font (Inter) at a size in points and a weight.
     static QFont font(qreal points, QFont::Weight weight = QFont::Normal);
@@ -116,9 +119,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Appearance { followPalette, alwaysDark };
+    SettingsMetrics(QGuiApplication &application, Appearance appearance);
+    static SettingsMetrics *sharedDark();
     void updateAppearance();
     QColor resolve(const AdaptiveColor &color) const { return color.resolved(m_isDark); }
 
     QGuiApplication &m_application;
     bool m_isDark = false;
+    Appearance m_appearance = Appearance::followPalette;
 };

@@ -14,6 +14,11 @@ public:
     virtual bool isCallActive() const = 0;
     virtual QString callerName() const = 0;
     virtual QString callerNumber() const = 0;
+    virtual QString activeAppName() const = 0;
+    // A symbol name for the call application.
+    virtual QString activeAppIcon() const = 0;
+    virtual bool isMicrophoneMuted() const = 0;
+    virtual QString callDurationFormatted() const = 0;
 
 Q_SIGNALS:
     // Any value read through this interface changed.

@@ -15,6 +15,12 @@ public:
 
     virtual QString restingSummary() const = 0;
 
+    // The raw name of the prayer whose time has begun ("Fajr" … "Isha"); empty without one.
+    virtual QString currentPrayerName() const = 0;
+    virtual bool notchDisplayEnabled() const = 0;
+    virtual bool isQazaApproaching() const = 0;
+    virtual int qazaMinutesRemaining() const = 0;
+
 Q_SIGNALS:
     // Any value read through this interface changed.
     void readingsChanged();

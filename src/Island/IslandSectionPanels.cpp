@@ -20,6 +20,15 @@ QUrl panelUrl(const QString &sectionID)
         {u"screenshot"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml"_s)},
         {u"call-detection"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Calls/IslandCallView.qml"_s)},
         {u"brightness-control"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandBrightnessControlView.qml"_s)},
+        {u"system-monitor"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandSystemMonitorView.qml"_s)},
+        {u"battery-details"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandBatteryView.qml"_s)},
+        {u"devices"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Audio/IslandDevicesView.qml"_s)},
+        {u"audio-control"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Audio/IslandAudioControlView.qml"_s)},
+        {u"screen-recorder"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Recorder/IslandScreenRecorderView.qml"_s)},
+        {u"color-picker"_s, QUrl(u"qrc:/qt/qml/Brimlet/Island/IslandColorPickerView.qml"_s)},
+        {u"media-controls"_s, QUrl(u"qrc:/qt/qml/Brimlet/Island/IslandNowPlayingCard.qml"_s)},
+        {u"salah-reminder"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Salah/IslandSalahPanel.qml"_s)},
+        {u"ai-token-tracker"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/AIUsage/IslandAITokenView.qml"_s)},
     };
     return panels.value(sectionID);
 }

@@ -10,6 +10,7 @@ QList<QMetaObject::Connection> IslandStores::connectReadings(QObject *context, c
         if (store)
             connections.append(QObject::connect(store, &Store::readingsChanged, context, handler));
     };
+    hook(reminders.data());
     hook(salah.data());
     hook(systemMonitor.data());
     hook(network.data());

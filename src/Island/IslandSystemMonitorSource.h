@@ -25,6 +25,17 @@ public:
     virtual QString fanSummary() const = 0;
     virtual bool showRestingIsland() const = 0;
 
+    // What the resting island shows of the power source and the fans.
+    virtual bool batteryIsCharging() const = 0;
+    virtual bool isChargerConnected() const = 0;
+    // True for a few seconds after a charger was connected.
+    virtual bool justPluggedIn() const = 0;
+    virtual bool showBatteryInRestingIsland() const = 0;
+    virtual bool showTimeInRestingIsland() const = 0;
+    virtual bool isFanTurbo() const = 0;
+    // Reads the battery at once and makes sure power-source changes re-read it.
+    virtual void readBattery() = 0;
+
 Q_SIGNALS:
     // Any value read through this interface changed.
     void readingsChanged();

@@ -57,10 +57,20 @@ Item {
                 text: "Customize"
                 font.pixelSize: 11
                 onClicked: root.customizeRequested()
-                contentItem: Label { text: "Customize"; font.pixelSize: 11; color: "white"; horizontalAlignment: Text.AlignHCenter }
+                // As tall as the search field and wide enough for its title.
+                Layout.fillHeight: true
+                Layout.preferredWidth: customizeTitle.implicitWidth + 24
+                contentItem: Label {
+                    id: customizeTitle
+                    text: "Customize"
+                    font.pixelSize: 11
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 background: Rectangle {
                     implicitHeight: 24
-                    radius: 6
+                    radius: 10
                     color: parent.down ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(1, 1, 1, 0.14)
                     border.width: 0.5
                     border.color: Qt.rgba(1, 1, 1, 0.12)

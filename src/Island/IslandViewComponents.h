@@ -8,6 +8,7 @@ class IslandViewComponents final : public UtilityIslandViewSource {
 public:
     using UtilityIslandViewSource::UtilityIslandViewSource;
     static const QUrl expandedViewUrl;
+    static const QUrl restingViewUrl;
     QUrl expandedView() const override { return expandedViewUrl; }
-    QUrl restingView() const override { return {}; }
+    QUrl restingView() const override { return restingViewUrl; }
 };

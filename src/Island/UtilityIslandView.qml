@@ -9,6 +9,25 @@ Item {
     id: root
 
     property QtObject controller
+
+    // The island is black whatever the desktop's scheme: controls inside take a dark palette.
+    palette.window: "black"
+    palette.windowText: "white"
+    palette.base: Qt.rgba(1, 1, 1, 0.08)
+    palette.alternateBase: Qt.rgba(1, 1, 1, 0.05)
+    palette.text: "white"
+    palette.placeholderText: Qt.rgba(1, 1, 1, 0.45)
+    palette.button: Qt.rgba(1, 1, 1, 0.12)
+    palette.buttonText: "white"
+    palette.brightText: "white"
+    // Unchecked tabs and highlighted buttons fill with "dark": a low white, as the island's surfaces.
+    palette.light: Qt.rgba(1, 1, 1, 0.22)
+    palette.midlight: Qt.rgba(1, 1, 1, 0.14)
+    palette.mid: Qt.rgba(1, 1, 1, 0.2)
+    palette.dark: Qt.rgba(1, 1, 1, 0.1)
+    palette.shadow: "black"
+    palette.toolTipBase: "#2c2c2e"
+    palette.toolTipText: "white"
     readonly property UtilityIslandModel model: islandModel
 
     // The overlay hands the controller after loading: only then can the size be written.

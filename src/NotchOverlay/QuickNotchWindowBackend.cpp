@@ -1,6 +1,7 @@
 #include "QuickNotchWindowBackend.h"
 
 #include "NotchBodyItem.h"
+#include "SettingsMetrics.h"
 #include "WindowStacking.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+
+#include "SettingsMetrics.h"
 #include <QQuickItem>
 #include <QLoggingCategory>
 #include <QPolygon>
@@ -207,6 +210,8 @@ std::unique_ptr<NotchPanel> QuickNotchWindowBackend::createPanel(const QSizeF &s
     if (!m_engine) {
         m_engine = new QQmlEngine;
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The notch is black whatever the desktop's scheme: its views take the dark tokens.
+        SettingsMetrics::useDarkAppearanceIn(m_engine);
     }
     QQmlComponent component(m_engine, rootViewUrl);
     QObject *root = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(m_controller.data())},

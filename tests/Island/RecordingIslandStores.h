@@ -30,6 +30,9 @@ class Reminders final : public IslandReminderSource {
 public:
     explicit Reminders(Log log) : m_log(std::move(log)) {}
     void ensureRunning() override { m_log->append(QStringLiteral("reminders.ensureRunning")); }
+    bool hasDueReminder() const override { return due; }
+    void announce() { Q_EMIT readingsChanged(); }
+    bool due = false;
 
 private:
     Log m_log;
@@ -40,7 +43,15 @@ public:
     explicit Salah(Log log) : Store(std::move(log), QStringLiteral("salah")) {}
     void ensureRunning() override { record("ensureRunning"); }
     QString restingSummary() const override { return summary; }
+    QString currentPrayerName() const override { return prayer; }
+    bool notchDisplayEnabled() const override { return notchDisplay; }
+    bool isQazaApproaching() const override { return qaza; }
+    int qazaMinutesRemaining() const override { return qazaMinutes; }
     QString summary;
+    QString prayer;
+    bool notchDisplay = true;
+    bool qaza = false;
+    int qazaMinutes = 0;
 };
 
 class SystemMonitor final : public Store<IslandSystemMonitorSource> {
@@ -54,6 +65,19 @@ public:
     QString batteryHealth() const override { return health; }
     QString fanSummary() const override { return fans; }
     bool showRestingIsland() const override { return restingIsland; }
+    bool batteryIsCharging() const override { return charging; }
+    bool isChargerConnected() const override { return chargerConnected; }
+    bool justPluggedIn() const override { return pluggedIn; }
+    bool showBatteryInRestingIsland() const override { return showBattery; }
+    bool showTimeInRestingIsland() const override { return showTime; }
+    bool isFanTurbo() const override { return turbo; }
+    void readBattery() override { record("readBattery"); }
+    bool charging = false;
+    bool chargerConnected = false;
+    bool pluggedIn = false;
+    bool showBattery = true;
+    bool showTime = true;
+    bool turbo = false;
     int cpu = 0;
     int memory = 0;
     std::optional<int> battery;
@@ -167,6 +191,14 @@ public:
     bool isCallActive() const override { return active; }
     QString callerName() const override { return name; }
     QString callerNumber() const override { return number; }
+    QString activeAppName() const override { return appName; }
+    QString activeAppIcon() const override { return appIcon; }
+    bool isMicrophoneMuted() const override { return muted; }
+    QString callDurationFormatted() const override { return duration; }
+    QString appName;
+    QString appIcon;
+    bool muted = false;
+    QString duration;
     bool enabled = true;
     bool active = false;
     QString name;

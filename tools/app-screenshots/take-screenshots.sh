@@ -60,6 +60,7 @@ sleep 1.5
 # The panel lets the pointer through until its 30 ms poll sees it over the body: rest, then click.
 click() { xdotool mousemove "$1" "$2"; sleep 0.4; xdotool click 1; sleep 1.2; }
 click 908 31                      # "All tools"
+xdotool mousemove 756 31; sleep 0.6  # no tooltip over the gallery
 "$grab" "$out/app-island-gallery.png"
 click 955 80                      # "Customize"
 "$grab" "$out/app-island-editor.png"
@@ -69,4 +70,42 @@ click 756 198                     # the Calendar quick tool
 click 508 31                      # "Home" (the calendar panel is 560 wide)
 click 854 198                     # the Clipboard & Files quick tool
 "$grab" "$out/app-island-clipboard.png"
-echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island*.png"
+# Every other hosted panel through the gallery's search: the gallery button sits 108 points in
+# from the panel's right edge; in the 500-wide gallery the search field and the first tile are at
+# fixed places.
+width=560
+open_panel() {
+  local query="$1" panel_width="$2" name="$3"
+  click $(( 756 + width / 2 - 108 )) 31
+  click 700 69
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 30 "$query"
+  sleep 0.6
+  click 576 147
+  width="$panel_width"
+  xdotool mousemove 756 31  # over the title: no tooltip over the panel
+  sleep 0.6
+  "$grab" "$out/app-island-$name.png"
+}
+open_panel "System Monitor" 520 system-monitor
+open_panel "Battery" 520 battery
+open_panel "Devices" 520 devices
+open_panel "Output volume" 460 audio
+open_panel "Screen Recorder" 520 screen-recorder
+open_panel "Color Picker" 520 color-picker
+open_panel "Media" 520 media
+open_panel "Salah" 480 salah
+open_panel "AI Token" 500 ai-tokens
+open_panel "Fans" 520 fans
+open_panel "Brightness" 480 brightness
+open_panel "Weather" 520 weather
+open_panel "Network" 520 network
+open_panel "Screenshot" 520 screenshot
+open_panel "Daily Work" 520 daily-tools
+open_panel "Developer" 520 developer-tools
+# Closing the island leaves the resting island beside the notch.
+click $(( 756 + width / 2 - 34 )) 31
+xdotool mousemove 756 600
+sleep 2
+"$grab" "$out/app-resting-island.png"
+echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island*.png $out/app-resting-island.png"

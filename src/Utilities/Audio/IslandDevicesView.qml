@@ -76,8 +76,14 @@ Item {
                 flat: true
                 text: "Refresh"
                 font.pixelSize: 12
-                palette.buttonText: BrimletTheme.accent
                 onClicked: root.audio.refresh()
+                contentItem: Text {
+                    text: parent.text
+                    font: parent.font
+                    color: BrimletTheme.accent
+                    opacity: parent.down ? 0.6 : 1
+                }
+                background: Item {}
             }
         }
 
@@ -153,6 +159,21 @@ Item {
             text: "Bluetooth settings"
             font.pixelSize: 12
             onClicked: panelModel.openBluetoothSettings()
+            leftPadding: 12
+            rightPadding: 12
+            contentItem: Text {
+                text: parent.text
+                font: parent.font
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            // A capsule of white at low opacity, as the island's other surfaces.
+            background: Rectangle {
+                implicitHeight: 28
+                radius: height / 2
+                color: Qt.rgba(1, 1, 1, parent.down ? 0.2 : 0.12)
+            }
         }
     }
 }

@@ -104,7 +104,7 @@ public:
     void setSoundOption(SalahSoundOption value);
     qint64 notifyMinutesBefore() const { return m_notifyMinutesBefore; }
     void setNotifyMinutesBefore(qint64 value);
-    bool notchDisplayEnabled() const { return m_notchDisplayEnabled; }
+    bool notchDisplayEnabled() const override { return m_notchDisplayEnabled; }
     void setNotchDisplayEnabled(bool value);
     bool notificationsEnabled() const { return m_notificationsEnabled; }
     void setNotificationsEnabled(bool value);
@@ -120,11 +120,11 @@ public:
     const QList<PrayerTimeItem> &todayPrayers() const { return m_todayPrayers; }
     const std::optional<PrayerTimeItem> &nextPrayer() const { return m_nextPrayer; }
     const std::optional<PrayerTimeItem> &currentPrayer() const { return m_currentPrayer; }
-    QString currentPrayerName() const;
+    QString currentPrayerName() const override;
     QString timeUntilNextPrayer() const { return m_timeUntilNextPrayer; }
     bool isTimeForPrayer() const { return m_isTimeForPrayer; }
-    bool isQazaApproaching() const { return m_isQazaApproaching; }
-    int qazaMinutesRemaining() const { return m_qazaMinutesRemaining; }
+    bool isQazaApproaching() const override { return m_isQazaApproaching; }
+    int qazaMinutesRemaining() const override { return m_qazaMinutesRemaining; }
     double qiblaBearing() const { return m_qiblaBearing; }
     QString qiblaDirectionText() const { return m_qiblaDirectionText; }
     QString hijriDateText() const { return m_hijriDateText; }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "MediaControlsStore.h"
+
+// The settings card of media detection: the switch, the followed source, a connect button per
+// player that waits for its automation permission, the track and the transport buttons. A skip the
+// source cannot do explains itself through the store's command message instead of being disabled.
+class MediaControlsCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(MediaControlsStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QString trackLine READ trackLine NOTIFY changed)
+    // One {player, title} per candidate, in the store's order; title reads "Connect Spotify…".
+    Q_PROPERTY(QVariantList connectButtons READ connectButtons NOTIFY changed)
+    Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY changed)
+
+public:
+    explicit MediaControlsCardModel(QObject *parent = nullptr);
+
+    MediaControlsStore *store() const { return m_store; }
+    void setStore(MediaControlsStore *store);
+
+    // The track title, else the store's status line.
+    QString trackLine() const;
+    QVariantList connectButtons() const;
+    QString playSymbol() const;
+
+    static QString noPreviousMessage();
+    static QString noNextMessage();
+
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void playPause();
+    Q_INVOKABLE void next();
+
+Q_SIGNALS:
+    void storeChanged();
+    void changed();
+
+private:
+    QPointer<MediaControlsStore> m_store;
+    QList<QMetaObject::Connection> m_connections;
+};

@@ -46,6 +46,8 @@ IslandReminderStore::IslandReminderStore(Services services, QObject *parent)
     : IslandReminderSource(parent)
     , m_services(services)
 {
+    // The island's resting status follows the list.
+    connect(this, &IslandReminderStore::itemsChanged, this, &IslandReminderSource::readingsChanged);
     if (m_services.wake)
         connect(m_services.wake, &LockStateSource::didWake, this, [this] {
             // Handled on a later turn, like every other wake-up of the store.

@@ -64,6 +64,7 @@ public:
     QList<IslandReminder> items() const { return m_items; }
     QList<IslandReminder> dueItems() const;
     bool hasDueItems() const { return !dueItems().isEmpty(); }
+    bool hasDueReminder() const override { return hasDueItems(); }
     QString alertID() const;
     QString alertTitle() const;
     QVariantList itemRows() const;

@@ -1,6 +1,7 @@
 #include "EdsReminderSource.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ TEST(EdsReminders, savesATaskWithDueMinuteAndExactAlarm)
     EXPECT_FALSE(source.save(NewReminder{u"Call Sam; bring notes, \"v2\""_s, due}));
     EXPECT_FALSE(source.save(NewReminder{u"No due time"_s, std::nullopt}));
 
+    // The service writes its list file a moment after it answers.
+    EXPECT_TRUE(QTest::qWaitFor([] { return storedTasks().contains(u"SUMMARY:No due time"_s); }, 10000));
     const QString tasks = storedTasks();
     EXPECT_TRUE(tasks.contains(u"SUMMARY:Call Sam\\; bring notes\\, \"v2\""_s)) << tasks.toStdString();
     const QString dueMinute = due.toLocalTime().toString(u"yyyyMMdd'T'HHmm'00'"_s);

@@ -24,12 +24,7 @@ TEST(IslandPanels, everyNamedPanelCompilesInTheApplication)
         QQmlComponent component(&engine, url);
         EXPECT_TRUE(component.isReady()) << qPrintable(component.errorString());
     }
-    // The sections whose stores the application runs; the rest keep their description until
-    // their panels land.
-    for (const char *id : {"daily-tools", "developer-tools", "devices", "system-monitor", "battery-details",
-                           "fan-monitor", "media-controls", "clipboard-shelf", "calendar", "weather",
-                           "network-monitor", "screenshot", "screen-recorder", "audio-control", "color-picker",
-                           "salah-reminder", "brightness-control", "ai-token-tracker"}) {
-        EXPECT_TRUE(withPanel.contains(QLatin1String(id))) << id;
-    }
+    // Every section of the catalogue has its panel.
+    for (const IslandSectionDefinition &section : IslandSectionDefinition::catalogue())
+        EXPECT_TRUE(withPanel.contains(section.id)) << qPrintable(section.id);
 }

@@ -103,6 +103,12 @@ open_panel "Network" 520 network
 open_panel "Screenshot" 520 screenshot
 open_panel "Daily Work" 520 daily-tools
 open_panel "Developer" 520 developer-tools
+open_panel "Quick Notes" 460 quick-notes
+open_panel "Reminders" 460 reminders
+open_panel "Shortcuts" 520 shortcuts
+open_panel "Take a Break" 520 break-room
+open_panel "Focus" 420 focus
+open_panel "Calls" 520 calls
 # Closing the island leaves the resting island beside the notch.
 click $(( 756 + width / 2 - 34 )) 31
 xdotool mousemove 756 600

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -269,17 +270,19 @@ TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
     ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
     const QString path = recorder.outputPath();
-    // FFmpeg itself writes for a second of real time.
-    QTest::qWait(1000);
     recorder.stopRecording();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
     EXPECT_TRUE(recorder.message().startsWith(QStringLiteral("Saved to Brimlet-"))) << recorder.message().toStdString();
 
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                            "stream=codec_name,width,height", "-of", "csv=p=0", path});
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                            "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
     ASSERT_TRUE(probe.waitForFinished(15000));
-    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("hevc,320,240"));
+    const QStringList fields = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(u',');
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields.mid(0, 3), (QStringList{"hevc", "320", "240"}));
+    // Frames written between the start and the stop, all of them playable.
+    EXPECT_GE(fields[3].toInt(), 1);
 }
 
 namespace {

@@ -21,8 +21,8 @@ SettingsGroup {
         id: editor
         TextArea {
             objectName: "noteEditor"
-            Layout.fillWidth: true
-            Layout.minimumHeight: 90
+            // A Loader holds the editor, so its height is its own: never below 90.
+            implicitHeight: Math.max(90, contentHeight + topPadding + bottomPadding)
             leftPadding: 14
             rightPadding: 14
             topPadding: 9

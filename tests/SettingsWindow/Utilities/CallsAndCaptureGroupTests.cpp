@@ -303,6 +303,7 @@ TEST_F(GroupViews, noteEditorWritesEveryChangeAndClearEmptiesIt)
     QQuickItem *editor = findItem(notes.get(), u"noteEditor"_s);
     QQuickItem *clear = findItem(notes.get(), u"clearNoteButton"_s);
     ASSERT_TRUE(editor && clear);
+    EXPECT_GE(editor->height(), 90);
     editor->setProperty("text", u"milk"_s);
     EXPECT_EQ(capture->note(), u"milk"_s);
     EXPECT_EQ(defaults.string(u"utilities.quickNote"_s), std::optional<QString>(u"milk"_s));

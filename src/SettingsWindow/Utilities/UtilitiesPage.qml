@@ -69,9 +69,13 @@ ColumnLayout {
         "clipboard-shelf": clipboardShelf,
         "calendar": calendar,
         "weather": weather,
+        "quick-notes": quickNotes,
+        "reminders": reminders,
+        "shortcuts": shortcuts,
         "network-monitor": network,
         "screen-recorder": recorder,
         "audio-control": audio,
+        "call-detection": calls,
         "brightness-control": brightness,
         "ai-token-tracker": aiUsage
     })
@@ -94,9 +98,13 @@ ColumnLayout {
     Component { id: clipboardShelf; ClipboardShelfGroup {} }
     Component { id: calendar; CalendarGroup {} }
     Component { id: weather; WeatherGroup {} }
+    Component { id: quickNotes; QuickNotesGroup {} }
+    Component { id: reminders; RemindersGroup {} }
+    Component { id: shortcuts; ShortcutsGroup {} }
     Component { id: network; NetworkGroup {} }
     Component { id: recorder; ScreenRecorderGroup { pageModel: utilitiesModel } }
     Component { id: audio; AudioGroup {} }
+    Component { id: calls; CallsGroup {} }
     Component { id: brightness; BrightnessGroup {} }
     Component { id: aiUsage; AIUsageGroup {} }
 

@@ -75,6 +75,8 @@ public:
 
     bool autoPauseMedia() const;
     bool autoResumeMedia() const;
+    // Where the switches live; the settings page writes them there itself.
+    DefaultsStore &defaults() const { return m_services.defaults; }
     void setAutoPauseMedia(bool on);
     void setAutoResumeMedia(bool on);
 

@@ -94,14 +94,15 @@ TEST(UtilitiesPageGroups, fixedOrderWithCaptions)
         ids << group.id;
     EXPECT_EQ(ids, (QStringList{u"resting-island"_s, u"main-section-tools"_s, u"island-sections"_s, u"everyday"_s,
                                 u"system-monitor"_s, u"battery-details"_s, u"fan-monitor"_s,
-                                u"media-controls"_s, u"clipboard-shelf"_s, u"calendar"_s, u"weather"_s, u"network-monitor"_s,
-                                u"screen-recorder"_s, u"audio-control"_s,
+                                u"media-controls"_s, u"clipboard-shelf"_s, u"calendar"_s, u"weather"_s,
+                                u"quick-notes"_s, u"reminders"_s, u"shortcuts"_s, u"network-monitor"_s,
+                                u"screen-recorder"_s, u"audio-control"_s, u"call-detection"_s,
                                 u"brightness-control"_s, u"ai-token-tracker"_s}));
-    // Only the first three and the last two carry a caption.
+    // Only the first three and the last three carry a caption.
     for (const auto &group : groups) {
         SCOPED_TRACE(group.id.toStdString());
         const bool captioned = QStringList{u"resting-island"_s, u"main-section-tools"_s, u"island-sections"_s,
-                                           u"brightness-control"_s, u"ai-token-tracker"_s}
+                                           u"call-detection"_s, u"brightness-control"_s, u"ai-token-tracker"_s}
                                    .contains(group.id);
         EXPECT_EQ(!group.caption.isEmpty(), captioned);
         EXPECT_FALSE(group.title.isEmpty());

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.SettingsWindow.Utilities
+
+// Call and meeting detection: its three switches and a simulated call for trying the call HUD.
+SettingsGroup {
+    id: root
+
+    readonly property CallsGroupModel calls: CallsGroupModel {}
+
+    KeyedRows {
+        keys: root.calls.rows()
+        rows: ({ enabled: enabledRow, autoPause: autoPauseRow, autoResume: autoResumeRow, testCall: testCallRow })
+    }
+
+    Component {
+        id: enabledRow
+        SettingsRowContent {
+            title: "Active Call Detection"
+            subtitle: "Scan CoreAudio hardware to monitor incoming and ongoing calls."
+            icon: "phone.bubble.left.fill"
+            iconGradient: AppleGradients.emerald
+            BrimletToggle {
+                objectName: "callDetectionToggle"
+                isOn: root.calls.isEnabled
+                onEdited: (value) => root.calls.isEnabled = value
+            }
+        }
+    }
+    Component {
+        id: autoPauseRow
+        SettingsRowContent {
+            title: "Auto-pause media during calls"
+            subtitle: "Automatically pause active music/video when a call begins."
+            icon: "pause.circle.fill"
+            iconGradient: AppleGradients.orange
+            BrimletToggle {
+                objectName: "autoPauseToggle"
+                isOn: root.calls.autoPauseMedia
+                onEdited: (value) => root.calls.autoPauseMedia = value
+            }
+        }
+    }
+    Component {
+        id: autoResumeRow
+        SettingsRowContent {
+            title: "Auto-resume media after call"
+            subtitle: "Resume playback when the call ends if Brimlet paused it."
+            icon: "play.circle.fill"
+            iconGradient: AppleGradients.green
+            BrimletToggle {
+                objectName: "autoResumeToggle"
+                isOn: root.calls.autoResumeMedia
+                onEdited: (value) => root.calls.autoResumeMedia = value
+            }
+        }
+    }
+    Component {
+        id: testCallRow
+        SettingsRowContent {
+            title: "Test Call HUD"
+            subtitle: root.calls.testCallSubtitle
+            icon: "waveform.badge.mic"
+            iconGradient: AppleGradients.purple
+            AccentButton {
+                objectName: "testCallButton"
+                title: root.calls.testCallButtonTitle
+                tint: root.calls.isCallActive ? "#ff3b30" : BrimletTheme.accent
+                onClicked: root.calls.toggleTestCall()
+            }
+        }
+    }
+}

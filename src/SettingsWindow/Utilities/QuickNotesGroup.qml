@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brimlet.Controls
+import Brimlet.Utilities.Capture
+import Brimlet.SettingsWindow.Utilities
+
+// The island's quick note, saved by the store as it is typed.
+SettingsGroup {
+    id: root
+
+    readonly property QuickCaptureStore store: QuickCaptureStore
+
+    KeyedRows {
+        keys: ["editor", "hint"]
+        dividersUnderText: false
+        rows: ({ editor: editor, hint: hint })
+    }
+
+    Component {
+        id: editor
+        TextArea {
+            objectName: "noteEditor"
+            // A Loader holds the editor, so its height is its own: never below 90.
+            implicitHeight: Math.max(90, contentHeight + topPadding + bottomPadding)
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 9
+            bottomPadding: 9
+            text: root.store ? root.store.note : ""
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            font: SettingsMetrics.systemFont(12)
+            color: SettingsMetrics.textPrimary
+            background: null
+            // Every edit reaches the store, which saves it; the store's own changes come back in.
+            onTextChanged: if (root.store && text !== root.store.note) root.store.note = text
+        }
+    }
+    Component {
+        id: hint
+        ColumnLayout {
+            spacing: 0
+            RowLayout {
+                spacing: 6
+                Layout.fillWidth: true
+                Layout.leftMargin: 14
+                Layout.rightMargin: 14
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                SymbolImage {
+                    name: "checkmark.icloud"
+                    size: 10
+                    color: SettingsMetrics.textTertiary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Saved on this Mac automatically"
+                    textFormat: Text.PlainText
+                    font: SettingsMetrics.systemFont(10)
+                    color: SettingsMetrics.textTertiary
+                }
+                AbstractButton {
+                    objectName: "clearNoteButton"
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: "Clear"
+                    contentItem: Text {
+                        text: "Clear"
+                        textFormat: Text.PlainText
+                        font: SettingsMetrics.systemFont(11)
+                        color: BrimletTheme.accent
+                    }
+                    background: null
+                    onClicked: if (root.store) root.store.note = ""
+                }
+            }
+        }
+    }
+}

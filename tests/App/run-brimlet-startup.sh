@@ -28,7 +28,7 @@ if [ "${BRIMLET_STARTUP_INSIDE:-}" != 1 ]; then
   }
   trap cleanup EXIT
   exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   poll 100 test -s "$scratch/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$scratch/display")"

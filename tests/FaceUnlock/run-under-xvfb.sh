@@ -14,7 +14,7 @@ export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
 # Xvfb picks a free display and writes its number to the pipe.
 mkfifo "$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/displayfd" >/dev/null 2>&1 &
 xvfb=$!
 read -r display <"$scratch/displayfd"
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb BRIMLET_XVFB=1

@@ -201,14 +201,14 @@ TEST_F(IslandViewTest, contentAndTitleFollowTheRuntime)
     EXPECT_EQ(model.title(), u"Controls"_s);
 }
 
-TEST_F(IslandViewTest, sectionWithoutPanelShowsItsDescription)
+TEST_F(IslandViewTest, theSelectedSectionShowsItsPanel)
 {
     enableAll();
     UtilityIslandModel model;
     runtime.setSelectedSection(u"screenshot"_s);
     EXPECT_EQ(model.sectionPanelUrl(), QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml"_s));
     runtime.setSelectedSection(u"quick-notes"_s);
-    EXPECT_TRUE(model.sectionPanelUrl().isEmpty());
+    EXPECT_EQ(model.sectionPanelUrl(), QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s));
     EXPECT_EQ(model.sectionDescription(), IslandSectionDefinition::find(u"quick-notes"_s)->subtitle);
 }
 

@@ -12,7 +12,7 @@ if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
   scratch="$(mktemp -d)"
   trap 'kill ${xvfb_pid:-0} 2>/dev/null || true; rm -rf "$scratch"' EXIT
   exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$scratch/display")"

@@ -1,7 +1,7 @@
 #include "ArcFaceEmbedder.h"
 
 #include "ArcFaceEmbedderError.h"
-#include "DepthwiseConvolution.h"
+#include "ConvolutionLayers.h"
 #include "FaceEmbedding.h"
 #include "OpenCvImage.h"
 
@@ -41,7 +41,7 @@ ArcFaceEmbedder::ArcFaceEmbedder(const QStringList &modelFolders)
         throw ArcFaceEmbedderError::modelNotFound();
 
     auto model = std::make_unique<Model>();
-    DepthwiseConvolution::useForNetworks();
+    ConvolutionLayers::useForNetworks();
     try {
         model->net = cv::dnn::readNetFromONNX(m_modelPath.toStdString());
     } catch (const cv::Exception &error) {

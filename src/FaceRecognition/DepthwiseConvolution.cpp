@@ -6,7 +6,6 @@
 #include <opencv2/dnn/layer.hpp>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 namespace DepthwiseConvolution {
@@ -129,28 +128,6 @@ private:
     cv::Ptr<cv::dnn::ActivationLayer> m_activation;
 };
 
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    cv::Ptr<cv::dnn::BaseConvolutionLayer> own = cv::dnn::ConvolutionLayer::create(params);
-    const cv::Mat weights = params.blobs.empty() ? cv::Mat() : params.blobs[0];
-    const bool depthwise3x3 = weights.dims == 4 && weights.type() == CV_32F && weights.size[1] == 1
-        && weights.size[2] == 3 && weights.size[3] == 3 && params.get<int>("group", 1) == weights.size[0]
-        && own->kernel_size == std::vector<size_t>{3, 3} && own->dilations == std::vector<size_t>{1, 1}
-        && own->strides.size() == 2 && own->strides[0] == own->strides[1] && own->strides[0] >= 1
-        && own->strides[0] <= 2 && own->pads_begin.size() == 2 && own->pads_end.size() == 2
-        && (own->padMode.empty()) && params.blobs.size() <= 2
-        && (params.blobs.size() < 2 || int(params.blobs[1].total()) == weights.size[0]);
-    if (!depthwise3x3)
-        return own;
-    Shape shape;
-    shape.stride = int(own->strides[0]);
-    shape.padTop = int(own->pads_begin[0]);
-    shape.padLeft = int(own->pads_begin[1]);
-    shape.padBottom = int(own->pads_end[0]);
-    shape.padRight = int(own->pads_end[1]);
-    return cv::makePtr<Layer>(params, shape);
-}
-
 } // namespace
 
 cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape)
@@ -160,28 +137,25 @@ cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
     return output;
 }
 
-namespace {
-std::mutex s_registration;
-bool s_registered = false;
-} // namespace
-
-void useForNetworks()
+cv::Ptr<cv::dnn::Layer> makeLayer(const cv::dnn::LayerParams &params, const cv::dnn::BaseConvolutionLayer &own)
 {
-    std::lock_guard lock(s_registration);
-    if (s_registered)
-        return;
-    // Stacked over OpenCV's own convolution, which it still creates for every other kind.
-    cv::dnn::LayerFactory::registerLayer("Convolution", create);
-    s_registered = true;
-}
-
-void stopUsingForNetworks()
-{
-    std::lock_guard lock(s_registration);
-    if (!s_registered)
-        return;
-    cv::dnn::LayerFactory::unregisterLayer("Convolution");
-    s_registered = false;
+    const cv::Mat weights = params.blobs.empty() ? cv::Mat() : params.blobs[0];
+    const bool depthwise3x3 = weights.dims == 4 && weights.type() == CV_32F && weights.size[1] == 1
+        && weights.size[2] == 3 && weights.size[3] == 3 && params.get<int>("group", 1) == weights.size[0]
+        && own.kernel_size == std::vector<size_t>{3, 3} && own.dilations == std::vector<size_t>{1, 1}
+        && own.strides.size() == 2 && own.strides[0] == own.strides[1] && own.strides[0] >= 1
+        && own.strides[0] <= 2 && own.pads_begin.size() == 2 && own.pads_end.size() == 2
+        && (own.padMode.empty()) && params.blobs.size() <= 2
+        && (params.blobs.size() < 2 || int(params.blobs[1].total()) == weights.size[0]);
+    if (!depthwise3x3)
+        return {};
+    Shape shape;
+    shape.stride = int(own.strides[0]);
+    shape.padTop = int(own.pads_begin[0]);
+    shape.padLeft = int(own.pads_begin[1]);
+    shape.padBottom = int(own.pads_end[0]);
+    shape.padRight = int(own.pads_end[1]);
+    return cv::makePtr<Layer>(params, shape);
 }
 
 } // namespace DepthwiseConvolution

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <opencv2/core/mat.hpp>
+#include <opencv2/dnn/all_layers.hpp>
+#include <opencv2/dnn/dnn.hpp>
 
 // A 3 x 3 depthwise convolution (one filter per channel) for OpenCV's DNN module, whose own takes
 // about a third of the face embedding's time on one core for a tenth of its arithmetic.
@@ -15,10 +17,8 @@ struct Shape {
 // N x C x OH x OW with OH = (H + padTop + padBottom - 3) / stride + 1, likewise OW.
 cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape);
 
-// Makes networks loaded from now on use it for their 3 x 3 depthwise convolutions (every other
-// convolution stays OpenCV's). Process-wide and idempotent; thread-safe.
-void useForNetworks();
-// Networks loaded from now on use OpenCV's own again (to compare the two).
-void stopUsingForNetworks();
+// The layer for the convolution `own` (OpenCV's, made from `params`) when it is a 3 x 3
+// depthwise one of stride 1 or 2; null otherwise.
+cv::Ptr<cv::dnn::Layer> makeLayer(const cv::dnn::LayerParams &params, const cv::dnn::BaseConvolutionLayer &own);
 
 } // namespace DepthwiseConvolution

@@ -1,6 +1,6 @@
 #include "ArcFaceEmbedder.h"
 #include "CaptureQuality.h"
-#include "DepthwiseConvolution.h"
+#include "ConvolutionLayers.h"
 #include "FaceAligner.h"
 #include "FaceDetector.h"
 #include "FaceLandmarkDetector.h"
@@ -387,15 +387,15 @@ TEST(FaceModels, realModelTellsThePeopleApart)
     }
 }
 
-// The embedding network gives the same output with the program's depthwise convolution as with
+// The embedding network gives the same output with the program's own convolutions as with
 // OpenCV's own, for every fixture face.
-TEST(FaceModels, depthwiseConvolutionLeavesTheEmbeddingNetworkUnchanged)
+TEST(FaceModels, ownConvolutionsLeaveTheEmbeddingNetworkUnchanged)
 {
     const ArcFaceEmbedder embedder;
     const std::string model = embedder.modelPath().toStdString();
-    DepthwiseConvolution::stopUsingForNetworks();
+    ConvolutionLayers::stopUsingForNetworks();
     cv::dnn::Net own = cv::dnn::readNetFromONNX(model);
-    DepthwiseConvolution::useForNetworks();
+    ConvolutionLayers::useForNetworks();
     cv::dnn::Net ours = cv::dnn::readNetFromONNX(model);
     for (const QString &person : people) {
         for (const QString &path : photosOf(person)) {

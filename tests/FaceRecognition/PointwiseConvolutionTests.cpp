@@ -1,0 +1,95 @@
+#include "PointwiseConvolution.h"
+
+#include <opencv2/core.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every output value summed in double over the input channels.
+cv::Mat reference(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias)
+{
+    const int batches = input.size[0], channels = input.size[1], height = input.size[2], width = input.size[3];
+    const int outChannels = weights.size[0];
+    const int size[] = {batches, outChannels, height, width};
+    cv::Mat output(4, size, CV_32F);
+    const int pixels = height * width;
+    for (int n = 0; n < batches; ++n)
+        for (int k = 0; k < outChannels; ++k)
+            for (int p = 0; p < pixels; ++p) {
+                double sum = bias.empty() ? 0.0 : bias.at<float>(k);
+                for (int c = 0; c < channels; ++c)
+                    sum += double(weights.ptr<float>(k)[c]) * input.ptr<float>(n, c)[p];
+                output.ptr<float>(n, k)[p] = float(sum);
+            }
+    return output;
+}
+
+} // namespace
+
+TEST(PointwiseConvolution, equalsTheSumOverInputChannelsAtEachPixel)
+{
+    struct Row {
+        const char *tag;
+        int batches, channels, outChannels, height, width;
+        bool bias;
+    } rows[] = {
+        {"the model's first expansion", 1, 64, 128, 56, 56, true},
+        {"output channels not a whole block", 1, 7, 37, 5, 3, true},
+        {"one pixel", 1, 512, 512, 1, 1, false},
+        {"one input channel", 1, 1, 4, 9, 11, true},
+        {"two images", 2, 12, 20, 6, 6, true},
+    };
+    cv::RNG rng(11);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const int inputSize[] = {row.batches, row.channels, row.height, row.width};
+        cv::Mat input(4, inputSize, CV_32F);
+        rng.fill(input, cv::RNG::UNIFORM, -1, 1);
+        const int weightSize[] = {row.outChannels, row.channels, 1, 1};
+        cv::Mat weights(4, weightSize, CV_32F);
+        rng.fill(weights, cv::RNG::UNIFORM, -1, 1);
+        cv::Mat bias;
+        if (row.bias) {
+            bias.create(row.outChannels, 1, CV_32F);
+            rng.fill(bias, cv::RNG::UNIFORM, -1, 1);
+        }
+        const cv::Mat got = PointwiseConvolution::apply(input, weights, bias);
+        const cv::Mat expected = reference(input, weights, bias);
+        ASSERT_EQ(got.dims, 4);
+        for (int d = 0; d < 4; ++d)
+            ASSERT_EQ(got.size[d], expected.size[d]) << "dimension " << d;
+        EXPECT_LT(cv::norm(got, expected, cv::NORM_INF), 1e-4);
+    }
+}
+
+// Only plain 1 x 1 convolutions are taken; OpenCV keeps strided, padded and grouped ones.
+TEST(PointwiseConvolution, takesOnlyPlainOneByOneConvolutions)
+{
+    struct Row {
+        const char *tag;
+        int kernel, stride, pad, group, inChannels;
+        bool taken;
+    } rows[] = {
+        {"plain", 1, 1, 0, 1, 8, true},
+        {"strided", 1, 2, 0, 1, 8, false},
+        {"padded", 1, 1, 1, 1, 8, false},
+        {"grouped", 1, 1, 0, 2, 4, false},
+        {"3 x 3", 3, 1, 1, 1, 8, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        cv::dnn::LayerParams params;
+        params.type = "Convolution";
+        params.set("kernel_size", row.kernel);
+        params.set("stride", row.stride);
+        params.set("pad", row.pad);
+        params.set("group", row.group);
+        params.set("num_output", 8);
+        params.set("bias_term", false);
+        const int weightSize[] = {8, row.inChannels, row.kernel, row.kernel};
+        params.blobs.push_back(cv::Mat(4, weightSize, CV_32F, cv::Scalar(0.5)));
+        const cv::Ptr<cv::dnn::BaseConvolutionLayer> own = cv::dnn::ConvolutionLayer::create(params);
+        EXPECT_EQ(bool(PointwiseConvolution::makeLayer(params, *own)), row.taken);
+    }
+}

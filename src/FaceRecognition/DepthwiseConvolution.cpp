@@ -1,5 +1,8 @@
 #include "DepthwiseConvolution.h"
 
+#include "ChannelActivation.h"
+#include "CpuDispatch.h"
+
 #include <opencv2/core/utility.hpp>
 #include <opencv2/dnn.hpp>
 #include <opencv2/dnn/all_layers.hpp>
@@ -17,11 +20,49 @@ int outputSide(int side, int padBefore, int padAfter, int stride)
     return (side + padBefore + padAfter - 3) / stride + 1;
 }
 
-// One channel: the plane copied into a zero border first, so the inner loop has no bounds checks.
+// Three padded rows filtered in one run: r[i] for i < count from rows p, p + rowStride and
+// p + 2 * rowStride.
+[[gnu::always_inline]] inline void runBody(const float *__restrict p, size_t rowStride, int count,
+                                           const float *__restrict k, float *__restrict r)
+{
+    const float *p1 = p + rowStride;
+    const float *p2 = p1 + rowStride;
+    const float k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6], k7 = k[7], k8 = k[8];
+    for (int i = 0; i < count; ++i)
+        r[i] = k0 * p[i] + k1 * p[i + 1] + k2 * p[i + 2] + k3 * p1[i] + k4 * p1[i + 1] + k5 * p1[i + 2]
+            + k6 * p2[i] + k7 * p2[i + 1] + k8 * p2[i + 2];
+}
+
+BRIMLET_TARGET_AVX512 void runAvx512(const float *p, size_t rowStride, int count, const float *k, float *r)
+{
+    runBody(p, rowStride, count, k, r);
+}
+
+BRIMLET_TARGET_AVX2 void runAvx2(const float *p, size_t rowStride, int count, const float *k, float *r)
+{
+    runBody(p, rowStride, count, k, r);
+}
+
+void run(const float *p, size_t rowStride, int count, const float *k, float *r)
+{
+    switch (widestCpuLevel()) {
+    case CpuLevel::avx512:
+        return runAvx512(p, rowStride, count, k, r);
+    case CpuLevel::avx2:
+        return runAvx2(p, rowStride, count, k, r);
+    case CpuLevel::baseline:
+        break;
+    }
+    runBody(p, rowStride, count, k, r);
+}
+
+// One channel: the plane copied into a zero border first, so the filter has no bounds checks.
 // At stride 1 every position of the padded rows is computed in one long run (the few past each
-// row's end are dropped): planes of 7 or 14 columns would leave vector units mostly idle.
-void channel(const float *in, int height, int width, const float *k, float bias, const Shape &shape, float *out,
-             int outHeight, int outWidth, std::vector<float> &padded, std::vector<float> &rows)
+// row's end are dropped): planes of 7 or 14 columns would leave vector units mostly idle. At
+// stride 2 each output row is the stride-1 run over its three rows with every other value kept:
+// twice the arithmetic, but in vector lanes rather than one value at a time.
+void channel(const float *in, int height, int width, const float *k, const Shape &shape, float *out, int outHeight,
+             int outWidth, std::vector<float> &padded, std::vector<float> &rows)
 {
     const int s = shape.stride;
     const int paddedWidth = std::max(width + shape.padLeft + shape.padRight, (outWidth - 1) * s + 3);
@@ -36,30 +77,24 @@ void channel(const float *in, int height, int width, const float *k, float bias,
         const int count = outHeight * paddedWidth;
         rows.resize(size_t(count));
         float *r = rows.data();
-        const float *p1 = p + paddedWidth;
-        const float *p2 = p1 + paddedWidth;
-        for (int i = 0; i < count; ++i)
-            r[i] = bias + k[0] * p[i] + k[1] * p[i + 1] + k[2] * p[i + 2] + k[3] * p1[i] + k[4] * p1[i + 1]
-                + k[5] * p1[i + 2] + k[6] * p2[i] + k[7] * p2[i + 1] + k[8] * p2[i + 2];
+        run(p, size_t(paddedWidth), count, k, r);
         for (int oy = 0; oy < outHeight; ++oy)
             std::copy(r + size_t(oy) * paddedWidth, r + size_t(oy) * paddedWidth + outWidth, out + size_t(oy) * outWidth);
         return;
     }
+    const int count = (outWidth - 1) * s + 1;
+    rows.resize(size_t(count));
+    float *r = rows.data();
     for (int oy = 0; oy < outHeight; ++oy) {
-        const float *r0 = p + size_t(oy * s) * paddedWidth;
-        const float *r1 = r0 + paddedWidth;
-        const float *r2 = r1 + paddedWidth;
+        run(p + size_t(oy * s) * paddedWidth, size_t(paddedWidth), count, k, r);
         float *o = out + size_t(oy) * outWidth;
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const int x = ox * s;
-            o[ox] = bias + k[0] * r0[x] + k[1] * r0[x + 1] + k[2] * r0[x + 2] + k[3] * r1[x] + k[4] * r1[x + 1]
-                + k[5] * r1[x + 2] + k[6] * r2[x] + k[7] * r2[x + 1] + k[8] * r2[x + 2];
-        }
+        for (int ox = 0; ox < outWidth; ++ox)
+            o[ox] = r[ox * s];
     }
 }
 
 void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape,
-             const cv::dnn::ActivationLayer *activation, cv::Mat &output)
+             const ChannelActivation &activation, cv::Mat &output)
 {
     CV_Assert(input.dims == 4 && input.type() == CV_32F && input.isContinuous());
     CV_Assert(weights.type() == CV_32F && int(weights.total()) == input.size[1] * 9 && weights.isContinuous());
@@ -83,10 +118,9 @@ void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
         for (int i = range.start; i < range.end; ++i) {
             const int c = i % channels;
             float *plane = out + size_t(i) * outPlane;
-            channel(in + size_t(i) * height * width, height, width, k + size_t(c) * 9, b ? b[c] : 0.0f, shape, plane,
-                    outHeight, outWidth, padded, rows);
-            if (activation)
-                activation->forwardSlice(plane, plane, int(outPlane), outPlane, c, c + 1);
+            channel(in + size_t(i) * height * width, height, width, k + size_t(c) * 9, shape, plane, outHeight,
+                    outWidth, padded, rows);
+            activation.apply(plane, int(outPlane), c, b ? b[c] : 0.0f);
         }
     });
 }
@@ -110,7 +144,7 @@ public:
     // The activation that follows (PReLU in the face model) runs on each plane as it is made.
     bool setActivation(const cv::Ptr<cv::dnn::ActivationLayer> &layer) override
     {
-        m_activation = layer;
+        m_activation = ChannelActivation(layer);
         return bool(layer);
     }
 
@@ -120,12 +154,12 @@ public:
         std::vector<cv::Mat> outputs;
         inputsArray.getMatVector(inputs);
         outputsArray.getMatVector(outputs);
-        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_shape, m_activation.get(), outputs.at(0));
+        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_shape, m_activation, outputs.at(0));
     }
 
 private:
     Shape m_shape;
-    cv::Ptr<cv::dnn::ActivationLayer> m_activation;
+    ChannelActivation m_activation;
 };
 
 } // namespace
@@ -133,7 +167,7 @@ private:
 cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const Shape &shape)
 {
     cv::Mat output;
-    convolve(input, weights, bias, shape, nullptr, output);
+    convolve(input, weights, bias, shape, ChannelActivation(), output);
     return output;
 }
 

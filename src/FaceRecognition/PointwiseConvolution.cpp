@@ -1,5 +1,7 @@
 #include "PointwiseConvolution.h"
 
+#include "ChannelActivation.h"
+
 #include <opencv2/core/utility.hpp>
 #include <opencv2/dnn.hpp>
 #include <opencv2/dnn/all_layers.hpp>
@@ -13,8 +15,8 @@ namespace PointwiseConvolution {
 
 namespace {
 
-void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
-              const cv::dnn::ActivationLayer *activation, cv::Mat &output)
+void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const ChannelActivation &activation,
+              cv::Mat &output)
 {
     CV_Assert(input.dims == 4 && input.type() == CV_32F && input.isContinuous());
     CV_Assert(weights.type() == CV_32F && weights.isContinuous() && weights.size[0] > 0
@@ -43,14 +45,8 @@ void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
                 cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, last - first, pixels, channels, 1.0f,
                             w + size_t(first) * channels, channels, in, pixels, 0.0f, out + size_t(first) * pixels,
                             pixels);
-                for (int c = first; c < last; ++c) {
-                    float *plane = out + size_t(c) * pixels;
-                    if (b)
-                        for (int i = 0; i < pixels; ++i)
-                            plane[i] += b[c];
-                    if (activation)
-                        activation->forwardSlice(plane, plane, pixels, size_t(pixels), c, c + 1);
-                }
+                for (int c = first; c < last; ++c)
+                    activation.apply(out + size_t(c) * pixels, pixels, c, b ? b[c] : 0.0f);
             },
             cv::getNumThreads());
     }
@@ -74,7 +70,7 @@ public:
     // The activation that follows (PReLU in the face model) runs on each plane as it is made.
     bool setActivation(const cv::Ptr<cv::dnn::ActivationLayer> &layer) override
     {
-        m_activation = layer;
+        m_activation = ChannelActivation(layer);
         return bool(layer);
     }
 
@@ -84,11 +80,11 @@ public:
         std::vector<cv::Mat> outputs;
         inputsArray.getMatVector(inputs);
         outputsArray.getMatVector(outputs);
-        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_activation.get(), outputs.at(0));
+        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_activation, outputs.at(0));
     }
 
 private:
-    cv::Ptr<cv::dnn::ActivationLayer> m_activation;
+    ChannelActivation m_activation;
 };
 
 } // namespace
@@ -96,7 +92,7 @@ private:
 cv::Mat apply(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias)
 {
     cv::Mat output;
-    convolve(input, weights, bias, nullptr, output);
+    convolve(input, weights, bias, ChannelActivation(), output);
     return output;
 }
 

@@ -35,6 +35,10 @@ std::optional<GlareSample> extract(const cv::Mat &faceCrop)
         const cv::Vec4b *row = bgra.ptr<cv::Vec4b>(y);
         const int cellRow = std::min(7, y * 8 / height);
         for (int x = 0; x < width; ++x) {
+            // Luma never exceeds the brightest channel, and premultiplying only darkens: most
+            // pixels end here on integer compares.
+            if (row[x][0] < 235 && row[x][1] < 235 && row[x][2] < 235)
+                continue;
             // Premultiplied, as drawn into an RGBA bitmap: translucent pixels darken (an opaque
             // one, a camera's every pixel, is its own premultiplied value).
             float b = row[x][0];

@@ -61,8 +61,13 @@ double overlapOverUnion(const cv::Rect2d &a, const cv::Rect2d &b)
 std::optional<Candidate> qualify(const std::vector<cv::Point> &contour, const cv::Mat &edgeBand,
                                  const RectangleDetectionRequest &request, double imageShortSide)
 {
+    // The outline's corners lie on the contour, so its perimeter (at least four times its shorter
+    // side) is no longer than the contour: short contours, most of a busy scene's, end here.
+    const double contourLength = cv::arcLength(contour, true);
+    if (contourLength < 4 * request.minimumSize * imageShortSide)
+        return std::nullopt;
     std::vector<cv::Point> polygon;
-    cv::approxPolyDP(contour, polygon, 0.02 * cv::arcLength(contour, true), true);
+    cv::approxPolyDP(contour, polygon, 0.02 * contourLength, true);
     if (polygon.size() != 4 || !cv::isContourConvex(polygon))
         return std::nullopt;
     Candidate candidate;

@@ -125,11 +125,10 @@ void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
     });
 }
 
-class Layer final : public cv::dnn::Layer {
+class Layer final : public OwnConvolutionLayer {
 public:
-    Layer(const cv::dnn::LayerParams &params, const Shape &shape) : cv::dnn::Layer(params), m_shape(shape)
+    Layer(const cv::dnn::LayerParams &params, const Shape &shape) : OwnConvolutionLayer(params), m_shape(shape)
     {
-        blobs = params.blobs;
     }
 
     bool getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int, std::vector<cv::dnn::MatShape> &outputs,
@@ -141,25 +140,15 @@ public:
         return false;
     }
 
-    // The activation that follows (PReLU in the face model) runs on each plane as it is made.
-    bool setActivation(const cv::Ptr<cv::dnn::ActivationLayer> &layer) override
+protected:
+    void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const ChannelActivation &activation,
+                  cv::Mat &output) const override
     {
-        m_activation = ChannelActivation(layer);
-        return bool(layer);
-    }
-
-    void forward(cv::InputArrayOfArrays inputsArray, cv::OutputArrayOfArrays outputsArray, cv::OutputArrayOfArrays) override
-    {
-        std::vector<cv::Mat> inputs;
-        std::vector<cv::Mat> outputs;
-        inputsArray.getMatVector(inputs);
-        outputsArray.getMatVector(outputs);
-        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_shape, m_activation, outputs.at(0));
+        DepthwiseConvolution::convolve(input, weights, bias, m_shape, activation, output);
     }
 
 private:
     Shape m_shape;
-    ChannelActivation m_activation;
 };
 
 } // namespace

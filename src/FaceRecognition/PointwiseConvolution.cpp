@@ -52,12 +52,9 @@ void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias,
     }
 }
 
-class Layer final : public cv::dnn::Layer {
+class Layer final : public OwnConvolutionLayer {
 public:
-    explicit Layer(const cv::dnn::LayerParams &params) : cv::dnn::Layer(params)
-    {
-        blobs = params.blobs;
-    }
+    using OwnConvolutionLayer::OwnConvolutionLayer;
 
     bool getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int, std::vector<cv::dnn::MatShape> &outputs,
                          std::vector<cv::dnn::MatShape> &) const override
@@ -67,24 +64,12 @@ public:
         return false;
     }
 
-    // The activation that follows (PReLU in the face model) runs on each plane as it is made.
-    bool setActivation(const cv::Ptr<cv::dnn::ActivationLayer> &layer) override
+protected:
+    void convolve(const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias, const ChannelActivation &activation,
+                  cv::Mat &output) const override
     {
-        m_activation = ChannelActivation(layer);
-        return bool(layer);
+        PointwiseConvolution::convolve(input, weights, bias, activation, output);
     }
-
-    void forward(cv::InputArrayOfArrays inputsArray, cv::OutputArrayOfArrays outputsArray, cv::OutputArrayOfArrays) override
-    {
-        std::vector<cv::Mat> inputs;
-        std::vector<cv::Mat> outputs;
-        inputsArray.getMatVector(inputs);
-        outputsArray.getMatVector(outputs);
-        convolve(inputs.at(0), blobs.at(0), blobs.size() > 1 ? blobs[1] : cv::Mat(), m_activation, outputs.at(0));
-    }
-
-private:
-    ChannelActivation m_activation;
 };
 
 } // namespace

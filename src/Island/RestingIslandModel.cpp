@@ -45,10 +45,10 @@ QString formatWithPattern(const char *pattern, const QDateTime &time)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-QDateTime dateAt(Instant instant)
+// The scheduler's instants count from boot: the clock shows the wall time, in the system's zone.
+QDateTime localWallTime(const Clock &clock)
 {
-    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(instant).count(),
-                                          QTimeZone::systemTimeZone());
+    return clock.wallNow().toTimeZone(QTimeZone::systemTimeZone());
 }
 } // namespace
 
@@ -63,7 +63,7 @@ RestingIslandModel::RestingIslandModel(IslandRuntime *runtime, MacUtilitiesStore
     , m_runtime(runtime)
     , m_utilities(utilities)
     , m_scheduler(scheduler)
-    , m_now(dateAt(scheduler.now()))
+    , m_now(localWallTime(scheduler.clock()))
 {
     reconnect();
     if (m_runtime)
@@ -102,7 +102,7 @@ void RestingIslandModel::readBattery()
 
 void RestingIslandModel::tickClock()
 {
-    m_now = dateAt(m_scheduler.now());
+    m_now = localWallTime(m_scheduler.clock());
     Q_EMIT clockChanged();
 }
 

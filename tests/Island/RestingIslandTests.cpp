@@ -219,6 +219,24 @@ TEST_F(RestingIslandTest, clockMovesEveryFifteenSeconds)
     EXPECT_EQ(ticks, 1);
 }
 
+// The clock reads the wall time, not the scheduler's instants (which count from boot).
+TEST_F(RestingIslandTest, clockShowsTheWallTimeInTheSystemZone)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Karachi");
+    clock.setWallTime(QDateTime(QDate(2026, 12, 14), QTime(10, 5), Qt::UTC));
+    RestingIslandModel model(&runtime, &utilities, scheduler);
+    EXPECT_EQ(model.clockTime(), u"3:05"_s);
+    EXPECT_EQ(model.clockSuffix(), RestingIslandModel::clockSuffix(QDateTime(QDate(2026, 1, 1), QTime(15, 0))));
+    clock.setWallTime(QDateTime(QDate(2026, 12, 14), QTime(19, 59, 50), Qt::UTC));
+    clock.advance(15s);
+    EXPECT_EQ(model.clockTime(), u"1:00"_s);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+}
+
 TEST_F(RestingIslandTest, contentForTheOverlayFollowsTheStores)
 {
     IslandRestingContent content(runtime);

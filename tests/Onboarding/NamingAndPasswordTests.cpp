@@ -339,6 +339,25 @@ TEST(PasswordStep, theFieldIsSensitiveAndClearedWhenItHandsOverAndWhenTheStepIsL
     EXPECT_EQ(field->property("text").toString(), QString());
 }
 
+TEST(PasswordStep, anEmptyFieldReportsItsOutcomeLikeAnyOtherRefusal)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nTextInput { echoMode: TextInput.Password }", QUrl());
+    std::unique_ptr<QObject> field(component.create());
+    ASSERT_TRUE(field) << qPrintable(component.errorString());
+
+    OnboardingRig rig;
+    auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
+    QSignalSpy finished(controller.get(), &OnboardingController::passwordSaveFinished);
+    controller->submitPasswordField(field.get());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_EQ(controller->passwordErrorText(), QStringLiteral("Enter a password."));
+    EXPECT_FALSE(controller->isSavingPassword());
+    EXPECT_EQ(controller->step(), Step::password);
+}
+
 TEST(PasswordStep, theCaptionDoesNotClaimTheProgramWorksOffline)
 {
     const QString note = OnboardingController::passwordStorageNote();

@@ -888,10 +888,9 @@ void OnboardingController::declineSecurityNotice()
 {
     if (m_isClosed || m_variant != Variant::postUpdateNotice)
         return;
-    // Closing first: the quit returns to an event loop that may still deliver queued work.
-    const std::function<void()> quit = m_quitApplication;
+    // The camera stops and the panel collapses before the application is asked to end.
     closeFlow();
-    quit();
+    m_quitApplication();
 }
 
 // MARK: setters

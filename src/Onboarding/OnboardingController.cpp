@@ -38,6 +38,14 @@ OnboardingStep initialStep(OnboardingController::Variant variant)
     return OnboardingStep::intro;
 }
 
+std::optional<CameraSourceDevice> deviceWithID(const QList<CameraSourceDevice> &devices, const QString &id)
+{
+    const auto found = std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.uniqueID == id; });
+    if (found == devices.end())
+        return std::nullopt;
+    return *found;
+}
+
 } // namespace
 
 OnboardingController::OnboardingController(const Services &services, Variant variant, EnrollmentTarget target,
@@ -54,6 +62,7 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     , m_presenter(services.presenter)
     , m_sweep(services.sweep)
     , m_minimumFaceWidth(services.minimumFaceWidth)
+    , m_quitApplication(services.quitApplication)
     , m_variant(variant)
     , m_target(std::move(target))
     , m_camera(services.makeCamera())
@@ -63,6 +72,8 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     m_camera->setParent(this);
     if (!m_minimumFaceWidth)
         m_minimumFaceWidth = [] { return 0.0f; };
+    if (!m_quitApplication)
+        m_quitApplication = [] { QCoreApplication::quit(); };
     if (!m_runInBackground) {
         m_pool = std::make_unique<QThreadPool>();
         m_runInBackground = [pool = m_pool.get()](QObject *context, std::function<void()> work,
@@ -88,7 +99,7 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     // The first step is the flow's starting point, not a move: no resume step is stored for it.
     m_step = initialStep(variant);
     if (m_step == OnboardingStep::enroll)
-        m_beginEnrollmentTask = m_scheduler.after(Duration::zero(), [this] { beginEnrollment(); });
+        scheduleBeginEnrollment();
 }
 
 OnboardingController::~OnboardingController()
@@ -209,7 +220,7 @@ void OnboardingController::advance()
         stopPermissionsPolling();
     switch (*next) {
     case OnboardingStep::enroll:
-        m_beginEnrollmentTask = m_scheduler.after(Duration::zero(), [this] { beginEnrollment(); });
+        scheduleBeginEnrollment();
         break;
     case OnboardingStep::permissions:
         startPermissionsPolling();
@@ -253,9 +264,7 @@ void OnboardingController::back()
             return;
         }
         resetEnrollmentState();
-        m_camera->stop();
-        if (m_sweep)
-            m_sweep->dismiss();
+        stopCapture();
         setStep(OnboardingStep::selectCamera);
         return;
     case OnboardingStep::intro:
@@ -279,12 +288,7 @@ void OnboardingController::back()
 void OnboardingController::closeFlow()
 {
     stopPermissionsPolling();
-    ++m_captureGeneration;
-    m_completionSequence.clear();
-    m_beginEnrollmentTask.cancel();
-    m_camera->stop();
-    if (m_sweep)
-        m_sweep->dismiss();
+    stopCapture();
     clearPasswordField();
     m_presenter.dismissOnboarding(this);
     m_isClosed = true;
@@ -303,6 +307,12 @@ void OnboardingController::scheduleCompletionDismiss()
             callback();
         }
     }));
+}
+
+void OnboardingController::completeFlow()
+{
+    moveTo(OnboardingStep::complete, NavDirection::forward);
+    scheduleCompletionDismiss();
 }
 
 // MARK: permissions
@@ -421,11 +431,7 @@ std::optional<CameraSourceDevice> OnboardingController::resolveSelectedCameraDev
     const QString chosen = m_settings.defaultCameraID();
     if (chosen.isEmpty())
         return defaultCameraDevice();
-    const QList<CameraSourceDevice> devices = m_camera->session().devices();
-    const auto found = std::find_if(devices.begin(), devices.end(), [&](const auto &d) { return d.uniqueID == chosen; });
-    if (found == devices.end())
-        return std::nullopt;
-    return *found;
+    return deviceWithID(m_camera->session().devices(), chosen);
 }
 
 void OnboardingController::applyDisplayPinForCameraSelection()
@@ -450,10 +456,8 @@ QString OnboardingController::cameraSelectionLabel() const
 {
     const QString chosen = m_settings.defaultCameraID();
     if (!chosen.isEmpty()) {
-        for (const CameraSourceDevice &device : m_cameraDevices) {
-            if (device.uniqueID == chosen)
-                return device.localizedName;
-        }
+        if (const auto device = deviceWithID(m_cameraDevices, chosen))
+            return device->localizedName;
     }
     if (const auto fallback = defaultCameraDevice())
         return fallback->localizedName + QStringLiteral(" (Default)");
@@ -461,6 +465,27 @@ QString OnboardingController::cameraSelectionLabel() const
 }
 
 // MARK: capture
+
+void OnboardingController::scheduleBeginEnrollment()
+{
+    m_beginEnrollmentTask = m_scheduler.after(Duration::zero(), [this] { beginEnrollment(); });
+}
+
+void OnboardingController::cancelPendingCapture()
+{
+    ++m_captureGeneration;
+    // A completion sequence still running would otherwise carry the flow on to naming.
+    m_completionSequence.clear();
+    m_beginEnrollmentTask.cancel();
+}
+
+void OnboardingController::stopCapture()
+{
+    cancelPendingCapture();
+    m_camera->stop();
+    if (m_sweep)
+        m_sweep->dismiss();
+}
 
 void OnboardingController::beginEnrollment()
 {
@@ -509,30 +534,20 @@ void OnboardingController::applyFrameOutcome(quint64 generation, const EnrollFra
         return;
     switch (outcome.kind) {
     case EnrollFrameOutcome::Kind::noFace:
-        setFaceDetected(false);
-        setCurrentAngles(std::nullopt, std::nullopt);
-        setIsTooFar(false);
-        setExcessiveTurn(std::nullopt);
-        resetHold();
+        showFrameWithoutAngles(false, false);
         return;
     case EnrollFrameOutcome::Kind::tooFar:
-        setFaceDetected(true);
-        setCurrentAngles(std::nullopt, std::nullopt);
-        setIsTooFar(true);
-        setExcessiveTurn(std::nullopt);
-        resetHold();
+        showFrameWithoutAngles(true, true);
         return;
     case EnrollFrameOutcome::Kind::ready:
         break;
     }
-    setFaceDetected(true);
-    setIsTooFar(false);
     if (!outcome.yaw || !outcome.pitch) {
-        setCurrentAngles(std::nullopt, std::nullopt);
-        setExcessiveTurn(std::nullopt);
-        resetHold();
+        showFrameWithoutAngles(true, false);
         return;
     }
+    setFaceDetected(true);
+    setIsTooFar(false);
     setCurrentAngles(outcome.yaw, outcome.pitch);
     const auto turn = Rules::excessiveTurnDirection(*outcome.yaw, *outcome.pitch);
     setExcessiveTurn(turn);
@@ -542,6 +557,15 @@ void OnboardingController::applyFrameOutcome(quint64 generation, const EnrollFra
     }
     if (const auto pose = EnrollmentPoses::fromIndex(m_currentPoseIndex))
         processMatchedEnrollFrame(outcome, *outcome.yaw, *outcome.pitch, *pose);
+}
+
+void OnboardingController::showFrameWithoutAngles(bool faceDetected, bool tooFar)
+{
+    setFaceDetected(faceDetected);
+    setCurrentAngles(std::nullopt, std::nullopt);
+    setIsTooFar(tooFar);
+    setExcessiveTurn(std::nullopt);
+    resetHold();
 }
 
 void OnboardingController::processMatchedEnrollFrame(const EnrollFrameOutcome &outcome, float yaw, float pitch,
@@ -604,10 +628,7 @@ void OnboardingController::finishEnrollment()
 
 void OnboardingController::resetEnrollmentState()
 {
-    ++m_captureGeneration;
-    // A completion sequence still running would otherwise carry the flow on to naming.
-    m_completionSequence.clear();
-    m_beginEnrollmentTask.cancel();
+    cancelPendingCapture();
     m_collectedSamples.clear();
     setNameError(std::nullopt);
     setCurrentPoseIndex(0);
@@ -700,18 +721,22 @@ SecureResult<std::optional<FaceIdentity>> OnboardingController::commitEnrollment
     return result;
 }
 
+std::optional<QString> OnboardingController::nameProblem(const QString &trimmedName) const
+{
+    if (trimmedName.isEmpty())
+        return FaceNameRules::emptyNameMessage();
+    if (FaceNameRules::isTaken(trimmedName, m_store.identities(), m_target.replacing))
+        return FaceNameRules::takenMessage(trimmedName);
+    return std::nullopt;
+}
+
 void OnboardingController::confirmName()
 {
     const QString name = FaceNameRules::trimmed(m_pendingName);
-    if (name.isEmpty()) {
-        setNameError(FaceNameRules::emptyNameMessage());
+    const std::optional<QString> problem = nameProblem(name);
+    setNameError(problem);
+    if (problem)
         return;
-    }
-    if (FaceNameRules::isTaken(name, m_store.identities(), m_target.replacing)) {
-        setNameError(FaceNameRules::takenMessage(name));
-        return;
-    }
-    setNameError(std::nullopt);
     if (m_variant == Variant::enrollmentOnly) {
         m_store.reloadIfUnlocked();
         const auto committed = commitEnrollment(name);
@@ -719,8 +744,7 @@ void OnboardingController::confirmName()
             setNameError(committed.error().description());
             return;
         }
-        moveTo(OnboardingStep::complete, NavDirection::forward);
-        scheduleCompletionDismiss();
+        completeFlow();
         return;
     }
     moveTo(OnboardingStep::password, NavDirection::forward);
@@ -738,8 +762,7 @@ void OnboardingController::finish(SecretBuffer password, std::function<void(bool
     }
     if (password.isEmpty()) {
         setPasswordError(QStringLiteral("Enter a password."));
-        if (done)
-            done(false);
+        endFinish(false, done);
         return;
     }
     setIsSavingPassword(true);
@@ -781,15 +804,11 @@ void OnboardingController::continueFinishAfterUnlock(SecretBuffer password, std:
 {
     m_store.reloadIfUnlocked();
     if (!m_collectedSamples.empty()) {
+        // The store may have changed while the password was checked.
         const QString name = FaceNameRules::trimmed(m_pendingName);
-        std::optional<QString> nameProblem;
-        if (name.isEmpty())
-            nameProblem = FaceNameRules::emptyNameMessage();
-        else if (FaceNameRules::isTaken(name, m_store.identities(), m_target.replacing))
-            nameProblem = FaceNameRules::takenMessage(name);
-        if (nameProblem) {
+        if (const std::optional<QString> problem = nameProblem(name)) {
             password.clear();
-            setNameError(nameProblem);
+            setNameError(problem);
             moveTo(OnboardingStep::name, NavDirection::backward);
             endFinish(false, done);
             return;
@@ -815,8 +834,7 @@ void OnboardingController::continueFinishAfterUnlock(SecretBuffer password, std:
                 return;
             }
             setPasswordError(std::nullopt);
-            moveTo(OnboardingStep::complete, NavDirection::forward);
-            scheduleCompletionDismiss();
+            completeFlow();
             endFinish(true, done);
         });
 }
@@ -861,128 +879,107 @@ void OnboardingController::skipFaceID()
     if (m_isClosed)
         return;
     stopPermissionsPolling();
-    ++m_captureGeneration;
-    m_completionSequence.clear();
-    m_beginEnrollmentTask.cancel();
-    m_camera->stop();
-    if (m_sweep)
-        m_sweep->dismiss();
+    stopCapture();
     m_settings.setIsFaceUnlockEnabled(false);
-    moveTo(OnboardingStep::complete, NavDirection::forward);
-    scheduleCompletionDismiss();
+    completeFlow();
+}
+
+void OnboardingController::declineSecurityNotice()
+{
+    if (m_isClosed || m_variant != Variant::postUpdateNotice)
+        return;
+    // The camera stops and the panel collapses before the application is asked to end.
+    closeFlow();
+    m_quitApplication();
 }
 
 // MARK: setters
 
-namespace {
-
+// Every property the views read: stored, and announced with the guidance that may depend on it.
 template <typename T>
-bool assignIfChanged(T &member, const T &value)
+void OnboardingController::assignAndNotify(T &member, const T &value, void (OnboardingController::*changed)())
 {
     if (member == value)
-        return false;
+        return;
     member = value;
-    return true;
-}
-
-} // namespace
-
-void OnboardingController::notifyChanged(void (OnboardingController::*signal)())
-{
-    Q_EMIT (this->*signal)();
+    Q_EMIT (this->*changed)();
     Q_EMIT captureGuidanceChanged();
 }
 
 void OnboardingController::setHasPlayedIntroSweep(bool value)
 {
-    if (assignIfChanged(m_hasPlayedIntroSweep, value))
-        notifyChanged(&OnboardingController::hasPlayedIntroSweepChanged);
+    assignAndNotify(m_hasPlayedIntroSweep, value, &OnboardingController::hasPlayedIntroSweepChanged);
 }
 
 void OnboardingController::setAccessibilityGranted(bool value)
 {
-    if (assignIfChanged(m_accessibilityGranted, value))
-        notifyChanged(&OnboardingController::accessibilityGrantedChanged);
+    assignAndNotify(m_accessibilityGranted, value, &OnboardingController::accessibilityGrantedChanged);
 }
 
 void OnboardingController::setCameraPermission(CameraPermissionState value)
 {
-    if (assignIfChanged(m_cameraPermission, value))
-        notifyChanged(&OnboardingController::cameraPermissionChanged);
+    assignAndNotify(m_cameraPermission, value, &OnboardingController::cameraPermissionChanged);
 }
 
 void OnboardingController::setCurrentPoseIndex(int value)
 {
-    if (assignIfChanged(m_currentPoseIndex, value))
-        notifyChanged(&OnboardingController::currentPoseIndexChanged);
+    assignAndNotify(m_currentPoseIndex, value, &OnboardingController::currentPoseIndexChanged);
 }
 
 void OnboardingController::setCapturedForCurrentPose(int value)
 {
-    if (assignIfChanged(m_capturedForCurrentPose, value))
-        notifyChanged(&OnboardingController::capturedForCurrentPoseChanged);
+    assignAndNotify(m_capturedForCurrentPose, value, &OnboardingController::capturedForCurrentPoseChanged);
 }
 
 void OnboardingController::setFaceDetected(bool value)
 {
-    if (assignIfChanged(m_faceDetected, value))
-        notifyChanged(&OnboardingController::faceDetectedChanged);
+    assignAndNotify(m_faceDetected, value, &OnboardingController::faceDetectedChanged);
 }
 
 void OnboardingController::setIsTooFar(bool value)
 {
-    if (assignIfChanged(m_isTooFar, value))
-        notifyChanged(&OnboardingController::isTooFarChanged);
+    assignAndNotify(m_isTooFar, value, &OnboardingController::isTooFarChanged);
 }
 
 void OnboardingController::setExcessiveTurn(std::optional<ExcessiveTurn> value)
 {
-    if (assignIfChanged(m_excessiveTurn, value))
-        notifyChanged(&OnboardingController::excessiveTurnChanged);
+    assignAndNotify(m_excessiveTurn, value, &OnboardingController::excessiveTurnChanged);
 }
 
 void OnboardingController::setEnrollmentComplete(bool value)
 {
-    if (assignIfChanged(m_enrollmentComplete, value))
-        notifyChanged(&OnboardingController::enrollmentCompleteChanged);
+    assignAndNotify(m_enrollmentComplete, value, &OnboardingController::enrollmentCompleteChanged);
 }
 
 void OnboardingController::setGuideVisible(bool value)
 {
-    if (assignIfChanged(m_guideVisible, value))
-        notifyChanged(&OnboardingController::guideVisibleChanged);
+    assignAndNotify(m_guideVisible, value, &OnboardingController::guideVisibleChanged);
 }
 
 void OnboardingController::setCameraPreviewVisible(bool value)
 {
-    if (assignIfChanged(m_cameraPreviewVisible, value))
-        notifyChanged(&OnboardingController::cameraPreviewVisibleChanged);
+    assignAndNotify(m_cameraPreviewVisible, value, &OnboardingController::cameraPreviewVisibleChanged);
 }
 
 void OnboardingController::setShowCheckmark(bool value)
 {
-    if (assignIfChanged(m_showCheckmark, value))
-        notifyChanged(&OnboardingController::showCheckmarkChanged);
+    assignAndNotify(m_showCheckmark, value, &OnboardingController::showCheckmarkChanged);
 }
 
 void OnboardingController::setNameError(const std::optional<QString> &value)
 {
-    if (assignIfChanged(m_nameError, value))
-        notifyChanged(&OnboardingController::nameErrorChanged);
+    assignAndNotify(m_nameError, value, &OnboardingController::nameErrorChanged);
 }
 
 void OnboardingController::setPasswordError(const std::optional<QString> &value)
 {
-    if (assignIfChanged(m_passwordError, value))
-        notifyChanged(&OnboardingController::passwordErrorChanged);
+    assignAndNotify(m_passwordError, value, &OnboardingController::passwordErrorChanged);
 }
 
 void OnboardingController::setIsSavingPassword(bool value)
 {
-    if (assignIfChanged(m_isSavingPassword, value))
-        notifyChanged(&OnboardingController::isSavingPasswordChanged);
+    assignAndNotify(m_isSavingPassword, value, &OnboardingController::isSavingPasswordChanged);
 }
-
 
 void OnboardingController::setCurrentAngles(std::optional<float> yaw, std::optional<float> pitch)
 {

@@ -124,6 +124,8 @@ public:
         BackgroundRunner runInBackground = {};
         // The account's minimum face width (a fraction of the frame width).
         std::function<float()> minimumFaceWidth;
+        // Ends the application; by default QCoreApplication::quit.
+        std::function<void()> quitApplication = {};
     };
 
     struct CollectedSample {
@@ -229,6 +231,9 @@ public:
     // the password step is left.
     Q_INVOKABLE void attachPasswordField(QObject *field);
     Q_INVOKABLE void skipFaceID();
+    // "No thanks" on the post-update notice: the notice stays unacknowledged and the application
+    // ends (it is shown again at the next start).
+    Q_INVOKABLE void declineSecurityNotice();
 
 Q_SIGNALS:
     void navDirectionChanged();
@@ -268,27 +273,37 @@ private:
     void startPermissionsPolling();
     void stopPermissionsPolling();
     void closeFlow();
+    // Shows the closing step and closes the flow a moment later.
+    void completeFlow();
     void scheduleCompletionDismiss();
     std::optional<CameraSourceDevice> resolveSelectedCameraDevice() const;
     std::optional<CameraSourceDevice> defaultCameraDevice() const;
 
     // Capture.
+    void scheduleBeginEnrollment();
     void beginEnrollment();
+    // Drops analyses in flight, the completion sequence and a pending start.
+    void cancelPendingCapture();
+    // Also stops the camera and takes the guidance sweep away.
+    void stopCapture();
     void processEnrollFrame();
     void applyFrameOutcome(quint64 generation, const EnrollFrameOutcome &outcome);
+    void showFrameWithoutAngles(bool faceDetected, bool tooFar);
     void processMatchedEnrollFrame(const EnrollFrameOutcome &outcome, float yaw, float pitch, EnrollmentPose pose);
     void finishEnrollment();
     void resetEnrollmentState();
     void resetHold();
 
     // Naming and the password.
+    std::optional<QString> nameProblem(const QString &trimmedName) const;
     SecureResult<std::optional<FaceIdentity>> commitEnrollment(const QString &trimmedName);
     void continueFinishAfterCheck(SecretBuffer password, std::function<void(bool)> done);
     void continueFinishAfterUnlock(SecretBuffer password, std::function<void(bool)> done);
     void endFinish(bool stored, const std::function<void(bool)> &done);
     void clearPasswordField();
 
-    void notifyChanged(void (OnboardingController::*signal)());
+    template <typename T>
+    void assignAndNotify(T &member, const T &value, void (OnboardingController::*changed)());
     void setHasPlayedIntroSweep(bool value);
     void setAccessibilityGranted(bool value);
     void setCameraPermission(CameraPermissionState value);
@@ -317,6 +332,7 @@ private:
     OnboardingPresenter &m_presenter;
     EnrollmentSweep *m_sweep;
     std::function<float()> m_minimumFaceWidth;
+    std::function<void()> m_quitApplication;
     const Variant m_variant;
     EnrollmentTarget m_target;
 

@@ -64,50 +64,53 @@ OnboardingController *OnboardingFlows::presentPostUpdateNotice(std::function<voi
 
 void OnboardingFlows::startEnrollment(const QString &reason, std::function<void()> present)
 {
+    // The store is read afresh once unlocked: it may have changed since it was last read.
+    auto presentFresh = [this, present = std::move(present)] {
+        m_services.store.reloadIfUnlocked();
+        present();
+    };
     SecureCredentialManager &credentials = m_services.credentials;
     if (credentials.isSessionUnlocked()) {
-        present();
+        presentFresh();
         return;
     }
-    credentials.unlockSession(reason, this, [present](SecureResult<> unlocked) {
+    credentials.unlockSession(reason, this, [presentFresh](SecureResult<> unlocked) {
         // A refused or cancelled authentication shows nothing; the user may start again.
         if (unlocked)
-            present();
+            presentFresh();
     });
+}
+
+void OnboardingFlows::presentEnrollment(Target target, const QString &name)
+{
+    OnboardingController *controller = create(Variant::enrollmentOnly, std::move(target));
+    controller->setPendingName(name);
+    present(controller);
 }
 
 void OnboardingFlows::startEnrollmentOnly()
 {
     startEnrollment(QStringLiteral("Authenticate to re-enroll your face"), [this] {
-        FaceEnrollmentStore &store = m_services.store;
-        store.reloadIfUnlocked();
-        Target target = Target::newIdentity();
-        QString name = m_defaultName;
-        if (!store.identities().isEmpty()) {
-            target = Target::replacingIdentity(store.identities().first().id);
-            name = store.identities().first().name;
-        }
-        OnboardingController *controller = create(Variant::enrollmentOnly, target);
-        controller->setPendingName(name);
-        present(controller);
+        const QList<FaceIdentity> identities = m_services.store.identities();
+        if (identities.isEmpty())
+            presentEnrollment(Target::newIdentity(), m_defaultName);
+        else
+            presentEnrollment(Target::replacingIdentity(identities.first().id), identities.first().name);
     });
 }
 
 void OnboardingFlows::startAddIdentity()
 {
     startEnrollment(QStringLiteral("Authenticate to enroll another face"), [this] {
-        m_services.store.reloadIfUnlocked();
-        present(create(Variant::enrollmentOnly, Target::newIdentity()));
+        // A new face starts without a name.
+        presentEnrollment(Target::newIdentity(), QString());
     });
 }
 
 void OnboardingFlows::startRecapture(const FaceIdentity &identity)
 {
     startEnrollment(QStringLiteral("Authenticate to re-enroll this face"), [this, id = identity.id, name = identity.name] {
-        m_services.store.reloadIfUnlocked();
-        OnboardingController *controller = create(Variant::enrollmentOnly, Target::replacingIdentity(id));
-        controller->setPendingName(name);
-        present(controller);
+        presentEnrollment(Target::replacingIdentity(id), name);
     });
 }
 

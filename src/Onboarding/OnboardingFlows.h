@@ -40,7 +40,9 @@ public:
 private:
     OnboardingController *create(OnboardingController::Variant variant, OnboardingController::EnrollmentTarget target);
     void present(OnboardingController *controller);
+    // Unlocks the session (asking the owner when it is locked), reloads the store, then presents.
     void startEnrollment(const QString &reason, std::function<void()> present);
+    void presentEnrollment(OnboardingController::EnrollmentTarget target, const QString &name);
 
     OnboardingController::Services m_services;
     QString m_defaultName;

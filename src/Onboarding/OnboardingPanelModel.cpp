@@ -1,5 +1,6 @@
 #include "OnboardingPanelModel.h"
 
+#include "FaceNameRules.h"
 #include "OnboardingController.h"
 
 OnboardingPanelModel::OnboardingPanelModel(QObject *parent)
@@ -43,8 +44,8 @@ QString OnboardingPanelModel::nameButtonTitle() const
 
 bool OnboardingPanelModel::nameConfirmEnabled() const
 {
-    // QString::trimmed drops spaces and line breaks alike.
-    return m_flow && !m_flow->pendingName().trimmed().isEmpty();
+    // The same rule that confirming applies.
+    return m_flow && !FaceNameRules::trimmed(m_flow->pendingName()).isEmpty();
 }
 
 QString OnboardingPanelModel::passwordButtonTitle() const

@@ -9,10 +9,6 @@ OnboardingStepFrame {
     id: root
 
     property QtObject flow
-    // Ends the application ("No thanks" after an update).
-    signal quitRequested
-
-    onQuitRequested: Qt.quit()
 
     ColumnLayout {
         anchors.fill: parent
@@ -52,7 +48,7 @@ OnboardingStepFrame {
                 objectName: "noThanksButton"
                 title: "No thanks"
                 buttonWidth: 150
-                onClicked: root.quitRequested()
+                onClicked: root.flow.declineSecurityNotice()
             }
             PillButton {
                 objectName: "understandButton"

@@ -19,14 +19,32 @@ QUrl locate(const QString &name)
     return name == QLatin1String("missing") ? QUrl() : QUrl(QStringLiteral("file:///movies/") + name + QStringLiteral(".mp4"));
 }
 
+// A host over a fake player whose pauses run on a manual clock.
+struct LoopingVideoRig {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    FakeMoviePlayer player;
+    LoopingVideoHost host{scheduler, player, locate};
+};
+
+// A field that may be put into a window, with a count of the focus requests.
+struct FocusRig {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    QQuickWindow window;
+    QQuickItem field;
+    FieldAutofocus focus{scheduler};
+    int readyCount = 0;
+
+    FocusRig() { QObject::connect(&focus, &FieldAutofocus::ready, [this] { ++readyCount; }); }
+};
+
 } // namespace
 
 TEST(LoopingVideo, restartsFromTheStartAfterEachPause)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    FakeMoviePlayer player;
-    LoopingVideoHost host(scheduler, player, locate);
+    LoopingVideoRig rig;
+    auto &[clock, scheduler, player, host] = rig;
     host.configure(QStringLiteral("idleanimation"), 2.0);
     ASSERT_EQ(player.played().size(), 1);
     player.reachEnd();
@@ -42,10 +60,8 @@ TEST(LoopingVideo, restartsFromTheStartAfterEachPause)
 
 TEST(LoopingVideo, sameNameOnlyChangesTheNextPause)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    FakeMoviePlayer player;
-    LoopingVideoHost host(scheduler, player, locate);
+    LoopingVideoRig rig;
+    auto &[clock, scheduler, player, host] = rig;
     host.configure(QStringLiteral("idleanimation"), 2.0);
     host.configure(QStringLiteral("idleanimation"), 0.5);
     EXPECT_EQ(player.played().size(), 1);
@@ -57,10 +73,8 @@ TEST(LoopingVideo, sameNameOnlyChangesTheNextPause)
 
 TEST(LoopingVideo, aNewMovieCancelsThePendingRestartOfTheOld)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    FakeMoviePlayer player;
-    LoopingVideoHost host(scheduler, player, locate);
+    LoopingVideoRig rig;
+    auto &[clock, scheduler, player, host] = rig;
     host.configure(QStringLiteral("first"), 1.0);
     player.reachEnd();
     host.configure(QStringLiteral("second"), 1.0);
@@ -70,10 +84,8 @@ TEST(LoopingVideo, aNewMovieCancelsThePendingRestartOfTheOld)
 
 TEST(LoopingVideo, zeroPauseRestartsOnTheNextTurnAndAMissingMovieStaysEmpty)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    FakeMoviePlayer player;
-    LoopingVideoHost host(scheduler, player, locate);
+    LoopingVideoRig rig;
+    auto &[clock, scheduler, player, host] = rig;
     host.configure(QStringLiteral("idleanimation"), 0);
     player.reachEnd();
     clock.advance(0ms);
@@ -103,13 +115,8 @@ TEST(FieldAutofocus, focusesOnceAboutHalfASecondAfterShowingOrGivesUpWithoutAWin
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        ManualClock clock;
-        Scheduler scheduler(clock);
-        QQuickWindow window;
-        QQuickItem field;
-        FieldAutofocus focus(scheduler);
-        int readyCount = 0;
-        QObject::connect(&focus, &FieldAutofocus::ready, [&] { ++readyCount; });
+        FocusRig rig;
+        auto &[clock, scheduler, window, field, focus, readyCount] = rig;
         if (row.windowAfter == 0ms)
             field.setParentItem(window.contentItem());
         focus.setTarget(&field);
@@ -130,13 +137,9 @@ TEST(FieldAutofocus, focusesOnceAboutHalfASecondAfterShowingOrGivesUpWithoutAWin
 
 TEST(FieldAutofocus, disabledDoesNothing)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    QQuickWindow window;
-    QQuickItem field(window.contentItem());
-    FieldAutofocus focus(scheduler);
-    int readyCount = 0;
-    QObject::connect(&focus, &FieldAutofocus::ready, [&] { ++readyCount; });
+    FocusRig rig;
+    auto &[clock, scheduler, window, field, focus, readyCount] = rig;
+    field.setParentItem(window.contentItem());
     focus.setTarget(&field);
     clock.advance(2s);
     EXPECT_EQ(readyCount, 0);

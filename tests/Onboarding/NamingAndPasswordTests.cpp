@@ -51,6 +51,16 @@ std::shared_ptr<FinishOutcome> finish(OnboardingController &controller, const ch
     return outcome;
 }
 
+// A masked text field like the password panel's.
+std::unique_ptr<QObject> maskedField(QQmlEngine &engine)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nTextInput { echoMode: TextInput.Password }", QUrl());
+    std::unique_ptr<QObject> field(component.create());
+    EXPECT_TRUE(field) << qPrintable(component.errorString());
+    return field;
+}
+
 } // namespace
 
 TEST(FaceNames, namesCompareIgnoringCaseAndDiacritics)
@@ -314,10 +324,8 @@ TEST(PasswordStep, aPasswordOnlyFlowStoresNoFace)
 TEST(PasswordStep, theFieldIsSensitiveAndClearedWhenItHandsOverAndWhenTheStepIsLeft)
 {
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nTextInput { echoMode: TextInput.Password }", QUrl());
-    std::unique_ptr<QObject> field(component.create());
-    ASSERT_TRUE(field) << qPrintable(component.errorString());
+    std::unique_ptr<QObject> field = maskedField(engine);
+    ASSERT_TRUE(field);
 
     OnboardingRig rig;
     auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
@@ -337,6 +345,23 @@ TEST(PasswordStep, theFieldIsSensitiveAndClearedWhenItHandsOverAndWhenTheStepIsL
     controller->back();
     EXPECT_EQ(controller->step(), Step::name);
     EXPECT_EQ(field->property("text").toString(), QString());
+}
+
+TEST(PasswordStep, anEmptyFieldReportsItsOutcomeLikeAnyOtherRefusal)
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> field = maskedField(engine);
+    ASSERT_TRUE(field);
+
+    OnboardingRig rig;
+    auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
+    QSignalSpy finished(controller.get(), &OnboardingController::passwordSaveFinished);
+    controller->submitPasswordField(field.get());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_EQ(controller->passwordErrorText(), QStringLiteral("Enter a password."));
+    EXPECT_FALSE(controller->isSavingPassword());
+    EXPECT_EQ(controller->step(), Step::password);
 }
 
 TEST(PasswordStep, theCaptionDoesNotClaimTheProgramWorksOffline)

@@ -315,3 +315,30 @@ TEST(OnboardingNavigation, thePostUpdateNoticeAcknowledgesAndClosesWithItsCallba
     rig.clock.advance(OnboardingFlows::releaseDelay);
     EXPECT_TRUE(flows.flows().isEmpty());
 }
+
+TEST(OnboardingNavigation, decliningThePostUpdateNoticeQuitsWithoutAcknowledgingIt)
+{
+    OnboardingRig rig;
+    rig.settings.setHasCompletedOnboarding(true);
+    OnboardingFlows flows(rig.services(), QStringLiteral("Owner"));
+    int callbacks = 0;
+    OnboardingController *controller = flows.presentPostUpdateNotice([&] { ++callbacks; });
+    controller->declineSecurityNotice();
+    EXPECT_EQ(rig.quitCount, 1);
+    EXPECT_TRUE(controller->isClosed());
+    EXPECT_EQ(rig.presenter.dismissed.size(), 1);
+    EXPECT_FALSE(rig.settings.hasAcknowledgedSecurityNotice());
+    rig.clock.advance(10s);
+    EXPECT_EQ(callbacks, 0);
+    controller->declineSecurityNotice();
+    EXPECT_EQ(rig.quitCount, 1);
+
+    // The first run has no such choice.
+    OnboardingRig firstRun;
+    auto other = firstRun.make();
+    other->setStep(Step::securityNotice);
+    other->declineSecurityNotice();
+    EXPECT_EQ(firstRun.quitCount, 0);
+    EXPECT_FALSE(other->isClosed());
+    EXPECT_EQ(other->step(), Step::securityNotice);
+}

@@ -113,6 +113,7 @@ struct OnboardingRig {
                 then();
             },
             [this] { return minimumFaceWidth; },
+            [this] { ++quitCount; },
         };
     }
 
@@ -182,6 +183,7 @@ struct OnboardingRig {
     float minimumFaceWidth = 0.21f;
     FakeCameraSource *camera = nullptr;
     ScriptedAnalyzer *analyzer = nullptr;
+    int quitCount = 0;
 };
 
 // A frontal face and one inside each turned pose's windows.

@@ -154,6 +154,15 @@ TEST(OnboardingNotchView, securityNoticeOffersTheButtonsOfItsFlow)
     }
 }
 
+TEST(OnboardingNotchView, noThanksOnThePostUpdateNoticeEndsTheApplication)
+{
+    ViewRig v(OnboardingController::Variant::postUpdateNotice);
+    v.click("noThanksButton");
+    EXPECT_EQ(v.rig.quitCount, 1);
+    EXPECT_TRUE(v.controller->isClosed());
+    EXPECT_FALSE(v.rig.settings.hasAcknowledgedSecurityNotice());
+}
+
 TEST(OnboardingNotchView, cameraPanelListsTheCamerasAndReportsTheChoice)
 {
     ViewRig v;

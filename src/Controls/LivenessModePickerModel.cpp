@@ -3,28 +3,17 @@
 #include "AppleGradients.h"
 #include "LivenessMode.h"
 
-QString LivenessModePickerModel::title() const { return QStringLiteral("Strength"); }
-QString LivenessModePickerModel::subtitle() const
+LivenessModePickerModel::LivenessModePickerModel(QObject *parent)
+    : PickerTileModel({QStringLiteral("Strength"),
+                       QStringLiteral("Light includes basic protection. Heavy requires you to blink or slightly move "
+                                      "your head."),
+                       QStringLiteral("shield.lefthalf.filled"), AppleGradients::blue()},
+                      parent)
 {
-    return QStringLiteral("Light includes basic protection. Heavy requires you to blink or slightly move your head.");
-}
-QString LivenessModePickerModel::icon() const { return QStringLiteral("shield.lefthalf.filled"); }
-QVariantList LivenessModePickerModel::iconGradient() const { return AppleGradients::blue(); }
-
-QVariantList LivenessModePickerModel::options() const
-{
-    auto option = [](LivenessMode mode, const QString &title, const QString &symbol) {
-        return QVariantMap{{QStringLiteral("value"), LivenessModes::rawValue(mode)},
-                           {QStringLiteral("title"), title},
-                           {QStringLiteral("symbol"), symbol}};
-    };
-    return {option(LivenessMode::light, QStringLiteral("Light"), QStringLiteral("sun.min.fill")),
-            option(LivenessMode::heavy, QStringLiteral("Heavy"), QStringLiteral("sun.max.fill"))};
-}
-
-bool LivenessModePickerModel::isSelected(const QString &option, const QString &selection)
-{
-    return option == selection;
+    setOptions({option(LivenessModes::rawValue(LivenessMode::light), QStringLiteral("Light"),
+                       QStringLiteral("sun.min.fill")),
+                option(LivenessModes::rawValue(LivenessMode::heavy), QStringLiteral("Heavy"),
+                       QStringLiteral("sun.max.fill"))});
 }
 
 void LivenessModePickerModel::select(const QString &mode)

@@ -19,26 +19,15 @@ QString tileTitle(UnlockAnimationStyle style)
 } // namespace
 
 UnlockAnimationPickerModel::UnlockAnimationPickerModel(QObject *parent)
-    : QObject(parent)
+    : PickerTileModel({QStringLiteral("Style"), QStringLiteral("The animation that appears when unlocking your screen"),
+                       QStringLiteral("sparkles.rectangle.stack"), AppleGradients::purple()},
+                      parent)
     , m_previewer(UnlockAnimationPreviewer::shared())
 {
-}
-
-QString UnlockAnimationPickerModel::title() const { return QStringLiteral("Style"); }
-QString UnlockAnimationPickerModel::subtitle() const
-{
-    return QStringLiteral("The animation that appears when unlocking your screen");
-}
-QString UnlockAnimationPickerModel::icon() const { return QStringLiteral("sparkles.rectangle.stack"); }
-QVariantList UnlockAnimationPickerModel::iconGradient() const { return AppleGradients::purple(); }
-
-QVariantList UnlockAnimationPickerModel::options() const
-{
-    QVariantList list;
+    QVariantList tiles;
     for (UnlockAnimationStyle style : UnlockAnimationStyles::selectableCases())
-        list.append(QVariantMap{{QStringLiteral("value"), UnlockAnimationStyles::rawValue(style)},
-                                {QStringLiteral("title"), tileTitle(style)}});
-    return list;
+        tiles.append(option(UnlockAnimationStyles::rawValue(style), tileTitle(style)));
+    setOptions(tiles);
 }
 
 void UnlockAnimationPickerModel::setPreviewer(UnlockAnimationPreviewer *previewer)
@@ -47,11 +36,6 @@ void UnlockAnimationPickerModel::setPreviewer(UnlockAnimationPreviewer *previewe
         return;
     m_previewer = previewer;
     Q_EMIT previewerChanged();
-}
-
-bool UnlockAnimationPickerModel::isSelected(const QString &option, const QString &selection)
-{
-    return option == selection;
 }
 
 void UnlockAnimationPickerModel::selectAndPreview(const QString &style)

@@ -35,19 +35,15 @@ UnlockTriggerSet setFrom(const QStringList &rawValues)
 
 } // namespace
 
-QString UnlockTriggerPickerModel::title() const { return QStringLiteral("Triggers"); }
-QString UnlockTriggerPickerModel::subtitle() const { return QStringLiteral("Select multiple"); }
-QString UnlockTriggerPickerModel::icon() const { return QStringLiteral("sparkle.magnifyingglass"); }
-QVariantList UnlockTriggerPickerModel::iconGradient() const { return AppleGradients::amber(); }
-
-QVariantList UnlockTriggerPickerModel::options() const
+UnlockTriggerPickerModel::UnlockTriggerPickerModel(QObject *parent)
+    : PickerTileModel({QStringLiteral("Triggers"), QStringLiteral("Select multiple"),
+                       QStringLiteral("sparkle.magnifyingglass"), AppleGradients::amber()},
+                      parent)
 {
-    QVariantList list;
+    QVariantList tiles;
     for (UnlockTrigger trigger : UnlockTriggers::allCases())
-        list.append(QVariantMap{{QStringLiteral("value"), UnlockTriggers::rawValue(trigger)},
-                                {QStringLiteral("title"), tileTitle(trigger)},
-                                {QStringLiteral("symbol"), tileSymbol(trigger)}});
-    return list;
+        tiles.append(option(UnlockTriggers::rawValue(trigger), tileTitle(trigger), tileSymbol(trigger)));
+    setOptions(tiles);
 }
 
 std::optional<UnlockTriggerSet> UnlockTriggerPickerModel::toggled(const UnlockTriggerSet &selection,
@@ -64,11 +60,6 @@ std::optional<UnlockTriggerSet> UnlockTriggerPickerModel::toggled(const UnlockTr
     if (changed == selection)
         return std::nullopt;
     return changed;
-}
-
-bool UnlockTriggerPickerModel::isSelected(const QString &option, const QStringList &selection)
-{
-    return selection.contains(option);
 }
 
 void UnlockTriggerPickerModel::toggle(const QString &trigger, bool wasSelected, const QStringList &selection)

@@ -183,8 +183,9 @@ ColumnLayout {
                     radius: 6
                     clip: true
                     color: pageModel.hasResult ? "transparent" : Qt.rgba(0.5, 0.5, 0.5, 0.15)
-                    FaceLabImage {
+                    PaintedImage {
                         objectName: "alignedFace"
+                        fillMode: PaintedImage.Fit
                         anchors.fill: parent
                         visible: pageModel.hasResult
                         image: pageModel.alignedImage

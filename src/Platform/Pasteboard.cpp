@@ -32,6 +32,16 @@ QString ClipboardPasteboard::text() const
 
 void ClipboardPasteboard::setText(const QString &text)
 {
+    replaceContent([&](QClipboard *clipboard) { clipboard->setText(text, QClipboard::Clipboard); });
+}
+
+void ClipboardPasteboard::setImage(const QImage &image)
+{
+    replaceContent([&](QClipboard *clipboard) { clipboard->setImage(image, QClipboard::Clipboard); });
+}
+
+void ClipboardPasteboard::replaceContent(const std::function<void(QClipboard *)> &write)
+{
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
@@ -39,19 +49,7 @@ void ClipboardPasteboard::setText(const QString &text)
     ++m_changeCount;
     m_writing = true;
     clipboard->clear(QClipboard::Clipboard);
-    clipboard->setText(text, QClipboard::Clipboard);
-    m_writing = false;
-}
-
-void ClipboardPasteboard::setImage(const QImage &image)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
-    ++m_changeCount;
-    m_writing = true;
-    clipboard->clear(QClipboard::Clipboard);
-    clipboard->setImage(image, QClipboard::Clipboard);
+    write(clipboard);
     m_writing = false;
 }
 

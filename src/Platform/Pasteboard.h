@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QClipboard;
+
 // The general pasteboard (the desktop clipboard here).
 //
 // Change count: a counter that advances once for every change of the pasteboard's content,
@@ -44,6 +48,8 @@ public:
 
 private:
     void clipboardChanged();
+    // Clears the clipboard and lets write fill it, counted as one change.
+    void replaceContent(const std::function<void(QClipboard *)> &write);
 
     qint64 m_changeCount = 0;
     bool m_writing = false;

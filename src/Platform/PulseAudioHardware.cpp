@@ -1,8 +1,8 @@
 #include "PulseAudioHardware.h"
 
-#include <QPointer>
+#include "PulseAudioConnection.h"
 
-#include <pulse/pulseaudio.h>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -39,38 +39,12 @@ void fillSnapshot(SinkSnapshot &snapshot, const pa_sink_info *info)
 
 } // namespace
 
-// The connection runs PulseAudio's own loop on its thread; every request from the main thread
-// takes the loop's lock and waits for the answer.
+// Requests from the main thread take the loop's lock and wait for the answer.
 struct PulseAudioHardware::Connection {
-    pa_threaded_mainloop *loop = nullptr;
-    pa_context *context = nullptr;
+    PulseAudioConnection server;
     QPointer<PulseAudioHardware> owner;
 
-    ~Connection()
-    {
-        if (loop)
-            pa_threaded_mainloop_stop(loop);
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        if (loop)
-            pa_threaded_mainloop_free(loop);
-    }
-
-    bool ready() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
-
-    // Waits, with the loop locked, until the operation has ended.
-    void finish(pa_operation *operation)
-    {
-        if (!operation)
-            return;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ready())
-            pa_threaded_mainloop_wait(loop);
-        pa_operation_unref(operation);
-    }
-
-    static void signalLoop(pa_threaded_mainloop *loop) { pa_threaded_mainloop_signal(loop, 0); }
+    bool ready() const { return server.ready(); }
 
     struct SinkQuery {
         Connection *connection;
@@ -85,39 +59,31 @@ struct PulseAudioHardware::Connection {
             query->sinks.append(snapshot);
         }
         if (eol != 0)
-            signalLoop(query->connection->loop);
+            query->connection->server.signal();
     }
 
-    // Every sink, in the server's order; nothing when not connected.
+    // Every sink, in the server's order; nothing when not connected or the answer broke off.
     std::optional<QList<SinkSnapshot>> sinks()
     {
-        pa_threaded_mainloop_lock(loop);
-        std::optional<QList<SinkSnapshot>> result;
-        if (ready()) {
-            SinkQuery query{this, {}};
-            pa_operation *operation = pa_context_get_sink_info_list(context, &sinkCallback, &query);
-            if (operation) {
-                finish(operation);
-                result = query.sinks;
-            }
-        }
-        pa_threaded_mainloop_unlock(loop);
-        return result;
+        PulseAudioConnection::Lock lock(server);
+        if (!ready())
+            return std::nullopt;
+        SinkQuery query{this, {}};
+        if (!server.finish(pa_context_get_sink_info_list(server.context(), &sinkCallback, &query)))
+            return std::nullopt;
+        return query.sinks;
     }
 
     std::optional<SinkSnapshot> sink(quint32 device)
     {
-        pa_threaded_mainloop_lock(loop);
-        std::optional<SinkSnapshot> result;
-        const uint32_t index = indexOf(device);
-        if (ready() && device != 0) {
-            SinkQuery query{this, {}};
-            finish(pa_context_get_sink_info_by_index(context, index, &sinkCallback, &query));
-            if (!query.sinks.isEmpty())
-                result = query.sinks.first();
-        }
-        pa_threaded_mainloop_unlock(loop);
-        return result;
+        PulseAudioConnection::Lock lock(server);
+        if (!ready() || device == 0)
+            return std::nullopt;
+        SinkQuery query{this, {}};
+        server.finish(pa_context_get_sink_info_by_index(server.context(), indexOf(device), &sinkCallback, &query));
+        if (query.sinks.isEmpty())
+            return std::nullopt;
+        return query.sinks.first();
     }
 
     struct ServerQuery {
@@ -129,16 +95,15 @@ struct PulseAudioHardware::Connection {
         auto *query = static_cast<ServerQuery *>(userdata);
         if (info && info->default_sink_name)
             query->defaultSink = QString::fromUtf8(info->default_sink_name);
-        signalLoop(query->connection->loop);
+        query->connection->server.signal();
     }
 
     std::optional<QString> defaultSinkName()
     {
-        pa_threaded_mainloop_lock(loop);
+        PulseAudioConnection::Lock lock(server);
         ServerQuery query{this, {}};
         if (ready())
-            finish(pa_context_get_server_info(context, &serverCallback, &query));
-        pa_threaded_mainloop_unlock(loop);
+            server.finish(pa_context_get_server_info(server.context(), &serverCallback, &query));
         return query.defaultSink;
     }
 
@@ -150,24 +115,18 @@ struct PulseAudioHardware::Connection {
     {
         auto *outcome = static_cast<Outcome *>(userdata);
         outcome->succeeded = success != 0;
-        signalLoop(outcome->connection->loop);
+        outcome->connection->server.signal();
     }
 
     // Runs one write request and answers whether the server accepted it.
     template <typename Start>
     bool write(Start start)
     {
-        pa_threaded_mainloop_lock(loop);
+        PulseAudioConnection::Lock lock(server);
         Outcome outcome{this};
         if (ready())
-            finish(start(context, &successCallback, &outcome));
-        pa_threaded_mainloop_unlock(loop);
+            server.finish(start(server.context(), &successCallback, &outcome));
         return outcome.succeeded;
-    }
-
-    static void stateCallback(pa_context *, void *userdata)
-    {
-        signalLoop(static_cast<Connection *>(userdata)->loop);
     }
 
     // Runs on PulseAudio's thread: only hands the news to the main thread.
@@ -196,37 +155,15 @@ struct PulseAudioHardware::Connection {
 
     bool connect()
     {
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
+        if (!server.connect("Brimlet"))
             return false;
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Brimlet");
-        if (!context)
-            return false;
-        pa_context_set_state_callback(context, &stateCallback, this);
-        pa_threaded_mainloop_lock(loop);
-        bool connected = false;
-        if (pa_threaded_mainloop_start(loop) >= 0
-            && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-            for (;;) {
-                const pa_context_state_t state = pa_context_get_state(context);
-                if (state == PA_CONTEXT_READY) {
-                    connected = true;
-                    break;
-                }
-                if (!PA_CONTEXT_IS_GOOD(state))
-                    break;
-                pa_threaded_mainloop_wait(loop);
-            }
-        }
-        if (connected) {
-            pa_context_set_subscribe_callback(context, &subscriptionCallback, this);
-            Outcome outcome{this};
-            finish(pa_context_subscribe(
-                context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-                &successCallback, &outcome));
-        }
-        pa_threaded_mainloop_unlock(loop);
-        return connected;
+        PulseAudioConnection::Lock lock(server);
+        pa_context_set_subscribe_callback(server.context(), &subscriptionCallback, this);
+        Outcome outcome{this};
+        server.finish(pa_context_subscribe(server.context(),
+                                           pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+                                           &successCallback, &outcome));
+        return true;
     }
 };
 

@@ -1,7 +1,7 @@
 #include "CameraSettingsModel.h"
 
 CameraSettingsModel::CameraSettingsModel(QObject *parent)
-    : SessionLockedPageModel(parent)
+    : SettingsPageModel(parent)
 {
     connect(this, &SessionLockedPageModel::sessionStateChanged, this, [this] {
         if (!isSessionUnlocked())
@@ -28,22 +28,16 @@ void CameraSettingsModel::environmentDidChange()
     Q_EMIT camerasChanged();
 }
 
-void CameraSettingsModel::setSettings(BrimletSettings *settings)
+void CameraSettingsModel::settingsDidChange()
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
+    if (settings()) {
         // Whoever changed a choice, a running preview switches to the camera it now resolves to.
         for (auto signal : {&BrimletSettings::defaultCameraIDChanged, &BrimletSettings::builtInDisplayCameraIDChanged,
                             &BrimletSettings::externalDisplayCameraIDChanged}) {
-            connect(m_settings, signal, this, &CameraSettingsModel::restartPreview);
-            connect(m_settings, signal, this, &CameraSettingsModel::camerasChanged);
+            connect(settings(), signal, this, &CameraSettingsModel::restartPreview);
+            connect(settings(), signal, this, &CameraSettingsModel::camerasChanged);
         }
     }
-    Q_EMIT settingsChanged();
     Q_EMIT camerasChanged();
 }
 
@@ -66,33 +60,33 @@ QString CameraSettingsModel::cameraLabel(const QString &id) const
 
 QString CameraSettingsModel::defaultCameraLabel() const
 {
-    return cameraLabel(m_settings ? m_settings->defaultCameraID() : QString());
+    return cameraLabel(settings() ? settings()->defaultCameraID() : QString());
 }
 
 QString CameraSettingsModel::builtInDisplayCameraLabel() const
 {
-    return cameraLabel(m_settings ? m_settings->builtInDisplayCameraID() : QString());
+    return cameraLabel(settings() ? settings()->builtInDisplayCameraID() : QString());
 }
 
 QString CameraSettingsModel::externalDisplayCameraLabel() const
 {
-    return cameraLabel(m_settings ? m_settings->externalDisplayCameraID() : QString());
+    return cameraLabel(settings() ? settings()->externalDisplayCameraID() : QString());
 }
 
 void CameraSettingsModel::chooseCamera(Context context, const QString &id)
 {
-    if (!m_settings)
+    if (!settings())
         return;
     const QString value = id.isEmpty() ? QString() : id;
     switch (context) {
     case Context::defaultCamera:
-        m_settings->setDefaultCameraID(value);
+        settings()->setDefaultCameraID(value);
         break;
     case Context::builtInDisplay:
-        m_settings->setBuiltInDisplayCameraID(value);
+        settings()->setBuiltInDisplayCameraID(value);
         break;
     case Context::externalDisplay:
-        m_settings->setExternalDisplayCameraID(value);
+        settings()->setExternalDisplayCameraID(value);
         break;
     }
 }

@@ -3,18 +3,17 @@
 #include "BrimletSettings.h"
 #include "CameraDevice.h"
 #include "CameraManager.h"
-#include "SessionLockedPageModel.h"
+#include "SettingsPageModel.h"
 
 #include <QPointer>
 #include <QVariantList>
 
 // The Camera page: the cameras chosen for the three display contexts and a preview of its own
 // capture pipeline, started only on request and stopped when the session locks or the page goes.
-class CameraSettingsModel : public SessionLockedPageModel {
+class CameraSettingsModel : public SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     // {id, name} per camera offered, in discovery order.
     Q_PROPERTY(QVariantList devices READ devices NOTIFY camerasChanged)
     Q_PROPERTY(QString defaultCameraLabel READ defaultCameraLabel NOTIFY camerasChanged)
@@ -33,8 +32,6 @@ public:
     explicit CameraSettingsModel(QObject *parent = nullptr);
     ~CameraSettingsModel() override;
 
-    BrimletSettings *settings() const { return m_settings; }
-    void setSettings(BrimletSettings *settings);
 
     QVariantList devices() const;
     QString defaultCameraLabel() const;
@@ -57,19 +54,18 @@ public:
     Q_INVOKABLE void pageDidDisappear();
 
 Q_SIGNALS:
-    void settingsChanged();
     void camerasChanged();
     void previewChanged();
 
 protected:
     void environmentDidChange() override;
+    void settingsDidChange() override;
 
 private:
     void restartPreview();
     void hidePreview();
     void previewRunningChanged();
 
-    QPointer<BrimletSettings> m_settings;
     QPointer<CameraManager> m_previewCamera;
     QList<CameraDevice> m_devices;
     bool m_isPreviewShown = false;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 GeneralSettingsModel::GeneralSettingsModel(QObject *parent)
-    : SessionLockedPageModel(parent)
+    : SettingsPageModel(parent)
 {
 }
 
@@ -36,21 +36,15 @@ void GeneralSettingsModel::environmentDidChange()
     Q_EMIT statusChanged();
 }
 
-void GeneralSettingsModel::setSettings(BrimletSettings *settings)
+void GeneralSettingsModel::settingsDidChange()
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
-        m_lastTriggers = m_settings->unlockTriggers();
-        connect(m_settings, &BrimletSettings::unlockTriggersChanged, this, &GeneralSettingsModel::triggersChanged);
-        connect(m_settings, &BrimletSettings::preferredDisplayIDChanged, this, &GeneralSettingsModel::displaysChanged);
-        connect(m_settings, &BrimletSettings::preferredDisplayNameChanged, this, &GeneralSettingsModel::displaysChanged);
-        connect(m_settings, &BrimletSettings::faceDetectionSecondsChanged, this, &GeneralSettingsModel::detectionChanged);
+    if (settings()) {
+        m_lastTriggers = settings()->unlockTriggers();
+        connect(settings(), &BrimletSettings::unlockTriggersChanged, this, &GeneralSettingsModel::triggersChanged);
+        connect(settings(), &BrimletSettings::preferredDisplayIDChanged, this, &GeneralSettingsModel::displaysChanged);
+        connect(settings(), &BrimletSettings::preferredDisplayNameChanged, this, &GeneralSettingsModel::displaysChanged);
+        connect(settings(), &BrimletSettings::faceDetectionSecondsChanged, this, &GeneralSettingsModel::detectionChanged);
     }
-    Q_EMIT settingsChanged();
     Q_EMIT displaysChanged();
     Q_EMIT inputMonitoringChanged();
     Q_EMIT detectionChanged();
@@ -78,13 +72,13 @@ void GeneralSettingsModel::setLaunchAtLoginEnabled(bool enabled)
 
 QString GeneralSettingsModel::displayLabel() const
 {
-    if (!m_settings || m_settings->preferredDisplayID().isNull())
+    if (!settings() || settings()->preferredDisplayID().isNull())
         return QStringLiteral("Main display");
     if (SettingsEnvironment *env = environment())
         for (const ScreenInfo &screen : env->screenCatalog().screens())
-            if (screen.displayID == m_settings->preferredDisplayID())
+            if (screen.displayID == settings()->preferredDisplayID())
                 return screen.name;
-    const QString storedName = m_settings->preferredDisplayName();
+    const QString storedName = settings()->preferredDisplayName();
     if (storedName.isNull())
         return QStringLiteral("Selected display (disconnected)");
     return storedName + QStringLiteral(" (disconnected)");
@@ -103,18 +97,18 @@ QVariantList GeneralSettingsModel::displayChoices() const
 
 void GeneralSettingsModel::chooseMainDisplay()
 {
-    if (!m_settings)
+    if (!settings())
         return;
-    m_settings->setPreferredDisplayID(QString());
-    m_settings->setPreferredDisplayName(QString());
+    settings()->setPreferredDisplayID(QString());
+    settings()->setPreferredDisplayName(QString());
 }
 
 void GeneralSettingsModel::chooseDisplay(const QString &displayID, const QString &name)
 {
-    if (!m_settings)
+    if (!settings())
         return;
-    m_settings->setPreferredDisplayID(displayID);
-    m_settings->setPreferredDisplayName(name);
+    settings()->setPreferredDisplayID(displayID);
+    settings()->setPreferredDisplayName(name);
 }
 
 // MARK: status
@@ -144,7 +138,7 @@ bool GeneralSettingsModel::hasCameraError() const
 
 bool GeneralSettingsModel::hasSpaceTrigger() const
 {
-    return m_settings && m_settings->unlockTriggers().contains(UnlockTrigger::onSpace);
+    return settings() && settings()->unlockTriggers().contains(UnlockTrigger::onSpace);
 }
 
 bool GeneralSettingsModel::showsDevelopmentLaunchCaption() const
@@ -188,7 +182,7 @@ QString GeneralSettingsModel::describe(const UnlockTriggerSet &triggers)
 void GeneralSettingsModel::triggersChanged()
 {
     const UnlockTriggerSet old = m_lastTriggers;
-    const UnlockTriggerSet now = m_settings->unlockTriggers();
+    const UnlockTriggerSet now = settings()->unlockTriggers();
     m_lastTriggers = now;
     Q_EMIT inputMonitoringChanged();
     qCInfo(lcInputMonitoring, "unlockTriggers changed: old=%s new=%s state=%s", qPrintable(describe(old)),
@@ -223,16 +217,16 @@ void GeneralSettingsModel::applicationDidBecomeActive()
 
 double GeneralSettingsModel::detectionIndex() const
 {
-    return m_settings ? m_settings->faceDetectionSeconds() - 3 : 0;
+    return settings() ? settings()->faceDetectionSeconds() - 3 : 0;
 }
 
 QString GeneralSettingsModel::detectionLabel() const
 {
-    return m_settings ? QString::number(m_settings->faceDetectionSeconds()) + QLatin1Char('s') : QString();
+    return settings() ? QString::number(settings()->faceDetectionSeconds()) + QLatin1Char('s') : QString();
 }
 
 void GeneralSettingsModel::setDetectionIndex(double index)
 {
-    if (m_settings)
-        m_settings->setFaceDetectionSeconds(int(std::lround(index)) + 3);
+    if (settings())
+        settings()->setFaceDetectionSeconds(int(std::lround(index)) + 3);
 }

@@ -2,7 +2,7 @@
 
 #include "BrimletSettings.h"
 #include "Scheduler.h"
-#include "SessionLockedPageModel.h"
+#include "SettingsPageModel.h"
 #include "SpaceKeyMonitor.h"
 #include "UnlockTrigger.h"
 
@@ -13,11 +13,10 @@
 
 // Everything the General page shows and changes: launch at login, the notch display, the live
 // status of face unlock, the keyboard permission the Space trigger needs, and the detection time.
-class GeneralSettingsModel : public SessionLockedPageModel {
+class GeneralSettingsModel : public SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
 
     Q_PROPERTY(bool launchAtLoginEnabled READ launchAtLoginEnabled NOTIFY launchAtLoginChanged)
     // The description of the last failed change; empty after a successful one.
@@ -45,8 +44,6 @@ public:
 
     explicit GeneralSettingsModel(QObject *parent = nullptr);
 
-    BrimletSettings *settings() const { return m_settings; }
-    void setSettings(BrimletSettings *settings);
 
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
     QString launchAtLoginError() const { return m_launchAtLoginError; }
@@ -78,7 +75,6 @@ public:
     static QString describe(const UnlockTriggerSet &triggers);
 
 Q_SIGNALS:
-    void settingsChanged();
     void launchAtLoginChanged();
     void displaysChanged();
     void statusChanged();
@@ -87,6 +83,7 @@ Q_SIGNALS:
 
 protected:
     void environmentDidChange() override;
+    void settingsDidChange() override;
 
 private:
     void triggersChanged();
@@ -94,7 +91,6 @@ private:
     void setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access);
     bool hasSpaceTrigger() const;
 
-    QPointer<BrimletSettings> m_settings;
     QMetaObject::Connection m_screensConnection;
     bool m_launchAtLoginEnabled = false;
     QString m_launchAtLoginError;

@@ -5,7 +5,7 @@
 #include "SecureCredentialManager.h"
 
 PasswordSettingsModel::PasswordSettingsModel(QObject *parent)
-    : SessionLockedPageModel(parent)
+    : SettingsPageModel(parent)
 {
     connect(this, &SessionLockedPageModel::sessionStateChanged, this, &PasswordSettingsModel::pageStateChanged);
 }
@@ -24,16 +24,10 @@ void PasswordSettingsModel::environmentDidChange()
     Q_EMIT pageStateChanged();
 }
 
-void PasswordSettingsModel::setSettings(BrimletSettings *settings)
+void PasswordSettingsModel::settingsDidChange()
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings)
-        connect(m_settings, &BrimletSettings::autoLockIntervalChanged, this, &PasswordSettingsModel::autoLockChanged);
-    Q_EMIT settingsChanged();
+    if (settings())
+        connect(settings(), &BrimletSettings::autoLockIntervalChanged, this, &PasswordSettingsModel::autoLockChanged);
     Q_EMIT autoLockChanged();
 }
 
@@ -68,12 +62,12 @@ void PasswordSettingsModel::setStatusMessage(const QString &message)
 
 double PasswordSettingsModel::autoLockIndex() const
 {
-    return m_settings ? AutoLockIntervals::sliderIndex(m_settings->autoLockInterval()) : 2;
+    return settings() ? AutoLockIntervals::sliderIndex(settings()->autoLockInterval()) : 2;
 }
 
 QString PasswordSettingsModel::autoLockLabel() const
 {
-    switch (m_settings ? m_settings->autoLockInterval() : AutoLockInterval::thirtyDays) {
+    switch (settings() ? settings()->autoLockInterval() : AutoLockInterval::thirtyDays) {
     case AutoLockInterval::sevenDays:
         return QStringLiteral("7 days");
     case AutoLockInterval::fourteenDays:
@@ -88,8 +82,8 @@ QString PasswordSettingsModel::autoLockLabel() const
 
 void PasswordSettingsModel::setAutoLockIndex(double index)
 {
-    if (m_settings)
-        m_settings->setAutoLockInterval(AutoLockIntervals::fromSliderIndex(index));
+    if (settings())
+        settings()->setAutoLockInterval(AutoLockIntervals::fromSliderIndex(index));
 }
 
 // MARK: actions

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "BrimletSettings.h"
-#include "SessionLockedPageModel.h"
+#include "SettingsPageModel.h"
 
 #include <QPointer>
 
 // The Password page: whether the password face unlock types is stored, setting and changing it
 // through the notch, its removal, the auto-lock interval, and the reset of every stored credential
 // when the stored key or data can't be used.
-class PasswordSettingsModel : public SessionLockedPageModel {
+class PasswordSettingsModel : public SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     // "noPassword", "locked" or "unlocked"; without a stored password the session is never asked for.
     Q_PROPERTY(QString pageState READ pageState NOTIFY pageStateChanged)
     // The outcome of the last reset or removal; empty before either.
@@ -29,8 +28,6 @@ public:
 
     explicit PasswordSettingsModel(QObject *parent = nullptr);
 
-    BrimletSettings *settings() const { return m_settings; }
-    void setSettings(BrimletSettings *settings);
 
     QString pageState() const;
     QString statusMessage() const { return m_statusMessage; }
@@ -55,19 +52,18 @@ public:
     }
 
 Q_SIGNALS:
-    void settingsChanged();
     void pageStateChanged();
     void statusMessageChanged();
     void autoLockChanged();
 
 protected:
     void environmentDidChange() override;
+    void settingsDidChange() override;
     void unlockDidFinish() override;
 
 private:
     void setStatusMessage(const QString &message);
 
-    QPointer<BrimletSettings> m_settings;
     QString m_statusMessage;
     bool m_sessionErrorNeedsReset = false;
     bool m_isResetConfirmationShown = false;

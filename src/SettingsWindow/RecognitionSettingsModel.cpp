@@ -3,7 +3,7 @@
 #include <cmath>
 
 RecognitionSettingsModel::RecognitionSettingsModel(QObject *parent)
-    : SessionLockedPageModel(parent)
+    : SettingsPageModel(parent)
 {
 }
 
@@ -16,17 +16,11 @@ void RecognitionSettingsModel::environmentDidChange()
     Q_EMIT matchConfidenceChanged();
 }
 
-void RecognitionSettingsModel::setSettings(BrimletSettings *settings)
+void RecognitionSettingsModel::settingsDidChange()
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings)
-        connect(m_settings, &BrimletSettings::minimumFaceWidthChanged, this,
+    if (settings())
+        connect(settings(), &BrimletSettings::minimumFaceWidthChanged, this,
                 &RecognitionSettingsModel::detectionDistanceChanged);
-    Q_EMIT settingsChanged();
     Q_EMIT detectionDistanceChanged();
 }
 
@@ -53,7 +47,7 @@ double RecognitionSettingsModel::matchConfidenceIndex() const
 
 double RecognitionSettingsModel::detectionDistanceIndex() const
 {
-    return m_settings ? nearestPreset(m_settings->minimumFaceWidth(), faceWidthPresets) : 1;
+    return settings() ? nearestPreset(settings()->minimumFaceWidth(), faceWidthPresets) : 1;
 }
 
 void RecognitionSettingsModel::setMatchConfidenceIndex(double index)
@@ -66,6 +60,6 @@ void RecognitionSettingsModel::setMatchConfidenceIndex(double index)
 void RecognitionSettingsModel::setDetectionDistanceIndex(double index)
 {
     // Always written: the settings model passes every write of the width on to the pipeline.
-    if (m_settings)
-        m_settings->setMinimumFaceWidth(presetAt(index, faceWidthPresets));
+    if (settings())
+        settings()->setMinimumFaceWidth(presetAt(index, faceWidthPresets));
 }

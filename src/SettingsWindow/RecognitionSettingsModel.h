@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrimletSettings.h"
-#include "SessionLockedPageModel.h"
+#include "SettingsPageModel.h"
 
 #include <QPointer>
 
@@ -9,11 +9,10 @@
 
 // The Recognition page: how closely a face must match and how near it must be, each as one of
 // three presets that any stored value is shown at, and the liveness switch and strength.
-class RecognitionSettingsModel : public SessionLockedPageModel {
+class RecognitionSettingsModel : public SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(double matchConfidenceIndex READ matchConfidenceIndex NOTIFY matchConfidenceChanged)
     Q_PROPERTY(double detectionDistanceIndex READ detectionDistanceIndex NOTIFY detectionDistanceChanged)
 
@@ -26,8 +25,6 @@ public:
 
     explicit RecognitionSettingsModel(QObject *parent = nullptr);
 
-    BrimletSettings *settings() const { return m_settings; }
-    void setSettings(BrimletSettings *settings);
 
     // The preset nearest to value, in single precision; a tie shows the lower index.
     static int nearestPreset(float value, const Presets &presets);
@@ -40,13 +37,12 @@ public:
     Q_INVOKABLE void setDetectionDistanceIndex(double index);
 
 Q_SIGNALS:
-    void settingsChanged();
     void matchConfidenceChanged();
     void detectionDistanceChanged();
 
 protected:
     void environmentDidChange() override;
+    void settingsDidChange() override;
 
 private:
-    QPointer<BrimletSettings> m_settings;
 };

@@ -7,4 +7,4 @@ session_begin
 xvfb_start 1512x982x24
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb
-"$@"
+session_run_tests "$@"

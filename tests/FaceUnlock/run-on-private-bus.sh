@@ -7,4 +7,4 @@ session_begin
 session_private_home
 unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_ID
 export BRIMLET_PRIVATE_BUS=1
-session_run_on_private_bus "$@"
+session_run_tests session_run_on_private_bus "$@"

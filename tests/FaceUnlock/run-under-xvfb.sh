@@ -8,4 +8,4 @@ session_private_home
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
 xvfb_start 1024x768x24
 export QT_QPA_PLATFORM=xcb BRIMLET_XVFB=1
-"$@"
+session_run_tests "$@"

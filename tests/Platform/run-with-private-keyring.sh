@@ -8,7 +8,7 @@ session_begin
 session_private_home
 unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL
 
-session_run_on_private_bus sh -c '
+session_run_tests session_run_on_private_bus sh -c '
     printf "%s" "private-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
     keyring=$!
     # Wait (at most 10 s) for the daemon to own the Secret Service name on this bus.

@@ -4,6 +4,7 @@
 #   xvfb_start GEOMETRY    an Xvfb server on a free display (exports DISPLAY)
 #   pulseaudio_start MOD.. a PulseAudio server with the given modules (exports PULSE_SERVER)
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
+#   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
 # Servers get 10 s to come up; one that does not ends the script with its log.
 
 session_scratch=""
@@ -80,4 +81,21 @@ session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
 session_run_on_private_bus() {
     unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
     dbus-run-session -- "$@"
+}
+
+# The tests a script selects are the ones that need what it set up: one that skips there, or a
+# selection that matches nothing, would pass without checking anything, so both fail the run.
+session_run_tests() {
+    { session_status=0; "$@" 2>&1 || session_status=$?; echo "$session_status" >"$session_scratch/tests.status"; } |
+        tee "$session_scratch/tests.out"
+    session_status="$(cat "$session_scratch/tests.status")"
+    if [ "$session_status" -ne 0 ]; then return "$session_status"; fi
+    if grep -q '^\[  SKIPPED \]' "$session_scratch/tests.out"; then
+        echo "FAILED: a test skipped in the environment made for it" >&2
+        return 1
+    fi
+    if ! grep -q '^\[  PASSED  \] [1-9]' "$session_scratch/tests.out"; then
+        echo "FAILED: no test ran" >&2
+        return 1
+    fi
 }

@@ -9,4 +9,4 @@ session_private_home
 pulseaudio_start \
   "module-null-sink sink_name=s1 sink_properties=device.description=Sink1" \
   "module-null-sink sink_name=s2 sink_properties=device.description=Sink2"
-BRIMLET_PRIVATE_PULSEAUDIO=1 "$program" "$@"
+BRIMLET_PRIVATE_PULSEAUDIO=1 session_run_tests "$program" "$@"

@@ -10,4 +10,4 @@ pulseaudio_start \
   "module-null-sink sink_name=s1 sink_properties=device.description=Sink1" \
   "module-null-source source_name=mic1 channels=2 description=StudioMic"
 pactl set-default-source mic1
-BRIMLET_PRIVATE_PULSEAUDIO=1 "$program" "$@"
+BRIMLET_PRIVATE_PULSEAUDIO=1 session_run_tests "$program" "$@"

@@ -9,4 +9,4 @@ session_begin
 session_private_home
 export GSETTINGS_BACKEND=memory
 mkdir -p "$XDG_DATA_HOME/evolution/tasks/system"
-BRIMLET_PRIVATE_TASKS="$XDG_DATA_HOME/evolution/tasks/system/tasks.ics" session_run_on_private_bus "$program" "$@"
+BRIMLET_PRIVATE_TASKS="$XDG_DATA_HOME/evolution/tasks/system/tasks.ics" session_run_tests session_run_on_private_bus "$program" "$@"

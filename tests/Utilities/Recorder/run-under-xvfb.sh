@@ -5,4 +5,4 @@ program="$1"; shift
 . "$(dirname "$0")/../../support/test-session.sh"
 session_begin
 xvfb_start 320x240x24
-BRIMLET_RECORDER_XVFB=1 "$program" "$@"
+BRIMLET_RECORDER_XVFB=1 session_run_tests "$program" "$@"

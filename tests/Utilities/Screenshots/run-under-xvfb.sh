@@ -5,4 +5,4 @@ program="$1"; shift
 . "$(dirname "$0")/../../support/test-session.sh"
 session_begin
 xvfb_start 640x480x24
-QT_QPA_PLATFORM=xcb BRIMLET_SCREENSHOT_XVFB=1 "$program" "$@"
+QT_QPA_PLATFORM=xcb BRIMLET_SCREENSHOT_XVFB=1 session_run_tests "$program" "$@"

@@ -39,4 +39,4 @@ SUMMARY:Holiday
 END:VEVENT
 END:VCALENDAR
 ICS
-BRIMLET_PRIVATE_CALENDAR=1 session_run_on_private_bus "$program" "$@"
+BRIMLET_PRIVATE_CALENDAR=1 session_run_tests session_run_on_private_bus "$program" "$@"

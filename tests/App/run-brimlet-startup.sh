@@ -21,25 +21,15 @@ poll() {
 }
 
 if [ "${BRIMLET_STARTUP_INSIDE:-}" != 1 ]; then
-  scratch="$(mktemp -d)"
-  cleanup() {
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-  }
-  trap cleanup EXIT
-  exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -noreset -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  poll 100 test -s "$scratch/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-  mkdir -m 700 -p "$scratch/runtime" "$scratch/home"
-  export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
-  export XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
-  export XDG_CACHE_HOME="$scratch/home/.cache" SCRATCH="$scratch" BRIMLET_STARTUP_INSIDE=1
+  . "$(dirname "$0")/../support/test-session.sh"
+  session_begin
+  xvfb_start 1512x982x24
+  session_private_home
+  export SCRATCH="$session_scratch" BRIMLET_STARTUP_INSIDE=1
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
   # Every Qt message says its kind, so warnings can be told from information.
   export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
-  dbus-run-session -- bash "$0" "$brimlet"
+  session_run_on_private_bus bash "$0" "$brimlet"
   exit $?
 fi
 

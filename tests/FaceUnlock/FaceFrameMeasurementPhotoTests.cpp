@@ -1,6 +1,5 @@
-#include "FaceEmbedder.h"
+#include "AligningEmbedder.h"
 #include "FaceFrameMeasurement.h"
-#include "FaceRecognitionError.h"
 #include "FaceRecognitionPipeline.h"
 #include "ManualClock.h"
 
@@ -40,21 +39,6 @@ FaceRecognitionPipeline &pipeline()
     });
     return instance;
 }
-
-// An embedder that asks for the aligned 112 x 112 face, as ArcFace does, without a model file.
-class AligningEmbedder : public FaceEmbedder {
-public:
-    QString name() const override { return QStringLiteral("aligning stand-in"); }
-    QString modelIdentifier() const override { return QStringLiteral("aligning-stand-in"); }
-    int embeddingDimension() const override { return 3; }
-    bool requiresAlignment() const override { return true; }
-    std::vector<float> embedding(const QImage &image) const override
-    {
-        if (image.size() != QSize(112, 112))
-            throw FaceRecognitionError(QStringLiteral("not aligned"));
-        return {1, 0, 0};
-    }
-};
 
 } // namespace
 

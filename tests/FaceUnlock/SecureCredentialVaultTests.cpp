@@ -9,26 +9,44 @@
 
 #include <gtest/gtest.h>
 
-TEST(SecureCredentialVault, passesTheSessionAndThePasswordThrough)
-{
+namespace {
+
+// The vault over the real credential manager, with a fake keyring and owner prompt.
+struct VaultRig {
     QTemporaryDir directory;
     ManualClock clock;
     FakeSecretStore store;
     FakeOwnerAuthenticator authenticator;
-    SecureFaceStore faceFiles(directory.path());
-    SecureCredentialManager manager(store, authenticator, faceFiles, clock);
-    SecureCredentialVault vault(manager, store);
+    SecureFaceStore faceFiles{directory.path()};
+    SecureCredentialManager manager{store, authenticator, faceFiles, clock};
+    SecureCredentialVault vault{manager, store};
     QObject context;
 
-    std::optional<std::optional<SessionUnlockFailure>> answer;
+    // What the vault answered to an unlock (nullopt: it did not answer at once).
+    std::optional<std::optional<SessionUnlockFailure>> unlock()
+    {
+        std::optional<std::optional<SessionUnlockFailure>> answer;
+        vault.unlockSession(QStringLiteral("unlock"), &context,
+                            [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(SecureCredentialVault, passesTheSessionAndThePasswordThrough)
+{
+    VaultRig rig;
+    auto &[directory, clock, store, authenticator, faceFiles, manager, vault, context] = rig;
+
     authenticator.fail(OwnerAuthenticationError::userCancelled());
-    vault.unlockSession(QStringLiteral("unlock"), &context, [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
+    std::optional<std::optional<SessionUnlockFailure>> answer = rig.unlock();
     ASSERT_TRUE(answer && *answer);
     EXPECT_EQ((*answer)->description, OwnerAuthenticationError::userCancelled().description);
     EXPECT_FALSE(vault.isSessionUnlocked());
 
     authenticator.succeed();
-    vault.unlockSession(QStringLiteral("unlock"), &context, [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
+    answer = rig.unlock();
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer);
     EXPECT_TRUE(vault.isSessionUnlocked());
@@ -71,14 +89,8 @@ TEST(SecureCredentialVault, onlyAnUnusableStoredKeyAsksForAReset)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        QTemporaryDir directory;
-        ManualClock clock;
-        FakeSecretStore store;
-        FakeOwnerAuthenticator authenticator;
-        SecureFaceStore faceFiles(directory.path());
-        SecureCredentialManager manager(store, authenticator, faceFiles, clock);
-        SecureCredentialVault vault(manager, store);
-        QObject context;
+        VaultRig rig;
+        auto &[directory, clock, store, authenticator, faceFiles, manager, vault, context] = rig;
         store.put(KeychainManager::service, SecureCredentialManager::sessionKeyAccount, row.storedKey);
         if (row.refusal)
             authenticator.fail(row.refusal);
@@ -87,9 +99,7 @@ TEST(SecureCredentialVault, onlyAnUnusableStoredKeyAsksForAReset)
                              SecureCredentialManager::sessionKeyAccount, SecretStoreStatus::interactionNotAllowed,
                              QStringLiteral("busy"));
 
-        std::optional<std::optional<SessionUnlockFailure>> answer;
-        vault.unlockSession(QStringLiteral("unlock"), &context,
-                            [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
+        const std::optional<std::optional<SessionUnlockFailure>> answer = rig.unlock();
         ASSERT_TRUE(answer && *answer);
         EXPECT_EQ((*answer)->needsReset, row.needsReset);
         EXPECT_FALSE((*answer)->description.isEmpty());

@@ -1,16 +1,8 @@
 #include "IslandOverlayState.h"
-#include "IslandRuntime.h"
-#include "RecordingIslandStores.h"
+#include "IslandRig.h"
 
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeLockStateSource.h"
-#include "FakeNotchWindowBackend.h"
-#include "FakeScreenCatalog.h"
-#include "FakeSleepInhibitor.h"
-#include "ManualClock.h"
 #include "NotchOverlayController.h"
-#include "NotchWindowController.h"
+#include "NotchWindowRig.h"
 #include "TestScreens.h"
 
 #include <QSignalSpy>
@@ -24,28 +16,14 @@ using Phase = NotchOverlayController::Phase;
 namespace {
 
 // The island plugged into the real overlay controller over fake windows and screens.
-struct IslandOverlayTest : testing::Test {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    BrimletSettings settings{defaults};
-    FakeScreenCatalog screens;
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
-    NotchWindowController window{backend, screens, lockState, settings, scheduler};
+struct IslandOverlayTest : testing::Test, IslandRigOn<NotchWindowRig> {
     NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
     IslandOverlayState state{runtime};
-    Recording::AllStores all;
 
     IslandOverlayTest()
     {
         screens.setScreens({notchedScreen()});
         all.systemMonitor.restingIsland = false;
-        runtime.setStores(all.stores());
         overlay.setUtilityIsland(&state);
     }
 };

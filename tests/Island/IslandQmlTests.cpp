@@ -1,10 +1,5 @@
-#include "IslandRuntime.h"
+#include "IslandRig.h"
 #include "IslandToolList.h"
-#include "RecordingIslandStores.h"
-
-#include "DefaultsStore.h"
-#include "FakeSleepInhibitor.h"
-#include "ManualClock.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,31 +13,11 @@ namespace {
 
 // The island's state as the views will bind it: the singletons are the instances the
 // application registered, and a tool list made in QML reads the registered runtime.
-struct IslandQml : testing::Test {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
-    Recording::AllStores all;
+struct IslandQml : testing::Test, IslandRig {
+    SharedIslandInstances shared{*this};
     QQmlEngine engine;
 
-    IslandQml()
-    {
-        runtime.setStores(all.stores());
-        IslandSectionPreferences::setShared(&preferences);
-        MacUtilitiesStore::setShared(&utilities);
-        IslandRuntime::setShared(&runtime);
-        engine.addImportPath(u"qrc:/qt/qml"_s);
-    }
-    ~IslandQml() override
-    {
-        IslandRuntime::setShared(nullptr);
-        MacUtilitiesStore::setShared(nullptr);
-        IslandSectionPreferences::setShared(nullptr);
-    }
+    IslandQml() { engine.addImportPath(u"qrc:/qt/qml"_s); }
 
     std::unique_ptr<QObject> load(const QByteArray &body)
     {

@@ -1,9 +1,4 @@
-#include "IslandRuntime.h"
-#include "RecordingIslandStores.h"
-
-#include "DefaultsStore.h"
-#include "FakeSleepInhibitor.h"
-#include "ManualClock.h"
+#include "IslandRig.h"
 
 #include <QSignalSpy>
 
@@ -24,17 +19,7 @@ QSet<QString> allBut(const QStringList &removed)
     return ids;
 }
 
-struct IslandRuntimeTest : testing::Test {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
-    Recording::AllStores all;
-
-    IslandRuntimeTest() { runtime.setStores(all.stores()); }
+struct IslandRuntimeTest : testing::Test, IslandRig {
     QStringList calls() { return std::exchange(*all.log, {}); }
 };
 

@@ -1,10 +1,5 @@
 #include "IslandToolList.h"
-#include "IslandRuntime.h"
-#include "RecordingIslandStores.h"
-
-#include "DefaultsStore.h"
-#include "FakeSleepInhibitor.h"
-#include "ManualClock.h"
+#include "IslandRig.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -16,20 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct IslandToolListTest : testing::Test {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
-    Recording::AllStores all;
+struct IslandToolListTest : testing::Test, IslandRig {
     IslandToolList list{&runtime};
 
     IslandToolListTest()
     {
-        runtime.setStores(all.stores());
         list.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 

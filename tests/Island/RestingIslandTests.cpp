@@ -1,11 +1,7 @@
 #include "IslandRestingContent.h"
-#include "IslandRuntime.h"
-#include "RecordingIslandStores.h"
+#include "IslandRig.h"
 #include "RestingIslandModel.h"
 
-#include "DefaultsStore.h"
-#include "FakeSleepInhibitor.h"
-#include "ManualClock.h"
 #include "SettingsMetrics.h"
 
 #include <QGuiApplication>
@@ -27,19 +23,10 @@ const QColor red(255, 69, 58);
 const QColor orange(255, 159, 10);
 const QColor white90 = QColor::fromRgbF(1, 1, 1, 0.9f);
 
-struct RestingIslandTest : testing::Test {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
-    Recording::AllStores all;
+struct RestingIslandTest : testing::Test, IslandRig {
 
     RestingIslandTest()
     {
-        runtime.setStores(all.stores());
         for (const char *section : {"media-controls", "everyday", "salah-reminder"})
             preferences.setEnabled(true, QString::fromLatin1(section));
     }

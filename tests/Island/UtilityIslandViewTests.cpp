@@ -1,20 +1,12 @@
 #include "IslandHomeModel.h"
 #include "IslandOverlayState.h"
-#include "IslandRuntime.h"
+#include "IslandRig.h"
 #include "IslandToolGalleryModel.h"
 #include "IslandToolList.h"
-#include "RecordingIslandStores.h"
 #include "UtilityIslandModel.h"
 
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeLockStateSource.h"
-#include "FakeNotchWindowBackend.h"
-#include "FakeScreenCatalog.h"
-#include "FakeSleepInhibitor.h"
-#include "ManualClock.h"
 #include "NotchOverlayController.h"
-#include "NotchWindowController.h"
+#include "NotchWindowRig.h"
 #include "TestScreens.h"
 
 #include <QQmlComponent>
@@ -33,35 +25,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The expanded island over the real overlay controller, fake windows and recording stores.
-struct IslandViewTest : testing::Test {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    BrimletSettings settings{defaults};
-    FakeScreenCatalog screens;
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
-    NotchWindowController window{backend, screens, lockState, settings, scheduler};
+struct IslandViewTest : testing::Test, IslandRigOn<NotchWindowRig> {
     NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
-    Recording::AllStores all;
+    SharedIslandInstances shared{*this};
 
     IslandViewTest()
     {
         screens.setScreens({notchedScreen()});
-        runtime.setStores(all.stores());
-        IslandSectionPreferences::setShared(&preferences);
-        MacUtilitiesStore::setShared(&utilities);
-        IslandRuntime::setShared(&runtime);
-    }
-    ~IslandViewTest() override
-    {
-        IslandRuntime::setShared(nullptr);
-        MacUtilitiesStore::setShared(nullptr);
-        IslandSectionPreferences::setShared(nullptr);
     }
 
     void enableAll()

@@ -1,15 +1,8 @@
-#include "FakeNotchWindowBackend.h"
 #include "FakeOnboardingFlow.h"
 #include "FakeUtilityIslandState.h"
 #include "NotchOverlayController.h"
-#include "NotchWindowController.h"
+#include "NotchWindowRig.h"
 #include "TestScreens.h"
-
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeLockStateSource.h"
-#include "FakeScreenCatalog.h"
-#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +12,7 @@ using Content = NotchOverlayController::Content;
 
 namespace {
 
-class NotchOverlayControllerTest : public testing::Test {
+class NotchOverlayControllerTest : public testing::Test, public NotchWindowRig {
 protected:
     NotchOverlayControllerTest()
     {
@@ -50,15 +43,7 @@ protected:
         window.updateMousePassthrough();
     }
 
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    BrimletSettings settings{defaults};
-    FakeScreenCatalog screens;
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
     FakeUtilityIslandState island;
-    NotchWindowController window{backend, screens, lockState, settings, scheduler};
     NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
     bool glowActive = false;
     int weatherStarts = 0;

@@ -1,19 +1,13 @@
-#include "FakeNotchWindowBackend.h"
 #include "FakeOnboardingFlow.h"
 #include "FakeUtilityIslandState.h"
 #include "NotchOverlayController.h"
 #include "NotchOverlayViewModel.h"
-#include "NotchWindowController.h"
+#include "NotchWindowRig.h"
 #include "NotificationGlowManager.h"
 #include "RestingIslandContentSource.h"
 #include "TestScreens.h"
 
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeLockStateSource.h"
 #include "FakeNotificationWatcher.h"
-#include "FakeScreenCatalog.h"
-#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +23,7 @@ public:
 };
 
 // The overlay's view model over a real controller on fakes; notched() or pill() picks the screen.
-class NotchOverlayViewModelTest : public testing::Test {
+class NotchOverlayViewModelTest : public testing::Test, public NotchWindowRig {
 protected:
     explicit NotchOverlayViewModelTest(bool notched = false)
     {
@@ -49,17 +43,9 @@ protected:
         ASSERT_EQ(overlay.phase(), Phase::utilities);
     }
 
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    BrimletSettings settings{defaults};
-    FakeScreenCatalog screens;
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
     FakeUtilityIslandState island;
     FakeNotificationWatcher watcher;
     FakeRestingContent resting;
-    NotchWindowController window{backend, screens, lockState, settings, scheduler};
     NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
     NotificationGlowManager glow{scheduler, defaults, watcher};
     NotchOverlayViewModel model{overlay, glow, settings, lockState, scheduler};

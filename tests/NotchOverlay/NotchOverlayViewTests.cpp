@@ -1,16 +1,9 @@
-#include "FakeNotchWindowBackend.h"
 #include "NotchOverlayController.h"
-#include "NotchWindowController.h"
 #include "NotchOverlayViewModel.h"
+#include "NotchWindowRig.h"
 #include "NotificationGlowManager.h"
 #include "FakeNotificationWatcher.h"
 #include "TestScreens.h"
-
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeLockStateSource.h"
-#include "FakeScreenCatalog.h"
-#include "ManualClock.h"
 
 #include <QAnimationDriver>
 #include <QQmlComponent>
@@ -20,6 +13,35 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The overlay view in QML over the real controller and view model, on the given screen.
+struct OverlayViewRig : NotchWindowRig {
+    NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
+    FakeNotificationWatcher watcher;
+    NotificationGlowManager glow{scheduler, defaults, watcher};
+    NotchOverlayViewModel model{overlay, glow, settings, lockState, scheduler};
+    QQmlEngine engine;
+
+    explicit OverlayViewRig(const ScreenInfo &screen)
+    {
+        screens.setScreens({screen});
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    std::unique_ptr<QObject> createView()
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&overlay)},
+             {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}));
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        return root;
+    }
+};
+
+} // namespace
 
 TEST(NotchOverlayView, reportsTheClosedBodyAsItsInteractiveArea)
 {
@@ -33,31 +55,13 @@ TEST(NotchOverlayView, reportsTheClosedBodyAsItsInteractiveArea)
                         {"pill", plainScreen(), QRectF(267, -44, 80, 24)}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        ManualClock clock;
-        Scheduler scheduler(clock);
-        DefaultsStore defaults;
-        BrimletSettings settings(defaults);
-        FakeScreenCatalog screens;
-        screens.setScreens({row.screen});
-        FakeLockStateSource lockState;
-        FakeNotchWindowBackend backend;
-        NotchWindowController window(backend, screens, lockState, settings, scheduler);
-        NotchOverlayController overlay(window, scheduler, settings, screens, lockState);
-        overlay.ensureWindowVisibleForGlow();  // the geometry of this screen
-        FakeNotificationWatcher watcher;
-        NotificationGlowManager glow(scheduler, defaults, watcher);
-        NotchOverlayViewModel model(overlay, glow, settings, lockState, scheduler);
-
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&overlay)},
-             {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        EXPECT_EQ(window.interactiveContentRect(), row.expected);
+        OverlayViewRig rig(row.screen);
+        rig.overlay.ensureWindowVisibleForGlow();  // the geometry of this screen
+        std::unique_ptr<QObject> root = rig.createView();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(rig.window.interactiveContentRect(), row.expected);
         auto *item = qobject_cast<QQuickItem *>(root.get());
-        EXPECT_EQ(item->height(), model.rootHeight());
+        EXPECT_EQ(item->height(), rig.model.rootHeight());
     }
 }
 
@@ -84,28 +88,10 @@ private:
 
 TEST(NotchOverlayView, runningLightSurroundsTheBodyAndFadesInOverAQuarterSecond)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    DefaultsStore defaults;
-    BrimletSettings settings(defaults);
-    FakeScreenCatalog screens;
-    screens.setScreens({notchedScreen()});
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
-    NotchWindowController window(backend, screens, lockState, settings, scheduler);
-    NotchOverlayController overlay(window, scheduler, settings, screens, lockState);
-    FakeNotificationWatcher watcher;
-    NotificationGlowManager glow(scheduler, defaults, watcher);
-    NotchOverlayViewModel model(overlay, glow, settings, lockState, scheduler);
     SteppedAnimationDriver animations;
-
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/NotchOverlay/NotchOverlayView.qml")));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&overlay)},
-         {QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}));
-    ASSERT_TRUE(root) << component.errorString().toStdString();
+    OverlayViewRig rig(notchedScreen());
+    std::unique_ptr<QObject> root = rig.createView();
+    ASSERT_TRUE(root);
     auto *body = root->findChild<QQuickItem *>(QStringLiteral("body"));
     auto *light = root->findChild<QQuickItem *>(QStringLiteral("runningLight"));
     ASSERT_TRUE(body && light);
@@ -116,7 +102,7 @@ TEST(NotchOverlayView, runningLightSurroundsTheBodyAndFadesInOverAQuarterSecond)
     EXPECT_EQ(light->mapRectToItem(body, light->boundingRect()), body->boundingRect().adjusted(-margin, -margin, margin, margin));
 
     EXPECT_EQ(light->opacity(), 0);
-    glow.triggerGlow(Qt::cyan, 5.0);
+    rig.glow.triggerGlow(Qt::cyan, 5.0);
     animations.step(0);  // the fade starts
     animations.step(125);
     EXPECT_GT(light->opacity(), 0.3);
@@ -124,8 +110,8 @@ TEST(NotchOverlayView, runningLightSurroundsTheBodyAndFadesInOverAQuarterSecond)
     animations.step(125);
     EXPECT_EQ(light->opacity(), 1);  // fully in after 0.25 s
 
-    clock.advance(5s);  // the glow ends and fades out more slowly
-    ASSERT_FALSE(model.showsGlow());
+    rig.clock.advance(5s);  // the glow ends and fades out more slowly
+    ASSERT_FALSE(rig.model.showsGlow());
     animations.step(0);
     animations.step(250);
     EXPECT_GT(light->opacity(), 0);

@@ -1,12 +1,5 @@
-#include "FakeNotchWindowBackend.h"
-#include "NotchWindowController.h"
+#include "NotchWindowRig.h"
 #include "TestScreens.h"
-
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeLockStateSource.h"
-#include "FakeScreenCatalog.h"
-#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +7,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class NotchWindowControllerTest : public testing::Test {
+class NotchWindowControllerTest : public testing::Test, public NotchWindowRig {
 protected:
     NotchWindowControllerTest()
     {
@@ -38,14 +31,6 @@ protected:
         clock.advance(NotchWindowController::pointerPollInterval);
     }
 
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    BrimletSettings settings{defaults};
-    FakeScreenCatalog screens;
-    FakeLockStateSource lockState;
-    FakeNotchWindowBackend backend;
-    NotchWindowController window{backend, screens, lockState, settings, scheduler};
     int entered = 0;
     int exited = 0;
     int settled = 0;

@@ -3,17 +3,12 @@
 # gnome-keyring unlocked with a throwaway password, all inside a scratch home. The user's own
 # keyring and bus are never touched.
 set -eu
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT INT TERM
-mkdir -m 700 "$scratch/home" "$scratch/runtime"
-export HOME="$scratch/home"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_DATA_HOME="$scratch/home/.local/share"
-export XDG_CONFIG_HOME="$scratch/home/.config"
-export XDG_CACHE_HOME="$scratch/home/.cache"
-unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL
+. "$(dirname "$0")/../support/test-session.sh"
+session_begin
+session_private_home
+unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL
 
-exec dbus-run-session -- sh -c '
+session_run_tests session_run_on_private_bus sh -c '
     printf "%s" "private-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
     keyring=$!
     # Wait (at most 10 s) for the daemon to own the Secret Service name on this bus.

@@ -4,10 +4,9 @@
 # saved tasks back from the list's file, which the script names.
 set -euo pipefail
 program="$1"; shift
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/runtime"
-export HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config"
-export XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" GSETTINGS_BACKEND=memory
+. "$(dirname "$0")/../../support/test-session.sh"
+session_begin
+session_private_home
+export GSETTINGS_BACKEND=memory
 mkdir -p "$XDG_DATA_HOME/evolution/tasks/system"
-exec dbus-run-session -- env BRIMLET_PRIVATE_TASKS="$XDG_DATA_HOME/evolution/tasks/system/tasks.ics" "$program" "$@"
+BRIMLET_PRIVATE_TASKS="$XDG_DATA_HOME/evolution/tasks/system/tasks.ics" session_run_tests session_run_on_private_bus "$program" "$@"

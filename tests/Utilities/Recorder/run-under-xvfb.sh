@@ -2,16 +2,7 @@
 # Runs the test program on an Xvfb server of its own, which ends with the script.
 set -euo pipefail
 program="$1"; shift
-scratch="$(mktemp -d)"
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -noreset -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-# The server needs a moment to come up.
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
-BRIMLET_RECORDER_XVFB=1 "$program" "$@"
+. "$(dirname "$0")/../../support/test-session.sh"
+session_begin
+xvfb_start 320x240x24
+BRIMLET_RECORDER_XVFB=1 session_run_tests "$program" "$@"

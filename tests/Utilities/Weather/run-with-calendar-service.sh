@@ -4,11 +4,10 @@
 # activation and ends with the bus.
 set -euo pipefail
 program="$1"; shift
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/runtime"
-export HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config"
-export XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" GSETTINGS_BACKEND=memory
+. "$(dirname "$0")/../../support/test-session.sh"
+session_begin
+session_private_home
+export GSETTINGS_BACKEND=memory
 calendar="$XDG_DATA_HOME/evolution/calendar/system"
 mkdir -p "$calendar"
 cat > "$calendar/calendar.ics" <<'ICS'
@@ -40,4 +39,4 @@ SUMMARY:Holiday
 END:VEVENT
 END:VCALENDAR
 ICS
-exec dbus-run-session -- env BRIMLET_PRIVATE_CALENDAR=1 "$program" "$@"
+BRIMLET_PRIVATE_CALENDAR=1 session_run_tests session_run_on_private_bus "$program" "$@"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "IslandRuntime.h"
+#include "RecordingIslandStores.h"
+
+#include "DefaultsStore.h"
+#include "FakeSleepInhibitor.h"
+#include "ManualClock.h"
+
+// What the island runs on when nothing else is under test.
+struct IslandClockAndDefaults {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+};
+
+// The island runtime over recording stores, on the clock, scheduler and defaults of Base
+// (IslandClockAndDefaults, or NotchWindowRig when the overlay is part of the test).
+template <class Base = IslandClockAndDefaults>
+struct IslandRigOn : Base {
+    FakeSleepInhibitor inhibitor;
+    IslandSectionPreferences preferences{this->defaults};
+    MacUtilitiesStore utilities{this->scheduler, inhibitor};
+    IslandRuntime runtime{preferences, utilities};
+    Recording::AllStores all;
+
+    IslandRigOn() { runtime.setStores(all.stores()); }
+};
+
+using IslandRig = IslandRigOn<>;
+
+// Makes the rig's objects the instances the QML singletons hand out, for as long as it lives.
+class SharedIslandInstances {
+public:
+    template <class Base>
+    explicit SharedIslandInstances(IslandRigOn<Base> &rig)
+    {
+        IslandSectionPreferences::setShared(&rig.preferences);
+        MacUtilitiesStore::setShared(&rig.utilities);
+        IslandRuntime::setShared(&rig.runtime);
+    }
+    ~SharedIslandInstances()
+    {
+        IslandRuntime::setShared(nullptr);
+        MacUtilitiesStore::setShared(nullptr);
+        IslandSectionPreferences::setShared(nullptr);
+    }
+    SharedIslandInstances(const SharedIslandInstances &) = delete;
+    SharedIslandInstances &operator=(const SharedIslandInstances &) = delete;
+};

@@ -1,0 +1,101 @@
+# Shared pieces of the test scripts, sourced (POSIX sh and bash alike) after `set -eu`:
+#   session_begin          a scratch folder; it and every server started here end with the script
+#   session_private_home   HOME, XDG_* and a 0700 runtime folder inside the scratch folder
+#   xvfb_start GEOMETRY    an Xvfb server on a free display (exports DISPLAY)
+#   pulseaudio_start MOD.. a PulseAudio server with the given modules (exports PULSE_SERVER)
+#   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
+#   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
+# Servers get 10 s to come up; one that does not ends the script with its log.
+
+session_scratch=""
+session_pids=""
+
+session_cleanup() {
+    for session_pid in $session_pids; do
+        kill "$session_pid" 2>/dev/null || true
+        wait "$session_pid" 2>/dev/null || true
+    done
+    session_pids=""
+    if [ -n "$session_scratch" ]; then rm -rf "$session_scratch"; fi
+}
+
+session_begin() {
+    session_scratch="$(mktemp -d)"
+    trap session_cleanup EXIT
+    # A signal ends the script through its exit trap, so nothing is left behind.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+session_private_home() {
+    mkdir -m 700 -p "$session_scratch/home" "$session_scratch/runtime"
+    export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+}
+
+# session_wait_for PID WHAT CONDITION...: polls the condition until it holds; gives up after 10 s or
+# when the server PID has ended, printing WHAT's log.
+session_wait_for() {
+    session_wait_pid="$1" session_wait_what="$2"
+    shift 2
+    session_tries=0
+    until "$@"; do
+        session_tries=$((session_tries + 1))
+        if [ "$session_tries" -gt 100 ] || ! kill -0 "$session_wait_pid" 2>/dev/null; then
+            echo "$session_wait_what did not start:" >&2
+            cat "$session_scratch/$session_wait_what.log" >&2 2>/dev/null || true
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+
+# -noreset: the server stays up when the test's last client disconnects and the next one connects.
+xvfb_start() {
+    Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp \
+        3>"$session_scratch/display" >"$session_scratch/Xvfb.log" 2>&1 &
+    session_pids="$session_pids $!"
+    session_wait_for "$!" Xvfb test -s "$session_scratch/display"
+    DISPLAY=":$(head -n1 "$session_scratch/display")"
+    export DISPLAY
+}
+
+# Private runtime folder and socket, anonymous access, no shared memory, no D-Bus.
+pulseaudio_start() {
+    session_pulse_socket="$XDG_RUNTIME_DIR/pa.sock"
+    for session_module in "$@"; do
+        set -- "$@" "--load=$session_module"
+        shift
+    done
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$session_pulse_socket" "$@" \
+        >"$session_scratch/pulseaudio.log" 2>&1 &
+    session_pids="$session_pids $!"
+    export PULSE_SERVER="unix:$session_pulse_socket"
+    session_wait_for "$!" pulseaudio session_pulseaudio_answers
+}
+
+session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
+
+# Not exec'd: the scratch folder is removed after the bus ends. The status is the program's.
+session_run_on_private_bus() {
+    unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+    dbus-run-session -- "$@"
+}
+
+# The tests a script selects are the ones that need what it set up: one that skips there, or a
+# selection that matches nothing, would pass without checking anything, so both fail the run.
+session_run_tests() {
+    { session_status=0; "$@" 2>&1 || session_status=$?; echo "$session_status" >"$session_scratch/tests.status"; } |
+        tee "$session_scratch/tests.out"
+    session_status="$(cat "$session_scratch/tests.status")"
+    if [ "$session_status" -ne 0 ]; then return "$session_status"; fi
+    if grep -q '^\[  SKIPPED \]' "$session_scratch/tests.out"; then
+        echo "FAILED: a test skipped in the environment made for it" >&2
+        return 1
+    fi
+    if ! grep -q '^\[  PASSED  \] [1-9]' "$session_scratch/tests.out"; then
+        echo "FAILED: no test ran" >&2
+        return 1
+    fi
+}

@@ -1,3 +1,4 @@
+#include "AligningEmbedder.h"
 #include "FaceDetector.h"
 #include "FaceEmbedder.h"
 #include "FaceRecognitionError.h"
@@ -12,21 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Asks for the aligned 112 x 112 face, as the face model does, without a model file.
-class AligningEmbedder : public FaceEmbedder {
-public:
-    QString name() const override { return QStringLiteral("aligning stand-in"); }
-    QString modelIdentifier() const override { return QStringLiteral("aligning-stand-in"); }
-    int embeddingDimension() const override { return 3; }
-    bool requiresAlignment() const override { return true; }
-    std::vector<float> embedding(const QImage &image) const override
-    {
-        if (image.size() != QSize(112, 112))
-            throw FaceRecognitionError(QStringLiteral("not aligned"));
-        return {1, 0, 0};
-    }
-};
 
 // A camera frame: the photo of a face, 300 pixels wide, centred on a 640 x 480 grey canvas.
 QImage cameraFrame(const char *photo)

@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -35,11 +36,14 @@ const FaceRecognitionPipeline &pipeline()
     return instance;
 }
 
-DetectedFace detectedFace()
+// Empty when the fixture frame shows no face: a figure timed on nothing would mislead.
+std::optional<DetectedFace> detectedFace()
 {
-    static const DetectedFace face = FaceDetector::detectFaces(frame()).value(0);
+    static const std::optional<DetectedFace> face = FaceRecognitionPipeline::largestFace(FaceDetector::detectFaces(frame()));
     return face;
 }
+
+constexpr const char *noFace = "no face found in the fixture frame";
 
 void faceRectangles(benchmark::State &state)
 {
@@ -56,8 +60,13 @@ void faceRectangles(benchmark::State &state)
 void landmarks(benchmark::State &state)
 {
     FaceLandmarkDetector &detector = *FaceLandmarkDetector::shared();
+    const auto face = detectedFace();
+    if (!face) {
+        state.SkipWithError(noFace);
+        return;
+    }
     const cv::Mat grey = OpenCvImage::grey(frame());
-    const QList<QRectF> boxes{detectedFace().boundingBox};
+    const QList<QRectF> boxes{face->boundingBox};
     for (auto _ : state)
         benchmark::DoNotOptimize(detector.detectLandmarks(grey, boxes));
 }
@@ -70,22 +79,35 @@ void detectFaces(benchmark::State &state)
 
 void align(benchmark::State &state)
 {
-    const DetectedFace face = detectedFace();
+    const auto face = detectedFace();
+    if (!face) {
+        state.SkipWithError(noFace);
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(FaceAligner::align(face, frame()));
+        benchmark::DoNotOptimize(FaceAligner::align(*face, frame()));
 }
 
 void embed(benchmark::State &state)
 {
-    const QImage aligned = FaceAligner::align(detectedFace(), frame())->image;
+    const auto face = detectedFace();
+    const auto aligned = face ? FaceAligner::align(*face, frame()) : std::nullopt;
+    if (!aligned) {
+        state.SkipWithError(noFace);
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(pipeline().embedder().embedding(aligned));
+        benchmark::DoNotOptimize(pipeline().embedder().embedding(aligned->image));
 }
 
 // The whole per-frame step: detect, choose the dominant face, align and embed.
 void wholeStep(benchmark::State &state)
 {
     FaceRecognitionPipeline::setMinimumProminentFaceWidth(0.18f);
+    if (!detectedFace()) {
+        state.SkipWithError(noFace);
+        return;
+    }
     for (auto _ : state) {
         const std::optional<DetectedFace> face = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(frame()));
         benchmark::DoNotOptimize(pipeline().recognize(*face, frame()));

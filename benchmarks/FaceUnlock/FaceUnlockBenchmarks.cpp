@@ -142,9 +142,13 @@ void glareCropAndCue(benchmark::State &state)
 {
     const CameraFrame &frame = sequence().first();
     const QRectF box = FaceDetector::detectFaces(frame.image).value(0).boundingBox;
+    const auto cropRect = FaceFrameMeasurement::glareCropRect(box, frame.image.size(), frame.sourceSize);
+    if (box.isEmpty() || !cropRect) {
+        state.SkipWithError("no face found in the first frame");
+        return;
+    }
     for (auto _ : state) {
-        const QImage crop = FaceFrameMeasurement::glareCrop(
-            frame.source, *FaceFrameMeasurement::glareCropRect(box, frame.image.size(), frame.sourceSize));
+        const QImage crop = FaceFrameMeasurement::glareCrop(frame.source, *cropRect);
         QImage storage;
         benchmark::DoNotOptimize(GlareCueExtractor::extract(OpenCvImage::bgraView(crop, storage)));
     }

@@ -9,6 +9,29 @@
 
 #include <algorithm>
 
+namespace {
+
+FaceIdentity newIdentity(const QDateTime &createdAt)
+{
+    FaceIdentity identity;
+    identity.id = QUuid::createUuid();
+    identity.createdAt = createdAt;
+    identity.isEnabled = true;
+    return identity;
+}
+
+// Samples and the model that made them always change together.
+void describe(FaceIdentity &identity, const QString &name, const QList<FaceSample> &samples,
+              const FaceEmbedderInfo &embedder)
+{
+    identity.name = name;
+    identity.samples = samples;
+    identity.modelIdentifier = embedder.modelIdentifier;
+    identity.embeddingDimension = embedder.embeddingDimension;
+}
+
+} // namespace
+
 FaceEnrollmentStore::FaceEnrollmentStore(SecureCredentialManager &credentials, SecureFaceStore &faceFiles,
                                          Clock &clock, QObject *parent)
     : QObject(parent)
@@ -102,17 +125,10 @@ SecureResult<std::optional<FaceIdentity>> FaceEnrollmentStore::commitEnrollment(
         }
     }
     if (!committed) {
-        FaceIdentity identity;
-        identity.id = QUuid::createUuid();
-        identity.createdAt = m_clock.wallNow();
-        identity.isEnabled = true;
-        changed.append(identity);
+        changed.append(newIdentity(m_clock.wallNow()));
         committed = &changed.last();
     }
-    committed->name = trimmed;
-    committed->samples = samples;
-    committed->modelIdentifier = embedder.modelIdentifier;
-    committed->embeddingDimension = embedder.embeddingDimension;
+    describe(*committed, trimmed, samples, embedder);
     const FaceIdentity result = *committed;
 
     const auto saved = persist(changed);
@@ -134,21 +150,14 @@ SecureResult<bool> FaceEnrollmentStore::addSample(const QString &name, const std
     auto existing = std::find_if(changed.begin(), changed.end(),
                                  [&](const FaceIdentity &identity) { return identity.name == trimmed; });
     if (existing != changed.end()) {
-        if (existing->modelIdentifier == embedder.modelIdentifier)
-            existing->samples.append(sample);
-        else
-            existing->samples = {sample};
-        existing->modelIdentifier = embedder.modelIdentifier;
-        existing->embeddingDimension = embedder.embeddingDimension;
+        // Samples of another model cannot be compared with the new one.
+        QList<FaceSample> samples = existing->modelIdentifier == embedder.modelIdentifier ? existing->samples
+                                                                                          : QList<FaceSample>();
+        samples.append(sample);
+        describe(*existing, trimmed, samples, embedder);
     } else {
-        FaceIdentity identity;
-        identity.id = QUuid::createUuid();
-        identity.name = trimmed;
-        identity.samples = {sample};
-        identity.modelIdentifier = embedder.modelIdentifier;
-        identity.embeddingDimension = embedder.embeddingDimension;
-        identity.createdAt = m_clock.wallNow();
-        identity.isEnabled = true;
+        FaceIdentity identity = newIdentity(m_clock.wallNow());
+        describe(identity, trimmed, {sample}, embedder);
         changed.append(identity);
     }
     const auto saved = persist(changed);

@@ -64,35 +64,27 @@ std::optional<DetectedFace> FaceRecognitionPipeline::selectDominantFace(const QL
                                                                         const std::optional<QRectF> &preferNear)
 {
     const double minimumWidth = minimumProminentFaceWidth();
-    QList<const DetectedFace *> candidates;
+    QList<DetectedFace> candidates;
     for (const DetectedFace &face : faces) {
         if (face.normalizedBoundingBox.width() >= minimumWidth)
-            candidates.append(&face);
+            candidates.append(face);
     }
-    if (candidates.isEmpty())
-        return std::nullopt;
 
-    if (preferNear) {
+    if (preferNear && !candidates.isEmpty()) {
         const QPointF centre = preferNear->center();
         const DetectedFace *nearest = nullptr;
         double nearestDistance = 0;
-        for (const DetectedFace *face : candidates) {
-            const double distance = QLineF(face->normalizedBoundingBox.center(), centre).length();
+        for (const DetectedFace &face : candidates) {
+            const double distance = QLineF(face.normalizedBoundingBox.center(), centre).length();
             if (!nearest || distance < nearestDistance) {
-                nearest = face;
+                nearest = &face;
                 nearestDistance = distance;
             }
         }
         if (nearestDistance < 0.3)
             return *nearest;
     }
-
-    const DetectedFace *largest = candidates.first();
-    for (const DetectedFace *face : candidates) {
-        if (area(*face) > area(*largest))
-            largest = face;
-    }
-    return *largest;
+    return largestFace(candidates);
 }
 
 std::optional<DetectedFace> FaceRecognitionPipeline::largestFace(const QList<DetectedFace> &faces)

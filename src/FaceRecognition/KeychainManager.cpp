@@ -52,8 +52,8 @@ SecureResult<SecretBuffer> KeychainManager::read(const QString &account)
 
 bool KeychainManager::exists(const QString &account, const QString &service)
 {
-    const SecretStoreReply reply = m_store.find(service, account, false);
-    return reply.ok() || reply.status == SecretStoreStatus::interactionNotAllowed;
+    const SecureResult<bool> found = checkExists(account, service);
+    return found.ok() && found.value();
 }
 
 SecureResult<bool> KeychainManager::checkExists(const QString &account, const QString &service)

@@ -128,12 +128,8 @@ std::uint32_t VentKeeper::writeSMCKey(const std::string &key, const std::vector<
 
 int VentKeeper::forceMode(int fan, std::uint8_t mode)
 {
+    // The write itself refuses a mode key of any size but one byte.
     const std::string key = *SMCKeys::fanKey(fan, "Md");
-    const KeyInformation information = keyInformation(key);
-    if (information.status)
-        return failKey(key, information.status);
-    if (information.size != 1)
-        return failKey(key, SMCStatus::badArgument);
     if (const std::uint32_t status = writeSMCKey(key, {mode}))
         return failKey(key, status);
     return success;

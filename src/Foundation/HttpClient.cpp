@@ -115,7 +115,17 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
             completion(pending->response);
     };
 
-    connect(reply, &QNetworkReply::redirected, reply, [pending, reply, finish, allowUrl](const QUrl &target) {
+    // Every refusal ends the same way: the caller hears it first, then the transfer is dropped, so
+    // the reply's own finished signal can no longer rewrite the reason.
+    auto fail = [pending, reply, finish](HttpResponse::Error error, const QString &text) {
+        pending->response.error = error;
+        pending->response.errorText = text;
+        pending->response.body.clear();
+        finish();
+        reply->abort();
+    };
+
+    connect(reply, &QNetworkReply::redirected, reply, [pending, reply, fail, allowUrl](const QUrl &target) {
         if (pending->done)
             return;
         const QUrl resolved = reply->url().resolved(target);
@@ -123,37 +133,23 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        pending->response.error = HttpResponse::Error::insecureScheme;
-        pending->response.errorText = QStringLiteral("redirected to an address that is not allowed");
-        pending->response.body.clear();
-        finish();
-        reply->abort();
+        fail(HttpResponse::Error::insecureScheme, QStringLiteral("redirected to an address that is not allowed"));
     });
     // A body declared larger than allowed is refused before it is read.
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply, maximumBytes, finish] {
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply, maximumBytes, fail] {
         if (pending->done)
             return;
         bool known = false;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && declared > maximumBytes) {
-            pending->response.error = HttpResponse::Error::tooLarge;
-            pending->response.errorText = QStringLiteral("response too large");
-            pending->response.body.clear();
-            finish();
-            reply->abort();
-        }
+        if (known && declared > maximumBytes)
+            fail(HttpResponse::Error::tooLarge, QStringLiteral("response too large"));
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [pending, reply, maximumBytes, finish] {
+    connect(reply, &QNetworkReply::readyRead, reply, [pending, reply, maximumBytes, fail] {
         if (pending->done)
             return;
         pending->response.body += reply->readAll();
-        if (pending->response.body.size() > maximumBytes) {
-            pending->response.error = HttpResponse::Error::tooLarge;
-            pending->response.errorText = QStringLiteral("response too large");
-            pending->response.body.clear();
-            reply->abort();
-            finish();
-        }
+        if (pending->response.body.size() > maximumBytes)
+            fail(HttpResponse::Error::tooLarge, QStringLiteral("response too large"));
     });
     connect(reply, &QNetworkReply::finished, reply, [pending, reply, maximumBytes, finish] {
         if (pending->done)
@@ -174,11 +170,7 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
         finish();
     });
 
-    pending->limit = m_scheduler.after(request.timeLimit, [pending, reply, finish] {
-        pending->response.error = HttpResponse::Error::timedOut;
-        pending->response.errorText = QStringLiteral("timed out");
-        pending->response.body.clear();
-        finish();
-        reply->abort();
+    pending->limit = m_scheduler.after(request.timeLimit, [fail] {
+        fail(HttpResponse::Error::timedOut, QStringLiteral("timed out"));
     });
 }

@@ -207,9 +207,8 @@ void BrimletSettings::setUnlockTriggers(const UnlockTriggerSet &value)
     if (assign(m_unlockTriggers, effective))
         Q_EMIT unlockTriggersChanged();
     QVariantList texts;
-    for (UnlockTrigger trigger : UnlockTriggers::allCases())
-        if (m_unlockTriggers.contains(trigger))
-            texts.append(UnlockTriggers::rawValue(trigger));
+    for (const QString &text : unlockTriggerRawValues())
+        texts.append(text);
     m_defaults.setArray(keyFor("unlockTriggers"), texts);
 }
 

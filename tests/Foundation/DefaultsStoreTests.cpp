@@ -253,6 +253,11 @@ TEST(DefaultsStore, oneStorePerFileInAProcess)
     DefaultsStore *store = DefaultsStore::forFile(path);
     EXPECT_EQ(DefaultsStore::forFile(dir.path() + QStringLiteral("/./defaults.json")), store);
     delete store;
+    {
+        // The deleted store left the registry: the next one opened on the file is the one found.
+        DefaultsStore direct(path);
+        EXPECT_EQ(DefaultsStore::forFile(path), &direct);
+    }
     DefaultsStore *again = DefaultsStore::forFile(path);
     EXPECT_NE(again, nullptr);
     delete again;

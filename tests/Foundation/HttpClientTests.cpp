@@ -165,3 +165,34 @@ TEST(HttpClient, declaredLengthOverTheCapEndsBeforeTheBody)
     ASSERT_TRUE(response);
     EXPECT_EQ(response->error, HttpResponse::Error::tooLarge);
 }
+
+TEST(HttpClient, oversizedStreamedBodyIsTooLargeWhateverItsStatus)
+{
+    // No declared length: the cap is only met while the body streams in, and the server stays open.
+    struct Row { const char *tag; QByteArray statusLine; };
+    const Row rows[] = {
+        {"success status", "HTTP/1.1 200 OK"},
+        {"error status", "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        const QByteArray head = row.statusLine + "\r\nContent-Type: text/plain\r\n\r\n";
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, head] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head] {
+                socket->readAll();
+                socket->write(head + QByteArray(5000, 'x'));
+            });
+        });
+        Harness h;
+        HttpRequest request;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/stream").arg(server.serverPort()));
+        request.maximumBytes = 4096;
+        const auto response = h.get(request);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, HttpResponse::Error::tooLarge) << response->errorText.toStdString();
+        EXPECT_TRUE(response->body.isEmpty());
+    }
+}

@@ -222,7 +222,8 @@ TEST(BrimletSettings, equalAssignmentWritesAndRunsTheEffectButDoesNotNotify)
     EXPECT_EQ(defaults.boolean(key("showsInMenuBar")), true);
     EXPECT_EQ(defaults.boolean(key("notchWeatherEnabled")), false);
     EXPECT_EQ(defaults.floatValue(key("minimumFaceWidth")), 0.21f);
-    EXPECT_TRUE(defaults.contains(key("unlockTriggers")));
+    EXPECT_EQ(defaults.array(key("unlockTriggers")),
+              (QVariantList{QStringLiteral("onWake"), QStringLiteral("onLock"), QStringLiteral("onSpace")}));
     EXPECT_EQ(menuBar, QList<bool>{true});
     EXPECT_EQ(weather, QList<bool>{false});
     EXPECT_EQ(restingUpdates, 1);

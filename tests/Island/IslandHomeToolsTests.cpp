@@ -1,3 +1,4 @@
+#include "IslandHomeModel.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
 #include "MacUtilitiesStore.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -122,4 +124,19 @@ TEST_F(HomeToolsEditorTest, countLineMatchesTheChipsShown)
     preferences->toggleHomeTool(u"devices"_s);
     EXPECT_EQ(count->property("text").toString(), u"3 active on Home"_s);
     EXPECT_EQ(chipTitles(chips).size(), 3);
+}
+
+// The home sliders and the tool tiles show one level as the same percentage.
+TEST(IslandHomeModel, sliderPercentKeepsTheNamedPercentOfBinaryFractions)
+{
+    const struct Row {
+        double level;
+        const char *percent;
+    } rows[] = {
+        {0.29, "29%"}, {0.57, "57%"}, {0.58, "58%"}, {1.0, "100%"}, {0.0, "0%"}, {std::nan(""), "0%"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.level);
+        EXPECT_EQ(IslandHomeModel::percentText(row.level), QLatin1String(row.percent));
+    }
 }

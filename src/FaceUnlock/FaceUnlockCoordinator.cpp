@@ -4,6 +4,7 @@
 #include "CameraManager.h"
 #include "CredentialVault.h"
 #include "FaceProfileSource.h"
+#include "LivenessCue.h"
 #include "LockStateSource.h"
 #include "POCController.h"
 #include "UnlockOverlay.h"
@@ -520,14 +521,7 @@ QString FaceUnlockCoordinator::livenessDeniedText(LivenessCue cue)
 
 QString FaceUnlockCoordinator::livenessCueLabel(LivenessCue cue)
 {
-    switch (cue) {
-    case LivenessCue::glossGlare: return QStringLiteral("Gloss/glare");
-    case LivenessCue::deviceDetected: return QStringLiteral("Device detected");
-    case LivenessCue::flatVs3D: return QStringLiteral("Flat vs 3D");
-    case LivenessCue::depthPose: return QStringLiteral("Depth/pose");
-    case LivenessCue::blink: return QStringLiteral("Blink");
-    }
-    return {};
+    return LivenessCues::label(cue);
 }
 
 void FaceUnlockCoordinator::setStatusMessage(const QString &message)

@@ -58,7 +58,7 @@ Item {
                     Item { Layout.fillWidth: true }
                     Label {
                         objectName: "activeCount"
-                        text: root.preferences.homeToolIDs.length + " active on Home"
+                        text: root.preferences.homeToolSummary
                         font.pixelSize: 10
                         color: Qt.rgba(1, 1, 1, 0.6)
                     }

@@ -2,8 +2,7 @@
 
 #include "IslandRuntime.h"
 #include "IslandToolList.h"
-
-#include <cmath>
+#include "WholePercent.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,9 +78,7 @@ QString IslandHomeModel::brightnessSymbol(double brightness)
 
 QString IslandHomeModel::percentText(double level)
 {
-    if (!std::isfinite(level))
-        level = 0;
-    return QString::number(qint64(std::trunc(level * 100))) + u'%';
+    return QString::number(wholePercent(level)) + u'%';
 }
 
 QList<UtilityWidget> IslandHomeModel::quickTools() const

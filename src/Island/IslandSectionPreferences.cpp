@@ -74,8 +74,9 @@ IslandSectionPreferences::IslandSectionPreferences(DefaultsStore &defaults, QObj
         if (!m_sectionOrder.contains(id))
             m_sectionOrder.append(id);
 
+    // A tool listed twice would show two chips that remove and move as one.
     for (const QString &id : storedList(homeToolsKey).value_or(defaultHomeTools()))
-        if (catalogueSet.contains(id))
+        if (catalogueSet.contains(id) && !m_homeToolIDs.contains(id))
             m_homeToolIDs.append(id);
     if (m_homeToolIDs.isEmpty())
         m_homeToolIDs = defaultHomeTools();
@@ -134,6 +135,11 @@ void IslandSectionPreferences::writeEnabled()
 QStringList IslandSectionPreferences::enabledIDList() const
 {
     return inCatalogueOrder(m_enabledIDs);
+}
+
+QString IslandSectionPreferences::homeToolSummary() const
+{
+    return QStringLiteral("%1 active on Home").arg(m_homeToolIDs.size());
 }
 
 QList<IslandSectionDefinition> IslandSectionPreferences::orderedSections() const

@@ -26,6 +26,8 @@ class IslandSectionPreferences : public QObject {
     Q_PROPERTY(QStringList enabledIDs READ enabledIDList NOTIFY enabledIDsChanged)
     Q_PROPERTY(QStringList sectionOrder READ sectionOrder NOTIFY sectionOrderChanged)
     Q_PROPERTY(QStringList homeToolIDs READ homeToolIDs NOTIFY homeToolIDsChanged)
+    // The count line over the quick-tool chips, e.g. "4 active on Home".
+    Q_PROPERTY(QString homeToolSummary READ homeToolSummary NOTIFY homeToolIDsChanged)
     // Catalogue rows in section order, switched-off sections included.
     Q_PROPERTY(QVariantList orderedSections READ orderedSectionsForViews NOTIFY sectionOrderChanged)
 
@@ -58,6 +60,7 @@ public:
     QStringList enabledIDList() const;
     const QStringList &sectionOrder() const { return m_sectionOrder; }
     const QStringList &homeToolIDs() const { return m_homeToolIDs; }
+    QString homeToolSummary() const;
     QList<IslandSectionDefinition> orderedSections() const;
 
     Q_INVOKABLE bool isEnabled(const QString &id) const { return m_enabledIDs.contains(id); }

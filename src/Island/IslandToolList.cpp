@@ -1,10 +1,10 @@
 #include "IslandToolList.h"
 
+#include "IslandHomeModel.h"
 #include "IslandRuntime.h"
 #include "IslandSectionDefinition.h"
 #include "IslandSectionPreferences.h"
 #include "MacUtilitiesStore.h"
-#include "WholePercent.h"
 
 #include <QTextBoundaryFinder>
 
@@ -37,11 +37,6 @@ QString firstCharacters(const QString &text, int count)
         ++taken;
     }
     return text.left(end);
-}
-
-QString percentText(double fraction)
-{
-    return QString::number(wholePercent(fraction)) + u'%';
 }
 
 } // namespace
@@ -297,7 +292,7 @@ QString IslandToolList::summary(const QString &section) const
     if (section == u"audio-control") {
         if (!stores.audio)
             return description;
-        return u"Output volume"_s + separator + percentText(stores.audio->volume());
+        return u"Output volume"_s + separator + IslandHomeModel::percentText(stores.audio->volume());
     }
     if (section == u"color-picker")
         return u"Choose and copy a color"_s;
@@ -311,8 +306,8 @@ QString IslandToolList::summary(const QString &section) const
     if (section == u"brightness-control") {
         if (!stores.brightness)
             return description;
-        return u"Display "_s + percentText(stores.brightness->displayBrightness()) + separator + u"Keyboard "_s
-               + percentText(stores.brightness->keyboardBrightness());
+        return u"Display "_s + IslandHomeModel::percentText(stores.brightness->displayBrightness()) + separator + u"Keyboard "_s
+               + IslandHomeModel::percentText(stores.brightness->keyboardBrightness());
     }
     if (section == u"ai-token-tracker")
         return stores.aiTokens ? stores.aiTokens->summaryText() : description;

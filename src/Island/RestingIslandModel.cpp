@@ -45,10 +45,10 @@ QString formatWithPattern(const char *pattern, const QDateTime &time)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-// The scheduler's instants count from boot: the clock shows the wall time, in the system's zone.
-QDateTime localWallTime(const Clock &clock)
+// The wall clock, not the scheduler's instant: that one counts from boot, not from the epoch.
+QDateTime localNow(const Scheduler &scheduler)
 {
-    return clock.wallNow().toTimeZone(QTimeZone::systemTimeZone());
+    return scheduler.clock().wallNow().toTimeZone(QTimeZone::systemTimeZone());
 }
 } // namespace
 
@@ -63,7 +63,7 @@ RestingIslandModel::RestingIslandModel(IslandRuntime *runtime, MacUtilitiesStore
     , m_runtime(runtime)
     , m_utilities(utilities)
     , m_scheduler(scheduler)
-    , m_now(localWallTime(scheduler.clock()))
+    , m_now(localNow(scheduler))
 {
     reconnect();
     if (m_runtime)
@@ -102,7 +102,7 @@ void RestingIslandModel::readBattery()
 
 void RestingIslandModel::tickClock()
 {
-    m_now = localWallTime(m_scheduler.clock());
+    m_now = localNow(m_scheduler);
     Q_EMIT clockChanged();
 }
 

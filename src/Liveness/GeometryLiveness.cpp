@@ -157,16 +157,6 @@ std::optional<double> yawRangeDegrees(const QList<LivenessFrame> &frames)
     return *high - *low;
 }
 
-std::optional<QPointF> centroid(const QList<QPointF> &points)
-{
-    if (points.isEmpty())
-        return std::nullopt;
-    QPointF sum;
-    for (const QPointF &p : points)
-        sum += p;
-    return sum / double(points.size());
-}
-
 QMap<QString, double> diagnosticRatios(const LivenessFrame *frame)
 {
     QMap<QString, double> ratios;
@@ -197,16 +187,16 @@ QMap<QString, double> diagnosticRatios(const LivenessFrame *frame)
     if (iod && faceWidth > 0)
         ratios.insert(QStringLiteral("eye / faceW"), *iod / faceWidth);
 
-    const auto leftEye = centroid(byRegion[size_t(LandmarkRegion::leftEye)]);
-    const auto rightEye = centroid(byRegion[size_t(LandmarkRegion::rightEye)]);
-    const auto nose = centroid(byRegion[size_t(LandmarkRegion::nose)]);
+    const auto leftEye = LandmarkGeometry::centroid(byRegion[size_t(LandmarkRegion::leftEye)]);
+    const auto rightEye = LandmarkGeometry::centroid(byRegion[size_t(LandmarkRegion::rightEye)]);
+    const auto nose = LandmarkGeometry::centroid(byRegion[size_t(LandmarkRegion::nose)]);
     if (!leftEye || !rightEye || !nose || !(faceHeight > 0))
         return ratios;
     const QPointF eyeMidpoint = (*leftEye + *rightEye) / 2.0;
     ratios.insert(QStringLiteral("nose-eye / faceH"), distance(*nose, eyeMidpoint) / faceHeight);
 
     const QList<QPointF> &lips = byRegion[size_t(LandmarkRegion::outerLips)];
-    const auto mouth = centroid(lips);
+    const auto mouth = LandmarkGeometry::centroid(lips);
     if (!mouth)
         return ratios;
     const double noseMouth = distance(*nose, *mouth);

@@ -19,12 +19,10 @@ struct SimilarityNorm {
 
 std::optional<SimilarityNorm> normalizingTransform(const QList<QPointF> &points)
 {
-    if (points.isEmpty())
+    const std::optional<QPointF> middle = centroid(points);
+    if (!middle)
         return std::nullopt;
-    QPointF sum;
-    for (const QPointF &p : points)
-        sum += p;
-    const QPointF centre = sum / double(points.size());
+    const QPointF centre = *middle;
     double distance = 0;
     for (const QPointF &p : points)
         distance += std::hypot(p.x() - centre.x(), p.y() - centre.y());
@@ -78,15 +76,19 @@ QList<QPointF> imagePoints(const FaceLandmarkRegion &region, const QSizeF &image
     return points;
 }
 
-std::optional<QPointF> centroid(const FaceLandmarkRegion &region, const QSizeF &imageSize)
+std::optional<QPointF> centroid(const QList<QPointF> &points)
 {
-    const QList<QPointF> points = imagePoints(region, imageSize);
     if (points.isEmpty())
         return std::nullopt;
     QPointF sum;
     for (const QPointF &p : points)
         sum += p;
     return sum / double(points.size());
+}
+
+std::optional<QPointF> centroid(const FaceLandmarkRegion &region, const QSizeF &imageSize)
+{
+    return centroid(imagePoints(region, imageSize));
 }
 
 namespace {

@@ -26,6 +26,8 @@ struct Homography {
 };
 
 QList<QPointF> imagePoints(const FaceLandmarkRegion &region, const QSizeF &imageSize);
+// The mean point; none for an empty list.
+std::optional<QPointF> centroid(const QList<QPointF> &points);
 std::optional<QPointF> centroid(const FaceLandmarkRegion &region, const QSizeF &imageSize);
 // Between the pupil centres, each falling back to its eye contour's centroid.
 std::optional<double> interocularDistance(const FaceLandmarks &landmarks, const QSizeF &imageSize);

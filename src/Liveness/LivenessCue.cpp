@@ -6,14 +6,15 @@ namespace {
 struct CueName {
     LivenessCue cue;
     const char *raw;
+    const char *label;
 };
 
 constexpr std::array<CueName, 5> kNames{{
-    {LivenessCue::glossGlare, "glossGlare"},
-    {LivenessCue::deviceDetected, "deviceDetected"},
-    {LivenessCue::flatVs3D, "flatVs3D"},
-    {LivenessCue::depthPose, "depthPose"},
-    {LivenessCue::blink, "blink"},
+    {LivenessCue::glossGlare, "glossGlare", "Gloss/glare"},
+    {LivenessCue::deviceDetected, "deviceDetected", "Device detected"},
+    {LivenessCue::flatVs3D, "flatVs3D", "Flat vs 3D"},
+    {LivenessCue::depthPose, "depthPose", "Depth/pose"},
+    {LivenessCue::blink, "blink", "Blink"},
 }};
 } // namespace
 
@@ -24,6 +25,14 @@ QString rawValue(LivenessCue cue)
     for (const CueName &name : kNames)
         if (name.cue == cue)
             return QString::fromLatin1(name.raw);
+    return {};
+}
+
+QString label(LivenessCue cue)
+{
+    for (const CueName &name : kNames)
+        if (name.cue == cue)
+            return QString::fromUtf8(name.label);
     return {};
 }
 

@@ -10,6 +10,8 @@ enum class LivenessCue { glossGlare, deviceDetected, flatVs3D, depthPose, blink 
 
 namespace LivenessCues {
 QString rawValue(LivenessCue cue);
+// The name people read, e.g. "Flat vs 3D".
+QString label(LivenessCue cue);
 std::optional<LivenessCue> fromRawValue(const QString &raw);
 const QList<LivenessCue> &allCases();
 } // namespace LivenessCues

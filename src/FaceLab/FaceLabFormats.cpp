@@ -59,14 +59,7 @@ QString alignmentTier(AlignmentTier tier)
 
 QString cueName(LivenessCue cue)
 {
-    switch (cue) {
-    case LivenessCue::glossGlare: return QStringLiteral("Gloss/glare");
-    case LivenessCue::deviceDetected: return QStringLiteral("Device detected");
-    case LivenessCue::flatVs3D: return QStringLiteral("Flat vs 3D");
-    case LivenessCue::depthPose: return QStringLiteral("Depth/pose");
-    case LivenessCue::blink: return QStringLiteral("Blink");
-    }
-    return {};
+    return LivenessCues::label(cue);
 }
 
 QString cueHelp(LivenessCue cue)

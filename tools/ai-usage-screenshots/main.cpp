@@ -18,8 +18,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
-#include <cstdio>
-
 using namespace std::chrono_literals;
 using namespace ScreenshotSupport;
 

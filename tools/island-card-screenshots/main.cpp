@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QQmlEngine>
 
-#include <cstdio>
-
 using namespace ScreenshotSupport;
 
 namespace {

@@ -23,8 +23,6 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 using namespace std::chrono_literals;
 using namespace ScreenshotSupport;
 

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QPainter>
 
-#include <cstdio>
-
 using namespace ScreenshotSupport;
 
 namespace {

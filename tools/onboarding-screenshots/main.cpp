@@ -14,8 +14,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 
-#include <cstdio>
-
 using namespace std::chrono_literals;
 using namespace ScreenshotSupport;
 

@@ -15,5 +15,8 @@ open_settings_window
 # bar is centred 14 points above the window's bottom.
 xdotool mousemove $((X + 250 + 155)) $((Y + 620 - 14 - 27)) click 1
 sleep 1.5
+# Away from the tab bar, so that no tooltip covers the page.
+xdotool mousemove $((X + 250)) $((Y + 300))
+sleep 0.8
 "$grab" "$out/settings-about-$THEME.png"
 echo "saved $out/settings-general-$THEME.png $out/settings-about-$THEME.png"

@@ -12,19 +12,14 @@
 #include "RunningProcessList.h"
 #include "Scheduler.h"
 
+#include "ScreenshotSupport.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTimer>
-
-#include <cstdio>
-#include <memory>
 
 using namespace std::chrono_literals;
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -65,24 +60,15 @@ public:
     }
 };
 
-void settle(int ms = 200)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ai-usage-screenshots <output folder>\n");
+    const std::optional<QDir> folder = outputFolderArgument(argc, argv, 1, "ai-usage-screenshots <output folder>");
+    if (!folder)
         return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.absolutePath());
+    const QDir &out = *folder;
 
     ManualClock clock(QDateTime::currentDateTime().toUTC().addSecs(-3 * 3600));
     Scheduler scheduler(clock);
@@ -124,34 +110,13 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/AIUsage/IslandAITokenView.qml")));
-    std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem *>(component.create()));
-    if (!panel) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    PanelWindow panel;
+    panel.settleMs = 200;
+    if (!panel.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/AIUsage/IslandAITokenView.qml")), 536))
         return 1;
-    }
-    QQuickWindow window;
-    window.setColor(Qt::black);
-    panel->setParentItem(window.contentItem());
-    panel->setPosition(QPointF(18, 18));
-    panel->setWidth(500);
-    window.resize(536, 300);
-    window.show();
-    auto *model = panel->property("model").value<AIUsagePanelModel *>();
+    auto *model = panel.panel()->property("model").value<AIUsagePanelModel *>();
     bool ok = true;
-    const auto save = [&](const QString &name) {
-        settle();
-        window.resize(536, int(panel->implicitHeight()) + 36);
-        settle();
-        const QImage image = window.grabWindow();
-        const QString path = out.filePath(name);
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            ok = false;
-            return;
-        }
-        std::printf("%s\n", qPrintable(path));
-    };
+    const auto save = [&](const QString &name) { ok = panel.save(out, name) && ok; };
     for (const QString &tab : AIUsagePanelModel::tabKeys()) {
         model->setSelectedTab(tab);
         if (tab == QLatin1String("estimator"))

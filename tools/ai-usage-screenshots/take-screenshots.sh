@@ -2,8 +2,5 @@
 # Saves pictures of the AI usage panel's tabs into the given folder, on an Xvfb server of its own.
 # Usage: take-screenshots.sh <build dir> <output folder>
 set -euo pipefail
-build="${1:?build dir}"
-out="${2:?output folder}"
-mkdir -p "$out"
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1280x900x24" "$build/tools/ai-usage-screenshots/ai-usage-screenshots" "$out"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/screenshots.sh"
+take_tool_pictures ai-usage-screenshots 1280x900x24 "${1:-}" "${2:-}"

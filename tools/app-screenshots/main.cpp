@@ -1,6 +1,7 @@
+#include "ScreenshotSupport.h"
+
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
@@ -16,10 +17,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(0x4b, 0x6c, 0xb7));
-        gradient.setColorAt(1, QColor(0x18, 0x28, 0x48));
-        painter.fillRect(QRect(QPoint(0, 0), size()), gradient);
+        ScreenshotSupport::paintDesktopBackdrop(painter, QRect(QPoint(0, 0), size()));
     }
 };
 

@@ -3,35 +3,11 @@
 # host and a private session bus: the notch glowing after a desktop notification, and the tray
 # menu open, and the island the menu opens. Usage: take-screenshots.sh <build dir> <output folder>
 set -euo pipefail
-build="$(cd "${1:?build dir}" && pwd)"
-out="${2:?output folder}"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
-
-if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
-  scratch="$(mktemp -d)"
-  trap 'kill ${xvfb_pid:-0} 2>/dev/null || true; rm -rf "$scratch"' EXIT
-  exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -noreset -screen 0 1512x982x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-  mkdir -m 700 -p "$scratch/runtime" "$scratch/home"
-  export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config"
-  export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache"
-  export BRIMLET_SHOTS_INSIDE=1
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  exec dbus-run-session -- bash "$0" "$build" "$out"
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../support/screenshots.sh"
+picture_folders "$@"
+[ "${BRIMLET_SHOTS_INSIDE:-}" = 1 ] || { run_in_private_session "$0" "$build" "$out"; exit $?; }
 
 grab="$build/tools/app-screenshots/screen-grab"
-# A user who has finished the first-run flow (tools/onboarding-screenshots shows that flow).
-mkdir -p "$XDG_CONFIG_HOME/Brimlet"
-cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
-{"format": 1, "values": {
-  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
-JSON
 "$grab" --wallpaper &
 wallpaper=$!
 sleep 1

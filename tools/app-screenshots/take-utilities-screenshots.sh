@@ -4,32 +4,12 @@
 # server of its own with a private session bus and a scratch home whose settings say that the
 # first run is complete. Usage: take-utilities-screenshots.sh <build dir> <output folder>
 set -euo pipefail
-build="$(cd "${1:?build dir}" && pwd)"
-out="${2:?output folder}"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
-
-if [ "${BRIMLET_SHOTS_INSIDE:-}" != 1 ]; then
-  . "$(dirname "${BASH_SOURCE[0]}")/settings-session.sh"
-  run_settings_sessions "$0" "$build" "$out"
-  exit $?
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/settings-session.sh"
+picture_folders "$@"
+[ "${BRIMLET_SHOTS_INSIDE:-}" = 1 ] || { run_settings_sessions "$0" "$build" "$out"; exit $?; }
 
 grab="$build/tools/app-screenshots/screen-grab"
-"$grab" --wallpaper &
-wallpaper=$!
-"$build/src/App/brimlet" 2>"$out/utilities-$THEME.log" &
-app=$!
-trap 'kill $app $wallpaper 2>/dev/null || true' EXIT
-sleep 3
-# A second start asks the running Brimlet to show its settings window.
-"$build/src/App/brimlet"
-sleep 2
-window="$(xdotool search --name '^Brimlet Settings$' | head -n1)"
-[ -n "$window" ] || { echo "the settings window did not open" >&2; exit 1; }
-xdotool windowmove "$window" 506 160
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+open_settings_window "$out/utilities-$THEME.log"
 # Utilities is the second of the seven tabs, right of the selected General tab; the bar is centred
 # 14 points above the window's bottom.
 xdotool mousemove $((X + 250 - 155 + ${UTILITIES_TAB_OFFSET:-95})) $((Y + 620 - 14 - 27)) click 1

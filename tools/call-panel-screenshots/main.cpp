@@ -15,21 +15,21 @@
 #include "MacUtilitiesStore.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
-#include "SleepInhibitor.h"
+
+#include "QuietDevices.h"
+#include "ScreenshotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 using namespace std::chrono_literals;
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -55,35 +55,20 @@ public:
     bool inCall = false;
 };
 
-class NoInhibitor final : public SleepInhibitor {
-public:
-    quint64 inhibit(const QString &) override { return 1; }
-    void release(quint64) override {}
-};
-
-void settle(int ms = 200)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: call-panel-screenshots <output folder>\n");
+    const std::optional<QDir> folder = outputFolderArgument(argc, argv, 1, "call-panel-screenshots <output folder>");
+    if (!folder)
         return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.absolutePath());
+    const QDir &out = *folder;
 
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;
-    NoInhibitor inhibitor;
+    NoSleepInhibitor inhibitor;
     IslandSectionPreferences preferences(defaults);
     MacUtilitiesStore utilities(scheduler, inhibitor);
     IslandRuntime runtime(preferences, utilities);
@@ -95,33 +80,12 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Calls/IslandCallView.qml")));
-    std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem *>(component.create()));
-    if (!panel) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    PanelWindow panel;
+    panel.settleMs = 200;
+    if (!panel.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Calls/IslandCallView.qml")), 456))
         return 1;
-    }
-    QQuickWindow window;
-    window.setColor(Qt::black);
-    panel->setParentItem(window.contentItem());
-    panel->setPosition(QPointF(18, 18));
-    panel->setWidth(420);
-    window.resize(456, 300);
-    window.show();
     bool ok = true;
-    const auto save = [&](const QString &name) {
-        settle();
-        window.resize(456, int(panel->implicitHeight()) + 36);
-        settle();
-        const QImage image = window.grabWindow();
-        const QString path = out.filePath(name);
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            ok = false;
-            return;
-        }
-        std::printf("%s\n", qPrintable(path));
-    };
+    const auto save = [&](const QString &name) { ok = panel.save(out, name) && ok; };
     save(QStringLiteral("call-idle.png"));
     probe.inCall = true;
     clock.advance(1s);
@@ -129,7 +93,7 @@ int main(int argc, char **argv)
     save(QStringLiteral("call-active.png"));
     store.setMicrophoneMuted(true);
     save(QStringLiteral("call-muted.png"));
-    panel.reset();
+    panel.releasePanel();
 
     // The same call in the expanded island, as the overlay shows it.
     BrimletSettings settings(defaults);
@@ -156,19 +120,12 @@ int main(int argc, char **argv)
     islandWindow.setColor(Qt::black);
     islandItem->setParentItem(islandWindow.contentItem());
     const auto saveIsland = [&](const QString &name) {
-        settle();
+        settle(200);
         const QSize size(int(overlay.utilityPanelWidth()), int(overlay.utilityPanelHeight()));
         islandWindow.resize(size);
         islandItem->setSize(size);
-        settle();
-        const QImage image = islandWindow.grabWindow();
-        const QString path = out.filePath(name);
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            ok = false;
-            return;
-        }
-        std::printf("%s\n", qPrintable(path));
+        settle(200);
+        ok = saveImage(islandWindow.grabWindow(), out.filePath(name)) && ok;
     };
     islandWindow.resize(520, 400);
     islandItem->setSize({520, 400});

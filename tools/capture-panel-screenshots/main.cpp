@@ -2,8 +2,6 @@
 // panels on the island's dark background over made-up data and saves each state as a PNG. Needs a
 // real X server (see take-screenshots.sh).
 #include "AmbientSoundStore.h"
-#include "AudioClip.h"
-#include "AudioPlayer.h"
 #include "DefaultsStore.h"
 #include "IslandReminderStore.h"
 #include "MacUtilitiesStore.h"
@@ -11,53 +9,20 @@
 #include "QuickCaptureStore.h"
 #include "ReminderSource.h"
 #include "Scheduler.h"
-#include "SleepInhibitor.h"
 #include "SlidingPuzzle.h"
 
+#include "QuietDevices.h"
+#include "ScreenshotSupport.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTimer>
-
-#include <cstdio>
-#include <memory>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
+using namespace ScreenshotSupport;
 
 namespace {
-
-class SilentClip : public AudioClip {
-public:
-    void setVolume(float) override {}
-    void setLooping(bool) override {}
-    bool play() override { return m_playing = true; }
-    bool isPlaying() const override { return m_playing; }
-    void stop() override { m_playing = false; }
-
-private:
-    bool m_playing = false;
-};
-
-class SilentAudio : public AudioPlayer {
-public:
-    std::unique_ptr<AudioClip> createClip(const QByteArray &) override { return std::make_unique<SilentClip>(); }
-    void playSystemSound(const QString &) override {}
-    void beep() override {}
-};
-
-class NoInhibitor : public SleepInhibitor {
-public:
-    quint64 inhibit(const QString &) override { return ++m_token; }
-    void release(quint64) override {}
-
-private:
-    quint64 m_token = 0;
-};
 
 class GrantedReminders : public ReminderSource {
 public:
@@ -69,61 +34,15 @@ public:
     std::optional<QString> save(const NewReminder &) override { return std::nullopt; }
 };
 
-void settle(int ms = 150)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Hosts one panel the way the island does: fixed width, natural height, black background.
-struct PanelWindow {
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> panel;
-
-    bool load(QQmlEngine &engine, const QString &url, int width, const QVariantMap &properties)
-    {
-        QQmlComponent component(&engine, QUrl(url));
-        panel.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        if (!panel) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            return false;
-        }
-        window.setColor(Qt::black);
-        panel->setParentItem(window.contentItem());
-        panel->setPosition(QPointF(18, 18));
-        panel->setWidth(width - 36);
-        window.resize(width, 200);
-        window.show();
-        return true;
-    }
-    bool save(const QDir &out, const QString &name)
-    {
-        settle();
-        window.resize(window.width(), int(panel->implicitHeight()) + 36);
-        settle();
-        const QImage image = window.grabWindow();
-        const QString path = out.filePath(name);
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            return false;
-        }
-        std::printf("%s\n", qPrintable(path));
-        return true;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: capture-panel-screenshots <output folder>\n");
+    const std::optional<QDir> folder = outputFolderArgument(argc, argv, 1, "capture-panel-screenshots <output folder>");
+    if (!folder)
         return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.absolutePath());
+    const QDir &out = *folder;
 
     ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC));
     Scheduler scheduler(clock);
@@ -132,14 +51,14 @@ int main(int argc, char **argv)
     engine.addImportPath(u"qrc:/qt/qml"_s);
 
     // The break room: a shuffled board after two moves, then the sound controls while playing.
-    SilentAudio audio;
+    QuietAudio audio;
     AmbientSoundStore sounds(audio, AmbientSoundStore::systemRandom());
     {
         PanelWindow room;
-        if (!room.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandBreakView.qml"_s, 400,
+        if (!room.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandBreakView.qml"_s), 400,
                        {{u"sounds"_s, QVariant::fromValue(&sounds)}}))
             return 1;
-        auto *puzzle = room.panel->property("puzzle").value<SlidingPuzzle *>();
+        auto *puzzle = room.panel()->property("puzzle").value<SlidingPuzzle *>();
         puzzle->setTiles({1, 2, 3, 0, 4, 6, 7, 5, 8});
         puzzle->move(4);
         puzzle->move(1);
@@ -157,11 +76,11 @@ int main(int argc, char **argv)
     }
 
     // The focus panel: idle, running and paused.
-    NoInhibitor inhibitor;
+    NoSleepInhibitor inhibitor;
     MacUtilitiesStore utilities(scheduler, inhibitor);
     {
         PanelWindow focus;
-        if (!focus.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandFocusView.qml"_s, 380,
+        if (!focus.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandFocusView.qml"_s), 380,
                         {{u"store"_s, QVariant::fromValue(&utilities)}}))
             return 1;
         if (!focus.save(out, u"focus-idle.png"_s))
@@ -188,7 +107,7 @@ int main(int argc, char **argv)
     clock.advance(60s);
     {
         PanelWindow alert;
-        if (!alert.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s, 420,
+        if (!alert.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&reminders)}}))
             return 1;
         if (!alert.save(out, u"reminder-alert.png"_s))
@@ -196,7 +115,7 @@ int main(int argc, char **argv)
     }
     {
         PanelWindow panel;
-        if (!panel.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandRemindersView.qml"_s, 440,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandRemindersView.qml"_s), 440,
                         {{u"store"_s, QVariant::fromValue(&capture)}, {u"reminders"_s, QVariant::fromValue(&reminders)}}))
             return 1;
         capture.setReminderText(u"Water the plants"_s);
@@ -205,7 +124,7 @@ int main(int argc, char **argv)
     }
     {
         PanelWindow panel;
-        if (!panel.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandShortcutsView.qml"_s, 420,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandShortcutsView.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&capture)}}))
             return 1;
         capture.setShortcutsName(u"Morning Routine"_s);
@@ -215,7 +134,7 @@ int main(int argc, char **argv)
     }
     {
         PanelWindow panel;
-        if (!panel.load(engine, u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s, 420,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&capture)}}))
             return 1;
         capture.setNote(u"Ideas for the offsite:\n- shorter stand-ups\n- demo Fridays"_s);

@@ -1,16 +1,17 @@
 // controls-gallery [output folder]: draws the settings controls once with a light and once with a
 // dark palette and writes gallery-light.png and gallery-dark.png. Runs offscreen.
-#include <QDir>
+#include "ScreenshotSupport.h"
+
 #include <QGuiApplication>
-#include <QImage>
 #include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTextStream>
 
+#include <cstdio>
 #include <memory>
+
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -32,29 +33,24 @@ QPalette paletteFor(bool dark)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    useOffscreenRendering();
     QGuiApplication app(argc, argv);
-    const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    QTextStream err(stderr);
-    if (!output.exists() && !QDir().mkpath(output.absolutePath())) {
-        err << "Cannot create " << output.absolutePath() << "\n";
+    const std::optional<QDir> output = outputFolder(argc > 1 ? argv[1] : nullptr);
+    if (!output)
         return 1;
-    }
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
     if (!component.isReady()) {
-        err << component.errorString();
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
 
     QQuickWindow window;
     std::unique_ptr<QQuickItem> gallery(qobject_cast<QQuickItem *>(component.create()));
     if (!gallery) {
-        err << component.errorString();
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
     gallery->setParentItem(window.contentItem());
@@ -66,13 +62,9 @@ int main(int argc, char **argv)
         QGuiApplication::setPalette(paletteFor(dark));
         window.setColor(paletteFor(dark).color(QPalette::Window));
         QCoreApplication::processEvents();
-        const QImage image = window.grabWindow();
-        const QString path = output.filePath(dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png"));
-        if (image.isNull() || !image.save(path)) {
-            err << "Could not write " << path << "\n";
+        const QString name = dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
+        if (!saveImage(window.grabWindow(), output->filePath(name)))
             return 1;
-        }
-        QTextStream(stdout) << path << "\n";
     }
     return 0;
 }

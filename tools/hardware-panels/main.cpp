@@ -14,19 +14,20 @@
 #include "SimulatedSMCService.h"
 #include "SystemMonitorStore.h"
 
-#include <QDir>
+#include "ScreenshotSupport.h"
+
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <bit>
+#include <cstdio>
 #include <memory>
+
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -124,16 +125,11 @@ struct Scene {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    useOffscreenRendering();
     QGuiApplication app(argc, argv);
-    const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    QTextStream err(stderr);
-    if (!output.exists() && !QDir().mkpath(output.absolutePath())) {
-        err << "Cannot create " << output.absolutePath() << "\n";
+    const std::optional<QDir> output = outputFolder(argc > 1 ? argv[1] : nullptr);
+    if (!output)
         return 1;
-    }
 
     QTemporaryDir scratch;
     ManualClock clock;
@@ -229,31 +225,16 @@ int main(int argc, char **argv)
         properties.insert(QStringLiteral("width"), 440);
         std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
         if (!view) {
-            err << component.errorString();
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return 1;
         }
         if (scene.prepare)
             scene.prepare(view.get());
         QQuickWindow window;
-        window.setColor(Qt::black);  // the island is black
-        view->setParentItem(window.contentItem());
-        view->setPosition(QPointF(16, 16));
-        window.resize(int(view->width()) + 32, 900);
-        window.show();
-        // Layouts settle over a few polish passes; size the window to what they settle on.
-        for (int pass = 0; pass < 3; ++pass) {
-            QCoreApplication::processEvents();
-            window.resize(int(view->width()) + 32, int(view->implicitHeight()) + 32);
-            view->setHeight(view->implicitHeight());
-        }
+        hostOnBlack(window, *view, 16, 3);
         QCoreApplication::processEvents();
-        const QImage image = window.grabWindow();
-        const QString path = output.filePath(scene.file);
-        if (image.isNull() || !image.save(path)) {
-            err << "Could not write " << path << "\n";
+        if (!saveImage(window.grabWindow(), output->filePath(scene.file)))
             return 1;
-        }
-        QTextStream(stdout) << path << "\n";
     }
     return 0;
 }

@@ -6,18 +6,12 @@
 #include "IslandVolumeControl.h"
 #include "NowPlayingCardModel.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QPalette>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTimer>
+#include "ScreenshotSupport.h"
 
-#include <cstdio>
-#include <memory>
+#include <QApplication>
+#include <QQmlEngine>
+
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -64,76 +58,16 @@ public:
     void update() { Q_EMIT changed(); }
 };
 
-void settle(int ms = 150)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0, 0, 0));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(28, 28, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(44, 44, 46));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Highlight, QColor(52, 153, 255));
-    return palette;
-}
-
-// Hosts one panel the way the island does: fixed width, natural height, black background.
-struct PanelWindow {
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> panel;
-
-    bool load(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties, int width)
-    {
-        QQmlComponent component(&engine, url);
-        panel.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        if (!panel) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            return false;
-        }
-        window.setColor(Qt::black);
-        panel->setParentItem(window.contentItem());
-        panel->setPosition(QPointF(18, 18));
-        panel->setWidth(width - 36);
-        window.resize(width, 200);
-        window.show();
-        return true;
-    }
-    bool save(const QDir &out, const QString &name)
-    {
-        settle();
-        panel->setHeight(panel->implicitHeight());
-        window.resize(window.width(), int(panel->implicitHeight()) + 36);
-        settle();
-        const QImage image = window.grabWindow();
-        const QString path = out.filePath(name);
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            return false;
-        }
-        std::printf("%s\n", qPrintable(path));
-        return true;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: island-card-screenshots <output folder>\n");
+    const std::optional<QDir> folder = outputFolderArgument(argc, argv, 1, "island-card-screenshots <output folder>");
+    if (!folder)
         return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.absolutePath());
-    QApplication::setPalette(darkPalette());
+    const QDir &out = *folder;
+    QApplication::setPalette(islandDarkPalette());
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     bool ok = true;
@@ -143,8 +77,9 @@ int main(int argc, char **argv)
     NowPlayingCardModel model(&media, &volume);
     {
         PanelWindow card;
-        ok = card.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/IslandNowPlayingCard.qml")),
-                       {{QStringLiteral("model"), QVariant::fromValue(&model)}}, 560);
+        card.fitPanelHeight = true;
+        ok = card.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/IslandNowPlayingCard.qml")), 560,
+                       {{QStringLiteral("model"), QVariant::fromValue(&model)}});
         ok = ok && card.save(out, QStringLiteral("now-playing.png"));
         media.previous = media.nextControl = false;
         media.candidate = QStringLiteral("Safari");
@@ -168,14 +103,15 @@ int main(int argc, char **argv)
         ColorPickerModel colour;
         colour.setPickedColor(QColor(255, 127, 80));
         PanelWindow panel;
-        ok = ok && panel.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/IslandColorPickerView.qml")),
-                              {{QStringLiteral("model"), QVariant::fromValue(&colour)}}, 460);
+        panel.fitPanelHeight = true;
+        ok = ok && panel.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Island/IslandColorPickerView.qml")), 460,
+                              {{QStringLiteral("model"), QVariant::fromValue(&colour)}});
         ok = ok && panel.save(out, QStringLiteral("color-picker.png"));
     }
     {
         PanelWindow cards;
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        cards.fitPanelHeight = true;
+        if (!cards.loadData(engine, R"(
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
@@ -189,18 +125,8 @@ GridLayout {
     SystemMetricCard { title: "Battery"; icon: "battery.100"; value: "Unavailable"; detail: "No battery"; color: "#30D158" }
 }
 )",
-                          QUrl(QStringLiteral("qrc:/cards.qml")));
-        cards.panel.reset(qobject_cast<QQuickItem *>(component.create()));
-        if (!cards.panel) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+                            QUrl(QStringLiteral("qrc:/cards.qml")), 420))
             return 1;
-        }
-        cards.window.setColor(Qt::black);
-        cards.panel->setParentItem(cards.window.contentItem());
-        cards.panel->setPosition(QPointF(18, 18));
-        cards.panel->setWidth(420 - 36);
-        cards.window.resize(420, 300);
-        cards.window.show();
         ok = ok && cards.save(out, QStringLiteral("metric-cards.png"));
     }
     return ok ? 0 : 1;

@@ -15,22 +15,16 @@
 #include "Scheduler.h"
 #include "ShelfPanelModel.h"
 
+#include "ScreenshotSupport.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QPalette>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <cstdio>
-#include <memory>
 
 using namespace std::chrono_literals;
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -109,77 +103,16 @@ public:
     }
 };
 
-void settle(int ms = 150)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0, 0, 0));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(28, 28, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(44, 44, 46));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 145));
-    palette.setColor(QPalette::Highlight, QColor(52, 153, 255));
-    return palette;
-}
-
-// Hosts one panel the way the island does: fixed width, natural height, black background.
-struct PanelWindow {
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> panel;
-    QQuickItem *frame = nullptr;
-
-    bool load(QQmlEngine &engine, const QString &url, int width)
-    {
-        QQmlComponent component(&engine, QUrl(url));
-        panel.reset(qobject_cast<QQuickItem *>(component.create()));
-        if (!panel) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            return false;
-        }
-        window.setColor(Qt::black);
-        panel->setParentItem(window.contentItem());
-        panel->setPosition(QPointF(18, 18));
-        panel->setWidth(width - 36);
-        window.resize(width, 200);
-        window.show();
-        return true;
-    }
-    bool save(const QDir &out, const QString &name)
-    {
-        settle();
-        window.resize(window.width(), int(panel->implicitHeight()) + 36);
-        settle();
-        const QImage image = window.grabWindow();
-        const QString path = out.filePath(name);
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            return false;
-        }
-        std::printf("%s\n", qPrintable(path));
-        return true;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: island-panel-screenshots <output folder>\n");
+    const std::optional<QDir> folder = outputFolderArgument(argc, argv, 1, "island-panel-screenshots <output folder>");
+    if (!folder)
         return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.absolutePath());
-    QApplication::setPalette(darkPalette());
+    const QDir &out = *folder;
+    QApplication::setPalette(islandDarkPalette());
 
     ManualClock clock(QDateTime::currentDateTime().toUTC().addSecs(-3600));
     Scheduler scheduler(clock);
@@ -199,9 +132,9 @@ int main(int argc, char **argv)
     clock.advance(5s);
     {
         PanelWindow card;
-        if (!card.load(engine, QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml"), 420))
+        if (!card.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml")), 420))
             return 1;
-        auto *model = card.panel->property("model").value<NetworkCardModel *>();
+        auto *model = card.panel()->property("model").value<NetworkCardModel *>();
         model->setStore(&network);
         model->setPasteboard(pasteboard);
         model->setScheduler(scheduler);
@@ -217,9 +150,9 @@ int main(int argc, char **argv)
     {
         NetworkMonitorStore checking({scheduler, path, interfaces, echo, QUrl(QStringLiteral("https://echo.invalid/"))});
         PanelWindow card;
-        if (!card.load(engine, QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml"), 420))
+        if (!card.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml")), 420))
             return 1;
-        card.panel->property("model").value<NetworkCardModel *>()->setStore(&checking);
+        card.panel()->property("model").value<NetworkCardModel *>()->setStore(&checking);
         if (!card.save(out, QStringLiteral("network-card-checking.png")))
             return 1;
     }
@@ -255,9 +188,9 @@ int main(int argc, char **argv)
     QFile::remove(dir.filePath(QStringLiteral("old-invoice.pdf")));
 
     PanelWindow panel;
-    if (!panel.load(engine, QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Clipboard/IslandShelfView.qml"), 560))
+    if (!panel.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Clipboard/IslandShelfView.qml")), 560))
         return 1;
-    auto *model = panel.panel->property("model").value<ShelfPanelModel *>();
+    auto *model = panel.panel()->property("model").value<ShelfPanelModel *>();
     model->setStore(&shelf);
     bool ok = panel.save(out, QStringLiteral("shelf-clipboard.png"));
     model->setQuery(QStringLiteral("ROOM"));

@@ -4,110 +4,31 @@
 
 #include "OnboardingRig.h"
 
-#include "EnrollmentDirectionSweepItem.h"
-#include "NotchOverlayController.h"
-#include "NotchOverlayViewModel.h"
-#include "NotchWindowController.h"
-#include "NotificationGlowManager.h"
-#include "QuickNotchWindowBackend.h"
-
 #include "BrimletFonts.h"
-#include "LockStateSource.h"
-#include "NotificationWatcher.h"
-#include "QtScreenCatalog.h"
+#include "EnrollmentDirectionSweepItem.h"
+#include "NotchPictureRig.h"
+#include "ScreenshotSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QTimer>
-
-#include <cstdio>
+#include <QScreen>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// The first real screen, optionally given a camera housing in its top centre.
-class ToolScreens : public ScreenCatalog {
-public:
-    explicit ToolScreens(bool notched)
-        : m_notched(notched)
-    {
-    }
-    QList<ScreenInfo> screens() const override
-    {
-        QList<ScreenInfo> all = QtScreenCatalog::shared()->screens();
-        if (m_notched && !all.isEmpty()) {
-            ScreenInfo &main = all.first();
-            const qreal housing = 200;
-            const QRectF f = main.frame;
-            main.safeAreaTopInset = 32;
-            main.auxiliaryTopLeftArea = QRectF(f.left(), f.top(), (f.width() - housing) / 2, 32);
-            main.auxiliaryTopRightArea = QRectF(f.center().x() + housing / 2, f.top(), (f.width() - housing) / 2, 32);
-        }
-        return all;
-    }
-
-private:
-    bool m_notched;
-};
-
-class QuietWatcher : public NotificationWatcher {
-public:
-    void start() override {}
-    void stop() override {}
-    bool isRunning() const override { return true; }
-};
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QImage wallpaper(const QSize &size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(0x4b, 0x6c, 0xb7));
-    gradient.setColorAt(1, QColor(0x18, 0x28, 0x48));
-    painter.fillRect(QRect(QPoint(0, 0), size), gradient);
-    return image;
-}
-
-} // namespace
+using namespace ScreenshotSupport;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: onboarding-screenshots <output folder> notch|pill\n");
+    const std::optional<QDir> out = outputFolderArgument(argc, argv, 2, "onboarding-screenshots <output folder> notch|pill");
+    if (!out)
         return 1;
-    }
     BrimletFonts::ensureLoaded();
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
     const QString style = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(outDir);
 
-    DefaultsStore defaults;
-    BrimletSettings settings(defaults);
-    ToolScreens screens(style == QLatin1String("notch"));
-    QuickNotchWindowBackend backend;
-    NotchWindowController window(backend, screens, *LockStateSource::shared(), settings, Scheduler::shared());
-    NotchOverlayController overlay(window, Scheduler::shared(), settings, screens, *LockStateSource::shared());
-    QuietWatcher watcher;
-    NotificationGlowManager glow(Scheduler::shared(), defaults, watcher);
-    glow.ensureWindowVisibleForGlow = [&overlay] { overlay.ensureWindowVisibleForGlow(); };
-    overlay.isGlowActive = [&glow] { return glow.isGlowActive(); };
-    auto *model = new NotchOverlayViewModel(overlay, glow, settings, *LockStateSource::shared(), Scheduler::shared(), &app);
-    backend.setController(&overlay);
-    backend.setViewModel(model);
+    // The model belongs to the application object, so it outlives the panel's view that binds to it.
+    NotchPictureRig notch(style == QLatin1String("notch"), &app);
+    NotchOverlayController &overlay = notch.overlay;
 
     // The flow over fakes; a face photo stands in for the camera.
     OnboardingRig rig;
@@ -119,21 +40,18 @@ int main(int argc, char **argv)
 
     int failures = 0;
     auto save = [&](const QString &name) {
-        auto *panel = dynamic_cast<NotchWindow *>(window.panel());
-        if (!panel) {
+        const QImage image = notch.grabPanelTop(420);
+        if (image.isNull()) {
             ++failures;
-            return QImage();
+            return image;
         }
-        const QImage image = panel->grabWindow().copy(0, 0, panel->width(), 420);
-        const QString path = QDir(outDir).filePath(style + QStringLiteral("-onboarding-") + name + QStringLiteral(".png"));
-        if (!image.save(path))
+        if (!saveImage(image, out->filePath(style + QStringLiteral("-onboarding-") + name + QStringLiteral(".png"))))
             ++failures;
-        std::printf("%s\n", qPrintable(path));
         return image;
     };
 
     overlay.presentOnboarding(flow.get());
-    wait(1500);
+    settle(1500);
     save(QStringLiteral("1-intro"));
     const struct {
         OnboardingStep step;
@@ -150,7 +68,7 @@ int main(int argc, char **argv)
         else
             flow->setStep(row.step);
         rig.clock.advance(1s);  // the permission poll
-        wait(1200);
+        settle(1200);
         save(QString::fromLatin1(row.name));
     }
 
@@ -162,23 +80,23 @@ int main(int argc, char **argv)
         rig.holdUntilPoseDone(*flow, faceFor(pose));
     rig.feed(readyFace(0.0f, -0.12f));
     rig.clock.advance(100ms);
-    wait(1200);
+    settle(1200);
     const QImage enroll = save(QStringLiteral("6-enroll"));
     for (EnrollmentPose pose : {EnrollmentPose::top, EnrollmentPose::topRight, EnrollmentPose::right,
                                 EnrollmentPose::bottomRight, EnrollmentPose::bottom, EnrollmentPose::bottomLeft})
         rig.holdUntilPoseDone(*flow, faceFor(pose));
     rig.clock.advance(1s);
-    wait(1200);
+    settle(1200);
     save(QStringLiteral("7-enroll-done"));
 
     flow->setStep(OnboardingStep::name);
-    wait(1200);
+    settle(1200);
     save(QStringLiteral("8-name"));
     flow->setStep(OnboardingStep::password);
-    wait(1200);
+    settle(1200);
     save(QStringLiteral("9-password"));
     flow->setStep(OnboardingStep::complete);
-    wait(1200);
+    settle(1200);
     save(QStringLiteral("10-complete"));
 
     // The guidance sweep over a desktop: the translucent sweep drawn over a wallpaper (an X server
@@ -193,17 +111,15 @@ int main(int argc, char **argv)
         sweep->setDirection(QStringLiteral("right"));
         sweep->setElapsed(0.62);
         sweepWindow.show();
-        wait(600);
-        QImage desktop = wallpaper(screen.size());
+        settle(600);
+        QImage desktop = desktopBackdrop(screen.size());
         QPainter painter(&desktop);
         painter.drawImage(0, 0, sweepWindow.grabWindow());
-        if (auto *panel = dynamic_cast<NotchWindow *>(window.panel()))
+        if (NotchWindow *panel = notch.panel())
             painter.drawImage(panel->x() - screen.x(), panel->y() - screen.y(), enroll);
         painter.end();
-        const QString path = QDir(outDir).filePath(QStringLiteral("sweep-over-desktop.png"));
-        if (!desktop.save(path))
+        if (!saveImage(desktop, out->filePath(QStringLiteral("sweep-over-desktop.png"))))
             ++failures;
-        std::printf("%s\n", qPrintable(path));
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,6 @@
 // salah-panels [output folder]: draws the island's prayer panel in Karachi on a made-up day (the
 // Qaza warning before Asr, the alert banner at Asr, the settings card open) and writes one PNG per
 // state. Runs offscreen with the software renderer; nothing reaches the network or a sound card.
-#include "AudioClip.h"
-#include "AudioPlayer.h"
 #include "DefaultsStore.h"
 #include "DesktopNotifier.h"
 #include "HttpClient.h"
@@ -13,18 +11,20 @@
 #include "SalahReminderStore.h"
 #include "Scheduler.h"
 
-#include <QDir>
+#include "QuietDevices.h"
+#include "ScreenshotSupport.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTextStream>
 #include <QTimeZone>
 
+#include <cstdio>
 #include <memory>
+
+using namespace ScreenshotSupport;
 
 namespace {
 
@@ -49,25 +49,6 @@ public:
     void get(const HttpRequest &, QObject *, Completion) override {}
 };
 
-class QuietClip final : public AudioClip {
-public:
-    void setVolume(float) override {}
-    void setLooping(bool) override {}
-    bool play() override { return m_playing = true; }
-    bool isPlaying() const override { return m_playing; }
-    void stop() override { m_playing = false; }
-
-private:
-    bool m_playing = false;
-};
-
-class QuietAudio final : public AudioPlayer {
-public:
-    std::unique_ptr<AudioClip> createClip(const QByteArray &) override { return std::make_unique<QuietClip>(); }
-    void playSystemSound(const QString &) override {}
-    void beep() override {}
-};
-
 class NoNotifications final : public DesktopNotifier {
 public:
     void requestAuthorization() override {}
@@ -78,16 +59,11 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    useOffscreenRendering();
     QGuiApplication app(argc, argv);
-    const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    QTextStream err(stderr);
-    if (!output.exists() && !QDir().mkpath(output.absolutePath())) {
-        err << "Cannot create " << output.absolutePath() << "\n";
+    const std::optional<QDir> output = outputFolder(argc > 1 ? argv[1] : nullptr);
+    if (!output)
         return 1;
-    }
 
     const QTimeZone karachi("Asia/Karachi");
     ManualClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0), karachi));
@@ -139,35 +115,21 @@ int main(int argc, char **argv)
             {{QStringLiteral("store"), QVariant::fromValue(&store)}, {QStringLiteral("player"), QVariant::fromValue(&player)},
              {QStringLiteral("width"), 380}})));
         if (!view) {
-            err << component.errorString();
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return 1;
         }
         if (scene.settings)
             view->findChild<SalahPanelModel *>()->setShowSettings(true);
         QQuickWindow window;
-        window.setColor(Qt::black);  // the island is black
-        view->setParentItem(window.contentItem());
-        view->setPosition(QPointF(16, 16));
-        window.resize(int(view->width()) + 32, 900);
-        window.show();
-        // Layouts settle over a few polish passes, and the card fades in; size to what they settle on.
-        for (int pass = 0; pass < 40; ++pass) {
-            QCoreApplication::processEvents();
-            window.resize(int(view->width()) + 32, int(view->implicitHeight()) + 32);
-            view->setHeight(view->implicitHeight());
-        }
+        // The card fades in over more passes than a plain layout needs.
+        hostOnBlack(window, *view, 16, 40);
         // The settings card fades in: let its animation finish.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 600)
+        QElapsedTimer fadeIn;
+        fadeIn.start();
+        while (fadeIn.elapsed() < 600)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const QImage image = window.grabWindow();
-        const QString path = output.filePath(scene.file);
-        if (image.isNull() || !image.save(path)) {
-            err << "Could not write " << path << "\n";
+        if (!saveImage(window.grabWindow(), output->filePath(scene.file)))
             return 1;
-        }
-        QTextStream(stdout) << path << "\n";
     }
     return 0;
 }

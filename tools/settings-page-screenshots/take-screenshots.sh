@@ -2,11 +2,5 @@
 # Saves pictures of the session pages of the settings window, light and dark, into the given
 # folder, on an Xvfb server of its own. Usage: take-screenshots.sh <build dir> <output folder>
 set -euo pipefail
-build="${1:?build dir}"
-out="${2:?output folder}"
-mkdir -p "$out"
-for theme in light dark; do
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x900x24" \
-    "$build/tools/settings-page-screenshots/settings-page-screenshots" "$out" "$theme"
-done
+. "$(dirname "${BASH_SOURCE[0]}")/../support/screenshots.sh"
+take_tool_pictures settings-page-screenshots 1280x900x24 "${1:-}" "${2:-}" light dark

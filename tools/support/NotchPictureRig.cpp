@@ -1,0 +1,47 @@
+#include "NotchPictureRig.h"
+
+#include "LockStateSource.h"
+#include "QtScreenCatalog.h"
+#include "Scheduler.h"
+
+namespace ScreenshotSupport {
+
+QList<ScreenInfo> ToolScreens::screens() const
+{
+    QList<ScreenInfo> all = QtScreenCatalog::shared()->screens();
+    if (m_notched && !all.isEmpty()) {
+        ScreenInfo &main = all.first();
+        const qreal housing = 200;
+        const QRectF f = main.frame;
+        main.safeAreaTopInset = 32;
+        main.auxiliaryTopLeftArea = QRectF(f.left(), f.top(), (f.width() - housing) / 2, 32);
+        main.auxiliaryTopRightArea = QRectF(f.center().x() + housing / 2, f.top(), (f.width() - housing) / 2, 32);
+    }
+    return all;
+}
+
+NotchPictureRig::NotchPictureRig(bool notched, QObject *modelOwner)
+    : screens(notched)
+    , window(backend, screens, *LockStateSource::shared(), settings, Scheduler::shared())
+    , overlay(window, Scheduler::shared(), settings, screens, *LockStateSource::shared())
+    , glow(Scheduler::shared(), defaults, watcher)
+    , model(new NotchOverlayViewModel(overlay, glow, settings, *LockStateSource::shared(), Scheduler::shared(), modelOwner))
+{
+    glow.ensureWindowVisibleForGlow = [this] { overlay.ensureWindowVisibleForGlow(); };
+    overlay.isGlowActive = [this] { return glow.isGlowActive(); };
+    backend.setController(&overlay);
+    backend.setViewModel(model);
+}
+
+NotchWindow *NotchPictureRig::panel() const
+{
+    return dynamic_cast<NotchWindow *>(window.panel());
+}
+
+QImage NotchPictureRig::grabPanelTop(int height) const
+{
+    NotchWindow *shown = panel();
+    return shown ? shown->grabWindow().copy(0, 0, shown->width(), height) : QImage();
+}
+
+} // namespace ScreenshotSupport

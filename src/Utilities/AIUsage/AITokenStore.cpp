@@ -136,6 +136,31 @@ QString trimmedWhitespace(const QString &text)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData() + start), end - start);
 }
 
+template <typename Keep>
+QList<AITokenLog> logsWhere(const QList<AITokenLog> &logs, Keep keep)
+{
+    QList<AITokenLog> result;
+    for (const AITokenLog &entry : logs)
+        if (keep(entry))
+            result.append(entry);
+    return result;
+}
+
+qint64 tokensOf(const QList<AITokenLog> &logs)
+{
+    qint64 sum = 0;
+    for (const AITokenLog &entry : logs)
+        sum += entry.totalTokens();
+    return sum;
+}
+
+double costOf(const QList<AITokenLog> &logs)
+{
+    double sum = 0;
+    for (const AITokenLog &entry : logs)
+        sum += entry.cost;
+    return sum;
+}
 } // namespace
 
 QString AIModelPreset::formattedRates() const
@@ -243,52 +268,32 @@ bool AITokenStore::isThisMonth(const QDateTime &date) const
 
 QList<AITokenLog> AITokenStore::todayLogs() const
 {
-    QList<AITokenLog> result;
-    for (const AITokenLog &entry : m_logs)
-        if (isToday(entry.date))
-            result.append(entry);
-    return result;
+    return logsWhere(m_logs, [this](const AITokenLog &entry) { return isToday(entry.date); });
 }
 
 QList<AITokenLog> AITokenStore::thisMonthLogs() const
 {
-    QList<AITokenLog> result;
-    for (const AITokenLog &entry : m_logs)
-        if (isThisMonth(entry.date))
-            result.append(entry);
-    return result;
+    return logsWhere(m_logs, [this](const AITokenLog &entry) { return isThisMonth(entry.date); });
 }
 
 qint64 AITokenStore::todayTokens() const
 {
-    qint64 sum = 0;
-    for (const AITokenLog &entry : todayLogs())
-        sum += entry.totalTokens();
-    return sum;
+    return tokensOf(todayLogs());
 }
 
 qint64 AITokenStore::thisMonthTokens() const
 {
-    qint64 sum = 0;
-    for (const AITokenLog &entry : thisMonthLogs())
-        sum += entry.totalTokens();
-    return sum;
+    return tokensOf(thisMonthLogs());
 }
 
 double AITokenStore::todayCost() const
 {
-    double sum = 0;
-    for (const AITokenLog &entry : todayLogs())
-        sum += entry.cost;
-    return sum;
+    return costOf(todayLogs());
 }
 
 double AITokenStore::thisMonthCost() const
 {
-    double sum = 0;
-    for (const AITokenLog &entry : thisMonthLogs())
-        sum += entry.cost;
-    return sum;
+    return costOf(thisMonthLogs());
 }
 
 qint64 AITokenStore::tokensToday(const QString &appId) const

@@ -65,23 +65,19 @@ void AIUsagePanelModel::setLocale(const QLocale &locale, const QTimeZone &zone)
 
 void AIUsagePanelModel::reconnect()
 {
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    const auto changed = [this] { Q_EMIT contentChanged(); };
-    if (m_store) {
-        m_connections << connect(m_store, &AITokenStore::logsChanged, this, changed)
-                      << connect(m_store, &AITokenStore::selectedModelIdChanged, this, changed)
-                      << connect(m_store, &AITokenStore::monthlyBudgetChanged, this, changed);
-    }
-    if (m_monitor) {
-        for (auto signal : {&AutoAITokenMonitor::isEnabledChanged, &AutoAITokenMonitor::lastSyncDateChanged,
-                            &AutoAITokenMonitor::lastDetectedMessageChanged, &AutoAITokenMonitor::activeAIDetectedNowChanged,
-                            &AutoAITokenMonitor::sessionTokensDetectedChanged})
-            m_connections << connect(m_monitor, signal, this, changed);
-    }
-    if (m_detector)
-        m_connections << connect(m_detector, &InstalledAIDetector::appsChanged, this, changed);
+    m_connections.disconnectAll();
+    const auto changed = &AIUsagePanelModel::contentChanged;
+    m_connections.connectEach(m_store.data(),
+                              {&AITokenStore::logsChanged, &AITokenStore::selectedModelIdChanged,
+                               &AITokenStore::monthlyBudgetChanged},
+                              this, changed);
+    m_connections.connectEach(m_monitor.data(),
+                              {&AutoAITokenMonitor::isEnabledChanged, &AutoAITokenMonitor::lastSyncDateChanged,
+                               &AutoAITokenMonitor::lastDetectedMessageChanged,
+                               &AutoAITokenMonitor::activeAIDetectedNowChanged,
+                               &AutoAITokenMonitor::sessionTokensDetectedChanged},
+                              this, changed);
+    m_connections.connectEach(m_detector.data(), {&InstalledAIDetector::appsChanged}, this, changed);
     Q_EMIT sourcesChanged();
     Q_EMIT contentChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "InstalledAIApp.h"
 
 #include <QLocale>
@@ -146,7 +147,7 @@ private:
     QPointer<AITokenStore> m_store;
     QPointer<AutoAITokenMonitor> m_monitor;
     QPointer<InstalledAIDetector> m_detector;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
     QString m_selectedTab = QStringLiteral("tracker");
     QString m_inputText;
     QLocale m_locale;

@@ -136,6 +136,20 @@ QString CallDetectionStore::callDurationFormatted() const
     return formatDuration(m_callDuration);
 }
 
+QString CallDetectionStore::subtitleOf(const QString &appName, const QString &duration, const QString &callerName,
+                                       const QString &callerNumber)
+{
+    QStringList parts{appName, duration};
+    if (!callerNumber.isEmpty() && callerNumber.toLower() != callerName.toLower())
+        parts.append(callerNumber);
+    return parts.join(u" · "_s);
+}
+
+QString CallDetectionStore::callSubtitle() const
+{
+    return subtitleOf(activeAppName(), callDurationFormatted(), m_callerName, m_callerNumber);
+}
+
 void CallDetectionStore::startMonitoring()
 {
     if (m_monitoring)

@@ -31,6 +31,7 @@ class CallDetectionStore final : public IslandCallSource {
     Q_PROPERTY(bool isSimulatedCall READ isSimulatedCall NOTIFY changed)
     Q_PROPERTY(QString callerInitials READ callerInitials NOTIFY changed)
     Q_PROPERTY(QString callDurationFormatted READ callDurationFormatted NOTIFY changed)
+    Q_PROPERTY(QString callSubtitle READ callSubtitle NOTIFY changed)
     Q_PROPERTY(bool autoPauseMedia READ autoPauseMedia WRITE setAutoPauseMedia NOTIFY settingsChanged)
     Q_PROPERTY(bool autoResumeMedia READ autoResumeMedia WRITE setAutoResumeMedia NOTIFY settingsChanged)
 
@@ -82,8 +83,12 @@ public:
 
     QString callerInitials() const;
     QString callDurationFormatted() const;
+    // The line under the caller: application, duration and the number when it says more than the name.
+    QString callSubtitle() const;
     static QString formatDuration(double seconds);
     static QString initialsOf(const QString &name);
+    static QString subtitleOf(const QString &appName, const QString &duration, const QString &callerName,
+                              const QString &callerNumber);
 
     Q_INVOKABLE void startMonitoring();
     Q_INVOKABLE void stopMonitoring();

@@ -18,15 +18,6 @@ Item {
     readonly property bool muted: store ? store.isMicrophoneMuted : false
     readonly property color softGreen: Qt.rgba(0.55, 0.88, 0.68, 1)
     readonly property color orange: "#FF9F0A"
-    readonly property string subtitleText: {
-        if (!store)
-            return ""
-        var parts = [store.activeAppName, store.callDurationFormatted]
-        var number = store.callerNumber
-        if (number.length > 0 && number.toLocaleLowerCase() !== store.callerName.toLocaleLowerCase())
-            parts.push(number)
-        return parts.join(" · ")
-    }
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight + 8
@@ -136,7 +127,7 @@ Item {
                 Text {
                     objectName: "subtitle"
                     textFormat: Text.PlainText
-                    text: root.subtitleText
+                    text: root.store ? root.store.callSubtitle : ""
                     font.pixelSize: 11; color: Qt.rgba(1, 1, 1, 0.65)
                     elide: Text.ElideRight; maximumLineCount: 1; Layout.fillWidth: true
                 }

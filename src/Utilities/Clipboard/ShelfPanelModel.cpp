@@ -21,15 +21,12 @@ void ShelfPanelModel::setStore(ClipboardShelfStore *store)
 {
     if (m_store == store)
         return;
-    for (const auto &connection : std::as_const(m_storeConnections))
-        disconnect(connection);
-    m_storeConnections.clear();
     m_store = store;
-    if (store) {
-        for (auto signal : {&ClipboardShelfStore::clipboardItemsChanged, &ClipboardShelfStore::filesChanged,
-                            &ClipboardShelfStore::isClipboardHistoryEnabledChanged})
-            m_storeConnections.append(connect(store, signal, this, &ShelfPanelModel::rebuild));
-    }
+    m_storeConnections.disconnectAll();
+    m_storeConnections.connectEach(store,
+                                   {&ClipboardShelfStore::clipboardItemsChanged, &ClipboardShelfStore::filesChanged,
+                                    &ClipboardShelfStore::isClipboardHistoryEnabledChanged},
+                                   this, &ShelfPanelModel::rebuild);
     rebuild();
     Q_EMIT storeChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "ClipboardShelfStore.h"
 #include "ShelfPanelRows.h"
 
@@ -97,7 +98,7 @@ private:
     void rebuild();
 
     QPointer<ClipboardShelfStore> m_store;
-    QList<QMetaObject::Connection> m_storeConnections;
+    ConnectionGroup m_storeConnections;
     QString m_query;
     bool m_filesSelected = false;
     bool m_dropTargeted = false;

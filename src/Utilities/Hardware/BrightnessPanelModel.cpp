@@ -32,16 +32,14 @@ void BrightnessPanelModel::setStore(HardwareBrightnessStore *store)
 {
     if (m_store == store)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
-    if (m_store) {
-        for (auto signal : {&HardwareBrightnessStore::displayBrightnessChanged,
-                            &HardwareBrightnessStore::keyboardBrightnessChanged,
-                            &HardwareBrightnessStore::keyboardBacklightAvailableChanged,
-                            &HardwareBrightnessStore::lastNonZeroKeyboardLevelChanged})
-            connect(m_store, signal, this, &BrightnessPanelModel::changed);
-    }
+    m_storeConnections.disconnectAll();
+    m_storeConnections.connectEach(
+        store,
+        {&HardwareBrightnessStore::displayBrightnessChanged, &HardwareBrightnessStore::keyboardBrightnessChanged,
+         &HardwareBrightnessStore::keyboardBacklightAvailableChanged,
+         &HardwareBrightnessStore::lastNonZeroKeyboardLevelChanged},
+        this, &BrightnessPanelModel::changed);
     Q_EMIT changed();
 }
 

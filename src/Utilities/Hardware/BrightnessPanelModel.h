@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionGroup.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -50,4 +52,5 @@ Q_SIGNALS:
 
 private:
     QPointer<HardwareBrightnessStore> m_store;
+    ConnectionGroup m_storeConnections;
 };

@@ -29,16 +29,14 @@ void FanHardwarePanelModel::setMonitor(SystemMonitorStore *monitor)
 {
     if (m_monitor == monitor)
         return;
-    if (m_monitor)
-        disconnect(m_monitor, nullptr, this, nullptr);
     m_monitor = monitor;
-    if (m_monitor) {
-        for (auto signal : {&SystemMonitorStore::fanReadingsChanged, &SystemMonitorStore::hardwareProfileChanged,
-                            &SystemMonitorStore::sensorsChanged, &SystemMonitorStore::thermalChanged,
-                            &SystemMonitorStore::batteryChanged, &SystemMonitorStore::isChargerConnectedChanged,
-                            &SystemMonitorStore::useFahrenheitChanged})
-            connect(m_monitor, signal, this, &FanHardwarePanelModel::changed);
-    }
+    m_monitorConnections.disconnectAll();
+    m_monitorConnections.connectEach(
+        monitor,
+        {&SystemMonitorStore::fanReadingsChanged, &SystemMonitorStore::hardwareProfileChanged,
+         &SystemMonitorStore::sensorsChanged, &SystemMonitorStore::thermalChanged, &SystemMonitorStore::batteryChanged,
+         &SystemMonitorStore::isChargerConnectedChanged, &SystemMonitorStore::useFahrenheitChanged},
+        this, &FanHardwarePanelModel::changed);
     Q_EMIT changed();
 }
 
@@ -46,15 +44,15 @@ void FanHardwarePanelModel::setFanControl(AppleSMCFanControl *fanControl)
 {
     if (m_fanControl == fanControl)
         return;
-    if (m_fanControl)
-        disconnect(m_fanControl, nullptr, this, nullptr);
     m_fanControl = fanControl;
-    if (m_fanControl) {
-        connect(m_fanControl, &AppleSMCFanControl::activeModeChanged, this, &FanHardwarePanelModel::modeChanged);
-        for (auto signal : {&AppleSMCFanControl::isApplyingChanged, &AppleSMCFanControl::lastErrorMessageChanged,
-                            &AppleSMCFanControl::lastSuccessMessageChanged})
-            connect(m_fanControl, signal, this, &FanHardwarePanelModel::changed);
-    }
+    m_fanControlConnections.disconnectAll();
+    m_fanControlConnections.connectEach(fanControl, {&AppleSMCFanControl::activeModeChanged}, this,
+                                        &FanHardwarePanelModel::modeChanged);
+    m_fanControlConnections.connectEach(fanControl,
+                                        {&AppleSMCFanControl::isApplyingChanged,
+                                         &AppleSMCFanControl::lastErrorMessageChanged,
+                                         &AppleSMCFanControl::lastSuccessMessageChanged},
+                                        this, &FanHardwarePanelModel::changed);
     Q_EMIT changed();
 }
 

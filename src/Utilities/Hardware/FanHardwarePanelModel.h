@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "Scheduler.h"
 
 #include <QColor>
@@ -127,6 +128,8 @@ private:
 
     QPointer<SystemMonitorStore> m_monitor;
     QPointer<AppleSMCFanControl> m_fanControl;
+    ConnectionGroup m_monitorConnections;
+    ConnectionGroup m_fanControlConnections;
     Scheduler *m_scheduler = nullptr;
     bool m_isRefreshing = false;
     bool m_showHardwareDetails = false;

@@ -13,15 +13,12 @@ void SystemMonitorPanelModel::setMonitor(SystemMonitorStore *monitor)
 {
     if (m_monitor == monitor)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
     m_monitor = monitor;
-    if (monitor) {
-        for (auto signal : {&SystemMonitorStore::processorChanged, &SystemMonitorStore::memoryChanged,
-                            &SystemMonitorStore::diskChanged, &SystemMonitorStore::batteryChanged})
-            m_connections.append(connect(monitor, signal, this, &SystemMonitorPanelModel::readingsChanged));
-    }
+    m_connections.disconnectAll();
+    m_connections.connectEach(monitor,
+                              {&SystemMonitorStore::processorChanged, &SystemMonitorStore::memoryChanged,
+                               &SystemMonitorStore::diskChanged, &SystemMonitorStore::batteryChanged},
+                              this, &SystemMonitorPanelModel::readingsChanged);
     Q_EMIT monitorChanged();
     Q_EMIT readingsChanged();
 }

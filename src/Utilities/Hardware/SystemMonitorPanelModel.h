@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionGroup.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,5 +50,5 @@ Q_SIGNALS:
 
 private:
     QPointer<SystemMonitorStore> m_monitor;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -51,8 +51,9 @@ QString byteText(quint64 bytes)
     return ByteCountText::format(std::min<quint64>(bytes, std::numeric_limits<qint64>::max()));
 }
 
-// A whole number stored as an integer; other kinds and fractions are not.
-std::optional<qint64> wholeNumber(const QVariant &value)
+// A number as an integer: integer kinds as they are, floating ones cut to their integer part, or,
+// when only whole numbers count, refused if they carry a fraction. Other kinds are not numbers.
+std::optional<qint64> integerOf(const QVariant &value, bool wholeOnly)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -63,34 +64,25 @@ std::optional<qint64> wholeNumber(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double number = value.toDouble();
-        if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.0e18)
-            return static_cast<qint64>(number);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-// Any number, cut to its integer part.
-std::optional<qint64> truncatedNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::abs(number) >= 9.0e18)
+        if (!std::isfinite(number) || std::abs(number) >= 9.0e18 || (wholeOnly && std::trunc(number) != number))
             return std::nullopt;
         return static_cast<qint64>(std::trunc(number));
     }
     default:
         return std::nullopt;
     }
+}
+
+// A whole number stored as an integer; other kinds and fractions are not.
+std::optional<qint64> wholeNumber(const QVariant &value)
+{
+    return integerOf(value, true);
+}
+
+// Any number, cut to its integer part.
+std::optional<qint64> truncatedNumber(const QVariant &value)
+{
+    return integerOf(value, false);
 }
 
 std::optional<QString> text(const QVariant &value)

@@ -16,10 +16,8 @@ void MediaControlsCardModel::setStore(MediaControlsStore *store)
 {
     if (m_store == store)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
     m_store = store;
+    m_connections.disconnectAll();
     if (store) {
         // Every notifying property of the store can change what the card shows.
         const QMetaMethod changedSignal = QMetaMethod::fromSignal(&MediaControlsCardModel::changed);
@@ -27,7 +25,7 @@ void MediaControlsCardModel::setStore(MediaControlsStore *store)
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
             if (property.hasNotifySignal())
-                m_connections << connect(store, property.notifySignal(), this, changedSignal);
+                m_connections.add(connect(store, property.notifySignal(), this, changedSignal));
         }
     }
     Q_EMIT storeChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionGroup.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -44,5 +46,5 @@ Q_SIGNALS:
 
 private:
     QPointer<MediaControlsStore> m_store;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

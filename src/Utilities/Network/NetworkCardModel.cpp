@@ -13,17 +13,15 @@ void NetworkCardModel::setStore(NetworkMonitorStore *store)
 {
     if (m_store == store)
         return;
-    for (const auto &connection : std::as_const(m_storeConnections))
-        disconnect(connection);
-    m_storeConnections.clear();
     m_store = store;
-    if (store) {
-        for (auto signal : {&NetworkMonitorStore::statusChanged, &NetworkMonitorStore::interfaceChanged,
-                            &NetworkMonitorStore::receivedTextChanged, &NetworkMonitorStore::sentTextChanged,
-                            &NetworkMonitorStore::downloadSpeedTextChanged, &NetworkMonitorStore::uploadSpeedTextChanged,
-                            &NetworkMonitorStore::localIPAddressChanged, &NetworkMonitorStore::publicIPAddressChanged})
-            m_storeConnections.append(connect(store, signal, this, &NetworkCardModel::changed));
-    }
+    m_storeConnections.disconnectAll();
+    m_storeConnections.connectEach(
+        store,
+        {&NetworkMonitorStore::statusChanged, &NetworkMonitorStore::interfaceChanged,
+         &NetworkMonitorStore::receivedTextChanged, &NetworkMonitorStore::sentTextChanged,
+         &NetworkMonitorStore::downloadSpeedTextChanged, &NetworkMonitorStore::uploadSpeedTextChanged,
+         &NetworkMonitorStore::localIPAddressChanged, &NetworkMonitorStore::publicIPAddressChanged},
+        this, &NetworkCardModel::changed);
     Q_EMIT changed();
 }
 

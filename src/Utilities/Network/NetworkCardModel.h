@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "NetworkMonitorStore.h"
 #include "Scheduler.h"
 
@@ -86,7 +87,7 @@ private:
     Scheduler &scheduler() const;
 
     QPointer<NetworkMonitorStore> m_store;
-    QList<QMetaObject::Connection> m_storeConnections;
+    ConnectionGroup m_storeConnections;
     Pasteboard *m_pasteboard = nullptr;
     Scheduler *m_scheduler = nullptr;
     QString m_copiedTag;

@@ -37,18 +37,16 @@ void SalahPanelModel::setStore(SalahReminderStore *store)
 {
     if (m_store == store)
         return;
-    for (const auto &connection : std::as_const(m_storeConnections))
-        disconnect(connection);
-    m_storeConnections.clear();
     m_store = store;
-    if (store) {
-        for (auto signal : {&SalahReminderStore::prayersChanged, &SalahReminderStore::timeUntilNextPrayerChanged,
-                            &SalahReminderStore::isTimeForPrayerChanged, &SalahReminderStore::isQazaApproachingChanged,
-                            &SalahReminderStore::qazaMinutesRemainingChanged, &SalahReminderStore::hijriDateTextChanged,
-                            &SalahReminderStore::locationDisplayNameChanged, &SalahReminderStore::locationIsGPSChanged,
-                            &SalahReminderStore::qiblaDirectionTextChanged, &SalahReminderStore::calculationMethodChanged})
-            m_storeConnections.append(connect(store, signal, this, &SalahPanelModel::changed));
-    }
+    m_storeConnections.disconnectAll();
+    m_storeConnections.connectEach(
+        store,
+        {&SalahReminderStore::prayersChanged, &SalahReminderStore::timeUntilNextPrayerChanged,
+         &SalahReminderStore::isTimeForPrayerChanged, &SalahReminderStore::isQazaApproachingChanged,
+         &SalahReminderStore::qazaMinutesRemainingChanged, &SalahReminderStore::hijriDateTextChanged,
+         &SalahReminderStore::locationDisplayNameChanged, &SalahReminderStore::locationIsGPSChanged,
+         &SalahReminderStore::qiblaDirectionTextChanged, &SalahReminderStore::calculationMethodChanged},
+        this, &SalahPanelModel::changed);
     Q_EMIT storeChanged();
     Q_EMIT changed();
 }

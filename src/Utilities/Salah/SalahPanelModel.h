@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 // Complete types: QML reads the two objects through properties.
 #include "SalahAudioPlayer.h"
 #include "SalahReminderStore.h"
@@ -93,7 +94,7 @@ Q_SIGNALS:
 private:
     QPointer<SalahReminderStore> m_store;
     QPointer<SalahAudioPlayer> m_player;
-    QList<QMetaObject::Connection> m_storeConnections;
+    ConnectionGroup m_storeConnections;
     QMetaObject::Connection m_playerConnection;
     bool m_showSettings = false;
 };

@@ -32,7 +32,39 @@ double secondsBetween(const QDateTime &from, const QDateTime &to)
 {
     return double(from.msecsTo(to)) / 1000.0;
 }
+
+void writeSetting(DefaultsStore &defaults, const QString &key, bool value)
+{
+    defaults.setBool(key, value);
+}
+
+void writeSetting(DefaultsStore &defaults, const QString &key, qint64 value)
+{
+    defaults.setInteger(key, value);
+}
+
+void writeSetting(DefaultsStore &defaults, const QString &key, const QString &value)
+{
+    defaults.setString(key, value);
+}
 } // namespace
+
+template <typename T>
+void SalahReminderStore::update(T &field, const T &value, ChangeSignal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+template <typename T, typename Stored>
+void SalahReminderStore::updateSetting(T &field, const T &value, const QString &key, const Stored &stored,
+                                       ChangeSignal changed)
+{
+    writeSetting(m_services.defaults, key, stored);
+    update(field, value, changed);
+}
 
 SalahReminderStore::SalahReminderStore(Services services, QObject *parent)
     : IslandSalahSource(parent)
@@ -91,11 +123,7 @@ PredefinedCity SalahReminderStore::cityForCurrentTimeZone()
 
 void SalahReminderStore::setAutoLocation(bool value)
 {
-    const bool changed = m_autoLocation != value;
-    m_autoLocation = value;
-    m_services.defaults.setBool(autoLocationKey, value);
-    if (changed)
-        Q_EMIT autoLocationChanged();
+    updateSetting(m_autoLocation, value, autoLocationKey, value, &SalahReminderStore::autoLocationChanged);
     if (value)
         requestLocation();
     else
@@ -105,80 +133,54 @@ void SalahReminderStore::setAutoLocation(bool value)
 
 void SalahReminderStore::setSelectedCityName(const QString &value)
 {
-    const bool changed = m_selectedCityName != value;
-    m_selectedCityName = value;
-    m_services.defaults.setString(selectedCityKey, value);
-    if (changed)
-        Q_EMIT selectedCityNameChanged();
+    updateSetting(m_selectedCityName, value, selectedCityKey, value, &SalahReminderStore::selectedCityNameChanged);
     applyPredefinedCity(value);
     recalculate();
 }
 
 void SalahReminderStore::setCalculationMethod(SalahCalculationMethod value)
 {
-    const bool changed = m_calculationMethod != value;
-    m_calculationMethod = value;
-    m_services.defaults.setString(methodKey, SalahCalculationMethods::rawValue(value));
-    if (changed)
-        Q_EMIT calculationMethodChanged();
+    updateSetting(m_calculationMethod, value, methodKey, SalahCalculationMethods::rawValue(value),
+                  &SalahReminderStore::calculationMethodChanged);
     recalculate();
 }
 
 void SalahReminderStore::setAsrJurisprudence(AsrJurisprudence value)
 {
-    const bool changed = m_asrJurisprudence != value;
-    m_asrJurisprudence = value;
-    m_services.defaults.setString(asrKey, AsrJurisprudences::rawValue(value));
-    if (changed)
-        Q_EMIT asrJurisprudenceChanged();
+    updateSetting(m_asrJurisprudence, value, asrKey, AsrJurisprudences::rawValue(value),
+                  &SalahReminderStore::asrJurisprudenceChanged);
     recalculate();
 }
 
 void SalahReminderStore::setSoundOption(SalahSoundOption value)
 {
-    const bool changed = m_soundOption != value;
-    m_soundOption = value;
-    m_services.defaults.setString(soundKey, SalahSoundOptions::rawValue(value));
-    if (changed)
-        Q_EMIT soundOptionChanged();
+    updateSetting(m_soundOption, value, soundKey, SalahSoundOptions::rawValue(value),
+                  &SalahReminderStore::soundOptionChanged);
 }
 
 void SalahReminderStore::setNotifyMinutesBefore(qint64 value)
 {
-    const bool changed = m_notifyMinutesBefore != value;
-    m_notifyMinutesBefore = value;
-    m_services.defaults.setInteger(notifyMinutesKey, value);
-    if (changed)
-        Q_EMIT notifyMinutesBeforeChanged();
+    updateSetting(m_notifyMinutesBefore, value, notifyMinutesKey, value,
+                  &SalahReminderStore::notifyMinutesBeforeChanged);
 }
 
 void SalahReminderStore::setNotchDisplayEnabled(bool value)
 {
-    const bool changed = m_notchDisplayEnabled != value;
-    m_notchDisplayEnabled = value;
-    m_services.defaults.setBool(notchDisplayKey, value);
-    if (changed)
-        Q_EMIT notchDisplayEnabledChanged();
+    updateSetting(m_notchDisplayEnabled, value, notchDisplayKey, value,
+                  &SalahReminderStore::notchDisplayEnabledChanged);
 }
 
 void SalahReminderStore::setNotificationsEnabled(bool value)
 {
-    const bool changed = m_notificationsEnabled != value;
-    m_notificationsEnabled = value;
-    m_services.defaults.setBool(notificationsKey, value);
-    if (changed)
-        Q_EMIT notificationsEnabledChanged();
+    updateSetting(m_notificationsEnabled, value, notificationsKey, value,
+                  &SalahReminderStore::notificationsEnabledChanged);
     if (value)
         m_services.notifier.requestAuthorization();
 }
 
 void SalahReminderStore::setQazaReminderEnabled(bool value)
 {
-    const bool changed = m_qazaReminderEnabled != value;
-    m_qazaReminderEnabled = value;
-    m_services.defaults.setBool(qazaKey, value);
-    if (changed)
-        Q_EMIT qazaReminderEnabledChanged();
+    updateSetting(m_qazaReminderEnabled, value, qazaKey, value, &SalahReminderStore::qazaReminderEnabledChanged);
     recalculate();
 }
 
@@ -242,26 +244,17 @@ void SalahReminderStore::setPlace(double latitude, double longitude, const QStri
 
 void SalahReminderStore::setLocationDisplayName(const QString &name)
 {
-    if (m_locationDisplayName == name)
-        return;
-    m_locationDisplayName = name;
-    Q_EMIT locationDisplayNameChanged();
+    update(m_locationDisplayName, name, &SalahReminderStore::locationDisplayNameChanged);
 }
 
 void SalahReminderStore::setLocationIsGPS(bool value)
 {
-    if (m_locationIsGPS == value)
-        return;
-    m_locationIsGPS = value;
-    Q_EMIT locationIsGPSChanged();
+    update(m_locationIsGPS, value, &SalahReminderStore::locationIsGPSChanged);
 }
 
 void SalahReminderStore::setIsLocating(bool value)
 {
-    if (m_isLocating == value)
-        return;
-    m_isLocating = value;
-    Q_EMIT isLocatingChanged();
+    update(m_isLocating, value, &SalahReminderStore::isLocatingChanged);
 }
 
 // MARK: start-up and location
@@ -434,16 +427,10 @@ void SalahReminderStore::recalculate()
     const QDateTime instant = now();
     m_listDate = civilDate(instant);
     const QString hijri = SalahCalculator::islamicHijriDateFormatted(instant, QLocale(u"en"_s));
-    if (hijri != m_hijriDateText) {
-        m_hijriDateText = hijri;
-        Q_EMIT hijriDateTextChanged();
-    }
+    update(m_hijriDateText, hijri, &SalahReminderStore::hijriDateTextChanged);
     m_qiblaBearing = SalahCalculator::qiblaBearing(m_latitude, m_longitude);
     const QString qibla = qiblaText(m_qiblaBearing);
-    if (qibla != m_qiblaDirectionText) {
-        m_qiblaDirectionText = qibla;
-        Q_EMIT qiblaDirectionTextChanged();
-    }
+    update(m_qiblaDirectionText, qibla, &SalahReminderStore::qiblaDirectionTextChanged);
 
     const auto timesOf = [this](const QDateTime &date) {
         return SalahCalculator::calculatePrayerTimes(date, m_latitude, m_longitude, m_timeZone, m_calculationMethod,
@@ -666,36 +653,21 @@ void SalahReminderStore::triggerQazaNotification(const PrayerTimeItem &prayer, i
 
 void SalahReminderStore::setTimeUntilNextPrayer(const QString &text)
 {
-    if (m_timeUntilNextPrayer == text)
-        return;
-    m_timeUntilNextPrayer = text;
-    Q_EMIT timeUntilNextPrayerChanged();
+    update(m_timeUntilNextPrayer, text, &SalahReminderStore::timeUntilNextPrayerChanged);
 }
 
 void SalahReminderStore::setIsTimeForPrayer(bool value)
 {
-    if (m_isTimeForPrayer == value)
-        return;
-    m_isTimeForPrayer = value;
-    Q_EMIT isTimeForPrayerChanged();
+    update(m_isTimeForPrayer, value, &SalahReminderStore::isTimeForPrayerChanged);
 }
 
 void SalahReminderStore::setQaza(bool approaching, int minutes)
 {
-    if (m_isQazaApproaching != approaching) {
-        m_isQazaApproaching = approaching;
-        Q_EMIT isQazaApproachingChanged();
-    }
-    if (m_qazaMinutesRemaining != minutes) {
-        m_qazaMinutesRemaining = minutes;
-        Q_EMIT qazaMinutesRemainingChanged();
-    }
+    update(m_isQazaApproaching, approaching, &SalahReminderStore::isQazaApproachingChanged);
+    update(m_qazaMinutesRemaining, minutes, &SalahReminderStore::qazaMinutesRemainingChanged);
 }
 
 void SalahReminderStore::setRestingSummary(const QString &text)
 {
-    if (m_restingSummary == text)
-        return;
-    m_restingSummary = text;
-    Q_EMIT restingSummaryChanged();
+    update(m_restingSummary, text, &SalahReminderStore::restingSummaryChanged);
 }

@@ -203,6 +203,14 @@ private:
     void triggerQazaNotification(const PrayerTimeItem &prayer, int minutesRemaining);
     void openPrayerSection();
 
+    using ChangeSignal = void (SalahReminderStore::*)();
+    // Puts value in field and sends changed when they differ.
+    template <typename T>
+    void update(T &field, const T &value, ChangeSignal changed);
+    // The same for a setting, which is also written to the defaults.
+    template <typename T, typename Stored>
+    void updateSetting(T &field, const T &value, const QString &key, const Stored &stored, ChangeSignal changed);
+
     void setTimeUntilNextPrayer(const QString &text);
     void setIsTimeForPrayer(bool value);
     void setQaza(bool approaching, int minutes);

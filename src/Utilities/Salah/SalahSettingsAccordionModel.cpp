@@ -15,18 +15,16 @@ void SalahSettingsAccordionModel::setStore(SalahReminderStore *store)
 {
     if (m_store == store)
         return;
-    for (const auto &connection : std::as_const(m_storeConnections))
-        disconnect(connection);
-    m_storeConnections.clear();
     m_store = store;
-    if (store) {
-        for (auto signal : {&SalahReminderStore::autoLocationChanged, &SalahReminderStore::selectedCityNameChanged,
-                            &SalahReminderStore::locationIsGPSChanged, &SalahReminderStore::locationDisplayNameChanged,
-                            &SalahReminderStore::isLocatingChanged, &SalahReminderStore::calculationMethodChanged,
-                            &SalahReminderStore::asrJurisprudenceChanged, &SalahReminderStore::soundOptionChanged,
-                            &SalahReminderStore::qazaReminderEnabledChanged})
-            m_storeConnections.append(connect(store, signal, this, &SalahSettingsAccordionModel::changed));
-    }
+    m_storeConnections.disconnectAll();
+    m_storeConnections.connectEach(
+        store,
+        {&SalahReminderStore::autoLocationChanged, &SalahReminderStore::selectedCityNameChanged,
+         &SalahReminderStore::locationIsGPSChanged, &SalahReminderStore::locationDisplayNameChanged,
+         &SalahReminderStore::isLocatingChanged, &SalahReminderStore::calculationMethodChanged,
+         &SalahReminderStore::asrJurisprudenceChanged, &SalahReminderStore::soundOptionChanged,
+         &SalahReminderStore::qazaReminderEnabledChanged},
+        this, &SalahSettingsAccordionModel::changed);
     Q_EMIT storeChanged();
     Q_EMIT changed();
 }

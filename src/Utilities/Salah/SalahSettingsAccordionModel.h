@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 // Complete types: QML reads the two objects through properties.
 #include "SalahAudioPlayer.h"
 #include "SalahReminderStore.h"
@@ -86,6 +87,6 @@ Q_SIGNALS:
 private:
     QPointer<SalahReminderStore> m_store;
     QPointer<SalahAudioPlayer> m_player;
-    QList<QMetaObject::Connection> m_storeConnections;
+    ConnectionGroup m_storeConnections;
     QMetaObject::Connection m_playerConnection;
 };

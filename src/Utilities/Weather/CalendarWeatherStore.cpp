@@ -95,6 +95,16 @@ nlohmann::json parsed(const QByteArray &body)
 
 // Service numbers beyond this are not weather; they show as unknown instead of overflowing.
 constexpr double plausibleLimit = 1.0e6;
+
+// What the weather card says for a reply that is not a plain 200 answer; nothing for one that is.
+std::optional<QString> replyFailure(const HttpResponse &response)
+{
+    if (response.error == HttpResponse::Error::httpStatus || (response.ok() && response.statusCode != 200))
+        return unavailableText;
+    if (!response.ok())
+        return response.errorText;
+    return std::nullopt;
+}
 } // namespace
 
 QString CalendarWeatherStore::Place::label() const
@@ -461,10 +471,8 @@ void CalendarWeatherStore::fetchWeather(const QString &label, std::optional<GeoC
     m_services.http.get(request, this, [this, generation](const HttpResponse &response) {
         if (generation != m_weatherGeneration)
             return;
-        if (response.error == HttpResponse::Error::httpStatus || (response.ok() && response.statusCode != 200))
-            return failWeather(unavailableText);
-        if (!response.ok())
-            return failWeather(response.errorText);
+        if (const auto failure = replyFailure(response))
+            return failWeather(*failure);
         QString error;
         const auto place = decodeGeocoding(response.body, &error);
         if (!place)
@@ -484,10 +492,8 @@ void CalendarWeatherStore::loadForecast(const Place &place, quint64 generation)
     m_services.http.get(request, this, [this, generation, place](const HttpResponse &response) {
         if (generation != m_weatherGeneration)
             return;
-        if (response.error == HttpResponse::Error::httpStatus || (response.ok() && response.statusCode != 200))
-            return failWeather(unavailableText);
-        if (!response.ok())
-            return failWeather(response.errorText);
+        if (const auto failure = replyFailure(response))
+            return failWeather(*failure);
         QString error;
         const auto forecast = decodeForecast(response.body, &error);
         if (!forecast)

@@ -11,17 +11,16 @@ void MonthCalendarModel::setStore(CalendarWeatherStore *store)
 {
     if (m_store == store)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
-    if (store) {
-        for (auto signal : {&CalendarWeatherStore::displayedMonthChanged, &CalendarWeatherStore::monthEventsChanged,
-                            &CalendarWeatherStore::calendarAccessGrantedChanged,
-                            &CalendarWeatherStore::calendarMessageChanged,
-                            &CalendarWeatherStore::requestingCalendarAccessChanged})
-            connect(store, signal, this, &MonthCalendarModel::changed);
+    m_storeConnections.disconnectAll();
+    m_storeConnections.connectEach(
+        store,
+        {&CalendarWeatherStore::displayedMonthChanged, &CalendarWeatherStore::monthEventsChanged,
+         &CalendarWeatherStore::calendarAccessGrantedChanged, &CalendarWeatherStore::calendarMessageChanged,
+         &CalendarWeatherStore::requestingCalendarAccessChanged},
+        this, &MonthCalendarModel::changed);
+    if (store)
         m_selectedDay = store->now();
-    }
     Q_EMIT storeChanged();
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionGroup.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -64,5 +66,6 @@ private:
     QDate displayedDate() const;
 
     QPointer<CalendarWeatherStore> m_store;
+    ConnectionGroup m_storeConnections;
     QDateTime m_selectedDay;
 };

@@ -13,15 +13,12 @@ void WeatherCardText::setStore(CalendarWeatherStore *store)
 {
     if (m_store == store)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
     m_store = store;
-    if (store) {
-        for (auto signal : {&CalendarWeatherStore::weatherChanged, &CalendarWeatherStore::weatherMessageChanged,
-                            &CalendarWeatherStore::isLoadingWeatherChanged})
-            m_connections.append(connect(store, signal, this, &WeatherCardText::textsChanged));
-    }
+    m_connections.disconnectAll();
+    m_connections.connectEach(store,
+                              {&CalendarWeatherStore::weatherChanged, &CalendarWeatherStore::weatherMessageChanged,
+                               &CalendarWeatherStore::isLoadingWeatherChanged},
+                              this, &WeatherCardText::textsChanged);
     Q_EMIT storeChanged();
     Q_EMIT textsChanged();
 }

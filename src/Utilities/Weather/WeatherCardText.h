@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionGroup.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
@@ -45,5 +47,5 @@ Q_SIGNALS:
 
 private:
     QPointer<CalendarWeatherStore> m_store;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -64,6 +64,33 @@ TEST(CallDetectionStore, FormatsTheDurationAndInitials)
     }
 }
 
+TEST(CallDetectionStore, TheSubtitleNamesTheNumberOnlyWhenItSaysMoreThanTheName)
+{
+    struct Row {
+        const char *name;
+        QString callerName;
+        QString callerNumber;
+        QString expected;
+    };
+    const std::vector<Row> rows = {
+        {"a different number", u"Jane Doe"_s, u"+1 555 0100"_s, u"Zoom · 00:05 · +1 555 0100"_s},
+        {"no number", u"Jane Doe"_s, QString(), u"Zoom · 00:05"_s},
+        {"the name again, other case", u"Jane Doe"_s, u"JANE DOE"_s, u"Zoom · 00:05"_s},
+        {"accented name again", u"José Álvarez"_s, u"JOSÉ ÁLVAREZ"_s, u"Zoom · 00:05"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CallDetectionStore::subtitleOf(u"Zoom"_s, u"00:05"_s, row.callerName, row.callerNumber),
+                  row.expected);
+    }
+
+    Rig rig;
+    rig.zoomCall();
+    rig.make();
+    rig.tick(2s);
+    EXPECT_EQ(rig.store->callSubtitle(), u"Zoom · 00:02 · Zoom Meeting"_s);
+}
+
 TEST(CallDetectionStore, ReadsItsSwitchesWithTheirDefaults)
 {
     Rig rig;

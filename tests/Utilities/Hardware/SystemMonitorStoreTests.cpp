@@ -304,38 +304,31 @@ TEST(SystemMonitorStore, fanSummaryForms)
 
 TEST(SystemMonitorStore, profileIsReadAgainOnlyWhenItsFanlessFlagDisagrees)
 {
-    {
-        SCOPED_TRACE("guessed fanless, fans read");
+    struct Row {
+        const char *name;
+        const char *model;
+        double fanRpm;  // one fan at this speed; 0: no fan read
+        bool fanlessAfter;
+        int profileChangesAfterTwoPasses;
+    };
+    const Row rows[] = {
+        {"guessed fanless, fans read", "MacBookAir10,1", 1800, false, 1},
+        {"fanless by the model list, no Air in the identifier: read again every pass", "Mac14,2", 0, true, 2},
+        {"agreeing profile is kept", "MacBookAir10,1", 0, true, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
         MonitorFixture f;
-        f.hardware.model = QStringLiteral("MacBookAir10,1");
-        f.setFans({1800});
+        f.hardware.model = QString::fromUtf8(row.model);
+        if (row.fanRpm > 0)
+            f.setFans({row.fanRpm});
         SystemMonitorStore &store = f.make();
         EXPECT_TRUE(store.hardwareProfile().isFanless);
         QSignalSpy profileChanges(&store, &SystemMonitorStore::hardwareProfileChanged);
         store.refresh();
-        EXPECT_FALSE(store.hardwareProfile().isFanless);
+        EXPECT_EQ(store.hardwareProfile().isFanless, row.fanlessAfter);
         store.refresh();
-        EXPECT_EQ(profileChanges.count(), 1);
-    }
-    {
-        SCOPED_TRACE("fanless by the model list, no Air in the identifier: read again every pass");
-        MonitorFixture f;
-        f.hardware.model = QStringLiteral("Mac14,2");
-        SystemMonitorStore &store = f.make();
-        QSignalSpy profileChanges(&store, &SystemMonitorStore::hardwareProfileChanged);
-        store.refresh();
-        EXPECT_TRUE(store.hardwareProfile().isFanless);
-        store.refresh();
-        EXPECT_EQ(profileChanges.count(), 2);
-    }
-    {
-        SCOPED_TRACE("agreeing profile is kept");
-        MonitorFixture f;
-        f.hardware.model = QStringLiteral("MacBookAir10,1");
-        SystemMonitorStore &store = f.make();
-        QSignalSpy profileChanges(&store, &SystemMonitorStore::hardwareProfileChanged);
-        store.refresh();
-        EXPECT_EQ(profileChanges.count(), 0);
+        EXPECT_EQ(profileChanges.count(), row.profileChangesAfterTwoPasses);
     }
 }
 

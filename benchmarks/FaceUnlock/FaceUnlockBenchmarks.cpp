@@ -93,8 +93,21 @@ const QList<DetectedFace> &facesOfSequence()
     return faces;
 }
 
+// Timing a frame whose face was not found would time an empty face.
+bool skippedWithoutFaces(benchmark::State &state)
+{
+    for (const DetectedFace &face : facesOfSequence())
+        if (face.boundingBox.isEmpty()) {
+            state.SkipWithError("no face found in a frame of the sequence");
+            return true;
+        }
+    return false;
+}
+
 void detectNearPreviousFace(benchmark::State &state)
 {
+    if (skippedWithoutFaces(state))
+        return;
     qsizetype next = 1;
     int missed = 0;
     for (auto _ : state) {
@@ -116,6 +129,8 @@ BENCHMARK(detectInWholeFrame)->Unit(benchmark::kMillisecond);
 
 void recognizeFace(benchmark::State &state)
 {
+    if (skippedWithoutFaces(state))
+        return;
     qsizetype next = 0;
     for (auto _ : state) {
         const qsizetype i = next++ % sequence().size();
@@ -127,6 +142,8 @@ BENCHMARK(recognizeFace)->Unit(benchmark::kMillisecond);
 // The liveness steps of the measurement on the sequence's frames.
 void bezelOnCameraFrames(benchmark::State &state)
 {
+    if (skippedWithoutFaces(state))
+        return;
     const QList<DetectedFace> &faces = facesOfSequence();
     qsizetype next = 0;
     for (auto _ : state) {

@@ -1,57 +1,17 @@
 #include "PulseAudioCallInputs.h"
 
-#include <pulse/pulseaudio.h>
+#include "PulseAudioConnection.h"
 
 #include <QHash>
 #include <QSet>
 
 struct PulseAudioCallInputs::Connection {
-    pa_threaded_mainloop *loop = nullptr;
-    pa_context *context = nullptr;
-    pa_usec_t timeLimit = 0;
-
-    ~Connection()
+    explicit Connection(std::chrono::milliseconds timeLimit)
+        : server(timeLimit)
     {
-        if (loop)
-            pa_threaded_mainloop_stop(loop);
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        if (loop)
-            pa_threaded_mainloop_free(loop);
     }
 
-    bool ready() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
-
-    static void wake(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata)
-    {
-        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
-    }
-
-    // Waits, with the loop locked, until the operation ends or the time limit passes; a late
-    // operation is cancelled and counts as failed.
-    bool finish(pa_operation *operation)
-    {
-        if (!operation)
-            return false;
-        const pa_usec_t deadline = pa_rtclock_now() + timeLimit;
-        pa_time_event *alarm = pa_context_rttime_new(context, deadline, &wake, loop);
-        bool done = true;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-            if (!ready() || pa_rtclock_now() >= deadline) {
-                pa_operation_cancel(operation);
-                done = false;
-                break;
-            }
-            pa_threaded_mainloop_wait(loop);
-        }
-        if (alarm)
-            pa_threaded_mainloop_get_api(loop)->time_free(alarm);
-        done = done && pa_operation_get_state(operation) == PA_OPERATION_DONE;
-        pa_operation_unref(operation);
-        return done;
-    }
+    PulseAudioConnection server;
 
     struct Query {
         Connection *connection;
@@ -63,7 +23,7 @@ struct PulseAudioCallInputs::Connection {
         bool succeeded = false;
     };
 
-    static void signal(Query *query) { pa_threaded_mainloop_signal(query->connection->loop, 0); }
+    static void signal(Query *query) { query->connection->server.signal(); }
 
     static void sourceCallback(pa_context *, const pa_source_info *info, int eol, void *userdata)
     {
@@ -102,121 +62,71 @@ struct PulseAudioCallInputs::Connection {
         signal(query);
     }
 
-    static void stateCallback(pa_context *, void *userdata)
-    {
-        pa_threaded_mainloop_signal(static_cast<Connection *>(userdata)->loop, 0);
-    }
-
     // The default source's name; empty without one.
     QString defaultSourceLocked()
     {
         Query query{this};
-        if (!finish(pa_context_get_server_info(context, &serverCallback, &query)))
+        if (!server.finish(pa_context_get_server_info(server.context(), &serverCallback, &query)))
             return {};
         return query.defaultSource;
-    }
-
-    bool connect()
-    {
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
-            return false;
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Brimlet calls");
-        if (!context)
-            return false;
-        pa_context_set_state_callback(context, &stateCallback, this);
-        pa_threaded_mainloop_lock(loop);
-        bool connected = false;
-        if (pa_threaded_mainloop_start(loop) >= 0
-            && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-            const pa_usec_t deadline = pa_rtclock_now() + timeLimit;
-            pa_time_event *alarm = pa_context_rttime_new(context, deadline, &wake, loop);
-            for (;;) {
-                const pa_context_state_t state = pa_context_get_state(context);
-                if (state == PA_CONTEXT_READY) {
-                    connected = true;
-                    break;
-                }
-                if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() >= deadline)
-                    break;
-                pa_threaded_mainloop_wait(loop);
-            }
-            if (alarm)
-                pa_threaded_mainloop_get_api(loop)->time_free(alarm);
-        }
-        pa_threaded_mainloop_unlock(loop);
-        return connected;
     }
 };
 
 PulseAudioCallInputs::PulseAudioCallInputs(std::chrono::milliseconds timeLimit)
-    : m_connection(std::make_unique<Connection>())
+    : m_connection(std::make_unique<Connection>(timeLimit))
 {
-    m_connection->timeLimit = pa_usec_t(timeLimit.count()) * PA_USEC_PER_MSEC;
-    m_connection->connect();
+    m_connection->server.connect("Brimlet calls");
 }
 
 PulseAudioCallInputs::~PulseAudioCallInputs() = default;
 
 bool PulseAudioCallInputs::isConnected() const
 {
-    return m_connection->ready();
+    return m_connection->server.ready();
 }
 
 std::optional<QList<CallInputDevice>> PulseAudioCallInputs::inputs()
 {
     Connection &c = *m_connection;
-    if (!c.loop)
+    PulseAudioConnection::Lock lock(c.server);
+    if (!c.server.ready())
         return std::nullopt;
-    pa_threaded_mainloop_lock(c.loop);
-    std::optional<QList<CallInputDevice>> result;
-    if (c.ready()) {
-        Connection::Query sources{&c};
-        Connection::Query outputs{&c};
-        if (c.finish(pa_context_get_source_info_list(c.context, &Connection::sourceCallback, &sources))
-            && c.finish(pa_context_get_source_output_info_list(c.context, &Connection::sourceOutputCallback, &outputs))) {
-            for (qsizetype i = 0; i < sources.devices.size(); ++i)
-                sources.devices[i].inUse = outputs.recorded.contains(sources.sourceIndexes.at(i));
-            result = sources.devices;
-        }
-    }
-    pa_threaded_mainloop_unlock(c.loop);
-    return result;
+    Connection::Query sources{&c};
+    Connection::Query outputs{&c};
+    if (!c.server.finish(pa_context_get_source_info_list(c.server.context(), &Connection::sourceCallback, &sources))
+        || !c.server.finish(
+            pa_context_get_source_output_info_list(c.server.context(), &Connection::sourceOutputCallback, &outputs)))
+        return std::nullopt;
+    for (qsizetype i = 0; i < sources.devices.size(); ++i)
+        sources.devices[i].inUse = outputs.recorded.contains(sources.sourceIndexes.at(i));
+    return sources.devices;
 }
 
 std::optional<bool> PulseAudioCallInputs::defaultInputMuted()
 {
     Connection &c = *m_connection;
-    if (!c.loop)
+    PulseAudioConnection::Lock lock(c.server);
+    if (!c.server.ready())
         return std::nullopt;
-    pa_threaded_mainloop_lock(c.loop);
-    std::optional<bool> result;
-    if (c.ready()) {
-        const QByteArray name = c.defaultSourceLocked().toUtf8();
-        Connection::Query query{&c};
-        if (!name.isEmpty()
-            && c.finish(pa_context_get_source_info_by_name(c.context, name.constData(), &Connection::sourceCallback, &query)))
-            result = query.muted;
-    }
-    pa_threaded_mainloop_unlock(c.loop);
-    return result;
+    const QByteArray name = c.defaultSourceLocked().toUtf8();
+    Connection::Query query{&c};
+    if (name.isEmpty()
+        || !c.server.finish(pa_context_get_source_info_by_name(c.server.context(), name.constData(),
+                                                               &Connection::sourceCallback, &query)))
+        return std::nullopt;
+    return query.muted;
 }
 
 bool PulseAudioCallInputs::setDefaultInputMuted(bool muted)
 {
     Connection &c = *m_connection;
-    if (!c.loop)
+    PulseAudioConnection::Lock lock(c.server);
+    if (!c.server.ready())
         return false;
-    pa_threaded_mainloop_lock(c.loop);
-    bool result = false;
-    if (c.ready()) {
-        const QByteArray name = c.defaultSourceLocked().toUtf8();
-        Connection::Query query{&c};
-        if (!name.isEmpty()
-            && c.finish(pa_context_set_source_mute_by_name(c.context, name.constData(), muted ? 1 : 0,
-                                                           &Connection::successCallback, &query)))
-            result = query.succeeded;
-    }
-    pa_threaded_mainloop_unlock(c.loop);
-    return result;
+    const QByteArray name = c.defaultSourceLocked().toUtf8();
+    Connection::Query query{&c};
+    return !name.isEmpty()
+        && c.server.finish(pa_context_set_source_mute_by_name(c.server.context(), name.constData(), muted ? 1 : 0,
+                                                              &Connection::successCallback, &query))
+        && query.succeeded;
 }

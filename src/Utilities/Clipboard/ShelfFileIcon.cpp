@@ -2,10 +2,9 @@
 
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QPainter>
 
 ShelfFileIcon::ShelfFileIcon(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : PaintedImage(parent)
 {
 }
 
@@ -20,7 +19,7 @@ void ShelfFileIcon::setPath(const QString &path)
 
 void ShelfFileIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedImage::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         reload();
 }
@@ -31,12 +30,5 @@ void ShelfFileIcon::reload()
     const QFileInfo info(m_path);
     const QIcon icon = info.exists() ? provider.icon(info) : provider.icon(QAbstractFileIconProvider::File);
     const QSize size = boundingRect().size().toSize();
-    m_image = size.isEmpty() ? QImage() : icon.pixmap(size).toImage();
-    update();
-}
-
-void ShelfFileIcon::paint(QPainter *painter)
-{
-    if (!m_image.isNull())
-        painter->drawImage(boundingRect(), m_image);
+    setImage(size.isEmpty() ? QImage() : icon.pixmap(size).toImage());
 }

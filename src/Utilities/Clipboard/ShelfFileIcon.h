@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QImage>
-#include <QQuickPaintedItem>
-#include <QtQml/qqmlregistration.h>
+#include "PaintedImage.h"
 
-// The file manager's icon for a path (by its type; a missing file draws the generic file icon).
-class ShelfFileIcon : public QQuickPaintedItem {
+// The file manager's icon for a path (by its type; a missing file draws the generic file icon),
+// looked up at the item's size and drawn fitted.
+class ShelfFileIcon : public PaintedImage {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
@@ -14,7 +13,6 @@ public:
     explicit ShelfFileIcon(QQuickItem *parent = nullptr);
     QString path() const { return m_path; }
     void setPath(const QString &path);
-    void paint(QPainter *painter) override;
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -27,5 +25,4 @@ private:
     void reload();
 
     QString m_path;
-    QImage m_image;
 };

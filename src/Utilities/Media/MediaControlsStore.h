@@ -38,7 +38,7 @@ class MediaControlsStore final : public IslandMediaSource {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(QString trackTitle READ trackTitle NOTIFY trackTitleChanged)
     Q_PROPERTY(QString artist READ artist NOTIFY artistChanged)
-    // Null while there is none; MediaArtworkImage draws it.
+    // Null while there is none; a PaintedImage (Brimlet.Controls) draws it.
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(bool hasArtwork READ hasArtwork NOTIFY artworkChanged)
     // Seconds, each clamped to 0 … 604800; elapsed is as of the reading.

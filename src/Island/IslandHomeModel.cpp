@@ -27,26 +27,23 @@ IslandRuntime *IslandHomeModel::runtime() const
 
 void IslandHomeModel::reconnect()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     if (!m_tools)
         return;
-    m_connections << connect(m_tools, &IslandToolList::widgetsChanged, this, &IslandHomeModel::changed);
-    m_connections << connect(m_tools, &IslandToolList::runtimeChanged, this, [this] { reconnect(); Q_EMIT changed(); });
+    const auto following = [this] { reconnect(); Q_EMIT changed(); };
+    m_connections.connectEach(m_tools.data(), {&IslandToolList::widgetsChanged}, this, &IslandHomeModel::changed);
+    m_connections.connectEach(m_tools.data(), {&IslandToolList::runtimeChanged}, this, following);
     IslandRuntime *islandRuntime = runtime();
     if (!islandRuntime)
         return;
-    m_connections << connect(islandRuntime->preferences(), &IslandSectionPreferences::homeToolIDsChanged, this,
-                             &IslandHomeModel::changed);
-    m_connections << connect(islandRuntime, &IslandRuntime::storesChanged, this, [this] { reconnect(); Q_EMIT changed(); });
+    m_connections.connectEach(islandRuntime->preferences(), {&IslandSectionPreferences::homeToolIDsChanged}, this,
+                              &IslandHomeModel::changed);
+    m_connections.connectEach(islandRuntime, {&IslandRuntime::storesChanged}, this, following);
     const IslandStores &stores = islandRuntime->stores();
-    if (stores.media)
-        m_connections << connect(stores.media, &IslandMediaSource::readingsChanged, this, &IslandHomeModel::changed);
-    if (stores.audio)
-        m_connections << connect(stores.audio, &IslandAudioSource::readingsChanged, this, &IslandHomeModel::changed);
-    if (stores.brightness)
-        m_connections << connect(stores.brightness, &IslandBrightnessSource::readingsChanged, this, &IslandHomeModel::changed);
+    m_connections.connectEach(stores.media.data(), {&IslandMediaSource::readingsChanged}, this, &IslandHomeModel::changed);
+    m_connections.connectEach(stores.audio.data(), {&IslandAudioSource::readingsChanged}, this, &IslandHomeModel::changed);
+    m_connections.connectEach(stores.brightness.data(), {&IslandBrightnessSource::readingsChanged}, this,
+                              &IslandHomeModel::changed);
 }
 
 QList<UtilityWidget> IslandHomeModel::quickTools(const QStringList &homeToolIDs, const QList<UtilityWidget> &widgets)

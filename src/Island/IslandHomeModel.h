@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "ConnectionGroup.h"
 #include "IslandRuntime.h"
 #include "IslandToolList.h"
 
@@ -79,5 +80,5 @@ private:
     QVariantList quickToolsForViews() const;
 
     QPointer<IslandToolList> m_tools;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -21,9 +21,8 @@ IslandOverlayState::IslandOverlayState(IslandRuntime &runtime, QObject *parent)
 
 void IslandOverlayState::reconnectStores()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_storeConnections))
-        disconnect(connection);
-    m_storeConnections = m_runtime.stores().connectReadings(this, [this] { Q_EMIT restingInputsChanged(); });
+    m_storeConnections.disconnectAll();
+    m_runtime.stores().connectReadings(m_storeConnections, this, [this] { Q_EMIT restingInputsChanged(); });
 }
 
 bool IslandOverlayState::isCallDetectionEnabled() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UtilityIslandState.h"
+#include "ConnectionGroup.h"
 
 #include <QList>
 #include <QPointer>
@@ -36,5 +37,5 @@ private:
     void reconnectStores();
 
     IslandRuntime &m_runtime;
-    QList<QMetaObject::Connection> m_storeConnections;
+    ConnectionGroup m_storeConnections;
 };

@@ -19,9 +19,8 @@ IslandRestingContent::IslandRestingContent(IslandRuntime &runtime, QObject *pare
 
 void IslandRestingContent::reconnect()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections = m_runtime.stores().connectReadings(this, [this] { Q_EMIT restingIslandContentChanged(); });
+    m_connections.disconnectAll();
+    m_runtime.stores().connectReadings(m_connections, this, [this] { Q_EMIT restingIslandContentChanged(); });
 }
 
 bool IslandRestingContent::showsPrayer(const IslandRuntime &runtime)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RestingIslandContentSource.h"
+#include "ConnectionGroup.h"
 
 #include <QList>
 
@@ -22,5 +23,5 @@ private:
     void reconnect();
 
     IslandRuntime &m_runtime;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

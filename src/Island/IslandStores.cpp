@@ -1,14 +1,14 @@
 #include "IslandStores.h"
 
+#include "ConnectionGroup.h"
+
 #include <type_traits>
 
-QList<QMetaObject::Connection> IslandStores::connectReadings(QObject *context, const std::function<void()> &handler) const
+void IslandStores::connectReadings(ConnectionGroup &group, QObject *context, const std::function<void()> &handler) const
 {
-    QList<QMetaObject::Connection> connections;
     const auto hook = [&](auto *store) {
         using Store = std::remove_pointer_t<decltype(store)>;
-        if (store)
-            connections.append(QObject::connect(store, &Store::readingsChanged, context, handler));
+        group.connectEach(store, {&Store::readingsChanged}, context, handler);
     };
     hook(reminders.data());
     hook(salah.data());
@@ -24,5 +24,4 @@ QList<QMetaObject::Connection> IslandStores::connectReadings(QObject *context, c
     hook(call.data());
     hook(brightness.data());
     hook(aiTokens.data());
-    return connections;
 }

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+class ConnectionGroup;
+
 // The stores of the utility areas as the island reaches them. Each area connects its own store
 // where the application is wired; an absent store is skipped by the runtime and its tile shows
 // the section's description.
@@ -38,6 +40,6 @@ struct IslandStores {
     QPointer<IslandBrightnessSource> brightness;
     QPointer<IslandAITokenSource> aiTokens;
 
-    // Calls handler (in context) whenever a present store's readings change.
-    QList<QMetaObject::Connection> connectReadings(QObject *context, const std::function<void()> &handler) const;
+    // Calls handler (in context) whenever a present store's readings change; the connections join group.
+    void connectReadings(ConnectionGroup &group, QObject *context, const std::function<void()> &handler) const;
 };

@@ -70,22 +70,21 @@ void IslandToolList::setLocale(const QLocale &locale)
 
 void IslandToolList::reconnect()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     if (m_runtime) {
         const auto refreshing = [this] { refresh(); };
-        IslandSectionPreferences *preferences = m_runtime->preferences();
-        MacUtilitiesStore *utilities = m_runtime->utilities();
-        m_connections = m_runtime->stores().connectReadings(this, refreshing);
-        m_connections << connect(m_runtime, &IslandRuntime::storesChanged, this, &IslandToolList::reconnect)
-                      << connect(m_runtime, &IslandRuntime::selectedSectionChanged, this, refreshing)
-                      << connect(m_runtime, &QObject::destroyed, this, [this] { reconnect(); })
-                      << connect(preferences, &IslandSectionPreferences::enabledIDsChanged, this, refreshing)
-                      << connect(preferences, &IslandSectionPreferences::sectionOrderChanged, this, refreshing)
-                      << connect(utilities, &MacUtilitiesStore::keepAwakeChanged, this, refreshing)
-                      << connect(utilities, &MacUtilitiesStore::isTimerRunningChanged, this, refreshing)
-                      << connect(utilities, &MacUtilitiesStore::remainingSecondsChanged, this, refreshing);
+        m_runtime->stores().connectReadings(m_connections, this, refreshing);
+        m_connections.connectEach(m_runtime.data(), {&IslandRuntime::storesChanged}, this, &IslandToolList::reconnect);
+        m_connections.connectEach(m_runtime.data(), {&IslandRuntime::selectedSectionChanged}, this, refreshing);
+        m_connections.add(connect(m_runtime, &QObject::destroyed, this, [this] { reconnect(); }));
+        m_connections.connectEach(m_runtime->preferences(),
+                                  {&IslandSectionPreferences::enabledIDsChanged,
+                                   &IslandSectionPreferences::sectionOrderChanged},
+                                  this, refreshing);
+        m_connections.connectEach(m_runtime->utilities(),
+                                  {&MacUtilitiesStore::keepAwakeChanged, &MacUtilitiesStore::isTimerRunningChanged,
+                                   &MacUtilitiesStore::remainingSecondsChanged},
+                                  this, refreshing);
     }
     refresh();
 }

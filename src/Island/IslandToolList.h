@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UtilityWidget.h"
+#include "ConnectionGroup.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -76,7 +77,7 @@ private:
     QLocale m_locale;
     QList<UtilityWidget> m_rows;
     std::optional<UtilityWidget> m_selected;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
     // The platform's standard blue.
     QColor m_pickedColor = QColor(0, 122, 255);
 };

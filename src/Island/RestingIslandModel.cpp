@@ -78,20 +78,17 @@ RestingIslandModel::RestingIslandModel(IslandRuntime *runtime, MacUtilitiesStore
 
 void RestingIslandModel::reconnect()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     const auto emitChanged = [this] { Q_EMIT changed(); };
     if (m_runtime) {
-        m_connections << m_runtime->stores().connectReadings(this, emitChanged);
-        m_connections << connect(m_runtime->preferences(), &IslandSectionPreferences::enabledIDsChanged, this, emitChanged);
+        m_runtime->stores().connectReadings(m_connections, this, emitChanged);
+        m_connections.connectEach(m_runtime->preferences(), {&IslandSectionPreferences::enabledIDsChanged}, this,
+                                  emitChanged);
     }
-    if (m_utilities) {
-        m_connections << connect(m_utilities, &MacUtilitiesStore::isTimerRunningChanged, this, emitChanged);
-        m_connections << connect(m_utilities, &MacUtilitiesStore::remainingSecondsChanged, this, emitChanged);
-    }
-    if (IslandNowPlayingSource *nowPlaying = IslandNowPlayingSource::shared())
-        m_connections << connect(nowPlaying, &IslandNowPlayingSource::changed, this, emitChanged);
+    m_connections.connectEach(m_utilities.data(),
+                              {&MacUtilitiesStore::isTimerRunningChanged, &MacUtilitiesStore::remainingSecondsChanged},
+                              this, emitChanged);
+    m_connections.connectEach(IslandNowPlayingSource::shared(), {&IslandNowPlayingSource::changed}, this, emitChanged);
 }
 
 void RestingIslandModel::readBattery()

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "ConnectionGroup.h"
 #include "Scheduler.h"
 
 class IslandRuntime;
@@ -108,5 +109,5 @@ private:
     QDateTime m_now;
     ScheduledTask m_batteryTask;
     ScheduledTask m_clockTask;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -59,23 +59,21 @@ void UtilityIslandModel::setRuntime(IslandRuntime *runtime)
 
 void UtilityIslandModel::reconnect()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_lastPinned = m_runtime && m_runtime->pinned();
     m_lastCallActive = false;
     if (!m_runtime)
         return;
     IslandRuntime *runtime = m_runtime;
-    m_connections << connect(runtime, &IslandRuntime::selectedSectionChanged, this, &UtilityIslandModel::runtimeChangedContent);
-    m_connections << connect(runtime, &IslandRuntime::showingGalleryChanged, this, &UtilityIslandModel::runtimeChangedContent);
-    m_connections << connect(runtime, &IslandRuntime::pinnedChanged, this, &UtilityIslandModel::pinnedChanged);
-    m_connections << connect(runtime->preferences(), &IslandSectionPreferences::enabledIDsChanged, this,
-                             &UtilityIslandModel::runtimeChangedContent);
-    m_connections << connect(runtime, &IslandRuntime::storesChanged, this, [this] { reconnect(); });
+    m_connections.connectEach(runtime, {&IslandRuntime::selectedSectionChanged, &IslandRuntime::showingGalleryChanged}, this,
+                              &UtilityIslandModel::runtimeChangedContent);
+    m_connections.connectEach(runtime, {&IslandRuntime::pinnedChanged}, this, &UtilityIslandModel::pinnedChanged);
+    m_connections.connectEach(runtime->preferences(), {&IslandSectionPreferences::enabledIDsChanged}, this,
+                              &UtilityIslandModel::runtimeChangedContent);
+    m_connections.connectEach(runtime, {&IslandRuntime::storesChanged}, this, [this] { reconnect(); });
     if (IslandCallSource *call = runtime->stores().call) {
         m_lastCallActive = call->isEnabled() && call->isCallActive();
-        m_connections << connect(call, &IslandCallSource::readingsChanged, this, &UtilityIslandModel::callChanged);
+        m_connections.connectEach(call, {&IslandCallSource::readingsChanged}, this, &UtilityIslandModel::callChanged);
     }
 }
 

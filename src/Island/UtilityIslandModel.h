@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "ConnectionGroup.h"
 #include "IslandRuntime.h"
 #include "NotchOverlayController.h"
 
@@ -103,5 +104,5 @@ private:
     bool m_lastPinned = false;
     bool m_lastCallActive = false;
     qreal m_lastWidth = 0;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

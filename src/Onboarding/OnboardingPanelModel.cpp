@@ -12,17 +12,14 @@ void OnboardingPanelModel::setFlow(OnboardingController *flow)
 {
     if (m_flow == flow)
         return;
-    for (auto &connection : m_connections)
-        disconnect(connection);
+    m_connections.disconnectAll();
     m_flow = flow;
-    if (flow) {
-        int i = 0;
-        for (auto signal : {&OnboardingController::accessibilityGrantedChanged, &OnboardingController::cameraPermissionChanged,
-                            &OnboardingController::pendingNameChanged, &OnboardingController::isSavingPasswordChanged,
-                            &OnboardingController::enrollmentCompleteChanged, &OnboardingController::showCheckmarkChanged,
-                            &OnboardingController::isTooFarChanged, &OnboardingController::cameraPreviewVisibleChanged})
-            m_connections[i++] = connect(flow, signal, this, &OnboardingPanelModel::changed);
-    }
+    using F = OnboardingController;
+    m_connections.connectEach(flow,
+                              {&F::accessibilityGrantedChanged, &F::cameraPermissionChanged, &F::pendingNameChanged,
+                               &F::isSavingPasswordChanged, &F::enrollmentCompleteChanged, &F::showCheckmarkChanged,
+                               &F::isTooFarChanged, &F::cameraPreviewVisibleChanged},
+                              this, &OnboardingPanelModel::changed);
     Q_EMIT flowChanged();
     Q_EMIT changed();
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include "ConnectionGroup.h"
+
 class OnboardingController;
 
 // What the step panels show beyond the flow's own properties: which buttons are offered and
@@ -51,5 +53,5 @@ Q_SIGNALS:
 private:
     QPointer<OnboardingController> m_flow;
     bool m_passwordHasText = false;
-    QMetaObject::Connection m_connections[8];
+    ConnectionGroup m_connections;
 };

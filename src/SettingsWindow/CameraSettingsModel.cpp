@@ -34,8 +34,8 @@ void CameraSettingsModel::settingsDidChange()
         // Whoever changed a choice, a running preview switches to the camera it now resolves to.
         for (auto signal : {&BrimletSettings::defaultCameraIDChanged, &BrimletSettings::builtInDisplayCameraIDChanged,
                             &BrimletSettings::externalDisplayCameraIDChanged}) {
-            connect(settings(), signal, this, &CameraSettingsModel::restartPreview);
-            connect(settings(), signal, this, &CameraSettingsModel::camerasChanged);
+            settingsConnections().add(connect(settings(), signal, this, &CameraSettingsModel::restartPreview));
+            settingsConnections().add(connect(settings(), signal, this, &CameraSettingsModel::camerasChanged));
         }
     }
     Q_EMIT camerasChanged();

@@ -14,21 +14,20 @@ GeneralSettingsModel::GeneralSettingsModel(QObject *parent)
 
 void GeneralSettingsModel::environmentDidChange()
 {
-    disconnect(m_screensConnection);
     SettingsEnvironment *env = environment();
     if (!env)
         return;
     // Read once, when the page is made.
     m_launchAtLoginEnabled = env->isLaunchAtLoginEnabled();
     m_inputMonitoring = env->spaceKeyMonitor().inputMonitoringAccess();
-    m_screensConnection =
-        connect(&env->screenCatalog(), &ScreenCatalog::screensChanged, this, &GeneralSettingsModel::displaysChanged);
+    ConnectionGroup &connections = environmentConnections();
+    connections.connectEach(&env->screenCatalog(), {&ScreenCatalog::screensChanged}, this,
+                            &GeneralSettingsModel::displaysChanged);
     if (FaceUnlockCoordinator *coordinator = env->faceUnlockCoordinator()) {
-        connect(coordinator, &FaceUnlockCoordinator::lastOutcomeChanged, this, &GeneralSettingsModel::statusChanged);
-        if (CameraManager *camera = coordinator->camera()) {
-            connect(camera, &CameraManager::isRunningChanged, this, &GeneralSettingsModel::statusChanged);
-            connect(camera, &CameraManager::errorMessageChanged, this, &GeneralSettingsModel::statusChanged);
-        }
+        connections.connectEach(coordinator, {&FaceUnlockCoordinator::lastOutcomeChanged}, this,
+                                &GeneralSettingsModel::statusChanged);
+        connections.connectEach(coordinator->camera(), {&CameraManager::isRunningChanged, &CameraManager::errorMessageChanged},
+                                this, &GeneralSettingsModel::statusChanged);
     }
     Q_EMIT launchAtLoginChanged();
     Q_EMIT inputMonitoringChanged();
@@ -40,10 +39,14 @@ void GeneralSettingsModel::settingsDidChange()
 {
     if (settings()) {
         m_lastTriggers = settings()->unlockTriggers();
-        connect(settings(), &BrimletSettings::unlockTriggersChanged, this, &GeneralSettingsModel::triggersChanged);
-        connect(settings(), &BrimletSettings::preferredDisplayIDChanged, this, &GeneralSettingsModel::displaysChanged);
-        connect(settings(), &BrimletSettings::preferredDisplayNameChanged, this, &GeneralSettingsModel::displaysChanged);
-        connect(settings(), &BrimletSettings::faceDetectionSecondsChanged, this, &GeneralSettingsModel::detectionChanged);
+        ConnectionGroup &connections = settingsConnections();
+        connections.connectEach(settings(), {&BrimletSettings::unlockTriggersChanged}, this,
+                                &GeneralSettingsModel::triggersChanged);
+        connections.connectEach(settings(),
+                                {&BrimletSettings::preferredDisplayIDChanged, &BrimletSettings::preferredDisplayNameChanged},
+                                this, &GeneralSettingsModel::displaysChanged);
+        connections.connectEach(settings(), {&BrimletSettings::faceDetectionSecondsChanged}, this,
+                                &GeneralSettingsModel::detectionChanged);
     }
     Q_EMIT displaysChanged();
     Q_EMIT inputMonitoringChanged();

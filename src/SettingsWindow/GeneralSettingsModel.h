@@ -91,7 +91,6 @@ private:
     void setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access);
     bool hasSpaceTrigger() const;
 
-    QMetaObject::Connection m_screensConnection;
     bool m_launchAtLoginEnabled = false;
     QString m_launchAtLoginError;
     SpaceKeyMonitor::InputMonitoringAccess m_inputMonitoring = SpaceKeyMonitor::InputMonitoringAccess::notDetermined;

@@ -15,19 +15,19 @@ void PasswordSettingsModel::environmentDidChange()
     SettingsEnvironment *env = environment();
     if (!env)
         return;
-    connect(env->pocController(), &POCController::hasStoredPasswordChanged, this,
-            &PasswordSettingsModel::pageStateChanged);
+    environmentConnections().connectEach(env->pocController(), {&POCController::hasStoredPasswordChanged}, this,
+                                         &PasswordSettingsModel::pageStateChanged);
     // After the refresh the base model connected first: a flow in the notch may have stored a
     // password or faces.
-    connect(env, &SettingsEnvironment::overlayDidClose, &env->faceEnrollmentStore(),
-            &FaceEnrollmentStore::reloadIfUnlocked);
+    environmentConnections().connectEach(env, {&SettingsEnvironment::overlayDidClose}, &env->faceEnrollmentStore(),
+                                         &FaceEnrollmentStore::reloadIfUnlocked);
     Q_EMIT pageStateChanged();
 }
 
 void PasswordSettingsModel::settingsDidChange()
 {
-    if (settings())
-        connect(settings(), &BrimletSettings::autoLockIntervalChanged, this, &PasswordSettingsModel::autoLockChanged);
+    settingsConnections().connectEach(settings(), {&BrimletSettings::autoLockIntervalChanged}, this,
+                                      &PasswordSettingsModel::autoLockChanged);
     Q_EMIT autoLockChanged();
 }
 

@@ -10,17 +10,16 @@ RecognitionSettingsModel::RecognitionSettingsModel(QObject *parent)
 void RecognitionSettingsModel::environmentDidChange()
 {
     SettingsEnvironment *env = environment();
-    if (env && env->faceUnlockCoordinator())
-        connect(env->faceUnlockCoordinator(), &FaceUnlockCoordinator::matchThresholdChanged, this,
-                &RecognitionSettingsModel::matchConfidenceChanged);
+    if (env)
+        environmentConnections().connectEach(env->faceUnlockCoordinator(), {&FaceUnlockCoordinator::matchThresholdChanged},
+                                             this, &RecognitionSettingsModel::matchConfidenceChanged);
     Q_EMIT matchConfidenceChanged();
 }
 
 void RecognitionSettingsModel::settingsDidChange()
 {
-    if (settings())
-        connect(settings(), &BrimletSettings::minimumFaceWidthChanged, this,
-                &RecognitionSettingsModel::detectionDistanceChanged);
+    settingsConnections().connectEach(settings(), {&BrimletSettings::minimumFaceWidthChanged}, this,
+                                      &RecognitionSettingsModel::detectionDistanceChanged);
     Q_EMIT detectionDistanceChanged();
 }
 

@@ -9,17 +9,14 @@ void SessionLockedPageModel::setEnvironment(SettingsEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    if (m_environment) {
-        disconnect(m_environment, nullptr, this, nullptr);
-        disconnect(m_environment->pocController(), nullptr, this, nullptr);
-    }
+    m_environmentConnections.disconnectAll();
     m_environment = environment;
     if (m_environment) {
         POCController *controller = m_environment->pocController();
-        connect(controller, &POCController::isSessionUnlockedChanged, this,
-                &SessionLockedPageModel::sessionStateChanged);
-        connect(m_environment, &SettingsEnvironment::overlayDidClose, controller,
-                &POCController::refreshCredentialStatus);
+        m_environmentConnections.connectEach(controller, {&POCController::isSessionUnlockedChanged}, this,
+                                             &SessionLockedPageModel::sessionStateChanged);
+        m_environmentConnections.connectEach(m_environment.data(), {&SettingsEnvironment::overlayDidClose}, controller,
+                                             &POCController::refreshCredentialStatus);
         controller->refreshCredentialStatus();
     }
     environmentDidChange();

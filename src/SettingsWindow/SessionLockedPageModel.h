@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "SettingsEnvironment.h"
 
 #include <QObject>
@@ -39,6 +40,9 @@ Q_SIGNALS:
 
 protected:
     POCController *poc() const { return m_environment ? m_environment->pocController() : nullptr; }
+    // The page's connections to the environment and what it reaches through it; dropped when the
+    // environment changes, before environmentDidChange runs.
+    ConnectionGroup &environmentConnections() { return m_environmentConnections; }
     // Runs once the environment is set.
     virtual void environmentDidChange() {}
     // Runs after an attempt started here ended and its error was copied, before the change is told.
@@ -47,6 +51,7 @@ protected:
 
 private:
     QPointer<SettingsEnvironment> m_environment;
+    ConnectionGroup m_environmentConnections;
     bool m_isUnlocking = false;
     QString m_sessionError;
 };

@@ -4,8 +4,7 @@ void SettingsPageModel::setSettings(BrimletSettings *settings)
 {
     if (m_settings == settings)
         return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
+    m_settingsConnections.disconnectAll();
     m_settings = settings;
     Q_EMIT settingsChanged();
     settingsDidChange();

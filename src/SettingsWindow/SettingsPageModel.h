@@ -25,7 +25,10 @@ Q_SIGNALS:
 protected:
     // Runs once the store is set (it may be null): connect to it and tell what it changes.
     virtual void settingsDidChange() {}
+    // The page's connections to the settings store; dropped when the store changes.
+    ConnectionGroup &settingsConnections() { return m_settingsConnections; }
 
 private:
     QPointer<BrimletSettings> m_settings;
+    ConnectionGroup m_settingsConnections;
 };

@@ -13,12 +13,10 @@ void SettingsWindowModel::setEnvironment(SettingsEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    if (m_environment)
-        disconnect(m_environment, nullptr, this, nullptr);
+    m_environmentConnections.disconnectAll();
     m_environment = environment;
-    if (m_environment)
-        connect(m_environment, &SettingsEnvironment::isDebugSectionRevealedChanged, this,
-                &SettingsWindowModel::visibleTabsChanged);
+    m_environmentConnections.connectEach(environment, {&SettingsEnvironment::isDebugSectionRevealedChanged}, this,
+                                         &SettingsWindowModel::visibleTabsChanged);
     Q_EMIT environmentChanged();
     Q_EMIT visibleTabsChanged();
 }
@@ -27,12 +25,10 @@ void SettingsWindowModel::setSettings(BrimletSettings *settings)
 {
     if (m_settings == settings)
         return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
+    m_settingsConnections.disconnectAll();
     m_settings = settings;
-    if (m_settings)
-        connect(m_settings, &BrimletSettings::hasCompletedOnboardingChanged, this,
-                &SettingsWindowModel::onboardingFlagChanged);
+    m_settingsConnections.connectEach(settings, {&BrimletSettings::hasCompletedOnboardingChanged}, this,
+                                      &SettingsWindowModel::onboardingFlagChanged);
     Q_EMIT settingsChanged();
     Q_EMIT isContentShownChanged();
 }

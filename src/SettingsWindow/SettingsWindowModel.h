@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "SettingsEnvironment.h"
 #include "BrimletSettings.h"
 #include "SettingsTab.h"
@@ -74,6 +75,8 @@ private:
 
     QPointer<SettingsEnvironment> m_environment;
     QPointer<BrimletSettings> m_settings;
+    ConnectionGroup m_environmentConnections;
+    ConnectionGroup m_settingsConnections;
     SettingsTab m_selection = SettingsTab::general;
     bool m_isWindowShown = false;
 };

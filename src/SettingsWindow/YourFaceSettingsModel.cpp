@@ -138,20 +138,19 @@ void YourFaceSettingsModel::setEnvironment(SettingsEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    if (m_environment) {
-        disconnect(m_environment, nullptr, this, nullptr);
-        disconnect(&m_environment->faceEnrollmentStore(), nullptr, this, nullptr);
-    }
+    m_environmentConnections.disconnectAll();
     m_environment = environment;
     if (m_environment) {
         FaceEnrollmentStore *faces = store();
-        connect(faces, &FaceEnrollmentStore::identitiesChanged, this, &YourFaceSettingsModel::storeDidChange);
-        connect(faces, &FaceEnrollmentStore::isLockedChanged, this, &YourFaceSettingsModel::storeDidChange);
-        connect(faces, &FaceEnrollmentStore::loadFailureChanged, this, &YourFaceSettingsModel::storeDidChange);
+        m_environmentConnections.connectEach(faces,
+                                             {&FaceEnrollmentStore::identitiesChanged, &FaceEnrollmentStore::isLockedChanged,
+                                              &FaceEnrollmentStore::loadFailureChanged},
+                                             this, &YourFaceSettingsModel::storeDidChange);
         // A flow in the notch may have added, replaced or recaptured an identity.
-        connect(m_environment, &SettingsEnvironment::overlayDidClose, faces, &FaceEnrollmentStore::reloadIfUnlocked);
-        connect(m_environment, &SettingsEnvironment::isOnboardingShownChanged, this,
-                &YourFaceSettingsModel::canStartFlowChanged);
+        m_environmentConnections.connectEach(m_environment.data(), {&SettingsEnvironment::overlayDidClose}, faces,
+                                             &FaceEnrollmentStore::reloadIfUnlocked);
+        m_environmentConnections.connectEach(m_environment.data(), {&SettingsEnvironment::isOnboardingShownChanged}, this,
+                                             &YourFaceSettingsModel::canStartFlowChanged);
         faces->reloadIfUnlocked();
     }
     storeDidChange();

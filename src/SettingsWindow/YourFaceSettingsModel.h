@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "FaceIdentity.h"
 #include "SettingsEnvironment.h"
 
@@ -139,6 +140,7 @@ private:
     void setWriteError(const QString &error);
 
     QPointer<SettingsEnvironment> m_environment;
+    ConnectionGroup m_environmentConnections;
     IdentityCardListModel m_cards;
     bool m_isUnlocking = false;
     QString m_sessionError;

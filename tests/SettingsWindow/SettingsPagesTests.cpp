@@ -489,6 +489,24 @@ TEST_F(PagesFixture, movingASliderStoresExactlyThePreset)
     }
 }
 
+TEST_F(PagesFixture, aPageLetsGoOfTheEnvironmentItLeavesAndOfNothingElse)
+{
+    FaceUnlockCoordinator &coordinator = environment.makeCoordinator();
+    RecognitionSettingsModel model;
+    model.setEnvironment(&environment);
+    int outside = 0;
+    QObject::connect(&environment, &SettingsEnvironment::overlayDidClose, &model, [&outside] { ++outside; });
+    FakeSettingsEnvironment other{settings};
+    model.setEnvironment(&other);
+    int told = 0;
+    QObject::connect(&model, &RecognitionSettingsModel::matchConfidenceChanged, [&told] { ++told; });
+
+    coordinator.setMatchThreshold(0.58f);
+    EXPECT_EQ(told, 0) << "the coordinator of the environment left behind still reaches the page";
+    environment.setNotchClosed(true);
+    EXPECT_EQ(outside, 1) << "a connection the page did not make was dropped with its own";
+}
+
 // MARK: Camera page
 
 TEST_F(PagesFixture, cameraPreviewStartsOnRequestRestartsOnChangeAndStopsOnLock)

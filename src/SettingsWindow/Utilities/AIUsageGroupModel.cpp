@@ -17,27 +17,17 @@ AIUsageGroupModel::AIUsageGroupModel(QObject *parent)
 
 void AIUsageGroupModel::bind(AITokenStore *store, AutoAITokenMonitor *monitor, InstalledAIDetector *detector)
 {
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_store = store;
     m_monitor = monitor;
     m_detector = detector;
-    if (m_store) {
-        m_connections << connect(m_store, &AITokenStore::monthlyBudgetChanged, this, &AIUsageGroupModel::storeChanged)
-                      << connect(m_store, &AITokenStore::selectedModelIdChanged, this,
-                                 &AIUsageGroupModel::storeChanged);
-    }
-    if (m_monitor) {
-        m_connections << connect(m_monitor, &AutoAITokenMonitor::isEnabledChanged, this,
-                                 &AIUsageGroupModel::monitorChanged)
-                      << connect(m_monitor, &AutoAITokenMonitor::lastDetectedMessageChanged, this,
-                                 &AIUsageGroupModel::monitorChanged)
-                      << connect(m_monitor, &AutoAITokenMonitor::sessionTokensDetectedChanged, this,
-                                 &AIUsageGroupModel::monitorChanged);
-    }
-    if (m_detector)
-        m_connections << connect(m_detector, &InstalledAIDetector::appsChanged, this, &AIUsageGroupModel::appsChanged);
+    m_connections.connectEach(store, {&AITokenStore::monthlyBudgetChanged, &AITokenStore::selectedModelIdChanged}, this,
+                              &AIUsageGroupModel::storeChanged);
+    m_connections.connectEach(monitor,
+                              {&AutoAITokenMonitor::isEnabledChanged, &AutoAITokenMonitor::lastDetectedMessageChanged,
+                               &AutoAITokenMonitor::sessionTokensDetectedChanged},
+                              this, &AIUsageGroupModel::monitorChanged);
+    m_connections.connectEach(detector, {&InstalledAIDetector::appsChanged}, this, &AIUsageGroupModel::appsChanged);
     Q_EMIT appsChanged();
     Q_EMIT monitorChanged();
     Q_EMIT storeChanged();

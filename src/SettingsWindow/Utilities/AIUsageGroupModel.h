@@ -2,6 +2,7 @@
 
 #include "AITokenStore.h"
 #include "AutoAITokenMonitor.h"
+#include "ConnectionGroup.h"
 #include "InstalledAIDetector.h"
 
 #include <QObject>
@@ -58,5 +59,5 @@ private:
     QPointer<AITokenStore> m_store;
     QPointer<AutoAITokenMonitor> m_monitor;
     QPointer<InstalledAIDetector> m_detector;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -12,18 +12,16 @@ CallsGroupModel::CallsGroupModel(QObject *parent)
 
 void CallsGroupModel::bind(CallDetectionStore *store)
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_store = store;
     if (store) {
         // The island's call panel and the store write the same keys; the switches follow them.
-        m_connections << connect(&store->defaults(), &DefaultsStore::changed, this, [this](const QString &key) {
+        m_connections.add(connect(&store->defaults(), &DefaultsStore::changed, this, [this](const QString &key) {
             if (key == CallDetectionStore::enabledKey || key == CallDetectionStore::autoPauseKey
                 || key == CallDetectionStore::autoResumeKey)
                 Q_EMIT switchesChanged();
-        });
-        m_connections << connect(store, &CallDetectionStore::changed, this, &CallsGroupModel::callChanged);
+        }));
+        m_connections.connectEach(store, {&CallDetectionStore::changed}, this, &CallsGroupModel::callChanged);
     }
     Q_EMIT switchesChanged();
     Q_EMIT callChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallDetectionStore.h"
+#include "ConnectionGroup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,5 +58,5 @@ private:
 
     QPointer<CallDetectionStore> m_store;
     QPointer<DefaultsStore> m_defaults;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -14,17 +14,13 @@ ClipboardGroupModel::ClipboardGroupModel(QObject *parent)
 
 void ClipboardGroupModel::bind(ClipboardShelfStore *store)
 {
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_store = store;
-    if (m_store) {
-        m_connections << connect(m_store, &ClipboardShelfStore::isClipboardHistoryEnabledChanged, this,
-                                 &ClipboardGroupModel::historyChanged)
-                      << connect(m_store, &ClipboardShelfStore::clipboardItemsChanged, this,
-                                 &ClipboardGroupModel::clipsChanged)
-                      << connect(m_store, &ClipboardShelfStore::filesChanged, this, &ClipboardGroupModel::filesChanged);
-    }
+    m_connections.connectEach(store, {&ClipboardShelfStore::isClipboardHistoryEnabledChanged}, this,
+                              &ClipboardGroupModel::historyChanged);
+    m_connections.connectEach(store, {&ClipboardShelfStore::clipboardItemsChanged}, this,
+                              &ClipboardGroupModel::clipsChanged);
+    m_connections.connectEach(store, {&ClipboardShelfStore::filesChanged}, this, &ClipboardGroupModel::filesChanged);
     Q_EMIT historyChanged();
     Q_EMIT clipsChanged();
     Q_EMIT filesChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipboardShelfStore.h"
+#include "ConnectionGroup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,5 +51,5 @@ private:
     const ShelfFileEntry *file(const QString &id) const;
 
     QPointer<ClipboardShelfStore> m_store;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -12,17 +12,14 @@ NetworkGroupModel::NetworkGroupModel(QObject *parent)
 
 void NetworkGroupModel::bind(NetworkMonitorStore *store, Pasteboard *pasteboard)
 {
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_store = store;
     m_pasteboard = pasteboard;
-    if (m_store) {
-        using S = NetworkMonitorStore;
-        for (auto signal : {&S::statusChanged, &S::interfaceChanged, &S::isExpensiveChanged, &S::localIPAddressChanged,
-                            &S::publicIPAddressChanged, &S::receivedTextChanged, &S::sentTextChanged})
-            m_connections << connect(m_store, signal, this, &NetworkGroupModel::changed);
-    }
+    using S = NetworkMonitorStore;
+    m_connections.connectEach(store,
+                              {&S::statusChanged, &S::interfaceChanged, &S::isExpensiveChanged, &S::localIPAddressChanged,
+                               &S::publicIPAddressChanged, &S::receivedTextChanged, &S::sentTextChanged},
+                              this, &NetworkGroupModel::changed);
     Q_EMIT changed();
 }
 

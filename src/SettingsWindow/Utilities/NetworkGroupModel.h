@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionGroup.h"
 #include "NetworkMonitorStore.h"
 
 #include <QObject>
@@ -54,5 +55,5 @@ private:
 
     QPointer<NetworkMonitorStore> m_store;
     Pasteboard *m_pasteboard = nullptr;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
 };

@@ -15,14 +15,10 @@ void FocusPanelModel::setStore(MacUtilitiesStore *store)
 {
     if (m_store == store)
         return;
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_store = store;
-    if (store) {
-        m_connections << connect(store, &MacUtilitiesStore::isTimerRunningChanged, this, &FocusPanelModel::stateChanged)
-                      << connect(store, &MacUtilitiesStore::isTimerPausedChanged, this, &FocusPanelModel::stateChanged);
-    }
+    m_connections.connectEach(store, {&MacUtilitiesStore::isTimerRunningChanged, &MacUtilitiesStore::isTimerPausedChanged},
+                              this, &FocusPanelModel::stateChanged);
     Q_EMIT storeChanged();
     Q_EMIT stateChanged();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "ConnectionGroup.h"
 #include "MacUtilitiesStore.h"
 
 // What the focus panel shows of the countdown: running, paused or idle, read afresh from the store;
@@ -56,6 +57,6 @@ private:
     bool isPaused() const;
 
     QPointer<MacUtilitiesStore> m_store;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
     int m_minutes = 25;
 };

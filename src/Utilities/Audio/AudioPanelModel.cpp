@@ -14,14 +14,10 @@ void AudioPanelModel::setAudio(AudioControlStore *audio)
 {
     if (m_audio == audio)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
+    m_connections.disconnectAll();
     m_audio = audio;
-    if (audio) {
-        m_connections.append(connect(audio, &AudioControlStore::volumeChanged, this, &AudioPanelModel::volumeTextChanged));
-        m_connections.append(connect(audio, &AudioControlStore::outputsChanged, this, &AudioPanelModel::hasOutputsChanged));
-    }
+    m_connections.connectEach(audio, {&AudioControlStore::volumeChanged}, this, &AudioPanelModel::volumeTextChanged);
+    m_connections.connectEach(audio, {&AudioControlStore::outputsChanged}, this, &AudioPanelModel::hasOutputsChanged);
     Q_EMIT audioChanged();
     Q_EMIT volumeTextChanged();
     Q_EMIT hasOutputsChanged();

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AudioControlStore.h"
+#include "ConnectionGroup.h"
 class UrlOpener;
 
 // What the island's devices and volume panels show of the audio output store.
@@ -43,6 +44,6 @@ Q_SIGNALS:
 
 private:
     QPointer<AudioControlStore> m_audio;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionGroup m_connections;
     UrlOpener *m_opener = nullptr;
 };

@@ -63,13 +63,21 @@ std::optional<KeystrokeError> pressAndRelease(KeyEventSink &sink, KeyEventSink::
 
 std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
                                        const std::function<bool()> &isLockScreenInFront,
-                                       const KeystrokeInjector::Sleeper &sleep)
+                                       const KeystrokeInjector::Sleeper &sleep, const ScreenLocker &locker)
 {
     // Keys reach the lock screen only while it holds the keyboard; without that grab they would
     // go to whatever ordinary window has the focus.
     const auto mayType = [&] { return isLockScreenInFront() && sink.isKeyboardGrabbedByAnotherClient(); };
     if (!mayType())
         return KeystrokeError::sessionNotLocked;
+    if (locker.needsWakeKey) {
+        // The locker drops this key: it only brings up the password field.
+        if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
+            return error;
+        sleep(locker.dialogDelay);
+        if (!mayType())
+            return KeystrokeError::sessionNotLocked;
+    }
     for (int i = 0; i < KeystrokeInjector::clearingDeletes; ++i) {
         if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
             return error;
@@ -93,7 +101,7 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
 
 std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                                const std::function<bool()> &isLockScreenInFront,
-                                                               const Sleeper &sleep)
+                                                               const Sleeper &sleep, const ScreenLocker &locker)
 {
     if (!sink.mayPostInput())
         return KeystrokeError::accessibilityNotGranted;
@@ -102,7 +110,7 @@ std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffe
     decoded.text = decoder.decode(QByteArrayView(utf8Password.data(), qsizetype(utf8Password.size())));
     if (decoder.hasError())
         return KeystrokeError::eventCreationFailed;
-    const auto error = typeText(decoded.text, sink, isLockScreenInFront, sleep);
+    const auto error = typeText(decoded.text, sink, isLockScreenInFront, sleep, locker);
     sink.endTyping();
     return error;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "ScreenLocker.h"
 
 #include <QList>
 #include <QString>
@@ -26,13 +27,14 @@ public:
     static constexpr int clearingDeletes = 25;
     static constexpr qsizetype chunkUnits = 20;
 
-    // Before the Deletes, before every chunk and before Return, isLockScreenInFront (the session
-    // is locked and is the one the keys reach) is asked, then whether another client (the screen
-    // locker) holds the keyboard grab; either answering no stops the typing at once with
-    // sessionNotLocked, so the password never lands in an ordinary window.
+    // Before the Deletes, before every chunk and before Return, isLockScreenInFront (a screen
+    // locker holds the screen of the session the keys reach) is asked, then whether another
+    // client holds the keyboard grab; either answering no stops the typing at once with
+    // sessionNotLocked, so the password never lands in an ordinary window. A locker whose dialog
+    // shows only after a first key gets one Delete, then time for the dialog to map.
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                       const std::function<bool()> &isLockScreenInFront,
-                                                      const Sleeper &sleep);
+                                                      const Sleeper &sleep, const ScreenLocker &locker = {});
 
     // Runs of at most 20 UTF-16 units that never split a surrogate pair; none for an empty text.
     static QList<QStringView> chunks(QStringView text);

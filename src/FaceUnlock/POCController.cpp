@@ -67,9 +67,19 @@ void POCController::unlockSession(std::function<void()> done)
                           });
 }
 
-bool POCController::isLockScreenInFront(LockStateSource &lockState, KeyEventSink &keys)
+QString POCController::typingRefusal(LockStateSource &lockState, KeyEventSink &keys,
+                                     std::optional<ScreenLocker> *locker)
 {
-    return lockState.isScreenLocked() && lockState.isActiveX11SessionOn(keys.displayName());
+    if (!lockState.isActiveX11SessionOn(keys.displayName()))
+        return QStringLiteral("Skipped: this session is not the active X11 session on the display Brimlet types into.");
+    std::optional<ScreenLocker> holder = lockState.lockerHoldingScreen();
+    if (!holder)
+        return QStringLiteral("Skipped: no screen locker holds the screen and keyboard.");
+    if (!holder->acceptsTyping())
+        return QStringLiteral("Skipped: ") + holder->refusal;
+    if (locker)
+        *locker = std::move(holder);
+    return {};
 }
 
 void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done)
@@ -89,10 +99,13 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         done(false);
         return;
     }
-    if (requireAuthoritativeLock && !isLockScreenInFront(m_lockState, m_keys)) {
-        setStatusMessage(QStringLiteral("Skipped: CGSession reports screen is not actually locked."));
-        done(false);
-        return;
+    std::optional<ScreenLocker> locker;
+    if (requireAuthoritativeLock) {
+        if (const QString refusal = typingRefusal(m_lockState, m_keys, &locker); !refusal.isEmpty()) {
+            setStatusMessage(refusal);
+            done(false);
+            return;
+        }
     }
     setStatusMessage(QStringLiteral("Injecting…"));
     m_isTyping = true;
@@ -102,14 +115,15 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
     LockStateSource &lockState = m_lockState;
     const KeystrokeInjector::Sleeper sleeper = m_sleeper;
     QPointer<POCController> self(this);
-    m_runner([&vault, &keys, &lockState, sleeper, self, done = std::move(done)]() mutable {
+    m_runner([&vault, &keys, &lockState, sleeper, locker, self, done = std::move(done)]() mutable {
         QString failure;
         {
             // The password exists only in this buffer, which zeroes itself when the block ends.
             std::optional<SecretBuffer> password = vault.readPassword(&failure);
             if (password) {
                 const auto error = KeystrokeInjector::typeAndReturn(
-                    *password, keys, [&lockState, &keys] { return isLockScreenInFront(lockState, keys); }, sleeper);
+                    *password, keys, [&lockState, &keys] { return typingRefusal(lockState, keys).isEmpty(); },
+                    sleeper, locker.value_or(ScreenLocker{}));
                 password->clear();
                 if (error)
                     failure = KeystrokeErrors::description(*error);
@@ -117,6 +131,8 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                 failure = QStringLiteral("Keyring item not found.");
             }
         }
+        if (failure.isEmpty() && locker && !waitForLockerToLetGo(lockState, sleeper))
+            failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password.");
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, failure, done = std::move(done)] {
@@ -124,9 +140,8 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                     return;
                 self->m_isTyping = false;
                 if (failure.isEmpty()) {
-                    const QTime time = self->m_clock.wallNow().toLocalTime().time();
                     self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
-                                           + QLocale().toString(time, QLocale::ShortFormat));
+                                           + standardTime(self->m_clock.wallNow().toLocalTime().time()));
                 } else {
                     self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
                 }
@@ -134,6 +149,25 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
             },
             Qt::QueuedConnection);
     });
+}
+
+bool POCController::waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep)
+{
+    // Lockers check the password with PAM, which delays a refusal by about two seconds.
+    for (Duration waited{}; waited < unlockConfirmationTime; waited += unlockConfirmationStep) {
+        if (!lockState.lockerHoldingScreen())
+            return true;
+        sleep(unlockConfirmationStep);
+    }
+    return !lockState.lockerHoldingScreen();
+}
+
+QString POCController::standardTime(const QTime &time)
+{
+    // The locale's time with seconds, without the zone that its long format adds.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time, format.trimmed());
 }
 
 void POCController::setAccessibilityGranted(bool granted)

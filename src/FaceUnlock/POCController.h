@@ -5,9 +5,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QTime>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class CredentialVault;
 class KeyEventSink;
@@ -32,6 +34,8 @@ class POCController : public QObject {
 public:
     // Hands work to another thread; the default is Qt's global thread pool.
     using DetachedRunner = std::function<void(std::function<void()>)>;
+    static constexpr Duration unlockConfirmationTime = std::chrono::seconds(5);
+    static constexpr Duration unlockConfirmationStep = std::chrono::milliseconds(100);
 
     POCController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                   QObject *parent = nullptr);
@@ -58,10 +62,12 @@ public:
     // Never fails: the outcome lands in isSessionUnlocked and sessionError; done runs after that.
     Q_INVOKABLE void unlockSession();
     void unlockSession(std::function<void()> done);
-    // Types the stored password and Return off the main thread; done(true) once the keys were
-    // posted, on the main thread. The authoritative lock test also requires this session to be
-    // the active X11 one on the display typed into. While a typing runs, another call gives
-    // false at once and changes nothing.
+    // Types the stored password and Return off the main thread; done(true) on the main thread
+    // once the keys were posted and, with the authoritative lock test, the screen locker let go
+    // of the screen. That test requires this session to be the active X11 one on the display
+    // typed into and a known screen locker to hold its screen and keyboard, before the first key
+    // and before every chunk. While a typing runs, another call gives false at once and changes
+    // nothing.
     void injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done);
     // A typing started by injectStoredPassword has not reported back yet.
     bool isTyping() const { return m_isTyping; }
@@ -76,7 +82,13 @@ Q_SIGNALS:
 private:
     void setHasStoredPassword(bool stored);
     void setStatusMessage(const QString &message);
-    static bool isLockScreenInFront(LockStateSource &lockState, KeyEventSink &keys);
+    // Why no key may be typed now, empty when a screen locker that takes typing holds the screen
+    // of the session the keys reach; that locker goes to *locker.
+    static QString typingRefusal(LockStateSource &lockState, KeyEventSink &keys,
+                                 std::optional<ScreenLocker> *locker = nullptr);
+    // After Return: whether the locker let go of the screen, as it does when it took the password.
+    static bool waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep);
+    static QString standardTime(const QTime &time);
 
     CredentialVault &m_vault;
     KeyEventSink &m_keys;

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "ScreenLocker.h"
+
 #include <QObject>
 
-// Whether the session's screen is locked, and the moments that can change it. Readers ask
-// isScreenLocked() afresh at every test instead of trusting the last signal.
+#include <optional>
+
+// Whether the session's screen is locked, and the moments that can change it. isScreenLocked() is
+// the state the backend keeps from signals and watched windows, cheap enough to ask on every pass;
+// lockerHoldingScreen() is asked afresh before every key typed.
 class LockStateSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // The live answer; a session whose state cannot be read counts as unlocked.
+    // Locked as last signalled or seen; a session whose state cannot be read counts as unlocked.
     virtual bool isScreenLocked() const = 0;
+    // The screen locker that holds the screen and the keyboard now, asked afresh (also from the
+    // typing thread); none when no known locker does. Passwords are typed only into it.
+    virtual std::optional<ScreenLocker> lockerHoldingScreen() const = 0;
     // Whether this session is the active one, an X11 session, and shown on the given X display
     // (the one keys are typed into); false when the session manager cannot tell. Asked from the
     // typing thread as well.

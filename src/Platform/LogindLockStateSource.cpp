@@ -1,48 +1,65 @@
 #include "LogindLockStateSource.h"
 
 #include "PlatformInfo.h"
+#include "ScreenLockerProbe.h"
 
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 
 #include <unistd.h>
 
-namespace {
+using namespace std::chrono_literals;
 
-// A blocking call on the main thread must not hang the poll when logind is slow.
-constexpr int callTimeoutMs = 500;
+namespace {
 
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
+// After a window change, the locker may take a moment to grab the keyboard: ask again a few times.
+constexpr std::array<Duration, 4> probeDelays{100ms, 600ms, 1500ms, 3000ms};
+
+template<typename Reply>
+void whenAnswered(const QDBusPendingCall &call, QObject *context, std::function<void(const Reply &)> answered)
+{
+    auto *watcher = new QDBusPendingCallWatcher(call, context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [answered = std::move(answered)](QDBusPendingCallWatcher *finished) {
+                         finished->deleteLater();
+                         const Reply reply = *finished;
+                         if (!reply.isError())
+                             answered(reply);
+                     });
+}
+
 } // namespace
 
-LogindLockStateSource::LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus, QObject *parent)
-    : LockStateSource(parent), m_system(std::move(systemBus)), m_session(std::move(sessionBus))
+LogindLockStateSource::LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus,
+                                             ScreenLockerProbe *probe, Scheduler &scheduler, QObject *parent)
+    : LockStateSource(parent), m_system(std::move(systemBus)), m_session(std::move(sessionBus)), m_probe(probe),
+      m_scheduler(scheduler), m_isDesktopScreenSaver(&ScreenLockers::isDesktopScreenSaver)
 {
-    m_sessionPath = resolveSessionPath();
     if (m_system.isConnected()) {
         m_system.connect(logindService, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), this,
                          SLOT(onPrepareForSleep(bool)));
-        if (!m_sessionPath.isEmpty()) {
-            m_system.connect(logindService, m_sessionPath, sessionInterface, QStringLiteral("Lock"), this,
-                             SLOT(onLock()));
-            m_system.connect(logindService, m_sessionPath, sessionInterface, QStringLiteral("Unlock"), this,
-                             SLOT(onUnlock()));
-            m_system.connect(logindService, m_sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                             this, SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
-        }
+        requestSessionPath();
     }
     if (m_session.isConnected())
         m_session.connect(screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("ActiveChanged"),
-                          this, SLOT(onScreenSaverActiveChanged(bool)));
+                          this, SLOT(onScreenSaverActiveChanged(bool, QDBusMessage)));
+    if (m_probe) {
+        connect(m_probe, &ScreenLockerProbe::screenMayHaveChanged, this, &LogindLockStateSource::scheduleProbes);
+        probeNow();
+    }
 }
 
-QString LogindLockStateSource::resolveSessionPath() const
+void LogindLockStateSource::setScreenSaverOwnerCheck(std::function<bool(QStringView)> isDesktopScreenSaver)
 {
-    if (!m_system.isConnected())
-        return {};
+    m_isDesktopScreenSaver = std::move(isDesktopScreenSaver);
+}
+
+void LogindLockStateSource::requestSessionPath()
+{
     const QString sessionId = qEnvironmentVariable("XDG_SESSION_ID");
     QDBusMessage call = sessionId.isEmpty()
         ? QDBusMessage::createMethodCall(logindService, managerPath, managerInterface, QStringLiteral("GetSessionByPID"))
@@ -51,52 +68,110 @@ QString LogindLockStateSource::resolveSessionPath() const
         call << quint32(::getpid());
     else
         call << sessionId;
-    const QDBusReply<QDBusObjectPath> reply = m_system.call(call, QDBus::Block, callTimeoutMs);
-    return reply.isValid() ? reply.value().path() : QString();
+    whenAnswered<QDBusPendingReply<QDBusObjectPath>>(
+        m_system.asyncCall(call), this,
+        [this](const QDBusPendingReply<QDBusObjectPath> &reply) { watchSession(reply.value().path()); });
+}
+
+void LogindLockStateSource::watchSession(const QString &path)
+{
+    if (path.isEmpty() || !m_sessionPath.isEmpty())
+        return;
+    m_sessionPath = path;
+    m_system.connect(logindService, m_sessionPath, sessionInterface, QStringLiteral("Lock"), this, SLOT(onLock()));
+    m_system.connect(logindService, m_sessionPath, sessionInterface, QStringLiteral("Unlock"), this, SLOT(onUnlock()));
+    m_system.connect(logindService, m_sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                     SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
+    requestSessionProperties();
+}
+
+void LogindLockStateSource::requestSessionProperties()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(logindService, m_sessionPath, propertiesInterface,
+                                                      QStringLiteral("GetAll"));
+    call << sessionInterface;
+    whenAnswered<QDBusPendingReply<QVariantMap>>(
+        m_system.asyncCall(call), this,
+        [this](const QDBusPendingReply<QVariantMap> &reply) { applySessionProperties(reply.value()); });
+}
+
+void LogindLockStateSource::applySessionProperties(const QVariantMap &properties)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        // Anything but the expected type counts as not active, not X11, no display.
+        const auto take = [&](const char *name, QMetaType::Type type, auto assign) {
+            const auto it = properties.constFind(QLatin1StringView(name));
+            if (it != properties.cend())
+                assign(it->metaType().id() == type ? *it : QVariant());
+        };
+        take("Active", QMetaType::Bool, [this](const QVariant &value) { m_active = value.toBool(); });
+        take("Type", QMetaType::QString, [this](const QVariant &value) { m_type = value.toString(); });
+        take("Display", QMetaType::QString, [this](const QVariant &value) { m_display = value.toString(); });
+    }
+    const auto hint = properties.constFind(QStringLiteral("LockedHint"));
+    if (hint != properties.cend()) {
+        const bool locked = hint->metaType().id() == QMetaType::Bool && hint->toBool();
+        if (locked != m_lockedHint) {
+            m_lockedHint = locked;
+            scheduleProbes();
+        }
+        publish();
+    }
 }
 
 bool LogindLockStateSource::isScreenLocked() const
 {
-    if (m_sessionPath.isEmpty() || !m_system.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(logindService, m_sessionPath, propertiesInterface,
-                                                      QStringLiteral("Get"));
-    call << sessionInterface << QStringLiteral("LockedHint");
-    const QDBusReply<QDBusVariant> reply = m_system.call(call, QDBus::Block, callTimeoutMs);
-    if (!reply.isValid())
-        return false;
-    const QVariant value = reply.value().variant();
-    // Anything but a Boolean counts as unlocked.
-    return value.metaType().id() == QMetaType::Bool && value.toBool();
+    return m_lockedHint || m_lockerHolds;
+}
+
+std::optional<ScreenLocker> LogindLockStateSource::lockerHoldingScreen() const
+{
+    return m_probe ? m_probe->lockerHoldingScreen(m_lockedHint) : std::nullopt;
 }
 
 bool LogindLockStateSource::isActiveX11SessionOn(const QString &x11Display) const
 {
-    if (m_sessionPath.isEmpty() || !m_system.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(logindService, m_sessionPath, propertiesInterface,
-                                                      QStringLiteral("GetAll"));
-    call << sessionInterface;
-    const QDBusReply<QVariantMap> reply = m_system.call(call, QDBus::Block, callTimeoutMs);
-    if (!reply.isValid())
-        return false;
-    const QVariantMap properties = reply.value();
-    const QVariant active = properties.value(QStringLiteral("Active"));
-    const QVariant type = properties.value(QStringLiteral("Type"));
-    const QVariant display = properties.value(QStringLiteral("Display"));
-    return active.metaType().id() == QMetaType::Bool && active.toBool()
-        && type.metaType().id() == QMetaType::QString && type.toString() == u"x11"
-        && display.metaType().id() == QMetaType::QString
-        && PlatformInfo::isSameLocalX11Display(display.toString(), x11Display);
+    const std::lock_guard lock(m_mutex);
+    return m_active && m_type == u"x11" && PlatformInfo::isSameLocalX11Display(m_display, x11Display);
+}
+
+void LogindLockStateSource::scheduleProbes()
+{
+    if (!m_probe)
+        return;
+    for (size_t i = 0; i < probeDelays.size(); ++i)
+        m_probeTasks[i] = m_scheduler.after(probeDelays[i], [this] { probeNow(); });
+}
+
+void LogindLockStateSource::probeNow()
+{
+    m_lockerHolds = m_probe->lockerHoldingScreen(m_lockedHint).has_value();
+    publish();
+}
+
+void LogindLockStateSource::publish()
+{
+    const bool locked = isScreenLocked();
+    if (locked == m_published)
+        return;
+    m_published = locked;
+    if (locked)
+        Q_EMIT screenLocked();
+    else
+        Q_EMIT screenUnlocked();
 }
 
 void LogindLockStateSource::onLock()
 {
+    // logind asks the desktop to lock: the locker's windows follow.
+    scheduleProbes();
     Q_EMIT screenLocked();
 }
 
 void LogindLockStateSource::onUnlock()
 {
+    scheduleProbes();
     Q_EMIT screenUnlocked();
 }
 
@@ -108,12 +183,23 @@ void LogindLockStateSource::onPrepareForSleep(bool sleeping)
         Q_EMIT didWake();
 }
 
-void LogindLockStateSource::onScreenSaverActiveChanged(bool active)
+void LogindLockStateSource::onScreenSaverActiveChanged(bool active, const QDBusMessage &message)
 {
-    if (active)
-        Q_EMIT screensDidSleep();
-    else
-        Q_EMIT screenSaverDidStop();
+    // Any client may take the name while nobody holds it: believe only the desktop's own service.
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("GetConnectionUnixProcessID"));
+    call << message.service();
+    whenAnswered<QDBusPendingReply<uint>>(m_session.asyncCall(call), this,
+                                          [this, active](const QDBusPendingReply<uint> &reply) {
+                                              if (!m_isDesktopScreenSaver(ScreenLockers::processName(reply.value())))
+                                                  return;
+                                              if (active)
+                                                  Q_EMIT screensDidSleep();
+                                              else
+                                                  Q_EMIT screenSaverDidStop();
+                                          });
 }
 
 void LogindLockStateSource::onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
@@ -121,14 +207,9 @@ void LogindLockStateSource::onSessionPropertiesChanged(const QString &interface,
 {
     if (interface != sessionInterface)
         return;
-    if (changed.contains(QStringLiteral("LockedHint")) || invalidated.contains(QStringLiteral("LockedHint"))) {
-        const QVariant hint = changed.value(QStringLiteral("LockedHint"));
-        const bool locked = hint.isValid() ? hint.toBool() : isScreenLocked();
-        if (locked)
-            Q_EMIT screenLocked();
-        else
-            Q_EMIT screenUnlocked();
-    }
+    applySessionProperties(changed);
+    if (!invalidated.isEmpty())
+        requestSessionProperties();
     const QVariant active = changed.value(QStringLiteral("Active"));
     if (active.isValid() && active.toBool())
         Q_EMIT sessionBecameActive();

@@ -1,25 +1,43 @@
 #pragma once
 
 #include "LockStateSource.h"
+#include "Scheduler.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class ScreenLockerProbe;
+
 // The session's lock state from systemd-logind (system bus): the session's LockedHint, its Lock
 // and Unlock signals and Active, and the manager's PrepareForSleep; the desktop screen saver's
-// ActiveChanged (session bus). Only signals sent by the owners of those well-known names are heard.
+// ActiveChanged (session bus); and the screen lockers that set no hint, found by the probe. Only
+// signals sent by the owners of those well-known names are heard, and the screen saver's only
+// when its owner is a process the desktop starts for it. Nothing here blocks: logind's answers
+// are kept from its replies and signals.
 class LogindLockStateSource final : public LockStateSource {
     Q_OBJECT
 public:
     // The session is XDG_SESSION_ID's when set, else the one logind gives for this process.
-    LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus, QObject *parent = nullptr);
+    // probe may be null (no X11 display): then only logind tells.
+    LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus, ScreenLockerProbe *probe,
+                          Scheduler &scheduler, QObject *parent = nullptr);
 
     bool isScreenLocked() const override;
-    // The session's Active, Type ("x11") and Display properties, read afresh.
+    std::optional<ScreenLocker> lockerHoldingScreen() const override;
+    // The session's Active, Type ("x11") and Display properties as logind last reported them.
     bool isActiveX11SessionOn(const QString &x11Display) const override;
-    // The logind object path of the watched session; empty when logind did not answer.
+    // The logind object path of the watched session; empty until logind answered.
     QString sessionPath() const { return m_sessionPath; }
+
+    // Which process names may own the screen-saver service; the desktops' own by default.
+    void setScreenSaverOwnerCheck(std::function<bool(QStringView processName)> isDesktopScreenSaver);
 
     static inline const QString logindService = QStringLiteral("org.freedesktop.login1");
     static inline const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -32,14 +50,35 @@ private Q_SLOTS:
     void onLock();
     void onUnlock();
     void onPrepareForSleep(bool sleeping);
-    void onScreenSaverActiveChanged(bool active);
+    void onScreenSaverActiveChanged(bool active, const QDBusMessage &message);
     void onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
                                     const QStringList &invalidated);
 
 private:
-    QString resolveSessionPath() const;
+    void requestSessionPath();
+    void watchSession(const QString &path);
+    void requestSessionProperties();
+    void applySessionProperties(const QVariantMap &properties);
+    void scheduleProbes();
+    void probeNow();
+    void publish();
 
     QDBusConnection m_system;
     QDBusConnection m_session;
+    ScreenLockerProbe *m_probe;
+    Scheduler &m_scheduler;
+    std::function<bool(QStringView)> m_isDesktopScreenSaver;
     QString m_sessionPath;
+
+    // Read by the typing thread too.
+    std::atomic<bool> m_lockedHint = false;
+    bool m_lockerHolds = false;
+    bool m_published = false;
+    std::array<ScheduledTask, 4> m_probeTasks;
+
+    // Read by the typing thread too.
+    mutable std::mutex m_mutex;
+    bool m_active = false;
+    QString m_type;
+    QString m_display;
 };

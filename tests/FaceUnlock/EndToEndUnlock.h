@@ -146,6 +146,11 @@ public:
             vault, settings, m_scheduler, lockState, m_idle, m_keyboard, m_overlay, profiles, m_engine, manager,
             [] { return true; }, [](std::function<void()> work) { work(); }};
         m_coordinator = std::make_unique<FaceUnlockCoordinator>(m_poc, services);
+        // The locker takes the typed password and lets go of the screen once Return is released.
+        keys.onEvent = [this](int) {
+            if (keys.events().last() == u"return↑")
+                lockState.setLockedSilently(false);
+        };
         lockState.lock();
         Outcome outcome;
         const Instant end = m_clock.now() + limit;

@@ -75,6 +75,11 @@ struct CoordinatorFixture : ::testing::Test {
             vault, settings, scheduler, lockState, idle, keyboard, overlay, profiles, engine, manager,
             [this] { return hasScreen; }, [](std::function<void()> work) { work(); }};
         coordinator = std::make_unique<FaceUnlockCoordinator>(poc, services);
+        // The locker takes the typed password and lets go of the screen once Return is released.
+        keys.onEvent = [this](int) {
+            if (keys.events().last() == u"return↑")
+                lockState.setLockedSilently(false);
+        };
         return *coordinator;
     }
 
@@ -108,9 +113,11 @@ TEST_F(CoordinatorFixture, eachOutcomeSetsItsTextsAndTellsTheOverlay)
         bool typed;
     } rows[] = {
         {"live match", true, true, always(SeenFace::first), false, u"Recognized — unlocking…"_s,
-         u"Matched Ada at 0.813, liveness clear."_s, {u"arm"_s, u"beginScanning"_s, u"finish(success)"_s}, true},
+         u"Matched Ada at 0.813, liveness clear."_s,
+         // The locker took the password and went: the next pass finds the screen unlocked.
+         {u"arm"_s, u"beginScanning"_s, u"finish(success)"_s, u"disarm"_s}, true},
         {"match without liveness, not animated", false, false, always(SeenFace::second), false,
-         u"Recognized — unlocking…"_s, u"Matched Grace at 0.813, liveness off."_s, {}, true},
+         u"Recognized — unlocking…"_s, u"Matched Grace at 0.813, liveness off."_s, {u"disarm"_s}, true},
         {"stranger", true, true, always(SeenFace::stranger), false,
          u"Face not recognized — hover the notch to try again."_s, QString(),
          {u"arm"_s, u"beginScanning"_s, u"finish(failure)"_s}, false},
@@ -506,6 +513,8 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     std::vector<std::function<void()>> typings;
     poc.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { typings.push_back(std::move(work)); });
     make();
+    // The locker refuses the password and stays: the screen is still locked when typing is over.
+    keys.onEvent = nullptr;
     lockState.lock();
     run(3s);
     ASSERT_EQ(typings.size(), 1u) << "the face matched and typing started";
@@ -524,7 +533,9 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     typings.front()();
     run(100ms);
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
-    EXPECT_EQ(coordinator->statusMessage(), u"Recognized — unlocking…"_s);
+    EXPECT_EQ(coordinator->statusMessage(),
+              u"Face recognized, but the screen did not unlock: Injection failed: test-locker stayed locked: it did "
+              "not accept the stored password."_s);
     // Once typing is over a press scans again.
     keyboard.press(WatchedKey::space);
     run(100ms);

@@ -1,4 +1,6 @@
+#include "FakeScreenLockerProbe.h"
 #include "LogindLockStateSource.h"
+#include "ManualClock.h"
 #include "TestWait.h"
 
 #include <QDBusConnection>
@@ -92,6 +94,17 @@ struct PrivateBus : ::testing::Test {
         QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
     }
 
+    // Once logind's first answers are in: the session is found and its properties read.
+    static bool ready(LogindLockStateSource &source)
+    {
+        return waitUntil([&] { return source.isActiveX11SessionOn(QStringLiteral(":0")); });
+    }
+    void sendProperties(const QVariantMap &changed)
+    {
+        send(service, sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+             {LogindLockStateSource::sessionInterface, changed, QStringList()});
+    }
+
     static void send(QDBusConnection &connection, const QString &path, const QString &interface, const QString &name,
                      const QVariantList &arguments = {})
     {
@@ -108,6 +121,8 @@ struct PrivateBus : ::testing::Test {
     QDBusConnection service{QString()};
     QDBusConnection client{QString()};
     QDBusConnection impostor{QString()};
+    ManualClock clock;
+    Scheduler scheduler{clock};
 };
 
 struct Recorder {
@@ -129,18 +144,24 @@ struct Recorder {
 
 } // namespace
 
-TEST_F(PrivateBus, readsLockedHintOfTheProcessSession)
+TEST_F(PrivateBus, keepsTheLockedHintFromLogindsAnswerAndSignals)
 {
-    LogindLockStateSource source(client, client);
-    EXPECT_EQ(source.sessionPath(), sessionPath);
-    EXPECT_FALSE(source.isScreenLocked());
     session.m_lockedHint = true;
-    EXPECT_TRUE(source.isScreenLocked());
+    LogindLockStateSource source(client, client, nullptr, scheduler);
+    Recorder recorder(source);
+    EXPECT_TRUE(waitUntil([&] { return source.isScreenLocked(); })) << "the first answer is read";
+    EXPECT_EQ(source.sessionPath(), sessionPath);
+    EXPECT_EQ(recorder.events, QStringList{u"locked"_s});
+
+    // Later changes arrive as signals; the property itself is not asked for again.
+    session.m_lockedHint = false;
+    sendProperties({{u"LockedHint"_s, false}});
+    EXPECT_TRUE(waitUntil([&] { return !source.isScreenLocked(); }));
+    EXPECT_EQ(recorder.events, (QStringList{u"locked"_s, u"unlocked"_s}));
 }
 
 TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
 {
-    LogindLockStateSource source(client, client);
     struct Row {
         const char *tag;
         bool active;
@@ -157,7 +178,22 @@ TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
+        // From the first answer,
         session.setSession(row.active, row.type, row.sessionDisplay);
+        session.m_lockedHint = true;
+        {
+            LogindLockStateSource source(client, client, nullptr, scheduler);
+            ASSERT_TRUE(waitUntil([&] { return source.isScreenLocked(); }));
+            EXPECT_EQ(source.isActiveX11SessionOn(row.typedDisplay), row.answer);
+        }
+        // and from a change signalled later.
+        session.setSession(true, u"x11"_s, u":0"_s);
+        session.m_lockedHint = false;
+        LogindLockStateSource source(client, client, nullptr, scheduler);
+        ASSERT_TRUE(ready(source));
+        sendProperties({{u"Active"_s, row.active}, {u"Type"_s, row.type}, {u"Display"_s, row.sessionDisplay}});
+        sendProperties({{u"LockedHint"_s, true}});
+        ASSERT_TRUE(waitUntil([&] { return source.isScreenLocked(); }));
         EXPECT_EQ(source.isActiveX11SessionOn(row.typedDisplay), row.answer);
     }
 }
@@ -165,7 +201,8 @@ TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
 TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
 {
     service.unregisterService(LogindLockStateSource::logindService);
-    LogindLockStateSource source(client, client);
+    LogindLockStateSource source(client, client, nullptr, scheduler);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(source.sessionPath().isEmpty());
     EXPECT_FALSE(source.isScreenLocked());
     EXPECT_FALSE(source.isActiveX11SessionOn(QStringLiteral(":0"))) << "nothing may be typed";
@@ -173,34 +210,37 @@ TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
 
 TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
 {
-    LogindLockStateSource source(client, client);
+    LogindLockStateSource source(client, client, nullptr, scheduler);
+    // The screen saver's owner is this test's own process here.
+    source.setScreenSaverOwnerCheck([](QStringView name) { return name == u"FaceUnlockTests"; });
+    ASSERT_TRUE(ready(source));
     Recorder recorder(source);
-    const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
     const QString sessionInterface = LogindLockStateSource::sessionInterface;
     send(service, sessionPath, sessionInterface, QStringLiteral("Lock"));
-    send(service, sessionPath, props, QStringLiteral("PropertiesChanged"),
-         {sessionInterface, QVariantMap{{QStringLiteral("LockedHint"), false}}, QStringList()});
-    send(service, sessionPath, props, QStringLiteral("PropertiesChanged"),
-         {sessionInterface, QVariantMap{{QStringLiteral("Active"), true}}, QStringList()});
+    sendProperties({{u"LockedHint"_s, true}});
+    sendProperties({{u"LockedHint"_s, false}});
+    sendProperties({{u"Active"_s, true}});
     send(service, LogindLockStateSource::managerPath, LogindLockStateSource::managerInterface,
          QStringLiteral("PrepareForSleep"), {true});
     send(service, LogindLockStateSource::managerPath, LogindLockStateSource::managerInterface,
          QStringLiteral("PrepareForSleep"), {false});
     send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
          QStringLiteral("ActiveChanged"), {true});
+    EXPECT_TRUE(waitUntil([&] { return recorder.events.contains(u"saverOn"_s); }));
     send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
          QStringLiteral("ActiveChanged"), {false});
+    EXPECT_TRUE(waitUntil([&] { return recorder.events.contains(u"saverOff"_s); }));
     send(service, sessionPath, sessionInterface, QStringLiteral("Unlock"));
-    const QStringList expected{QStringLiteral("locked"),    QStringLiteral("unlocked"), QStringLiteral("active"),
-                               QStringLiteral("willSleep"), QStringLiteral("didWake"),  QStringLiteral("saverOn"),
-                               QStringLiteral("saverOff"),  QStringLiteral("unlocked")};
+    const QStringList expected{u"locked"_s,    u"locked"_s,  u"unlocked"_s, u"active"_s,  u"willSleep"_s,
+                               u"didWake"_s,   u"saverOn"_s, u"saverOff"_s, u"unlocked"_s};
     EXPECT_TRUE(waitUntil([&] { return recorder.events.size() >= expected.size(); }));
     EXPECT_EQ(recorder.events, expected);
 }
 
 TEST_F(PrivateBus, signalsFromOtherSendersAreIgnored)
 {
-    LogindLockStateSource source(client, client);
+    LogindLockStateSource source(client, client, nullptr, scheduler);
+    ASSERT_TRUE(ready(source));
     Recorder recorder(source);
     send(impostor, sessionPath, LogindLockStateSource::sessionInterface, QStringLiteral("Unlock"));
     send(impostor, LogindLockStateSource::managerPath, LogindLockStateSource::managerInterface,
@@ -209,6 +249,77 @@ TEST_F(PrivateBus, signalsFromOtherSendersAreIgnored)
     EXPECT_TRUE(waitUntil([&] { return !recorder.events.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("locked")});
+}
+
+TEST_F(PrivateBus, theScreenSaverIsBelievedOnlyFromTheDesktopsOwnProcess)
+{
+    // Whoever takes the free name can send ActiveChanged: here an ordinary program (this test)
+    // holds it, and the desktops' own list does not name it.
+    LogindLockStateSource source(client, client, nullptr, scheduler);
+    ASSERT_TRUE(ready(source));
+    Recorder recorder(source);
+    QStringList asked;
+    source.setScreenSaverOwnerCheck([&](QStringView name) {
+        asked << name.toString();
+        return ScreenLockers::isDesktopScreenSaver(name);
+    });
+    send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
+         QStringLiteral("ActiveChanged"), {true});
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QStringList{u"FaceUnlockTests"_s}) << "the sender's process is looked up";
+    EXPECT_TRUE(recorder.events.isEmpty()) << "no screens-asleep event from an ordinary client";
+
+    struct Row {
+        const char *process;
+        bool desktops;
+    } rows[] = {{"gnome-shell", true},      {"gsd-screensaver", true}, {"ksmserver", true},
+                {"xfce4-screensav", true},  {"light-locker", true},    {"python3", false},
+                {"gnome-shell-evil", false}, {"", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.process);
+        EXPECT_EQ(ScreenLockers::isDesktopScreenSaver(QString::fromLatin1(row.process)), row.desktops);
+    }
+}
+
+TEST_F(PrivateBus, aLockerWithoutTheHintLocksAndItsDepartureUnlocks)
+{
+    FakeScreenLockerProbe probe;
+    session.m_lockedHint = false;
+    LogindLockStateSource source(client, client, &probe, scheduler);
+    ASSERT_TRUE(ready(source));
+    Recorder recorder(source);
+
+    // The locker maps its window at once but grabs the keyboard a moment later.
+    probe.change(std::nullopt);
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_FALSE(source.isScreenLocked());
+    probe.setLocker(ScreenLockers::byProcessName(u"i3lock"));
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_TRUE(source.isScreenLocked()) << "seen within a second of the window";
+    EXPECT_EQ(source.lockerHoldingScreen()->name, u"i3lock");
+    EXPECT_EQ(recorder.events, QStringList{u"locked"_s});
+
+    const int queries = probe.queries();
+    clock.advance(std::chrono::minutes(5));
+    EXPECT_LE(probe.queries() - queries, 2) << "no polling while nothing changes on screen";
+
+    probe.change(std::nullopt);
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_FALSE(source.isScreenLocked());
+    EXPECT_EQ(recorder.events, (QStringList{u"locked"_s, u"unlocked"_s}));
+}
+
+TEST_F(PrivateBus, aCompositorLockerCountsOnlyWithTheHint)
+{
+    FakeScreenLockerProbe probe;
+    probe.setLocker(ScreenLockers::byProcessName(u"gnome-shell"));
+    LogindLockStateSource source(client, client, &probe, scheduler);
+    ASSERT_TRUE(ready(source));
+    EXPECT_FALSE(source.lockerHoldingScreen()) << "GNOME Shell in front is no lock by itself";
+    sendProperties({{u"LockedHint"_s, true}});
+    ASSERT_TRUE(waitUntil([&] { return source.isScreenLocked(); }));
+    ASSERT_TRUE(source.lockerHoldingScreen());
+    EXPECT_EQ(source.lockerHoldingScreen()->name, u"GNOME Shell");
 }
 
 #include "LogindLockStateSourceTests.moc"

@@ -28,6 +28,15 @@ struct POCFixture : ::testing::Test {
         return controller;
     }
 
+    // The locker takes the password: it lets go of the screen once Return is released.
+    void lockerAcceptsThePassword()
+    {
+        keys.onEvent = [this](int) {
+            if (keys.events().last() == u"return↑")
+                lockState.setLockedSilently(false);
+        };
+    }
+
     std::optional<bool> inject(POCController &controller)
     {
         std::optional<bool> result;
@@ -74,11 +83,11 @@ TEST_F(POCFixture, preconditionsStopTypingWithTheirTexts)
         {"no input permission", false, true, true,
          "Typing unavailable — Brimlet needs an X11 session with the XTEST extension."},
         {"session locked", true, false, true, "Session locked — authenticate with your account password first."},
-        {"screen not locked", true, true, false, "Skipped: CGSession reports screen is not actually locked."},
+        {"screen not locked", true, true, false, "Skipped: no screen locker holds the screen and keyboard."},
         {"locked, but not the active X11 session", true, true, true,
-         "Skipped: CGSession reports screen is not actually locked.", QString()},
+         "Skipped: this session is not the active X11 session on the display Brimlet types into.", QString()},
         {"locked, but keys would go to another display", true, true, true,
-         "Skipped: CGSession reports screen is not actually locked.", u":0"_s, u":1"_s},
+         "Skipped: this session is not the active X11 session on the display Brimlet types into.", u":0"_s, u":1"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -100,10 +109,71 @@ TEST_F(POCFixture, typesTheStoredPasswordAndReportsTheTime)
     vault.setUnlocked(true);
     vault.setPassword(QByteArray("pässwörd"));
     lockState.setLockedSilently(true);
+    lockerAcceptsThePassword();
     const auto controller = make();
     EXPECT_EQ(inject(*controller), true);
     EXPECT_EQ(keys.typed(), QString::fromUtf8("pässwörd"));
     EXPECT_TRUE(controller->statusMessage().startsWith(u"Injected stored password + Return at "));
+    // The time of day to the second (the clock starts at 9:00:00).
+    EXPECT_TRUE(controller->statusMessage().contains(u"9:00:00"_s)) << controller->statusMessage().toStdString();
+}
+
+TEST_F(POCFixture, nothingIsTypedWithoutALockerThatTakesTyping)
+{
+    struct Row {
+        const char *tag;
+        std::optional<ScreenLocker> locker;
+        const char *status;
+    } rows[] = {
+        // A lock reported by the session manager after the locker died, an ordinary window
+        // grabbing the keyboard, an open menu: the probe finds no locker in each.
+        {"stale lock, no locker on screen", std::nullopt, "Skipped: no screen locker holds the screen and keyboard."},
+        {"a locker that cannot be typed into", ScreenLockers::byProcessName(u"light-locker"),
+         "Skipped: light-locker shows the display manager's login screen on another display, where Brimlet cannot "
+         "type."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        vault.setUnlocked(true);
+        lockState.setLockedSilently(true);
+        lockState.setLocker(row.locker);
+        const auto controller = make();
+        EXPECT_EQ(inject(*controller), false);
+        EXPECT_EQ(controller->statusMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(vault.readCount(), 0) << "the password is not even read";
+        EXPECT_TRUE(keys.events().isEmpty());
+    }
+}
+
+TEST_F(POCFixture, aLockerThatStaysLockedMeansThePasswordFailed)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+    EXPECT_EQ(controller->statusMessage(),
+              u"Injection failed: test-locker stayed locked: it did not accept the stored password."_s);
+}
+
+TEST_F(POCFixture, aLockerWhoseDialogNeedsAWakeKeyGetsOneAndTime)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockState.setLocker(ScreenLockers::byProcessName(u"xscreensaver"));
+    lockerAcceptsThePassword();
+    auto controller = std::make_unique<POCController>(vault, keys, lockState, clock);
+    std::vector<std::pair<qsizetype, Duration>> sleeps;  // after how many events, how long
+    controller->setTypingEnvironment([&](Duration d) { sleeps.emplace_back(keys.events().size(), d); },
+                                     [](std::function<void()> work) { work(); });
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.events().count(u"delete↓"_s), KeystrokeInjector::clearingDeletes + 1);
+    ASSERT_FALSE(sleeps.empty());
+    const auto dialogWait = std::find_if(sleeps.begin(), sleeps.end(), [](const auto &sleep) {
+        return sleep.second == std::chrono::milliseconds(1200);
+    });
+    ASSERT_NE(dialogWait, sleeps.end());
+    EXPECT_EQ(dialogWait->first, 2) << "the wait follows the one waking press";
 }
 
 TEST_F(POCFixture, readAndTypingFailuresAreReported)
@@ -141,6 +211,7 @@ TEST_F(POCFixture, oneTypingAtATime)
 {
     vault.setUnlocked(true);
     lockState.setLockedSilently(true);
+    lockerAcceptsThePassword();
     auto controller = std::make_unique<POCController>(vault, keys, lockState, clock);
     std::vector<std::function<void()>> started;
     controller->setTypingEnvironment([](Duration) {},
@@ -159,6 +230,7 @@ TEST_F(POCFixture, oneTypingAtATime)
     EXPECT_FALSE(controller->isTyping());
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
 
+    lockState.setLockedSilently(true);
     controller->injectStoredPassword(true, [&](bool ok) { third = ok; });
     ASSERT_EQ(started.size(), 2u) << "a typing after the first has ended runs";
     started.back()();

@@ -2,19 +2,30 @@
 
 #include "LockStateSource.h"
 
+#include <atomic>
+
 // A lock state a test sets; lock() and unlock() report the change like the session would. The
-// session counts as the active X11 one on display ":0" until a test says otherwise.
+// session counts as the active X11 one on display ":0" until a test says otherwise, and while it
+// is locked a screen locker ("test-locker", typed into without a wake key) holds the screen.
 class FakeLockStateSource : public LockStateSource {
     Q_OBJECT
 public:
     using LockStateSource::LockStateSource;
     bool isScreenLocked() const override { return m_locked; }
+    std::optional<ScreenLocker> lockerHoldingScreen() const override
+    {
+        ++m_lockerQueries;
+        return m_locked ? m_locker : std::nullopt;
+    }
     bool isActiveX11SessionOn(const QString &x11Display) const override
     {
         return !m_x11Display.isEmpty() && x11Display == m_x11Display;
     }
     // The display of the active X11 session; empty: not active, or not X11.
     void setActiveX11Display(const QString &display) { m_x11Display = display; }
+    // The locker that holds the screen while locked; none: a stale lock with nothing on screen.
+    void setLocker(std::optional<ScreenLocker> locker) { m_locker = std::move(locker); }
+    int lockerQueries() const { return m_lockerQueries; }
     // Changes the answer without a notification, as when a signal is late or missing.
     void setLockedSilently(bool locked) { m_locked = locked; }
     void lock()
@@ -29,6 +40,9 @@ public:
     }
 
 private:
-    bool m_locked = false;
+    // Written by a typing thread in some tests.
+    std::atomic<bool> m_locked = false;
+    std::optional<ScreenLocker> m_locker = ScreenLocker{QStringLiteral("test-locker")};
+    mutable int m_lockerQueries = 0;
     QString m_x11Display = QStringLiteral(":0");
 };

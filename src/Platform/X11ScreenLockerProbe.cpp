@@ -1,0 +1,239 @@
+#include "X11ScreenLockerProbe.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+template<typename T>
+using Reply = std::unique_ptr<T, decltype(&free)>;
+
+template<typename T>
+Reply<T> reply(T *raw)
+{
+    return Reply<T>(raw, &free);
+}
+
+quint32 internAtom(xcb_connection_t *connection, const QByteArray &name)
+{
+    const auto answer = reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
+    return answer ? answer->atom : 0;
+}
+
+// A locker's window may leave a pixel or two free at the edges (xsecurelock's obscurer does).
+constexpr int edgeTolerance = 8;
+
+} // namespace
+
+std::unique_ptr<X11ScreenLockerProbe> X11ScreenLockerProbe::create(const QByteArray &displayName, QObject *parent)
+{
+    const char *name = displayName.isEmpty() ? nullptr : displayName.constData();
+    xcb_connection_t *queries = xcb_connect(name, nullptr);
+    xcb_connection_t *events = xcb_connect(name, nullptr);
+    std::unique_ptr<X11ScreenLockerProbe> probe(new X11ScreenLockerProbe(queries, events, parent));
+    if (xcb_connection_has_error(queries) || xcb_connection_has_error(events) || !probe->setUp())
+        return nullptr;
+    return probe;
+}
+
+X11ScreenLockerProbe::X11ScreenLockerProbe(xcb_connection_t *queries, xcb_connection_t *events, QObject *parent)
+    : ScreenLockerProbe(parent), m_queries(queries), m_events(events)
+{
+}
+
+X11ScreenLockerProbe::~X11ScreenLockerProbe()
+{
+    delete m_notifier;
+    xcb_disconnect(m_events);
+    xcb_disconnect(m_queries);
+}
+
+bool X11ScreenLockerProbe::setUp()
+{
+    const xcb_query_extension_reply_t *resource = xcb_get_extension_data(m_queries, &xcb_res_id);
+    if (!resource || !resource->present)
+        return false;
+    const auto version = reply(xcb_res_query_version_reply(m_queries, xcb_res_query_version(m_queries, 1, 2), nullptr));
+    // Client ids with process numbers came with version 1.2.
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2))
+        return false;
+    const xcb_setup_t *setup = xcb_get_setup(m_queries);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+    if (!screen)
+        return false;
+    m_root = screen->root;
+    m_screenWidth = screen->width_in_pixels;
+    m_screenHeight = screen->height_in_pixels;
+    m_statusAtom = internAtom(m_queries, QByteArrayLiteral("_SCREENSAVER_STATUS"));
+    m_lockAtom = internAtom(m_queries, QByteArrayLiteral("LOCK"));
+    m_compositorAtom = internAtom(m_queries, QByteArrayLiteral("_NET_WM_CM_S0"));
+
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_events, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_events);
+    if (QCoreApplication::instance()) {
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_events), QSocketNotifier::Read);
+        connect(m_notifier, &QSocketNotifier::activated, this, &X11ScreenLockerProbe::readEvents);
+    }
+    return true;
+}
+
+void X11ScreenLockerProbe::readEvents()
+{
+    bool relevant = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_events)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+            relevant = true;
+            break;
+        case XCB_CONFIGURE_NOTIFY: {
+            // Moves and resizes of ordinary windows are many; only a screen-sized one matters.
+            const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            relevant = relevant || coversScreen(configure->x, configure->y, configure->width, configure->height);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY:
+            relevant = relevant || reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == m_statusAtom;
+            break;
+        default:
+            break;
+        }
+        free(event);
+    }
+    if (xcb_connection_has_error(m_events)) {
+        m_notifier->setEnabled(false);
+        return;
+    }
+    if (relevant)
+        Q_EMIT screenMayHaveChanged();
+}
+
+bool X11ScreenLockerProbe::coversScreen(int x, int y, int width, int height) const
+{
+    return x <= edgeTolerance && y <= edgeTolerance && x + width >= m_screenWidth - edgeTolerance
+        && y + height >= m_screenHeight - edgeTolerance;
+}
+
+std::optional<ScreenLocker> X11ScreenLockerProbe::lockerHoldingScreen(bool sessionReportsLocked)
+{
+    const std::lock_guard lock(m_mutex);
+    if (xcb_connection_has_error(m_queries))
+        return std::nullopt;
+    std::optional<ScreenLocker> locker = xscreensaverLocker();
+    if (!locker)
+        locker = coveringWindowLocker();
+    if (!locker && sessionReportsLocked)
+        locker = compositorLocker();
+    if (!locker || !keyboardGrabbedByAnotherClient())
+        return std::nullopt;
+    return locker;
+}
+
+std::optional<ScreenLocker> X11ScreenLockerProbe::xscreensaverLocker()
+{
+    if (!m_statusAtom || !m_lockAtom)
+        return std::nullopt;
+    const auto property = reply(xcb_get_property_reply(
+        m_queries, xcb_get_property(m_queries, 0, m_root, m_statusAtom, XCB_ATOM_ANY, 0, 1), nullptr));
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
+        return std::nullopt;
+    const auto state = *static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
+    if (state != m_lockAtom)
+        return std::nullopt;
+    return ScreenLockers::byProcessName(u"xscreensaver");
+}
+
+std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
+{
+    const auto tree = reply(xcb_query_tree_reply(m_queries, xcb_query_tree(m_queries, m_root), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Every question at once, then the answers: one round trip for the whole stack.
+    std::vector<xcb_get_window_attributes_cookie_t> attributes(static_cast<size_t>(count));
+    std::vector<xcb_get_geometry_cookie_t> geometries(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        attributes[size_t(i)] = xcb_get_window_attributes(m_queries, children[i]);
+        geometries[size_t(i)] = xcb_get_geometry(m_queries, children[i]);
+    }
+    std::vector<xcb_window_t> covering;
+    // The answers are all read, so that none is left queued.
+    for (int i = 0; i < count; ++i) {
+        const auto attribute = reply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
+        const auto geometry = reply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
+        if (attribute && geometry && attribute->map_state == XCB_MAP_STATE_VIEWABLE
+            && coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
+            covering.push_back(children[i]);
+    }
+    // The stack runs from the bottom up. Brimlet's own windows are passed over; the first other
+    // covering window decides, so a full-screen program above a locker is never taken for it.
+    for (auto window = covering.rbegin(); window != covering.rend(); ++window) {
+        const qint64 pid = clientPid(*window);
+        if (pid == ::getpid())
+            continue;
+        std::optional<ScreenLocker> locker = ScreenLockers::byProcessName(ScreenLockers::processName(pid));
+        if (locker && locker->isCompositor)
+            return std::nullopt;
+        return locker;
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenLocker> X11ScreenLockerProbe::compositorLocker()
+{
+    if (!m_compositorAtom)
+        return std::nullopt;
+    const auto owner = reply(xcb_get_selection_owner_reply(
+        m_queries, xcb_get_selection_owner(m_queries, m_compositorAtom), nullptr));
+    if (!owner || owner->owner == XCB_NONE)
+        return std::nullopt;
+    std::optional<ScreenLocker> locker = ScreenLockers::byProcessName(ScreenLockers::processName(clientPid(owner->owner)));
+    if (!locker || !locker->isCompositor)
+        return std::nullopt;
+    return locker;
+}
+
+qint64 X11ScreenLockerProbe::clientPid(quint32 window)
+{
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const auto ids = reply(xcb_res_query_client_ids_reply(m_queries, xcb_res_query_client_ids(m_queries, 1, &spec),
+                                                          nullptr));
+    if (!ids)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4)
+            continue;
+        const qint64 pid = *xcb_res_client_id_value_value(it.data);
+        return pid;
+    }
+    return 0;
+}
+
+bool X11ScreenLockerProbe::keyboardGrabbedByAnotherClient()
+{
+    const auto grab = reply(xcb_grab_keyboard_reply(
+        m_queries,
+        xcb_grab_keyboard(m_queries, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!grab)
+        return false;
+    if (grab->status == XCB_GRAB_STATUS_SUCCESS) {
+        // Nobody else held it: give it back at once.
+        xcb_ungrab_keyboard(m_queries, XCB_CURRENT_TIME);
+        xcb_flush(m_queries);
+        return false;
+    }
+    return grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED || grab->status == XCB_GRAB_STATUS_FROZEN;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ScreenLockerProbe.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <mutex>
+
+class QSocketNotifier;
+struct xcb_connection_t;
+
+// The screen locker of an X11 display: xscreensaver's lock state on its root-window status
+// property, or the top-most window covering the screen owned (through the X Resource extension)
+// by a known locker process; a locker drawn by the compositor is the owner of the compositing
+// selection. In each case another client must hold the keyboard grab. Two connections: one for
+// the questions (any thread, one at a time), one the main thread reads root-window events from.
+class X11ScreenLockerProbe final : public ScreenLockerProbe {
+    Q_OBJECT
+public:
+    // Null when the display cannot be opened or lacks the X Resource extension.
+    static std::unique_ptr<X11ScreenLockerProbe> create(const QByteArray &displayName = {}, QObject *parent = nullptr);
+    ~X11ScreenLockerProbe() override;
+
+    std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) override;
+
+private:
+    X11ScreenLockerProbe(xcb_connection_t *queries, xcb_connection_t *events, QObject *parent);
+    bool setUp();
+    void readEvents();
+    std::optional<ScreenLocker> xscreensaverLocker();
+    std::optional<ScreenLocker> coveringWindowLocker();
+    std::optional<ScreenLocker> compositorLocker();
+    qint64 clientPid(quint32 window);
+    bool keyboardGrabbedByAnotherClient();
+    bool coversScreen(int x, int y, int width, int height) const;
+
+    std::mutex m_mutex;
+    xcb_connection_t *m_queries;
+    xcb_connection_t *m_events;
+    QSocketNotifier *m_notifier = nullptr;
+    quint32 m_root = 0;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    quint32 m_statusAtom = 0;
+    quint32 m_lockAtom = 0;
+    quint32 m_compositorAtom = 0;
+};

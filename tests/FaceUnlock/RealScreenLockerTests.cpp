@@ -1,0 +1,439 @@
+#include "FakeCredentialVault.h"
+#include "LogindLockStateSource.h"
+#include "ManualClock.h"
+#include "POCController.h"
+#include "TestWait.h"
+#include "X11ScreenLockerProbe.h"
+#include "XTestKeyEventSink.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// The real lockers, typed into through the real path (the session controller with the
+// authoritative check, the XTest sink, the logind source with the X11 probe). These run only under
+// run-with-real-lockers.sh: a private Xvfb, a private bus standing for both buses, and PAM through
+// libpam-wrapper with a test password.
+
+namespace {
+
+bool underRealLockerSession()
+{
+    return qEnvironmentVariable("BRIMLET_REAL_LOCKERS") == u"1" && QGuiApplication::platformName() == u"xcb";
+}
+
+const QString sessionPath = u"/org/freedesktop/login1/session/_7"_s;
+
+// logind as far as xss-lock and Brimlet use it; it records SetLockedHint.
+class FakeLoginSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(bool LockedHint READ lockedHint)
+    Q_PROPERTY(bool Active READ active)
+    Q_PROPERTY(QString Type READ type)
+    Q_PROPERTY(QString Display READ display)
+    Q_PROPERTY(QString Id READ id)
+public:
+    explicit FakeLoginSession(QDBusConnection &bus) : m_bus(bus) {}
+    bool lockedHint() const { return m_lockedHint; }
+    bool active() const { return true; }
+    QString type() const { return u"x11"_s; }
+    QString display() const { return qEnvironmentVariable("DISPLAY"); }
+    QString id() const { return u"7"_s; }
+    QList<bool> hintCalls;
+
+    void setHint(bool locked)
+    {
+        m_lockedHint = locked;
+        QDBusMessage changed = QDBusMessage::createSignal(sessionPath, u"org.freedesktop.DBus.Properties"_s,
+                                                          u"PropertiesChanged"_s);
+        changed << LogindLockStateSource::sessionInterface << QVariantMap{{u"LockedHint"_s, locked}} << QStringList();
+        m_bus.send(changed);
+    }
+    void sendLock()
+    {
+        m_bus.send(QDBusMessage::createSignal(sessionPath, LogindLockStateSource::sessionInterface, u"Lock"_s));
+    }
+
+public Q_SLOTS:
+    void SetLockedHint(bool locked)
+    {
+        hintCalls << locked;
+        setHint(locked);
+    }
+    void Lock() { sendLock(); }
+
+private:
+    QDBusConnection &m_bus;
+    bool m_lockedHint = false;
+};
+
+class FakeLoginManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    ~FakeLoginManager() override
+    {
+        for (int end : m_kept)
+            ::close(end);
+    }
+
+public Q_SLOTS:
+    QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(sessionPath); }
+    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionPath); }
+    // xss-lock holds a delay lock on sleep: a pipe end stands for it.
+    QDBusUnixFileDescriptor Inhibit(const QString &, const QString &, const QString &, const QString &)
+    {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) != 0)
+            return {};
+        QDBusUnixFileDescriptor descriptor(ends[0]);
+        ::close(ends[0]);
+        m_kept << ends[1];
+        return descriptor;
+    }
+
+private:
+    QList<int> m_kept;
+};
+
+// One locker started for a row of the table, with what it takes to tell that it let go.
+struct Locker {
+    QString name;
+    QProcess process;
+    std::function<bool()> isGone;
+};
+
+struct Row {
+    QString locker, detected, typed, unlocked, reason;
+};
+
+QList<Row> &table()
+{
+    static QList<Row> rows;
+    return rows;
+}
+
+struct RealLockers : ::testing::Test {
+    static void TearDownTestSuite()
+    {
+        if (table().isEmpty())
+            return;
+        std::printf("\nlocker | detected | typed | unlocked | reason\n");
+        for (const Row &row : std::as_const(table()))
+            std::printf("%s | %s | %s | %s | %s\n", qPrintable(row.locker), qPrintable(row.detected),
+                        qPrintable(row.typed), qPrintable(row.unlocked), qPrintable(row.reason));
+        std::fflush(stdout);
+    }
+
+    void SetUp() override
+    {
+        if (!underRealLockerSession())
+            GTEST_SKIP() << "needs the session of run-with-real-lockers.sh";
+        bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-logind"_s);
+        ASSERT_TRUE(bus.isConnected());
+        session = std::make_unique<FakeLoginSession>(bus);
+        ASSERT_TRUE(bus.registerObject(LogindLockStateSource::managerPath, &manager, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerObject(sessionPath, session.get(),
+                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(bus.registerService(LogindLockStateSource::logindService));
+        probe = X11ScreenLockerProbe::create();
+        ASSERT_TRUE(probe) << "the X Resource extension is needed";
+        lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+                                                            probe.get(), Scheduler::shared());
+        ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
+        // Keys typed into a password field before its locker read them must not lose their
+        // mappings: the settle time of the running program.
+        keys = std::make_unique<XTestKeyEventSink>(QByteArray(), [] { QThread::msleep(250); });
+        vault.setUnlocked(true);
+        controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        lockState.reset();
+        probe.reset();
+        if (bus.isConnected()) {
+            bus.unregisterService(LogindLockStateSource::logindService);
+            bus.unregisterObject(sessionPath);
+            bus.unregisterObject(LogindLockStateSource::managerPath);
+            QDBusConnection::disconnectFromBus(u"fake-logind"_s);
+        }
+    }
+
+    static QProcessEnvironment pamEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"PAM_WRAPPER"_s, u"1"_s);
+        environment.insert(u"PAM_WRAPPER_SERVICE_DIR"_s, qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));
+        environment.insert(u"LD_PRELOAD"_s, qEnvironmentVariable("BRIMLET_PAM_WRAPPER"));
+        environment.insert(u"XSECURELOCK_PAM_SERVICE"_s, u"xsecurelock"_s);
+        return environment;
+    }
+
+    static QByteArray password() { return qgetenv("BRIMLET_LOCKER_PASSWORD"); }
+
+    // Types the stored password through the session controller; its answer and status text.
+    std::pair<bool, QString> inject()
+    {
+        std::optional<bool> result;
+        controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
+        waitUntil([&] { return result.has_value(); }, 20000);
+        return {result.value_or(false), controller->statusMessage()};
+    }
+
+    // Starts a locker, waits until Brimlet counts the screen locked, types the stored password,
+    // and records the row. The locker must let go with the right password and stay otherwise.
+    void typeInto(Locker &locker, const QByteArray &storedPassword, bool shouldUnlock)
+    {
+        Row row{locker.name, u"no"_s, u"no"_s, u"no"_s, QString()};
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        const bool detected = waitUntil([&] { return lockState->isScreenLocked() && lockState->lockerHoldingScreen(); },
+                                        10000);
+        row.detected = detected ? u"yes, %1 ms"_s.arg(sinceStart.elapsed()) : u"no"_s;
+        EXPECT_TRUE(detected) << qPrintable(locker.name);
+        vault.setPassword(storedPassword);
+        const auto [typed, status] = inject();
+        row.typed = status.startsWith(u"Skipped"_s) ? u"no"_s : u"yes"_s;
+        row.reason = status;
+        const bool gone = waitUntil(locker.isGone, 5000);
+        row.unlocked = gone ? u"yes"_s : u"no"_s;
+        row.locker += shouldUnlock ? u" (right password)"_s : u" (wrong password)"_s;
+        table() << row;
+        EXPECT_EQ(typed, shouldUnlock) << qPrintable(status);
+        EXPECT_EQ(gone, shouldUnlock) << qPrintable(locker.name + u": "_s + status);
+        if (!shouldUnlock)
+            EXPECT_TRUE(status.contains(u"stayed locked"_s)) << qPrintable(status);
+    }
+
+    static void stop(QProcess &process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
+    // Waits for the locker to be gone from the screen before the next row starts.
+    void expectScreenFree()
+    {
+        EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
+    }
+
+    ManualClock clock;
+    FakeCredentialVault vault;
+    FakeLoginManager manager;
+    QDBusConnection bus{QString()};
+    std::unique_ptr<FakeLoginSession> session;
+    std::unique_ptr<X11ScreenLockerProbe> probe;
+    std::unique_ptr<LogindLockStateSource> lockState;
+    std::unique_ptr<XTestKeyEventSink> keys;
+    std::unique_ptr<POCController> controller;
+};
+
+bool processHasEnded(const QProcess &process)
+{
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+} // namespace
+
+TEST_F(RealLockers, i3lockAlone)
+{
+    for (const bool right : {false, true}) {
+        Locker locker{u"i3lock"_s, {}, {}};
+        locker.process.setProcessEnvironment(pamEnvironment());
+        locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
+        ASSERT_TRUE(locker.process.waitForStarted());
+        locker.isGone = [&] { return processHasEnded(locker.process); };
+        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        stop(locker.process);
+        expectScreenFree();
+    }
+}
+
+TEST_F(RealLockers, xssLockRunningI3lockOnLogindsLock)
+{
+    QProcess xssLock;
+    xssLock.setProcessEnvironment(pamEnvironment());
+    xssLock.setProcessChannelMode(QProcess::MergedChannels);
+    xssLock.start(u"xss-lock"_s, {u"--verbose"_s, u"--ignore-sleep"_s, u"--"_s, u"i3lock"_s, u"-n"_s});
+    ASSERT_TRUE(xssLock.waitForStarted());
+    for (const bool right : {false, true}) {
+        session->hintCalls.clear();
+        // Sent again until heard: xss-lock listens only once it has looked up the session.
+        QElapsedTimer sinceLock;
+        ASSERT_TRUE(waitUntil([&] {
+            if (!sinceLock.isValid() || sinceLock.hasExpired(500)) {
+                session->sendLock();
+                sinceLock.start();
+            }
+            return session->hintCalls.contains(true);
+        }))
+            << "xss-lock tells logind about the lock it starts: " << int(xssLock.state()) << xssLock.readAll().constData();
+        Locker locker{u"xss-lock with i3lock"_s, {}, {}};
+        locker.isGone = [&] { return !session->lockedHint() && !lockState->lockerHoldingScreen(); };
+        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        if (!right) {
+            // The wrong row leaves i3lock up: end it as a user would, with the right password.
+            vault.setPassword(password());
+            EXPECT_TRUE(inject().first);
+        }
+        EXPECT_TRUE(waitUntil([&] { return session->hintCalls.endsWith(false); })) << "and about its end";
+        expectScreenFree();
+    }
+    stop(xssLock);
+}
+
+TEST_F(RealLockers, xsecurelockAlone)
+{
+    for (const bool right : {false, true}) {
+        Locker locker{u"xsecurelock"_s, {}, {}};
+        locker.process.setProcessEnvironment(pamEnvironment());
+        locker.process.start(u"xsecurelock"_s, {});
+        ASSERT_TRUE(locker.process.waitForStarted());
+        locker.isGone = [&] { return processHasEnded(locker.process); };
+        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        stop(locker.process);
+        expectScreenFree();
+    }
+}
+
+TEST_F(RealLockers, xscreensaversOwnLock)
+{
+    // xscreensaver refuses to lock for root and checks the password of its own user with the
+    // system's PAM (its checker is set-uid, so the PAM wrapper cannot reach it): the script makes
+    // a temporary account with the test password.
+    const QString user = qEnvironmentVariable("BRIMLET_XSCREENSAVER_USER");
+    if (user.isEmpty()) {
+        table() << Row{u"xscreensaver"_s, u"-"_s, u"-"_s, u"-"_s,
+                       u"not run: a temporary account needs root"_s};
+        return;
+    }
+    const QStringList asUser{u"--reuid="_s + user, u"--regid="_s + user, u"--clear-groups"_s, u"env"_s,
+                             u"HOME="_s + qEnvironmentVariable("BRIMLET_XSCREENSAVER_HOME")};
+    QProcess daemon;
+    daemon.start(u"setpriv"_s, asUser + QStringList{u"xscreensaver"_s, u"-no-splash"_s});
+    ASSERT_TRUE(daemon.waitForStarted());
+    const auto command = [&](const QString &argument) {
+        QProcess client;
+        client.start(u"setpriv"_s, asUser + QStringList{u"xscreensaver-command"_s, argument});
+        client.waitForFinished(10000);
+        return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return command(u"-time"_s); }, 10000)) << "xscreensaver answers";
+    for (const bool right : {false, true}) {
+        ASSERT_TRUE(command(u"-lock"_s));
+        Locker locker{u"xscreensaver"_s, {}, {}};
+        locker.isGone = [&] { return !lockState->lockerHoldingScreen(); };
+        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        if (!right) {
+            vault.setPassword(password());
+            EXPECT_TRUE(inject().first);
+        }
+        expectScreenFree();
+    }
+    stop(daemon);
+}
+
+// What the never-typed cases put in front: a program of its own (another process, as an ordinary
+// application would be) that reports every key it receives on its standard output.
+TEST(RealLockerHelper, DISABLED_showsAWindowThatGrabsTheKeyboard)
+{
+    const QString kind = qEnvironmentVariable("BRIMLET_HELPER_WINDOW");
+    struct KeyReporter : QObject {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                std::printf("key\n");
+                std::fflush(stdout);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    } reporter;
+    qApp->installEventFilter(&reporter);
+    QWidget fullScreen;
+    QMenu menu;
+    if (kind == u"menu") {
+        menu.addAction(u"Open"_s);
+        menu.addAction(u"Save"_s);
+        menu.popup(QPoint(200, 200));
+    } else {
+        fullScreen.setWindowFlag(Qt::FramelessWindowHint);
+        fullScreen.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        fullScreen.show();
+        waitUntil([&] { return fullScreen.isVisible(); });
+        fullScreen.grabKeyboard();
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    waitUntil([] { return false; }, 60000);
+}
+
+TEST_F(RealLockers, nothingIsTypedWhereNoLockerHoldsTheScreen)
+{
+    vault.setPassword(password());
+    // A focused text field of an ordinary window, with nothing locked.
+    {
+        QLineEdit field;
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field.hasFocus() && field.isActiveWindow(); }));
+        const auto [typed, status] = inject();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(typed);
+        EXPECT_TRUE(field.text().isEmpty());
+        table() << Row{u"none, a focused text field"_s, u"no"_s, field.text().isEmpty() ? u"no"_s : u"yes"_s, u"-"_s,
+                       status};
+    }
+    // A full-screen window and an open menu holding the keyboard, while logind still reports a
+    // lock (its hint left behind by a locker that crashed).
+    session->setHint(true);
+    ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }));
+    for (const QString &kind : {u"fullscreen"_s, u"menu"_s}) {
+        SCOPED_TRACE(qPrintable(kind));
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"BRIMLET_HELPER_WINDOW"_s, kind);
+        helper.setProcessEnvironment(environment);
+        helper.start(QCoreApplication::applicationFilePath(),
+                     {u"--gtest_also_run_disabled_tests"_s,
+                      u"--gtest_filter=RealLockerHelper.DISABLED_showsAWindowThatGrabsTheKeyboard"_s});
+        ASSERT_TRUE(waitUntil([&] { return helper.readAllStandardOutput().contains("ready"); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); }));
+        const auto [typed, status] = inject();
+        QThread::msleep(200);
+        const QByteArray received = helper.readAllStandardOutput();
+        EXPECT_FALSE(typed);
+        EXPECT_FALSE(received.contains("key")) << received.constData();
+        EXPECT_EQ(status, u"Skipped: no screen locker holds the screen and keyboard."_s);
+        table() << Row{kind == u"menu" ? u"none, an open menu holding the keyboard (stale hint)"_s
+                                       : u"none, a full-screen window holding the keyboard (stale hint)"_s,
+                       u"no"_s, received.contains("key") ? u"yes"_s : u"no"_s, u"-"_s, status};
+        stop(helper);
+    }
+    session->setHint(false);
+}
+
+#include "RealScreenLockerTests.moc"

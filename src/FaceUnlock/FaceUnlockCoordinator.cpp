@@ -50,6 +50,16 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(POCController &pocController, const
             self->handleSpaceKeyPress();
     };
     observeLockAndWakeEvents();
+    // The setup's Skip and other pages write only the stored switch: follow it.
+    connect(&m_settings, &BrimletSettings::isFaceUnlockEnabledChanged, this, [this] {
+        const bool enabled = m_settings.isFaceUnlockEnabled();
+        if (enabled == m_isEnabled)
+            return;
+        m_isEnabled = enabled;
+        if (!enabled)
+            disarmOverlay();
+        Q_EMIT isEnabledChanged();
+    });
 }
 
 FaceUnlockCoordinator::~FaceUnlockCoordinator()
@@ -213,6 +223,9 @@ void FaceUnlockCoordinator::startScanCycle()
         return;
     m_scanPassTask.cancel();
     m_window.reset();
+    // A retry still pending belongs to an earlier scan: this one replaces it.
+    m_autoRetryTask.cancel();
+    QObject::disconnect(m_retryWaitsForClosed);
     QObject::disconnect(m_cameraStartRunning);
     QObject::disconnect(m_cameraStartError);
     const qint64 generation = ++m_scanGeneration;

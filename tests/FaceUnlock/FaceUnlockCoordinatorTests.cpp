@@ -414,6 +414,37 @@ TEST_F(CoordinatorFixture, animatedRetryStartsOnceTheOverlayHasClosed)
     EXPECT_EQ(scans(), 2) << "one retry per lock";
 }
 
+TEST_F(CoordinatorFixture, theSwitchFollowsTheStoredSettingBothWays)
+{
+    settings.setIsFaceUnlockEnabled(false);
+    make();
+    int changes = 0;
+    QObject::connect(coordinator.get(), &FaceUnlockCoordinator::isEnabledChanged, [&] { ++changes; });
+    settings.setIsFaceUnlockEnabled(true);
+    EXPECT_TRUE(coordinator->isEnabled());
+    lockState.lock();
+    run(1s);
+    EXPECT_EQ(scans(), 1) << "armed on the next lock without a restart";
+    settings.setIsFaceUnlockEnabled(false);
+    EXPECT_FALSE(coordinator->isEnabled());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(CoordinatorFixture, aManualScanDropsThePendingRetry)
+{
+    settings.setAutoRetryOnce(true);
+    engine.script = always(SeenFace::stranger);
+    make();
+    lockState.lock();
+    run(3s);
+    ASSERT_EQ(overlay.calls.last(), u"finish(failure)"_s) << "a retry is now pending";
+    overlay.activate();  // the user starts a scan from the notch before the retry is due
+    run(1s);
+    ASSERT_EQ(scans(), 2);
+    run(30s);
+    EXPECT_EQ(scans(), 2) << "the earlier scan's retry does not follow the user's";
+}
+
 TEST_F(CoordinatorFixture, retryDelaysWithoutAnimationAndForAnEmptyWindow)
 {
     struct Row {
@@ -462,10 +493,14 @@ TEST_F(CoordinatorFixture, aNewerCycleSupersedesTheRunningOne)
 
 TEST_F(CoordinatorFixture, switchingOffOrUnlockingDisarmsAtOnce)
 {
+    enum class How { switchOff, storedSettingOff, unlock };
     struct Row {
         const char *tag;
-        bool switchOff;
-    } rows[] = {{"switched off", true}, {"session unlocked", false}};
+        How how;
+    } rows[] = {{"switched off", How::switchOff},
+                // Another page or the setup's Skip writes only the stored setting.
+                {"stored setting switched off", How::storedSettingOff},
+                {"session unlocked", How::unlock}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         engine.script = always(SeenFace::none);
@@ -476,9 +511,12 @@ TEST_F(CoordinatorFixture, switchingOffOrUnlockingDisarmsAtOnce)
         run(1s);
         ASSERT_TRUE(coordinator->camera()->isRunning());
         ASSERT_TRUE(keyboard.isStarted());
-        if (row.switchOff) {
+        if (row.how == How::switchOff) {
             coordinator->setIsEnabled(false);
             EXPECT_FALSE(settings.isFaceUnlockEnabled());
+        } else if (row.how == How::storedSettingOff) {
+            settings.setIsFaceUnlockEnabled(false);
+            EXPECT_FALSE(coordinator->isEnabled());
         } else {
             lockState.unlock();
             run(400ms);

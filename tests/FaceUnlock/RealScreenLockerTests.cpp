@@ -1,4 +1,5 @@
 #include "FakeCredentialVault.h"
+#include "FakeLogind.h"
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
 #include "POCController.h"
@@ -8,8 +9,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusObjectPath>
-#include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,81 +34,6 @@ bool underRealLockerSession()
 {
     return qEnvironmentVariable("BRIMLET_REAL_LOCKERS") == u"1" && QGuiApplication::platformName() == u"xcb";
 }
-
-const QString sessionPath = u"/org/freedesktop/login1/session/_7"_s;
-
-// logind as far as xss-lock and Brimlet use it; it records SetLockedHint.
-class FakeLoginSession : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
-    Q_PROPERTY(bool LockedHint READ lockedHint)
-    Q_PROPERTY(bool Active READ active)
-    Q_PROPERTY(QString Type READ type)
-    Q_PROPERTY(QString Display READ display)
-    Q_PROPERTY(QString Id READ id)
-public:
-    explicit FakeLoginSession(QDBusConnection &bus) : m_bus(bus) {}
-    bool lockedHint() const { return m_lockedHint; }
-    bool active() const { return true; }
-    QString type() const { return u"x11"_s; }
-    QString display() const { return qEnvironmentVariable("DISPLAY"); }
-    QString id() const { return u"7"_s; }
-    QList<bool> hintCalls;
-
-    void setHint(bool locked)
-    {
-        m_lockedHint = locked;
-        QDBusMessage changed = QDBusMessage::createSignal(sessionPath, u"org.freedesktop.DBus.Properties"_s,
-                                                          u"PropertiesChanged"_s);
-        changed << LogindLockStateSource::sessionInterface << QVariantMap{{u"LockedHint"_s, locked}} << QStringList();
-        m_bus.send(changed);
-    }
-    void sendLock()
-    {
-        m_bus.send(QDBusMessage::createSignal(sessionPath, LogindLockStateSource::sessionInterface, u"Lock"_s));
-    }
-
-public Q_SLOTS:
-    void SetLockedHint(bool locked)
-    {
-        hintCalls << locked;
-        setHint(locked);
-    }
-    void Lock() { sendLock(); }
-
-private:
-    QDBusConnection &m_bus;
-    bool m_lockedHint = false;
-};
-
-class FakeLoginManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public:
-    ~FakeLoginManager() override
-    {
-        for (int end : m_kept)
-            ::close(end);
-    }
-
-public Q_SLOTS:
-    QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(sessionPath); }
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionPath); }
-    // xss-lock holds a delay lock on sleep: a pipe end stands for it.
-    QDBusUnixFileDescriptor Inhibit(const QString &, const QString &, const QString &, const QString &)
-    {
-        int ends[2] = {-1, -1};
-        if (::pipe(ends) != 0)
-            return {};
-        QDBusUnixFileDescriptor descriptor(ends[0]);
-        ::close(ends[0]);
-        m_kept << ends[1];
-        return descriptor;
-    }
-
-private:
-    QList<int> m_kept;
-};
 
 // One locker started for a row of the table, with what it takes to tell that it let go.
 struct Locker {
@@ -144,13 +68,9 @@ struct RealLockers : ::testing::Test {
     {
         if (!underRealLockerSession())
             GTEST_SKIP() << "needs the session of run-with-real-lockers.sh";
-        bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-logind"_s);
-        ASSERT_TRUE(bus.isConnected());
-        session = std::make_unique<FakeLoginSession>(bus);
-        ASSERT_TRUE(bus.registerObject(LogindLockStateSource::managerPath, &manager, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerObject(sessionPath, session.get(),
-                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(bus.registerService(LogindLockStateSource::logindService));
+        logind = std::make_unique<FakeLogind>();
+        ASSERT_TRUE(logind->registered());
+        session = &logind->session;
         probe = X11ScreenLockerProbe::create();
         ASSERT_TRUE(probe) << "the X Resource extension is needed";
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
@@ -168,12 +88,7 @@ struct RealLockers : ::testing::Test {
         controller.reset();
         lockState.reset();
         probe.reset();
-        if (bus.isConnected()) {
-            bus.unregisterService(LogindLockStateSource::logindService);
-            bus.unregisterObject(sessionPath);
-            bus.unregisterObject(LogindLockStateSource::managerPath);
-            QDBusConnection::disconnectFromBus(u"fake-logind"_s);
-        }
+        logind.reset();
     }
 
     static QProcessEnvironment pamEnvironment()
@@ -241,9 +156,8 @@ struct RealLockers : ::testing::Test {
 
     ManualClock clock;
     FakeCredentialVault vault;
-    FakeLoginManager manager;
-    QDBusConnection bus{QString()};
-    std::unique_ptr<FakeLoginSession> session;
+    std::unique_ptr<FakeLogind> logind;
+    FakeLoginSession *session = nullptr;
     std::unique_ptr<X11ScreenLockerProbe> probe;
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<XTestKeyEventSink> keys;

@@ -7,7 +7,7 @@
 #include "HardwareInfoSource.h"
 #include "HardwareProfileReader.h"
 #include "PowerSourceReader.h"
-#include "UnavailableSMCService.h"
+#include "HwmonSMCService.h"
 
 #include <QQmlEngine>
 
@@ -119,7 +119,7 @@ SystemMonitorStore *SystemMonitorStore::shared()
     static auto *store = new SystemMonitorStore(
         Scheduler::shared(), *DefaultsStore::shared(),
         Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
-                UnavailableSMCService::shared(), QStringLiteral("/sys/class/power_supply")});
+                HwmonSMCService::system(), QStringLiteral("/sys/class/power_supply")});
     return store;
 }
 

@@ -104,6 +104,24 @@ public:
         return readFile(binding.file).value_or(std::string());
     }
 
+    std::vector<ListedTemperature> listedTemperatures() override
+    {
+        std::vector<ListedTemperature> list;
+        for (const HwmonTree::Sensor &sensor : m_tree.temperatures()) {
+            const auto millidegrees = readInteger(sensor.input);
+            if (!millidegrees)
+                continue;
+            // Unlabelled sensors are named by their driver and channel, as "thinkpad temp1".
+            std::string label = sensor.label;
+            if (label.empty()) {
+                const std::string file = sensor.input.filename().string();
+                label = sensor.driver + " " + file.substr(0, file.find('_'));
+            }
+            list.push_back({label, static_cast<double>(*millidegrees) / 1e3});
+        }
+        return list;
+    }
+
 private:
     std::uint32_t answer(const SMCKeyRecord &request, SMCKeyRecord &reply)
     {

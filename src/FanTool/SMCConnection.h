@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Statuses as the controller's user client reports them.
 namespace SMCStatus {
@@ -29,6 +30,14 @@ public:
     // The name a driver gives fan `fan` outside the key records (the controller itself names
     // none); empty when it gives none. Costs no exchange.
     virtual std::string fanLabel(int /*fan*/) { return {}; }
+
+    struct ListedTemperature {
+        std::string label;
+        double celsius = 0.0;
+    };
+    // Every temperature sensor a driver lists beside the keys, in its order (the controller
+    // itself lists none); unreadable sensors are left out. Costs no exchange.
+    virtual std::vector<ListedTemperature> listedTemperatures() { return {}; }
 };
 
 // Finds the controller service and opens its user client.

@@ -166,6 +166,9 @@ ThermalAndPowerReading readThermalsAndPower(SMCService &service)
     };
     reading.systemPowerWatts = power(SMCKeys::systemPower);
     reading.chargerPowerWatts = power(SMCKeys::chargerPower);
+    for (const SMCConnection::ListedTemperature &sensor : connection->listedTemperatures())
+        if (std::isfinite(sensor.celsius))
+            reading.listedTemperatures.append({QString::fromStdString(sensor.label).trimmed(), sensor.celsius});
     return reading;
 }
 

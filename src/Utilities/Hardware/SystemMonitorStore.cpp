@@ -215,6 +215,7 @@ void SystemMonitorStore::refresh()
     sensors |= assign(m_batteryTemperatureCelsius, thermals.batteryTemperatureCelsius);
     sensors |= assign(m_systemPowerWatts, thermals.systemPowerWatts);
     sensors |= assign(m_chargerPowerWatts, thermals.chargerPowerWatts);
+    sensors |= assign(m_listedTemperatures, thermals.listedTemperatures);
 
     const BatteryHardwareReading battery = AppleSMCFanReader::readBatteryHardware(m_sources.powerSupplyRoot);
     // An unreadable cycle count keeps the last known one; the other counters follow the reading.

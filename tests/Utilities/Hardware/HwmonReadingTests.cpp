@@ -95,6 +95,20 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
     }
 }
 
+TEST(HwmonReading, everyReadableTemperatureIsListedUnderItsDriversName)
+{
+    QTemporaryDir folder;
+    FakeHwmonTree tree(folder.path().toStdString());
+    tree.build(Layout::readOnlyLaptop);
+    FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon1", "temp2_input", "not a number");
+    HwmonSMCService service(tree.root());
+
+    const QList<ListedTemperature> expected{{QStringLiteral("thinkpad temp1"), 47.0},
+                                            {QStringLiteral("Package id 0"), 52.0},
+                                            {QStringLiteral("BAT0 temp1"), 30.0}};
+    EXPECT_EQ(AppleSMCFanReader::readThermalsAndPower(service).listedTemperatures, expected);
+}
+
 TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
 {
     QTemporaryDir folder;
@@ -124,5 +138,7 @@ TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
     EXPECT_EQ(store.fanSummary(), QStringLiteral("L: 4100 · R: 2100"));
     EXPECT_EQ(store.formatTemperature(store.cpuTemperatureCelsius()), QStringLiteral("64.0°C"));
     EXPECT_EQ(store.fanReadings().first().statusDescription(), QStringLiteral("Maximum Turbo"));
+    ASSERT_FALSE(store.listedTemperatures().isEmpty());
+    EXPECT_EQ(store.listedTemperatures().first(), (ListedTemperature{QStringLiteral("Package id 0"), 61.0}));
     store.stopMonitoring();
 }

@@ -32,8 +32,9 @@ struct Fan {
 void expectNear(std::optional<double> actual, std::optional<double> expected)
 {
     ASSERT_EQ(actual.has_value(), expected.has_value());
-    if (expected)
+    if (expected) {
         EXPECT_NEAR(*actual, *expected, 1e-6);
+    }
 }
 
 } // namespace

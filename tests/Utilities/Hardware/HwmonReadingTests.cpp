@@ -4,6 +4,7 @@
 #include "FakeHostStatistics.h"
 #include "FakeHwmonTree.h"
 #include "FakePowerSourceReader.h"
+#include "HardwarePanelFormat.h"
 #include "HwmonSMCService.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
@@ -141,5 +142,9 @@ TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
     EXPECT_EQ(store.fanReadings().first().statusDescription(), QStringLiteral("Maximum Turbo"));
     ASSERT_FALSE(store.listedTemperatures().isEmpty());
     EXPECT_EQ(store.listedTemperatures().first(), (ListedTemperature{QStringLiteral("Package id 0"), 61.0}));
+    // The hardware details list each sensor in the chosen unit.
+    store.setUseFahrenheit(true);
+    const auto rows = HardwarePanelFormat::specRows(store);
+    EXPECT_TRUE(rows.contains((HardwarePanelFormat::SpecRow{QStringLiteral("TC0P"), QStringLiteral("159.8°F")})));
     store.stopMonitoring();
 }

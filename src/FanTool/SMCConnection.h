@@ -3,12 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Statuses as the controller's user client reports them.
 namespace SMCStatus {
 inline constexpr std::uint32_t success = 0;
 inline constexpr std::uint32_t error = 0xe00002bc;
+inline constexpr std::uint32_t notPrivileged = 0xe00002c1;
 inline constexpr std::uint32_t badArgument = 0xe00002c2;
+inline constexpr std::uint32_t ioError = 0xe00002ca;
+inline constexpr std::uint32_t notWritable = 0xe00002cf;
+inline constexpr std::uint32_t notPermitted = 0xe00002e2;
 inline constexpr std::uint32_t underrun = 0xe00002e7;
 inline constexpr std::uint32_t notFound = 0xe00002f0;
 } // namespace SMCStatus
@@ -21,6 +27,17 @@ public:
     // `outputSize` holds the buffer's size on the way in and the reply's size on the way out.
     virtual std::uint32_t callStructMethod(std::uint32_t selector, const std::uint8_t *input, std::size_t inputSize,
                                            std::uint8_t *output, std::size_t &outputSize) = 0;
+    // The name a driver gives fan `fan` outside the key records (the controller itself names
+    // none); empty when it gives none. Costs no exchange.
+    virtual std::string fanLabel(int /*fan*/) { return {}; }
+
+    struct ListedTemperature {
+        std::string label;
+        double celsius = 0.0;
+    };
+    // Every temperature sensor a driver lists beside the keys, in its order (the controller
+    // itself lists none); unreadable sensors are left out. Costs no exchange.
+    virtual std::vector<ListedTemperature> listedTemperatures() { return {}; }
 };
 
 // Finds the controller service and opens its user client.

@@ -5,6 +5,7 @@
 #include "SMCKeys.h"
 #include "SMCValueCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -145,24 +146,58 @@ int VentKeeper::fanCount()
     return count > SMCKeys::maximumFanCount ? SMCKeys::maximumFanCount : count;
 }
 
-int VentKeeper::runAuto()
+std::vector<bool> VentKeeper::readOnlyFans(int count)
 {
-    const int count = fanCount();
+    std::vector<bool> readOnly(static_cast<std::size_t>(count), false);
     for (int fan = 0; fan < count; ++fan)
-        if (const int status = forceMode(fan, 0))
-            return status;
+        readOnly[fan] = keyInformation(*SMCKeys::fanKey(fan, "Md")).status == SMCStatus::notWritable;
+    return readOnly;
+}
+
+int VentKeeper::forceFullDuty(int fan, std::optional<float> maximum)
+{
+    const std::string duty = *SMCKeys::fanKey(fan, "Dc");
+    if (const int failed = forceMode(fan, 1))
+        return failed;
+    if (const std::uint32_t written = writeSMCKey(duty, {0xff}))
+        return failKey(duty, written);
+    if (maximum)
+        line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, static_cast<double>(*maximum));
+    else
+        line(m_out, "OK: Fan %d Turbo set to full duty", fan);
+    return success;
+}
+
+int VentKeeper::runAuto(const std::vector<bool> &readOnly)
+{
+    const int count = static_cast<int>(readOnly.size());
+    for (int fan = 0; fan < count; ++fan)
+        if (!readOnly[fan])
+            if (const int status = forceMode(fan, 0))
+                return status;
     line(m_out, "OK: All fans restored to Auto mode");
     return success;
 }
 
-int VentKeeper::runTurbo()
+int VentKeeper::runTurbo(const std::vector<bool> &readOnly)
 {
-    const int count = fanCount();
+    const int count = static_cast<int>(readOnly.size());
     for (int fan = 0; fan < count; ++fan) {
+        if (readOnly[fan])
+            continue;
         std::vector<std::uint8_t> maximum;
         const std::uint32_t status = readSMCKey(*SMCKeys::fanKey(fan, "Mx"), maximum);
+        const bool usable = !status && !maximum.empty() && usableLimit(SMCValueCodec::decodeSpeed(maximum));
+        // A fan driven by pulse width runs flat out at full duty, whether or not its maximum is known.
+        const KeyInformation duty = keyInformation(*SMCKeys::fanKey(fan, "Dc"));
+        if (duty.status == SMCStatus::success && duty.size == 1) {
+            const auto speed = usable ? std::optional<float>(SMCValueCodec::decodeSpeed(maximum)) : std::nullopt;
+            if (const int failed = forceFullDuty(fan, speed))
+                return failed;
+            continue;
+        }
         // A maximum that decodes to no speed would force the fan to a standstill.
-        if (status || maximum.empty() || !usableLimit(SMCValueCodec::decodeSpeed(maximum))) {
+        if (!usable) {
             line(m_err, "Error: Could not read max RPM for fan %d", fan);
             m_connection.reset();
             return maximumUnreadable;
@@ -177,10 +212,12 @@ int VentKeeper::runTurbo()
     return success;
 }
 
-int VentKeeper::runSet(float speed)
+int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
 {
-    const int count = fanCount();
+    const int count = static_cast<int>(readOnly.size());
     for (int fan = 0; fan < count; ++fan) {
+        if (readOnly[fan])
+            continue;
         // A limit that gives no usable value is unknown, never 0: the defaults stand in for it.
         const auto limit = [this, fan](const char *suffix, float fallback) {
             std::vector<std::uint8_t> bytes;
@@ -250,11 +287,23 @@ int VentKeeper::run(std::span<const char *const> arguments)
         return controllerUnavailable;
     }
 
+    // Fans the driver only reports are refused before any fan is touched; with none left the
+    // command has nothing to control.
+    const std::vector<bool> readOnly = readOnlyFans(fanCount());
+    if (std::find(readOnly.begin(), readOnly.end(), false) == readOnly.end()) {
+        line(m_err, "Error: Fan control unavailable: no fan on this computer offers writable speed control");
+        m_connection.reset();
+        return controllerUnavailable;
+    }
+    for (std::size_t fan = 0; fan < readOnly.size(); ++fan)
+        if (readOnly[fan])
+            line(m_out, "Skipped: Fan %zu has no writable speed control", fan);
+
     int status = success;
     switch (command) {
-    case Command::automatic: status = runAuto(); break;
-    case Command::turbo: status = runTurbo(); break;
-    case Command::set: status = runSet(speed); break;
+    case Command::automatic: status = runAuto(readOnly); break;
+    case Command::turbo: status = runTurbo(readOnly); break;
+    case Command::set: status = runSet(speed, readOnly); break;
     }
     m_connection.reset();
     return status;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,9 +36,14 @@ private:
     // Checks that the fan's mode key holds one byte and writes `mode` to it; 0 or the exit status.
     int forceMode(int fan, std::uint8_t mode);
     int fanCount();
-    int runAuto();
-    int runTurbo();
-    int runSet(float speed);
+    // Fans whose mode key the controller reports as not writable, found before anything is
+    // written; every fan of the count when none offers control.
+    std::vector<bool> readOnlyFans(int count);
+    // Forces the fan and sets its pulse width to full; the line names `maximum` when it is known.
+    int forceFullDuty(int fan, std::optional<float> maximum);
+    int runAuto(const std::vector<bool> &readOnly);
+    int runTurbo(const std::vector<bool> &readOnly);
+    int runSet(float speed, const std::vector<bool> &readOnly);
     void line(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
     SMCService &m_service;

@@ -1,19 +1,23 @@
-#include "UnavailableSMCService.h"
+#include "FanToolRoot.h"
+#include "HwmonSMCService.h"
 #include "VentKeeper.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <unistd.h>
 
-// The installed tool: this platform has no controller, so every command that gets past the
-// argument check reports it unavailable.
+// The installed tool: the controller is the kernel's hardware monitors.
 int main(int argc, char **argv)
 {
+    // Decided before the IDs change below: a set-user-ID run must not take its tree from the caller.
+    const bool privileged = FanToolRoot::runsPrivileged();
     // Installed set-user-ID root for administrators; a copy that is not simply keeps the caller's rights.
     if (setuid(0) != 0) {
     }
     if (seteuid(0) != 0) {
     }
-    VentKeeper tool(UnavailableSMCService::shared(), stdout, stderr);
+    HwmonSMCService service(FanToolRoot::choose(privileged, std::getenv(FanToolRoot::environmentVariable)));
+    VentKeeper tool(service, stdout, stderr);
     return tool.run(std::span<const char *const>(argv, static_cast<std::size_t>(argc)));
 }

@@ -1,3 +1,4 @@
+#include "FanToolRoot.h"
 #include "SMCConnection.h"
 #include "SimulatedSMCDevice.h"
 
@@ -51,10 +52,16 @@ protected:
         return device ? *device : SimulatedSMCDevice();
     }
 
-    ToolRun run(const QString &program, const QStringList &arguments)
+    // `hwmonRoot` stands for "/" in the installed tool's reading of the hardware monitors.
+    ToolRun run(const QString &program, const QStringList &arguments, const QString &hwmonRoot = {})
     {
         QProcess process;
         process.setWorkingDirectory(m_folder.path());
+        if (!hwmonRoot.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), hwmonRoot);
+            process.setProcessEnvironment(environment);
+        }
         process.start(program, arguments);
         ToolRun result;
         if (!process.waitForFinished(10000))
@@ -252,9 +259,9 @@ TEST_F(VentKeeperTest, simulatedDeviceWithoutItsFileIsUnavailable)
     EXPECT_EQ(result.err, "Error: Unable to open AppleSMC service\n");
 }
 
-TEST_F(VentKeeperTest, installedToolReportsTheControllerUnavailableHere)
+TEST_F(VentKeeperTest, installedToolWithoutHardwareMonitorsReportsTheControllerUnavailable)
 {
-    // A device file beside it changes nothing: the installed tool has no simulator in it.
+    // A simulated device beside it changes nothing: the installed tool has no simulator in it.
     install(twoFans());
     struct Row {
         QStringList arguments;
@@ -271,7 +278,8 @@ TEST_F(VentKeeperTest, installedToolReportsTheControllerUnavailableHere)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
-        const ToolRun result = run(productionTool, row.arguments);
+        // The working folder stands for "/" and has no /sys/class/hwmon.
+        const ToolRun result = run(productionTool, row.arguments, m_folder.path());
         EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(result.err, row.err);

@@ -108,7 +108,7 @@ ColumnLayout {
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             wrapMode: Text.Wrap
-            text: "Fan RPM is unavailable from the system on this Mac right now."
+            text: "The kernel's hardware monitors report no fan on this computer, so fan speeds are unavailable."
             font: SettingsMetrics.systemFont(11)
             color: SettingsMetrics.textTertiary
         }

@@ -3,7 +3,7 @@
 #include "AppleSMCFanReader.h"
 #include "ProcessRunner.h"
 #include "SMCValueCodec.h"
-#include "UnavailableSMCService.h"
+#include "HwmonSMCService.h"
 #include "VentKeeper.h"
 
 #include <QCoreApplication>
@@ -78,7 +78,7 @@ AppleSMCFanControl::AppleSMCFanControl(SMCService &smc, ProcessRunner &runner, F
 
 AppleSMCFanControl *AppleSMCFanControl::shared()
 {
-    static auto *store = new AppleSMCFanControl(UnavailableSMCService::shared(), SystemProcessRunner::shared(),
+    static auto *store = new AppleSMCFanControl(HwmonSMCService::system(), SystemProcessRunner::shared(),
                                                 FanToolLocations::forApplication());
     return store;
 }
@@ -110,7 +110,7 @@ void AppleSMCFanControl::setAutoMode()
     if (m_isApplying)
         return;
     runCommand(FanControlMode::automatic, {QStringLiteral("auto")},
-               QStringLiteral("Restored macOS automatic fan control"), {});
+               QStringLiteral("Restored the firmware's automatic fan control"), {});
 }
 
 void AppleSMCFanControl::setTurboMode()
@@ -119,7 +119,7 @@ void AppleSMCFanControl::setTurboMode()
         return;
     const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
     if (fans.isEmpty()) {
-        setLastErrorMessage(QStringLiteral("No physical fans detected on this Mac (Fanless Architecture)."));
+        setLastErrorMessage(QStringLiteral("No fans were found in this computer's hardware monitors, so there is no fan to run at full speed."));
         return;
     }
     int largestMaximum = 0;

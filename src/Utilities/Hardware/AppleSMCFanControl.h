@@ -2,6 +2,7 @@
 
 #include "FanControlMode.h"
 #include "FanRPMReading.h"
+#include "FanToolRoot.h"
 #include "InstallSourceCheck.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ struct ProcessResult;
 // Where the fan tool lives and how an administrator installs it.
 struct FanToolLocations {
     // The installed copy, owned by root and the administrators' group, set-user-ID.
-    QString installedPath = QStringLiteral("/usr/local/libexec/app.fenwold.brimlet.ventkeeper");
+    QString installedPath = QString::fromLatin1(FanToolRoot::installedPath);
     // The application's own copy; the only source an install copies from.
     QString bundledPath;
     QString pkexecPath = QStringLiteral("/usr/bin/pkexec");

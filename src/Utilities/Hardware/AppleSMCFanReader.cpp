@@ -5,7 +5,7 @@
 #include "SMCKeyRecord.h"
 #include "SMCKeys.h"
 #include "SMCValueCodec.h"
-#include "UnavailableSMCService.h"
+#include "HwmonSMCService.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,9 @@ std::optional<FanRPMReading> readFan(int index, int count, SMCConnection &connec
         return std::nullopt;
     FanRPMReading reading;
     reading.index = index;
-    reading.name = fanName(index, count);
+    // The driver's own label, where it gives one, names the fan better than its position.
+    const QString labelText = QString::fromStdString(connection.fanLabel(index)).trimmed();
+    reading.name = labelText.isEmpty() ? fanName(index, count) : labelText;
     reading.rpm = static_cast<int>(std::round(*actual));
     reading.minRPM = roundedInt(readNumber(key("Mn"), connection)).value_or(0);
     reading.maxRPM = roundedInt(readNumber(key("Mx"), connection)).value_or(0);
@@ -126,7 +128,7 @@ QList<FanRPMReading> readFanSpeeds(SMCService &service)
 
 QList<FanRPMReading> readFanSpeeds()
 {
-    return readFanSpeeds(UnavailableSMCService::shared());
+    return readFanSpeeds(HwmonSMCService::system());
 }
 
 ThermalAndPowerReading readThermalsAndPower(SMCService &service)
@@ -136,11 +138,10 @@ ThermalAndPowerReading readThermalsAndPower(SMCService &service)
     if (!connection)
         return reading;
 
-    static const char *const processorKeys[] = {"Tp01", "Tp02", "Tp05", "Tp09", "Tp0T", "TC0P", "TC0D", "TC0E", "TC0F"};
     double sum = 0.0;
     int counted = 0;
-    for (const char *key : processorKeys) {
-        const auto value = readNumber(key, *connection);
+    for (const std::string_view key : SMCKeys::processorTemperatures) {
+        const auto value = readNumber(std::string(key), *connection);
         if (value && *value > 15.0 && *value < 125.0) {
             sum += *value;
             ++counted;
@@ -149,28 +150,31 @@ ThermalAndPowerReading readThermalsAndPower(SMCService &service)
     if (counted > 0)
         reading.cpuTemperatureCelsius = sum / counted;
 
-    for (const char *key : {"TB0T", "TB1T", "TB2T"}) {
-        const auto value = readNumber(key, *connection);
+    for (const std::string_view key : SMCKeys::batteryTemperatures) {
+        const auto value = readNumber(std::string(key), *connection);
         if (value && *value > 10.0 && *value < 85.0) {
             reading.batteryTemperatureCelsius = value;
             break;
         }
     }
 
-    const auto power = [&connection](const char *key) -> std::optional<double> {
-        const auto value = readNumber(key, *connection);
+    const auto power = [&connection](std::string_view key) -> std::optional<double> {
+        const auto value = readNumber(std::string(key), *connection);
         if (value && *value > 0.0 && *value < 300.0)
             return value;
         return std::nullopt;
     };
-    reading.systemPowerWatts = power("PSTR");
-    reading.chargerPowerWatts = power("PDTR");
+    reading.systemPowerWatts = power(SMCKeys::systemPower);
+    reading.chargerPowerWatts = power(SMCKeys::chargerPower);
+    for (const SMCConnection::ListedTemperature &sensor : connection->listedTemperatures())
+        if (std::isfinite(sensor.celsius))
+            reading.listedTemperatures.append({QString::fromStdString(sensor.label).trimmed(), sensor.celsius});
     return reading;
 }
 
 ThermalAndPowerReading readThermalsAndPower()
 {
-    return readThermalsAndPower(UnavailableSMCService::shared());
+    return readThermalsAndPower(HwmonSMCService::system());
 }
 
 BatteryHardwareReading readBatteryHardware(const QString &powerSupplyRoot)

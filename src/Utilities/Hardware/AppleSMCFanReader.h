@@ -16,8 +16,8 @@ class SMCConnection;
 class SMCService;
 
 // Synchronous readers without state; each reading opens and closes its own connection to the
-// controller and never writes to it. The overloads without a service use the platform's
-// controller, which this platform does not have.
+// controller and never writes to it. The overloads without a service read the kernel's hardware
+// monitors under /sys.
 namespace AppleSMCFanReader {
 
 // At most 8 fans in index order; empty when the controller, its fan count or every fan is unreadable.

@@ -44,6 +44,7 @@ PanelCard {
                 Text {
                     objectName: "fanName"
                     text: root.fan.name
+                    textFormat: Text.PlainText
                     font.family: SettingsMetrics.interfaceFontFamily
                     font.pixelSize: 12
                     font.weight: Font.DemiBold

@@ -138,6 +138,34 @@ bool FanHardwarePanelModel::showsFanControlCard() const
     return m_monitor && !m_monitor->fanReadings().isEmpty();
 }
 
+bool FanHardwarePanelModel::passiveIsKnown() const
+{
+    return m_monitor && m_monitor->hardwareProfile().isFanless;
+}
+
+QString FanHardwarePanelModel::passiveTitle() const
+{
+    return passiveIsKnown() ? QStringLiteral("Passive Cooling Architecture") : QStringLiteral("No Fan Readings");
+}
+
+QString FanHardwarePanelModel::passiveBadge() const
+{
+    return passiveIsKnown() ? QStringLiteral("0 dB Silent") : QStringLiteral("Unavailable");
+}
+
+QString FanHardwarePanelModel::passiveDescription() const
+{
+    if (passiveIsKnown())
+        return QStringLiteral("Fanless design with custom aluminum heat spreaders · Pure silent operation.");
+    return QStringLiteral("The kernel's hardware monitors report no fan on this computer, so fan speeds and fan "
+                          "control are unavailable.");
+}
+
+QString FanHardwarePanelModel::passiveSymbol() const
+{
+    return passiveIsKnown() ? QStringLiteral("leaf.fill") : QStringLiteral("fanblades");
+}
+
 bool FanHardwarePanelModel::autoSelected() const { return modeIs(FanControlMode::automatic); }
 bool FanHardwarePanelModel::manualSelected() const { return modeIs(FanControlMode::custom); }
 bool FanHardwarePanelModel::turboSelected() const { return modeIs(FanControlMode::turbo); }

@@ -37,6 +37,12 @@ class FanHardwarePanelModel : public QObject {
     Q_PROPERTY(QString fanLayout READ fanLayout NOTIFY changed)
     Q_PROPERTY(QVariantList fans READ fans NOTIFY changed)
     Q_PROPERTY(bool showsFanControlCard READ showsFanControlCard NOTIFY changed)
+    // The card shown in place of fans: passive cooling only when the profile knows the computer
+    // is fanless, otherwise plain words that no fan could be read.
+    Q_PROPERTY(QString passiveTitle READ passiveTitle NOTIFY changed)
+    Q_PROPERTY(QString passiveBadge READ passiveBadge NOTIFY changed)
+    Q_PROPERTY(QString passiveDescription READ passiveDescription NOTIFY changed)
+    Q_PROPERTY(QString passiveSymbol READ passiveSymbol NOTIFY changed)
     Q_PROPERTY(bool autoSelected READ autoSelected NOTIFY changed)
     Q_PROPERTY(bool manualSelected READ manualSelected NOTIFY changed)
     Q_PROPERTY(bool turboSelected READ turboSelected NOTIFY changed)
@@ -81,6 +87,10 @@ public:
     QString fanLayout() const;
     QVariantList fans() const;
     bool showsFanControlCard() const;
+    QString passiveTitle() const;
+    QString passiveBadge() const;
+    QString passiveDescription() const;
+    QString passiveSymbol() const;
     bool autoSelected() const;
     bool manualSelected() const;
     bool turboSelected() const;
@@ -123,6 +133,7 @@ Q_SIGNALS:
 
 private:
     bool modeIs(FanControlMode mode) const;
+    bool passiveIsKnown() const;
     void applySlider();
     void modeChanged();
 

@@ -119,6 +119,8 @@ QList<SpecRow> specRows(const SystemMonitorStore &monitor)
         rows.append({QStringLiteral("Battery Voltage/Current"),
                      fixedText(*voltage / 1000.0, 2) + QStringLiteral("V · ") + QString::number(*current)
                          + QStringLiteral(" mA")});
+    for (const ListedTemperature &sensor : monitor.listedTemperatures())
+        rows.append({sensor.label, monitor.formatTemperature(std::optional<double>(sensor.celsius))});
     return rows;
 }
 

@@ -179,7 +179,7 @@ Item {
                     color: Qt.alpha(HardwarePalette.emeraldGreen, 0.15)
                     SymbolImage {
                         anchors.centerIn: parent
-                        name: "leaf.fill"
+                        name: panelModel.passiveSymbol
                         size: 17
                         color: HardwarePalette.emeraldGreen
                     }
@@ -191,7 +191,7 @@ Item {
                         spacing: 8
                         Text {
                             objectName: "passiveTitle"
-                            text: "Passive Cooling Architecture"
+                            text: panelModel.passiveTitle
                             font.family: SettingsMetrics.interfaceFontFamily
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
@@ -206,7 +206,7 @@ Item {
                                 id: silentText
                                 objectName: "passiveBadge"
                                 anchors.centerIn: parent
-                                text: "0 dB Silent"
+                                text: panelModel.passiveBadge
                                 font.family: SettingsMetrics.interfaceFontFamily
                                 font.pixelSize: 9
                                 font.bold: true
@@ -217,7 +217,7 @@ Item {
                     Text {
                         objectName: "passiveDescription"
                         Layout.fillWidth: true
-                        text: "Fanless design with custom aluminum heat spreaders · Pure silent operation."
+                        text: panelModel.passiveDescription
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight

@@ -12,6 +12,7 @@ RowLayout {
     spacing: 8
     Text {
         text: root.label
+        textFormat: Text.PlainText
         font.family: SettingsMetrics.interfaceFontFamily
         font.pixelSize: 11
         color: Qt.rgba(1, 1, 1, 0.55)

@@ -7,7 +7,7 @@
 #include "HardwareInfoSource.h"
 #include "HardwareProfileReader.h"
 #include "PowerSourceReader.h"
-#include "UnavailableSMCService.h"
+#include "HwmonSMCService.h"
 
 #include <QQmlEngine>
 
@@ -119,7 +119,7 @@ SystemMonitorStore *SystemMonitorStore::shared()
     static auto *store = new SystemMonitorStore(
         Scheduler::shared(), *DefaultsStore::shared(),
         Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
-                UnavailableSMCService::shared(), QStringLiteral("/sys/class/power_supply")});
+                HwmonSMCService::system(), QStringLiteral("/sys/class/power_supply")});
     return store;
 }
 
@@ -215,6 +215,7 @@ void SystemMonitorStore::refresh()
     sensors |= assign(m_batteryTemperatureCelsius, thermals.batteryTemperatureCelsius);
     sensors |= assign(m_systemPowerWatts, thermals.systemPowerWatts);
     sensors |= assign(m_chargerPowerWatts, thermals.chargerPowerWatts);
+    sensors |= assign(m_listedTemperatures, thermals.listedTemperatures);
 
     const BatteryHardwareReading battery = AppleSMCFanReader::readBatteryHardware(m_sources.powerSupplyRoot);
     // An unreadable cycle count keeps the last known one; the other counters follow the reading.

@@ -3,6 +3,7 @@
 #include "FanRPMReading.h"
 #include "HostStatistics.h"
 #include "MacHardwareProfile.h"
+#include "ThermalAndPowerReading.h"
 #include "Scheduler.h"
 
 #include <QList>
@@ -147,6 +148,7 @@ public:
     std::optional<double> batteryTemperatureCelsius() const { return m_batteryTemperatureCelsius; }
     std::optional<double> systemPowerWatts() const { return m_systemPowerWatts; }
     std::optional<double> chargerPowerWatts() const { return m_chargerPowerWatts; }
+    QList<ListedTemperature> listedTemperatures() const { return m_listedTemperatures; }
     std::optional<int> batteryCycleCount() const { return m_batteryCycleCount; }
     std::optional<int> batteryVoltageMv() const { return m_batteryVoltageMv; }
     std::optional<int> batteryAmperageMa() const { return m_batteryAmperageMa; }
@@ -235,6 +237,7 @@ private:
     std::optional<double> m_batteryTemperatureCelsius;
     std::optional<double> m_systemPowerWatts;
     std::optional<double> m_chargerPowerWatts;
+    QList<ListedTemperature> m_listedTemperatures;
     std::optional<int> m_batteryCycleCount;
     std::optional<int> m_batteryVoltageMv;
     std::optional<int> m_batteryAmperageMa;

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include <optional>
+
+// One sensor as its driver names it, degrees Celsius.
+struct ListedTemperature {
+    QString label;
+    double celsius = 0.0;
+
+    bool operator==(const ListedTemperature &) const = default;
+};
 
 // Temperatures in degrees Celsius and power in watts, each absent when unreadable.
 struct ThermalAndPowerReading {
@@ -8,6 +19,8 @@ struct ThermalAndPowerReading {
     std::optional<double> batteryTemperatureCelsius;
     std::optional<double> systemPowerWatts;
     std::optional<double> chargerPowerWatts;
+    // Every sensor the hardware monitors list, the processor's included; empty from the controller.
+    QList<ListedTemperature> listedTemperatures;
 
     bool operator==(const ThermalAndPowerReading &) const = default;
 };

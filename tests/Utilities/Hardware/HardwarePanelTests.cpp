@@ -45,9 +45,10 @@ struct PanelFixture {
     std::unique_ptr<AppleSMCFanControl> fanControl;
     FanHardwarePanelModel model;
 
-    explicit PanelFixture(std::vector<std::array<double, 3>> fans = {{2100, 1500, 5900}, {2200, 1400, 6000}})
+    explicit PanelFixture(std::vector<std::array<double, 3>> fans = {{2100, 1500, 5900}, {2200, 1400, 6000}},
+                          const QString &modelIdentifier = QStringLiteral("MacBookPro18,3"))
     {
-        hardware.model = QStringLiteral("MacBookPro18,3");
+        hardware.model = modelIdentifier;
         hardware.brand = QStringLiteral("Apple M1 Pro");
         SimulatedSMCDevice device;
         device.setKey("FNum", "ui8", {static_cast<std::uint8_t>(fans.size())});
@@ -469,18 +470,34 @@ TEST(HardwareViews, fanPanelShowsPairOfGaugesAndControls)
     EXPECT_TRUE(texts(root.get()).contains(QStringLiteral("MacBookPro18,3")));
 }
 
-TEST(HardwareViews, fanPanelWithoutFansShowsPassiveCooling)
+TEST(HardwareViews, fanPanelWithoutFansClaimsPassiveCoolingOnlyForAKnownFanlessProfile)
 {
-    PanelFixture f(std::vector<std::array<double, 3>>{});
-    QQmlEngine engine;
-    auto root = loadView(engine, "IslandFanHardwareView.qml",
-                         {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())},
-                          {QStringLiteral("fanControl"), QVariant::fromValue(f.fanControl.get())},
-                          {QStringLiteral("width"), 420}});
-    ASSERT_TRUE(root);
-    EXPECT_TRUE(item(root.get(), "passiveCoolingCard")->isVisible());
-    EXPECT_FALSE(item(root.get(), "fanControlCard")->isVisible());
-    EXPECT_EQ(item(root.get(), "passiveBadge")->property("text").toString(), QStringLiteral("0 dB Silent"));
+    struct Row {
+        const char *tag;
+        const char *model;
+        const char *title;
+        const char *badge;
+    };
+    const Row rows[] = {
+        {"fanless by its model", "Mac14,2", "Passive Cooling Architecture", "0 dB Silent"},
+        {"a model with fans, none read", "MacBookPro18,3", "No Fan Readings", "Unavailable"},
+        {"a computer the profile does not know", "ThinkPad X1 Carbon", "No Fan Readings", "Unavailable"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        PanelFixture f(std::vector<std::array<double, 3>>{}, QString::fromLatin1(row.model));
+        f.monitor->refresh();
+        QQmlEngine engine;
+        auto root = loadView(engine, "IslandFanHardwareView.qml",
+                             {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())},
+                              {QStringLiteral("fanControl"), QVariant::fromValue(f.fanControl.get())},
+                              {QStringLiteral("width"), 420}});
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(item(root.get(), "passiveCoolingCard")->isVisible());
+        EXPECT_FALSE(item(root.get(), "fanControlCard")->isVisible());
+        EXPECT_EQ(item(root.get(), "passiveTitle")->property("text").toString(), QString::fromLatin1(row.title));
+        EXPECT_EQ(item(root.get(), "passiveBadge")->property("text").toString(), QString::fromLatin1(row.badge));
+    }
 }
 
 TEST(HardwareViews, brightnessPanelWithAndWithoutKeyboardBacklight)

@@ -1,0 +1,300 @@
+#include "HwmonTree.h"
+
+#include "SMCKeys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(std::string text)
+{
+    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
+    return text;
+}
+
+std::string lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Attribute files are short; a label longer than this is cut.
+std::optional<std::string> readText(const fs::path &file)
+{
+    std::ifstream stream(file);
+    if (!stream)
+        return std::nullopt;
+    std::string text(256, '\0');
+    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(stream.gcount()));
+    return trimmed(text);
+}
+
+bool present(const fs::path &file)
+{
+    std::error_code error;
+    return fs::exists(file, error);
+}
+
+// "fan3_input" with prefix "fan" and suffix "_input" gives 3.
+std::optional<int> channelOf(const std::string &name, std::string_view prefix, std::string_view suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0
+        || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return std::nullopt;
+    return std::stoi(digits);
+}
+
+bool contains(const std::string &text, std::string_view word)
+{
+    return text.find(word) != std::string::npos;
+}
+
+} // namespace
+
+fs::path HwmonTree::Fan::file(std::string_view attribute) const
+{
+    return folder / ("fan" + std::to_string(channel) + "_" + std::string(attribute));
+}
+
+fs::path HwmonTree::Fan::pwmFile(std::string_view suffix) const
+{
+    std::string name = "pwm" + std::to_string(channel);
+    if (!suffix.empty())
+        name += "_" + std::string(suffix);
+    return folder / name;
+}
+
+bool HwmonTree::offersWrite(const fs::path &file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+std::optional<HwmonTree> HwmonTree::scan(const fs::path &root)
+{
+    const fs::path classFolder = root / "sys" / "class" / "hwmon";
+    std::error_code error;
+    if (!fs::is_directory(classFolder, error))
+        return std::nullopt;
+
+    // hwmon2 before hwmon10: the kernel's numbering, not the names' order.
+    std::map<int, fs::path> chips;
+    for (const fs::directory_entry &entry : fs::directory_iterator(classFolder, error)) {
+        if (const auto number = channelOf(entry.path().filename().string() + "_", "hwmon", "_"))
+            chips.emplace(*number, entry.path());
+    }
+
+    HwmonTree tree;
+    for (const auto &[number, chip] : chips) {
+        // Older drivers keep their attributes, name included, in the device's own folder.
+        fs::path folder = chip;
+        if (!present(folder / "name") && present(folder / "device" / "name"))
+            folder = folder / "device";
+        tree.addChip(folder, readText(folder / "name").value_or(std::string()));
+    }
+    return tree;
+}
+
+void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
+{
+    std::vector<int> fans;
+    std::vector<int> temperatures;
+    std::map<int, fs::path> powers;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (const auto channel = channelOf(name, "fan", "_input"))
+            fans.push_back(*channel);
+        else if (const auto channel = channelOf(name, "temp", "_input"))
+            temperatures.push_back(*channel);
+        else if (const auto channel = channelOf(name, "power", "_input"))
+            powers[*channel] = entry.path();
+        else if (const auto channel = channelOf(name, "power", "_average"))
+            powers.emplace(*channel, entry.path());  // an instant reading wins over an average
+    }
+    std::sort(fans.begin(), fans.end());
+    std::sort(temperatures.begin(), temperatures.end());
+
+    for (const int channel : fans) {
+        Fan fan;
+        fan.folder = folder;
+        fan.channel = channel;
+        fan.driver = driver;
+        if (readText(fan.file("enable")) == "0")
+            continue;  // a header the chip was told to ignore
+        if (driver == "applesmc") {
+            if (offersWrite(fan.file("manual")) && offersWrite(fan.file("output")))
+                fan.control = Control::appleSMCManual;
+        } else if (driver == "macsmc_hwmon") {
+            if (offersWrite(fan.file("target")))
+                fan.control = Control::appleSiliconTarget;
+        } else if (offersWrite(fan.pwmFile("enable")) && offersWrite(fan.pwmFile())) {
+            fan.control = Control::pwm;
+            fan.writableTarget = offersWrite(fan.file("target"));
+        }
+        m_fans.push_back(std::move(fan));
+    }
+    for (const int channel : temperatures) {
+        const std::string base = "temp" + std::to_string(channel);
+        m_temperatures.push_back(
+            {folder / (base + "_input"), driver, readText(folder / (base + "_label")).value_or(std::string())});
+    }
+    for (const auto &[channel, input] : powers)
+        m_powers.push_back({input, driver,
+                            readText(folder / ("power" + std::to_string(channel) + "_label")).value_or(std::string())});
+}
+
+// The processor's sensor when no sensor carries a processor key as its label: a package or die
+// reading first, then any sensor labelled for the processor, then the first of a processor driver.
+std::optional<std::size_t> HwmonTree::processorSensor() const
+{
+    static const char *const processorDrivers[] = {"coretemp", "k10temp", "zenpower", "cpu_thermal", "macsmc_hwmon"};
+    std::optional<std::size_t> best;
+    int bestRank = 4;
+    for (std::size_t i = 0; i < m_temperatures.size(); ++i) {
+        const std::string label = lowercase(m_temperatures[i].label);
+        int rank = 4;
+        if (label.rfind("package id", 0) == 0 || label == "tdie" || label == "tctl")
+            rank = label == "tctl" ? 1 : 0;
+        else if (contains(label, "cpu") || contains(label, "soc") || contains(label, "processor"))
+            rank = 2;
+        else if (std::find(std::begin(processorDrivers), std::end(processorDrivers), m_temperatures[i].driver)
+                 != std::end(processorDrivers))
+            rank = 3;
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::optional<std::size_t> HwmonTree::batterySensor() const
+{
+    for (std::size_t i = 0; i < m_temperatures.size(); ++i) {
+        const Sensor &sensor = m_temperatures[i];
+        if (sensor.driver.rfind("BAT", 0) == 0 || contains(lowercase(sensor.label), "battery"))
+            return i;
+    }
+    return std::nullopt;
+}
+
+HwmonTree::Lookup HwmonTree::bind(std::string_view key, Binding &binding) const
+{
+    binding = Binding();
+    if (key == SMCKeys::fanCount) {
+        binding.kind = Binding::Kind::fanCount;
+        return Lookup::found;
+    }
+
+    if (key.size() == 4 && key[0] == 'F' && std::isdigit(static_cast<unsigned char>(key[1]))) {
+        const int index = key[1] - '0';
+        const std::string_view suffix = key.substr(2);
+        const bool known = index < static_cast<int>(m_fans.size());
+        if (suffix == "Md") {
+            // A fan that is not there has no control either; both refuse the same way.
+            if (!known || m_fans[index].control == Control::none)
+                return Lookup::readOnly;
+            const Fan &fan = m_fans[index];
+            binding = {Binding::Kind::mode, {}, index, true};
+            if (fan.control == Control::appleSMCManual)
+                binding.file = fan.file("manual");
+            else if (fan.control == Control::pwm)
+                binding.file = fan.pwmFile("enable");
+            return Lookup::found;
+        }
+        if (!known)
+            return Lookup::missing;
+        const Fan &fan = m_fans[index];
+        const auto readable = [&](Binding::Kind kind, const fs::path &file) {
+            if (!present(file))
+                return Lookup::missing;
+            binding = {kind, file, index, false};
+            return Lookup::found;
+        };
+        if (suffix == "Ac")
+            return readable(Binding::Kind::speed, fan.file("input"));
+        if (suffix == "Mn")
+            return readable(Binding::Kind::speed, fan.file("min"));
+        if (suffix == "Mx")
+            return readable(Binding::Kind::speed, fan.file("max"));
+        if (suffix == "Lb")
+            return readable(Binding::Kind::label, fan.file("label"));
+        if (suffix == "Dc") {
+            if (fan.control != Control::pwm)
+                return Lookup::missing;
+            binding = {Binding::Kind::duty, fan.pwmFile(), index, true};
+            return Lookup::found;
+        }
+        if (suffix == "Tg") {
+            fs::path file = fan.file("target");
+            if (!present(file))
+                file = fan.file("output");
+            if (!present(file))
+                file.clear();
+            if (file.empty() && fan.control == Control::none)
+                return Lookup::missing;
+            binding = {Binding::Kind::target, file, index, fan.control != Control::none};
+            return Lookup::found;
+        }
+        return Lookup::missing;
+    }
+
+    // Drivers that pass the controller's own keys through label their sensors with them.
+    for (const Sensor &sensor : m_temperatures)
+        if (sensor.label == key) {
+            binding = {Binding::Kind::celsius, sensor.input, -1, false};
+            return Lookup::found;
+        }
+    for (const Sensor &sensor : m_powers)
+        if (sensor.label == key) {
+            binding = {Binding::Kind::watts, sensor.input, -1, false};
+            return Lookup::found;
+        }
+
+    const auto labelledByKey = [this](const auto &keys) {
+        return std::any_of(std::begin(keys), std::end(keys), [this](std::string_view candidate) {
+            return std::any_of(m_temperatures.begin(), m_temperatures.end(),
+                               [candidate](const Sensor &sensor) { return sensor.label == candidate; });
+        });
+    };
+    if (key == SMCKeys::processorTemperatureFallback && !labelledByKey(SMCKeys::processorTemperatures)) {
+        if (const auto sensor = processorSensor()) {
+            binding = {Binding::Kind::celsius, m_temperatures[*sensor].input, -1, false};
+            return Lookup::found;
+        }
+    }
+    if (key == SMCKeys::batteryTemperatures[0] && !labelledByKey(SMCKeys::batteryTemperatures)) {
+        if (const auto sensor = batterySensor()) {
+            binding = {Binding::Kind::celsius, m_temperatures[*sensor].input, -1, false};
+            return Lookup::found;
+        }
+    }
+    if (key == SMCKeys::systemPower || key == SMCKeys::chargerPower) {
+        for (const Sensor &sensor : m_powers) {
+            const std::string label = lowercase(sensor.label);
+            const bool system = contains(label, "system") || contains(label, "total");
+            const bool charger = contains(label, "charger") || contains(label, "adapter") || contains(label, "ac in");
+            if ((key == SMCKeys::systemPower && system) || (key == SMCKeys::chargerPower && charger)) {
+                binding = {Binding::Kind::watts, sensor.input, -1, false};
+                return Lookup::found;
+            }
+        }
+    }
+    return Lookup::missing;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The kernel's hardware monitors under <root>/sys/class/hwmon, laid out as its sysfs interface
+// documents them, and the one table that maps the controller's keys onto their files. The
+// application reads through it; the fan tool also writes the fan controls it names.
+class HwmonTree {
+public:
+    // How a fan's speed is set, by driver.
+    enum class Control {
+        none,                // nothing writable: the driver only reports
+        appleSMCManual,      // applesmc: fanN_manual 0/1 and fanN_output in RPM
+        appleSiliconTarget,  // macsmc_hwmon: fanN_target in RPM forces the fan, 0 gives it back
+        pwm,                 // pwmN_enable 1 manual / 2 automatic, pwmN duty 0-255, or a writable fanN_target
+    };
+
+    struct Fan {
+        std::filesystem::path folder;  // the chip's attribute folder
+        int channel = 1;               // N of fanN_*
+        std::string driver;
+        Control control = Control::none;
+        bool writableTarget = false;   // pwm chips whose fanN_target accepts a speed
+        std::filesystem::path file(std::string_view attribute) const;  // fanN_<attribute>
+        std::filesystem::path pwmFile(std::string_view suffix = {}) const;  // pwmN or pwmN_<suffix>
+    };
+
+    struct Sensor {
+        std::filesystem::path input;
+        std::string driver;
+        std::string label;
+    };
+
+    // Nothing when the root has no hwmon class folder at all.
+    static std::optional<HwmonTree> scan(const std::filesystem::path &root);
+
+    const std::vector<Fan> &fans() const { return m_fans; }
+    const std::vector<Sensor> &temperatures() const { return m_temperatures; }
+    const std::vector<Sensor> &powers() const { return m_powers; }
+
+    // What one controller key stands for here.
+    struct Binding {
+        enum class Kind { fanCount, speed, mode, target, duty, label, celsius, watts } kind = Kind::speed;
+        std::filesystem::path file;  // the file read; empty when the key is write-only
+        int fan = -1;                // index into fans() for per-fan keys
+        bool writable = false;
+    };
+    // The map of keys to files: "FNum"; per fan "F<n>Ac", "Mn", "Mx", "Tg", "Md", "Dc" (pwm duty) and
+    // "Lb" (the driver's label); processor, battery and power keys by label or driver. Nothing for
+    // a key this tree cannot answer; a mode key of a fan without writable control is `readOnly`.
+    enum class Lookup { found, missing, readOnly };
+    Lookup bind(std::string_view key, Binding &binding) const;
+
+    // Whether the file exists and its mode lets its owner write it: a control the driver offers.
+    static bool offersWrite(const std::filesystem::path &file);
+
+private:
+    void addChip(const std::filesystem::path &folder, const std::string &driver);
+    std::optional<std::size_t> processorSensor() const;
+    std::optional<std::size_t> batterySensor() const;
+
+    std::vector<Fan> m_fans;
+    std::vector<Sensor> m_temperatures;
+    std::vector<Sensor> m_powers;
+};

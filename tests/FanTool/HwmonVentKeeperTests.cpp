@@ -1,0 +1,180 @@
+#include "FakeHwmonTree.h"
+#include "FanToolRoot.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using Layout = FakeHwmonTree::Layout;
+using Files = std::map<std::string, std::string>;
+
+const QString tool = QStringLiteral(VENTKEEPER_PATH);
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The installed tool over a fake tree that stands for "/", as an unprivileged run may choose.
+ToolRun run(const std::filesystem::path &root, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), QString::fromStdString(root.string()));
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    ToolRun result;
+    if (!process.waitForFinished(10000))
+        return result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+const char *const applesmc = "sys/devices/platform/applesmc.768/";
+const QByteArray unavailable = "Error: Fan control unavailable: no fan on this computer offers writable speed control\n";
+const QByteArray skipped = "Skipped: Fan 2 has no writable speed control\n";
+
+} // namespace
+
+// Every mode and every refusal on each kind of tree; a run changes exactly the files listed and
+// creates none.
+TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
+{
+    struct Row {
+        const char *tag;
+        Layout layout;
+        std::function<void(FakeHwmonTree &)> prepare;
+        QStringList arguments;
+        int status;
+        QByteArray out;
+        QByteArray err;
+        Files changes;
+    };
+    const auto none = [](FakeHwmonTree &) {};
+    const auto forcedAppleSMC = [](FakeHwmonTree &tree) {
+        FakeHwmonTree::set(tree.root() / applesmc, "fan1_manual", "1", true);
+        FakeHwmonTree::set(tree.root() / applesmc, "fan2_manual", "1", true);
+    };
+    const std::string smc = applesmc;
+    const Row rows[] = {
+        {"applesmc: auto clears each manual flag, outputs untouched", Layout::appleSMC, forcedAppleSMC, {"auto"}, 0,
+         "OK: All fans restored to Auto mode\n", "", {{smc + "fan1_manual", "0"}, {smc + "fan2_manual", "0"}}},
+        {"applesmc: turbo forces each fan to its maximum", Layout::appleSMC, none, {"turbo"}, 0,
+         "OK: Fan 0 Turbo set to 6200 RPM\nOK: Fan 1 Turbo set to 6500 RPM\n", "",
+         {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "6200"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "6500"}}},
+        {"applesmc: set within the limits", Layout::appleSMC, none, {"set", "2500"}, 0,
+         "OK: Fan 0 set to 2500 RPM\nOK: Fan 1 set to 2500 RPM\n", "",
+         {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "2500"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "2500"}}},
+        {"applesmc: set below the minimums is raised to each", Layout::appleSMC, none, {"set", "100"}, 0,
+         "OK: Fan 0 set to 1200 RPM\nOK: Fan 1 set to 1300 RPM\n", "",
+         {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "1200"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "1300"}}},
+        {"applesmc: a driver that keeps its controls read-only refuses every fan", Layout::appleSMC,
+         [](FakeHwmonTree &tree) {
+             for (const char *file : {"fan1_manual", "fan2_manual"})
+                 FakeHwmonTree::set(tree.root() / applesmc, file, "0");
+         },
+         {"turbo"}, 2, "", unavailable, {}},
+        {"Apple silicon: auto hands the fan back with a target of 0", Layout::appleSilicon, none, {"auto"}, 0,
+         "OK: All fans restored to Auto mode\n", "", {{"sys/class/hwmon/hwmon0/fan1_target", "0"}}},
+        {"Apple silicon: turbo sets the target to the maximum", Layout::appleSilicon, none, {"turbo"}, 0,
+         "OK: Fan 0 Turbo set to 4900 RPM\n", "", {{"sys/class/hwmon/hwmon0/fan1_target", "4900"}}},
+        {"Apple silicon: set above the maximum is held to it", Layout::appleSilicon, none, {"set", "99999"}, 0,
+         "OK: Fan 0 set to 4900 RPM\n", "", {{"sys/class/hwmon/hwmon0/fan1_target", "4900"}}},
+        {"Apple silicon: without the driver's fan control the target is read-only", Layout::appleSilicon,
+         [](FakeHwmonTree &tree) { FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon0", "fan1_target", "2300"); },
+         {"set", "3000"}, 2, "", unavailable, {}},
+        {"mainboard: auto sets automatic pwm control, the counting header is skipped", Layout::pwmMainboard, none,
+         {"auto"}, 0, skipped + "OK: All fans restored to Auto mode\n", "",
+         {{"sys/class/hwmon/hwmon1/pwm1_enable", "2"}}},
+        {"mainboard: turbo is full duty, with or without a known maximum", Layout::pwmMainboard, none, {"turbo"}, 0,
+         skipped + "OK: Fan 0 Turbo set to full duty\nOK: Fan 1 Turbo set to 2800 RPM\n", "",
+         {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "255"},
+          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "255"}}},
+        // Fan 0 turns 900 RPM at duty 128: 1500 RPM takes duty 213. Fan 1 holds a target itself.
+        {"mainboard: set is the duty that reaches the speed, or the chip's own target", Layout::pwmMainboard, none,
+         {"set", "1500"}, 0, skipped + "OK: Fan 0 set to 1500 RPM\nOK: Fan 1 set to 1500 RPM\n", "",
+         {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "213"},
+          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/fan2_target", "1500"}}},
+        {"mainboard: set above fan 1's maximum is held to it", Layout::pwmMainboard, none, {"set", "5000"}, 0,
+         skipped + "OK: Fan 0 set to 5000 RPM\nOK: Fan 1 set to 2800 RPM\n", "",
+         {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "255"},
+          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/fan2_target", "2800"}}},
+        {"read-only laptop: auto refused", Layout::readOnlyLaptop, none, {"auto"}, 2, "", unavailable, {}},
+        {"read-only laptop: turbo refused", Layout::readOnlyLaptop, none, {"turbo"}, 2, "", unavailable, {}},
+        {"read-only laptop: set refused", Layout::readOnlyLaptop, none, {"set", "3000"}, 2, "", unavailable, {}},
+        {"no fans: refused", Layout::noFans, none, {"turbo"}, 2, "", unavailable, {}},
+        {"no hardware monitors at all", Layout::noHwmon, none, {"auto"}, 2, "", "Error: Unable to open AppleSMC service\n", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir folder;
+        FakeHwmonTree tree(folder.path().toStdString());
+        tree.build(row.layout);
+        row.prepare(tree);
+        Files expected = tree.snapshot();
+        for (const auto &[file, value] : row.changes) {
+            ASSERT_TRUE(expected.count(file)) << file;
+            expected[file] = value;
+        }
+
+        const ToolRun result = run(tree.root(), row.arguments);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(tree.snapshot(), expected);
+    }
+}
+
+TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path base = folder.path().toStdString();
+    FakeHwmonTree tree(base / "root");
+    tree.build(Layout::appleSMC);
+    const auto outside = base / "outside";
+    FakeHwmonTree::set(base, "outside", "untouched", true);
+    const auto output = tree.root() / applesmc / "fan1_output";
+    std::filesystem::remove(output);
+    std::filesystem::create_symlink(outside, output);
+    Files expected = tree.snapshot();
+    expected[std::string(applesmc) + "fan1_manual"] = "1";
+
+    const ToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: writeSMCKey F0Tg failed (0xe00002e2)\n");
+    EXPECT_EQ(FakeHwmonTree::read(outside), "untouched");
+    EXPECT_EQ(tree.snapshot(), expected);
+}
+
+TEST(FanToolRoot, privilegedRunsReadOnlyTheKernelsTree)
+{
+    struct Row {
+        bool privileged;
+        const char *setting;
+        const char *root;
+    };
+    const Row rows[] = {
+        {false, "/tmp/fake", "/tmp/fake"},
+        {false, nullptr, "/"},
+        {false, "", "/"},
+        {true, "/tmp/fake", "/"},
+        {true, nullptr, "/"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.privileged ? "privileged " : "unprivileged ") + (row.setting ? row.setting : "(unset)"));
+        EXPECT_EQ(FanToolRoot::choose(row.privileged, row.setting), row.root);
+    }
+    // This test runs from the build folder, not the installed path, with its own IDs.
+    EXPECT_FALSE(FanToolRoot::runsPrivileged());
+}

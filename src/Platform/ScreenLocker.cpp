@@ -18,6 +18,7 @@ struct KnownLocker {
     Duration delay;
     bool compositor = false;
     const char *refusal = nullptr;
+    bool leavesScreenVisible = false;
 };
 
 const std::array knownLockers{
@@ -33,7 +34,7 @@ const std::array knownLockers{
     KnownLocker{"xscreensaver-auth", "xscreensaver", true, 1200ms},
     // Typed blind: no dialog to wake.
     KnownLocker{"slock", "slock", false, 0ms},
-    KnownLocker{"xtrlock", "xtrlock", false, 0ms},
+    KnownLocker{"xtrlock", "xtrlock", false, 0ms, false, nullptr, true},
     KnownLocker{"kscreenlocker_greet", "the KDE screen locker", true, 800ms},
     KnownLocker{"cinnamon-screensaver", "the Cinnamon screen saver", true, 800ms},
     KnownLocker{"mate-screensaver", "the MATE screen saver", true, 800ms},
@@ -66,7 +67,7 @@ std::optional<ScreenLocker> ScreenLockers::byProcessName(QStringView processName
             continue;
         return ScreenLocker{QString::fromLatin1(known.name),
                             known.refusal ? QString::fromUtf8(known.refusal) : QString(), known.wake, known.delay,
-                            known.compositor};
+                            known.compositor, known.leavesScreenVisible};
     }
     return std::nullopt;
 }

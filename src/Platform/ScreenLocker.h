@@ -20,6 +20,9 @@ struct ScreenLocker {
     // A locker drawn by the desktop's compositor itself (no window of its own to find): it counts
     // only while the session manager also reports the session locked.
     bool isCompositor = false;
+    // A locker that leaves the screen visible (xtrlock only grabs the input under a tiny window):
+    // its window counts when it is the top-most one, covering or not.
+    bool leavesScreenVisible = false;
 
     bool acceptsTyping() const { return refusal.isEmpty(); }
     bool operator==(const ScreenLocker &) const = default;

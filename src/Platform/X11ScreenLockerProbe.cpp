@@ -169,13 +169,23 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
         geometries[size_t(i)] = xcb_get_geometry(m_queries, children[i]);
     }
     std::vector<xcb_window_t> covering;
+    std::optional<xcb_window_t> topViewable;
     // The answers are all read, so that none is left queued.
     for (int i = 0; i < count; ++i) {
         const auto attribute = reply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
         const auto geometry = reply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
-        if (attribute && geometry && attribute->map_state == XCB_MAP_STATE_VIEWABLE
-            && coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
+        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        topViewable = children[i];
+        if (coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
             covering.push_back(children[i]);
+    }
+    // A locker that leaves the screen visible keeps only a small window on top.
+    if (topViewable) {
+        std::optional<ScreenLocker> locker =
+            ScreenLockers::byProcessName(ScreenLockers::processName(clientPid(*topViewable)));
+        if (locker && locker->leavesScreenVisible)
+            return locker;
     }
     // The stack runs from the bottom up. Brimlet's own windows are passed over; the first other
     // covering window decides, so a full-screen program above a locker is never taken for it.
@@ -184,7 +194,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
         if (pid == ::getpid())
             continue;
         std::optional<ScreenLocker> locker = ScreenLockers::byProcessName(ScreenLockers::processName(pid));
-        if (locker && locker->isCompositor)
+        if (locker && (locker->isCompositor || locker->leavesScreenVisible))
             return std::nullopt;
         return locker;
     }

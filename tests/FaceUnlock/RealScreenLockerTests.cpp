@@ -238,14 +238,14 @@ TEST_F(RealLockers, xscreensaversOwnLock)
     // xscreensaver refuses to lock for root and checks the password of its own user with the
     // system's PAM (its checker is set-uid, so the PAM wrapper cannot reach it): the script makes
     // a temporary account with the test password.
-    const QString user = qEnvironmentVariable("BRIMLET_XSCREENSAVER_USER");
+    const QString user = qEnvironmentVariable("BRIMLET_LOCKER_ACCOUNT");
     if (user.isEmpty()) {
         table() << Row{u"xscreensaver"_s, u"-"_s, u"-"_s, u"-"_s,
                        u"not run: a temporary account needs root"_s};
         return;
     }
     const QStringList asUser{u"--reuid="_s + user, u"--regid="_s + user, u"--clear-groups"_s, u"env"_s,
-                             u"HOME="_s + qEnvironmentVariable("BRIMLET_XSCREENSAVER_HOME")};
+                             u"HOME="_s + qEnvironmentVariable("BRIMLET_LOCKER_ACCOUNT_HOME")};
     QProcess daemon;
     daemon.start(u"setpriv"_s, asUser + QStringList{u"xscreensaver"_s, u"-no-splash"_s});
     ASSERT_TRUE(daemon.waitForStarted());
@@ -268,6 +268,27 @@ TEST_F(RealLockers, xscreensaversOwnLock)
         expectScreenFree();
     }
     stop(daemon);
+}
+
+TEST_F(RealLockers, xtrlockUnderATemporaryAccount)
+{
+    // xtrlock checks the account's own password from the shadow file and leaves the screen
+    // visible: only its input grab and a tiny window on top show it.
+    const QString user = qEnvironmentVariable("BRIMLET_LOCKER_ACCOUNT");
+    if (user.isEmpty()) {
+        table() << Row{u"xtrlock"_s, u"-"_s, u"-"_s, u"-"_s, u"not run: a temporary account needs root"_s};
+        return;
+    }
+    for (const bool right : {false, true}) {
+        Locker locker{u"xtrlock"_s, {}, {}};
+        locker.process.start(u"setpriv"_s, {u"--reuid="_s + user, u"--regid="_s + user, u"--clear-groups"_s,
+                                            u"xtrlock"_s});
+        ASSERT_TRUE(locker.process.waitForStarted());
+        locker.isGone = [&] { return processHasEnded(locker.process); };
+        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        stop(locker.process);
+        expectScreenFree();
+    }
 }
 
 // What the never-typed cases put in front: a program of its own (another process, as an ordinary

@@ -3,7 +3,8 @@
 # both the session and the system bus (the test's fake logind lives there), and PAM through
 # libpam-wrapper, so that i3lock and xsecurelock check a test password without touching the
 # machine's accounts. xscreensaver refuses root and checks passwords through a set-uid helper that
-# the wrapper cannot reach: as root, it runs under a temporary account this script makes and removes.
+# the wrapper cannot reach, and xtrlock reads the shadow file itself: as root, both run under a
+# temporary account with the test password that this script makes and removes.
 set -eu
 . "$(dirname "$0")/../support/test-session.sh"
 session_begin
@@ -21,22 +22,22 @@ for service in i3lock xsecurelock; do
     echo "$(id -un):$password:$service" >>"$session_scratch/passdb"
 done
 
-xscreensaver_user=""
+locker_account=""
 if [ "$(id -u)" -eq 0 ]; then
-    xscreensaver_user="brimlet-lock-$$"
-    mkdir -p "$session_scratch/xscreensaver-home"
-    useradd --no-create-home --home-dir "$session_scratch/xscreensaver-home" --shell /usr/sbin/nologin \
-        "$xscreensaver_user"
+    locker_account="brimlet-lock-$$"
+    mkdir -p "$session_scratch/locker-account-home"
+    useradd --no-create-home --home-dir "$session_scratch/locker-account-home" --shell /usr/sbin/nologin \
+        "$locker_account"
     # The account goes with the script, whatever ends it.
-    trap 'userdel "$xscreensaver_user" 2>/dev/null || true; session_cleanup' EXIT
-    echo "$xscreensaver_user:$password" | chpasswd
-    chown "$xscreensaver_user" "$session_scratch/xscreensaver-home"
+    trap 'userdel "$locker_account" 2>/dev/null || true; session_cleanup' EXIT
+    echo "$locker_account:$password" | chpasswd
+    chown "$locker_account" "$session_scratch/locker-account-home"
     chmod 755 "$session_scratch"
-    xhost "+si:localuser:$xscreensaver_user" >/dev/null
+    xhost "+si:localuser:$locker_account" >/dev/null
 fi
 
 export BRIMLET_REAL_LOCKERS=1 QT_QPA_PLATFORM=xcb
 export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_LOCKER_PASSWORD="$password"
 export BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
-export BRIMLET_XSCREENSAVER_USER="$xscreensaver_user" BRIMLET_XSCREENSAVER_HOME="$session_scratch/xscreensaver-home"
+export BRIMLET_LOCKER_ACCOUNT="$locker_account" BRIMLET_LOCKER_ACCOUNT_HOME="$session_scratch/locker-account-home"
 session_run_tests session_run_on_private_bus sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec "$@"' sh "$@"

@@ -1,4 +1,6 @@
 #include "DefaultsStore.h"
+#include "FileSizeLimit.h"
+#include "JsonConventions.h"
 
 #include <QDir>
 #include <QFile>
@@ -286,4 +288,66 @@ TEST(DefaultsStore, twoProcessesWritingAtOnceLoseNothing)
 
     const DefaultsStore reloaded(path);
     EXPECT_EQ(reloaded.keys().size(), 2 * writes);
+}
+
+TEST(DefaultsStore, aFullDiskKeepsTheFileAndReportsTheFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+    {
+        DefaultsStore store(path);
+        store.setString(QStringLiteral("notes"), QString(7000, u'n'));
+    }
+    const QByteArray before = readAll(path);
+    ASSERT_GT(before.size(), 7000);
+
+    DefaultsStore store(path);
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        store.setBool(QStringLiteral("fresh"), true);
+    }
+    EXPECT_FALSE(store.lastWriteError().isEmpty());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(DefaultsStore(path).string(QStringLiteral("notes")), QString(7000, u'n'));
+
+    // With room again, the next change writes the pending one too.
+    store.setBool(QStringLiteral("later"), true);
+    EXPECT_TRUE(store.lastWriteError().isEmpty());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    DefaultsStore reloaded(path);
+    EXPECT_EQ(reloaded.boolean(QStringLiteral("fresh")), true);
+    EXPECT_EQ(reloaded.string(QStringLiteral("notes")), QString(7000, u'n'));
+}
+
+TEST(DefaultsStore, aFileNestedTooDeeplyIsKeptAsideAsCorrupt)
+{
+    const auto nested = [](int levels) {
+        QByteArray value = R"({"type":"int","value":1})";
+        for (int i = 0; i < levels; ++i)
+            value = R"({"type":"array","value":[)" + value + "]}";
+        return R"({"format":1,"values":{"deep":)" + value + "}}";
+    };
+    const QByteArray hostile = R"({"format":1,"values":{"deep":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
+    struct Row { const char *tag; QByteArray file; bool loads; };
+    const Row rows[] = {
+        {"100000 bare levels", hostile, false},
+        // Each array is two levels (the tagged object and its array), plus three around them.
+        {"one level past the limit", nested(JsonConventions::maximumNestingDepth / 2 - 1), false},
+        {"within the limit", nested(JsonConventions::maximumNestingDepth / 2 - 2), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+        writeAll(path, row.file);
+        DefaultsStore store(path);
+        EXPECT_EQ(store.contains(QStringLiteral("deep")), row.loads);
+        EXPECT_EQ(store.corruptCopyPath().isEmpty(), row.loads);
+        if (!row.loads) {
+            EXPECT_EQ(readAll(store.corruptCopyPath()), row.file);
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
 }

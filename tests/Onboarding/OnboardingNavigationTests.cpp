@@ -2,6 +2,7 @@
 #include "OnboardingRig.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -328,10 +329,14 @@ TEST(OnboardingNavigation, decliningThePostUpdateNoticeQuitsWithoutAcknowledging
     EXPECT_TRUE(controller->isClosed());
     EXPECT_EQ(rig.presenter.dismissed.size(), 1);
     EXPECT_FALSE(rig.settings.hasAcknowledgedSecurityNotice());
-    rig.clock.advance(10s);
-    EXPECT_EQ(callbacks, 0);
     controller->declineSecurityNotice();
     EXPECT_EQ(rig.quitCount, 1);
+    // Once released the flow deletes its controller: only a guarded pointer may look at it.
+    const QPointer<OnboardingController> released(controller);
+    rig.clock.advance(10s);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_TRUE(flows.flows().isEmpty());
+    EXPECT_FALSE(released);
 
     // The first run has no such choice.
     OnboardingRig firstRun;

@@ -311,7 +311,8 @@ TEST(HttpClient, everyResolvedAddressIsCheckedAndTheCheckedOneIsUsed)
         HttpResponse::Error error;
     };
     const Row rows[] = {
-        {"a public name that resolves to loopback", QStringLiteral("cover.example"), {loopback}, HttpResponse::Error::insecureScheme},
+        {"a public name that resolves to 127.0.0.1", QStringLiteral("cover.example"), {QHostAddress(QStringLiteral("127.0.0.1"))},
+         HttpResponse::Error::insecureScheme},
         {"one private address among public ones", QStringLiteral("mixed.example"),
          {publicOne, QHostAddress(QStringLiteral("10.0.0.7"))}, HttpResponse::Error::insecureScheme},
         {"an IPv6 form of loopback", QStringLiteral("six.example"), {QHostAddress(QStringLiteral("::ffff:127.0.0.1"))},

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "OnboardingFlows.h"
 #include "OnboardingRig.h"
 
@@ -199,6 +200,27 @@ TEST(OnboardingNavigation, askingForARightOpensOurExplanationOfWhatToChange)
     QFile typing(folder + QStringLiteral("typing-permission.html"));
     ASSERT_TRUE(typing.open(QIODevice::ReadOnly));
     EXPECT_TRUE(typing.readAll().contains("X11"));
+}
+
+TEST(OnboardingNavigation, aHelpPageThatCannotBeWrittenWholeIsNeitherKeptShortNorOpened)
+{
+    OnboardingRig rig;
+    const QString folder = rig.directory.path() + QStringLiteral("/help/");
+    ASSERT_TRUE(rig.help.open(PermissionPane::camera));
+    QFile page(folder + PermissionHelp::fileName(PermissionPane::camera));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray written = page.readAll();
+    page.close();
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        EXPECT_FALSE(rig.help.open(PermissionPane::camera));
+        EXPECT_FALSE(rig.help.open(PermissionPane::accessibility));
+    }
+    EXPECT_EQ(rig.urls.opened().size(), 1) << "only the page that was written whole";
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), written);
+    EXPECT_FALSE(QFile::exists(folder + PermissionHelp::fileName(PermissionPane::accessibility)));
 }
 
 TEST(OnboardingNavigation, anUndecidedCameraIsAskedForAndTheAnswerRead)

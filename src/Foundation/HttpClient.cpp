@@ -142,6 +142,9 @@ struct NetworkHttpClient::Transfer {
     QList<QPair<QByteArray, QByteArray>> headers;
     bool ephemeral = false;
     int redirects = 0;
+    // Checked addresses of the current host not tried yet: the next one is tried when a
+    // connection cannot be made at all (an IPv6 address on a machine without an IPv6 route).
+    QList<QHostAddress> untried;
 
     void finish()
     {
@@ -253,7 +256,8 @@ void NetworkHttpClient::resolveAndFetch(const std::shared_ptr<Transfer> &transfe
                 return;
             }
         }
-        fetch(transfer, url, addresses.first());
+        transfer->untried = addresses;
+        fetch(transfer, url, transfer->untried.takeFirst());
     };
     const QHostAddress literal(url.host());
     if (!literal.isNull()) {
@@ -355,6 +359,13 @@ void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const Q
                 response.statusCode = 0;
                 resolveAndFetch(transfer, next);
             }
+            return;
+        }
+        if (pinned && response.statusCode == 0 && reply->error() != QNetworkReply::NoError && response.body.isEmpty()
+            && !transfer->untried.isEmpty()) {
+            reply->deleteLater();
+            transfer->reply = nullptr;
+            fetch(transfer, url, transfer->untried.takeFirst());
             return;
         }
         if (response.body.size() > transfer->maximumBytes) {

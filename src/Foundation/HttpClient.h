@@ -27,8 +27,9 @@ struct HttpRequest {
     // Further limits on the address, checked for the request and for every redirect target.
     std::function<bool(const QUrl &)> allowUrl;
     // Limits on where the host's name leads. When set, the client resolves the name itself, every
-    // address it resolves to must pass, and it connects to the first of them without looking the
-    // name up again (a second answer could differ); the same for every redirect target.
+    // address it resolves to must pass, and it connects to those addresses in turn (the next only
+    // when no connection could be made) without looking the name up again (a second answer could
+    // differ); the same for every redirect target.
     std::function<bool(const QHostAddress &)> allowAddress;
     // Neither sends nor keeps cookies, and bypasses the cache.
     bool ephemeral = false;

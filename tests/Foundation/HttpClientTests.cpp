@@ -348,6 +348,29 @@ TEST(HttpClient, everyResolvedAddressIsCheckedAndTheCheckedOneIsUsed)
     EXPECT_EQ(h.server.hosts(), QList<QByteArray>{"localhost:" + QByteArray::number(h.server.port())});
 }
 
+TEST(HttpClient, aCheckedAddressThatCannotBeReachedGivesWayToTheNextCheckedOne)
+{
+    // Nothing listens on 127.0.0.3: the connection is refused, and the next address is tried.
+    CheckedHarness h;
+    h.server.route(QStringLiteral("/art.png"), {200, "png", "image/png"});
+    h.names.insert(QStringLiteral("localhost"),
+                   {QHostAddress(QStringLiteral("127.0.0.3")), QHostAddress(QStringLiteral("127.0.0.2"))});
+    const auto response = h.get(h.url(QStringLiteral("localhost"), QStringLiteral("/art.png")),
+                                [](const QHostAddress &address) { return address.isLoopback(); });
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->ok()) << response->errorText.toStdString();
+    EXPECT_EQ(response->body, QByteArray("png"));
+    EXPECT_EQ(h.lookups.size(), 1);
+
+    // When none can be reached, the failure is the network's.
+    CheckedHarness unreachable;
+    unreachable.names.insert(QStringLiteral("localhost"), {QHostAddress(QStringLiteral("127.0.0.3"))});
+    const auto refused = unreachable.get(unreachable.url(QStringLiteral("localhost"), QStringLiteral("/art.png")),
+                                         [](const QHostAddress &address) { return address.isLoopback(); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->error, HttpResponse::Error::network);
+}
+
 TEST(HttpClient, eachRedirectOfACheckedRequestIsLookedUpAndChecked)
 {
     const QHostAddress loopback(QStringLiteral("127.0.0.2"));

@@ -1,9 +1,10 @@
 #include "LaunchAtLogin.h"
 
+#include "SafeFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -119,7 +120,7 @@ void LaunchAtLogin::setEnabled(bool enabled)
                                             "Icon=app.fenwold.brimlet\n"
                                             "X-GNOME-Autostart-enabled=true\n")
                                  .arg(execValue(m_programPath));
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents.toUtf8()) < 0 || !file.commit())
-        throw LaunchAtLoginError(turnOnFailure(QStringLiteral("%1: %2").arg(filePath(), file.errorString())));
+    QString error;
+    if (!SafeFileWriter::write(filePath(), contents.toUtf8(), &error))
+        throw LaunchAtLoginError(turnOnFailure(QStringLiteral("%1: %2").arg(filePath(), error)));
 }

@@ -4,6 +4,7 @@
 #include "BrimletSettings.h"
 #include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
+#include "ProcessPrivacy.h"
 #include "QtMoviePlayer.h"
 
 #include <QApplication>
@@ -49,6 +50,10 @@ void quitOnTerminationSignals(QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Before any secret is read: the session key, the password and the face profile stay out of
+    // core files and other processes.
+    if (!ProcessPrivacy::forbidCoreDumps())
+        std::fprintf(stderr, "brimlet: core dumps could not be switched off\n");
     // Without a display Qt would abort; say so in one line instead.
     if (!PlatformInfo::hasDisplay()) {
         std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");

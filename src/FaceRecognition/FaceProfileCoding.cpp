@@ -149,14 +149,16 @@ FaceIdentity decodeIdentity(const Json &object)
 
 } // namespace
 
-SecureResult<QByteArray> encode(const QList<FaceIdentity> &identities)
+SecureResult<SecretBuffer> encode(const QList<FaceIdentity> &identities)
 {
     try {
         Json array = Json::array();
         for (const auto &identity : identities)
             array.push_back(encodeIdentity(identity));
-        const std::string text = array.dump();
-        return QByteArray(text.data(), qsizetype(text.size()));
+        std::string text = array.dump();
+        SecretBuffer plaintext(text.data(), text.size());
+        SecretBuffer::cleanse(text.data(), text.size());
+        return plaintext;
     } catch (const NotFinite &) {
         return PlatformError{QStringLiteral("The face profile couldn't be written because a value is not a finite number.")};
     }

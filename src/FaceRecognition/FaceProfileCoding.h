@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FaceIdentity.h"
+#include "SecretBuffer.h"
 #include "SecureResult.h"
 
 #include <QByteArray>
@@ -13,8 +14,8 @@
 // round-trip form. Absent optional sample members are left out.
 namespace FaceProfileCoding {
 
-// Fails when a number is not finite.
-SecureResult<QByteArray> encode(const QList<FaceIdentity> &identities);
+// Fails when a number is not finite. The text is secret (face embeddings): it is zeroed when freed.
+SecureResult<SecretBuffer> encode(const QList<FaceIdentity> &identities);
 // Fails when a required member is missing or of the wrong type; unknown members are ignored.
 SecureResult<QList<FaceIdentity>> decode(std::string_view json);
 

@@ -1,12 +1,12 @@
 #include "SecureFaceStore.h"
 
 #include "FaceProfileCoding.h"
+#include "SafeFileWriter.h"
 #include "SecureCredentialManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 SecureFaceStore::SecureFaceStore(const QString &applicationSupportDirectory)
@@ -56,22 +56,18 @@ SecureResult<> SecureFaceStore::save(const QList<FaceIdentity> &identities, Secu
 {
     if (!credentials.isSessionUnlocked())
         return SecureFaceStoreError::sessionLocked;
-    const auto json = FaceProfileCoding::encode(identities);
+    auto json = FaceProfileCoding::encode(identities);
     if (!json)
         return json.error();
-    const auto box = credentials.encrypt(QByteArrayView(json.value()));
+    // The plaintext is a SecretBuffer: zeroed as soon as it is sealed, as the password is.
+    const auto box = credentials.encrypt(json.value());
+    json.value().clear();
     if (!box)
         return box.error();
 
-    QSaveFile file(m_fileURL);
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(box.value()) != box.value().size()
-        || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!SafeFileWriter::write(m_fileURL, box.value(), &reason, SafeFileWriter::Access::ownerOnly))
         return PlatformError{QStringLiteral("Couldn't save the face profile: ") + reason};
-    }
     return {};
 }
 

@@ -1,13 +1,14 @@
 #include "DefaultsStore.h"
 
+#include "JsonConventions.h"
 #include "Log.h"
+#include "SafeFileWriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -271,6 +272,9 @@ DefaultsStore::ReadResult DefaultsStore::readFile(json *values, QString *error) 
     }
     file.close();
 
+    // A file nested too deeply is corrupt like one that does not parse: kept aside, never loaded.
+    if (JsonConventions::isNestedDeeperThan(bytes))
+        return ReadResult::unparsable;
     json document = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("values") || !document["values"].is_object())
         return ReadResult::unparsable;
@@ -378,16 +382,10 @@ void DefaultsStore::save()
         const json document = {{"format", fileFormatVersion}, {"values", values}};
         const std::string text = document.dump(2);
 
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            m_lastWriteError = file.errorString();
-            qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
-            return;
-        }
-        ::fchmod(file.handle(), 0600);
-        file.write(text.data(), qint64(text.size()));
-        if (!file.commit()) {
-            m_lastWriteError = file.errorString();
+        if (!SafeFileWriter::write(m_filePath, QByteArrayView(text.data(), qsizetype(text.size())), &error,
+                                   SafeFileWriter::Access::ownerOnly)) {
+            // The file on disk is unchanged; the changes stay pending for the next write.
+            m_lastWriteError = error.isEmpty() ? QStringLiteral("the defaults file could not be written") : error;
             qCWarning(lcFoundation) << "Defaults not saved:" << m_lastWriteError;
             return;
         }

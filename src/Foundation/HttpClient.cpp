@@ -3,6 +3,7 @@
 #include "Scheduler.h"
 
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,6 +11,85 @@
 #include <QUrlQuery>
 
 #include <memory>
+
+namespace {
+
+// Redirects followed for a request whose addresses are checked (each one is looked up and checked).
+constexpr int maximumCheckedRedirects = 10;
+
+bool isPublicIPv4(quint32 address)
+{
+    struct Block {
+        quint32 base;
+        int bits;
+    };
+    static constexpr Block notPublic[] = {
+        {0x00000000, 8},   // this network
+        {0x0A000000, 8},   // private
+        {0x64400000, 10},  // shared address space (carrier-grade NAT)
+        {0x7F000000, 8},   // loopback
+        {0xA9FE0000, 16},  // link-local
+        {0xAC100000, 12},  // private
+        {0xC0000000, 24},  // protocol assignments
+        {0xC0000200, 24},  // documentation
+        {0xC0586300, 24},  // 6to4 relay anycast
+        {0xC0A80000, 16},  // private
+        {0xC6120000, 15},  // benchmarking
+        {0xC6336400, 24},  // documentation
+        {0xCB007100, 24},  // documentation
+        {0xE0000000, 4},   // multicast
+        {0xF0000000, 4},   // reserved, limited broadcast
+    };
+    for (const Block &block : notPublic) {
+        const quint32 mask = ~quint32(0) << (32 - block.bits);
+        if ((address & mask) == block.base)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HttpClient::isPublicAddress(const QHostAddress &address)
+{
+    if (address.protocol() == QAbstractSocket::IPv4Protocol)
+        return isPublicIPv4(address.toIPv4Address());
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    const Q_IPV6ADDR a = address.toIPv6Address();
+    const auto ipv4At = [&a](int offset) {
+        return quint32(a[offset]) << 24 | quint32(a[offset + 1]) << 16 | quint32(a[offset + 2]) << 8 | quint32(a[offset + 3]);
+    };
+    const auto zeroes = [&a](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            if (a[i] != 0)
+                return false;
+        }
+        return true;
+    };
+    // IPv4-mapped ::ffff:0:0/96: the IPv4 address is where the connection goes.
+    if (zeroes(0, 10) && a[10] == 0xff && a[11] == 0xff)
+        return isPublicIPv4(ipv4At(12));
+    // NAT64 64:ff9b::/96: the translator connects to the embedded IPv4 address.
+    if (a[0] == 0x00 && a[1] == 0x64 && a[2] == 0xff && a[3] == 0x9b && zeroes(4, 12))
+        return isPublicIPv4(ipv4At(12));
+    // Global unicast is 2000::/3; everything else (::/96 IPv4-compatible, ::1, unique local,
+    // link-local, site-local, multicast, local-use NAT64, discard) is not the public internet.
+    if ((a[0] & 0xe0) != 0x20)
+        return false;
+    // 6to4 2002::/16: the relay forwards to the IPv4 address in bits 16-47.
+    if (a[0] == 0x20 && a[1] == 0x02)
+        return isPublicIPv4(ipv4At(2));
+    // 2001::/23 protocol assignments: Teredo (2001::/32, reaches any IPv4 host), benchmarking, ORCHID.
+    if (a[0] == 0x20 && a[1] == 0x01 && a[2] <= 0x01)
+        return false;
+    // Documentation: 2001:db8::/32 and 3fff::/20.
+    if (a[0] == 0x20 && a[1] == 0x01 && a[2] == 0x0d && a[3] == 0xb8)
+        return false;
+    if (a[0] == 0x3f && a[1] == 0xff && (a[2] & 0xf0) == 0)
+        return false;
+    return true;
+}
 
 bool HttpClient::isLoopbackHost(const QString &host)
 {
@@ -49,9 +129,66 @@ QUrl HttpClient::composedUrl(const HttpRequest &request, HttpResponse::Error *er
     return url;
 }
 
+struct NetworkHttpClient::Transfer {
+    HttpResponse response;
+    ScheduledTask limit;
+    bool done = false;
+    QPointer<QNetworkReply> reply;
+    QPointer<QObject> guard;
+    Completion completion;
+    qint64 maximumBytes = 0;
+    std::function<bool(const QUrl &)> allowUrl;
+    std::function<bool(const QHostAddress &)> allowAddress;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool ephemeral = false;
+    int redirects = 0;
+    // Checked addresses of the current host not tried yet: the next one is tried when a
+    // connection cannot be made at all (an IPv6 address on a machine without an IPv6 route).
+    QList<QHostAddress> untried;
+
+    void finish()
+    {
+        if (done)
+            return;
+        done = true;
+        limit.cancel();
+        if (reply)
+            reply->deleteLater();
+        if (guard && completion)
+            completion(response);
+    }
+
+    // Every refusal ends the same way: the caller hears it first, then the transfer is dropped, so
+    // the reply's own finished signal can no longer rewrite the reason.
+    void fail(HttpResponse::Error error, const QString &text)
+    {
+        if (done)
+            return;
+        response.error = error;
+        response.errorText = text;
+        response.body.clear();
+        const QPointer<QNetworkReply> current = reply;
+        finish();
+        if (current)
+            current->abort();
+    }
+};
+
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, QObject *parent)
+    : NetworkHttpClient(scheduler,
+                        [](const QString &host, QObject *context, LookupAnswer answer) {
+                            QHostInfo::lookupHost(host, context, [answer](const QHostInfo &info) {
+                                answer(info.addresses(), info.error() == QHostInfo::NoError ? QString() : info.errorString());
+                            });
+                        },
+                        parent)
+{
+}
+
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, HostLookup lookup, QObject *parent)
     : HttpClient(parent)
     , m_scheduler(scheduler)
+    , m_lookup(std::move(lookup))
     , m_network(new QNetworkAccessManager(this))
 {
 }
@@ -83,94 +220,165 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
         return;
     }
 
-    QNetworkRequest networkRequest(url);
-    // Each redirect target passes the same scheme rule as the request itself.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    for (const auto &header : request.headers)
+    auto transfer = std::make_shared<Transfer>();
+    transfer->guard = guard;
+    transfer->completion = std::move(completion);
+    transfer->maximumBytes = request.maximumBytes;
+    transfer->allowUrl = request.allowUrl;
+    transfer->allowAddress = request.allowAddress;
+    transfer->headers = request.headers;
+    transfer->ephemeral = request.ephemeral;
+    // One limit for the whole request: look-ups, redirects and bodies.
+    transfer->limit = m_scheduler.after(request.timeLimit, [transfer] {
+        transfer->fail(HttpResponse::Error::timedOut, QStringLiteral("timed out"));
+    });
+    if (transfer->allowAddress)
+        resolveAndFetch(transfer, url);
+    else
+        fetch(transfer, url, std::nullopt);
+}
+
+void NetworkHttpClient::resolveAndFetch(const std::shared_ptr<Transfer> &transfer, const QUrl &url)
+{
+    auto judge = [this, transfer, url](const QList<QHostAddress> &addresses, const QString &error) {
+        if (transfer->done)
+            return;
+        if (addresses.isEmpty()) {
+            transfer->fail(HttpResponse::Error::network,
+                           error.isEmpty() ? QStringLiteral("the host name has no address") : error);
+            return;
+        }
+        // All of them: the connection could go to any one a resolver answers.
+        for (const QHostAddress &address : addresses) {
+            if (!transfer->allowAddress(address)) {
+                transfer->fail(HttpResponse::Error::insecureScheme,
+                               QStringLiteral("the host resolves to an address that is not allowed"));
+                return;
+            }
+        }
+        transfer->untried = addresses;
+        fetch(transfer, url, transfer->untried.takeFirst());
+    };
+    const QHostAddress literal(url.host());
+    if (!literal.isNull()) {
+        // Answered later, as a look-up would be: get() never calls back inside itself.
+        QMetaObject::invokeMethod(this, [judge, literal] { judge({literal}, {}); }, Qt::QueuedConnection);
+        return;
+    }
+    m_lookup(url.host(), this, judge);
+}
+
+void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const QUrl &url,
+                              const std::optional<QHostAddress> &pinned)
+{
+    QUrl target = url;
+    QNetworkRequest networkRequest;
+    if (pinned) {
+        QHostAddress address = *pinned;
+        address.setScopeId({});
+        target.setHost(address.toString());
+        // The name stays the server's name for TLS (SNI and the certificate check) and HTTP.
+        networkRequest.setPeerVerifyName(url.host());
+        // HTTP/2 names the server by the address in the URL, not by the Host header.
+        networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        // Redirects are followed here, each through its own look-up and check.
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    } else {
+        // Each redirect target passes the same scheme rule as the request itself.
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    networkRequest.setUrl(target);
+    for (const auto &header : std::as_const(transfer->headers))
         networkRequest.setRawHeader(header.first, header.second);
-    if (request.ephemeral) {
+    if (pinned) {
+        QString host = url.host(QUrl::FullyEncoded);
+        if (host.contains(u':'))
+            host = u'[' + host + u']';
+        if (url.port() != -1)
+            host += u':' + QString::number(url.port());
+        networkRequest.setRawHeader("Host", host.toLatin1());
+    }
+    if (transfer->ephemeral) {
         networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     }
 
-    struct Pending {
-        HttpResponse response;
-        ScheduledTask limit;
-        bool done = false;
-    };
-    auto pending = std::make_shared<Pending>();
     QNetworkReply *reply = m_network->get(networkRequest);
-    const qint64 maximumBytes = request.maximumBytes;
-    const auto allowUrl = request.allowUrl;
+    transfer->reply = reply;
 
-    auto finish = [pending, reply, guard, completion] {
-        if (pending->done)
-            return;
-        pending->done = true;
-        pending->limit.cancel();
-        reply->deleteLater();
-        if (guard && completion)
-            completion(pending->response);
-    };
-
-    // Every refusal ends the same way: the caller hears it first, then the transfer is dropped, so
-    // the reply's own finished signal can no longer rewrite the reason.
-    auto fail = [pending, reply, finish](HttpResponse::Error error, const QString &text) {
-        pending->response.error = error;
-        pending->response.errorText = text;
-        pending->response.body.clear();
-        finish();
-        reply->abort();
-    };
-
-    connect(reply, &QNetworkReply::redirected, reply, [pending, reply, fail, allowUrl](const QUrl &target) {
-        if (pending->done)
-            return;
-        const QUrl resolved = reply->url().resolved(target);
-        if (isAllowedUrl(resolved) && (!allowUrl || allowUrl(resolved))) {
-            Q_EMIT reply->redirectAllowed();
-            return;
-        }
-        fail(HttpResponse::Error::insecureScheme, QStringLiteral("redirected to an address that is not allowed"));
-    });
+    if (!pinned) {
+        connect(reply, &QNetworkReply::redirected, reply, [transfer, reply](const QUrl &redirect) {
+            if (transfer->done)
+                return;
+            const QUrl resolved = reply->url().resolved(redirect);
+            if (isAllowedUrl(resolved) && (!transfer->allowUrl || transfer->allowUrl(resolved))) {
+                Q_EMIT reply->redirectAllowed();
+                return;
+            }
+            transfer->fail(HttpResponse::Error::insecureScheme, QStringLiteral("redirected to an address that is not allowed"));
+        });
+    }
     // A body declared larger than allowed is refused before it is read.
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply, maximumBytes, fail] {
-        if (pending->done)
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [transfer, reply] {
+        if (transfer->done)
             return;
         bool known = false;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && declared > maximumBytes)
-            fail(HttpResponse::Error::tooLarge, QStringLiteral("response too large"));
+        if (known && declared > transfer->maximumBytes)
+            transfer->fail(HttpResponse::Error::tooLarge, QStringLiteral("response too large"));
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [pending, reply, maximumBytes, fail] {
-        if (pending->done)
+    connect(reply, &QNetworkReply::readyRead, reply, [transfer, reply] {
+        if (transfer->done)
             return;
-        pending->response.body += reply->readAll();
-        if (pending->response.body.size() > maximumBytes)
-            fail(HttpResponse::Error::tooLarge, QStringLiteral("response too large"));
+        transfer->response.body += reply->readAll();
+        if (transfer->response.body.size() > transfer->maximumBytes)
+            transfer->fail(HttpResponse::Error::tooLarge, QStringLiteral("response too large"));
     });
-    connect(reply, &QNetworkReply::finished, reply, [pending, reply, maximumBytes, finish] {
-        if (pending->done)
+    connect(reply, &QNetworkReply::finished, reply, [this, transfer, reply, url, pinned] {
+        if (transfer->done)
             return;
-        pending->response.body += reply->readAll();
-        pending->response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (pending->response.body.size() > maximumBytes) {
-            pending->response.error = HttpResponse::Error::tooLarge;
-            pending->response.errorText = QStringLiteral("response too large");
-            pending->response.body.clear();
-        } else if (reply->error() != QNetworkReply::NoError && pending->response.statusCode == 0) {
-            pending->response.error = HttpResponse::Error::network;
-            pending->response.errorText = reply->errorString();
-        } else if (pending->response.statusCode < 200 || pending->response.statusCode >= 300) {
-            pending->response.error = HttpResponse::Error::httpStatus;
-            pending->response.errorText = QStringLiteral("HTTP status %1").arg(pending->response.statusCode);
+        HttpResponse &response = transfer->response;
+        response.body += reply->readAll();
+        response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray location = reply->rawHeader("Location");
+        const bool redirects = response.statusCode == 301 || response.statusCode == 302 || response.statusCode == 303
+            || response.statusCode == 307 || response.statusCode == 308;
+        if (pinned && redirects && !location.isEmpty()) {
+            const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            if (++transfer->redirects > maximumCheckedRedirects) {
+                transfer->fail(HttpResponse::Error::network, QStringLiteral("too many redirects"));
+            } else if (!next.isValid() || !isAllowedUrl(next) || (transfer->allowUrl && !transfer->allowUrl(next))) {
+                transfer->fail(HttpResponse::Error::insecureScheme, QStringLiteral("redirected to an address that is not allowed"));
+            } else {
+                reply->deleteLater();
+                transfer->reply = nullptr;
+                response.body.clear();
+                response.statusCode = 0;
+                resolveAndFetch(transfer, next);
+            }
+            return;
         }
-        finish();
-    });
-
-    pending->limit = m_scheduler.after(request.timeLimit, [fail] {
-        fail(HttpResponse::Error::timedOut, QStringLiteral("timed out"));
+        if (pinned && response.statusCode == 0 && reply->error() != QNetworkReply::NoError && response.body.isEmpty()
+            && !transfer->untried.isEmpty()) {
+            reply->deleteLater();
+            transfer->reply = nullptr;
+            fetch(transfer, url, transfer->untried.takeFirst());
+            return;
+        }
+        if (response.body.size() > transfer->maximumBytes) {
+            response.error = HttpResponse::Error::tooLarge;
+            response.errorText = QStringLiteral("response too large");
+            response.body.clear();
+        } else if (reply->error() != QNetworkReply::NoError && response.statusCode == 0) {
+            response.error = HttpResponse::Error::network;
+            response.errorText = reply->errorString();
+        } else if (response.statusCode < 200 || response.statusCode >= 300) {
+            response.error = HttpResponse::Error::httpStatus;
+            response.errorText = QStringLiteral("HTTP status %1").arg(response.statusCode);
+        }
+        transfer->finish();
     });
 }

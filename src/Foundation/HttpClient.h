@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class Scheduler;
@@ -23,6 +26,11 @@ struct HttpRequest {
     qint64 maximumBytes = 4 * 1024 * 1024;
     // Further limits on the address, checked for the request and for every redirect target.
     std::function<bool(const QUrl &)> allowUrl;
+    // Limits on where the host's name leads. When set, the client resolves the name itself, every
+    // address it resolves to must pass, and it connects to those addresses in turn (the next only
+    // when no connection could be made) without looking the name up again (a second answer could
+    // differ); the same for every redirect target.
+    std::function<bool(const QHostAddress &)> allowAddress;
     // Neither sends nor keeps cookies, and bypasses the cache.
     bool ephemeral = false;
 };
@@ -52,17 +60,32 @@ public:
     static bool isLoopbackHost(const QString &host);
     // HTTPS anywhere, plain HTTP only to a loopback host: for the request and every redirect.
     static bool isAllowedUrl(const QUrl &url);
+    // An address of the public internet: no loopback, private, shared (CGNAT), link-local,
+    // multicast, reserved or documentation range, and IPv6 forms that carry an IPv4 address
+    // (mapped, NAT64, 6to4) only when that address is public. Teredo and other tunnels are refused.
+    static bool isPublicAddress(const QHostAddress &address);
 };
 
 class NetworkHttpClient final : public HttpClient {
     Q_OBJECT
 public:
+    // Answers the addresses of a host name, or an error text; on this thread, possibly later.
+    using LookupAnswer = std::function<void(const QList<QHostAddress> &addresses, const QString &error)>;
+    using HostLookup = std::function<void(const QString &host, QObject *context, LookupAnswer answer)>;
+
+    // Over the system's resolver.
     explicit NetworkHttpClient(Scheduler &scheduler, QObject *parent = nullptr);
+    NetworkHttpClient(Scheduler &scheduler, HostLookup lookup, QObject *parent = nullptr);
     static NetworkHttpClient &shared();
 
     void get(const HttpRequest &request, QObject *context, Completion completion) override;
 
 private:
+    struct Transfer;
+    void resolveAndFetch(const std::shared_ptr<Transfer> &transfer, const QUrl &url);
+    void fetch(const std::shared_ptr<Transfer> &transfer, const QUrl &url, const std::optional<QHostAddress> &pinned);
+
     Scheduler &m_scheduler;
+    HostLookup m_lookup;
     QNetworkAccessManager *m_network;
 };

@@ -40,13 +40,38 @@ QString fromStdString(const std::string &text)
     return QString::fromStdString(text);
 }
 
+bool isNestedDeeperThan(QByteArrayView bytes, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 ListRead readList(DefaultsStore &defaults, const QString &key)
 {
     ListRead result;
     if (!defaults.contains(key))
         return result;
     const auto bytes = defaults.data(key);
-    if (bytes) {
+    if (bytes && !isNestedDeeperThan(*bytes)) {
         nlohmann::json parsed = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
         if (!parsed.is_discarded() && parsed.is_array()) {
             result.array = std::move(parsed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -20,6 +21,13 @@ QDateTime dateFromReferenceSeconds(double seconds);
 
 QString uuidText(const QUuid &uuid);
 std::optional<QUuid> parseUuid(const QString &text);
+
+// Documents nested deeper than this are refused before parsing: copying, writing and decoding
+// the parsed value recurse once per level, and a deep enough file exhausts the stack.
+inline constexpr int maximumNestingDepth = 512;
+// Whether arrays and objects in `bytes` open more than `limit` levels deep (brackets inside
+// strings do not count). Unbalanced or invalid text is left to the parser.
+bool isNestedDeeperThan(QByteArrayView bytes, int limit = maximumNestingDepth);
 
 std::string toStdString(const QString &text);
 QString fromStdString(const std::string &text);

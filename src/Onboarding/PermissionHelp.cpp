@@ -1,10 +1,10 @@
 #include "PermissionHelp.h"
 
+#include "SafeFileWriter.h"
 #include "UrlOpener.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -44,8 +44,7 @@ bool PermissionHelp::open(PermissionPane pane)
     if (!QDir().mkpath(m_folder))
         return false;
     const QString path = QDir(m_folder).filePath(fileName(pane));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit())
+    if (!SafeFileWriter::write(path, page, nullptr))
         return false;
     return m_opener.openUrl(QUrl::fromLocalFile(path));
 }

@@ -34,6 +34,16 @@ ICalTimezone *localZone()
     return zone;
 }
 
+// Zones named in a text resolve to the library's built-in zones (they live as long as it does).
+ICalTimezone *builtInZone(const gchar *tzid, gpointer, GCancellable *, GError **)
+{
+    if (!tzid)
+        return nullptr;
+    if (ICalTimezone *zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid))
+        return zone;
+    return i_cal_timezone_get_builtin_timezone(tzid);
+}
+
 QDateTime toDateTime(ICalTime *time)
 {
     if (i_cal_time_is_date(time))
@@ -170,6 +180,38 @@ QList<CalendarEventRecord> EdsCalendarSource::events(const QDateTime &from, cons
     for (const Calendar &calendar : std::as_const(m_backend->calendars))
         e_cal_client_generate_instances_sync(calendar.client, time_t(from.toSecsSinceEpoch()),
                                              time_t(to.toSecsSinceEpoch()), nullptr, collectInstance, &records);
+    return records;
+}
+
+QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray &text, const QDateTime &from,
+                                                                 const QDateTime &to)
+{
+    QList<CalendarEventRecord> records;
+    // The parser reads up to the first NUL; a QByteArray always ends in one.
+    ICalComponent *calendar = i_cal_component_new_from_string(text.constData());
+    if (!calendar)
+        return records;
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
+    ICalTime *start = i_cal_time_new_from_timet_with_zone(time_t(from.toSecsSinceEpoch()), FALSE, utc);
+    ICalTime *end = i_cal_time_new_from_timet_with_zone(time_t(to.toSecsSinceEpoch()), FALSE, utc);
+    auto expand = [&](ICalComponent *event) {
+        GError *error = nullptr;
+        e_cal_recur_generate_instances_sync(event, start, end, collectInstance, &records, builtInZone, nullptr,
+                                            localZone(), nullptr, &error);
+        g_clear_error(&error);
+    };
+    if (i_cal_component_isa(calendar) == I_CAL_VEVENT_COMPONENT) {
+        expand(calendar);
+    } else {
+        for (ICalComponent *event = i_cal_component_get_first_component(calendar, I_CAL_VEVENT_COMPONENT); event;
+             event = i_cal_component_get_next_component(calendar, I_CAL_VEVENT_COMPONENT)) {
+            expand(event);
+            g_object_unref(event);
+        }
+    }
+    g_object_unref(start);
+    g_object_unref(end);
+    g_object_unref(calendar);
     return records;
 }
 

@@ -22,6 +22,11 @@ public:
     // Called from the views' GLib callbacks.
     void notifyChanged();
 
+    // The events of an iCalendar text (a VCALENDAR or one VEVENT) between from and to, read as the
+    // calendars' events are read, repeating events expanded: a seam for checking that reading on
+    // any text a calendar may hold.
+    static QList<CalendarEventRecord> eventsInICalendar(const QByteArray &text, const QDateTime &from, const QDateTime &to);
+
 private:
     struct Backend;
     bool connectAll(QString *error);

@@ -81,9 +81,14 @@ std::optional<MprisNowPlayingSource::Player> MprisNowPlayingSource::readPlayer(c
     const auto player = getAll(playerInterface);
     if (!player)
         return std::nullopt;
-    const QVariantMap root = getAll(rootInterface).value_or(QVariantMap());
-    const QVariantMap metadata = asMap(player->value(u"Metadata"_s));
+    return playerFromProperties(busName, *player, getAll(rootInterface).value_or(QVariantMap()));
+}
 
+MprisNowPlayingSource::Player MprisNowPlayingSource::playerFromProperties(const QString &busName,
+                                                                          const QVariantMap &player,
+                                                                          const QVariantMap &root)
+{
+    const QVariantMap metadata = asMap(player.value(u"Metadata"_s));
     Player reading;
     reading.busName = busName;
     reading.title = metadata.value(u"xesam:title"_s).toString();
@@ -92,13 +97,13 @@ std::optional<MprisNowPlayingSource::Player> MprisNowPlayingSource::readPlayer(c
     reading.source = root.value(u"Identity"_s).toString();
     const QString desktopEntry = root.value(u"DesktopEntry"_s).toString();
     reading.identity = desktopEntry.isEmpty() ? busName : desktopEntry;
-    reading.playing = player->value(u"PlaybackStatus"_s).toString() == u"Playing"_s;
-    const bool canControl = player->value(u"CanControl"_s, true).toBool();
-    reading.canGoNext = canControl && player->value(u"CanGoNext"_s).toBool();
-    reading.canGoPrevious = canControl && player->value(u"CanGoPrevious"_s).toBool();
+    reading.playing = player.value(u"PlaybackStatus"_s).toString() == u"Playing"_s;
+    const bool canControl = player.value(u"CanControl"_s, true).toBool();
+    reading.canGoNext = canControl && player.value(u"CanGoNext"_s).toBool();
+    reading.canGoPrevious = canControl && player.value(u"CanGoPrevious"_s).toBool();
     // Lengths and positions are microseconds.
     reading.duration = std::max(0.0, double(metadata.value(u"mpris:length"_s).toLongLong()) / 1e6);
-    reading.elapsed = std::max(0.0, double(player->value(u"Position"_s).toLongLong()) / 1e6);
+    reading.elapsed = std::max(0.0, double(player.value(u"Position"_s).toLongLong()) / 1e6);
     return reading;
 }
 
@@ -163,33 +168,37 @@ std::optional<QByteArray> MprisNowPlayingSource::query(const QString &knownKey)
     const auto player = currentPlayer(*players);
     if (!player || player->title.isEmpty())
         return QByteArray(R"({"available":false})");
+    return reading(*player, knownKey);
+}
 
+QByteArray MprisNowPlayingSource::reading(const Player &player, const QString &knownKey)
+{
     // The key is made of the uncut texts.
-    const QString key = QStringList{player->title, player->artist, player->identity}.join(u'|');
+    const QString key = QStringList{player.title, player.artist, player.identity}.join(u'|');
     QString artwork;
     QString artworkURL;
-    const QUrl art(player->artUrl);
+    const QUrl art(player.artUrl);
     if (art.isLocalFile()) {
         if (key != knownKey)
-            artwork = QString::fromLatin1(localArtwork(player->artUrl).toBase64());
+            artwork = QString::fromLatin1(localArtwork(player.artUrl).toBase64());
     } else if (art.scheme() == u"https"_s) {
-        artworkURL = player->artUrl;
+        artworkURL = player.artUrl;
     }
     auto text = [](const QString &value) { return value.toStdString(); };
     nlohmann::ordered_json object;
-    object["next"] = player->canGoNext;
-    object["previous"] = player->canGoPrevious;
+    object["next"] = player.canGoNext;
+    object["previous"] = player.canGoPrevious;
     object["key"] = text(key);
     object["artwork"] = text(artwork);
     object["artworkURL"] = text(artworkURL);
-    object["duration"] = player->duration;
-    object["elapsed"] = player->elapsed;
+    object["duration"] = player.duration;
+    object["elapsed"] = player.elapsed;
     object["available"] = true;
-    object["playing"] = player->playing;
-    object["title"] = text(capped(player->title, titleLimit));
-    object["artist"] = text(capped(player->artist, artistLimit));
-    object["source"] = text(capped(player->source, sourceLimit));
-    object["identity"] = text(capped(player->identity, identityLimit));
+    object["playing"] = player.playing;
+    object["title"] = text(capped(player.title, titleLimit));
+    object["artist"] = text(capped(player.artist, artistLimit));
+    object["source"] = text(capped(player.source, sourceLimit));
+    object["identity"] = text(capped(player.identity, identityLimit));
     // Replace, not throw, should a player hand over text that is not valid Unicode.
     return QByteArray::fromStdString(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -53,6 +53,11 @@ public:
     static std::optional<Player> currentPlayer(const std::vector<Player> &players);
     // At most limit UTF-16 units, never ending inside a surrogate pair.
     static QString capped(const QString &text, int limit);
+    // One player as its two property sets describe it (the Player interface's and the root
+    // interface's GetAll answers), whatever types the player sent.
+    static Player playerFromProperties(const QString &busName, const QVariantMap &player, const QVariantMap &root);
+    // The JSON reading of the current player; its artwork is read only when its key differs from knownKey.
+    static QByteArray reading(const Player &player, const QString &knownKey);
 
 private Q_SLOTS:
     void nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);

@@ -10,6 +10,7 @@
 #include "FakeSecretStore.h"
 #include "FakeUpdateFramework.h"
 #include "FilePermissionGuard.h"
+#include "FileSizeLimit.h"
 #include "LaunchAtLogin.h"
 #include "LibsecretSecretStore.h"
 #include "PackageManagerUpdateFramework.h"
@@ -386,6 +387,28 @@ TEST(LaunchAtLogin, unwritableFolderThrowsItsDescription)
         EXPECT_TRUE(description->startsWith(QStringLiteral("Brimlet could not"))) << description->toStdString();
         EXPECT_EQ(scratch.launchAtLogin.status(), before);
     }
+}
+
+TEST(LaunchAtLogin, aFullDiskKeepsTheOldEntryAndThrows)
+{
+    AutostartScratch scratch;
+    writeFile(scratch.entry, hiddenEntry);
+    std::optional<QString> description;
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        try {
+            scratch.launchAtLogin.setEnabled(true);
+        } catch (const LaunchAtLoginError &error) {
+            description = error.description();
+        }
+    }
+    ASSERT_TRUE(description.has_value()) << "a short entry is never reported as written";
+    EXPECT_TRUE(description->startsWith(QStringLiteral("Brimlet could not"))) << description->toStdString();
+    QFile entry(scratch.entry);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), hiddenEntry);
+    EXPECT_EQ(scratch.launchAtLogin.status(), LaunchAtLogin::Status::notRegistered);
 }
 
 TEST(LaunchAtLogin, entryStartsTheProgramAtAnAwkwardPath)

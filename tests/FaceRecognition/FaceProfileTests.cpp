@@ -1,6 +1,7 @@
 #include "FakeOwnerAuthenticator.h"
 #include "FakeSecretStore.h"
 #include "FaceProfileCoding.h"
+#include "FileSizeLimit.h"
 #include "ManualClock.h"
 #include "SecureCredentialManager.h"
 #include "SecureFaceStore.h"
@@ -62,11 +63,11 @@ TEST(FaceProfileCoding, writesTheStoredFormExactly)
 {
     const auto json = FaceProfileCoding::encode({ada()});
     ASSERT_TRUE(json);
-    EXPECT_EQ(json.value().toStdString(), adaJson);
+    EXPECT_EQ(std::string(json.value().view()), adaJson);
     const auto decoded = FaceProfileCoding::decode(adaJson);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded.value(), QList<FaceIdentity>{ada()});
-    EXPECT_EQ(FaceProfileCoding::encode({}).value(), "[]");
+    EXPECT_EQ(FaceProfileCoding::encode({}).value().view(), "[]");
 }
 
 TEST(FaceProfileCoding, refusesNonFiniteNumbers)
@@ -153,6 +154,18 @@ TEST(SecureFaceStore, savesSealedOwnerOnlyAndLoadsOnlyWhileUnlocked)
     FaceIdentity broken = ada();
     broken.samples[0].embedding[0] = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(rig.faceFiles.save({broken}, rig.credentials));
+    EXPECT_EQ(rig.faceFiles.load(rig.credentials).value(), QList<FaceIdentity>{ada()});
+
+    // So does a full disk, and the failure is reported.
+    FaceIdentity renamed = ada();
+    renamed.name = QStringLiteral("Grace");
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        const auto saved = rig.faceFiles.save({renamed}, rig.credentials);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.error().description().startsWith("Couldn't save the face profile: "));
+    }
     EXPECT_EQ(rig.faceFiles.load(rig.credentials).value(), QList<FaceIdentity>{ada()});
 
     // Under another key the profile does not open.

@@ -1,4 +1,6 @@
 #include "DefaultsStore.h"
+#include "FileSizeLimit.h"
+#include "JsonConventions.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 
 #include <functional>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -286,4 +290,138 @@ TEST(DefaultsStore, twoProcessesWritingAtOnceLoseNothing)
 
     const DefaultsStore reloaded(path);
     EXPECT_EQ(reloaded.keys().size(), 2 * writes);
+}
+
+TEST(DefaultsStore, aFullDiskKeepsTheFileAndReportsTheFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+    {
+        DefaultsStore store(path);
+        store.setString(QStringLiteral("notes"), QString(7000, u'n'));
+    }
+    const QByteArray before = readAll(path);
+    ASSERT_GT(before.size(), 7000);
+
+    DefaultsStore store(path);
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        store.setBool(QStringLiteral("fresh"), true);
+    }
+    EXPECT_FALSE(store.lastWriteError().isEmpty());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(DefaultsStore(path).string(QStringLiteral("notes")), QString(7000, u'n'));
+
+    // With room again, the next change writes the pending one too.
+    store.setBool(QStringLiteral("later"), true);
+    EXPECT_TRUE(store.lastWriteError().isEmpty());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    DefaultsStore reloaded(path);
+    EXPECT_EQ(reloaded.boolean(QStringLiteral("fresh")), true);
+    EXPECT_EQ(reloaded.string(QStringLiteral("notes")), QString(7000, u'n'));
+}
+
+TEST(DefaultsStore, aFileNestedTooDeeplyIsKeptAsideAsCorrupt)
+{
+    const auto nested = [](int levels) {
+        QByteArray value = R"({"type":"int","value":1})";
+        for (int i = 0; i < levels; ++i)
+            value = R"({"type":"array","value":[)" + value + "]}";
+        return R"({"format":1,"values":{"deep":)" + value + "}}";
+    };
+    const QByteArray hostile = R"({"format":1,"values":{"deep":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
+    struct Row { const char *tag; QByteArray file; bool loads; };
+    const Row rows[] = {
+        {"100000 bare levels", hostile, false},
+        // Each array is two levels (the tagged object and its array), plus three around them.
+        {"one level past the limit", nested(JsonConventions::maximumNestingDepth / 2 - 1), false},
+        {"within the limit", nested(JsonConventions::maximumNestingDepth / 2 - 2), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+        writeAll(path, row.file);
+        DefaultsStore store(path);
+        EXPECT_EQ(store.contains(QStringLiteral("deep")), row.loads);
+        EXPECT_EQ(store.corruptCopyPath().isEmpty(), row.loads);
+        if (!row.loads) {
+            EXPECT_EQ(readAll(store.corruptCopyPath()), row.file);
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
+}
+
+namespace {
+
+bool writeText(const char *path, const QByteArray &text)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// In a child process: a private mount of a 64 KB tmpfs (as root, or through a user namespace).
+// Exit 77 when this machine allows neither.
+bool mountSmallFileSystem(const QString &folder)
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeText("/proc/self/setgroups", "deny");
+        if (!writeText("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !writeText("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+}
+
+} // namespace
+
+TEST(DefaultsStore, aFullFileSystemKeepsTheFile)
+{
+    // The disk really full: a 64 KB tmpfs, filled up. Where no private mount can be made the
+    // file-size limit of the test above stands in for it.
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!mountSmallFileSystem(dir.path()))
+            ::_exit(77);
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        bool ok = true;
+        {
+            DefaultsStore store(path);
+            store.setString(QStringLiteral("notes"), QString(7000, u'n'));
+            ok = ok && store.lastWriteError().isEmpty();
+        }
+        QFile kept(path);
+        ok = ok && kept.open(QIODevice::ReadOnly);
+        const QByteArray before = kept.readAll();
+        kept.close();
+        // Fill what is left.
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        ok = ok && filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        DefaultsStore store(path);
+        store.setString(QStringLiteral("fresh"), QStringLiteral("value"));
+        ok = ok && !store.lastWriteError().isEmpty() && store.hasUnsavedChanges();
+        ok = ok && kept.open(QIODevice::ReadOnly) && kept.readAll() == before && before.size() > 7000;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the full file system lost or replaced the settings file";
 }

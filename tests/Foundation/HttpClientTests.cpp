@@ -4,6 +4,7 @@
 #include "Scheduler.h"
 #include "TestWait.h"
 
+#include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -194,5 +195,212 @@ TEST(HttpClient, oversizedStreamedBodyIsTooLargeWhateverItsStatus)
         ASSERT_TRUE(response);
         EXPECT_EQ(response->error, HttpResponse::Error::tooLarge) << response->errorText.toStdString();
         EXPECT_TRUE(response->body.isEmpty());
+    }
+}
+
+TEST(HttpClient, publicAddressesAreTheInternetsOnly)
+{
+    struct Row { const char *address; bool isPublic; };
+    const Row rows[] = {
+        {"93.184.216.34", true},
+        {"8.8.8.8", true},
+        {"2606:2800:220:1:248:1893:25c8:1946", true},
+        {"0.0.0.0", false},
+        {"127.0.0.1", false},
+        {"127.255.0.9", false},
+        {"10.1.2.3", false},
+        {"172.16.0.9", false},
+        {"172.31.255.255", false},
+        {"172.32.0.1", true},
+        {"192.168.1.1", false},
+        {"169.254.169.254", false},
+        {"100.64.0.1", false},
+        {"100.127.255.254", false},
+        {"100.128.0.1", true},
+        {"192.0.0.8", false},
+        {"192.0.2.1", false},
+        {"198.18.0.1", false},
+        {"198.51.100.7", false},
+        {"203.0.113.7", false},
+        {"224.0.0.251", false},
+        {"239.255.255.250", false},
+        {"240.0.0.1", false},
+        {"255.255.255.255", false},
+        {"::", false},
+        {"::1", false},
+        {"::127.0.0.1", false},
+        {"::8.8.8.8", false},
+        {"::ffff:127.0.0.1", false},
+        {"::ffff:10.0.0.1", false},
+        {"::ffff:93.184.216.34", true},
+        {"64:ff9b::7f00:1", false},
+        {"64:ff9b::a9fe:a9fe", false},
+        {"64:ff9b::5db8:d822", true},
+        {"64:ff9b:1::5db8:d822", false},
+        {"2002:7f00:1::", false},
+        {"2002:c0a8:101::1", false},
+        {"2002:5db8:d822::1", true},
+        {"2001:0:4136:e378:8000:63bf:3fff:fdd2", false},
+        {"2001:db8::1", false},
+        {"3fff::1", false},
+        {"fc00::1", false},
+        {"fd12:3456::1", false},
+        {"fe80::1", false},
+        {"fec0::1", false},
+        {"ff02::1", false},
+        {"100::1", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.address);
+        const QHostAddress address(QString::fromLatin1(row.address));
+        ASSERT_FALSE(address.isNull());
+        EXPECT_EQ(HttpClient::isPublicAddress(address), row.isPublic);
+    }
+    EXPECT_FALSE(HttpClient::isPublicAddress(QHostAddress()));
+}
+
+namespace {
+
+// A client whose host names resolve from a table; the real resolver is never asked.
+struct CheckedHarness {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    QHash<QString, QList<QHostAddress>> names;
+    QStringList lookups;
+    NetworkHttpClient client{scheduler, [this](const QString &host, QObject *context, NetworkHttpClient::LookupAnswer answer) {
+        lookups.append(host);
+        const QList<QHostAddress> addresses = names.value(host);
+        QMetaObject::invokeMethod(context, [answer, addresses] { answer(addresses, addresses.isEmpty() ? QStringLiteral("Host not found") : QString()); },
+                                  Qt::QueuedConnection);
+    }};
+    LoopbackHttpServer server;
+    QObject context;
+
+    // On 127.0.0.2: a connection that looked "localhost" up again would land on 127.0.0.1 and fail.
+    CheckedHarness() { EXPECT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.2")))); }
+
+    std::optional<HttpResponse> get(const QUrl &url, std::function<bool(const QHostAddress &)> allowAddress)
+    {
+        HttpRequest request;
+        request.url = url;
+        request.allowAddress = std::move(allowAddress);
+        std::optional<HttpResponse> response;
+        client.get(request, &context, [&response](const HttpResponse &r) { response = r; });
+        waitUntil([&] { return response.has_value(); });
+        return response;
+    }
+    QUrl url(const QString &host, const QString &path) const
+    {
+        return QUrl(QStringLiteral("%1://%2:%3%4")
+                        .arg(host == QStringLiteral("localhost") ? QStringLiteral("http") : QStringLiteral("https"), host)
+                        .arg(server.port())
+                        .arg(path));
+    }
+};
+
+} // namespace
+
+TEST(HttpClient, everyResolvedAddressIsCheckedAndTheCheckedOneIsUsed)
+{
+    const QHostAddress loopback(QStringLiteral("127.0.0.2"));
+    const QHostAddress publicOne(QStringLiteral("93.184.216.34"));
+    struct Row {
+        const char *tag;
+        QString host;
+        QList<QHostAddress> addresses;
+        HttpResponse::Error error;
+    };
+    const Row rows[] = {
+        {"a public name that resolves to 127.0.0.1", QStringLiteral("cover.example"), {QHostAddress(QStringLiteral("127.0.0.1"))},
+         HttpResponse::Error::insecureScheme},
+        {"one private address among public ones", QStringLiteral("mixed.example"),
+         {publicOne, QHostAddress(QStringLiteral("10.0.0.7"))}, HttpResponse::Error::insecureScheme},
+        {"an IPv6 form of loopback", QStringLiteral("six.example"), {QHostAddress(QStringLiteral("::ffff:127.0.0.1"))},
+         HttpResponse::Error::insecureScheme},
+        {"a literal address in another spelling", QStringLiteral("[64:ff9b::7f00:1]"), {}, HttpResponse::Error::insecureScheme},
+        {"a name without addresses", QStringLiteral("nowhere.example"), {}, HttpResponse::Error::network},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        CheckedHarness h;
+        h.names.insert(row.host, row.addresses);
+        const auto response = h.get(h.url(row.host, QStringLiteral("/art.png")), &HttpClient::isPublicAddress);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();
+        EXPECT_TRUE(h.server.requests().isEmpty());
+    }
+
+    // An allowed answer is connected to as it was checked, with the name kept for the server.
+    CheckedHarness h;
+    h.server.route(QStringLiteral("/art.png"), {200, "png", "image/png"});
+    h.names.insert(QStringLiteral("localhost"), {loopback});
+    QList<QHostAddress> checked;
+    const auto response = h.get(h.url(QStringLiteral("localhost"), QStringLiteral("/art.png")),
+                                [&checked](const QHostAddress &address) {
+                                    checked.append(address);
+                                    return true;
+                                });
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->ok()) << response->errorText.toStdString();
+    EXPECT_EQ(response->body, QByteArray("png"));
+    EXPECT_EQ(h.lookups, QStringList{QStringLiteral("localhost")});
+    EXPECT_EQ(checked, QList<QHostAddress>{loopback});
+    EXPECT_EQ(h.server.hosts(), QList<QByteArray>{"localhost:" + QByteArray::number(h.server.port())});
+}
+
+TEST(HttpClient, aCheckedAddressThatCannotBeReachedGivesWayToTheNextCheckedOne)
+{
+    // Nothing listens on 127.0.0.3: the connection is refused, and the next address is tried.
+    CheckedHarness h;
+    h.server.route(QStringLiteral("/art.png"), {200, "png", "image/png"});
+    h.names.insert(QStringLiteral("localhost"),
+                   {QHostAddress(QStringLiteral("127.0.0.3")), QHostAddress(QStringLiteral("127.0.0.2"))});
+    const auto response = h.get(h.url(QStringLiteral("localhost"), QStringLiteral("/art.png")),
+                                [](const QHostAddress &address) { return address.isLoopback(); });
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->ok()) << response->errorText.toStdString();
+    EXPECT_EQ(response->body, QByteArray("png"));
+    EXPECT_EQ(h.lookups.size(), 1);
+
+    // When none can be reached, the failure is the network's.
+    CheckedHarness unreachable;
+    unreachable.names.insert(QStringLiteral("localhost"), {QHostAddress(QStringLiteral("127.0.0.3"))});
+    const auto refused = unreachable.get(unreachable.url(QStringLiteral("localhost"), QStringLiteral("/art.png")),
+                                         [](const QHostAddress &address) { return address.isLoopback(); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->error, HttpResponse::Error::network);
+}
+
+TEST(HttpClient, eachRedirectOfACheckedRequestIsLookedUpAndChecked)
+{
+    const QHostAddress loopback(QStringLiteral("127.0.0.2"));
+    struct Row {
+        const char *tag;
+        QByteArray location;
+        HttpResponse::Error error;
+        QByteArray body;
+        int requests;
+    };
+    const Row rows[] = {
+        {"to a path on the same host", "/final", HttpResponse::Error::none, "done", 2},
+        {"to a name on the local network", "https://printer.example/x", HttpResponse::Error::insecureScheme, "", 1},
+        {"to plain http elsewhere", "http://example.invalid/x", HttpResponse::Error::insecureScheme, "", 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        CheckedHarness h;
+        h.names.insert(QStringLiteral("localhost"), {loopback});
+        h.names.insert(QStringLiteral("printer.example"), {QHostAddress(QStringLiteral("192.168.1.5"))});
+        h.server.route(QStringLiteral("/start"), {302, "", "text/plain", false, row.location});
+        h.server.route(QStringLiteral("/final"), {200, "done"});
+        // Loopback stands in for the public server here; the local network does not.
+        const auto response = h.get(h.url(QStringLiteral("localhost"), QStringLiteral("/start")),
+                                    [](const QHostAddress &address) { return address.isLoopback(); });
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();
+        EXPECT_EQ(response->body, row.body);
+        EXPECT_EQ(h.server.requests().size(), row.requests);
+        for (const QByteArray &host : h.server.hosts())
+            EXPECT_EQ(host, "localhost:" + QByteArray::number(h.server.port()));
     }
 }

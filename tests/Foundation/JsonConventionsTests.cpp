@@ -41,3 +41,27 @@ TEST(JsonConventions, listsAreOneJsonArrayPerKeyAndUnreadableListsAreKept)
     EXPECT_FALSE(absent.array);
     EXPECT_FALSE(absent.wasUnreadable);
 }
+
+TEST(JsonConventions, nestingIsMeasuredOutsideStringsAndDeepListsAreKeptAsUnreadable)
+{
+    struct Row { const char *tag; QByteArray text; bool tooDeep; };
+    const Row rows[] = {
+        {"at the limit", QByteArray(3, '[') + QByteArray(3, ']'), false},
+        {"past the limit", "[{\"a\":[[]]}]", true},
+        {"brackets in a string", R"(["[[[[[[", "{{{{"])", false},
+        {"escaped quote keeps the string open", R"(["\"[[[[[["])", false},
+        {"siblings do not add up", "[[],[],[],[],[]]", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(JsonConventions::isNestedDeeperThan(row.text, 3), row.tooDeep);
+    }
+
+    DefaultsStore defaults;
+    const QByteArray hostile = QByteArray(100000, '[') + QByteArray(100000, ']');
+    defaults.setData(QStringLiteral("deep"), hostile);
+    const auto deep = JsonConventions::readList(defaults, QStringLiteral("deep"));
+    EXPECT_FALSE(deep.array);
+    EXPECT_TRUE(deep.wasUnreadable);
+    EXPECT_EQ(defaults.data(QStringLiteral("deep.unreadable")), hostile);
+}

@@ -1,7 +1,9 @@
+#include "FileSizeLimit.h"
 #include "OnboardingFlows.h"
 #include "OnboardingRig.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,27 @@ TEST(OnboardingNavigation, askingForARightOpensOurExplanationOfWhatToChange)
     EXPECT_TRUE(typing.readAll().contains("X11"));
 }
 
+TEST(OnboardingNavigation, aHelpPageThatCannotBeWrittenWholeIsNeitherKeptShortNorOpened)
+{
+    OnboardingRig rig;
+    const QString folder = rig.directory.path() + QStringLiteral("/help/");
+    ASSERT_TRUE(rig.help.open(PermissionPane::camera));
+    QFile page(folder + PermissionHelp::fileName(PermissionPane::camera));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray written = page.readAll();
+    page.close();
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        EXPECT_FALSE(rig.help.open(PermissionPane::camera));
+        EXPECT_FALSE(rig.help.open(PermissionPane::accessibility));
+    }
+    EXPECT_EQ(rig.urls.opened().size(), 1) << "only the page that was written whole";
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), written);
+    EXPECT_FALSE(QFile::exists(folder + PermissionHelp::fileName(PermissionPane::accessibility)));
+}
+
 TEST(OnboardingNavigation, anUndecidedCameraIsAskedForAndTheAnswerRead)
 {
     OnboardingRig rig;
@@ -328,10 +351,14 @@ TEST(OnboardingNavigation, decliningThePostUpdateNoticeQuitsWithoutAcknowledging
     EXPECT_TRUE(controller->isClosed());
     EXPECT_EQ(rig.presenter.dismissed.size(), 1);
     EXPECT_FALSE(rig.settings.hasAcknowledgedSecurityNotice());
-    rig.clock.advance(10s);
-    EXPECT_EQ(callbacks, 0);
     controller->declineSecurityNotice();
     EXPECT_EQ(rig.quitCount, 1);
+    // Once released the flow deletes its controller: only a guarded pointer may look at it.
+    const QPointer<OnboardingController> released(controller);
+    rig.clock.advance(10s);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_TRUE(flows.flows().isEmpty());
+    EXPECT_FALSE(released);
 
     // The first run has no such choice.
     OnboardingRig firstRun;

@@ -13,14 +13,14 @@ LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
     });
 }
 
-bool LoopbackHttpServer::listen()
+bool LoopbackHttpServer::listen(const QHostAddress &address)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(address, 0);
 }
 
 QUrl LoopbackHttpServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(port()).arg(path));
 }
 
 void LoopbackHttpServer::handle(QTcpSocket *socket)
@@ -33,6 +33,12 @@ void LoopbackHttpServer::handle(QTcpSocket *socket)
     const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
     const QByteArray target = requestLine.size() > 1 ? requestLine.at(1) : QByteArray("/");
     m_requests.append(target);
+    QByteArray host;
+    for (const QByteArray &line : buffer.left(buffer.indexOf("\r\n\r\n")).split('\n')) {
+        if (line.toLower().startsWith("host:"))
+            host = line.mid(5).trimmed();
+    }
+    m_hosts.append(host);
     const QString path = QString::fromUtf8(target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')));
 
     const Reply reply = m_routes.value(path, Reply{404, "not found", "text/plain", false});

@@ -21,13 +21,15 @@ public:
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
-    bool listen();
+    bool listen(const QHostAddress &address = QHostAddress::LocalHost);
     quint16 port() const { return m_server.serverPort(); }
-    QUrl url(const QString &path) const;  // http://127.0.0.1:<port><path>
+    QUrl url(const QString &path) const;  // http://<listening address>:<port><path>
 
     void route(const QString &path, const Reply &reply) { m_routes.insert(path, reply); }
     // Full request targets (path and query) in the order they arrived.
     QList<QByteArray> requests() const { return m_requests; }
+    // The Host header of each request, in the same order.
+    QList<QByteArray> hosts() const { return m_hosts; }
 
 private:
     void handle(QTcpSocket *socket);
@@ -35,4 +37,5 @@ private:
     QTcpServer m_server;
     QHash<QString, Reply> m_routes;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_hosts;
 };

@@ -159,22 +159,8 @@ bool MediaControlsStore::isAllowedArtworkAddress(const QUrl &url, bool allowsLoc
         return true;
     if (isLoopback)
         return false;
-    if (!address.isNull()) {
-        // Only addresses of the public internet; an IPv4 address written as IPv6 is judged as IPv4.
-        bool isV4 = false;
-        const QHostAddress v4(address.toIPv4Address(&isV4));
-        const QHostAddress judged = isV4 ? v4 : address;
-        static const QList<QPair<QHostAddress, int>> reserved{
-            QHostAddress::parseSubnet(u"0.0.0.0/8"_s), QHostAddress::parseSubnet(u"10.0.0.0/8"_s),
-            QHostAddress::parseSubnet(u"100.64.0.0/10"_s), QHostAddress::parseSubnet(u"127.0.0.0/8"_s),
-            QHostAddress::parseSubnet(u"169.254.0.0/16"_s), QHostAddress::parseSubnet(u"172.16.0.0/12"_s),
-            QHostAddress::parseSubnet(u"192.168.0.0/16"_s), QHostAddress::parseSubnet(u"198.18.0.0/15"_s)};
-        for (const auto &subnet : reserved)
-            if (judged.isInSubnet(subnet))
-                return false;
-        return judged.isGlobal() && !judged.isMulticast() && !judged.isBroadcast() && !judged.isLinkLocal()
-            && !judged.isSiteLocal() && !judged.isUniqueLocalUnicast() && !judged.isLoopback();
-    }
+    if (!address.isNull())
+        return HttpClient::isPublicAddress(address);
     // A name that ends in a digit is a numeric address in another spelling, never a public name.
     return !host.back().isDigit() && !host.endsWith(u".local"_s) && !host.endsWith(u".internal"_s);
 }
@@ -434,6 +420,10 @@ void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)
     request.allowUrl = [allowsLocal = m_services.allowsLocalArtworkHosts](const QUrl &target) {
         return isAllowedArtworkAddress(target, allowsLocal);
     };
+    // A public name may still resolve to this machine or the local network: the client checks
+    // every address the name resolves to and connects to the one it checked.
+    if (!m_services.allowsLocalArtworkHosts)
+        request.allowAddress = &HttpClient::isPublicAddress;
     m_services.http.get(request, this, [this, token, key](const HttpResponse &response) {
         if (m_artworkDownload != token || m_artworkKey != key)
             return;

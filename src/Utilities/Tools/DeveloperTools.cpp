@@ -1,5 +1,6 @@
 #include "DeveloperTools.h"
 
+#include "JsonConventions.h"
 #include "NumberText.h"
 #include "UnicodeText.h"
 
@@ -25,32 +26,7 @@ namespace DeveloperTools {
 namespace {
 
 // Deep nesting would exhaust the stack while writing; the platform's reader refuses it too.
-constexpr int maximumJsonDepth = 512;
-
-bool nestedTooDeeply(const QByteArray &bytes)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maximumJsonDepth)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
+constexpr int maximumJsonDepth = JsonConventions::maximumNestingDepth;
 
 // Days from 1970-01-01 to a proleptic Gregorian civil date, and back.
 qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
@@ -151,7 +127,7 @@ Outcome json(const QString &input, bool compact)
     const QByteArray bytes = input.toUtf8();
     if (bytes.size() > maximumJsonBytes)
         return {{}, QStringLiteral("Use JSON under 1 MB.")};
-    if (nestedTooDeeply(bytes))
+    if (JsonConventions::isNestedDeeperThan(bytes, maximumJsonDepth))
         return {{}, QStringLiteral("Invalid JSON: the data is nested more than %1 levels deep").arg(maximumJsonDepth)};
     try {
         // Objects keep their keys sorted; scalars are accepted at the top level.

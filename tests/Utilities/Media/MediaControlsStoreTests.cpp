@@ -7,7 +7,9 @@
 #include "Scheduler.h"
 
 #include <QBuffer>
+#include <QHostAddress>
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -517,6 +519,11 @@ TEST_F(MediaStore, artworkAddressesOutsideThePublicWebAreNotFetched)
         {"IPv6 unique local", u"https://[fd00::1]/a.png"_s, false},
         {"IPv6 link local", u"https://[fe80::1]/a.png"_s, false},
         {"IPv4-mapped loopback", u"https://[::ffff:127.0.0.1]/a.png"_s, false},
+        {"IPv4-compatible loopback", u"https://[::127.0.0.1]/a.png"_s, false},
+        {"NAT64 of loopback", u"https://[64:ff9b::7f00:1]/a.png"_s, false},
+        {"6to4 of loopback", u"https://[2002:7f00:1::]/a.png"_s, false},
+        {"Teredo", u"https://[2001:0:4136:e378:8000:63bf:3fff:fdd2]/a.png"_s, false},
+        {"shared address space", u"https://100.64.0.1/a.png"_s, false},
         {"mDNS name", u"https://printer.local/a.png"_s, false},
     };
     for (const Row &row : rows) {
@@ -528,6 +535,17 @@ TEST_F(MediaStore, artworkAddressesOutsideThePublicWebAreNotFetched)
     snapshot.artworkURL = QUrl(u"https://127.0.0.1/a.png"_s);
     showing(snapshot);
     EXPECT_EQ(http.count(), 0);
+
+    // A public name is fetched only from the public addresses it resolves to.
+    snapshot = reading(u"Other"_s);
+    snapshot.artworkURL = QUrl(u"https://art.example.com/a.png"_s);
+    showing(snapshot);
+    ASSERT_EQ(http.count(), 1);
+    const auto &allowAddress = http.request(0).allowAddress;
+    ASSERT_TRUE(allowAddress);
+    EXPECT_FALSE(allowAddress(QHostAddress(u"127.0.0.1"_s)));
+    EXPECT_FALSE(allowAddress(QHostAddress(u"192.168.1.20"_s)));
+    EXPECT_TRUE(allowAddress(QHostAddress(u"93.184.216.34"_s)));
 }
 
 TEST_F(MediaStore, playbackTimeTexts)

@@ -1,0 +1,7 @@
+#include "FuzzTargets.h"
+
+std::vector<FuzzTarget> &fuzzTargets()
+{
+    static std::vector<FuzzTarget> targets;
+    return targets;
+}

@@ -1,0 +1,11 @@
+#include "FuzzTargets.h"
+
+#include "CalendarWeatherStore.h"
+
+// The geocoding service's reply body (the city search).
+BRIMLET_FUZZ_TARGET("geocoding-reply", fuzzGeocodingReply)
+{
+    QString error;
+    (void)CalendarWeatherStore::decodeGeocoding(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), &error);
+    return 0;
+}

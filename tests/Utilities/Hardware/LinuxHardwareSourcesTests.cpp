@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -52,6 +56,42 @@ TEST(ProcfsHostStatistics, usedMemoryIsTotalLessAvailable)
     EXPECT_EQ(statistics.usedMemoryBytes(), 10000000ull * 1024);
     writeFile(proc.path() + "/meminfo", "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n");
     EXPECT_EQ(statistics.usedMemoryBytes(), std::nullopt);  // too old a kernel to say
+}
+
+TEST(ProcfsHostStatistics, volumeSpaceKeepsTheRootReserveApart)
+{
+    const struct {
+        const char *tag;
+        unsigned long frsize, bsize;
+        fsblkcnt_t blocks, bfree, bavail;
+        HostStatistics::VolumeSpace expected;
+    } rows[] = {
+        // 5 % reserved for root: free counts the reserve, available does not.
+        {"ext4 with a reserve", 4096, 4096, 1000, 820, 770, {4096000, 3358720, 3153920}},
+        {"no reserve", 4096, 4096, 1000, 820, 820, {4096000, 3358720, 3358720}},
+        {"fragment size is the unit", 1024, 4096, 10, 4, 2, {10240, 4096, 2048}},
+        {"no fragment size", 0, 512, 10, 4, 2, {5120, 2048, 1024}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        struct statvfs info {};
+        info.f_frsize = row.frsize;
+        info.f_bsize = row.bsize;
+        info.f_blocks = row.blocks;
+        info.f_bfree = row.bfree;
+        info.f_bavail = row.bavail;
+        const auto space = ProcfsHostStatistics::volumeSpace(info);
+        EXPECT_EQ(space.size, row.expected.size);
+        EXPECT_EQ(space.free, row.expected.free);
+        EXPECT_EQ(space.available, row.expected.available);
+    }
+
+    QTemporaryDir volume;
+    ProcfsHostStatistics statistics(ProcfsHostStatistics::Paths{volume.path(), volume.path(), volume.path()});
+    const auto space = statistics.rootVolume();
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GE(space->free, space->available);
+    EXPECT_GE(space->size, space->free);
 }
 
 TEST(ProcfsHostStatistics, thermalStateOfTheHottestZone)
@@ -109,6 +149,7 @@ TEST(LinuxHardwareSources, thisMachineGivesPlausibleReadings)
     ASSERT_TRUE(volume);
     EXPECT_GT(volume->size, 0u);
     EXPECT_LE(volume->free, volume->size);
+    EXPECT_LE(volume->available, volume->free);
     const int thermal = host.thermalState();
     EXPECT_GE(thermal, 0);
     EXPECT_LE(thermal, 3);

@@ -157,7 +157,9 @@ TEST(LinuxHardwareSources, thisMachineGivesPlausibleReadings)
     HardwareInfoSource &info = HardwareInfoSource::shared();
     EXPECT_GT(info.processorCount(), 0);
     EXPECT_GT(info.physicalMemoryBytes(), 64ull << 20);
-    EXPECT_EQ(info.logicalCPUsOfPerformanceLevel(0), 0);
+    // Every machine has performance cores: all of them unless the kernel reports core types.
+    EXPECT_GT(info.logicalCPUsOfPerformanceLevel(0), 0);
+    EXPECT_GE(info.logicalCPUsOfPerformanceLevel(1), 0);
     ASSERT_TRUE(info.acceleratorProperties());
     EXPECT_TRUE(info.acceleratorProperties()->isEmpty());
     info.modelIdentifier();  // may be empty in a container; must not crash
@@ -176,6 +178,49 @@ TEST(LinuxHardwareInfoSource, modelAndBrandFromFixtures)
     LinuxHardwareInfoSource missing(LinuxHardwareInfoSource::Paths{root.path() + "/none", root.path() + "/none"});
     EXPECT_TRUE(missing.modelIdentifier().isEmpty());
     EXPECT_TRUE(missing.processorBrand().isEmpty());
+}
+
+TEST(LinuxHardwareInfoSource, coreTypesFromSysfs)
+{
+    const struct {
+        const char *tag;
+        std::vector<std::pair<const char *, const char *>> files;  // under /sys/devices
+        int performance, efficiency;
+    } rows[] = {
+        {"Intel hybrid, SMT on the big cores", {{"cpu_core/cpus", "0-11\n"}, {"cpu_atom/cpus", "12-19\n"}}, 12, 8},
+        {"Intel hybrid, split lists", {{"cpu_core/cpus", "0-3,8,10-11\n"}, {"cpu_atom/cpus", "4-7,9\n"}}, 7, 5},
+        {"Intel hybrid without efficiency cores online", {{"cpu_core/cpus", "0-5\n"}}, 6, 0},
+        {"ARM big.LITTLE",
+         {{"system/cpu/cpu0/cpu_capacity", "446\n"}, {"system/cpu/cpu1/cpu_capacity", "446\n"},
+          {"system/cpu/cpu2/cpu_capacity", "1024\n"}, {"system/cpu/cpu3/cpu_capacity", "1024\n"},
+          {"system/cpu/cpu4/cpu_capacity", "1024\n"}, {"system/cpu/cpufreq/policy0", ""}},
+         3, 2},
+        {"ARM of one kind", {{"system/cpu/cpu0/cpu_capacity", "1024\n"}, {"system/cpu/cpu1/cpu_capacity", "1024\n"}}, 2, 0},
+        {"no core types: every processor is a performance core", {{"system/cpu/cpu0/online", "1\n"}}, -1, 0},
+        {"unreadable list", {{"cpu_core/cpus", "zero\n"}}, -1, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir root;
+        for (const auto &[path, content] : row.files)
+            writeFile(root.path() + "/devices/" + path, content);
+        LinuxHardwareInfoSource source(
+            LinuxHardwareInfoSource::Paths{root.path() + "/product_name", root.path() + "/cpuinfo", root.path() + "/devices"});
+        const int performance = row.performance < 0 ? source.processorCount() : row.performance;
+        EXPECT_GT(performance, 0);
+        EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(0), performance);
+        EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(1), row.efficiency);
+        EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(2), 0);
+    }
+
+    const struct {
+        const char *list;
+        std::optional<int> count;
+    } lists[] = {{"0-7", 8}, {"0", 1}, {"0,2,4-5", 4}, {"", 0}, {"3-1", std::nullopt}, {"a-b", std::nullopt}, {"1-", std::nullopt}};
+    for (const auto &row : lists) {
+        SCOPED_TRACE(row.list);
+        EXPECT_EQ(LinuxHardwareInfoSource::cpuListCount(row.list), row.count);
+    }
 }
 
 TEST(LogindBacklightDevice, findsAndReadsTheBacklightFolders)

@@ -316,6 +316,9 @@ public:
         const std::lock_guard lock(m_mutex);
         m_values = values;
     }
+    // Keeps the service from answering until the lock is dropped.
+    std::unique_lock<std::mutex> hold() { return std::unique_lock(m_mutex); }
+    void setWhileHeld(const Values &values) { m_values = values; }
     uint type() const { return get().type; }
     bool isPresent() const { return get().present; }
     double percentage() const { return get().percentage; }
@@ -411,6 +414,10 @@ struct HardwarePrivateBus : ::testing::Test {
 TEST_F(HardwarePrivateBus, upowerDisplayDeviceAndItsChanges)
 {
     UPowerPowerSourceReader reader(client);
+    QSignalSpy changes(&reader, &PowerSourceReader::powerSourcesChanged);
+    // Asked in the background: nothing until UPower answers, then one change.
+    EXPECT_TRUE(reader.powerSources().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
     const QList<QVariantMap> sources = reader.powerSources();
     ASSERT_EQ(sources.size(), 1);
     EXPECT_EQ(sources[0].value("Current Capacity").toLongLong(), 32000);
@@ -418,16 +425,37 @@ TEST_F(HardwarePrivateBus, upowerDisplayDeviceAndItsChanges)
     EXPECT_DOUBLE_EQ(sources[0].value("Time to Empty").toDouble(), 60.0);
 
     ASSERT_TRUE(reader.startChangeNotifications());
-    QSignalSpy changes(&reader, &PowerSourceReader::powerSourcesChanged);
+    device.set({2, true, 64, 1, 40, 50, 0});
     propertiesChanged(impostor, UPowerPowerSourceReader::displayDevicePath);  // not UPower: ignored
     propertiesChanged(service, UPowerPowerSourceReader::displayDevicePath);
-    ASSERT_TRUE(waitUntil([&] { return changes.count() >= 1; }));
-    propertiesChanged(service, UPowerPowerSourceReader::daemonPath);
     ASSERT_TRUE(waitUntil([&] { return changes.count() >= 2; }));
-    EXPECT_EQ(changes.count(), 2);
-
+    EXPECT_EQ(reader.powerSources().value(0).value("Current Capacity").toLongLong(), 40000);
+    EXPECT_TRUE(reader.powerSources().value(0).value("Is Charging").toBool());
+    // A notice that changes nothing announces nothing.
+    propertiesChanged(service, UPowerPowerSourceReader::daemonPath);
+    reader.powerSources();
     device.set({0, false, 0, 0, 0, 0, 0});  // a desktop
+    propertiesChanged(service, UPowerPowerSourceReader::displayDevicePath);
+    ASSERT_TRUE(waitUntil([&] { return changes.count() >= 3; }));
+    EXPECT_EQ(changes.count(), 3);
     EXPECT_TRUE(reader.powerSources().isEmpty());
+}
+
+TEST_F(HardwarePrivateBus, aBusyUPowerNeverHoldsUpTheCaller)
+{
+    UPowerPowerSourceReader reader(client);
+    QSignalSpy changes(&reader, &PowerSourceReader::powerSourcesChanged);
+    reader.powerSources();
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
+    {
+        // UPower stuck answering: the last reading comes back at once, not after a time-out.
+        const auto stuck = device.hold();
+        EXPECT_EQ(reader.powerSources().size(), 1);
+        EXPECT_EQ(reader.powerSources().value(0).value("Current Capacity").toLongLong(), 32000);
+        device.setWhileHeld({2, true, 64, 2, 20, 50, 3600});
+    }
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 2; }));
+    EXPECT_EQ(reader.powerSources().value(0).value("Current Capacity").toLongLong(), 20000);
 }
 
 TEST_F(HardwarePrivateBus, withoutUPowerThereIsNoBattery)

@@ -20,7 +20,7 @@
 
 SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows,
                                          std::function<bool(const QString &section)> isSectionEnabled)
-    : m_audioHardware(std::make_unique<PulseAudioHardware>())
+    : m_audioHardware(std::make_unique<PulseAudioHardware>(Scheduler::shared()))
     , m_launcher(std::make_unique<QtChildProcessLauncher>())
 {
     Scheduler &scheduler = Scheduler::shared();

@@ -96,6 +96,7 @@
 #include "IslandStores.h"
 #include "UnlockAnimationPreviewer.h"
 #include "UrlOpener.h"
+#include "WindowStacking.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -409,8 +410,9 @@ void AppEnvironment::makeOnboarding()
     m_permissionHelp = std::make_unique<PermissionHelp>(UrlOpener::shared(), PermissionHelp::defaultFolder());
     m_onboardingPresenter = std::make_unique<NotchOnboardingPresenter>(m_overlay->controller());
     m_sweepPanels = std::make_unique<QuickEnrollmentSweepPanels>();
-    m_sweepWindow = std::make_unique<EnrollmentSweepWindowController>(*m_sweepPanels, *QtScreenCatalog::shared(),
-                                                                      *BrimletSettings::shared(), Scheduler::shared());
+    m_sweepWindow = std::make_unique<EnrollmentSweepWindowController>(
+        *m_sweepPanels, *QtScreenCatalog::shared(), *BrimletSettings::shared(), Scheduler::shared(),
+        [] { return WindowStacking::shared().hasCompositingManager(); });
     // The notch panel stays above the sweep that washes the screen around it.
     m_sweepWindow->didShowPanel = [overlay = &m_overlay->controller()] {
         NotchPanel *panel = overlay->windowController()->panel();

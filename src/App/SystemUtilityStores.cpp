@@ -20,7 +20,7 @@
 
 SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWindowSystem &windows,
                                          std::function<bool(const QString &section)> isSectionEnabled)
-    : m_audioHardware(std::make_unique<PulseAudioHardware>())
+    : m_audioHardware(std::make_unique<PulseAudioHardware>(Scheduler::shared()))
     , m_launcher(std::make_unique<QtChildProcessLauncher>())
 {
     Scheduler &scheduler = Scheduler::shared();
@@ -53,9 +53,7 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
             if (!screen)
                 return std::nullopt;
             // maim takes pixels of the X screen.
-            const QRect logical = screen->geometry();
-            const qreal ratio = screen->devicePixelRatio();
-            return QRect(logical.topLeft() * ratio, logical.size() * ratio);
+            return QtScreenCatalog::info(*screen).pixelFrame();
         },
         QStringLiteral("/usr/bin/maim")};
     m_screenshots = std::make_unique<ScreenshotCaptureStore>(screenshots);

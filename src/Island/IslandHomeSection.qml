@@ -37,6 +37,8 @@ Item {
         property string percent
         property real value
         property string icon
+        // The slider's own name ("Sound", "Display"); the header may name the output instead.
+        property string sliderLabel
         property bool sliderEnabled: true
         signal changed(real value)
         Layout.fillWidth: true
@@ -60,11 +62,14 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
             }
         }
-        IslandSlider {
+        MacControlCenterSlider {
+            objectName: "slider"
             Layout.fillWidth: true
             value: block.value
+            lower: 0
+            upper: 1
             icon: block.icon
-            label: block.header
+            label: block.sliderLabel
             isEnabled: block.sliderEnabled
             onEditingChanged: (value) => block.changed(value)
         }
@@ -198,6 +203,7 @@ Item {
                         percent: homeModel.volumePercent
                         value: homeModel.volume
                         icon: homeModel.volumeSymbol
+                        sliderLabel: "Sound"
                         sliderEnabled: homeModel.canSetVolume
                         onChanged: (value) => homeModel.setVolume(value)
                     }
@@ -207,6 +213,7 @@ Item {
                         percent: homeModel.brightnessPercent
                         value: homeModel.brightness
                         icon: homeModel.brightnessSymbol
+                        sliderLabel: "Display"
                         sliderEnabled: homeModel.canSetBrightness
                         onChanged: (value) => homeModel.setBrightness(value)
                     }

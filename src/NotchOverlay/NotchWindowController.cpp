@@ -116,7 +116,15 @@ void NotchWindowController::handleScreenUnlocked()
 void NotchWindowController::setInteractiveContentRect(const std::optional<QRectF> &rect)
 {
     m_interactiveContentRect = rect;
-    updateMousePassthrough();
+    updateCursorPolling();
+}
+
+std::optional<QRectF> NotchWindowController::hitArea() const
+{
+    if (!m_panel || !m_panel->hasContent())
+        return std::nullopt;
+    const QRectF bounds(QPointF(0, 0), m_panel->frame().size());
+    return NotchGeometry::hitArea(m_interactiveContentRect, bounds);
 }
 
 void NotchWindowController::updateMousePassthrough()
@@ -128,8 +136,7 @@ void NotchWindowController::updateMousePassthrough()
         m_panel->setIgnoresMouseEvents(true);
         return;
     }
-    const QRectF bounds(QPointF(0, 0), m_panel->frame().size());
-    const auto area = m_panel->hasContent() ? NotchGeometry::hitArea(m_interactiveContentRect, bounds) : std::nullopt;
+    const auto area = hitArea();
     if (!area) {
         m_pointerWasOverPanel = false;
         m_panel->setIgnoresMouseEvents(true);
@@ -154,7 +161,9 @@ void NotchWindowController::updateMousePassthrough()
 
 void NotchWindowController::updateCursorPolling()
 {
-    if (m_wantsInteractive && m_panel && m_panel->isVisible()) {
+    // Only a visible body can be hovered: a panel that shows nothing (the pill resting above the
+    // screen edge) is not polled, so an idle notch does not wake the application.
+    if (m_wantsInteractive && m_panel && m_panel->isVisible() && hitArea()) {
         if (!m_pointerPoll.isActive())
             m_pointerPoll = m_scheduler.every(pointerPollInterval, [this] { updateMousePassthrough(); });
     } else {

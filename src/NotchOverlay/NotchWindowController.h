@@ -26,8 +26,8 @@ class NotchWindowController : public QObject {
     QML_UNCREATABLE("Owned by the overlay controller")
 
 public:
-    // How often the pointer is looked at while the panel wants it: there is no global pointer
-    // monitor, so the position is polled.
+    // How often the pointer is looked at while the panel wants it and shows something to point
+    // at: there is no global pointer monitor, so the position is polled.
     static constexpr Duration pointerPollInterval = std::chrono::milliseconds(30);
 
     NotchWindowController(NotchWindowBackend &backend, ScreenCatalog &screens, LockStateSource &lockState,
@@ -72,6 +72,8 @@ private:
     NotchPanel &panelIfNeeded();
     void place();
     void updateCursorPolling();
+    // Where the panel takes the pointer, in panel coordinates; none when nothing there reacts.
+    std::optional<QRectF> hitArea() const;
     bool isLocked() const;
 
     NotchWindowBackend &m_backend;

@@ -10,11 +10,12 @@
 
 EnrollmentSweepWindowController::EnrollmentSweepWindowController(EnrollmentSweepPanelFactory &panels,
                                                                  ScreenCatalog &screens, BrimletSettings &settings,
-                                                                 Scheduler &scheduler)
+                                                                 Scheduler &scheduler, std::function<bool()> canBlend)
     : m_panels(panels)
     , m_screens(screens)
     , m_settings(settings)
     , m_scheduler(scheduler)
+    , m_canBlend(std::move(canBlend))
 {
 }
 
@@ -28,6 +29,8 @@ EnrollmentSweepWindowController::~EnrollmentSweepWindowController()
 
 std::optional<QRectF> EnrollmentSweepWindowController::screenFrame() const
 {
+    if (m_canBlend && !m_canBlend())
+        return std::nullopt;
     const auto screen = NotchGeometry::preferredScreen(m_screens.screens(), m_settings.preferredDisplayID());
     if (!screen)
         return std::nullopt;

@@ -95,6 +95,7 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     m_poseStartedAt = now;
     m_captureReadyAt = now;
     connect(m_camera, &CameraManager::currentFrameChanged, this, &OnboardingController::processEnrollFrame);
+    connect(m_camera, &CameraManager::errorMessageChanged, this, &OnboardingController::captureGuidanceChanged);
 
     // The first step is the flow's starting point, not a move: no resume step is stored for it.
     m_step = initialStep(variant);
@@ -325,7 +326,9 @@ void OnboardingController::refreshPermissions()
         setCameraPermission(CameraPermissionState::notDetermined);
         break;
     case CameraAuthorizationStatus::authorized:
-        setCameraPermission(CameraPermissionState::granted);
+        // Linux asks nobody: without a video device there is nothing granted to show.
+        setCameraPermission(m_camera->session().devices().isEmpty() ? CameraPermissionState::noCamera
+                                                                    : CameraPermissionState::granted);
         break;
     case CameraAuthorizationStatus::restricted:
     case CameraAuthorizationStatus::denied:
@@ -371,6 +374,7 @@ QString OnboardingController::cameraPermissionName() const
     case CameraPermissionState::notDetermined: return QStringLiteral("notDetermined");
     case CameraPermissionState::granted: return QStringLiteral("granted");
     case CameraPermissionState::denied: return QStringLiteral("denied");
+    case CameraPermissionState::noCamera: return QStringLiteral("noCamera");
     }
     return {};
 }
@@ -674,6 +678,9 @@ QString OnboardingController::enrollmentInstruction() const
 {
     if (m_enrollmentComplete)
         return Rules::captureCompleteLine();
+    // A camera that cannot run (none found, no access) is said instead of a pose nobody can take.
+    if (m_step == OnboardingStep::enroll && !m_camera->errorMessage().isEmpty())
+        return m_camera->errorMessage();
     if (m_excessiveTurn)
         return Rules::guidanceLine(*m_excessiveTurn);
     if (m_isTooFar)

@@ -265,7 +265,8 @@ Q_SIGNALS:
     void closed();
 
 private:
-    enum class CameraPermissionState { notDetermined, granted, denied };
+    // noCamera: nothing to ask for, as no video device is there.
+    enum class CameraPermissionState { notDetermined, granted, denied, noCamera };
 
     void moveTo(OnboardingStep step, NavDirection direction);
     void setNavDirection(NavDirection direction);

@@ -29,6 +29,13 @@ bool OnboardingPanelModel::cameraGranted() const
     return m_flow && m_flow->cameraPermissionName() == QLatin1String("granted");
 }
 
+QString OnboardingPanelModel::cameraDetail() const
+{
+    if (m_flow && m_flow->cameraPermissionName() == QLatin1String("noCamera"))
+        return QStringLiteral("No camera was found");
+    return QStringLiteral("Allow Brimlet to recognize your face");
+}
+
 bool OnboardingPanelModel::permissionsNextEnabled() const
 {
     return m_flow && m_flow->accessibilityGranted() && cameraGranted();

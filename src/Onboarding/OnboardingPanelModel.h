@@ -16,6 +16,7 @@ class OnboardingPanelModel : public QObject {
 
     Q_PROPERTY(OnboardingController *flow READ flow WRITE setFlow NOTIFY flowChanged)
     Q_PROPERTY(bool cameraGranted READ cameraGranted NOTIFY changed)
+    Q_PROPERTY(QString cameraDetail READ cameraDetail NOTIFY changed)
     Q_PROPERTY(bool permissionsNextEnabled READ permissionsNextEnabled NOTIFY changed)
     Q_PROPERTY(QString nameButtonTitle READ nameButtonTitle NOTIFY changed)
     Q_PROPERTY(bool nameConfirmEnabled READ nameConfirmEnabled NOTIFY changed)
@@ -34,6 +35,8 @@ public:
     void setFlow(OnboardingController *flow);
 
     bool cameraGranted() const;
+    // What the camera permission row says under its title.
+    QString cameraDetail() const;
     bool permissionsNextEnabled() const;
     QString nameButtonTitle() const;
     bool nameConfirmEnabled() const;

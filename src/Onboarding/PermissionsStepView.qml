@@ -36,7 +36,7 @@ OnboardingStepFrame {
             objectName: "cameraRow"
             Layout.fillWidth: true
             title: "Camera"
-            detail: "Allow Brimlet to recognize your face"
+            detail: panelModel.cameraDetail
             granted: panelModel.cameraGranted
             onGrant: root.flow.grantCamera()
         }

@@ -11,9 +11,11 @@ class HostStatistics {
 public:
     // Processor tick counters in the order user, system, idle, nice.
     using CPUTicks = std::array<quint64, 4>;
+    // As df reads a volume: the blocks reserved for root are free but not available.
     struct VolumeSpace {
-        quint64 size = 0;  // bytes
-        quint64 free = 0;  // bytes
+        quint64 size = 0;       // bytes
+        quint64 free = 0;       // bytes, reserve included
+        quint64 available = 0;  // bytes an ordinary user may still write
     };
     // 0 nominal, 1 fair, 2 serious, 3 critical.
     enum ThermalState : int { nominal = 0, fair = 1, serious = 2, critical = 3 };

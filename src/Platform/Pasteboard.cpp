@@ -53,10 +53,34 @@ void ClipboardPasteboard::replaceContent(const std::function<void(QClipboard *)>
     m_writing = false;
 }
 
+namespace {
+
+bool markedSecret(const QMimeData &data)
+{
+    static const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    return data.hasFormat(hint) && data.data(hint).trimmed() == "secret";
+}
+
+} // namespace
+
+Pasteboard::Contents ClipboardPasteboard::contents() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data)
+        return {};
+    // Another application's data is fetched from its owner format by format, so the owner can
+    // change between the fetches: the mark is asked before and after the text, and either one
+    // marks the copy.
+    const bool markedBefore = markedSecret(*data);
+    Contents contents{data->text(), markedBefore};
+    contents.markedSecret = markedSecret(*data) || markedBefore;
+    return contents;
+}
+
 bool ClipboardPasteboard::isMarkedSecret() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-    static const QString hint = QStringLiteral("x-kde-passwordManagerHint");
-    return data && data->hasFormat(hint) && data->data(hint).trimmed() == "secret";
+    return data && markedSecret(*data);
 }

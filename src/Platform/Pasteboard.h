@@ -17,6 +17,13 @@ class Pasteboard : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // The text and its secret mark taken together, so that the mark describes that very text.
+    struct Contents {
+        QString text;
+        bool markedSecret = false;
+    };
+    // One read of the pasteboard; a reader that keeps what it sees checks the mark on this copy.
+    virtual Contents contents() const = 0;
     // The plain-text content; empty when the pasteboard holds no text.
     virtual QString text() const = 0;
     // Clears the pasteboard, then writes the text as a plain string; the change count advances.
@@ -40,6 +47,7 @@ class ClipboardPasteboard final : public Pasteboard {
     Q_OBJECT
 public:
     explicit ClipboardPasteboard(QObject *parent = nullptr);
+    Contents contents() const override;
     QString text() const override;
     void setText(const QString &text) override;
     void setImage(const QImage &image) override;

@@ -138,9 +138,14 @@ std::optional<HostStatistics::VolumeSpace> ProcfsHostStatistics::rootVolume()
     struct statvfs info {};
     if (statvfs(QFile::encodeName(m_paths.rootVolume).constData(), &info) != 0)
         return std::nullopt;
+    return volumeSpace(info);
+}
+
+HostStatistics::VolumeSpace ProcfsHostStatistics::volumeSpace(const struct statvfs &info)
+{
     const quint64 unit = info.f_frsize ? info.f_frsize : info.f_bsize;
-    // Free is what an ordinary user may still write, as df shows it.
-    return VolumeSpace{static_cast<quint64>(info.f_blocks) * unit, static_cast<quint64>(info.f_bavail) * unit};
+    return VolumeSpace{static_cast<quint64>(info.f_blocks) * unit, static_cast<quint64>(info.f_bfree) * unit,
+                       static_cast<quint64>(info.f_bavail) * unit};
 }
 
 int ProcfsHostStatistics::thermalState()

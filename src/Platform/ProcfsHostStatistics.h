@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct statvfs;
+
 // The counters of a Linux machine: /proc/stat, /proc/meminfo, statvfs of the root volume and the
 // thermal zones under /sys/class/thermal. The roots are settings so that tests read fixture trees.
 class ProcfsHostStatistics final : public HostStatistics {
@@ -21,6 +23,8 @@ public:
     quint64 physicalMemoryBytes() override;
     std::optional<VolumeSpace> rootVolume() override;
     int thermalState() override;
+
+    static VolumeSpace volumeSpace(const struct statvfs &info);
 
 private:
     Paths m_paths;

@@ -7,12 +7,21 @@ void wake(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *user
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
 }
 
-void stateChanged(pa_context *, void *userdata)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
-}
-
 } // namespace
+
+void PulseAudioConnection::stateChanged(pa_context *context, void *userdata)
+{
+    auto *connection = static_cast<PulseAudioConnection *>(userdata);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY)
+        connection->m_wasReady = true;
+    else if (!PA_CONTEXT_IS_GOOD(state) && connection->m_wasReady) {
+        connection->m_wasReady = false;
+        if (connection->m_lost)
+            connection->m_lost();
+    }
+    pa_threaded_mainloop_signal(connection->m_loop, 0);
+}
 
 PulseAudioConnection::PulseAudioConnection(std::optional<std::chrono::milliseconds> timeLimit)
 {
@@ -25,6 +34,8 @@ PulseAudioConnection::~PulseAudioConnection()
     if (m_loop)
         pa_threaded_mainloop_stop(m_loop);
     if (m_context) {
+        // Ending on purpose is no loss to report.
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
     }
@@ -63,7 +74,7 @@ bool PulseAudioConnection::connect(const char *clientName)
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), clientName);
     if (!m_context)
         return false;
-    pa_context_set_state_callback(m_context, &stateChanged, m_loop);
+    pa_context_set_state_callback(m_context, &PulseAudioConnection::stateChanged, this);
     Lock lock(*this);
     if (pa_threaded_mainloop_start(m_loop) < 0
         || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)

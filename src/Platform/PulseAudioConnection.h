@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // A client of the sound server (PulseAudio, or PipeWire through the same API) running the
@@ -18,6 +19,9 @@ public:
 
     // Starts the loop and connects (never spawning a server); false when no server answers.
     bool connect(const char *clientName);
+    // Called on the loop's thread, with the loop locked, when a ready connection breaks (the
+    // server ended or restarted); the connection is of no further use then. Set before connect().
+    void onLost(std::function<void()> lost) { m_lost = std::move(lost); }
     bool ready() const;
 
     pa_threaded_mainloop *loop() const { return m_loop; }
@@ -42,6 +46,7 @@ public:
     };
 
 private:
+    static void stateChanged(pa_context *context, void *userdata);
     std::optional<pa_usec_t> deadline() const;
     // A wake-up at the deadline so that waiting notices it passed; none without a time limit.
     pa_time_event *alarmAt(std::optional<pa_usec_t> deadline);
@@ -50,4 +55,6 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     std::optional<pa_usec_t> m_timeLimit;
+    std::function<void()> m_lost;
+    bool m_wasReady = false;
 };

@@ -153,8 +153,20 @@ struct PulseAudioHardware::Connection {
             Qt::QueuedConnection);
     }
 
-    bool connect()
+    bool connect(quint64 generation)
     {
+        // On the loop's thread: only tells the main thread, which makes a new connection.
+        server.onLost([owner = owner, generation] {
+            if (!owner)
+                return;
+            QMetaObject::invokeMethod(
+                owner.data(),
+                [owner, generation] {
+                    if (owner)
+                        owner->connectionLost(generation);
+                },
+                Qt::QueuedConnection);
+        });
         if (!server.connect("Brimlet"))
             return false;
         PulseAudioConnection::Lock lock(server);
@@ -167,15 +179,46 @@ struct PulseAudioHardware::Connection {
     }
 };
 
-PulseAudioHardware::PulseAudioHardware(QObject *parent)
+PulseAudioHardware::PulseAudioHardware(Scheduler &scheduler, QObject *parent)
     : AudioHardware(parent)
-    , m_connection(std::make_unique<Connection>())
+    , m_scheduler(scheduler)
 {
-    m_connection->owner = this;
-    m_connection->connect();
+    connectToServer();
 }
 
 PulseAudioHardware::~PulseAudioHardware() = default;
+
+void PulseAudioHardware::connectToServer()
+{
+    // A broken context cannot connect again: every try has a connection of its own.
+    m_connection.reset();
+    m_connection = std::make_unique<Connection>();
+    m_connection->owner = this;
+    if (!m_connection->connect(++m_generation)) {
+        scheduleRetry();
+        return;
+    }
+    m_retry.cancel();
+    m_retryDelay = firstRetryDelay;
+    Q_EMIT systemChanged();
+}
+
+void PulseAudioHardware::connectionLost(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    m_retryDelay = firstRetryDelay;
+    scheduleRetry();
+    // The outputs are gone until the server is back.
+    Q_EMIT systemChanged();
+}
+
+void PulseAudioHardware::scheduleRetry()
+{
+    const Duration delay = m_retryDelay;
+    m_retryDelay = std::min<Duration>(m_retryDelay * 2, longestRetryDelay);
+    m_retry = m_scheduler.after(delay, [this] { connectToServer(); });
+}
 
 bool PulseAudioHardware::isConnected() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioHardware.h"
+#include "Scheduler.h"
 
 #include <QHash>
 #include <QMutex>
@@ -12,14 +13,21 @@
 // its sink index as identifier, its description as name, one volume control per channel (levels
 // as a fraction of the normal volume) and one mute switch on the main element. Requests are
 // answered synchronously through a threaded main loop; change events come back on the main thread.
-// Without a sound server every read answers nothing and every write fails.
+// Without a sound server every read answers nothing and every write fails. A server that is not
+// there yet, or that ends or restarts, is tried again after a growing pause (1 s doubling to 30 s);
+// every change of the connection is a system change.
 class PulseAudioHardware final : public AudioHardware {
     Q_OBJECT
 public:
-    explicit PulseAudioHardware(QObject *parent = nullptr);
+    explicit PulseAudioHardware(Scheduler &scheduler, QObject *parent = nullptr);
     ~PulseAudioHardware() override;
 
     bool isConnected() const;
+    // A lost or missing server is to be tried again.
+    bool isRetryPending() const { return m_retry.isActive(); }
+
+    static constexpr Duration firstRetryDelay = std::chrono::seconds(1);
+    static constexpr Duration longestRetryDelay = std::chrono::seconds(30);
 
     std::optional<quint32> defaultOutputDevice() const override;
     bool setDefaultOutputDevice(quint32 device) override;
@@ -38,5 +46,14 @@ public:
     struct Connection;
 
 private:
+    // Replaces the connection by a new one; on failure the next try is scheduled.
+    void connectToServer();
+    void connectionLost(quint64 generation);
+    void scheduleRetry();
+
+    Scheduler &m_scheduler;
     std::unique_ptr<Connection> m_connection;
+    quint64 m_generation = 0;
+    ScheduledTask m_retry;
+    Duration m_retryDelay = firstRetryDelay;
 };

@@ -51,6 +51,7 @@ ScreenInfo QtScreenCatalog::info(const QScreen &screen)
     info.displayID = stableDisplayID(screen.manufacturer(), screen.model(), screen.serialNumber(), screen.name());
     info.name = screen.name();
     info.frame = QRectF(screen.geometry());
+    info.devicePixelRatio = screen.devicePixelRatio();
     info.isBuiltIn = isBuiltInConnector(screen.name());
     return info;
 }

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -16,6 +18,15 @@ struct ScreenInfo {
     qreal safeAreaTopInset = 0;      // height of the camera housing band; 0 without a notch
     QRectF auxiliaryTopLeftArea;     // the menu-bar areas beside the housing; empty without a notch
     QRectF auxiliaryTopRightArea;
+    // Device pixels per point; the X server and the programs grabbing it count device pixels.
+    qreal devicePixelRatio = 1;
+
+    // The frame in device pixels: scaling keeps a screen's top-left corner and scales its size.
+    QRect pixelFrame() const
+    {
+        const QRect points = frame.toAlignedRect();
+        return QRect(points.topLeft(), (QSizeF(points.size()) * devicePixelRatio).toSize());
+    }
 
     bool operator==(const ScreenInfo &) const = default;
 };

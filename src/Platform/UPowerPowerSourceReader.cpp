@@ -1,7 +1,9 @@
 #include "UPowerPowerSourceReader.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include <cmath>
@@ -36,17 +38,77 @@ UPowerPowerSourceReader::UPowerPowerSourceReader(QDBusConnection bus, QObject *p
 {
 }
 
-std::optional<QVariantMap> UPowerPowerSourceReader::allProperties(const QString &path, const QString &interface) const
+void UPowerPowerSourceReader::callAll(const QString &path, const QString &interface,
+                                      std::function<void(const QDBusMessage &)> answered)
 {
-    if (!m_bus.isConnected())
-        return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("GetAll"));
     call << interface;
-    const QDBusReply<QVariantMap> reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
-    if (!reply.isValid())
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, answered = std::move(answered)] {
+        watcher->deleteLater();
+        answered(watcher->reply());
+    });
+}
+
+namespace {
+
+std::optional<QVariantMap> propertiesOf(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
-    return reply.value();
+    const QVariant first = reply.arguments().constFirst();
+    if (first.canConvert<QDBusArgument>())
+        return qdbus_cast<QVariantMap>(first.value<QDBusArgument>());
+    if (first.typeId() == QMetaType::QVariantMap)
+        return first.toMap();
+    return std::nullopt;
+}
+
+} // namespace
+
+void UPowerPowerSourceReader::read()
+{
+    if (!m_bus.isConnected())
+        return;
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    m_reading = true;
+    callAll(displayDevicePath, deviceInterface, [this](const QDBusMessage &reply) { deviceAnswered(reply); });
+}
+
+void UPowerPowerSourceReader::deviceAnswered(const QDBusMessage &reply)
+{
+    const auto device = propertiesOf(reply);
+    if (!device)
+        return take({});
+    callAll(daemonPath, daemonInterface, [this, device = *device](const QDBusMessage &daemonReply) {
+        daemonAnswered(device, daemonReply);
+    });
+}
+
+void UPowerPowerSourceReader::daemonAnswered(const QVariantMap &device, const QDBusMessage &reply)
+{
+    std::optional<bool> onBattery;
+    if (const auto daemon = propertiesOf(reply); daemon && daemon->contains(QStringLiteral("OnBattery")))
+        onBattery = daemon->value(QStringLiteral("OnBattery")).toBool();
+    const auto description = describe(device, onBattery);
+    take(description ? QList<QVariantMap>{*description} : QList<QVariantMap>{});
+}
+
+void UPowerPowerSourceReader::take(const QList<QVariantMap> &sources)
+{
+    m_reading = false;
+    const bool changed = sources != m_sources;
+    m_sources = sources;
+    if (m_readAgain) {
+        m_readAgain = false;
+        read();
+    }
+    if (changed)
+        Q_EMIT powerSourcesChanged();
 }
 
 std::optional<QVariantMap> UPowerPowerSourceReader::describe(const QVariantMap &device, std::optional<bool> onBattery)
@@ -82,16 +144,8 @@ std::optional<QVariantMap> UPowerPowerSourceReader::describe(const QVariantMap &
 
 QList<QVariantMap> UPowerPowerSourceReader::powerSources()
 {
-    const auto device = allProperties(displayDevicePath, deviceInterface);
-    if (!device)
-        return {};
-    std::optional<bool> onBattery;
-    if (const auto daemon = allProperties(daemonPath, daemonInterface); daemon && daemon->contains(QStringLiteral("OnBattery")))
-        onBattery = daemon->value(QStringLiteral("OnBattery")).toBool();
-    const auto description = describe(*device, onBattery);
-    if (!description)
-        return {};
-    return {*description};
+    read();
+    return m_sources;
 }
 
 bool UPowerPowerSourceReader::startChangeNotifications()
@@ -119,5 +173,6 @@ bool UPowerPowerSourceReader::startChangeNotifications()
 
 void UPowerPowerSourceReader::propertiesChanged(const QString &, const QVariantMap &, const QStringList &)
 {
-    Q_EMIT powerSourcesChanged();
+    // Announced once the new reading is in, and only if it differs.
+    read();
 }

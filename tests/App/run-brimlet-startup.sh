@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real brimlet as a user meets it: on an Xvfb server of its own, with a private session
 # bus, a tray host and temporary home folders. Checks that the tray icon and (after a desktop
-# notification) the notch window appear, that a second start hands over and exits 0, and that
+# notification) the notch window appear, that a second start hands over, exits 0 and brings up the
+# settings window of the first, and that
 # "Quit" in the tray menu and SIGTERM both end it cleanly with nothing on standard error.
 # Usage: run-brimlet-startup.sh <brimlet>
 set -euo pipefail
@@ -94,7 +95,10 @@ gdbus call --session --dest org.freedesktop.Notifications --object-path /org/fre
 poll 100 has_notch || fail "the notch window never appeared"
 echo "ok: notch window $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
 
-# 4. A second start hands over to the first and exits 0.
+# 4. A second start hands over to the first and exits 0; the first, set up and never asked for its
+# settings window in this run, brings that window up.
+settings_shown() { [ -n "$(xdotool search --onlyvisible --name '^Brimlet Settings$' 2>/dev/null | head -n1)" ]; }
+settings_shown && fail "the settings window showed before anything asked for it"
 status=0
 timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
 [ "$status" -eq 0 ] || fail "a second start exited with $status"
@@ -102,7 +106,8 @@ if grep -v -E '^(info|debug) ' "$SCRATCH/err-second" | grep -q .; then
   cat "$SCRATCH/err-second" >&2; fail "a second start reported a problem on standard error"
 fi
 kill -0 "$pid" || fail "the first brimlet ended after a second start"
-echo "ok: second start handed over"
+poll 120 settings_shown || fail "a second start did not bring up \"Brimlet Settings\""
+echo "ok: second start handed over and showed $(xdotool search --onlyvisible --name '^Brimlet Settings$' | head -n1)"
 
 # 5. "Quit" from the tray menu: the last item of the menu.
 mapped() { xwininfo -root -tree 2>/dev/null | grep -c '[Bb]rimlet' || true; }

@@ -119,6 +119,33 @@ TEST(ControlsView, buttonsCallTheirActionOnlyWhileEnabled)
     }
 }
 
+TEST(ControlsView, compactSliderReportsEveryChangeAndDimsWhenDisabled)
+{
+    QmlHarness harness;
+    QQuickItem *slider = harness.load("MacControlCenterSlider { property real reported: -1; value: 0.125; "
+                                      "icon: \"speaker.wave.2.fill\"; label: \"Sound\"; "
+                                      "onEditingChanged: (value) => reported = value }",
+                                      {}, {200, 0});
+    ASSERT_TRUE(slider) << harness.errors().toStdString();
+    EXPECT_EQ(harness.find("percentText")->property("text").toString(), QStringLiteral("13%"));
+    EXPECT_DOUBLE_EQ(slider->height(), 28);
+    // A press without a move sets the value at the pressed point.
+    harness.press(slider, {-50, 0});
+    EXPECT_DOUBLE_EQ(slider->property("reported").toDouble(), 0.25);
+    harness.moveBy(slider, {-50 + 90, 0});
+    EXPECT_DOUBLE_EQ(slider->property("reported").toDouble(), 0.7);
+    harness.release(slider, {40, 0});
+    // The slider keeps no value of its own: it shows what its caller gives.
+    EXPECT_EQ(harness.find("percentText")->property("text").toString(), QStringLiteral("13%"));
+    slider->setProperty("value", 1.4);
+    EXPECT_EQ(harness.find("percentText")->property("text").toString(), QStringLiteral("100%"));
+    EXPECT_DOUBLE_EQ(harness.find("fill")->width(), 200);
+    slider->setProperty("isEnabled", false);
+    EXPECT_DOUBLE_EQ(slider->opacity(), 0.45);
+    harness.click(slider);
+    EXPECT_DOUBLE_EQ(slider->property("reported").toDouble(), 0.7);
+}
+
 TEST(ControlsView, toggleReportsTheFlipAndKeepsShowingItsBinding)
 {
     QmlHarness harness;

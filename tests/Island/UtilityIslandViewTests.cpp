@@ -375,6 +375,49 @@ TEST_F(IslandViewTest, homeSlidersReadAndWriteTheStores)
     EXPECT_EQ(home.mediaTitle(), u"Nothing playing"_s);
 }
 
+// The main section's two sliders are the compact island slider over 0 to 1.
+TEST_F(IslandViewTest, homeSlidersAreTheCompactIslandSlider)
+{
+    all.audio.level = 0.5;
+    all.audio.settable = true;
+    all.brightness.display = 0.125;
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"_s));
+    std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
+    ASSERT_TRUE(view) << qPrintable(component.errorString());
+    QQuickWindow window;
+    window.resize(520, 400);
+    qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
+    qobject_cast<QQuickItem *>(view.get())->setSize({520, 400});
+    window.show();
+    for (int turn = 0; turn < 5; ++turn) {
+        window.update();
+        QCoreApplication::processEvents();
+    }
+    const struct {
+        const char *block;
+        const char *label;
+        const char *percent;
+    } rows[] = {{"soundBlock", "Sound", "50%"}, {"displayBlock", "Display", "13%"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.block);
+        QQuickItem *block = findNamed(view.get(), row.block);
+        ASSERT_TRUE(block);
+        QQuickItem *slider = findNamed(block, "slider");
+        ASSERT_TRUE(slider);
+        EXPECT_DOUBLE_EQ(slider->height(), 28);
+        EXPECT_EQ(slider->property("label").toString(), QString::fromLatin1(row.label));
+        EXPECT_EQ(findNamed(slider, "percentText")->property("text").toString(), QString::fromLatin1(row.percent));
+        EXPECT_TRUE(findNamed(slider, "sliderIcon"));
+    }
+    // A drag on a slider writes its store.
+    QMetaObject::invokeMethod(findNamed(findNamed(view.get(), "soundBlock"), "slider"), "editingChanged", Q_ARG(double, 0.25));
+    QMetaObject::invokeMethod(findNamed(findNamed(view.get(), "displayBlock"), "slider"), "editingChanged", Q_ARG(double, 0.75));
+    EXPECT_EQ(all.audio.level, 0.25);
+    EXPECT_EQ(all.brightness.display, 0.75);
+}
+
 // The view as the overlay loads it: every content over the real controller.
 TEST_F(IslandViewTest, islandViewShowsEachContent)
 {

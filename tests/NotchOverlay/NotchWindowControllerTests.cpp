@@ -156,12 +156,40 @@ TEST_F(NotchWindowControllerTest, pointerIsPolledOnlyWhileInteractiveAndVisible)
     window.setInteractive(true, false);
     EXPECT_FALSE(window.isPolling());  // no panel yet
     window.show();
+    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
     EXPECT_TRUE(window.isPolling());
     window.hide();
     EXPECT_FALSE(window.isPolling());
     window.show();
     window.setInteractive(false, false);
     EXPECT_FALSE(window.isPolling());
+}
+
+TEST_F(NotchWindowControllerTest, aPanelShowingNothingToPointAtIsNotPolled)
+{
+    window.show();
+    window.setInteractive(true, false);
+    const struct {
+        const char *tag;
+        std::optional<QRectF> rect;
+        bool polled;
+    } rows[] = {
+        {"the pill resting above the screen edge", QRectF(267, -44, 80, 24), false},
+        {"no rectangle reported", std::nullopt, false},
+        {"an empty body", QRectF(211, 0, 0, 32), false},
+        {"the closed notch", QRectF(211, 0, 192, 32), true},
+        {"sliding back above the edge", QRectF(267, -30, 80, 24), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        window.setInteractiveContentRect(row.rect);
+        EXPECT_EQ(window.isPolling(), row.polled);
+        EXPECT_EQ(scheduler.pendingCount() > 0, row.polled);
+    }
+    // The body coming into view is followed without a poll in between.
+    backend.pointer = {449 + 250, 10};
+    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
+    EXPECT_EQ(entered, 1);
 }
 
 TEST_F(NotchWindowControllerTest, keyFocusOnlyWhenAskedForBoth)

@@ -1,4 +1,5 @@
 #include "EnrollmentCaptureRules.h"
+#include "OnboardingPanelModel.h"
 #include "OnboardingRig.h"
 
 #include <gtest/gtest.h>
@@ -345,4 +346,42 @@ TEST(EnrollmentCapture, anEnrolmentOnlyFlowCapturesAtOnceWithoutAStartingStep)
     EXPECT_TRUE(controller->camera()->isRunning());
     rig.holdUntilPoseDone(*controller, faceFor(Pose::center));
     EXPECT_EQ(controller->currentPoseIndex(), 1);
+}
+
+TEST(EnrollmentCapture, withoutACameraTheStepsSaySoAndSkipLeadsOn)
+{
+    OnboardingRig rig;
+    rig.cameras = {};
+    auto controller = rig.make();
+    OnboardingPanelModel panel;
+    panel.setFlow(controller.get());
+    controller->advance();
+    ASSERT_EQ(controller->step(), OnboardingStep::permissions);
+    EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("noCamera"));
+    EXPECT_FALSE(panel.cameraGranted());
+    EXPECT_EQ(panel.cameraDetail(), QStringLiteral("No camera was found"));
+
+    auto capture = rig.capturing();
+    ASSERT_EQ(capture->step(), OnboardingStep::enroll);
+    OnboardingPanelModel capturePanel;
+    capturePanel.setFlow(capture.get());
+    EXPECT_EQ(capture->enrollmentInstruction(), QStringLiteral("No camera device found."));
+    EXPECT_TRUE(capture->guideVisible());
+    EXPECT_TRUE(capturePanel.showsEnrollSkip());
+    capture->skipFaceID();
+    EXPECT_EQ(capture->step(), OnboardingStep::complete);
+    EXPECT_FALSE(rig.settings.isFaceUnlockEnabled());
+}
+
+TEST(EnrollmentCapture, aCameraThatIsThereIsGrantedAndAskedForPoses)
+{
+    OnboardingRig rig;
+    auto controller = rig.make();
+    OnboardingPanelModel panel;
+    panel.setFlow(controller.get());
+    controller->advance();
+    EXPECT_TRUE(panel.cameraGranted());
+    EXPECT_EQ(panel.cameraDetail(), QStringLiteral("Allow Brimlet to recognize your face"));
+    auto capture = rig.capturing();
+    EXPECT_EQ(capture->enrollmentInstruction(), EnrollmentPoses::guidanceLine(EnrollmentPose::center));
 }

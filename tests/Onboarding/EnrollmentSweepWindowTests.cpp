@@ -67,7 +67,8 @@ struct SweepRig {
     SweepRig() { rig.screens.setScreens({screen(QStringLiteral("1"), {0, 0, 1512, 982})}); }
     OnboardingRig rig;
     FakeSweepPanels panels;
-    EnrollmentSweepWindowController sweep{panels, rig.screens, rig.settings, rig.scheduler};
+    bool compositor = true;
+    EnrollmentSweepWindowController sweep{panels, rig.screens, rig.settings, rig.scheduler, [this] { return compositor; }};
 };
 
 } // namespace
@@ -82,6 +83,27 @@ TEST(EnrollmentSweepWindow, noUsableScreenShowsNothing)
     EXPECT_EQ(s.panels.log.shown, 0);
     EXPECT_FALSE(s.sweep.hasWindow());
     EXPECT_EQ(s.sweep.host(), nullptr);
+}
+
+TEST(EnrollmentSweepWindow, withoutACompositorNoSweepCoversTheScreen)
+{
+    SweepRig s;
+    s.compositor = false;
+    auto controller = s.rig.make();
+    int shownCallbacks = 0;
+    s.sweep.didShowPanel = [&] { ++shownCallbacks; };
+    s.sweep.presentIntroOnce();
+    s.sweep.present(controller.get());
+    EXPECT_EQ(s.panels.log.shown, 0);
+    EXPECT_FALSE(s.sweep.hasWindow());
+    EXPECT_EQ(shownCallbacks, 0);
+    s.sweep.dismiss();
+
+    // A compositor that starts later is used from the next presentation on.
+    s.compositor = true;
+    s.sweep.present(controller.get());
+    EXPECT_EQ(s.panels.log.shown, 1);
+    EXPECT_TRUE(s.sweep.hasWindow());
 }
 
 TEST(EnrollmentSweepWindow, oneShotCoversThePreferredScreenAndRemovesItselfAfterItsPlay)

@@ -12,7 +12,18 @@ class FakePasteboard : public Pasteboard {
     Q_OBJECT
 public:
     using Pasteboard::Pasteboard;
-    QString text() const override { return m_text; }
+    Contents contents() const override
+    {
+        const Contents now{m_text, m_secret};
+        afterRead();
+        return now;
+    }
+    QString text() const override
+    {
+        const QString now = m_text;
+        afterRead();
+        return now;
+    }
     void setText(const QString &text) override
     {
         writes.append(text);
@@ -24,7 +35,12 @@ public:
         put(QString(), false);
     }
     qint64 changeCount() const override { return m_changeCount; }
-    bool isMarkedSecret() const override { return m_secret; }
+    bool isMarkedSecret() const override
+    {
+        const bool now = m_secret;
+        afterRead();
+        return now;
+    }
 
     void copyFromElsewhere(const QString &text, bool markedSecret = false) { put(text, markedSecret); }
     // An image, files or other data without text.
@@ -34,10 +50,29 @@ public:
     // looked at again).
     void replaceWithoutChange(const QString &text) { m_text = text; m_secret = false; }
 
+    // Other owners that take the pasteboard, one right after each read (as another application
+    // may between two requests); the change is noticed later, as the desktop's signal would be.
+    struct Owner {
+        QString text;
+        bool secret = false;
+    };
+    QList<Owner> ownersAfterReads;
+
     QStringList writes;
     QList<QImage> images;
 
 private:
+    void afterRead() const
+    {
+        if (ownersAfterReads.isEmpty())
+            return;
+        auto *self = const_cast<FakePasteboard *>(this);
+        const Owner next = self->ownersAfterReads.takeFirst();
+        self->m_text = next.text;
+        self->m_secret = next.secret;
+        ++self->m_changeCount;
+    }
+
     void put(const QString &text, bool secret)
     {
         m_text = text;

@@ -2,7 +2,9 @@
 #   session_begin          a scratch folder; it and every server started here end with the script
 #   session_private_home   HOME, XDG_* and a 0700 runtime folder inside the scratch folder
 #   xvfb_start GEOMETRY    an Xvfb server on a free display (exports DISPLAY)
-#   pulseaudio_start MOD.. a PulseAudio server with the given modules (exports PULSE_SERVER)
+#   pulseaudio_start MOD.. a PulseAudio server with the given modules (exports PULSE_SERVER, and
+#                          BRIMLET_PULSEAUDIO_CONTROL: a command that stops or starts that server
+#                          again, `stop` or `start`, for tests of a server that ends or comes late)
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
 #   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
 # Servers get 10 s to come up; one that does not ends the script with its log.
@@ -11,6 +13,10 @@ session_scratch=""
 session_pids=""
 
 session_cleanup() {
+    # Servers a test started again through a control command.
+    if [ -n "$session_scratch" ] && [ -f "$session_scratch/restarted.pids" ]; then
+        session_pids="$session_pids $(cat "$session_scratch/restarted.pids")"
+    fi
     for session_pid in $session_pids; do
         kill "$session_pid" 2>/dev/null || true
         wait "$session_pid" 2>/dev/null || true
@@ -63,6 +69,41 @@ xvfb_start() {
 # Private runtime folder and socket, anonymous access, no shared memory, no D-Bus.
 pulseaudio_start() {
     session_pulse_socket="$XDG_RUNTIME_DIR/pa.sock"
+    session_pulse_control="$session_scratch/pulseaudio-control"
+    # The control command: the same server started again with the same modules, or ended.
+    {
+        echo '#!/bin/sh'
+        echo 'set -eu'
+        echo "scratch='$session_scratch'"
+        printf 'set -- "${1:-}" --load=%s' "'module-native-protocol-unix auth-anonymous=1 socket=$session_pulse_socket'"
+        for session_module in "$@"; do printf " '--load=%s'" "$session_module"; done
+        echo
+        cat <<'CONTROL'
+answers() { pactl info >/dev/null 2>&1; }
+tries=0
+case "$1" in
+stop)
+    kill "$(cat "$scratch/pulseaudio.pid")" 2>/dev/null || true
+    while answers; do
+        tries=$((tries + 1)); [ "$tries" -le 100 ] || { echo "pulseaudio did not stop" >&2; exit 1; }
+        sleep 0.1
+    done ;;
+start)
+    shift
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes "$@" \
+        </dev/null >>"$scratch/pulseaudio.log" 2>&1 &
+    echo "$!" >"$scratch/pulseaudio.pid"
+    echo "$!" >>"$scratch/restarted.pids"
+    until answers; do
+        tries=$((tries + 1)); [ "$tries" -le 100 ] || { echo "pulseaudio did not start" >&2; exit 1; }
+        sleep 0.1
+    done ;;
+*) echo "usage: $0 stop|start" >&2; exit 2 ;;
+esac
+CONTROL
+    } >"$session_pulse_control"
+    chmod +x "$session_pulse_control"
+    export BRIMLET_PULSEAUDIO_CONTROL="$session_pulse_control"
     for session_module in "$@"; do
         set -- "$@" "--load=$session_module"
         shift
@@ -71,6 +112,7 @@ pulseaudio_start() {
         --load="module-native-protocol-unix auth-anonymous=1 socket=$session_pulse_socket" "$@" \
         >"$session_scratch/pulseaudio.log" 2>&1 &
     session_pids="$session_pids $!"
+    echo "$!" >"$session_scratch/pulseaudio.pid"
     export PULSE_SERVER="unix:$session_pulse_socket"
     session_wait_for "$!" pulseaudio session_pulseaudio_answers
 }

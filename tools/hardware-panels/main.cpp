@@ -57,7 +57,7 @@ public:
     std::optional<CPUTicks> cpuTicks() override { return CPUTicks{1000, 500, 8000, 10}; }
     std::optional<quint64> usedMemoryBytes() override { return 11ull << 30; }
     quint64 physicalMemoryBytes() override { return 32ull << 30; }
-    std::optional<VolumeSpace> rootVolume() override { return VolumeSpace{1ull << 40, 412ull << 30}; }
+    std::optional<VolumeSpace> rootVolume() override { return VolumeSpace{1ull << 40, 412ull << 30, 412ull << 30}; }
     int thermalState() override { return fair; }
 };
 

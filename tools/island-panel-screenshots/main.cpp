@@ -30,6 +30,7 @@ namespace {
 
 class PicturePasteboard : public Pasteboard {
 public:
+    Contents contents() const override { return {m_text, false}; }
     QString text() const override { return m_text; }
     void setText(const QString &text) override
     {

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 DesktopCallProbe::DesktopCallProbe(Services services)
     : m_services(std::move(services))
     , m_worker(new QObject)
@@ -33,9 +35,22 @@ DesktopCallProbe::~DesktopCallProbe()
 
 PulseAudioCallInputs &DesktopCallProbe::audio()
 {
-    // A server that went away (or was not there at start) is tried again on the next request.
-    if (!m_audio || !m_audio->isConnected())
-        m_audio = std::make_unique<PulseAudioCallInputs>();
+    if (m_audio && m_audio->isConnected())
+        return *m_audio;
+    // A server that went away is tried again at once; one that keeps failing only after 1, 2, 4
+    // ... up to 32 more requests, so a machine without a sound server does not make a new client
+    // (and its thread) on every poll.
+    if (m_audio && m_requestsBeforeRetry > 0) {
+        --m_requestsBeforeRetry;
+        return *m_audio;
+    }
+    m_audio = std::make_unique<PulseAudioCallInputs>();
+    if (m_audio->isConnected()) {
+        m_failedConnects = 0;
+    } else {
+        m_requestsBeforeRetry = 1 << std::min(m_failedConnects, 5);
+        ++m_failedConnects;
+    }
     return *m_audio;
 }
 

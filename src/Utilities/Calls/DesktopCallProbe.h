@@ -44,6 +44,8 @@ private:
     Services m_services;
     // Made and used on the worker thread.
     std::unique_ptr<PulseAudioCallInputs> m_audio;
+    int m_failedConnects = 0;
+    int m_requestsBeforeRetry = 0;
     std::unique_ptr<X11CallWindows> m_windows;
     QThread m_thread;
     QObject *m_worker;

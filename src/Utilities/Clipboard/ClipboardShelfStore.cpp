@@ -147,9 +147,11 @@ void ClipboardShelfStore::captureClipboardIfChanged()
         return;
     // From here the change is handled, whatever it held.
     m_lastChangeCount = changeCount;
-    if (m_services.pasteboard.isMarkedSecret())
+    // One read: the mark checked is the mark of the text kept.
+    const Pasteboard::Contents contents = m_services.pasteboard.contents();
+    if (contents.markedSecret)
         return;
-    const QString text = m_services.pasteboard.text();
+    const QString &text = contents.text;
     if (text.isEmpty())
         return;
     const QString kept = keptText(text);

@@ -1,6 +1,5 @@
 import QtQuick
 import Brimlet.Controls
-import Brimlet.Utilities.Hardware
 
 // The brightness panel's slider: a capsule whose fill grows from the leading end; a press sets
 // the value at the pressed point and a drag follows the pointer.

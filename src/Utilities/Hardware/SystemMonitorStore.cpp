@@ -200,7 +200,7 @@ void SystemMonitorStore::refresh()
     if (const auto disk = readDisk()) {
         bool changed = assign(m_diskUsedBytes, disk->used);
         changed |= assign(m_diskTotalBytes, disk->total);
-        changed |= assign(m_diskPercent, percentOf(disk->used, disk->total));
+        changed |= assign(m_diskPercent, percentOf(disk->used, disk->percentBase));
         if (changed)
             Q_EMIT diskChanged();
     }
@@ -278,7 +278,7 @@ std::optional<SystemMonitorStore::ByteUsage> SystemMonitorStore::readMemory()
     if (!used)
         return std::nullopt;
     const quint64 total = m_sources.host.physicalMemoryBytes();
-    return ByteUsage{std::min(*used, total), total};
+    return ByteUsage{std::min(*used, total), total, total};
 }
 
 std::optional<SystemMonitorStore::ByteUsage> SystemMonitorStore::readDisk()
@@ -286,7 +286,10 @@ std::optional<SystemMonitorStore::ByteUsage> SystemMonitorStore::readDisk()
     const auto volume = m_sources.host.rootVolume();
     if (!volume || volume->size == 0)
         return std::nullopt;
-    return ByteUsage{volume->size - std::min(volume->free, volume->size), volume->size};
+    // As df: used counts the blocks taken, and the share is of what users can reach, so the
+    // blocks reserved for root count neither as used nor as room.
+    const quint64 used = volume->size - std::min(volume->free, volume->size);
+    return ByteUsage{used, volume->size, used + std::min(volume->available, volume->size - used)};
 }
 
 void SystemMonitorStore::append(QList<double> &history, double value)

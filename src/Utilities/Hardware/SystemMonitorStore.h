@@ -196,6 +196,8 @@ private:
     struct ByteUsage {
         quint64 used;
         quint64 total;
+        // What the percentage is taken of: the total, or for a volume the space users can reach.
+        quint64 percentBase;
     };
     std::optional<double> readCPULoad();
     std::optional<ByteUsage> readMemory();

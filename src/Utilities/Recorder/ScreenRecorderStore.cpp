@@ -114,7 +114,8 @@ void ScreenRecorderStore::startRecording()
         finishStart();
         return;
     }
-    const QRect display = screens.first().frame.toAlignedRect();
+    // FFmpeg grabs the X screen, which counts device pixels.
+    const QRect display = screens.first().pixelFrame();
     QDir folder(m_environment.folder);
     if (!folder.mkpath(QStringLiteral("."))) {
         startFailed(QStringLiteral("The folder %1 could not be created.").arg(m_environment.folder));

@@ -4,6 +4,7 @@
 
 #include "ManualClock.h"
 #include "Scheduler.h"
+#include "TestWait.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -28,13 +29,34 @@ bool onPrivateServer()
     return qEnvironmentVariableIsSet("BRIMLET_PRIVATE_PULSEAUDIO");
 }
 
+// Stops or starts the script's server again ("stop" or "start"); true when it did.
+bool controlServer(const QString &command)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("BRIMLET_PULSEAUDIO_CONTROL"), {command});
+    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Ends the server for one test and brings it back however the test ends.
+struct ServerStopped {
+    ServerStopped() { stopped = controlServer(QStringLiteral("stop")); }
+    ~ServerStopped()
+    {
+        if (stopped && pactl({"info"}).isEmpty())
+            controlServer(QStringLiteral("start"));
+    }
+    bool stopped = false;
+};
+
 } // namespace
 
 TEST(PulseAudio, sinksAreOutputsWithChannelLevelsAndAMuteSwitch)
 {
     if (!onPrivateServer())
         GTEST_SKIP() << "runs on the private sound server of its script";
-    PulseAudioHardware hardware;
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    PulseAudioHardware hardware(scheduler);
     ASSERT_TRUE(hardware.isConnected());
     const auto devices = hardware.devices();
     ASSERT_TRUE(devices);
@@ -68,7 +90,7 @@ TEST(PulseAudio, theStoreFollowsChangesMadeElsewhere)
         GTEST_SKIP() << "runs on the private sound server of its script";
     ManualClock clock;
     Scheduler scheduler(clock);
-    PulseAudioHardware hardware;
+    PulseAudioHardware hardware(scheduler);
     ASSERT_TRUE(hardware.isConnected());
     pactl({"set-default-sink", "s1"});
     pactl({"set-sink-volume", "s1", "30%"});
@@ -87,4 +109,73 @@ TEST(PulseAudio, theStoreFollowsChangesMadeElsewhere)
     ASSERT_TRUE(system.wait(5000));
     clock.advance(120ms);
     EXPECT_EQ(store.message(), QStringLiteral("Sink2"));
+}
+
+TEST(PulseAudio, outputsComeBackAfterTheServerRestarts)
+{
+    if (!onPrivateServer())
+        GTEST_SKIP() << "runs on the private sound server of its script";
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    PulseAudioHardware hardware(scheduler);
+    ASSERT_TRUE(hardware.isConnected());
+    pactl({"set-default-sink", "s1"});
+    AudioControlStore store(hardware, scheduler);
+    ASSERT_EQ(store.message(), QStringLiteral("Sink1"));
+
+    {
+        ServerStopped server;
+        ASSERT_TRUE(server.stopped);
+        ASSERT_TRUE(waitUntil([&] { return hardware.isRetryPending(); }));
+        EXPECT_FALSE(hardware.isConnected());
+        clock.advance(120ms);
+        EXPECT_EQ(store.message(), AudioControlStore::noOutputMessage());
+    }
+    // The server is back; the next try finds it and the store reads the outputs again.
+    ASSERT_FALSE(pactl({"info"}).isEmpty());
+    pactl({"set-default-sink", "s2"});
+    clock.advance(PulseAudioHardware::firstRetryDelay);
+    EXPECT_TRUE(hardware.isConnected());
+    clock.advance(120ms);
+    EXPECT_EQ(store.message(), QStringLiteral("Sink2"));
+    EXPECT_EQ(hardware.devices().value_or(QList<quint32>()).size(), 2);
+
+    // Changes made elsewhere are followed on the new connection.
+    QSignalSpy changes(&hardware, &AudioHardware::systemChanged);
+    pactl({"set-default-sink", "s1"});
+    ASSERT_TRUE(changes.wait(5000));
+    clock.advance(120ms);
+    EXPECT_EQ(store.message(), QStringLiteral("Sink1"));
+}
+
+TEST(PulseAudio, aServerThatComesLaterIsFoundWithGrowingPauses)
+{
+    if (!onPrivateServer())
+        GTEST_SKIP() << "runs on the private sound server of its script";
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    std::unique_ptr<PulseAudioHardware> hardware;
+    std::unique_ptr<AudioControlStore> store;
+    {
+        ServerStopped server;
+        ASSERT_TRUE(server.stopped);
+        hardware = std::make_unique<PulseAudioHardware>(scheduler);
+        EXPECT_FALSE(hardware->isConnected());
+        EXPECT_TRUE(hardware->isRetryPending());
+        EXPECT_EQ(hardware->devices(), std::nullopt);
+        store = std::make_unique<AudioControlStore>(*hardware, scheduler);
+        EXPECT_EQ(store->message(), AudioControlStore::noOutputMessage());
+        clock.advance(1s);  // first try again: still nothing
+        clock.advance(2s);  // second, after twice the pause
+        EXPECT_FALSE(hardware->isConnected());
+    }
+    // The next try is 4 s after the last one, not sooner.
+    clock.advance(3s);
+    EXPECT_FALSE(hardware->isConnected());
+    clock.advance(1s);
+    EXPECT_TRUE(hardware->isConnected());
+    EXPECT_FALSE(hardware->isRetryPending());
+    clock.advance(120ms);
+    EXPECT_NE(store->message(), AudioControlStore::noOutputMessage());
+    EXPECT_EQ(hardware->devices().value_or(QList<quint32>()).size(), 2);
 }

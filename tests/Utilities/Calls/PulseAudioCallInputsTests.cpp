@@ -86,6 +86,42 @@ TEST(PulseAudioCallInputs, TheProbeAnswersOnTheCallersThread)
     EXPECT_TRUE(waitUntil([&] { return muted; }));
 }
 
+// Stops or starts the script's server again ("stop" or "start"); true when it did.
+static bool controlServer(const QString &command)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("BRIMLET_PULSEAUDIO_CONTROL"), {command});
+    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+TEST(PulseAudioCallInputs, TheProbeTriesAMissingServerAgainAtGrowingIntervals)
+{
+    if (!onPrivateServer())
+        GTEST_SKIP() << "runs under run-with-pulseaudio-source.sh";
+    FakeRunningProcessList processes;
+    DesktopCallProbe probe({processes, false});
+    QObject context;
+    const auto hasInputs = [&] {
+        std::optional<CallSnapshot> snapshot;
+        bool answered = false;
+        probe.read(&context, [&](std::optional<CallSnapshot> s) {
+            snapshot = std::move(s);
+            answered = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return answered; }));
+        return snapshot && snapshot->inputs.has_value();
+    };
+    ASSERT_TRUE(controlServer(u"stop"_s));
+    EXPECT_FALSE(hasInputs());  // tried: no server
+    EXPECT_FALSE(hasInputs());  // one request left out
+    EXPECT_FALSE(hasInputs());  // tried again
+    ASSERT_TRUE(controlServer(u"start"_s));
+    EXPECT_FALSE(hasInputs());  // two left out
+    EXPECT_FALSE(hasInputs());
+    EXPECT_TRUE(hasInputs());
+    EXPECT_TRUE(hasInputs());
+}
+
 TEST(PulseAudioCallInputs, WithoutAServerEveryReadIsEmptyAndEveryWriteFails)
 {
     const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");

@@ -97,6 +97,30 @@ TEST(ClipboardShelfStore, capturesCopiedTextsByPolling)
     }
 }
 
+TEST(ClipboardShelfStore, theMarkIsCheckedOnTheTextThatIsKept)
+{
+    struct Row {
+        const char *tag;
+        FakePasteboard::Owner first;
+        FakePasteboard::Owner next;  // takes the pasteboard right after the first read
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"a password copied between the reads is not recorded", {u"plain"_qs, false}, {u"hunter2"_qs, true}, {u"plain"_qs}},
+        {"a password replaced between the reads is not recorded", {u"hunter2"_qs, true}, {u"plain"_qs, false}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ClipboardFixture f;
+        auto store = f.makeMonitoring();
+        f.pasteboard.copyFromElsewhere(row.first.text, row.first.secret);
+        f.pasteboard.ownersAfterReads = {row.next};
+        f.clock.advance(2s);
+        EXPECT_EQ(ClipboardFixture::texts(*store), row.expected);
+        EXPECT_FALSE(storedBytes(f.memoryDefaults, ClipboardShelfStore::clipboardItemsKey()).contains("hunter2"));
+    }
+}
+
 TEST(ClipboardShelfStore, keepsTheFirstHundredThousandUserPerceivedCharacters)
 {
     const QString combining = u"e\u0301"_qs;  // one character, two code units

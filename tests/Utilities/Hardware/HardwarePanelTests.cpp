@@ -532,22 +532,6 @@ TEST(HardwareViews, brightnessPanelWithAndWithoutKeyboardBacklight)
     }
 }
 
-TEST(HardwareViews, compactSliderReportsEveryChangeAndDimsWhenDisabled)
-{
-    QQmlEngine engine;
-    auto root = loadView(engine, "MacControlCenterSlider.qml",
-                         {{QStringLiteral("value"), 0.125}, {QStringLiteral("icon"), QStringLiteral("speaker.wave.2.fill")},
-                          {QStringLiteral("label"), QStringLiteral("Sound")}, {QStringLiteral("width"), 200}});
-    ASSERT_TRUE(root);
-    EXPECT_EQ(item(root.get(), "percentText")->property("text").toString(), QStringLiteral("13%"));
-    EXPECT_DOUBLE_EQ(root->property("implicitHeight").toDouble(), 28);
-    root->setProperty("value", 1.4);
-    EXPECT_EQ(item(root.get(), "percentText")->property("text").toString(), QStringLiteral("100%"));
-    EXPECT_DOUBLE_EQ(item(root.get(), "fill")->width(), 200);
-    root->setProperty("isEnabled", false);
-    EXPECT_DOUBLE_EQ(root->property("opacity").toDouble(), 0.45);
-}
-
 TEST(SystemMonitorPanelModel, percentAndBatteryTexts)
 {
     struct Row {

@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -52,6 +56,42 @@ TEST(ProcfsHostStatistics, usedMemoryIsTotalLessAvailable)
     EXPECT_EQ(statistics.usedMemoryBytes(), 10000000ull * 1024);
     writeFile(proc.path() + "/meminfo", "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n");
     EXPECT_EQ(statistics.usedMemoryBytes(), std::nullopt);  // too old a kernel to say
+}
+
+TEST(ProcfsHostStatistics, volumeSpaceKeepsTheRootReserveApart)
+{
+    const struct {
+        const char *tag;
+        unsigned long frsize, bsize;
+        fsblkcnt_t blocks, bfree, bavail;
+        HostStatistics::VolumeSpace expected;
+    } rows[] = {
+        // 5 % reserved for root: free counts the reserve, available does not.
+        {"ext4 with a reserve", 4096, 4096, 1000, 820, 770, {4096000, 3358720, 3153920}},
+        {"no reserve", 4096, 4096, 1000, 820, 820, {4096000, 3358720, 3358720}},
+        {"fragment size is the unit", 1024, 4096, 10, 4, 2, {10240, 4096, 2048}},
+        {"no fragment size", 0, 512, 10, 4, 2, {5120, 2048, 1024}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        struct statvfs info {};
+        info.f_frsize = row.frsize;
+        info.f_bsize = row.bsize;
+        info.f_blocks = row.blocks;
+        info.f_bfree = row.bfree;
+        info.f_bavail = row.bavail;
+        const auto space = ProcfsHostStatistics::volumeSpace(info);
+        EXPECT_EQ(space.size, row.expected.size);
+        EXPECT_EQ(space.free, row.expected.free);
+        EXPECT_EQ(space.available, row.expected.available);
+    }
+
+    QTemporaryDir volume;
+    ProcfsHostStatistics statistics(ProcfsHostStatistics::Paths{volume.path(), volume.path(), volume.path()});
+    const auto space = statistics.rootVolume();
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GE(space->free, space->available);
+    EXPECT_GE(space->size, space->free);
 }
 
 TEST(ProcfsHostStatistics, thermalStateOfTheHottestZone)
@@ -109,6 +149,7 @@ TEST(LinuxHardwareSources, thisMachineGivesPlausibleReadings)
     ASSERT_TRUE(volume);
     EXPECT_GT(volume->size, 0u);
     EXPECT_LE(volume->free, volume->size);
+    EXPECT_LE(volume->available, volume->free);
     const int thermal = host.thermalState();
     EXPECT_GE(thermal, 0);
     EXPECT_LE(thermal, 3);
@@ -116,7 +157,9 @@ TEST(LinuxHardwareSources, thisMachineGivesPlausibleReadings)
     HardwareInfoSource &info = HardwareInfoSource::shared();
     EXPECT_GT(info.processorCount(), 0);
     EXPECT_GT(info.physicalMemoryBytes(), 64ull << 20);
-    EXPECT_EQ(info.logicalCPUsOfPerformanceLevel(0), 0);
+    // Every machine has performance cores: all of them unless the kernel reports core types.
+    EXPECT_GT(info.logicalCPUsOfPerformanceLevel(0), 0);
+    EXPECT_GE(info.logicalCPUsOfPerformanceLevel(1), 0);
     ASSERT_TRUE(info.acceleratorProperties());
     EXPECT_TRUE(info.acceleratorProperties()->isEmpty());
     info.modelIdentifier();  // may be empty in a container; must not crash
@@ -135,6 +178,49 @@ TEST(LinuxHardwareInfoSource, modelAndBrandFromFixtures)
     LinuxHardwareInfoSource missing(LinuxHardwareInfoSource::Paths{root.path() + "/none", root.path() + "/none"});
     EXPECT_TRUE(missing.modelIdentifier().isEmpty());
     EXPECT_TRUE(missing.processorBrand().isEmpty());
+}
+
+TEST(LinuxHardwareInfoSource, coreTypesFromSysfs)
+{
+    const struct {
+        const char *tag;
+        std::vector<std::pair<const char *, const char *>> files;  // under /sys/devices
+        int performance, efficiency;
+    } rows[] = {
+        {"Intel hybrid, SMT on the big cores", {{"cpu_core/cpus", "0-11\n"}, {"cpu_atom/cpus", "12-19\n"}}, 12, 8},
+        {"Intel hybrid, split lists", {{"cpu_core/cpus", "0-3,8,10-11\n"}, {"cpu_atom/cpus", "4-7,9\n"}}, 7, 5},
+        {"Intel hybrid without efficiency cores online", {{"cpu_core/cpus", "0-5\n"}}, 6, 0},
+        {"ARM big.LITTLE",
+         {{"system/cpu/cpu0/cpu_capacity", "446\n"}, {"system/cpu/cpu1/cpu_capacity", "446\n"},
+          {"system/cpu/cpu2/cpu_capacity", "1024\n"}, {"system/cpu/cpu3/cpu_capacity", "1024\n"},
+          {"system/cpu/cpu4/cpu_capacity", "1024\n"}, {"system/cpu/cpufreq/policy0", ""}},
+         3, 2},
+        {"ARM of one kind", {{"system/cpu/cpu0/cpu_capacity", "1024\n"}, {"system/cpu/cpu1/cpu_capacity", "1024\n"}}, 2, 0},
+        {"no core types: every processor is a performance core", {{"system/cpu/cpu0/online", "1\n"}}, -1, 0},
+        {"unreadable list", {{"cpu_core/cpus", "zero\n"}}, -1, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir root;
+        for (const auto &[path, content] : row.files)
+            writeFile(root.path() + "/devices/" + path, content);
+        LinuxHardwareInfoSource source(
+            LinuxHardwareInfoSource::Paths{root.path() + "/product_name", root.path() + "/cpuinfo", root.path() + "/devices"});
+        const int performance = row.performance < 0 ? source.processorCount() : row.performance;
+        EXPECT_GT(performance, 0);
+        EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(0), performance);
+        EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(1), row.efficiency);
+        EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(2), 0);
+    }
+
+    const struct {
+        const char *list;
+        std::optional<int> count;
+    } lists[] = {{"0-7", 8}, {"0", 1}, {"0,2,4-5", 4}, {"", 0}, {"3-1", std::nullopt}, {"a-b", std::nullopt}, {"1-", std::nullopt}};
+    for (const auto &row : lists) {
+        SCOPED_TRACE(row.list);
+        EXPECT_EQ(LinuxHardwareInfoSource::cpuListCount(row.list), row.count);
+    }
 }
 
 TEST(LogindBacklightDevice, findsAndReadsTheBacklightFolders)
@@ -230,6 +316,9 @@ public:
         const std::lock_guard lock(m_mutex);
         m_values = values;
     }
+    // Keeps the service from answering until the lock is dropped.
+    std::unique_lock<std::mutex> hold() { return std::unique_lock(m_mutex); }
+    void setWhileHeld(const Values &values) { m_values = values; }
     uint type() const { return get().type; }
     bool isPresent() const { return get().present; }
     double percentage() const { return get().percentage; }
@@ -325,6 +414,10 @@ struct HardwarePrivateBus : ::testing::Test {
 TEST_F(HardwarePrivateBus, upowerDisplayDeviceAndItsChanges)
 {
     UPowerPowerSourceReader reader(client);
+    QSignalSpy changes(&reader, &PowerSourceReader::powerSourcesChanged);
+    // Asked in the background: nothing until UPower answers, then one change.
+    EXPECT_TRUE(reader.powerSources().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
     const QList<QVariantMap> sources = reader.powerSources();
     ASSERT_EQ(sources.size(), 1);
     EXPECT_EQ(sources[0].value("Current Capacity").toLongLong(), 32000);
@@ -332,16 +425,37 @@ TEST_F(HardwarePrivateBus, upowerDisplayDeviceAndItsChanges)
     EXPECT_DOUBLE_EQ(sources[0].value("Time to Empty").toDouble(), 60.0);
 
     ASSERT_TRUE(reader.startChangeNotifications());
-    QSignalSpy changes(&reader, &PowerSourceReader::powerSourcesChanged);
+    device.set({2, true, 64, 1, 40, 50, 0});
     propertiesChanged(impostor, UPowerPowerSourceReader::displayDevicePath);  // not UPower: ignored
     propertiesChanged(service, UPowerPowerSourceReader::displayDevicePath);
-    ASSERT_TRUE(waitUntil([&] { return changes.count() >= 1; }));
-    propertiesChanged(service, UPowerPowerSourceReader::daemonPath);
     ASSERT_TRUE(waitUntil([&] { return changes.count() >= 2; }));
-    EXPECT_EQ(changes.count(), 2);
-
+    EXPECT_EQ(reader.powerSources().value(0).value("Current Capacity").toLongLong(), 40000);
+    EXPECT_TRUE(reader.powerSources().value(0).value("Is Charging").toBool());
+    // A notice that changes nothing announces nothing.
+    propertiesChanged(service, UPowerPowerSourceReader::daemonPath);
+    reader.powerSources();
     device.set({0, false, 0, 0, 0, 0, 0});  // a desktop
+    propertiesChanged(service, UPowerPowerSourceReader::displayDevicePath);
+    ASSERT_TRUE(waitUntil([&] { return changes.count() >= 3; }));
+    EXPECT_EQ(changes.count(), 3);
     EXPECT_TRUE(reader.powerSources().isEmpty());
+}
+
+TEST_F(HardwarePrivateBus, aBusyUPowerNeverHoldsUpTheCaller)
+{
+    UPowerPowerSourceReader reader(client);
+    QSignalSpy changes(&reader, &PowerSourceReader::powerSourcesChanged);
+    reader.powerSources();
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
+    {
+        // UPower stuck answering: the last reading comes back at once, not after a time-out.
+        const auto stuck = device.hold();
+        EXPECT_EQ(reader.powerSources().size(), 1);
+        EXPECT_EQ(reader.powerSources().value(0).value("Current Capacity").toLongLong(), 32000);
+        device.setWhileHeld({2, true, 64, 2, 20, 50, 3600});
+    }
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 2; }));
+    EXPECT_EQ(reader.powerSources().value(0).value("Current Capacity").toLongLong(), 20000);
 }
 
 TEST_F(HardwarePrivateBus, withoutUPowerThereIsNoBattery)

@@ -196,9 +196,13 @@ TEST(SystemMonitorStore, memoryAndDiskPercentages)
         int percent;
         quint64 used, total;
     } diskRows[] = {
-        {"quarter free", HostStatistics::VolumeSpace{400, 100}, 75, 300, 400},
-        {"free above size", HostStatistics::VolumeSpace{400, 500}, 0, 0, 400},
-        {"size 0 keeps the fields", HostStatistics::VolumeSpace{0, 0}, 0, 0, 0},
+        {"quarter free", HostStatistics::VolumeSpace{400, 100, 100}, 75, 300, 400},
+        // df: 180 used, 770 available to users, 50 reserved for root: 180 / 950.
+        {"root reserve is neither used nor room", HostStatistics::VolumeSpace{1000, 820, 770}, 19, 180, 1000},
+        {"all free reserved", HostStatistics::VolumeSpace{400, 100, 0}, 100, 300, 400},
+        {"available above free", HostStatistics::VolumeSpace{400, 100, 300}, 75, 300, 400},
+        {"free above size", HostStatistics::VolumeSpace{400, 500, 500}, 0, 0, 400},
+        {"size 0 keeps the fields", HostStatistics::VolumeSpace{0, 0, 0}, 0, 0, 0},
         {"unreadable", std::nullopt, 0, 0, 0},
     };
     for (const auto &row : diskRows) {
@@ -217,7 +221,7 @@ TEST(SystemMonitorStore, detailTextsUseBinaryUnits)
 {
     MonitorFixture f;
     f.host.usedMemory = 6ull << 30;
-    f.host.volume = HostStatistics::VolumeSpace{512ull << 30, 256ull << 30};
+    f.host.volume = HostStatistics::VolumeSpace{512ull << 30, 256ull << 30, 230ull << 30};
     SystemMonitorStore &store = f.make();
     store.refresh();
     EXPECT_EQ(store.memoryDetail(), QStringLiteral("6 GB of 16 GB"));

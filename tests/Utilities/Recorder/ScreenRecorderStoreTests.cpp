@@ -3,16 +3,19 @@
 
 #include "FakeScreenCatalog.h"
 #include "ManualClock.h"
+#include "QtScreenCatalog.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +116,33 @@ TEST_F(RecorderFixture, startsFFmpegOnTheFirstDisplayIntoANewFile)
     // Another recording in the same second gets a file of its own.
     recorder.startRecording();
     EXPECT_TRUE(outputPath().endsWith(QStringLiteral("Brimlet-2025-01-31-140509-2.mp4")));
+}
+
+TEST_F(RecorderFixture, scaledScreensAreGrabbedInDevicePixels)
+{
+    struct Row {
+        const char *tag;
+        QRectF frame;  // points
+        qreal ratio;
+        const char *size, *input;
+    } rows[] = {
+        {"200 %", {0, 0, 960, 540}, 2, "1920x1080", ":7+0,0"},
+        {"150 %, a screen right of another", {1920, 0, 1280, 720}, 1.5, "1920x1080", ":7+1920,0"},
+        {"100 %", {0, 0, 1512, 982}, 1, "1512x982", ":7+0,0"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        launcher.made.clear();
+        ScreenInfo screen;
+        screen.frame = row.frame;
+        screen.devicePixelRatio = row.ratio;
+        screens.setScreens({screen});
+        make().startRecording();
+        ASSERT_NE(launcher.last(), nullptr);
+        const QStringList arguments = launcher.last()->arguments;
+        EXPECT_EQ(arguments.value(arguments.indexOf(u"-video_size"_qs) + 1), QString::fromLatin1(row.size));
+        EXPECT_EQ(arguments.value(arguments.indexOf(u"-i"_qs) + 1), QString::fromLatin1(row.input));
+    }
 }
 
 TEST_F(RecorderFixture, startFailuresLeaveTheStoreIdleWithTheirMessages)
@@ -283,6 +313,41 @@ TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
     EXPECT_EQ(fields.mid(0, 3), (QStringList{"hevc", "320", "240"}));
     // Frames written between the start and the stop, all of them playable.
     EXPECT_GE(fields[3].toInt(), 1);
+}
+
+// The whole screen of the script's Xvfb, found through Qt's screens with a scale factor set
+// (QT_SCALE_FACTOR=2 from the test's environment): Qt's geometry is half the X screen.
+TEST(ScreenRecorderOnScaledXvfb, recordsTheWholeScreen)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB") || QGuiApplication::platformName() != u"xcb")
+        GTEST_SKIP() << "runs on the Xvfb server of its script, on Qt's X11 platform";
+    QScreen *primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    ASSERT_EQ(primary->devicePixelRatio(), 2.0);
+    EXPECT_EQ(primary->geometry().size(), QSize(320, 180));
+    QTemporaryDir home;
+    QtChildProcessLauncher launcher;
+    ScreenRecorderStore::Environment environment{launcher,
+                                                 Scheduler::shared(),
+                                                 *QtScreenCatalog::shared(),
+                                                 [] { return true; },
+                                                 home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                                 QStringLiteral("Videos/Brimlet Recordings"),
+                                                 QStringLiteral("/usr/bin/ffmpeg"),
+                                                 qEnvironmentVariable("DISPLAY")};
+    ScreenRecorderStore recorder(environment);
+    recorder.startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
+    ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
+    const QString path = recorder.outputPath();
+    recorder.stopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
+
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "csv=p=0", path});
+    ASSERT_TRUE(probe.waitForFinished(15000));
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("640,360"));
 }
 
 namespace {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Hardware
 
 // The island's compact slider, 28 points high: a white fill from the leading end, the symbol at
 // the leading end and the value as a percentage at the trailing end. It keeps no value of its

@@ -1,4 +1,5 @@
 #include "BrimletApp.h"
+#include "CommandLine.h"
 #include "InstanceChannel.h"
 
 #include "BrimletSettings.h"
@@ -49,6 +50,8 @@ void quitOnTerminationSignals(QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = CommandLine::answerWithoutStarting(argc, argv))
+        return *answered;
     // Without a display Qt would abort; say so in one line instead.
     if (!PlatformInfo::hasDisplay()) {
         std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
@@ -69,6 +72,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setDesktopFileName(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brimlet/appicon.svg")));
+    if (!CommandLine::accepts(app))
+        return 1;
     // A menu-bar accessory: closing windows never quits; the status menu does.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QSocketNotifier>
 
@@ -63,6 +64,11 @@ int main(int argc, char *argv[])
                                                              : qPrintable(qEnvironmentVariable("DISPLAY")));
         return 1;
     }
+
+    // Off the terminal unless QT_LOGGING_RULES asks for them: the media plugin's debug lines, which
+    // it logs without a category (its codec list and hardware-decoder probes), and our own
+    // information lines, which the platform's log keeps only on request.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\napp.fenwold.brimlet.*.info=false"));
 
     // The media backend is chosen once per process, by the first camera or player made: the scan
     // movies need the FFmpeg one.

@@ -848,8 +848,9 @@ TEST(AppUninstaller, programFilesNotFromItsInstallListAreLeftAloneAndSaidSoBefor
         scratch.uninstaller().promptAndUninstall();
 
         EXPECT_TRUE(QFileInfo::exists(program));
-        if (program.startsWith(scratch.home) && program != scratch.installed.first())
+        if (program.startsWith(scratch.home + QStringLiteral("/src/build/"))) {
             EXPECT_TRUE(QFileInfo::exists(scratch.home + QStringLiteral("/src/build/CMakeCache.txt")));
+        }
         for (const QString &file : scratch.installed.mid(1))
             EXPECT_TRUE(exists(file)) << file.toStdString();
         ASSERT_EQ(scratch.notes.size(), 1);

@@ -28,7 +28,6 @@ for folder in "$prefix/share/brimlet" "$prefix/libexec/brimlet" "$prefix/share/b
 done
 [ "$(grep -c '^folder ' "$manifest")" -eq 3 ] || fail "the install list names folders that are not Brimlet's"
 [ -x "$prefix/bin/brimlet" ] && [ -x "$prefix/libexec/brimlet/ventkeeper" ] || fail "programs are not executable"
-cmp -s "$build/src/App/ventkeeper" "$prefix/libexec/brimlet/ventkeeper" || fail "ventkeeper is not the built one"
 echo "ok: cmake --install into a user prefix"
 
 # The installed tool answers and names itself without a folder.

@@ -154,12 +154,12 @@ function(brimlet_apply_precompiled_headers)
 endfunction()
 
 # QML modules carry byte code only, except in optimised builds the modules named in
-# BRIMLET_QML_COMPILED_MODULES: compiling the QML to C++ and that C++ to machine code costs about a
-# quarter of the application's build, and only the views drawn while they animate (the notch
-# overlay and the island) gain from it. The tests' build (Check) compiles none.
+# BRIMLET_QML_COMPILED_MODULES: the C++ compiled from a view's QML takes about a third longer to
+# compile than its byte code, for the 170-odd views, and only the views drawn while they animate
+# (the notch overlay and the island) gain from it. The tests' build (Check) compiles none.
 set(BRIMLET_QML_COMPILED_MODULES NotchOverlay Island CACHE STRING
     "QML modules compiled ahead of time to C++ in optimised builds; the others carry byte code")
-function(brimlet_qml_bytecode_in_check_builds)
+function(brimlet_qml_bytecode)
     set(compiled ${BRIMLET_QML_COMPILED_MODULES})
     if(CMAKE_BUILD_TYPE STREQUAL "Check" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
         set(compiled)

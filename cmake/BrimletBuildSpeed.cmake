@@ -181,7 +181,9 @@ set(BRIMLET_HOT_SOURCES
     src/FaceUnlock/FaceFrameMeasurement.cpp
     src/FaceRecognition/FaceDetector.cpp src/FaceRecognition/FaceAligner.cpp
     src/FaceRecognition/OpenCvImage.cpp src/FaceRecognition/ArcFaceEmbedder.cpp
-    src/FaceRecognition/FaceRecognitionPipeline.cpp)
+    src/FaceRecognition/FaceRecognitionPipeline.cpp src/FaceRecognition/FaceEmbedding.cpp
+    src/FaceRecognition/CaptureQuality.cpp src/FaceRecognition/HeadPose.cpp
+    src/FaceRecognition/FaceLandmarkMapping.cpp)
 function(brimlet_optimise_hot_sources)
     if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
         return()

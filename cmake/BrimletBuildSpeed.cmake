@@ -86,7 +86,8 @@ function(brimlet_apply_precompiled_headers)
     _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
 
     set(stub ${CMAKE_BINARY_DIR}/pch/stub.cpp)
-    file(WRITE ${stub} "// Host of the shared precompiled headers.\n")
+    # Written only when its text changes: a new time stamp on every configure rebuilt the hosts.
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// Host of the shared precompiled headers.\n")
     set(qt_includes)
     foreach(module IN LISTS BRIMLET_PCH_QT_MODULES)
         list(APPEND qt_includes $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
@@ -152,17 +153,55 @@ function(brimlet_apply_precompiled_headers)
     endforeach()
 endfunction()
 
-# In the tests' build (Check) QML modules carry byte code only: compiling the QML to C++ and that
-# C++ to machine code costs more than the tests gain. Other builds keep the compiled QML.
-function(brimlet_qml_bytecode_in_check_builds)
-    if(NOT CMAKE_BUILD_TYPE STREQUAL "Check")
-        return()
+# QML modules carry byte code only, except in optimised builds the modules named in
+# BRIMLET_QML_COMPILED_MODULES: the C++ compiled from a view's QML takes about a third longer to
+# compile than its byte code, for the 170-odd views, and only the views drawn while they animate
+# (the notch overlay and the island) gain from it. The tests' build (Check) compiles none.
+set(BRIMLET_QML_COMPILED_MODULES NotchOverlay Island CACHE STRING
+    "QML modules compiled ahead of time to C++ in optimised builds; the others carry byte code")
+function(brimlet_qml_bytecode)
+    set(compiled ${BRIMLET_QML_COMPILED_MODULES})
+    if(CMAKE_BUILD_TYPE STREQUAL "Check" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+        set(compiled)
     endif()
     _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(uri ${target} QT_QML_MODULE_URI)
-        if(uri)
+        if(uri AND NOT target IN_LIST compiled)
             set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+        endif()
+    endforeach()
+endfunction()
+
+# The application's optimised build (Release, scripts/run and scripts/package) compiles at -O2;
+# the files of the face pipeline that run for every camera frame (measurement, detection,
+# alignment, embedding, liveness) keep -O3. They go without the shared precompiled header, which
+# is made at -O2 (GCC refuses, or crashes on, a header made at another optimisation level).
+set(BRIMLET_HOT_SOURCES
+    src/FaceUnlock/FaceFrameMeasurement.cpp
+    src/FaceRecognition/FaceDetector.cpp src/FaceRecognition/FaceAligner.cpp
+    src/FaceRecognition/OpenCvImage.cpp src/FaceRecognition/ArcFaceEmbedder.cpp
+    src/FaceRecognition/FaceRecognitionPipeline.cpp src/FaceRecognition/FaceEmbedding.cpp
+    src/FaceRecognition/CaptureQuality.cpp src/FaceRecognition/HeadPose.cpp
+    src/FaceRecognition/FaceLandmarkMapping.cpp)
+function(brimlet_optimise_hot_sources)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+        return()
+    endif()
+    foreach(source IN LISTS BRIMLET_HOT_SOURCES)
+        get_filename_component(folder ${BRIMLET_SOURCE_DIR}/${source} DIRECTORY)
+        set_source_files_properties(${BRIMLET_SOURCE_DIR}/${source} DIRECTORY ${folder} PROPERTIES
+            COMPILE_OPTIONS -O3 SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
+    get_target_property(liveness_sources Liveness SOURCES)
+    get_target_property(liveness_folder Liveness SOURCE_DIR)
+    foreach(source IN LISTS liveness_sources)
+        if(NOT IS_ABSOLUTE ${source})
+            set(source ${liveness_folder}/${source})
+        endif()
+        if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^${CMAKE_BINARY_DIR}")
+            set_source_files_properties(${source} DIRECTORY ${liveness_folder} PROPERTIES
+                COMPILE_OPTIONS -O3 SKIP_PRECOMPILE_HEADERS ON)
         endif()
     endforeach()
 endfunction()

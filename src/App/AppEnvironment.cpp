@@ -530,6 +530,7 @@ void AppEnvironment::promptAndUninstall()
     AppUninstaller::Actions actions;
     actions.disarmOverlay = [overlay] { overlay->controller().disarm(); };
     actions.closeAllWindows = [windows] { windows->orderOutAllWindows(); };
+    actions.stopStores = [] { DefaultsStore::stopWritingAll(); };
     AppUninstaller(*m_secretStore, launchAtLogin, AppUninstaller::Locations::forCurrentUser(), actions)
         .promptAndUninstall();
 }

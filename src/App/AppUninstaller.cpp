@@ -1,5 +1,6 @@
 #include "AppUninstaller.h"
 
+#include "InstallLayout.h"
 #include "LaunchAtLogin.h"
 #include "SecretStore.h"
 
@@ -10,12 +11,15 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextStream>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -85,21 +89,20 @@ AppUninstaller::AppUninstaller(SecretStore &secrets, LaunchAtLogin &launchAtLogi
         m_actions.prompt = &AppUninstaller::runConfirmationAlert;
     if (!m_actions.report)
         m_actions.report = &AppUninstaller::showReport;
-    if (!m_actions.startDetached)
-        m_actions.startDetached = [](const QString &program, const QStringList &arguments) {
-            return QProcess::startDetached(program, arguments);
-        };
+    if (!m_actions.packageOwning)
+        m_actions.packageOwning = &AppUninstaller::installedPackageOwning;
     if (!m_actions.exit)
         m_actions.exit = &AppUninstaller::endProcess;
 }
 
-std::unique_ptr<QMessageBox> AppUninstaller::createConfirmationAlert()
+std::unique_ptr<QMessageBox> AppUninstaller::createConfirmationAlert(const QString &programNote)
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Critical);
     alert->setWindowTitle(QStringLiteral("Brimlet"));
     alert->setText(messageText);
-    alert->setInformativeText(informativeText);
+    alert->setInformativeText(programNote.isEmpty() ? informativeText
+                                                    : informativeText + QStringLiteral("\n\n") + programNote);
     alert->setTextFormat(Qt::PlainText);
     QPushButton *cancel = alert->addButton(cancelTitle, QMessageBox::RejectRole);
     alert->addButton(uninstallTitle, QMessageBox::DestructiveRole);
@@ -117,9 +120,9 @@ AppUninstaller::Choice AppUninstaller::choiceOf(const QMessageBox &alert)
     return Choice::cancel;
 }
 
-AppUninstaller::Choice AppUninstaller::runConfirmationAlert()
+AppUninstaller::Choice AppUninstaller::runConfirmationAlert(const QString &programNote)
 {
-    const std::unique_ptr<QMessageBox> alert = createConfirmationAlert();
+    const std::unique_ptr<QMessageBox> alert = createConfirmationAlert(programNote);
     alert->show();
     alert->raise();
     alert->activateWindow();
@@ -140,16 +143,110 @@ void AppUninstaller::endProcess(int status)
     std::_Exit(status);
 }
 
+QString AppUninstaller::installedPackageOwning(const QString &path)
+{
+    QProcess query;
+    query.start(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("--"), path});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return {};
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    // "package[, package...]: /path" for each match; the first line is the file itself.
+    const QString line = QString::fromLocal8Bit(query.readAllStandardOutput()).section(u'\n', 0, 0);
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    if (colon <= 0 || line.mid(colon + 2) != path)
+        return {};
+    return line.left(colon).section(u',', 0, 0).trimmed();
+}
+
+AppUninstaller::ProgramFiles AppUninstaller::programFiles() const
+{
+    ProgramFiles result;
+    const QString canonical = QFileInfo(m_locations.programFile).canonicalFilePath();
+    if (canonical.isEmpty())
+        return result;
+    const QString folder = QFileInfo(canonical).absolutePath();
+
+    for (const QString &path : {canonical, QFileInfo(m_locations.programFile).absoluteFilePath()}) {
+        const QString package = m_actions.packageOwning(path);
+        if (!package.isEmpty()) {
+            result.kind = ProgramFiles::Kind::package;
+            result.note = QStringLiteral("Brimlet itself belongs to the package \"%1\" and stays installed: remove it "
+                                         "with your package manager (for example: sudo apt remove %1).")
+                              .arg(package);
+            return result;
+        }
+    }
+    if (isInsideSystemFolder(folder) || QFileInfo(folder).ownerId() != uint(::geteuid())) {
+        result.note = QStringLiteral("Brimlet's program files in %1 belong to a system-wide installation and stay in "
+                                     "place: an administrator removes them.")
+                          .arg(folder);
+        return result;
+    }
+
+    const QString manifestPath = InstallLayout(folder, QString()).installManifestPath();
+    QFile manifest(manifestPath);
+    const auto leftInPlace = [&] {
+        result = {};
+        result.note = QStringLiteral("Brimlet's program files in %1 were not installed by cmake --install and stay in "
+                                     "place: remove them yourself.")
+                          .arg(folder);
+        return result;
+    };
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+        return leftInPlace();
+
+    // The list holds paths as installed under the prefix the program's own entry shows.
+    QStringList files;
+    QStringList folders;
+    QTextStream stream(&manifest);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        if (line.startsWith(QStringLiteral("file ")))
+            files.append(line.mid(5));
+        else if (line.startsWith(QStringLiteral("folder ")))
+            folders.append(line.mid(7));
+    }
+    QString prefix;
+    for (const QString &file : std::as_const(files)) {
+        if (QDir::isAbsolutePath(file) && QFileInfo(file).canonicalFilePath() == canonical) {
+            prefix = QDir::cleanPath(QFileInfo(file).absolutePath() + QStringLiteral("/.."));
+            break;
+        }
+    }
+    // A list that does not name this program belongs to another copy.
+    if (prefix.isEmpty() || prefix == QStringLiteral("/"))
+        return leftInPlace();
+
+    const auto inside = [&prefix](const QString &path) {
+        return QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path && path.startsWith(prefix + u'/');
+    };
+    result.kind = ProgramFiles::Kind::installList;
+    for (const QString &file : std::as_const(files))
+        (inside(file) ? result.files : result.refused).append(file);
+    for (const QString &entry : std::as_const(folders)) {
+        // Only folders named for Brimlet, or inside one, were made by its install.
+        const bool ours = QFileInfo(entry).fileName() == QStringLiteral("brimlet")
+                          || QFileInfo(QFileInfo(entry).absolutePath()).fileName() == QStringLiteral("brimlet");
+        (inside(entry) && ours ? result.folders : result.refused).append(entry);
+    }
+    return result;
+}
+
 void AppUninstaller::promptAndUninstall()
 {
-    if (m_actions.prompt() == Choice::uninstall)
+    m_programFiles = programFiles();
+    if (m_actions.prompt(m_programFiles->note) == Choice::uninstall)
         executeCompleteUninstall();
 }
 
 void AppUninstaller::executeCompleteUninstall()
 {
     m_failures.clear();
-    m_notes.clear();
+    const ProgramFiles program = m_programFiles ? *m_programFiles : programFiles();
 
     try {
         m_launchAtLogin.setEnabled(false);
@@ -162,6 +259,9 @@ void AppUninstaller::executeCompleteUninstall()
         m_actions.disarmOverlay();
     if (m_actions.closeAllWindows)
         m_actions.closeAllWindows();
+    // Before their files go: a store saving later (while the report is shown) would bring them back.
+    if (m_actions.stopStores)
+        m_actions.stopStores();
 
     removeSecrets(service, accountNames);
     // The alert promises every saved password goes, including those of the earlier name.
@@ -176,16 +276,12 @@ void AppUninstaller::executeCompleteUninstall()
     // Holds defaults.json, the settings.
     removeItem(QDir(m_locations.configHome).filePath(QStringLiteral("Brimlet")));
 
-    removeProgramFolder();
+    removeProgramFiles(program);
 
-    if (!m_failures.isEmpty() || !m_notes.isEmpty()) {
-        QStringList parts{m_failures.isEmpty() ? QStringLiteral("Brimlet was uninstalled.")
-                                               : QStringLiteral("Brimlet could not remove everything.")};
-        if (!m_failures.isEmpty())
-            parts.append(QStringLiteral("These items could not be removed:\n") + m_failures.join(u'\n'));
-        parts.append(m_notes);
-        m_actions.report(parts.join(QStringLiteral("\n\n")));
-    }
+    // What happens to the program files otherwise was said before asking.
+    if (!m_failures.isEmpty())
+        m_actions.report(QStringLiteral("Brimlet could not remove everything.\n\nThese items could not be removed:\n")
+                         + m_failures.join(u'\n'));
     m_actions.exit(m_failures.isEmpty() ? 0 : 1);
 }
 
@@ -219,32 +315,28 @@ void AppUninstaller::removeItem(const QString &path)
         m_failures.append(QStringLiteral("\u2022 %1: %2").arg(path, QString::fromStdString(error.message())));
 }
 
-void AppUninstaller::removeProgramFolder()
+// Exact paths only: a file, or a link, is unlinked; a folder is removed only when it is Brimlet's
+// own and empty, so nothing else that shares the prefix (~/.local/bin) goes with it.
+void AppUninstaller::removeProgramFiles(const ProgramFiles &program)
 {
-    const QFileInfo program(m_locations.programFile);
-    const QString canonical = program.canonicalFilePath();
-    if (canonical.isEmpty())
-        return;
-    const QString folder = QFileInfo(canonical).absolutePath();
-    const QFileInfo folderInfo(folder);
-
-    if (isInsideSystemFolder(folder) || folderInfo.ownerId() != uint(::geteuid())) {
-        m_notes.append(QStringLiteral("Brimlet's program files in %1 belong to a system-wide installation and were "
-                                      "left in place: remove the Brimlet package with your package manager.")
-                           .arg(folder));
-        return;
+    for (const QString &entry : program.refused)
+        m_failures.append(QStringLiteral("\u2022 %1: listed for removal but outside the installation, left alone").arg(entry));
+    for (const QString &file : program.files) {
+        const QByteArray path = QFile::encodeName(file);
+        struct stat status {};
+        if (::lstat(path.constData(), &status) != 0)
+            continue;  // already gone
+        if (S_ISDIR(status.st_mode)) {
+            m_failures.append(QStringLiteral("\u2022 %1: a folder where a file was installed, left alone").arg(file));
+            continue;
+        }
+        if (::unlink(path.constData()) != 0)
+            m_failures.append(QStringLiteral("\u2022 %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    const QStringList ownNames{QFileInfo(canonical).fileName(), QStringLiteral("ventkeeper")};
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    const bool onlyBrimlet = std::all_of(entries.cbegin(), entries.cend(),
-                                         [&](const QString &entry) { return ownNames.contains(entry); });
-    if (!onlyBrimlet || folder == QDir(m_locations.home).canonicalPath() || folder == QStringLiteral("/")) {
-        m_notes.append(QStringLiteral("Brimlet's program files in %1 were left in place because that folder holds "
-                                      "other files too: remove them yourself.")
-                           .arg(folder));
-        return;
+    for (const QString &folder : program.folders) {
+        // A folder that still holds something keeps it.
+        const QByteArray path = QFile::encodeName(folder);
+        if (::rmdir(path.constData()) != 0 && errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)
+            m_failures.append(QStringLiteral("\u2022 %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    // The folder reaches the script as an argument, never as script text.
-    if (!m_actions.startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), removalScript, QStringLiteral("sh"), folder}))
-        m_failures.append(QStringLiteral("\u2022 %1: the removal could not be started").arg(folder));
 }

@@ -5,15 +5,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LaunchAtLogin;
 class QMessageBox;
 class SecretStore;
 
 // Removes everything the application keeps for this user (launch at login, saved passwords, its
-// data, cache and settings folders) and, for a user-local install, the program's own folder, after
-// the user confirmed. Whatever could not be removed is shown in one message and the process ends
-// with status 1; otherwise it ends with status 0.
+// data, cache and settings folders) and, for a `cmake --install` copy, exactly the files its
+// install list names, after the user confirmed. A packaged copy is left to the package manager
+// and any other copy where it is; the alert says so before asking. Whatever could not be removed
+// is shown in one message and the process ends with status 1; otherwise it ends with status 0.
 class AppUninstaller {
 public:
     enum class Choice { cancel, uninstall };
@@ -33,14 +35,28 @@ public:
     };
 
     // What the uninstaller asks of the rest of the application. Empty functions are skipped; the
-    // prompt, report, launcher and exit default to the real ones.
+    // prompt, report, package query and exit default to the real ones.
     struct Actions {
-        std::function<Choice()> prompt;
+        // `programNote` says what happens to the program files when it is not plain removal.
+        std::function<Choice(const QString &programNote)> prompt;
         std::function<void()> disarmOverlay;
         std::function<void()> closeAllWindows;
+        // Stops every store from writing: nothing may save its file again once it is removed.
+        std::function<void()> stopStores;
         std::function<void(const QString &message)> report;
-        std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+        // The name of the installed package that owns a file; empty when none does.
+        std::function<QString(const QString &path)> packageOwning;
         std::function<void(int status)> exit;
+    };
+
+    // What becomes of the program's own files.
+    struct ProgramFiles {
+        enum class Kind { installList, package, leftInPlace };
+        Kind kind = Kind::leftInPlace;
+        QString note;         // told before asking; empty for an install list
+        QStringList files;    // exact paths to remove
+        QStringList folders;  // Brimlet's own folders, removed once empty
+        QStringList refused;  // install-list entries outside the installation, never touched
     };
 
     AppUninstaller(SecretStore &secrets, LaunchAtLogin &launchAtLogin, Locations locations, Actions actions);
@@ -50,26 +66,29 @@ public:
     // Runs every step whatever failed before, reports, then ends the process.
     void executeCompleteUninstall();
 
+    // Reads the install list or asks the package manager; nothing is changed.
+    ProgramFiles programFiles() const;
+
     // The confirmation alert, not yet shown, and how its answer reads.
-    static std::unique_ptr<QMessageBox> createConfirmationAlert();
+    static std::unique_ptr<QMessageBox> createConfirmationAlert(const QString &programNote = {});
     static Choice choiceOf(const QMessageBox &alert);
-    static Choice runConfirmationAlert();
+    static Choice runConfirmationAlert(const QString &programNote);
+    // dpkg-query's answer for one file.
+    static QString installedPackageOwning(const QString &path);
     static void showReport(const QString &message);
     // Flushes standard streams and ends at once: nothing may write the removed files again.
     static void endProcess(int status);
 
-    // The detached shell script that removes its first argument after the process has ended.
-    static inline const QString removalScript = QStringLiteral("sleep 0.6; rm -rf -- \"$1\"");
-
 private:
     void removeSecrets(const QString &service, const QStringList &accounts);
     void removeItem(const QString &path);
-    void removeProgramFolder();
+    void removeProgramFiles(const ProgramFiles &program);
 
     SecretStore &m_secrets;
     LaunchAtLogin &m_launchAtLogin;
     Locations m_locations;
     Actions m_actions;
     QStringList m_failures;
-    QStringList m_notes;
+    // Worked out before asking, so that the alert can say it.
+    std::optional<ProgramFiles> m_programFiles;
 };

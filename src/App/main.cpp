@@ -1,4 +1,5 @@
 #include "BrimletApp.h"
+#include "CommandLine.h"
 #include "InstanceChannel.h"
 
 #include "BrimletSettings.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QSocketNotifier>
 
@@ -50,6 +52,8 @@ void quitOnTerminationSignals(QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = CommandLine::answerWithoutStarting(argc, argv))
+        return *answered;
     // Before any secret is read: the session key, the password and the face profile stay out of
     // core files and other processes.
     if (!ProcessPrivacy::forbidCoreDumps())
@@ -66,6 +70,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Off the terminal unless QT_LOGGING_RULES asks for them: the media plugin's debug lines, which
+    // it logs without a category (its codec list and hardware-decoder probes), and our own
+    // information lines, which the platform's log keeps only on request.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\napp.fenwold.brimlet.*.info=false"));
+
     // The media backend is chosen once per process, by the first camera or player made: the scan
     // movies need the FFmpeg one.
     QtMoviePlayer::preferFfmpegBackend();
@@ -74,6 +83,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setDesktopFileName(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brimlet/appicon.svg")));
+    if (!CommandLine::accepts(app))
+        return 1;
     // A menu-bar accessory: closing windows never quits; the status menu does.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -3,9 +3,9 @@
 #include "ArcFaceEmbedderError.h"
 #include "ConvolutionLayers.h"
 #include "FaceEmbedding.h"
+#include "InstallLayout.h"
 #include "OpenCvImage.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -58,11 +58,7 @@ ArcFaceEmbedder::~ArcFaceEmbedder() = default;
 
 QStringList ArcFaceEmbedder::defaultModelFolders()
 {
-    QStringList folders;
-    if (QCoreApplication::instance())
-        folders.append(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/models")));
-    folders.append(QStringLiteral(BRIMLET_RESOURCES_DIR "/models"));
-    return folders;
+    return InstallLayout::forRunningProgram().modelFolders();
 }
 
 std::vector<float> ArcFaceEmbedder::embedding(const QImage &image) const

@@ -30,8 +30,7 @@ public:
     // a failure of the network itself as ModelEvaluationError.
     std::vector<float> embedding(const QImage &image) const override;
 
-    // The application's resource folders for models: beside the program, then the source tree's
-    // resources/models where scripts/fetch-model installs the model.
+    // The installed copy's model folder, then the build folder's when run from it.
     static QStringList defaultModelFolders();
 
     QString modelPath() const { return m_modelPath; }

@@ -23,8 +23,8 @@ ArcFaceEmbedderError ArcFaceEmbedderError::unexpectedOutput(const QString &detai
 ArcFaceEmbedderError ArcFaceEmbedderError::modelNotFound()
 {
     return {Kind::modelNotFound,
-            QStringLiteral("ArcFace.onnx not found beside the program or in the source tree's resources/models. Run "
-                           "scripts/fetch-model (scripts/setup runs it) to install it.")};
+            QStringLiteral("ArcFace.onnx not found in the installed share/brimlet/models or in the build folder's "
+                           "models. Run scripts/fetch-model (scripts/setup runs it), then build or install again.")};
 }
 
 ArcFaceEmbedderError ArcFaceEmbedderError::pixelBufferCreationFailed()

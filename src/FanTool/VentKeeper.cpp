@@ -255,7 +255,10 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
 
 int VentKeeper::run(std::span<const char *const> arguments)
 {
-    const char *program = !arguments.empty() && arguments[0] ? arguments[0] : "ventkeeper";
+    const char *program = !arguments.empty() && arguments[0] && *arguments[0] ? arguments[0] : "ventkeeper";
+    // The usage names the program, not the folder it was started from.
+    if (const char *slash = std::strrchr(program, '/'); slash && slash[1])
+        program = slash + 1;
     if (arguments.size() < 2) {
         line(m_out, "Usage: %s auto | turbo | set <rpm>", program);
         return usage;

@@ -80,6 +80,13 @@ QString registryKey(const QString &filePath)
 }
 
 // File-backed stores of this process by absolute path.
+// Every file-backed store alive, including a second one opened on the same file.
+QSet<DefaultsStore *> &fileStores()
+{
+    static QSet<DefaultsStore *> stores;
+    return stores;
+}
+
 QHash<QString, DefaultsStore *> &registry()
 {
     static QHash<QString, DefaultsStore *> stores;
@@ -139,6 +146,7 @@ DefaultsStore::DefaultsStore(const QString &filePath, QObject *parent)
     , m_filePath(filePath)
     , m_unreadable(std::make_unique<json>(json::object()))
 {
+    fileStores().insert(this);
     const QString key = registryKey(filePath);
     if (registry().contains(key))
         qCWarning(lcFoundation) << "A second defaults store opened" << filePath << "; use DefaultsStore::forFile";
@@ -151,6 +159,7 @@ DefaultsStore::~DefaultsStore()
 {
     if (m_filePath.isEmpty())
         return;
+    fileStores().remove(this);
     const QString key = registryKey(m_filePath);
     if (registry().value(key) == this)
         registry().remove(key);
@@ -330,9 +339,20 @@ void DefaultsStore::load()
     }
 }
 
+void DefaultsStore::stopWriting()
+{
+    m_writingStopped = true;
+}
+
+void DefaultsStore::stopWritingAll()
+{
+    for (DefaultsStore *store : std::as_const(fileStores()))
+        store->stopWriting();
+}
+
 void DefaultsStore::save()
 {
-    if (m_filePath.isEmpty())
+    if (m_filePath.isEmpty() || m_writingStopped)
         return;
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {

@@ -71,6 +71,11 @@ public:
     // Changes not yet on disk (a refused or failed write); the next change retries them.
     bool hasUnsavedChanges() const { return !m_dirtyKeys.isEmpty(); }
 
+    // From now on changes stay in memory: the file, and its folder, are never written again.
+    // The uninstaller stops every store before it removes their files.
+    void stopWriting();
+    static void stopWritingAll();
+
     // The tagged JSON form of one value, shared with the file format.
     static nlohmann::json encode(const QVariant &value);
     static std::optional<QVariant> decode(const nlohmann::json &tagged);
@@ -95,4 +100,5 @@ private:
     QString m_lastWriteError;
     // Keys changed (set or removed) here and not yet written.
     QSet<QString> m_dirtyKeys;
+    bool m_writingStopped = false;
 };

@@ -10,7 +10,7 @@ class LivenessDecision {
 public:
     enum class Kind { pending, confirmed, denied };
 
-    static LivenessDecision pending() { return {}; }
+    static LivenessDecision pending() { return LivenessDecision(Kind::pending, std::nullopt); }
     static LivenessDecision confirmed(std::optional<LivenessCue> cue = std::nullopt)
     {
         return LivenessDecision(Kind::confirmed, cue);

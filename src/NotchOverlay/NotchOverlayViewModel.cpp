@@ -25,6 +25,14 @@ NotchOverlayViewModel::NotchOverlayViewModel(NotchOverlayController &controller,
     , m_lastPhase(controller.phase())
 {
     useSpring(0.45, 0.7);
+    m_showsUtilityIsland = showsUtilityIsland();
+    connect(this, &NotchOverlayViewModel::layoutChanged, this, [this] {
+        const bool shows = showsUtilityIsland();
+        if (shows == m_showsUtilityIsland)
+            return;
+        m_showsUtilityIsland = shows;
+        Q_EMIT showsUtilityIslandChanged();
+    });
     connect(&m_controller, &NotchOverlayController::phaseChanged, this, &NotchOverlayViewModel::phaseChanged);
     connect(&m_controller, &NotchOverlayController::isPillDockedChanged, this, &NotchOverlayViewModel::scheduleChoreography);
     connect(&m_settings, &BrimletSettings::notchWeatherEnabledChanged, this, &NotchOverlayViewModel::scheduleChoreography);

@@ -54,7 +54,10 @@ class NotchOverlayViewModel : public QObject {
     Q_PROPERTY(QObject *weatherRim READ weatherRim NOTIFY weatherRimChanged)
     // The island's views (expanded and resting); null until the island is wired.
     Q_PROPERTY(QObject *islandViews READ islandViews NOTIFY islandViewsChanged)
-    Q_PROPERTY(bool showsUtilityIsland READ showsUtilityIsland NOTIFY layoutChanged)
+    // Its own signal, sent only when the answer changes: the island's loader switches on this, and
+    // loading the island resizes the panel, which announces a new layout while the loader is
+    // still being switched on.
+    Q_PROPERTY(bool showsUtilityIsland READ showsUtilityIsland NOTIFY showsUtilityIslandChanged)
     Q_PROPERTY(bool showsGlow READ showsGlow NOTIFY layoutChanged)
     Q_PROPERTY(bool showsHairline READ showsHairline NOTIFY layoutChanged)
     Q_PROPERTY(qreal glowOpacity READ glowOpacity NOTIFY layoutChanged)
@@ -176,6 +179,7 @@ Q_SIGNALS:
     void layoutChanged();
     void weatherRimChanged();
     void islandViewsChanged();
+    void showsUtilityIslandChanged();
     void isMinimalLockOpenChanged();
     void pulseChanged();
 
@@ -206,6 +210,7 @@ private:
 
     bool m_isHovering = false;
     bool m_didEnterUtilityIsland = false;
+    bool m_showsUtilityIsland = false;  // as last announced
     bool m_visualIsExpanded = false;
     bool m_visualIsPositioned = false;
     bool m_isMinimalLockOpen = false;

@@ -4,10 +4,20 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 void QtMoviePlayer::preferFfmpegBackend()
 {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // At the first movie the backend tries every hardware decoder FFmpeg knows; FFmpeg and the
+    // VA-API library report each one this machine lacks (CUDA, VDPAU, a missing driver) on the
+    // terminal. Only fatal errors stay: the player reports its own failures.
+    av_log_set_level(AV_LOG_FATAL);
+    if (!qEnvironmentVariableIsSet("LIBVA_MESSAGING_LEVEL"))
+        qputenv("LIBVA_MESSAGING_LEVEL", "0");
 }
 
 QtMoviePlayer::QtMoviePlayer(QObject *parent)

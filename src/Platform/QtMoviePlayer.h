@@ -10,8 +10,9 @@ class QMediaPlayer;
 class QtMoviePlayer final : public MoviePlayer {
     Q_OBJECT
 public:
-    // Chooses the FFmpeg media backend unless the environment names one; has an effect only
-    // before Qt Multimedia is first used in the process.
+    // Chooses the FFmpeg media backend unless the environment names one, and keeps its
+    // hardware-decoder probes off the terminal; has an effect only before Qt Multimedia is first
+    // used in the process.
     static void preferFfmpegBackend();
 
     explicit QtMoviePlayer(QObject *parent = nullptr);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "AppUninstaller.h"
+#include "DefaultsStore.h"
 #include "FakeSecretStore.h"
 #include "FakeUpdateFramework.h"
 #include "FilePermissionGuard.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -464,32 +467,63 @@ const QString brimletService = QStringLiteral("app.fenwold.brimlet");
 const QString legacyService = QStringLiteral("app.fenwold.wickmere");
 const QString otherService = QStringLiteral("org.example.notes");
 
-// A temporary home with the XDG folders inside it, a user-local install folder, and actions that
-// record what the uninstaller did instead of showing boxes or ending the test.
+// A temporary home with the XDG folders inside it, Brimlet installed into ~/.local as
+// `cmake --install --prefix ~/.local` does (with its install list), and actions that record what the
+// uninstaller did instead of showing boxes or ending the test.
 struct UninstallScratch {
     QTemporaryDir root;
     QString home = root.filePath(QStringLiteral("home"));
-    QString data = home + QStringLiteral("/.local/share");
+    QString prefix = home + QStringLiteral("/.local");
+    QString data = prefix + QStringLiteral("/share");
     QString config = home + QStringLiteral("/.config");
     QString cache = home + QStringLiteral("/.cache");
-    QString installFolder = home + QStringLiteral("/Applications/Brimlet");
-    QString program = installFolder + QStringLiteral("/brimlet");
+    QString program = prefix + QStringLiteral("/bin/brimlet");
+    QString manifest = prefix + QStringLiteral("/share/brimlet/install-manifest.txt");
+    // What the install wrote, besides the install list itself.
+    QStringList installed{
+        program,
+        prefix + QStringLiteral("/libexec/brimlet/ventkeeper"),
+        prefix + QStringLiteral("/share/brimlet/models/ArcFace.onnx"),
+        prefix + QStringLiteral("/share/brimlet/THIRD_PARTY_NOTICES.txt"),
+        prefix + QStringLiteral("/share/applications/app.fenwold.brimlet.desktop"),
+        prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg"),
+    };
+    QStringList installedFolders{
+        prefix + QStringLiteral("/share/brimlet/models"),
+        prefix + QStringLiteral("/share/brimlet"),
+        prefix + QStringLiteral("/libexec/brimlet"),
+    };
 
     FakeSecretStore secrets;
     std::unique_ptr<LaunchAtLogin> launchAtLogin;
     Choice answer = Choice::uninstall;
-    bool launcherWorks = true;
+    QString owningPackage;
+    std::function<void()> stopStores;
+    std::function<void()> atExit;
     QStringList log;
+    QStringList notes;  // what the confirmation alert was told about the program files
     QStringList reports;
-    QList<QStringList> launches;
     std::optional<int> exitStatus;
 
     UninstallScratch()
     {
         for (const QString &folder : {data, config, cache})
             QDir().mkpath(folder);
-        writeFile(program, "#!/bin/sh\n");
-        writeFile(installFolder + QStringLiteral("/ventkeeper"), "#!/bin/sh\n");
+        for (const QString &file : std::as_const(installed))
+            writeFile(file, "#!/bin/sh\n");
+        writeManifest(installed, installedFolders);
+    }
+
+    // The install list in the form cmake --install writes it.
+    void writeManifest(const QStringList &files, const QStringList &folders)
+    {
+        QByteArray text = "# Brimlet install manifest\n";
+        for (const QString &file : files)
+            text += "file " + QFile::encodeName(file) + '\n';
+        text += "file " + QFile::encodeName(manifest) + '\n';
+        for (const QString &folder : folders)
+            text += "folder " + QFile::encodeName(folder) + '\n';
+        writeFile(manifest, text);
     }
 
     AppUninstaller uninstaller()
@@ -497,18 +531,27 @@ struct UninstallScratch {
         launchAtLogin = std::make_unique<LaunchAtLogin>(config + QStringLiteral("/autostart"), program);
         AppUninstaller::Locations locations{home, data, config, cache, program};
         AppUninstaller::Actions actions;
-        actions.prompt = [this] {
+        actions.prompt = [this](const QString &note) {
             log.append(QStringLiteral("prompt"));
+            notes.append(note);
             return answer;
         };
         actions.disarmOverlay = [this] { log.append(QStringLiteral("disarm")); };
         actions.closeAllWindows = [this] { log.append(QStringLiteral("close windows")); };
-        actions.report = [this](const QString &message) { reports.append(message); };
-        actions.startDetached = [this](const QString &program, const QStringList &arguments) {
-            launches.append(QStringList{program} + arguments);
-            return launcherWorks;
+        actions.stopStores = [this] {
+            log.append(QStringLiteral("stop stores"));
+            if (stopStores)
+                stopStores();
         };
-        actions.exit = [this](int status) { exitStatus = status; };
+        actions.report = [this](const QString &message) { reports.append(message); };
+        actions.packageOwning = [this](const QString &path) {
+            return QFileInfo(path).canonicalFilePath() == QFileInfo(program).canonicalFilePath() ? owningPackage : QString();
+        };
+        actions.exit = [this](int status) {
+            exitStatus = status;
+            if (atExit)
+                atExit();
+        };
         return AppUninstaller(secrets, *launchAtLogin, locations, actions);
     }
 
@@ -535,12 +578,14 @@ struct UninstallScratch {
         return items;
     }
 
-    // Things beside ours that must survive.
+    // Things beside ours that must survive, the prefix's shared folders among them.
     QStringList seedNeighbours()
     {
         const QStringList items{
             data + QStringLiteral("/OtherApp/file"),
             data + QStringLiteral("/BrimletBackup/file"),
+            data + QStringLiteral("/applications/other.desktop"),
+            prefix + QStringLiteral("/libexec/other/helper"),
             cache + QStringLiteral("/OtherApp/file"),
             config + QStringLiteral("/autostart/other.desktop"),
             config + QStringLiteral("/OtherApp/settings.ini"),
@@ -550,9 +595,14 @@ struct UninstallScratch {
             writeFile(item);
         return items;
     }
+
+    bool anyInstalledFileLeft() const
+    {
+        return std::any_of(installed.cbegin(), installed.cend(), [](const QString &file) { return exists(file); });
+    }
 };
 
-TEST(AppUninstaller, removesEverythingItKeepsAndNothingElse)
+TEST(AppUninstaller, removesEverythingItKeepsAndInstalledAndNothingElse)
 {
     UninstallScratch scratch;
     const QStringList ours = scratch.seedEverything();
@@ -571,21 +621,57 @@ TEST(AppUninstaller, removesEverythingItKeepsAndNothingElse)
     EXPECT_FALSE(exists(scratch.data + QStringLiteral("/Brimlet")));
     EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
     EXPECT_FALSE(exists(autostartEntry));
+    // The program, its tool, model, notices, desktop entry and icon, by exact path, and the
+    // folders its install made; the prefix's own folders stay, even the emptied bin folder.
+    for (const QString &file : scratch.installed + QStringList{scratch.manifest} + scratch.installedFolders)
+        EXPECT_FALSE(exists(file)) << file.toStdString();
+    for (const char *shared : {"/bin", "/share/applications", "/share/icons/hicolor/scalable/apps", "/libexec"})
+        EXPECT_TRUE(QFileInfo(scratch.prefix + QString::fromLatin1(shared)).isDir()) << shared;
     for (const QString &item : neighbours)
         EXPECT_TRUE(exists(item)) << item.toStdString();
 
     EXPECT_EQ(scratch.secrets.itemCount(), 1);
     EXPECT_TRUE(scratch.secrets.contains(otherService, QStringLiteral("sessionKey")));
 
-    EXPECT_EQ(scratch.log, (QStringList{QStringLiteral("prompt"), QStringLiteral("disarm"), QStringLiteral("close windows")}));
-    EXPECT_EQ(scratch.launches.size(), 1) << "the user-local install folder is removed";
+    EXPECT_EQ(scratch.log, (QStringList{QStringLiteral("prompt"), QStringLiteral("disarm"), QStringLiteral("close windows"),
+                                        QStringLiteral("stop stores")}));
+    EXPECT_EQ(scratch.notes, QStringList{QString()}) << "nothing to add before asking";
     EXPECT_TRUE(scratch.reports.isEmpty()) << scratch.reports.join(u'\n').toStdString();
     EXPECT_EQ(scratch.exitStatus, 0);
+}
+
+// The defaults store holds the clipboard history: saving it while the report box is shown, or at
+// exit, must not write it back after its removal.
+TEST(AppUninstaller, storesStopBeforeTheirFilesAreRemoved)
+{
+    UninstallScratch scratch;
+    const QString defaultsFile = scratch.config + QStringLiteral("/Brimlet/defaults.json");
+    DefaultsStore defaults(defaultsFile);
+    defaults.setString(QStringLiteral("clipboard.history"), QStringLiteral("copied text"));
+    ASSERT_TRUE(QFileInfo::exists(defaultsFile));
+    bool filePresentWhenStopped = false;
+    scratch.stopStores = [&] {
+        filePresentWhenStopped = QFileInfo::exists(defaultsFile);
+        defaults.stopWriting();
+    };
+    // A locked folder makes the report box appear; the store saves while it is shown and at exit.
+    scratch.secrets.setFailure(FakeSecretStore::Operation::removeAll, brimletService, QString(),
+                               SecretStoreStatus::failed, QStringLiteral("The collection is locked."));
+    AppUninstaller uninstaller = scratch.uninstaller();
+    scratch.atExit = [&] { defaults.setString(QStringLiteral("clipboard.history"), QStringLiteral("copied later")); };
+
+    uninstaller.executeCompleteUninstall();
+    defaults.setString(QStringLiteral("clipboard.history"), QStringLiteral("copied after the box"));
+
+    EXPECT_TRUE(filePresentWhenStopped) << "stopped before the removal, not after";
+    EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
+    EXPECT_EQ(scratch.reports.size(), 1);
 }
 
 TEST(AppUninstaller, withNothingPresentStillEndsCleanly)
 {
     UninstallScratch scratch;
+    QDir(scratch.prefix).removeRecursively();
     scratch.uninstaller().executeCompleteUninstall();
 
     const QStringList calls = scratch.secrets.calls();
@@ -612,7 +698,7 @@ TEST(AppUninstaller, aLinkedFolderIsUnlinkedNotEmptied)
 
 TEST(AppUninstaller, whatCouldNotBeRemovedIsShownAndTheExitStatusIsOne)
 {
-    enum class Fault { readOnlyDataFolder, readOnlyAutostartFolder, keyringRefuses, removalNotStarted };
+    enum class Fault { readOnlyDataFolder, readOnlyAutostartFolder, keyringRefuses, readOnlyProgramFolder };
     struct Row {
         const char *tag;
         Fault fault;
@@ -621,7 +707,7 @@ TEST(AppUninstaller, whatCouldNotBeRemovedIsShownAndTheExitStatusIsOne)
         {"read-only data folder", Fault::readOnlyDataFolder},
         {"read-only autostart folder", Fault::readOnlyAutostartFolder},
         {"keyring refuses", Fault::keyringRefuses},
-        {"removal of the program folder cannot start", Fault::removalNotStarted},
+        {"read-only program folder", Fault::readOnlyProgramFolder},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -643,9 +729,9 @@ TEST(AppUninstaller, whatCouldNotBeRemovedIsShownAndTheExitStatusIsOne)
                                        SecretStoreStatus::failed, QStringLiteral("The collection is locked."));
             expected = QStringLiteral("app.fenwold.brimlet in the Secret Service: The collection is locked.");
             break;
-        case Fault::removalNotStarted:
-            scratch.launcherWorks = false;
-            expected = scratch.installFolder;
+        case Fault::readOnlyProgramFolder:
+            lockedFolder = scratch.prefix + QStringLiteral("/bin");
+            expected = scratch.program;
             break;
         }
         if (!lockedFolder.isEmpty())
@@ -664,7 +750,7 @@ TEST(AppUninstaller, whatCouldNotBeRemovedIsShownAndTheExitStatusIsOne)
         EXPECT_FALSE(exists(scratch.cache + QStringLiteral("/Brimlet")));
         EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
         EXPECT_FALSE(scratch.secrets.contains(legacyService, QStringLiteral("sessionKey")));
-        EXPECT_EQ(scratch.launches.size(), 1);
+        EXPECT_FALSE(exists(scratch.prefix + QStringLiteral("/libexec/brimlet/ventkeeper")));
         EXPECT_TRUE(scratch.log.contains(QStringLiteral("disarm")));
     }
 }
@@ -680,25 +766,28 @@ TEST(AppUninstaller, onlyTheDestructiveChoiceUninstalls)
         scratch.uninstaller().promptAndUninstall();
 
         EXPECT_EQ(scratch.exitStatus.has_value(), uninstalls);
-        EXPECT_EQ(scratch.log.size(), uninstalls ? 3 : 1);
+        EXPECT_EQ(scratch.log.size(), uninstalls ? 4 : 1);
         EXPECT_EQ(scratch.secrets.itemCount(), uninstalls ? 1 : 6);
         EXPECT_EQ(exists(ours.first()), !uninstalls);
-        EXPECT_EQ(scratch.launches.size(), uninstalls ? 1 : 0);
+        EXPECT_EQ(exists(scratch.program), !uninstalls);
     }
 }
 
 TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
 {
+    const QString promised =
+        QStringLiteral("This action cannot be undone.\n\nThe following will be permanently removed from this Mac:\n"
+                       "\u2022 All enrolled face recognition profiles and encryption keys\n"
+                       "\u2022 Saved Mac passwords and secure credentials in the Keychain\n"
+                       "\u2022 Auto-launch on startup registration\n"
+                       "\u2022 Dynamic Island preferences, history, and meeting summaries\n"
+                       "\u2022 The Brimlet application bundle");
     const std::unique_ptr<QMessageBox> alert = AppUninstaller::createConfirmationAlert();
     EXPECT_EQ(alert->icon(), QMessageBox::Critical);
     EXPECT_EQ(alert->text(), QStringLiteral("Uninstall Brimlet completely?"));
-    EXPECT_EQ(alert->informativeText(),
-              QStringLiteral("This action cannot be undone.\n\nThe following will be permanently removed from this Mac:\n"
-                             "\u2022 All enrolled face recognition profiles and encryption keys\n"
-                             "\u2022 Saved Mac passwords and secure credentials in the Keychain\n"
-                             "\u2022 Auto-launch on startup registration\n"
-                             "\u2022 Dynamic Island preferences, history, and meeting summaries\n"
-                             "\u2022 The Brimlet application bundle"));
+    EXPECT_EQ(alert->informativeText(), promised);
+    EXPECT_EQ(AppUninstaller::createConfirmationAlert(QStringLiteral("Left to the package."))->informativeText(),
+              promised + QStringLiteral("\n\nLeft to the package."));
     const QList<QAbstractButton *> buttons = alert->buttons();
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("Cancel"));
@@ -731,7 +820,9 @@ TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
     }
 }
 
-TEST(AppUninstaller, programFilesOutsideAUserOwnedBrimletFolderAreLeftAlone)
+// A copy the install list does not cover keeps its program files, and the alert says so before the
+// user answers; afterwards nothing more is said.
+TEST(AppUninstaller, programFilesNotFromItsInstallListAreLeftAloneAndSaidSoBeforeAsking)
 {
     struct Row {
         const char *tag;
@@ -739,27 +830,34 @@ TEST(AppUninstaller, programFilesOutsideAUserOwnedBrimletFolderAreLeftAlone)
         const char *said;
     };
     const Row rows[] = {
-        {"system-wide install", [](UninstallScratch &) { return QStringLiteral("/usr/bin/env"); }, "package manager"},
-        {"folder of another user",
+        {"packaged install",
          [](UninstallScratch &scratch) {
-             const QByteArray folder = QFile::encodeName(scratch.installFolder);
-             return ::chown(folder.constData(), 65534, 65534) == 0 ? scratch.program : QString();
-         },
-         "package manager"},
-        {"folder holding other things",
-         [](UninstallScratch &scratch) {
-             writeFile(scratch.installFolder + QStringLiteral("/notes.txt"));
+             scratch.owningPackage = QStringLiteral("brimlet");
              return scratch.program;
          },
-         "holds other files"},
+         "belongs to the package \"brimlet\" and stays installed: remove it with your package manager (for example: "
+         "sudo apt remove brimlet)"},
+        {"system-wide install", [](UninstallScratch &) { return QStringLiteral("/usr/bin/env"); }, "system-wide installation"},
+        {"folder of another user",
+         [](UninstallScratch &scratch) {
+             const QByteArray folder = QFile::encodeName(scratch.prefix + QStringLiteral("/bin"));
+             return ::chown(folder.constData(), 65534, 65534) == 0 ? scratch.program : QString();
+         },
+         "system-wide installation"},
         {"build folder",
          [](UninstallScratch &scratch) {
-             const QString program = scratch.home + QStringLiteral("/src/build/brimlet");
+             const QString program = scratch.home + QStringLiteral("/src/build/src/App/brimlet");
              writeFile(program);
              writeFile(scratch.home + QStringLiteral("/src/build/CMakeCache.txt"));
              return program;
          },
-         "holds other files"},
+         "were not installed by cmake --install"},
+        {"install list of another copy",
+         [](UninstallScratch &scratch) {
+             scratch.writeManifest(scratch.installed.mid(1), scratch.installedFolders);
+             return scratch.program;
+         },
+         "were not installed by cmake --install"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -770,36 +868,50 @@ TEST(AppUninstaller, programFilesOutsideAUserOwnedBrimletFolderAreLeftAlone)
             continue;
         }
         scratch.program = program;
-        scratch.uninstaller().executeCompleteUninstall();
+        scratch.uninstaller().promptAndUninstall();
 
-        EXPECT_TRUE(scratch.launches.isEmpty());
         EXPECT_TRUE(QFileInfo::exists(program));
-        ASSERT_EQ(scratch.reports.size(), 1);
-        const QString folder = QFileInfo(QFileInfo(program).canonicalFilePath()).absolutePath();
-        EXPECT_TRUE(scratch.reports.first().contains(folder)) << scratch.reports.first().toStdString();
-        EXPECT_TRUE(scratch.reports.first().contains(QString::fromLatin1(row.said))) << scratch.reports.first().toStdString();
-        EXPECT_TRUE(scratch.reports.first().startsWith(QStringLiteral("Brimlet was uninstalled.")));
+        if (program.startsWith(scratch.home + QStringLiteral("/src/build/"))) {
+            EXPECT_TRUE(QFileInfo::exists(scratch.home + QStringLiteral("/src/build/CMakeCache.txt")));
+        }
+        for (const QString &file : scratch.installed.mid(1))
+            EXPECT_TRUE(exists(file)) << file.toStdString();
+        ASSERT_EQ(scratch.notes.size(), 1);
+        EXPECT_TRUE(scratch.notes.first().contains(QString::fromLatin1(row.said))) << scratch.notes.first().toStdString();
+        EXPECT_EQ(scratch.log.first(), QStringLiteral("prompt"));
+        EXPECT_TRUE(scratch.reports.isEmpty()) << scratch.reports.join(u'\n').toStdString();
         EXPECT_EQ(scratch.exitStatus, 0) << "leaving the program to its owner is not a failure";
     }
 }
 
-TEST(AppUninstaller, userLocalInstallFolderReachesTheShellOnlyAsAnArgument)
+// The install list is a file in the user's prefix: entries outside the installation, folders that
+// are not Brimlet's and a folder where a file should be are never removed, and are reported.
+TEST(AppUninstaller, installListEntriesOutsideTheInstallationAreNeverTouched)
 {
     UninstallScratch scratch;
-    // A folder name that would run commands if it were pasted into the script.
-    scratch.installFolder = scratch.home + QStringLiteral("/Apps/Brimlet \"$(touch pwned)\"; rm -rf ~ `id`");
-    scratch.program = scratch.installFolder + QStringLiteral("/brimlet");
-    writeFile(scratch.program, "#!/bin/sh\n");
-    writeFile(scratch.installFolder + QStringLiteral("/ventkeeper"), "#!/bin/sh\n");
+    const QString outside = scratch.home + QStringLiteral("/Documents/keep.txt");
+    const QString sneaky = scratch.prefix + QStringLiteral("/bin/../../Documents/keep.txt");
+    const QString sharedFolder = scratch.prefix + QStringLiteral("/bin");
+    const QString folderAsFile = scratch.prefix + QStringLiteral("/share/icons");
+    const QString otherFile = scratch.prefix + QStringLiteral("/bin/other-tool");
+    writeFile(outside);
+    writeFile(otherFile);
+    scratch.writeManifest(scratch.installed + QStringList{outside, sneaky, QStringLiteral("relative/file"), folderAsFile},
+                          scratch.installedFolders + QStringList{sharedFolder, scratch.home + QStringLiteral("/brimlet")});
+    QDir().mkpath(scratch.home + QStringLiteral("/brimlet"));
 
-    scratch.uninstaller().executeCompleteUninstall();
+    scratch.uninstaller().promptAndUninstall();
 
-    ASSERT_EQ(scratch.launches.size(), 1);
-    EXPECT_EQ(scratch.launches.first(),
-              (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("sleep 0.6; rm -rf -- \"$1\""),
-                           QStringLiteral("sh"), scratch.installFolder}));
-    EXPECT_TRUE(scratch.reports.isEmpty());
-    EXPECT_EQ(scratch.exitStatus, 0);
+    EXPECT_FALSE(scratch.anyInstalledFileLeft());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(otherFile));
+    EXPECT_TRUE(QFileInfo(sharedFolder).isDir());
+    EXPECT_TRUE(QFileInfo(folderAsFile).isDir());
+    EXPECT_TRUE(QFileInfo(scratch.home + QStringLiteral("/brimlet")).isDir());
+    ASSERT_EQ(scratch.reports.size(), 1);
+    for (const QString &entry : {outside, sneaky, folderAsFile, scratch.home + QStringLiteral("/brimlet")})
+        EXPECT_TRUE(scratch.reports.first().contains(entry)) << entry.toStdString();
+    EXPECT_EQ(scratch.exitStatus, 1);
 }
 
 TEST(AppUninstaller, locationsFollowTheXdgVariables)
@@ -825,6 +937,18 @@ TEST(AppUninstaller, locationsFollowTheXdgVariables)
         EXPECT_EQ(locations.configHome, home.filePath(QStringLiteral(".config")));
         EXPECT_EQ(locations.cacheHome, home.filePath(QStringLiteral(".cache")));
     }
+}
+
+// The package manager's own answer for a file it installed, and for one it did not.
+TEST(AppUninstaller, asksDpkgWhichPackageOwnsAFile)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+        GTEST_SKIP() << "no dpkg-query";
+    EXPECT_EQ(AppUninstaller::installedPackageOwning(QStringLiteral("/usr/bin/dpkg-query")), QStringLiteral("dpkg"));
+    QTemporaryDir scratch;
+    writeFile(scratch.filePath(QStringLiteral("brimlet")));
+    EXPECT_EQ(AppUninstaller::installedPackageOwning(scratch.filePath(QStringLiteral("brimlet"))), QString());
+    EXPECT_EQ(AppUninstaller::installedPackageOwning(QStringLiteral("/usr/bin/*")), QString()) << "a path, not a pattern";
 }
 
 // Runs only inside the private keyring of its test script (see CMakeLists.txt).
@@ -855,7 +979,7 @@ TEST(AppUninstallerOnSecretService, removesOurServicesItemsAndKeepsOthers)
     QStringList reports;
     AppUninstaller::Actions actions;
     actions.report = [&](const QString &message) { reports.append(message); };
-    actions.startDetached = [](const QString &, const QStringList &) { return true; };
+    actions.packageOwning = [](const QString &) { return QString(); };
     actions.exit = [&](int status) { exitStatus = status; };
     AppUninstaller(store, launchAtLogin, locations, actions).executeCompleteUninstall();
 

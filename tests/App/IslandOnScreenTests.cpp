@@ -6,6 +6,7 @@
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
 #include "IslandViewComponents.h"
+#include "LogCapture.h"
 #include "MacUtilitiesStore.h"
 #include "ManualClock.h"
 #include "NotchOverlayController.h"
@@ -39,10 +40,12 @@ QQuickItem *findInWindows(const char *name)
 } // namespace
 
 // The real notch window on an X server: opening the island through the overlay controller shows
-// the island's main section in the panel, and the panel takes the island's size.
+// the island's main section in the panel, and the panel takes the island's size, without a word
+// on the terminal.
 TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
 {
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under the Xvfb script";
+    const LogCapture log;
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;
@@ -77,6 +80,8 @@ TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
     EXPECT_EQ(findInWindows("frameTitle")->property("text"), u"Controls"_s);
     EXPECT_TRUE(runtime.visibleOwners().contains(u"island"_s));
     EXPECT_EQ(overlay.controller().utilityPanelWidth(), 520);
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(u"Binding loop"_s)) << line.toStdString();
     // The panel follows the measured content rather than the controller's starting height.
     const qreal height = overlay.controller().utilityPanelHeight();
     EXPECT_GE(height, 180);

@@ -71,6 +71,8 @@ poll 100 has_notch || fail "a first start showed no setup flow in the notch"
 echo "ok: first-run flow in the notch $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
 kill -TERM "$pid"
 expect_clean_exit "first run" 0
+# A first start keeps the terminal quiet: not even information lines unless QT_LOGGING_RULES asks.
+if [ -s "$SCRATCH/err0" ]; then cat "$SCRATCH/err0" >&2; fail "a first start wrote to the terminal"; fi
 
 # Set up from here on, the resting island switched off: the notch stays closed until something asks
 # for it.

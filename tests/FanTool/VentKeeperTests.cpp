@@ -2,6 +2,7 @@
 #include "SMCConnection.h"
 #include "SimulatedSMCDevice.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -75,9 +76,10 @@ protected:
     QTemporaryDir m_folder;
 };
 
+// The usage names the program by its file name, never by the folder it was started from.
 QByteArray usageLine(const QString &program)
 {
-    return "Usage: " + program.toUtf8() + " auto | turbo | set <rpm>\n";
+    return "Usage: " + QFileInfo(program).fileName().toUtf8() + " auto | turbo | set <rpm>\n";
 }
 
 } // namespace

@@ -425,3 +425,35 @@ TEST(DefaultsStore, aFullFileSystemKeepsTheFile)
         GTEST_SKIP() << "no private mount can be made here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the full file system lost or replaced the settings file";
 }
+
+// After an uninstall removed the settings, a store that changes a value must not bring the file,
+// or its folder, back.
+TEST(DefaultsStore, storesStoppedFromWritingLeaveRemovedFilesRemoved)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+    const QString second = dir.filePath(QStringLiteral("Other/defaults.json"));
+    DefaultsStore one(first);
+    DefaultsStore two(second);
+    DefaultsStore memory;
+    one.setString(QStringLiteral("clipboard.history"), QStringLiteral("secret text"));
+    two.setBool(QStringLiteral("flag"), true);
+    ASSERT_TRUE(QFileInfo::exists(first));
+
+    DefaultsStore::stopWritingAll();
+    QDir(dir.filePath(QStringLiteral("Brimlet"))).removeRecursively();
+    const QByteArray secondBefore = readAll(second);
+    one.setString(QStringLiteral("clipboard.history"), QStringLiteral("more secret text"));
+    two.setBool(QStringLiteral("flag"), false);
+    memory.setBool(QStringLiteral("flag"), true);
+
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Brimlet"))));
+    EXPECT_EQ(readAll(second), secondBefore);
+    // The values still read back in this process.
+    EXPECT_EQ(one.string(QStringLiteral("clipboard.history")), QStringLiteral("more secret text"));
+    EXPECT_EQ(memory.boolean(QStringLiteral("flag")), true);
+    // A store opened afterwards writes as before.
+    DefaultsStore later(dir.filePath(QStringLiteral("Later/defaults.json")));
+    later.setBool(QStringLiteral("flag"), true);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Later/defaults.json"))));
+}

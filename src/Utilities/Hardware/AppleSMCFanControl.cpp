@@ -1,12 +1,12 @@
 #include "AppleSMCFanControl.h"
 
 #include "AppleSMCFanReader.h"
+#include "InstallLayout.h"
 #include "ProcessRunner.h"
 #include "SMCValueCodec.h"
 #include "HwmonSMCService.h"
 #include "VentKeeper.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,8 +58,20 @@ QString strictUtf8(const QByteArray &bytes)
 
 FanToolLocations FanToolLocations::forApplication()
 {
+    return forBundledCopy(InstallLayout::forRunningProgram().fanToolPath());
+}
+
+FanToolLocations FanToolLocations::forBundledCopy(const QString &path)
+{
     FanToolLocations locations;
-    locations.bundledPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ventkeeper");
+    locations.bundledPath = path;
+    // The package manager installs the application's own copy set-user-ID root: that copy is
+    // the installed tool, and no administrator needs to copy it anywhere.
+    struct stat status {};
+    const QByteArray bundled = QFile::encodeName(locations.bundledPath);
+    if (::lstat(bundled.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == 0
+        && (status.st_mode & S_ISUID))
+        locations.installedPath = locations.bundledPath;
     return locations;
 }
 

@@ -31,8 +31,10 @@ struct FanToolLocations {
     // What the application's copy must satisfy before an administrator is asked to install it.
     InstallSourceCheck sourceCheck;
 
-    // The application's own copy beside the application binary.
+    // The application's own copy: the installed one (../libexec/brimlet) or the build folder's;
+    // a packaged copy that is already set-user-ID root is the installed tool as well.
     static FanToolLocations forApplication();
+    static FanToolLocations forBundledCopy(const QString &path);
 };
 
 // The fan mode the user last asked for, its target speed and the outcome of the last command.

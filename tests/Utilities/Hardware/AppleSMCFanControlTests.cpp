@@ -19,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -568,4 +572,59 @@ TEST(AppleSMCFanControl, qmlSeesTheSharedStore)
     EXPECT_EQ(root->property("store").value<QObject *>(), AppleSMCFanControl::shared());
     EXPECT_EQ(root->property("mode").toString(), QStringLiteral("Auto"));
     EXPECT_EQ(root->property("target").toInt(), 2600) << "no fans here to seed it";
+}
+
+// The package manager installs the application's own copy set-user-ID root: that copy is the
+// installed tool, so a key the controller refuses is its final answer and nobody is asked to copy
+// it elsewhere. Any other copy keeps the usual installed path.
+TEST(AppleSMCFanControl, aPackagedSetUserIdCopyIsTheInstalledToolAndNeverPrompts)
+{
+    const bool root = ::geteuid() == 0;
+    struct Row {
+        const char *tag;
+        mode_t mode;
+        bool otherOwner;
+        bool link;
+        bool installed;
+    };
+    const Row rows[] = {
+        {"set-user-ID root, as the package leaves it", 04750, false, false, root},
+        {"owned by root without the set-user-ID bit", 0755, false, false, false},
+        {"set-user-ID, but another user's", 04755, true, false, false},
+        {"a link to a set-user-ID copy", 04755, false, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("ventkeeper"));
+        FanControlHarness::writeTool(copy, toolBuild);
+        const QByteArray path = QFile::encodeName(copy);
+        if (row.otherOwner && (!root || ::chown(path.constData(), 65534, 65534) != 0)) {
+            std::cerr << "skipped (needs root to hand a file to another user)\n";
+            continue;
+        }
+        ASSERT_EQ(::chmod(path.constData(), row.mode), 0);
+        QString bundled = copy;
+        if (row.link) {
+            bundled = folder.filePath(QStringLiteral("linked-ventkeeper"));
+            ASSERT_TRUE(QFile::link(copy, bundled));
+        }
+
+        const FanToolLocations locations = FanToolLocations::forBundledCopy(bundled);
+        EXPECT_EQ(locations.bundledPath, bundled);
+        EXPECT_EQ(locations.installedPath, row.installed ? bundled : FanToolLocations().installedPath);
+        if (!row.installed)
+            continue;
+
+        SimulatedSMCService service((folder.path() + QStringLiteral("/smc")).toStdString());
+        twoFans().save((folder.path() + QStringLiteral("/smc")).toStdString());
+        FakeProcessRunner runner;
+        AppleSMCFanControl store(service, runner, locations);
+        store.setAutoMode();
+        ASSERT_EQ(runner.calls().size(), 1u);
+        EXPECT_EQ(runner.calls().at(0).request.program, bundled);
+        runner.finish(0, keyRefused);
+        EXPECT_EQ(runner.calls().size(), 1u) << "no administrator prompt";
+        EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)"));
+    }
 }

@@ -1,0 +1,60 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Brimlet turns the top of the screen into an island of utilities and unlocks the lock screen "
+                       "by face. A second start hands over to the running Brimlet."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+} // namespace
+
+std::optional<int> CommandLine::answerWithoutStarting(int argc, char **argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    // A core application only: it needs no display, unlike the one the program runs on.
+    QCoreApplication probe(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brimlet"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRIMLET_VERSION));
+    QCommandLineParser parser;
+    describe(parser);
+    // Qt's own options (-platform, -style, ...) are not known yet; they are checked later.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+bool CommandLine::accepts(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName().toLower()),
+                     qPrintable(parser.errorText()));
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s: unexpected argument '%s'\n", qPrintable(QCoreApplication::applicationName().toLower()),
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return false;
+    }
+    return true;
+}

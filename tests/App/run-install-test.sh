@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# `cmake --install` of a build folder into a scratch prefix (as into ~/.local) and with DESTDIR (as a
+# packager does): the files the program needs, in the standard folders, and an install list that
+# names exactly them. Usage: run-install-test.sh <build folder>
+set -euo pipefail
+build="${1:?build folder}"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+expected_files() {  # <prefix>
+  printf '%s\n' "$1/bin/brimlet" "$1/libexec/brimlet/ventkeeper" "$1/share/brimlet/THIRD_PARTY_NOTICES.txt" \
+    "$1/share/applications/app.fenwold.brimlet.desktop" "$1/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg"
+  if [ -f "$build/models/ArcFace.onnx" ]; then printf '%s\n' "$1/share/brimlet/models/ArcFace.onnx"; fi
+}
+
+# 1. Into a prefix of the user's own.
+prefix="$scratch/home/.local"
+cmake --install "$build" --prefix "$prefix" >"$scratch/log" || { cat "$scratch/log" >&2; fail "cmake --install failed"; }
+manifest="$prefix/share/brimlet/install-manifest.txt"
+(expected_files "$prefix"; echo "$manifest") | sort >"$scratch/expected"
+find "$prefix" -type f | sort >"$scratch/found"
+diff -u "$scratch/expected" "$scratch/found" || fail "installed files differ from the expected list"
+grep '^file ' "$manifest" | cut -c6- | sort >"$scratch/listed"
+diff -u "$scratch/expected" "$scratch/listed" || fail "the install list does not name exactly the installed files"
+for folder in "$prefix/share/brimlet" "$prefix/libexec/brimlet" "$prefix/share/brimlet/models"; do
+  grep -qx "folder $folder" "$manifest" || fail "the install list does not name $folder"
+done
+[ "$(grep -c '^folder ' "$manifest")" -eq 3 ] || fail "the install list names folders that are not Brimlet's"
+[ -x "$prefix/bin/brimlet" ] && [ -x "$prefix/libexec/brimlet/ventkeeper" ] || fail "programs are not executable"
+echo "ok: cmake --install into a user prefix"
+
+# The installed tool answers and names itself without a folder.
+status=0
+out="$("$prefix/libexec/brimlet/ventkeeper" 2>&1)" || status=$?
+[ "$status" -eq 1 ] && [ "$out" = "Usage: ventkeeper auto | turbo | set <rpm>" ] || fail "installed ventkeeper said ($status): $out"
+# The installed program answers without a display.
+out="$(env --unset=DISPLAY --unset=WAYLAND_DISPLAY "$prefix/bin/brimlet" --version)" || fail "brimlet --version failed"
+case "$out" in "brimlet "*) ;; *) fail "brimlet --version said: $out" ;; esac
+echo "ok: installed programs answer"
+
+# 2. With DESTDIR: the list names the final paths, not the staging folder.
+DESTDIR="$scratch/stage" cmake --install "$build" --prefix /usr >"$scratch/log" || fail "DESTDIR install failed"
+(expected_files /usr; echo /usr/share/brimlet/install-manifest.txt) | sort >"$scratch/expected"
+grep '^file ' "$scratch/stage/usr/share/brimlet/install-manifest.txt" | cut -c6- | sort >"$scratch/listed"
+diff -u "$scratch/expected" "$scratch/listed" || fail "the staged install list names staging paths"
+echo "ok: DESTDIR install"

@@ -217,6 +217,11 @@ QString UtilityIslandModel::sectionID() const
     return selectedTileSection().value_or(QString());
 }
 
+QUrl UtilityIslandModel::reminderAlertUrl() const
+{
+    return IslandSectionPanels::reminderAlertUrl();
+}
+
 QUrl UtilityIslandModel::sectionPanelUrl() const
 {
     const auto section = selectedTileSection();

@@ -32,6 +32,7 @@ class UtilityIslandModel : public QObject {
     Q_PROPERTY(qreal cameraInset READ cameraInset NOTIFY contentChanged)
     // The open section's panel view; empty when it has none (then its description shows).
     Q_PROPERTY(QUrl sectionPanelUrl READ sectionPanelUrl NOTIFY contentChanged)
+    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl CONSTANT)
     Q_PROPERTY(QString sectionID READ sectionID NOTIFY contentChanged)
     Q_PROPERTY(QString sectionDescription READ sectionDescription NOTIFY contentChanged)
     Q_PROPERTY(QString sectionIcon READ sectionIcon NOTIFY contentChanged)
@@ -59,6 +60,7 @@ public:
     qreal panelWidth() const;
     qreal cameraInset() const;
     QUrl sectionPanelUrl() const;
+    QUrl reminderAlertUrl() const;
     QString sectionID() const;
     QString sectionDescription() const;
     QString sectionIcon() const;

@@ -81,7 +81,7 @@ public:
     void setAutoPauseMedia(bool on);
     void setAutoResumeMedia(bool on);
 
-    QString callerInitials() const;
+    QString callerInitials() const override;
     QString callDurationFormatted() const;
     // The line under the caller: application, duration and the number when it says more than the name.
     QString callSubtitle() const;
@@ -93,8 +93,8 @@ public:
     Q_INVOKABLE void startMonitoring();
     Q_INVOKABLE void stopMonitoring();
     Q_INVOKABLE void toggleTestCall();
-    Q_INVOKABLE void disconnectCall();
-    Q_INVOKABLE void setMicrophoneMuted(bool muted);
+    Q_INVOKABLE void disconnectCall() override;
+    Q_INVOKABLE void setMicrophoneMuted(bool muted) override;
 
     // Waits for one probe answer before giving up on it.
     static constexpr Duration probeTimeLimit = std::chrono::seconds(3);

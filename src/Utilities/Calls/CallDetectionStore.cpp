@@ -402,7 +402,6 @@ void CallDetectionStore::startCall(const CallSnapshot &snapshot)
     set(m_isCallActive, true);
     m_callStartTime = m_services.scheduler.now();
     set(m_callDuration, 0.0);
-    m_muteBeforeCall = m_isMicrophoneMuted;
     if (!m_isSimulatedCall)
         detectActiveCallApp(snapshot);
     if (m_services.presentUtilities)
@@ -434,10 +433,6 @@ void CallDetectionStore::endCall()
     if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
         m_services.media->playPause();
     m_pausedMediaDueToCall = false;
-    // The microphone goes back to how it was before the call.
-    const std::optional<bool> before = std::exchange(m_muteBeforeCall, std::nullopt);
-    if (before && *before != m_isMicrophoneMuted)
-        setMicrophoneMuted(*before);
     // The next call starts from a clean slate rather than the last caller's details.
     set(m_callerName, u"Ongoing Call"_s);
     set(m_callerNumber, QString());
@@ -489,7 +484,7 @@ void CallDetectionStore::disconnectCall()
         return;
     m_hangingUp = true;
     QPointer<CallDetectionStore> self(this);
-    // One step after the other, so the mute has landed before the call ends and restores it.
+    // One step after the other, so the mute has landed before the keys reach the call window.
     const auto sendKeys = [self] {
         if (!self)
             return;

@@ -152,7 +152,6 @@ private:
     int m_activeInputChannels = 0;
     bool m_isSimulatedCall = false;
     bool m_pausedMediaDueToCall = false;
-    std::optional<bool> m_muteBeforeCall;
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;
 

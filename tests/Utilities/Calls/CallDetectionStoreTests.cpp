@@ -343,7 +343,7 @@ TEST(CallDetectionStore, TheTestCallShowsJaneDoeAndOnlyEndsItself)
     EXPECT_TRUE(rig.probe.hangUps.isEmpty());
 }
 
-TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowRestoresTheMicrophoneAndLooksAgainAfterAMoment)
+TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowKeepsTheMicrophoneMutedAndLooksAgainAfterAMoment)
 {
     Rig rig;
     rig.zoomCall();
@@ -354,17 +354,19 @@ TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowRestoresTheMicrophoneAndLooks
     ASSERT_TRUE(rig.store->isCallActive());
     const int reads = rig.probe.reads;
     rig.store->disconnectCall();
-    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true, false})) << "muted for the hang-up, restored at the end";
+    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true})) << "muted for the hang-up and left muted";
     ASSERT_EQ(rig.probe.hangUps.size(), 1);
     EXPECT_EQ(rig.probe.hangUps.first().windowId, 41u);
     EXPECT_EQ(rig.probe.hangUps.first().shortcut, u"ctrl+w,return"_s);
     EXPECT_FALSE(rig.store->isCallActive());
-    EXPECT_FALSE(rig.store->isMicrophoneMuted());
+    EXPECT_TRUE(rig.store->isMicrophoneMuted());
     rig.tick(799ms);
     EXPECT_EQ(rig.probe.reads, reads);
     rig.tick(1ms);
     EXPECT_EQ(rig.probe.reads, reads + 1);
     EXPECT_TRUE(rig.store->isCallActive()) << "the application still carries the call";
+    EXPECT_TRUE(rig.store->isMicrophoneMuted()) << "the call comes back with the microphone still muted";
+    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true}));
 }
 
 TEST(CallDetectionStore, SendsNoKeystrokesWhenTheCallHasNoWindowOfItsOwn)

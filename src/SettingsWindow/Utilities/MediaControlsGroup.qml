@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Utilities.Media
 
-// The switch that lets the island follow and control media players.
+// The switch that lets the island follow and control media players and, while it is on, the
+// media detection card with the followed source, the track and its transport.
 SettingsGroup {
     id: root
 
@@ -19,5 +20,13 @@ SettingsGroup {
             isOn: root.media.isEnabled
             onEdited: (value) => root.media.setEnabled(value)
         }
+    }
+    SettingsGroupDivider { visible: mediaCard.visible }
+    MediaControlsCard {
+        id: mediaCard
+        objectName: "mediaControlsCard"
+        Layout.fillWidth: true
+        visible: root.media.isEnabled
+        store: root.media
     }
 }

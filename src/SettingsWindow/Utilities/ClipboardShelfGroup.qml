@@ -8,7 +8,10 @@ import Brimlet.SettingsWindow.Utilities
 SettingsGroup {
     id: root
 
-    ClipboardGroupModel { id: shelf }
+    ClipboardGroupModel {
+        id: shelf
+        shown: root.visible && root.Window.window !== null && root.Window.window.visible && root.Window.active
+    }
 
     SettingsRowContent {
         title: "Clipboard History"
@@ -131,6 +134,7 @@ SettingsGroup {
                             color: SettingsMetrics.textPrimary
                         }
                         Text {
+                            objectName: "missingMark"
                             visible: file.modelData.missing
                             text: "Missing"
                             font: SettingsMetrics.systemFont(11)

@@ -228,8 +228,11 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
 
     const bool knownAppRuns = std::any_of(snapshot.runningAppIds.cbegin(), snapshot.runningAppIds.cend(),
                                           [](const QString &id) { return CallApps::knownApp(id) != nullptr; });
+    // A web call is a browser recording from the microphone, whatever its tab shows.
+    const bool browserRecords = std::any_of(snapshot.recordingAppIds.cbegin(), snapshot.recordingAppIds.cend(),
+                                            [](const QString &id) { return CallApps::browser(id) != nullptr; });
     const bool meetingTab = scanBrowserCalls(snapshot).has_value();
-    const bool callPresent = meetingTab || (inputInUse && knownAppRuns);
+    const bool callPresent = meetingTab || (inputInUse && (knownAppRuns || browserRecords));
     if (callPresent) {
         if (m_isCallActive)
             detectActiveCallApp(snapshot);

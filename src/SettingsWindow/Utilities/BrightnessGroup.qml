@@ -13,11 +13,14 @@ SettingsGroup {
 
     SettingsRowContent {
         title: "Display Brightness"
-        subtitle: BrightnessText.displaySubtitle(root.store.displayBrightness)
+        subtitle: root.store.displayBacklightAvailable ? BrightnessText.displaySubtitle(root.store.displayBrightness)
+                                                       : BrightnessText.noDisplayBacklight()
         icon: "sun.max.fill"
         iconGradient: AppleGradients.yellow
         RowLayout {
             spacing: 8
+            enabled: root.store.displayBacklightAvailable
+            opacity: enabled ? 1 : 0.4
             Slider {
                 objectName: "displaySlider"
                 implicitWidth: 130

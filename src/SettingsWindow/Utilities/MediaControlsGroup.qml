@@ -12,7 +12,7 @@ SettingsGroup {
 
     SettingsRowContent {
         title: "Player Controls"
-        subtitle: "Auto detects connected Music, Spotify, Safari, Chrome and Brave playback. Browser control requires JavaScript from Apple Events."
+        subtitle: "Auto detects media players that publish their playback to the desktop, such as Spotify, VLC, Chrome and Brave."
         icon: "play.circle.fill"
         iconGradient: AppleGradients.pink
         BrimletToggle {

@@ -211,7 +211,7 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
     // A probe that failed or timed out reads as nothing in use.
     const CallSnapshot snapshot = reading.value_or(CallSnapshot{});
     bool inputInUse = false;
-    QString deviceName = u"Mac Microphone"_s;
+    QString deviceName = u"Default microphone"_s;
     int channels = 0;
     for (const CallInputDevice &device : snapshot.inputs.value_or(QList<CallInputDevice>{})) {
         if (device.channels <= 0)
@@ -219,7 +219,7 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
         channels += device.channels;
         if (device.inUse) {
             inputInUse = true;
-            deviceName = device.name.isEmpty() ? u"Mac Microphone"_s : device.name;
+            deviceName = device.name.isEmpty() ? u"Default microphone"_s : device.name;
         }
     }
     set(m_inputDeviceName, deviceName);

@@ -148,7 +148,7 @@ private:
     std::optional<Instant> m_callStartTime;
     double m_callDuration = 0;
     bool m_isMicrophoneMuted = false;
-    QString m_inputDeviceName = QStringLiteral("Mac Microphone");
+    QString m_inputDeviceName = QStringLiteral("Default microphone");
     int m_activeInputChannels = 0;
     bool m_isSimulatedCall = false;
     bool m_pausedMediaDueToCall = false;

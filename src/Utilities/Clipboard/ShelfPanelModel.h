@@ -72,7 +72,7 @@ public:
     static QString addFilesTitle() { return QStringLiteral("Add files…"); }
     static QString copyHelp() { return QStringLiteral("Copy text"); }
     static QString deleteClipHelp() { return QStringLiteral("Delete clip"); }
-    static QString revealHelp() { return QStringLiteral("Show in Finder"); }
+    static QString revealHelp() { return QStringLiteral("Show in file manager"); }
     static QString removeFileHelp() { return QStringLiteral("Remove from shelf"); }
 
     // The filter: an empty query passes everything; otherwise case-insensitive containment, the

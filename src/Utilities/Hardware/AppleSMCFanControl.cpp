@@ -110,7 +110,7 @@ void AppleSMCFanControl::setAutoMode()
     if (m_isApplying)
         return;
     runCommand(FanControlMode::automatic, {QStringLiteral("auto")},
-               QStringLiteral("Restored macOS automatic fan control"), {});
+               QStringLiteral("Restored automatic fan control"), {});
 }
 
 void AppleSMCFanControl::setTurboMode()
@@ -119,7 +119,7 @@ void AppleSMCFanControl::setTurboMode()
         return;
     const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(m_smc);
     if (fans.isEmpty()) {
-        setLastErrorMessage(QStringLiteral("No physical fans detected on this Mac (Fanless Architecture)."));
+        setLastErrorMessage(QStringLiteral("No fans detected on this computer."));
         return;
     }
     int largestMaximum = 0;

@@ -45,7 +45,15 @@ void BrightnessPanelModel::setStore(HardwareBrightnessStore *store)
 
 QString BrightnessPanelModel::displayPercentText() const
 {
-    return m_store ? SliderMath::percentText(m_store->displayBrightness()) : QString();
+    if (!m_store)
+        return QString();
+    return m_store->displayBacklightAvailable() ? SliderMath::percentText(m_store->displayBrightness())
+                                                : QStringLiteral("Unavailable");
+}
+
+bool BrightnessPanelModel::displayAvailable() const
+{
+    return m_store && m_store->displayBacklightAvailable();
 }
 
 QVariantList BrightnessPanelModel::displayPresets() const

@@ -29,7 +29,7 @@ const QList<FanControlMode> &allCases()
 QString title(FanControlMode mode)
 {
     switch (mode) {
-    case FanControlMode::automatic: return QStringLiteral("Auto (macOS)");
+    case FanControlMode::automatic: return QStringLiteral("Auto (system)");
     case FanControlMode::custom: return QStringLiteral("Custom RPM");
     case FanControlMode::turbo: return QStringLiteral("Turbo 100%");
     }

@@ -204,11 +204,11 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     EXPECT_EQ(titles, (QStringList{
                           u"Compressed Notch Island"_s,
                           u"Main Section Quick Tools"_s,
-                          u"Dynamic Island sections"_s,
+                          u"Island sections"_s,
                           u"Everyday tools"_s,
                           u"System Monitor"_s,
                           u"Battery Details"_s,
-                          u"MacBook Hardware & Fans"_s,
+                          u"Hardware & Fans"_s,
                           u"Media Controls"_s,
                           u"Clipboard & File Shelf"_s,
                           u"Calendar"_s,

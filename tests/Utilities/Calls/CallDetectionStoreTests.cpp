@@ -137,7 +137,7 @@ TEST(CallDetectionStore, CountsACallOnlyForAMeetingTabOrAnInputInUseWithAKnownAp
         rig.make();
         EXPECT_EQ(rig.store->isCallActive(), row.expected);
         EXPECT_EQ(rig.store->activeInputChannels(), 3);
-        EXPECT_EQ(rig.store->inputDeviceName(), row.inputInUse ? u"Headset"_s : u"Mac Microphone"_s);
+        EXPECT_EQ(rig.store->inputDeviceName(), row.inputInUse ? u"Headset"_s : u"Default microphone"_s);
     }
 }
 

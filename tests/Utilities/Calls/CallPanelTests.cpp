@@ -90,7 +90,7 @@ TEST_F(CallPanel, TheTestCallShowsTheCallerAndEndsFromTheEndPill)
     ASSERT_TRUE(root);
     EXPECT_TRUE(visible("testCallButton"));
     EXPECT_TRUE(visible("autoPauseSwitch"));
-    EXPECT_EQ(text("monitoringText"), u"Monitoring Mac Microphone for FaceTime, Zoom, Teams & Phone calls"_s);
+    EXPECT_EQ(text("monitoringText"), u"Monitoring Default microphone for Zoom, Teams, Meet & WhatsApp calls"_s);
     click("testCallButton");
     ASSERT_TRUE(store->isCallActive());
     EXPECT_EQ(text("callerName"), u"Jane Doe"_s);

@@ -207,7 +207,7 @@ TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
         EXPECT_FALSE(h.store->isApplying());
         EXPECT_EQ(h.store->lastErrorMessage(), row.error);
         if (row.error.isNull()) {
-            EXPECT_EQ(h.store->lastSuccessMessage(), QStringLiteral("Restored macOS automatic fan control"));
+            EXPECT_EQ(h.store->lastSuccessMessage(), QStringLiteral("Restored automatic fan control"));
             EXPECT_EQ(h.refreshes, 1);
         } else {
             EXPECT_TRUE(h.store->lastSuccessMessage().isNull());
@@ -338,7 +338,7 @@ TEST(AppleSMCFanControl, installsOnlyACheckedCopyThatOnlyRootCanChange)
             ASSERT_EQ(h.calls(), 3u);
             EXPECT_EQ(h.request(2).program, h.locations.installedPath);
             h.answer(okAuto);
-            EXPECT_EQ(h.store->lastSuccessMessage(), QStringLiteral("Restored macOS automatic fan control"));
+            EXPECT_EQ(h.store->lastSuccessMessage(), QStringLiteral("Restored automatic fan control"));
         } else {
             EXPECT_EQ(h.calls(), row.prompted ? 2u : 1u) << "the installed copy never runs";
             EXPECT_FALSE(h.store->isApplying());
@@ -459,7 +459,7 @@ TEST(AppleSMCFanControl, withoutFansOnlyAutomaticModeRuns)
     EXPECT_EQ(h.store->targetRPM(), 2600);
 
     h.store->setTurboMode();
-    EXPECT_EQ(h.store->lastErrorMessage(), QStringLiteral("No physical fans detected on this Mac (Fanless Architecture)."));
+    EXPECT_EQ(h.store->lastErrorMessage(), QStringLiteral("No fans detected on this computer."));
     EXPECT_FALSE(h.store->isApplying());
     EXPECT_EQ(h.store->activeMode(), FanControlMode::automatic);
     EXPECT_TRUE(h.store->lastSuccessMessage().isNull());

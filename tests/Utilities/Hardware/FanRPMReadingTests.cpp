@@ -51,7 +51,7 @@ TEST(FanControlMode, casesRawValuesTitlesAndIcons)
         const char *icon;
     };
     const Row rows[] = {
-        {FanControlMode::automatic, "Auto", "Auto (macOS)", "sparkles"},
+        {FanControlMode::automatic, "Auto", "Auto (system)", "sparkles"},
         {FanControlMode::custom, "Custom", "Custom RPM", "slider.horizontal.3"},
         {FanControlMode::turbo, "Turbo", "Turbo 100%", "bolt.fill"},
     };

@@ -186,9 +186,9 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     QStringList labels;
     for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
         labels << row.label;
-    EXPECT_EQ(labels, (QStringList{"Model Identifier", "CPU Cores", "Unified Memory", "Battery Health"}));
-    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[1].value, QStringLiteral("8 Total (8 Perf + 0 Eff)"));
-    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[3].value, QStringLiteral("Unavailable · 0 Cycles"));
+    // No efficiency cores and no battery: neither is shown as if it were there.
+    EXPECT_EQ(labels, (QStringList{"Model Identifier", "CPU Cores", "Unified Memory"}));
+    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[1].value, QStringLiteral("8 Total"));
 
     f.hardware.accelerators = QList<QVariantMap>{{{QStringLiteral("gpu-core-count"), 16}}};
     f.hardware.model = QStringLiteral("MacBookAir10,1");  // a new profile is read when the fans disagree
@@ -208,6 +208,19 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     EXPECT_EQ(rows[2].value, QStringLiteral("16-Core Apple GPU"));
     EXPECT_EQ(rows[4].value, QStringLiteral("Unavailable · 87 Cycles"));
     EXPECT_EQ(rows[5].value, QStringLiteral("12.35V · -1500 mA"));
+
+    // A server without firmware names, efficiency cores or a battery.
+    f.hardware.model.clear();
+    f.hardware.brand = QStringLiteral("AMD EPYC 7763 64-Core Processor");
+    f.hardware.accelerators = QList<QVariantMap>{};
+    QDir(f.supplies.path() + QStringLiteral("/BAT0")).removeRecursively();
+    f.monitor = std::make_unique<SystemMonitorStore>(
+        f.scheduler, f.defaults,
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.service(), f.supplies.path()});
+    labels.clear();
+    for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
+        labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"CPU Cores", "Memory"}));
 }
 
 TEST(HardwarePanelFormat, fanGaugeColourBarAndSpin)

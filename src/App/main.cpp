@@ -1,6 +1,7 @@
 #include "BrimletApp.h"
 #include "InstanceChannel.h"
 
+#include "BrimletFonts.h"
 #include "BrimletSettings.h"
 #include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
@@ -69,8 +70,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setDesktopFileName(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brimlet/appicon.svg")));
-    // A menu-bar accessory: closing windows never quits; the status menu does.
+    // A tray accessory: closing windows never quits; the tray menu does.
     QApplication::setQuitOnLastWindowClosed(false);
+    BrimletFonts::useInterfaceFontByDefault();
 
     // A second start hands over to the running Brimlet.
     InstanceChannel channel;

@@ -564,6 +564,9 @@ TEST(SystemMonitorPanelModel, percentAndBatteryTexts)
     EXPECT_EQ(SystemMonitorPanelModel::percentText(7), QStringLiteral("7%"));
     EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(true), QStringLiteral("battery.100.bolt"));
     EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(false), QStringLiteral("battery.100"));
+    // No battery: an empty battery beside "Unavailable", not a full one.
+    EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(false, false), QStringLiteral("battery.0"));
+    EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(true, false), QStringLiteral("battery.0"));
 }
 
 TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
@@ -595,6 +598,7 @@ TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
             EXPECT_TRUE(found->property("history").toList().isEmpty());
         }
     }
+    EXPECT_EQ(item(root.get(), "batteryCard")->property("icon").toString(), QStringLiteral("battery.0"));
     EXPECT_EQ(item(root.get(), "memoryCard")->property("detail").toString(), f.monitor->memoryDetail());
     // Two columns: the second card sits beside the first, the third below it.
     EXPECT_GT(item(root.get(), "memoryCard")->x(), item(root.get(), "cpuCard")->x());

@@ -466,7 +466,8 @@ void CallDetectionStore::toggleTestCall()
         return;
     }
     set(m_isSimulatedCall, true);
-    writeCaller({u"Jane Doe"_s, u"FaceTime Audio"_s, u"FaceTime"_s, u"com.apple.FaceTime"_s, u"video.fill"_s});
+    // Named as a test call: there is no FaceTime here, the identifier stays as stored.
+    writeCaller({u"Jane Doe"_s, u"Simulated audio"_s, u"Test Call"_s, u"com.apple.FaceTime"_s, u"video.fill"_s});
     startCall(CallSnapshot{});
 }
 

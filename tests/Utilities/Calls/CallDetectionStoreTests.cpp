@@ -328,8 +328,8 @@ TEST(CallDetectionStore, TheTestCallShowsJaneDoeAndOnlyEndsItself)
     rig.store->toggleTestCall();
     ASSERT_TRUE(rig.store->isCallActive());
     EXPECT_EQ(rig.store->callerName(), u"Jane Doe"_s);
-    EXPECT_EQ(rig.store->callerNumber(), u"FaceTime Audio"_s);
-    EXPECT_EQ(rig.store->activeAppName(), u"FaceTime"_s);
+    EXPECT_EQ(rig.store->callerNumber(), u"Simulated audio"_s);
+    EXPECT_EQ(rig.store->activeAppName(), u"Test Call"_s);
     EXPECT_EQ(rig.store->activeAppIcon(), u"video.fill"_s);
     EXPECT_EQ(rig.store->callerInitials(), u"JD"_s);
     EXPECT_EQ(rig.store->callDurationFormatted(), u"00:00"_s);

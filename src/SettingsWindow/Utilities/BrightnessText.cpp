@@ -19,7 +19,7 @@ QString BrightnessText::displaySubtitle(double level)
 
 QString BrightnessText::noDisplayBacklight()
 {
-    return u"Unavailable: this display has no backlight the system can set"_s;
+    return u"Unavailable: no display backlight"_s;
 }
 
 QString BrightnessText::keyboardSubtitle(double level)

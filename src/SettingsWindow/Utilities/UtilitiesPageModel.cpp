@@ -67,6 +67,11 @@ void UtilitiesPageModel::setSelectedMinutes(int minutes)
     Q_EMIT selectedMinutesChanged();
 }
 
+QString UtilitiesPageModel::focusTimerText(bool running, bool paused, const QString &countdown, int selectedMinutes)
+{
+    return running || paused ? countdown : QString::asprintf("%02d:00", selectedMinutes);
+}
+
 void UtilitiesPageModel::openIsland()
 {
     // The overlay itself refuses while locked, armed or busy; the page shows nothing either way.

@@ -224,6 +224,15 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
                           u"AI Token Consumption"_s,
                       }));
     EXPECT_TRUE(empty.isEmpty()) << qPrintable(empty.join(u", "_s));
+    // The focus timer offers the length picked on the page until it runs.
+    const QQuickItem *everyday = nullptr;
+    for (QQuickItem *child : page->childItems())
+        if (child->objectName() == u"group-everyday"_s)
+            everyday = child;
+    ASSERT_TRUE(everyday);
+    const auto *timer = everyday->findChild<QQuickItem *>(u"timerText"_s);
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->property("text").toString(), u"25:00"_s);
 
     // Changes in the stores reach the page without a failing binding either.
     app.media.setEnabled(true);

@@ -26,7 +26,7 @@ SettingsGroup {
                 implicitWidth: 130
                 from: 0
                 to: 1
-                value: root.store.displayBrightness
+                value: root.store.displayBacklightAvailable ? root.store.displayBrightness : 0
                 onMoved: root.store.setDisplayBrightness(value)
             }
             BorderedButton { title: "50%"; onClicked: root.store.setDisplayBrightness(0.5) }

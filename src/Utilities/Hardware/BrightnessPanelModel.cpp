@@ -58,7 +58,13 @@ bool BrightnessPanelModel::displayAvailable() const
 
 QVariantList BrightnessPanelModel::displayPresets() const
 {
-    return percentChips(m_store ? m_store->displayBrightness() : 0.0);
+    // Without a backlight no preset is the current level.
+    return percentChips(displayLevel());
+}
+
+double BrightnessPanelModel::displayLevel() const
+{
+    return displayAvailable() ? m_store->displayBrightness() : 0.0;
 }
 
 QVariantList BrightnessPanelModel::keyboardPresets() const

@@ -123,8 +123,10 @@ QString FanHardwarePanelModel::unitText() const
 QString FanHardwarePanelModel::fanLayout() const
 {
     const qsizetype count = m_monitor ? m_monitor->fanReadings().size() : 0;
+    // Passive cooling only for a machine known to be fanless; otherwise the readings are missing.
     if (count == 0)
-        return QStringLiteral("passive");
+        return m_monitor && m_monitor->hardwareProfile().isFanless ? QStringLiteral("passive")
+                                                                  : QStringLiteral("unavailable");
     return count == 2 ? QStringLiteral("pair") : QStringLiteral("list");
 }
 

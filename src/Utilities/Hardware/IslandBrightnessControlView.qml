@@ -103,7 +103,7 @@ Item {
                     enabled: panelModel.displayAvailable
                     opacity: enabled ? 1 : 0.4
                     icon: "sun.max.fill"
-                    value: root.store ? root.store.displayBrightness : 0
+                    value: panelModel.displayLevel
                     lower: 0.02
                     upper: 1.0
                     onMoved: (value) => root.store.setDisplayBrightness(value)

@@ -228,6 +228,23 @@ Item {
                 }
             }
         }
+        // No fan readings from a machine that is not known to be fanless: say so, claim nothing.
+        PanelCard {
+            objectName: "fansUnavailableCard"
+            visible: panelModel.fanLayout === "unavailable"
+            Layout.fillWidth: true
+            implicitHeight: unavailableText.implicitHeight + 24
+            Text {
+                id: unavailableText
+                anchors.fill: parent
+                anchors.margins: 12
+                text: "Fan speeds are unavailable from the system on this computer right now."
+                wrapMode: Text.WordWrap
+                font.family: SettingsMetrics.interfaceFontFamily
+                font.pixelSize: 11
+                color: Qt.rgba(1, 1, 1, 0.6)
+            }
+        }
 
         // Fan control card.
         PanelCard {

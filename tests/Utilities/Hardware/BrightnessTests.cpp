@@ -243,6 +243,9 @@ TEST(BrightnessPanelModel, aDisplayWithoutBacklightIsUnavailable)
     EXPECT_FALSE(store.displayBacklightAvailable());
     EXPECT_FALSE(model.displayAvailable());
     EXPECT_EQ(model.displayPercentText(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(model.displayLevel(), 0.0);
+    for (const QVariant &chip : model.displayPresets())
+        EXPECT_FALSE(chip.toMap().value(QStringLiteral("selected")).toBool()) << "no preset is the level";
 
     BrightnessFixture lit;
     lit.display.level = 0.5f;

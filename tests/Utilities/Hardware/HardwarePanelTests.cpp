@@ -259,7 +259,7 @@ TEST(FanHardwarePanelModel, showingTakesTheSliderFromTheFirstFan)
         {"below its minimum", {{1200, 1500, 5000}}, 1500, "list", 1500, 5000},
         {"above its minimum", {{2100, 1500, 5000}, {2000, 1300, 6200}}, 2100, "pair", 1300, 6200},
         {"three fans", {{2100, 1500, 5000}, {2000, 1300, 6200}, {1900, 1200, 5500}}, 2100, "list", 1200, 6200},
-        {"no fans", {}, 2600, "passive", 1400, 5000},
+        {"no fans read on a machine with fans", {}, 2600, "unavailable", 1400, 5000},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -485,6 +485,11 @@ TEST(HardwareViews, fanPanelShowsPairOfGaugesAndControls)
 TEST(HardwareViews, fanPanelWithoutFansShowsPassiveCooling)
 {
     PanelFixture f(std::vector<std::array<double, 3>>{});
+    // A fanless model: passive cooling. Any other machine without readings has them unavailable.
+    f.hardware.model = QStringLiteral("MacBookAir10,1");
+    f.monitor = std::make_unique<SystemMonitorStore>(
+        f.scheduler, f.defaults,
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.service(), f.supplies.path()});
     QQmlEngine engine;
     auto root = loadView(engine, "IslandFanHardwareView.qml",
                          {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())},
@@ -494,6 +499,21 @@ TEST(HardwareViews, fanPanelWithoutFansShowsPassiveCooling)
     EXPECT_TRUE(item(root.get(), "passiveCoolingCard")->isVisible());
     EXPECT_FALSE(item(root.get(), "fanControlCard")->isVisible());
     EXPECT_EQ(item(root.get(), "passiveBadge")->property("text").toString(), QStringLiteral("0 dB Silent"));
+    EXPECT_FALSE(item(root.get(), "fansUnavailableCard")->isVisible());
+
+    PanelFixture server(std::vector<std::array<double, 3>>{});
+    server.hardware.model.clear();
+    server.hardware.brand = QStringLiteral("AMD EPYC 7763 64-Core Processor");
+    server.monitor = std::make_unique<SystemMonitorStore>(
+        server.scheduler, server.defaults,
+        SystemMonitorStore::Sources{server.host, server.power, server.hardware, server.smc.service(), server.supplies.path()});
+    auto serverView = loadView(engine, "IslandFanHardwareView.qml",
+                               {{QStringLiteral("monitor"), QVariant::fromValue(server.monitor.get())},
+                                {QStringLiteral("fanControl"), QVariant::fromValue(server.fanControl.get())},
+                                {QStringLiteral("width"), 420}});
+    ASSERT_TRUE(serverView);
+    EXPECT_FALSE(item(serverView.get(), "passiveCoolingCard")->isVisible());
+    EXPECT_TRUE(item(serverView.get(), "fansUnavailableCard")->isVisible());
 }
 
 TEST(HardwareViews, brightnessPanelWithAndWithoutKeyboardBacklight)

@@ -32,6 +32,7 @@ Rectangle {
                 readonly property bool selected: root.currentIndex === segment.index
                 objectName: "segment-" + segment.modelData
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 text: segment.modelData
                 hoverEnabled: true

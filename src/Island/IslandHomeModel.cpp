@@ -107,7 +107,7 @@ QString IslandHomeModel::callerLine(const QString &appName, const QString &durat
 
 QUrl IslandHomeModel::reminderAlertUrl() const
 {
-    return IslandSectionPanels::reminderAlertUrl();
+    return runtime() && runtime()->stores().reminders ? IslandSectionPanels::reminderAlertUrl() : QUrl();
 }
 
 QString IslandHomeModel::mediaTitle() const

@@ -27,7 +27,8 @@ class IslandHomeModel : public QObject {
     Q_PROPERTY(NowPlayingCardModel *media READ media CONSTANT)
     Q_PROPERTY(QString mediaTitle READ mediaTitle NOTIFY changed)
     Q_PROPERTY(QString mediaSubtitle READ mediaSubtitle NOTIFY changed)
-    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl CONSTANT)
+    // Empty while the application has no reminder store to show.
+    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY changed)
     Q_PROPERTY(bool showsCallBar READ showsCallBar NOTIFY changed)
     Q_PROPERTY(QString callerName READ callerName NOTIFY changed)
     Q_PROPERTY(QString callerLine READ callerLine NOTIFY changed)

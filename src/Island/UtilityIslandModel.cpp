@@ -70,7 +70,10 @@ void UtilityIslandModel::reconnect()
     m_connections.connectEach(runtime, {&IslandRuntime::pinnedChanged}, this, &UtilityIslandModel::pinnedChanged);
     m_connections.connectEach(runtime->preferences(), {&IslandSectionPreferences::enabledIDsChanged}, this,
                               &UtilityIslandModel::runtimeChangedContent);
-    m_connections.connectEach(runtime, {&IslandRuntime::storesChanged}, this, [this] { reconnect(); });
+    m_connections.connectEach(runtime, {&IslandRuntime::storesChanged}, this, [this] {
+        reconnect();
+        Q_EMIT contentChanged();
+    });
     if (IslandCallSource *call = runtime->stores().call) {
         m_lastCallActive = call->isEnabled() && call->isCallActive();
         m_connections.connectEach(call, {&IslandCallSource::readingsChanged}, this, &UtilityIslandModel::callChanged);
@@ -219,7 +222,7 @@ QString UtilityIslandModel::sectionID() const
 
 QUrl UtilityIslandModel::reminderAlertUrl() const
 {
-    return IslandSectionPanels::reminderAlertUrl();
+    return m_runtime && m_runtime->stores().reminders ? IslandSectionPanels::reminderAlertUrl() : QUrl();
 }
 
 QUrl UtilityIslandModel::sectionPanelUrl() const

@@ -200,6 +200,19 @@ TEST_F(HomeSectionTest, aDueReminderLeadsTheSectionUntilDismissed)
     EXPECT_EQ(named(alert, "alertTitle")->property("text"), u"Later"_s);
 }
 
+// Without a reminder store (an application part not wired) the card is not even loaded.
+TEST_F(HomeSectionTest, noReminderStoreNoCard)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    EXPECT_FALSE(home->reminderAlertUrl().isEmpty());
+    IslandStores stores = all.stores();
+    stores.reminders = nullptr;
+    runtime.setStores(stores);
+    EXPECT_TRUE(home->reminderAlertUrl().isEmpty());
+    EXPECT_FALSE(named(view.get(), "reminderAlert")->isVisible());
+    EXPECT_EQ(named(view.get(), "reminderAlert")->property("item").value<QObject *>(), nullptr);
+}
+
 namespace {
 
 struct IslandReminderViewTest : testing::Test, IslandRigOn<NotchWindowRig> {

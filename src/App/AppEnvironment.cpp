@@ -272,7 +272,7 @@ void AppEnvironment::makeCaptureStores()
     IslandReminderStore::setShared(m_islandReminders.get());
     m_quickCapture = std::make_unique<QuickCaptureStore>(QuickCaptureStore::Services{
         SystemClock::shared(), Scheduler::shared(), *DefaultsStore::shared(), *m_reminderSource, *m_islandReminders,
-        &QuickCaptureStore::openWithoutShortcutsApp});
+        &QuickCaptureStore::openWithoutShortcutsApp, false});
     QuickCaptureStore::setShared(m_quickCapture.get());
     m_ambientAudio = std::make_unique<QtAudioPlayer>();
     m_ambientSound = std::make_unique<AmbientSoundStore>(*m_ambientAudio, AmbientSoundStore::systemRandom());

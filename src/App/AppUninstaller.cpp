@@ -27,12 +27,12 @@ namespace {
 const QString messageText = QStringLiteral("Uninstall Brimlet completely?");
 const QString informativeText = QStringLiteral(
     "This action cannot be undone.\n\n"
-    "The following will be permanently removed from this Mac:\n"
+    "The following will be permanently removed from this computer:\n"
     "\u2022 All enrolled face recognition profiles and encryption keys\n"
-    "\u2022 Saved Mac passwords and secure credentials in the Keychain\n"
+    "\u2022 Saved passwords and secure credentials in the system keyring\n"
     "\u2022 Auto-launch on startup registration\n"
-    "\u2022 Dynamic Island preferences, history, and meeting summaries\n"
-    "\u2022 The Brimlet application bundle");
+    "\u2022 Island preferences, history, and meeting summaries\n"
+    "\u2022 The Brimlet program folder (a packaged install is left to the package manager)");
 const QString cancelTitle = QStringLiteral("Cancel");
 const QString uninstallTitle = QStringLiteral("Uninstall Brimlet");
 

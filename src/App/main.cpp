@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "InstanceChannel.h"
 
+#include "BrimletFonts.h"
 #include "BrimletSettings.h"
 #include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
@@ -85,8 +86,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brimlet/appicon.svg")));
     if (!CommandLine::accepts(app))
         return 1;
-    // A menu-bar accessory: closing windows never quits; the status menu does.
+    // A tray accessory: closing windows never quits; the tray menu does.
     QApplication::setQuitOnLastWindowClosed(false);
+    BrimletFonts::useInterfaceFontByDefault();
 
     // A second start hands over to the running Brimlet.
     InstanceChannel channel;

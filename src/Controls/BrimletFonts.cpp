@@ -3,7 +3,9 @@
 #include "ControlsLog.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -51,6 +53,14 @@ void ensureLoaded()
                 qCWarning(lcControls) << "Font file could not be loaded:" << path;
         }
     }
+}
+
+void useInterfaceFontByDefault()
+{
+    ensureLoaded();
+    QFont font = QGuiApplication::font();
+    font.setFamilies({interfaceFamily()});
+    QGuiApplication::setFont(font);
 }
 
 } // namespace BrimletFonts

@@ -11,4 +11,7 @@ QString monospacedFamily();
 QString symbolFamily();
 // Idempotent; call before the first view is built.
 void ensureLoaded();
+// Makes the interface font the application's default, so that every text that names no family
+// (island panels, dialogs) is set in it rather than in the desktop's fallback font.
+void useInterfaceFontByDefault();
 } // namespace BrimletFonts

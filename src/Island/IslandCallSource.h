@@ -19,6 +19,11 @@ public:
     virtual QString activeAppIcon() const = 0;
     virtual bool isMicrophoneMuted() const = 0;
     virtual QString callDurationFormatted() const = 0;
+    virtual QString callerInitials() const = 0;
+
+    virtual void setMicrophoneMuted(bool muted) = 0;
+    // Hangs up in whatever carries the call.
+    virtual void disconnectCall() = 0;
 
 Q_SIGNALS:
     // Any value read through this interface changed.

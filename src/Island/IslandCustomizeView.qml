@@ -71,6 +71,8 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.6)
                 }
                 Flickable {
+                    id: chipStrip
+                    objectName: "chipStrip"
                     Layout.fillWidth: true
                     implicitHeight: chips.implicitHeight + 4
                     contentWidth: chips.implicitWidth
@@ -120,6 +122,22 @@ Item {
                                     }
                                 }
                             }
+                        }
+                    }
+                    // More chips to the right: the strip fades out there instead of cutting a chip.
+                    Rectangle {
+                        objectName: "chipFade"
+                        visible: chipStrip.contentWidth > chipStrip.width
+                                 && chipStrip.contentX + chipStrip.width < chipStrip.contentWidth - 1
+                        parent: chipStrip
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: 36
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "transparent" }
+                            GradientStop { position: 1; color: "#0f0f0f" }
                         }
                     }
                 }

@@ -1,6 +1,7 @@
 #include "IslandHomeModel.h"
 
 #include "IslandRuntime.h"
+#include "IslandSectionPanels.h"
 #include "IslandToolList.h"
 #include "WholePercent.h"
 
@@ -8,7 +9,9 @@ using namespace Qt::StringLiterals;
 
 IslandHomeModel::IslandHomeModel(QObject *parent)
     : QObject(parent)
+    , m_media(new NowPlayingCardModel(this))
 {
+    connect(m_media, &NowPlayingCardModel::mediaChanged, this, &IslandHomeModel::changed);
 }
 
 void IslandHomeModel::setTools(IslandToolList *tools)
@@ -40,7 +43,7 @@ void IslandHomeModel::reconnect()
                               &IslandHomeModel::changed);
     m_connections.connectEach(islandRuntime, {&IslandRuntime::storesChanged}, this, following);
     const IslandStores &stores = islandRuntime->stores();
-    m_connections.connectEach(stores.media.data(), {&IslandMediaSource::readingsChanged}, this, &IslandHomeModel::changed);
+    m_connections.connectEach(stores.call.data(), {&IslandCallSource::readingsChanged}, this, &IslandHomeModel::changed);
     m_connections.connectEach(stores.audio.data(), {&IslandAudioSource::readingsChanged}, this, &IslandHomeModel::changed);
     m_connections.connectEach(stores.brightness.data(), {&IslandBrightnessSource::readingsChanged}, this,
                               &IslandHomeModel::changed);
@@ -94,37 +97,81 @@ QVariantList IslandHomeModel::quickToolsForViews() const
     return rows;
 }
 
+QString IslandHomeModel::callerLine(const QString &appName, const QString &duration, const QString &number)
+{
+    QStringList parts{appName, duration};
+    if (!number.isEmpty())
+        parts << number;
+    return parts.join(u" \u00B7 "_s);
+}
+
+QUrl IslandHomeModel::reminderAlertUrl() const
+{
+    return runtime() && runtime()->stores().reminders ? IslandSectionPanels::reminderAlertUrl() : QUrl();
+}
+
 QString IslandHomeModel::mediaTitle() const
 {
-    const IslandMediaSource *media = runtime() ? runtime()->stores().media.data() : nullptr;
-    const QString title = media ? media->trackTitle() : QString();
-    return title.isEmpty() ? u"Nothing playing"_s : title;
+    return m_media->title();
 }
 
 QString IslandHomeModel::mediaSubtitle() const
 {
-    const IslandMediaSource *media = runtime() ? runtime()->stores().media.data() : nullptr;
-    if (media && media->isEnabled() && !media->artist().isEmpty())
-        return media->artist();
-    return u"Open media controls"_s;
+    const IslandNowPlayingSource *source = m_media->source();
+    return source && source->isAvailable() ? source->sourceTitle() : u"Open media controls"_s;
 }
 
-bool IslandHomeModel::transportEnabled() const
+IslandCallSource *IslandHomeModel::call() const
 {
-    // The media store's commands arrive with its own section; until then the buttons rest.
-    return false;
+    return runtime() ? runtime()->stores().call.data() : nullptr;
 }
 
-QString IslandHomeModel::playSymbol() const
+bool IslandHomeModel::showsCallBar() const
 {
-    const IslandMediaSource *media = runtime() ? runtime()->stores().media.data() : nullptr;
-    return media && media->isPlaying() ? u"pause.fill"_s : u"play.fill"_s;
+    return call() && call()->isCallActive();
 }
 
-QString IslandHomeModel::playTooltip() const
+QString IslandHomeModel::callerName() const
 {
-    const IslandMediaSource *media = runtime() ? runtime()->stores().media.data() : nullptr;
-    return media && media->isPlaying() ? u"Pause"_s : u"Play"_s;
+    return call() ? call()->callerName() : QString();
+}
+
+QString IslandHomeModel::callerLine() const
+{
+    const IslandCallSource *source = call();
+    return source ? callerLine(source->activeAppName(), source->callDurationFormatted(), source->callerNumber()) : QString();
+}
+
+QString IslandHomeModel::callerInitials() const
+{
+    return call() ? call()->callerInitials() : QString();
+}
+
+bool IslandHomeModel::microphoneMuted() const
+{
+    return call() && call()->isMicrophoneMuted();
+}
+
+QString IslandHomeModel::muteSymbol() const
+{
+    return microphoneMuted() ? u"mic.slash.fill"_s : u"mic.fill"_s;
+}
+
+QString IslandHomeModel::muteTooltip() const
+{
+    return microphoneMuted() ? u"Unmute Mic"_s : u"Mute Mic"_s;
+}
+
+void IslandHomeModel::toggleMicrophone()
+{
+    if (IslandCallSource *source = call())
+        source->setMicrophoneMuted(!source->isMicrophoneMuted());
+}
+
+void IslandHomeModel::disconnectCall()
+{
+    if (IslandCallSource *source = call())
+        source->disconnectCall();
 }
 
 QString IslandHomeModel::soundHeader() const

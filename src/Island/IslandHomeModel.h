@@ -10,22 +10,32 @@
 #include "ConnectionGroup.h"
 #include "IslandRuntime.h"
 #include "IslandToolList.h"
+#include "NowPlayingCardModel.h"
 
 class IslandRuntime;
 
-// The island's main section: what is playing with its transport state, the Sound and Display
-// sliders and the user's quick tools. Every action goes straight to a store or the runtime.
+// The island's main section: the live call with mute and hang-up, what is playing with its
+// transport buttons, the Sound and Display sliders and the user's quick tools. Every action goes
+// straight to a store or the runtime.
 class IslandHomeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(IslandToolList *tools READ tools WRITE setTools NOTIFY changed)
     Q_PROPERTY(QVariantList quickTools READ quickToolsForViews NOTIFY changed)
+    // The media store as the now-playing card reads it: transport state, commands, skip messages.
+    Q_PROPERTY(NowPlayingCardModel *media READ media CONSTANT)
     Q_PROPERTY(QString mediaTitle READ mediaTitle NOTIFY changed)
     Q_PROPERTY(QString mediaSubtitle READ mediaSubtitle NOTIFY changed)
-    Q_PROPERTY(bool transportEnabled READ transportEnabled NOTIFY changed)
-    Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY changed)
-    Q_PROPERTY(QString playTooltip READ playTooltip NOTIFY changed)
+    // Empty while the application has no reminder store to show.
+    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY changed)
+    Q_PROPERTY(bool showsCallBar READ showsCallBar NOTIFY changed)
+    Q_PROPERTY(QString callerName READ callerName NOTIFY changed)
+    Q_PROPERTY(QString callerLine READ callerLine NOTIFY changed)
+    Q_PROPERTY(QString callerInitials READ callerInitials NOTIFY changed)
+    Q_PROPERTY(bool microphoneMuted READ microphoneMuted NOTIFY changed)
+    Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY changed)
+    Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY changed)
     Q_PROPERTY(QString soundHeader READ soundHeader NOTIFY changed)
     Q_PROPERTY(double volume READ volume NOTIFY changed)
     Q_PROPERTY(QString volumePercent READ volumePercent NOTIFY changed)
@@ -48,13 +58,21 @@ public:
     static QString brightnessSymbol(double brightness);
     // The level times 100 truncated, then "%".
     static QString percentText(double level);
+    // Application, duration and, when there is one, the number, joined by " · ".
+    static QString callerLine(const QString &appName, const QString &duration, const QString &number);
 
     QList<UtilityWidget> quickTools() const;
+    NowPlayingCardModel *media() const { return m_media; }
+    QUrl reminderAlertUrl() const;
     QString mediaTitle() const;
     QString mediaSubtitle() const;
-    bool transportEnabled() const;
-    QString playSymbol() const;
-    QString playTooltip() const;
+    bool showsCallBar() const;
+    QString callerName() const;
+    QString callerLine() const;
+    QString callerInitials() const;
+    bool microphoneMuted() const;
+    QString muteSymbol() const;
+    QString muteTooltip() const;
     QString soundHeader() const;
     double volume() const;
     QString volumePercent() const { return percentText(volume()); }
@@ -65,6 +83,8 @@ public:
     QString brightnessSymbol() const { return brightnessSymbol(brightness()); }
     bool canSetBrightness() const;
 
+    Q_INVOKABLE void toggleMicrophone();
+    Q_INVOKABLE void disconnectCall();
     Q_INVOKABLE void openMedia();
     Q_INVOKABLE void openTool(const QString &sectionID);
     Q_INVOKABLE void openGallery();
@@ -79,6 +99,9 @@ private:
     void reconnect();
     QVariantList quickToolsForViews() const;
 
+    IslandCallSource *call() const;
+
     QPointer<IslandToolList> m_tools;
+    NowPlayingCardModel *m_media;
     ConnectionGroup m_connections;
 };

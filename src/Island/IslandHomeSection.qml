@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Island
 
-// The island's main section: what is playing with its transport buttons, the Sound and Display
-// sliders, then the quick tools and the way into the full gallery.
+// The island's main section: a due reminder, the live call with mute and hang-up, what is playing
+// with its transport buttons, the Sound and Display sliders, a failed media command, then the
+// quick tools and the way into the full gallery.
 Item {
     id: root
 
@@ -20,15 +21,26 @@ Item {
         id: button
         property string symbol
         property string label
+        property string help: label
         property bool filled: false
         implicitWidth: 28
         implicitHeight: 28
         Accessible.name: button.label
-        ToolTip.visible: button.hovered && button.label !== ""
-        ToolTip.text: button.label
+        ToolTip.visible: button.hovered && button.help !== ""
+        ToolTip.text: button.help
         hoverEnabled: true
+        opacity: enabled ? 1 : 0.4
         background: Rectangle { radius: 14; color: button.filled ? "white" : "transparent" }
         contentItem: SymbolImage { name: button.symbol; size: 12; color: button.filled ? "black" : "white" }
+    }
+
+    component CallButton: AbstractButton {
+        id: callButton
+        property string help
+        hoverEnabled: true
+        Accessible.name: callButton.help
+        ToolTip.visible: callButton.hovered
+        ToolTip.text: callButton.help
     }
 
     component SliderBlock: ColumnLayout {
@@ -109,9 +121,119 @@ Item {
 
     ColumnLayout {
         id: column
+        objectName: "homeRows"
         x: 18
         width: parent.width - 36
         spacing: 16
+
+        Loader {
+            id: reminderAlert
+            objectName: "reminderAlert"
+            Layout.fillWidth: true
+            source: homeModel.reminderAlertUrl
+            // Takes no room while nothing is due.
+            visible: item !== null && item.store !== null && item.store.hasDueItems
+        }
+
+        Rectangle {
+            objectName: "callBar"
+            Layout.fillWidth: true
+            visible: homeModel.showsCallBar
+            implicitHeight: callRow.implicitHeight + 24
+            radius: 14
+            color: Qt.rgba(1, 1, 1, 0.08)
+            border.width: 1
+            border.color: Qt.rgba(0.2, 0.9, 0.5, 0.3)
+
+            RowLayout {
+                id: callRow
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 12
+
+                Rectangle {
+                    implicitWidth: 38
+                    implicitHeight: 38
+                    radius: 19
+                    color: Qt.rgba(0.16, 0.38, 0.28, 1)
+                    Label {
+                        anchors.centerIn: parent
+                        text: homeModel.callerInitials
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: Font.Bold
+                        color: Qt.rgba(0.55, 0.88, 0.68, 1)
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "callerName"
+                        Layout.fillWidth: true
+                        text: homeModel.callerName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    Label {
+                        objectName: "callerLine"
+                        Layout.fillWidth: true
+                        text: homeModel.callerLine
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 10
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                    }
+                }
+                CallButton {
+                    id: muteButton
+                    objectName: "muteButton"
+                    help: homeModel.muteTooltip
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    onClicked: homeModel.toggleMicrophone()
+                    background: Rectangle {
+                        radius: 14
+                        color: homeModel.microphoneMuted ? Qt.rgba(1, 0.62, 0.04, 0.3) : Qt.rgba(1, 1, 1, 0.12)
+                    }
+                    contentItem: Item {
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            name: homeModel.muteSymbol
+                            size: 12
+                            color: homeModel.microphoneMuted ? "#FF9F0A" : "white"
+                        }
+                    }
+                }
+                CallButton {
+                    id: endButton
+                    objectName: "endCallButton"
+                    help: "Disconnect call"
+                    implicitWidth: endRow.implicitWidth + 20
+                    implicitHeight: endRow.implicitHeight + 12
+                    onClicked: homeModel.disconnectCall()
+                    background: Rectangle { radius: height / 2; color: "#FF3B30" }
+                    contentItem: Item {
+                        RowLayout {
+                            id: endRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            SymbolImage { name: "phone.down.fill"; size: 10; color: "white" }
+                            Label {
+                                text: "End"
+                                font.pixelSize: 11
+                                font.weight: Font.Bold
+                                color: "white"
+                            }
+                        }
+                    }
+                }
+            }
+        }
 
         RowLayout {
             objectName: "mediaAndSliders"
@@ -141,8 +263,22 @@ Item {
                                 implicitWidth: 34
                                 implicitHeight: 34
                                 radius: 7
-                                color: Qt.rgba(1, 1, 1, 0.08)
-                                SymbolImage { anchors.centerIn: parent; name: "music.note"; size: 23; color: BrimletTheme.accent }
+                                color: homeModel.media.hasArtwork ? "transparent" : Qt.rgba(1, 1, 1, 0.08)
+                                clip: true
+                                SymbolImage {
+                                    anchors.centerIn: parent
+                                    visible: !homeModel.media.hasArtwork
+                                    name: "music.note"
+                                    size: 23
+                                    color: BrimletTheme.accent
+                                }
+                                Image {
+                                    anchors.fill: parent
+                                    visible: homeModel.media.hasArtwork
+                                    source: homeModel.media.artworkSource
+                                    fillMode: Image.PreserveAspectCrop
+                                    asynchronous: true
+                                }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -159,6 +295,7 @@ Item {
                                     color: "white"
                                 }
                                 Label {
+                                    objectName: "mediaSubtitle"
                                     Layout.fillWidth: true
                                     text: homeModel.mediaSubtitle
                                     textFormat: Text.PlainText
@@ -177,11 +314,30 @@ Item {
                         objectName: "transportRow"
                         Layout.alignment: Qt.AlignHCenter
                         spacing: 22
-                        enabled: homeModel.transportEnabled
-                        opacity: enabled ? 1 : 0.45
-                        TransportButton { symbol: "backward.end.fill"; label: "Previous track" }
-                        TransportButton { symbol: homeModel.playSymbol; label: homeModel.playTooltip; filled: true }
-                        TransportButton { symbol: "forward.end.fill"; label: "Next track" }
+                        enabled: homeModel.media.transportEnabled
+                        TransportButton {
+                            objectName: "previousButton"
+                            symbol: "backward.end.fill"
+                            label: "Previous track"
+                            help: homeModel.media.previousHelp
+                            enabled: homeModel.media.previousEnabled
+                            onClicked: homeModel.media.previous()
+                        }
+                        TransportButton {
+                            objectName: "playButton"
+                            symbol: homeModel.media.playSymbol
+                            label: homeModel.media.playHelp
+                            filled: true
+                            onClicked: homeModel.media.playPause()
+                        }
+                        TransportButton {
+                            objectName: "nextButton"
+                            symbol: "forward.end.fill"
+                            label: "Next track"
+                            help: homeModel.media.nextHelp
+                            enabled: homeModel.media.nextEnabled
+                            onClicked: homeModel.media.next()
+                        }
                     }
                 }
             }
@@ -219,6 +375,17 @@ Item {
                     }
                 }
             }
+        }
+
+        Label {
+            objectName: "commandMessage"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: homeModel.media.commandMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+            color: "#FF9F0A"
         }
 
         RowLayout {

@@ -301,7 +301,7 @@ Item {
         Hint {
             objectName: "skipHint"
             visible: root.model.showsSkipHint
-            text: "This source does not expose track skipping. Browser playback controls may require Allow JavaScript from Apple Events. A long mix video is a single media item."
+            text: "This source does not expose track skipping. A long mix video is a single media item."
         }
         CardButton {
             objectName: "connectButton"
@@ -312,7 +312,7 @@ Item {
         }
         Hint {
             visible: root.model.showsConnectButton
-            text: "Browser controls also require Allow JavaScript from Apple Events in the browser's developer menu."
+            text: "Browser controls work while the browser publishes its media session to the desktop."
         }
         Hint {
             objectName: "commandMessage"

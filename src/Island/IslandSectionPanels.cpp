@@ -38,4 +38,9 @@ QUrl panelUrl(const QString &sectionID)
     return panels.value(sectionID);
 }
 
+QUrl reminderAlertUrl()
+{
+    return QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s);
+}
+
 } // namespace IslandSectionPanels

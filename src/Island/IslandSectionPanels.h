@@ -11,4 +11,7 @@ namespace IslandSectionPanels {
 // Empty when the section has no panel.
 QUrl panelUrl(const QString &sectionID);
 
+// The card of the first due island reminder, shown above the main section and any open section.
+QUrl reminderAlertUrl();
+
 } // namespace IslandSectionPanels

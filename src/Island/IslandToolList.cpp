@@ -214,7 +214,7 @@ QString IslandToolList::summary(const QString &section) const
         return u"Connected audio outputs"_s;
     if (section == u"everyday") {
         if (utilities.keepAwake())
-            return u"Mac is being kept awake"_s;
+            return u"Computer is being kept awake"_s;
         if (utilities.isTimerRunning())
             return utilities.timerText();
         return u"Start a focus session"_s;
@@ -298,7 +298,7 @@ QString IslandToolList::summary(const QString &section) const
     if (section == u"call-detection") {
         if (stores.call && stores.call->isCallActive())
             return stores.call->callerName() + separator + stores.call->callerNumber();
-        return u"Phone, FaceTime & Meetings"_s;
+        return u"Calls & Meetings"_s;
     }
     if (section == u"salah-reminder")
         return stores.salah ? stores.salah->restingSummary() : description;

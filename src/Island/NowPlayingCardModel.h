@@ -50,6 +50,7 @@ public:
     NowPlayingCardModel(IslandNowPlayingSource *media, IslandVolumeControl *audio, QObject *parent = nullptr);
 
     void setSources(IslandNowPlayingSource *media, IslandVolumeControl *audio);
+    IslandNowPlayingSource *source() const { return m_media; }
 
     // Seconds as "m:ss" with whole minutes (3725 reads "62:05"), clamped to 0 … 7 days;
     // a value that is not finite reads "0:00".

@@ -70,7 +70,10 @@ void UtilityIslandModel::reconnect()
     m_connections.connectEach(runtime, {&IslandRuntime::pinnedChanged}, this, &UtilityIslandModel::pinnedChanged);
     m_connections.connectEach(runtime->preferences(), {&IslandSectionPreferences::enabledIDsChanged}, this,
                               &UtilityIslandModel::runtimeChangedContent);
-    m_connections.connectEach(runtime, {&IslandRuntime::storesChanged}, this, [this] { reconnect(); });
+    m_connections.connectEach(runtime, {&IslandRuntime::storesChanged}, this, [this] {
+        reconnect();
+        Q_EMIT contentChanged();
+    });
     if (IslandCallSource *call = runtime->stores().call) {
         m_lastCallActive = call->isEnabled() && call->isCallActive();
         m_connections.connectEach(call, {&IslandCallSource::readingsChanged}, this, &UtilityIslandModel::callChanged);
@@ -215,6 +218,11 @@ qreal UtilityIslandModel::cameraInset() const
 QString UtilityIslandModel::sectionID() const
 {
     return selectedTileSection().value_or(QString());
+}
+
+QUrl UtilityIslandModel::reminderAlertUrl() const
+{
+    return m_runtime && m_runtime->stores().reminders ? IslandSectionPanels::reminderAlertUrl() : QUrl();
 }
 
 QUrl UtilityIslandModel::sectionPanelUrl() const

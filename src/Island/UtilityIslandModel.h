@@ -32,6 +32,8 @@ class UtilityIslandModel : public QObject {
     Q_PROPERTY(qreal cameraInset READ cameraInset NOTIFY contentChanged)
     // The open section's panel view; empty when it has none (then its description shows).
     Q_PROPERTY(QUrl sectionPanelUrl READ sectionPanelUrl NOTIFY contentChanged)
+    // Empty while the application has no reminder store to show.
+    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY contentChanged)
     Q_PROPERTY(QString sectionID READ sectionID NOTIFY contentChanged)
     Q_PROPERTY(QString sectionDescription READ sectionDescription NOTIFY contentChanged)
     Q_PROPERTY(QString sectionIcon READ sectionIcon NOTIFY contentChanged)
@@ -59,6 +61,7 @@ public:
     qreal panelWidth() const;
     qreal cameraInset() const;
     QUrl sectionPanelUrl() const;
+    QUrl reminderAlertUrl() const;
     QString sectionID() const;
     QString sectionDescription() const;
     QString sectionIcon() const;

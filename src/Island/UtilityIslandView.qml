@@ -37,6 +37,8 @@ Item {
             return
         islandModel.appear()
         frame.report()
+        // Escape reaches the frame as soon as the panel holds the keyboard, without a click first.
+        frame.forceActiveFocus()
     }
     Component.onDestruction: islandModel.disappear()
 

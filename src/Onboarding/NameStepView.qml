@@ -27,7 +27,7 @@ OnboardingStepFrame {
         Text {
             Layout.leftMargin: 4
             Layout.fillWidth: true
-            text: "Used to tell enrolled faces apart when more than one person is set up on this Mac."
+            text: "Used to tell enrolled faces apart when more than one person is set up on this computer."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: BrimletTheme.passwordCaptionFont

@@ -28,7 +28,7 @@ OnboardingStepFrame {
             objectName: "accessibilityRow"
             Layout.fillWidth: true
             title: "Accessibility"
-            detail: "Allow Brimlet to unlock your Mac"
+            detail: "Allow Brimlet to unlock your computer"
             granted: root.flow.accessibilityGranted
             onGrant: root.flow.grantAccessibility()
         }

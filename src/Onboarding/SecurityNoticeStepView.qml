@@ -4,7 +4,7 @@ import Brimlet.Controls
 import Brimlet.Onboarding
 
 // The plain statement that face unlock is a convenience. After an update it offers "No thanks"
-// (which quits) and "I understand"; in the first run "Back", "Skip Face ID" and "Continue".
+// (which quits) and "I understand"; in the first run "Back", "Skip Face Unlock" and "Continue".
 OnboardingStepFrame {
     id: root
 
@@ -22,7 +22,7 @@ OnboardingStepFrame {
         Text {
             Layout.leftMargin: 4
             Layout.fillWidth: true
-            text: "Brimlet is less secure than Apple’s Face ID or Touch ID."
+            text: "Brimlet is less secure than a password or a fingerprint reader."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.family: BrimletTheme.titleFont.family
@@ -33,7 +33,7 @@ OnboardingStepFrame {
         Text {
             Layout.leftMargin: 4
             Layout.fillWidth: true
-            text: "It uses your Mac’s webcam for convenience, not high-security authentication."
+            text: "It uses your computer’s webcam for convenience, not high-security authentication."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: BrimletTheme.passwordCaptionFont
@@ -71,7 +71,7 @@ OnboardingStepFrame {
             }
             PillButton {
                 objectName: "skipButton"
-                title: "Skip Face ID"
+                title: "Skip Face Unlock"
                 buttonWidth: 126
                 onClicked: root.flow.skipFaceID()
             }

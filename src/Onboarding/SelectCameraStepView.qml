@@ -24,7 +24,7 @@ OnboardingStepFrame {
         Text {
             Layout.leftMargin: 4
             Layout.fillWidth: true
-            text: "Used for Face enrollment and for unlocking your Mac"
+            text: "Used for Face enrollment and for unlocking your computer"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: BrimletTheme.passwordCaptionFont

@@ -1,6 +1,6 @@
 import QtQuick
 
-// "Back", "Skip Face ID" and "Next" under the permission, pre-setup and camera panels.
+// "Back", "Skip Face Unlock" and "Next" under the permission, pre-setup and camera panels.
 Row {
     id: root
 
@@ -19,7 +19,7 @@ Row {
     }
     PillButton {
         objectName: "skipButton"
-        title: "Skip Face ID"
+        title: "Skip Face Unlock"
         buttonWidth: 126
         onClicked: root.skip()
     }

@@ -13,6 +13,8 @@ public:
     virtual ~HardwareInfoSource() = default;
 
     virtual QString modelIdentifier() = 0;
+    // Who made the machine; empty when the system does not say.
+    virtual QString vendorName() { return {}; }
     virtual QString processorBrand() = 0;
     // Logical processors of performance level 0 (fastest) or 1; 0 when the machine has no levels.
     virtual int logicalCPUsOfPerformanceLevel(int level) = 0;

@@ -34,6 +34,14 @@ QString LinuxHardwareInfoSource::modelIdentifier()
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+QString LinuxHardwareInfoSource::vendorName()
+{
+    QFile file(m_paths.vendorName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
 QString LinuxHardwareInfoSource::processorBrand()
 {
     QFile file(m_paths.cpuinfo);

@@ -2,21 +2,24 @@
 
 #include "HardwareInfoSource.h"
 
-// The model is the DMI product name, the brand the first "model name" of /proc/cpuinfo. Performance
-// levels come from the kernel's core types: Intel hybrid parts list their cores under cpu_core and
-// cpu_atom, ARM big.LITTLE parts differ in cpu_capacity; on other machines every processor is of
-// level 0. Linux has no accelerator registry with core counts, so that reads as none.
+// The model is the DMI product name and the vendor the DMI system vendor, the brand the first
+// "model name" of /proc/cpuinfo. Performance levels come from the kernel's core types: Intel hybrid
+// parts list their cores under cpu_core and cpu_atom, ARM big.LITTLE parts differ in cpu_capacity;
+// on other machines every processor is of level 0. Linux has no accelerator registry with core
+// counts, so that reads as none.
 class LinuxHardwareInfoSource final : public HardwareInfoSource {
 public:
     struct Paths {
         QString productName = QStringLiteral("/sys/class/dmi/id/product_name");
         QString cpuinfo = QStringLiteral("/proc/cpuinfo");
         QString devices = QStringLiteral("/sys/devices");
+        QString vendorName = QStringLiteral("/sys/class/dmi/id/sys_vendor");
     };
     LinuxHardwareInfoSource() = default;
     explicit LinuxHardwareInfoSource(Paths paths) : m_paths(std::move(paths)) {}
 
     QString modelIdentifier() override;
+    QString vendorName() override;
     QString processorBrand() override;
     int logicalCPUsOfPerformanceLevel(int level) override;
     int processorCount() override;

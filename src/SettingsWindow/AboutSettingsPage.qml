@@ -87,7 +87,7 @@ ColumnLayout {
         SettingsCaption {
             objectName: "updatesCaption"
             visible: !root.updater.canCheckForUpdates
-            text: "Update delivery will be configured for Brimlet before release."
+            text: "Brimlet is updated with your other packages by the system's package manager."
             leftPadding: 14
             rightPadding: 14
             bottomPadding: 10
@@ -114,7 +114,7 @@ ColumnLayout {
     SettingsCaption {
         leftPadding: 12
         rightPadding: 12
-        text: "Permanently delete Brimlet from this Mac, including all face recognition profiles, encrypted passwords, auto-launch setup, and preferences."
+        text: "Permanently delete Brimlet from this computer, including all face recognition profiles, encrypted passwords, auto-launch setup, and preferences."
     }
     SettingsGroup {
         SettingsActionRowContent {

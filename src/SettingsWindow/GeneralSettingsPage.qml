@@ -42,7 +42,7 @@ LockedStateStack {
         }
         SettingsGroupDivider { hasLeadingIcon: true }
         SettingsRowContent {
-            title: "Show in menu bar"
+            title: "Show in system tray"
             icon: "menubar.dock.rectangle"
             iconGradient: AppleGradients.slate
             BrimletToggle {

@@ -131,7 +131,7 @@ SettingsGroup {
             objectName: "staleWarning"
             visible: root.isStale
             Layout.fillWidth: true
-            text: "Captured with a different recognition model — recapture before this face can unlock your Mac."
+            text: "Captured with a different recognition model — recapture before this face can unlock your computer."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: SettingsMetrics.systemFont(11)

@@ -776,12 +776,12 @@ TEST(AppUninstaller, onlyTheDestructiveChoiceUninstalls)
 TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
 {
     const QString promised =
-        QStringLiteral("This action cannot be undone.\n\nThe following will be permanently removed from this Mac:\n"
+        QStringLiteral("This action cannot be undone.\n\nThe following will be permanently removed from this computer:\n"
                        "\u2022 All enrolled face recognition profiles and encryption keys\n"
-                       "\u2022 Saved Mac passwords and secure credentials in the Keychain\n"
+                       "\u2022 Saved passwords and secure credentials in the system keyring\n"
                        "\u2022 Auto-launch on startup registration\n"
-                       "\u2022 Dynamic Island preferences, history, and meeting summaries\n"
-                       "\u2022 The Brimlet application bundle");
+                       "\u2022 Island preferences, history, and meeting summaries\n"
+                       "\u2022 The Brimlet program folder (a packaged install is left to the package manager)");
     const std::unique_ptr<QMessageBox> alert = AppUninstaller::createConfirmationAlert();
     EXPECT_EQ(alert->icon(), QMessageBox::Critical);
     EXPECT_EQ(alert->text(), QStringLiteral("Uninstall Brimlet completely?"));

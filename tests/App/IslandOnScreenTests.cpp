@@ -12,11 +12,13 @@
 #include "NotchOverlayController.h"
 #include "QtScreenCatalog.h"
 #include "SystemNotchOverlay.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,56 @@ TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(runtime.visibleOwners().contains(u"island"_s));
+
+    overlay.controller().setUtilityIsland(nullptr);
+    overlay.setIslandSources(nullptr, nullptr);
+    IslandRuntime::setShared(nullptr);
+    MacUtilitiesStore::setShared(nullptr);
+    IslandSectionPreferences::setShared(nullptr);
+}
+
+// Opened from the menu the panel takes the keyboard: Escape closes it without a click inside first.
+TEST(IslandOnScreen, escapeClosesTheIslandOpenedFromTheMenu)
+{
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    BrimletSettings settings(defaults);
+    FakeLockStateSource lockState;
+    QtScreenCatalog screens;
+    SystemNotchOverlay overlay(settings, screens, lockState, scheduler);
+    overlay.startNotificationGlow(defaults);
+    FakeSleepInhibitor inhibitor;
+    IslandSectionPreferences preferences(defaults);
+    MacUtilitiesStore utilities(scheduler, inhibitor);
+    IslandRuntime runtime(preferences, utilities);
+    IslandSectionPreferences::setShared(&preferences);
+    MacUtilitiesStore::setShared(&utilities);
+    IslandRuntime::setShared(&runtime);
+    IslandOverlayState state(runtime);
+    IslandViewComponents views;
+    overlay.controller().setUtilityIsland(&state);
+    overlay.setIslandSources(&views, nullptr);
+
+    overlay.controller().presentUtilities(true);
+    for (int turn = 0; turn < 20 && !findInWindows("islandFrame"); ++turn) {
+        clock.advance(50ms);
+        QCoreApplication::processEvents();
+    }
+    QQuickItem *frame = findInWindows("islandFrame");
+    ASSERT_TRUE(frame);
+    QQuickWindow *panel = frame->window();
+    // The X server answers the activation in its own time.
+    EXPECT_TRUE(waitUntil([&] { return panel->isActive() && frame->hasActiveFocus(); }))
+        << "active " << panel->isActive() << ", focus item "
+        << (panel->activeFocusItem() ? qPrintable(panel->activeFocusItem()->objectName()) : "none");
+
+    QTest::keyClick(panel, Qt::Key_Escape);
+    for (int turn = 0; turn < 40 && overlay.controller().phase() != NotchOverlayController::Phase::closed; ++turn) {
+        clock.advance(100ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(overlay.controller().phase(), NotchOverlayController::Phase::closed);
 
     overlay.controller().setUtilityIsland(nullptr);
     overlay.setIslandSources(nullptr, nullptr);

@@ -1,4 +1,5 @@
 #include "AppleGradients.h"
+#include "BrimletFonts.h"
 #include "HoldToConfirmController.h"
 #include "ManualClock.h"
 #include "QmlHarness.h"
@@ -6,6 +7,9 @@
 #include "SymbolCatalog.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -269,4 +273,26 @@ TEST(ControlsView, rowTitleStartsAfterTheBadgeWhateverTheRowWidth)
     EXPECT_DOUBLE_EQ(title->mapToItem(row, QPointF(0, 0)).x(), 14 + 26 + 12);
     QQuickItem *trailing = harness.find("rowTrailing");
     EXPECT_DOUBLE_EQ(trailing->mapToItem(row, QPointF(trailing->width(), 0)).x(), 560 - 14);
+}
+
+// Texts that name no family are set in the interface font, not in the desktop's fallback.
+TEST(ControlsView, textsWithoutAFamilyUseTheInterfaceFont)
+{
+    const QFont before = QGuiApplication::font();
+    BrimletFonts::useInterfaceFontByDefault();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                      "Column { Text { objectName: \"plain\"; text: \"Nothing playing\" }"
+                      " Label { objectName: \"label\"; text: \"All tools\" } }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << qPrintable(component.errorString());
+    for (const char *name : {"plain", "label"}) {
+        SCOPED_TRACE(name);
+        const QFont font = root->findChild<QObject *>(QLatin1String(name))->property("font").value<QFont>();
+        EXPECT_EQ(QFontInfo(font).family(), BrimletFonts::interfaceFamily());
+    }
+    root.reset();
+    QGuiApplication::setFont(before);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IslandReminderStore.h"
 #include "IslandRuntime.h"
 #include "RecordingIslandStores.h"
 
@@ -23,6 +24,8 @@ struct IslandRigOn : Base {
     MacUtilitiesStore utilities{this->scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     Recording::AllStores all;
+    // The store the island's reminder card reads; the runtime's own log sees the recording one.
+    IslandReminderStore reminderStore{{this->clock, this->scheduler, this->defaults}};
 
     IslandRigOn() { runtime.setStores(all.stores()); }
 };
@@ -38,9 +41,11 @@ public:
         IslandSectionPreferences::setShared(&rig.preferences);
         MacUtilitiesStore::setShared(&rig.utilities);
         IslandRuntime::setShared(&rig.runtime);
+        IslandReminderStore::setShared(&rig.reminderStore);
     }
     ~SharedIslandInstances()
     {
+        IslandReminderStore::setShared(nullptr);
         IslandRuntime::setShared(nullptr);
         MacUtilitiesStore::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);

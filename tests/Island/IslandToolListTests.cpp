@@ -63,7 +63,7 @@ TEST_F(IslandToolListTest, summaryTable)
              u.startFocusTimer(25);
              u.setKeepAwake(true);
          },
-         u"Mac is being kept awake"_s},
+         u"Computer is being kept awake"_s},
         {"system monitor", u"system-monitor"_s,
          [](auto &s, auto &) {
              s.systemMonitor.cpu = 7;
@@ -164,7 +164,7 @@ TEST_F(IslandToolListTest, summaryTable)
              s.brightness.keyboard = 0;
          },
          u"Display 50%"_s + dot + u"Keyboard 0%"_s},
-        {"call idle", u"call-detection"_s, {}, u"Phone, FaceTime & Meetings"_s},
+        {"call idle", u"call-detection"_s, {}, u"Calls & Meetings"_s},
         {"call active", u"call-detection"_s,
          [](auto &s, auto &) {
              s.call.active = true;
@@ -220,7 +220,7 @@ TEST_F(IslandToolListTest, aStoreThatIsNotConnectedShowsTheSectionDescription)
     EXPECT_EQ(summaryOf(u"system-monitor"_s), u"CPU, memory and storage"_s);
     EXPECT_EQ(summaryOf(u"audio-control"_s), u"Output volume controls"_s);
     EXPECT_EQ(summaryOf(u"everyday"_s), u"Start a focus session"_s);
-    EXPECT_EQ(summaryOf(u"call-detection"_s), u"Phone, FaceTime & Meetings"_s);
+    EXPECT_EQ(summaryOf(u"call-detection"_s), u"Calls & Meetings"_s);
 }
 
 TEST_F(IslandToolListTest, tilesFollowTheSectionOrderAndOnlyEnabledSections)

@@ -195,6 +195,10 @@ public:
     QString activeAppIcon() const override { return appIcon; }
     bool isMicrophoneMuted() const override { return muted; }
     QString callDurationFormatted() const override { return duration; }
+    QString callerInitials() const override { return initials; }
+    void setMicrophoneMuted(bool value) override { record(value ? "mute" : "unmute"); }
+    void disconnectCall() override { record("disconnectCall"); }
+    QString initials;
     QString appName;
     QString appIcon;
     bool muted = false;

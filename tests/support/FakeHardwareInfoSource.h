@@ -6,6 +6,7 @@
 class FakeHardwareInfoSource final : public HardwareInfoSource {
 public:
     QString model;
+    QString vendor;
     QString brand;
     int performanceLevel0 = 0;
     int performanceLevel1 = 0;
@@ -14,6 +15,7 @@ public:
     std::optional<QList<QVariantMap>> accelerators = QList<QVariantMap>{};
 
     QString modelIdentifier() override { return model; }
+    QString vendorName() override { return vendor; }
     QString processorBrand() override { return brand; }
     int logicalCPUsOfPerformanceLevel(int level) override { return level == 0 ? performanceLevel0 : performanceLevel1; }
     int processorCount() override { return processors; }

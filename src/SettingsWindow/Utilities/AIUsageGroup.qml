@@ -122,7 +122,7 @@ ColumnLayout {
         SettingsGroupDivider { hasLeadingIcon: true }
         SettingsRowContent {
             title: "Reset Usage Data"
-            subtitle: "Clear recorded token logs from this Mac."
+            subtitle: "Clear recorded token logs from this computer."
             icon: "trash.fill"
             iconGradient: AppleGradients.red
             RowLayout {

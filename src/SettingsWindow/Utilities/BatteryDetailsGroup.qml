@@ -7,7 +7,7 @@ import Brimlet.Utilities.Hardware
 SettingsGroup {
     SettingsRowContent {
         title: "Power source"
-        subtitle: "Current source used by macOS."
+        subtitle: "Current source reported by the system."
         icon: "powerplug.fill"
         iconGradient: AppleGradients.green
         ReadoutText { text: SystemMonitorStore.batteryPowerSource }
@@ -15,7 +15,7 @@ SettingsGroup {
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
         title: "Battery health"
-        subtitle: "macOS health estimate for the internal battery."
+        subtitle: "The system's health estimate for the internal battery."
         icon: "heart.fill"
         iconGradient: AppleGradients.red
         ReadoutText { text: SystemMonitorStore.batteryHealth }
@@ -31,7 +31,7 @@ SettingsGroup {
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
         title: SystemMonitorStore.batteryTimeTitle
-        subtitle: "macOS estimate; may be unavailable while recalculating."
+        subtitle: "The system's estimate; may be unavailable while recalculating."
         icon: "clock.badge.fill"
         iconGradient: AppleGradients.blue
         ReadoutText { text: SystemMonitorStore.batteryTimeRemaining }

@@ -13,17 +13,20 @@ SettingsGroup {
 
     SettingsRowContent {
         title: "Display Brightness"
-        subtitle: BrightnessText.displaySubtitle(root.store.displayBrightness)
+        subtitle: root.store.displayBacklightAvailable ? BrightnessText.displaySubtitle(root.store.displayBrightness)
+                                                       : BrightnessText.noDisplayBacklight()
         icon: "sun.max.fill"
         iconGradient: AppleGradients.yellow
         RowLayout {
             spacing: 8
+            enabled: root.store.displayBacklightAvailable
+            opacity: enabled ? 1 : 0.4
             Slider {
                 objectName: "displaySlider"
                 implicitWidth: 130
                 from: 0
                 to: 1
-                value: root.store.displayBrightness
+                value: root.store.displayBacklightAvailable ? root.store.displayBrightness : 0
                 onMoved: root.store.setDisplayBrightness(value)
             }
             BorderedButton { title: "50%"; onClicked: root.store.setDisplayBrightness(0.5) }

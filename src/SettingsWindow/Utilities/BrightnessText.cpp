@@ -17,6 +17,11 @@ QString BrightnessText::displaySubtitle(double level)
     return u"Current screen brightness (%1%)"_s.arg(wholePercent(level));
 }
 
+QString BrightnessText::noDisplayBacklight()
+{
+    return u"Unavailable: no display backlight"_s;
+}
+
 QString BrightnessText::keyboardSubtitle(double level)
 {
     return u"Current keyboard brightness (%1%)"_s.arg(wholePercent(level));

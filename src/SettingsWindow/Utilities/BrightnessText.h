@@ -16,6 +16,7 @@ public:
     // The whole percent of a 0…1 level, fraction dropped.
     Q_INVOKABLE static int wholePercent(double level);
     Q_INVOKABLE static QString displaySubtitle(double level);
+    Q_INVOKABLE static QString noDisplayBacklight();
     Q_INVOKABLE static QString keyboardSubtitle(double level);
     // "Off" while the backlight is lit above 1 %, else "On".
     Q_INVOKABLE static QString keyboardButtonTitle(double level);

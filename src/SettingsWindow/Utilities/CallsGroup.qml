@@ -18,7 +18,7 @@ SettingsGroup {
         id: enabledRow
         SettingsRowContent {
             title: "Active Call Detection"
-            subtitle: "Scan CoreAudio hardware to monitor incoming and ongoing calls."
+            subtitle: "Watch the microphones on the sound server to detect incoming and ongoing calls."
             icon: "phone.bubble.left.fill"
             iconGradient: AppleGradients.emerald
             BrimletToggle {

@@ -72,6 +72,17 @@ QVariantList ClipboardGroupModel::files() const
     return rows;
 }
 
+void ClipboardGroupModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    // A shelved file may have been moved or deleted while the page was away.
+    if (shown)
+        Q_EMIT filesChanged();
+}
+
 const ClipboardShelfEntry *ClipboardGroupModel::clip(const QString &id) const
 {
     if (!m_store)

@@ -18,6 +18,8 @@ class ClipboardGroupModel : public QObject {
     Q_PROPERTY(bool showsClear READ showsClear NOTIFY clipsChanged)
     Q_PROPERTY(QString clipsEmptyText READ clipsEmptyText NOTIFY historyChanged)
     Q_PROPERTY(QVariantList files READ files NOTIFY filesChanged)
+    // Set by the group while it is on screen; each time it comes on screen the files are looked at again.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     static constexpr int listedClips = 5;
@@ -33,6 +35,8 @@ public:
     bool showsClear() const;
     QString clipsEmptyText() const;
     QVariantList files() const;
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     Q_INVOKABLE void clearHistory();
     Q_INVOKABLE void copyClip(const QString &id);
@@ -45,6 +49,7 @@ Q_SIGNALS:
     void historyChanged();
     void clipsChanged();
     void filesChanged();
+    void shownChanged();
 
 private:
     const ClipboardShelfEntry *clip(const QString &id) const;
@@ -52,4 +57,5 @@ private:
 
     QPointer<ClipboardShelfStore> m_store;
     ConnectionGroup m_connections;
+    bool m_shown = false;
 };

@@ -8,11 +8,14 @@ import Brimlet.SettingsWindow.Utilities
 SettingsGroup {
     id: root
 
-    ClipboardGroupModel { id: shelf }
+    ClipboardGroupModel {
+        id: shelf
+        shown: root.visible && root.Window.window !== null && root.Window.window.visible && root.Window.active
+    }
 
     SettingsRowContent {
         title: "Clipboard History"
-        subtitle: "Save copied text on this Mac. History starts after you turn this on."
+        subtitle: "Save copied text on this computer. History starts after you turn this on."
         BrimletToggle {
             objectName: "historyToggle"
             isOn: shelf.historyEnabled
@@ -94,7 +97,7 @@ SettingsGroup {
             ColumnLayout {
                 spacing: 3
                 Text { text: "File Shelf"; font: SettingsMetrics.rowFont; color: SettingsMetrics.textPrimary }
-                SmallText { text: "Keep handy references to files on this Mac." }
+                SmallText { text: "Keep handy references to files on this computer." }
             }
             Item { Layout.fillWidth: true }
             BorderedButton { title: "+ Add Files"; onClicked: shelf.addFiles() }
@@ -113,7 +116,7 @@ SettingsGroup {
                     hoverEnabled: true
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: "Reveal in Finder"
+                    ToolTip.text: "Show in file manager"
                     onClicked: shelf.revealFile(file.modelData.id)
                     contentItem: RowLayout {
                         spacing: 6
@@ -131,6 +134,7 @@ SettingsGroup {
                             color: SettingsMetrics.textPrimary
                         }
                         Text {
+                            objectName: "missingMark"
                             visible: file.modelData.missing
                             text: "Missing"
                             font: SettingsMetrics.systemFont(11)

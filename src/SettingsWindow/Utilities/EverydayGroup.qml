@@ -14,7 +14,7 @@ SettingsGroup {
 
     SettingsRowContent {
         title: "Keep Awake"
-        subtitle: "Keep the display and Mac awake while this is on."
+        subtitle: "Keep the display and computer awake while this is on."
         icon: "cup.and.saucer.fill"
         iconGradient: AppleGradients.amber
         BrimletToggle {
@@ -50,7 +50,8 @@ SettingsGroup {
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "timerText"
-                text: root.utilities.timerText
+                text: root.pageModel.focusTimerText(root.utilities.isTimerRunning, root.utilities.isTimerPaused,
+                                                    root.utilities.timerText, root.pageModel.selectedMinutes)
                 font.family: "monospace"
                 font.pixelSize: 20
                 font.weight: Font.Medium

@@ -56,8 +56,8 @@ ColumnLayout {
     Component {
         id: memory
         SettingsRowContent {
-            title: "Unified Memory"
-            subtitle: "High-bandwidth unified memory architecture"
+            title: TelemetryRows.memoryTitle(root.profile.isAppleSilicon)
+            subtitle: TelemetryRows.memorySubtitle(root.profile.isAppleSilicon)
             icon: "memorychip.fill"
             iconGradient: AppleGradients.teal
             ReadoutText { text: root.profile.memoryFormatted }
@@ -129,7 +129,7 @@ ColumnLayout {
         id: cpuTemperature
         SettingsRowContent {
             title: "CPU / SoC Temperature"
-            subtitle: "AppleSMC thermal sensors"
+            subtitle: "Kernel thermal sensors"
             icon: "thermometer.high"
             iconGradient: AppleGradients.red
             ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.cpuTemperatureCelsius) }
@@ -159,7 +159,7 @@ ColumnLayout {
         id: thermalPressure
         SettingsRowContent {
             title: "Thermal Pressure"
-            subtitle: "macOS automated hardware thermal state"
+            subtitle: "The kernel's hardware thermal state"
             icon: "flame.fill"
             iconGradient: AppleGradients.red
             ReadoutText { text: SystemMonitorStore.thermalLabel }

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Utilities.Media
 
-// The switch that lets the island follow and control media players.
+// The switch that lets the island follow and control media players and, while it is on, the
+// media detection card with the followed source, the track and its transport.
 SettingsGroup {
     id: root
 
@@ -11,7 +12,7 @@ SettingsGroup {
 
     SettingsRowContent {
         title: "Player Controls"
-        subtitle: "Auto detects connected Music, Spotify, Safari, Chrome and Brave playback. Browser control requires JavaScript from Apple Events."
+        subtitle: "Auto detects media players that publish their playback to the desktop, such as Spotify, VLC, Chrome and Brave."
         icon: "play.circle.fill"
         iconGradient: AppleGradients.pink
         BrimletToggle {
@@ -19,5 +20,13 @@ SettingsGroup {
             isOn: root.media.isEnabled
             onEdited: (value) => root.media.setEnabled(value)
         }
+    }
+    SettingsGroupDivider { visible: mediaCard.visible }
+    MediaControlsCard {
+        id: mediaCard
+        objectName: "mediaControlsCard"
+        Layout.fillWidth: true
+        visible: root.media.isEnabled
+        store: root.media
     }
 }

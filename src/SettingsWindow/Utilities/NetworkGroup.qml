@@ -62,13 +62,13 @@ SettingsGroup {
     SettingsGroupDivider {}
     SettingsRowContent {
         title: "Received"
-        subtitle: "Total network traffic since the Mac started."
+        subtitle: "Total network traffic since the computer started."
         ReadoutText { digits: true; text: network.received }
     }
     SettingsGroupDivider {}
     SettingsRowContent {
         title: "Sent"
-        subtitle: "Total network traffic since the Mac started."
+        subtitle: "Total network traffic since the computer started."
         ReadoutText { digits: true; text: network.sent }
     }
 }

@@ -56,7 +56,7 @@ SettingsGroup {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: "Saved on this Mac automatically"
+                    text: "Saved on this computer automatically"
                     textFormat: Text.PlainText
                     font: SettingsMetrics.systemFont(10)
                     color: SettingsMetrics.textTertiary

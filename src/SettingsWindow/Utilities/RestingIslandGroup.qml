@@ -41,7 +41,7 @@ SettingsGroup {
         id: battery
         SettingsRowContent {
             title: "Battery Percentage"
-            subtitle: "Show current Mac battery level and charging indicator on the left."
+            subtitle: "Show the current battery level and charging indicator on the left."
             icon: "battery.100.bolt"
             iconGradient: AppleGradients.green
             BrimletToggle {

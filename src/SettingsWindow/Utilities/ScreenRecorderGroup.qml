@@ -28,6 +28,6 @@ SettingsGroup {
         Layout.topMargin: 8
         Layout.bottomMargin: 8
         font: SettingsMetrics.systemFont(10)
-        text: "macOS asks for Screen Recording permission on first use. This records display video without audio."
+        text: "The X display is recorded without a permission prompt. This records display video without audio."
     }
 }

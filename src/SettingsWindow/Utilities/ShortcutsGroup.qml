@@ -30,6 +30,7 @@ SettingsGroup {
                 RoundedTextField {
                     objectName: "shortcutField"
                     placeholderText: "Shortcut name"
+                    enabled: root.store !== null && root.store.canRunShortcuts
                     text: root.store ? root.store.shortcutsName : ""
                     onTextEdited: if (root.store) root.store.shortcutsName = text
                     onAccepted: if (root.store) root.store.runShortcut()
@@ -37,6 +38,7 @@ SettingsGroup {
                 BorderedButton {
                     objectName: "runShortcutButton"
                     title: "Run"
+                    enabled: root.store !== null && root.store.canRunShortcuts
                     onClicked: if (root.store) root.store.runShortcut()
                 }
             }

@@ -29,7 +29,19 @@ QStringList TelemetryRows::hardwareRows(const QVariant &gpuCores)
 
 QString TelemetryRows::processorSubtitle(int total, int performance, int efficiency)
 {
+    if (performance <= 0 || efficiency <= 0)
+        return u"%1 Cores"_s.arg(total);
     return u"%1 Cores (%2 Performance + %3 Efficiency)"_s.arg(total).arg(performance).arg(efficiency);
+}
+
+QString TelemetryRows::memoryTitle(bool appleSilicon)
+{
+    return appleSilicon ? u"Unified Memory"_s : u"Memory"_s;
+}
+
+QString TelemetryRows::memorySubtitle(bool appleSilicon)
+{
+    return appleSilicon ? u"High-bandwidth unified memory architecture"_s : u"Installed physical memory"_s;
 }
 
 QString TelemetryRows::coolingVariant(int fanCount, bool isFanless)

@@ -22,7 +22,11 @@ public:
     Q_INVOKABLE static QString percentText(const QVariant &percent);
 
     Q_INVOKABLE static QStringList hardwareRows(const QVariant &gpuCores);
+    // The performance and efficiency split only for a processor that has both kinds of core.
     Q_INVOKABLE static QString processorSubtitle(int total, int performance, int efficiency);
+    // Unified memory is Apple silicon's; other machines have plain memory.
+    Q_INVOKABLE static QString memoryTitle(bool appleSilicon);
+    Q_INVOKABLE static QString memorySubtitle(bool appleSilicon);
 
     // "fans" whenever fans are reported, else "fanless" for a fanless design, else "unavailable".
     Q_INVOKABLE static QString coolingVariant(int fanCount, bool isFanless);

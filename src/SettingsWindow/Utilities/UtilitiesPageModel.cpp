@@ -67,6 +67,11 @@ void UtilitiesPageModel::setSelectedMinutes(int minutes)
     Q_EMIT selectedMinutesChanged();
 }
 
+QString UtilitiesPageModel::focusTimerText(bool running, bool paused, const QString &countdown, int selectedMinutes)
+{
+    return running || paused ? countdown : QString::asprintf("%02d:00", selectedMinutes);
+}
+
 void UtilitiesPageModel::openIsland()
 {
     // The overlay itself refuses while locked, armed or busy; the page shows nothing either way.
@@ -104,15 +109,15 @@ const QList<UtilitiesPageModel::Group> &UtilitiesPageModel::groups()
 {
     static const QList<Group> table{
         {u"resting-island"_s, u"Compressed Notch Island"_s,
-         u"Configure whether the Dynamic Island stays visible at rest, and customize its resting indicators."_s},
+         u"Configure whether the island stays visible at rest, and customize its resting indicators."_s},
         {u"main-section-tools"_s, u"Main Section Quick Tools"_s,
          u"Choose and arrange the quick-action tools that appear directly on the Main Island screen below Volume and Brightness."_s},
-        {u"island-sections"_s, u"Dynamic Island sections"_s,
+        {u"island-sections"_s, u"Island sections"_s,
          u"Choose which tools appear in the island, then open them from its section picker. Star any tool to show it on the Main Section."_s},
         {u"everyday"_s, u"Everyday tools"_s, {}},
         {u"system-monitor"_s, u"System Monitor"_s, {}},
         {u"battery-details"_s, u"Battery Details"_s, {}},
-        {u"fan-monitor"_s, u"MacBook Hardware & Fans"_s, {}},
+        {u"fan-monitor"_s, u"Hardware & Fans"_s, {}},
         {u"media-controls"_s, u"Media Controls"_s, {}},
         {u"clipboard-shelf"_s, u"Clipboard & File Shelf"_s, {}},
         {u"calendar"_s, u"Calendar"_s, {}},
@@ -124,7 +129,7 @@ const QList<UtilitiesPageModel::Group> &UtilitiesPageModel::groups()
         {u"screen-recorder"_s, u"Screen Recorder"_s, {}},
         {u"audio-control"_s, u"Audio Control"_s, {}},
         {u"call-detection"_s, u"Calls & Meetings"_s,
-         u"Detect active microphone streams and VoIP calls (FaceTime, Zoom, Teams, Meet). Hovering the notch during a call expands the call HUD for quick mute and disconnect."_s},
+         u"Detect active microphone streams and VoIP calls (Zoom, Teams, Meet, WhatsApp). Hovering the notch during a call expands the call HUD for quick mute and disconnect."_s},
         {u"brightness-control"_s, u"Brightness & Keyboard Backlight"_s,
          u"Adjust display brightness and keyboard illumination levels with quick presets."_s},
         {u"ai-token-tracker"_s, u"AI Token Consumption"_s,
@@ -148,8 +153,8 @@ QString UtilitiesPageModel::closingTitle()
 
 QString UtilitiesPageModel::closingNote()
 {
-    return u"Notes and system metrics stay on this Mac. Reminders, screen recording, and media controls use macOS "
-           "permissions. Clipboard history is opt-in. Weather requests send the city you search to Open-Meteo."_s;
+    return u"Notes and system metrics stay on this computer. Reminders go to the desktop's calendar service and media "
+           "controls to players that publish their playback. Clipboard history is opt-in. Weather requests send the city you search to Open-Meteo."_s;
 }
 
 AppleGradients::Name UtilitiesPageModel::gradientNameForSection(const QString &sectionID)

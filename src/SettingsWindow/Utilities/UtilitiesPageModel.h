@@ -53,6 +53,9 @@ public:
 
     int selectedMinutes() const { return m_selectedMinutes; }
     void setSelectedMinutes(int minutes);
+    // The focus timer's reading: the countdown while one runs or is paused, else the length
+    // picked on the page ("25:00").
+    Q_INVOKABLE static QString focusTimerText(bool running, bool paused, const QString &countdown, int selectedMinutes);
 
     // The groups in page order.
     static const QList<Group> &groups();

@@ -9,6 +9,7 @@ using namespace Qt::StringLiterals;
 FocusPanelModel::FocusPanelModel(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &FocusPanelModel::stateChanged, this, &FocusPanelModel::timerTextChanged);
 }
 
 void FocusPanelModel::setStore(MacUtilitiesStore *store)
@@ -19,8 +20,11 @@ void FocusPanelModel::setStore(MacUtilitiesStore *store)
     m_store = store;
     m_connections.connectEach(store, {&MacUtilitiesStore::isTimerRunningChanged, &MacUtilitiesStore::isTimerPausedChanged},
                               this, &FocusPanelModel::stateChanged);
+    m_connections.connectEach(store, {&MacUtilitiesStore::remainingSecondsChanged}, this,
+                              &FocusPanelModel::timerTextChanged);
     Q_EMIT storeChanged();
     Q_EMIT stateChanged();
+    Q_EMIT timerTextChanged();
 }
 
 void FocusPanelModel::setMinutes(int minutes)
@@ -30,6 +34,14 @@ void FocusPanelModel::setMinutes(int minutes)
         return;
     m_minutes = minutes;
     Q_EMIT minutesChanged();
+    Q_EMIT timerTextChanged();
+}
+
+QString FocusPanelModel::timerText() const
+{
+    if (m_store && !isIdle())
+        return m_store->timerText();
+    return QString::asprintf("%02d:00", m_minutes);
 }
 
 QString FocusPanelModel::minutesText() const

@@ -16,6 +16,8 @@ class FocusPanelModel : public QObject {
     Q_PROPERTY(MacUtilitiesStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY minutesChanged)
     Q_PROPERTY(QString minutesText READ minutesText NOTIFY minutesChanged)
+    // The countdown while one runs or is paused; before a start, the chosen length ("25:00").
+    Q_PROPERTY(QString timerText READ timerText NOTIFY timerTextChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
     Q_PROPERTY(bool showsStepper READ isIdle NOTIFY stateChanged)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged)
@@ -33,6 +35,7 @@ public:
     int minutes() const { return m_minutes; }
     void setMinutes(int minutes);
     QString minutesText() const;
+    QString timerText() const;
     QString statusText() const;
     bool isIdle() const;
     QString primaryTitle() const;
@@ -51,6 +54,7 @@ Q_SIGNALS:
     void storeChanged();
     void minutesChanged();
     void stateChanged();
+    void timerTextChanged();
 
 private:
     bool isRunning() const;

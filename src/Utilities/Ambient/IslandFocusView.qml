@@ -46,7 +46,7 @@ ColumnLayout {
     Text {
         objectName: "timerText"
         Layout.alignment: Qt.AlignHCenter
-        text: root.store ? root.store.timerText : "00:00"
+        text: panelModel.timerText
         font.pixelSize: 46
         font.weight: Font.Medium
         color: "white"
@@ -137,7 +137,7 @@ ColumnLayout {
         Layout.rightMargin: 12
         Layout.bottomMargin: 12
         SymbolImage { name: "sun.max"; color: "white"; size: 13 }
-        Text { Layout.fillWidth: true; text: "Keep Mac awake"; font.pixelSize: 13; color: "white" }
+        Text { Layout.fillWidth: true; text: "Keep computer awake"; font.pixelSize: 13; color: "white" }
         BrimletToggle {
             objectName: "keepAwakeSwitch"
             isOn: root.store ? root.store.keepAwake : false

@@ -98,12 +98,25 @@ SettingsGroup {
 
     SettingsGroupDivider { hasLeadingIcon: false }
 
-    Text {
+    // The booster is unavailable, shown as the settings page shows it.
+    RowLayout {
+        objectName: "boosterRow"
         Layout.fillWidth: true
         Layout.margins: 10
-        text: "Audio boosting is not implemented yet."
-        font.family: SettingsMetrics.interfaceFontFamily
-        font.pixelSize: 10
-        color: SettingsMetrics.textTertiary
+        Text {
+            Layout.fillWidth: true
+            text: "Audio Booster"
+            font.family: SettingsMetrics.interfaceFontFamily
+            font.pixelSize: 11
+            color: SettingsMetrics.textSecondary
+        }
+        Text {
+            objectName: "boosterState"
+            text: "Unavailable"
+            font.family: SettingsMetrics.interfaceFontFamily
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: SettingsMetrics.textTertiary
+        }
     }
 }

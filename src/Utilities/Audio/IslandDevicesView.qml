@@ -150,8 +150,9 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            Tile { title: "iPhone"; icon: "iphone"; detail: "Integration not connected" }
-            Tile { title: "Smart home"; icon: "house"; detail: "Provider integration not connected" }
+            // Neither integration exists on this system: the tiles say so and are drawn dimmed.
+            Tile { objectName: "phoneTile"; title: "Phone"; icon: "iphone"; detail: "Not available on this system"; opacity: 0.5 }
+            Tile { objectName: "smartHomeTile"; title: "Smart home"; icon: "house"; detail: "Not available on this system"; opacity: 0.5 }
         }
 
         Button {

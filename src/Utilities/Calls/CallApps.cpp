@@ -1,6 +1,7 @@
 #include "CallApps.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,42 @@ const CallAppIdentifier *knownApp(const QString &bundleID)
             return &app;
     }
     return nullptr;
+}
+
+const CallBrowser *browser(const QString &bundleID)
+{
+    for (const CallBrowser &row : supportedBrowsers()) {
+        if (row.bundleID == bundleID)
+            return &row;
+    }
+    return nullptr;
+}
+
+std::optional<CallBrowserTab> tabFromWindowTitle(const QString &windowTitle)
+{
+    // Chromium-based browsers end the title with " - " and their name.
+    static const QRegularExpression browserSuffix(
+        uR"(\s+[-\x{2013}\x{2014}]\s+(Google Chrome|Chromium|Brave|Microsoft\x{200B}? Edge|Opera)\s*$)"_s);
+    static const QRegularExpression meetCode(uR"(^(?:Google )?Meet\s*[-:\x{2013}]\s*([a-z]{3}-[a-z]{4}-[a-z]{3})\b)"_s);
+    QString title = windowTitle;
+    title.remove(browserSuffix);
+    title = title.trimmed();
+    if (title.isEmpty())
+        return std::nullopt;
+    const auto tab = [&title](const QString &address) { return CallBrowserTab{title, address}; };
+    if (const QRegularExpressionMatch code = meetCode.match(title); code.hasMatch())
+        return tab(u"https://"_s + meetHost + u'/' + code.captured(1));
+    if (has(title, u"Zoom Meeting"_s) || has(title, u"Zoom Webinar"_s))
+        return tab(u"https://"_s + zoomHost + u"/wc/"_s);
+    if (has(title, u"Microsoft Teams"_s) && (has(title, u"Meeting"_s) || has(title, u"Call"_s)))
+        return tab(u"https://"_s + teamsHost + u"/l/meetup-join/"_s);
+    if (has(title, u"Webex"_s) && has(title, u"Meeting"_s))
+        return tab(u"https://"_s + webexHost + u"/meet/"_s);
+    if (has(title, u"WhatsApp"_s))
+        return tab(u"https://"_s + whatsAppHost + u'/');
+    if (has(title, u"Telegram"_s))
+        return tab(u"https://"_s + telegramHost + u'/');
+    return std::nullopt;
 }
 
 QString appIdForExecutable(const QString &executable)

@@ -40,6 +40,14 @@ const CallAppIdentifier *knownApp(const QString &bundleID);
 // application or a supported browser); empty when it is neither.
 QString appIdForExecutable(const QString &executable);
 
+// A supported browser's identifier; null for anything else.
+const CallBrowser *browser(const QString &bundleID);
+
+// The active tab of a browser window, from the window's title: the title without the browser's
+// name, and the address of the web service that the title names (a Meet code, the Zoom, Teams or
+// Webex web client, WhatsApp or Telegram on the web); absent when the title names none.
+std::optional<CallBrowserTab> tabFromWindowTitle(const QString &windowTitle);
+
 // The meeting rules for one tab; the first that matches decides.
 std::optional<BrowserCallInfo> meetingFor(const CallBrowserTab &tab, const QString &browserBundleID);
 

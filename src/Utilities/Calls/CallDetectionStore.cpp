@@ -211,7 +211,7 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
     // A probe that failed or timed out reads as nothing in use.
     const CallSnapshot snapshot = reading.value_or(CallSnapshot{});
     bool inputInUse = false;
-    QString deviceName = u"Mac Microphone"_s;
+    QString deviceName = u"Default microphone"_s;
     int channels = 0;
     for (const CallInputDevice &device : snapshot.inputs.value_or(QList<CallInputDevice>{})) {
         if (device.channels <= 0)
@@ -219,7 +219,7 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
         channels += device.channels;
         if (device.inUse) {
             inputInUse = true;
-            deviceName = device.name.isEmpty() ? u"Mac Microphone"_s : device.name;
+            deviceName = device.name.isEmpty() ? u"Default microphone"_s : device.name;
         }
     }
     set(m_inputDeviceName, deviceName);
@@ -228,8 +228,11 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
 
     const bool knownAppRuns = std::any_of(snapshot.runningAppIds.cbegin(), snapshot.runningAppIds.cend(),
                                           [](const QString &id) { return CallApps::knownApp(id) != nullptr; });
+    // A web call is a browser recording from the microphone, whatever its tab shows.
+    const bool browserRecords = std::any_of(snapshot.recordingAppIds.cbegin(), snapshot.recordingAppIds.cend(),
+                                            [](const QString &id) { return CallApps::browser(id) != nullptr; });
     const bool meetingTab = scanBrowserCalls(snapshot).has_value();
-    const bool callPresent = meetingTab || (inputInUse && knownAppRuns);
+    const bool callPresent = meetingTab || (inputInUse && (knownAppRuns || browserRecords));
     if (callPresent) {
         if (m_isCallActive)
             detectActiveCallApp(snapshot);
@@ -402,7 +405,6 @@ void CallDetectionStore::startCall(const CallSnapshot &snapshot)
     set(m_isCallActive, true);
     m_callStartTime = m_services.scheduler.now();
     set(m_callDuration, 0.0);
-    m_muteBeforeCall = m_isMicrophoneMuted;
     if (!m_isSimulatedCall)
         detectActiveCallApp(snapshot);
     if (m_services.presentUtilities)
@@ -434,10 +436,6 @@ void CallDetectionStore::endCall()
     if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
         m_services.media->playPause();
     m_pausedMediaDueToCall = false;
-    // The microphone goes back to how it was before the call.
-    const std::optional<bool> before = std::exchange(m_muteBeforeCall, std::nullopt);
-    if (before && *before != m_isMicrophoneMuted)
-        setMicrophoneMuted(*before);
     // The next call starts from a clean slate rather than the last caller's details.
     set(m_callerName, u"Ongoing Call"_s);
     set(m_callerNumber, QString());
@@ -468,7 +466,8 @@ void CallDetectionStore::toggleTestCall()
         return;
     }
     set(m_isSimulatedCall, true);
-    writeCaller({u"Jane Doe"_s, u"FaceTime Audio"_s, u"FaceTime"_s, u"com.apple.FaceTime"_s, u"video.fill"_s});
+    // Named as a test call: there is no FaceTime here, the identifier stays as stored.
+    writeCaller({u"Jane Doe"_s, u"Simulated audio"_s, u"Test Call"_s, u"com.apple.FaceTime"_s, u"video.fill"_s});
     startCall(CallSnapshot{});
 }
 
@@ -489,7 +488,7 @@ void CallDetectionStore::disconnectCall()
         return;
     m_hangingUp = true;
     QPointer<CallDetectionStore> self(this);
-    // One step after the other, so the mute has landed before the call ends and restores it.
+    // One step after the other, so the mute has landed before the keys reach the call window.
     const auto sendKeys = [self] {
         if (!self)
             return;

@@ -81,7 +81,7 @@ public:
     void setAutoPauseMedia(bool on);
     void setAutoResumeMedia(bool on);
 
-    QString callerInitials() const;
+    QString callerInitials() const override;
     QString callDurationFormatted() const;
     // The line under the caller: application, duration and the number when it says more than the name.
     QString callSubtitle() const;
@@ -93,8 +93,8 @@ public:
     Q_INVOKABLE void startMonitoring();
     Q_INVOKABLE void stopMonitoring();
     Q_INVOKABLE void toggleTestCall();
-    Q_INVOKABLE void disconnectCall();
-    Q_INVOKABLE void setMicrophoneMuted(bool muted);
+    Q_INVOKABLE void disconnectCall() override;
+    Q_INVOKABLE void setMicrophoneMuted(bool muted) override;
 
     // Waits for one probe answer before giving up on it.
     static constexpr Duration probeTimeLimit = std::chrono::seconds(3);
@@ -148,11 +148,10 @@ private:
     std::optional<Instant> m_callStartTime;
     double m_callDuration = 0;
     bool m_isMicrophoneMuted = false;
-    QString m_inputDeviceName = QStringLiteral("Mac Microphone");
+    QString m_inputDeviceName = QStringLiteral("Default microphone");
     int m_activeInputChannels = 0;
     bool m_isSimulatedCall = false;
     bool m_pausedMediaDueToCall = false;
-    std::optional<bool> m_muteBeforeCall;
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;
 

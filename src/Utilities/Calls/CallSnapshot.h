@@ -14,6 +14,12 @@ struct CallInputDevice {
     bool inUse = false;  // some client records from it
 };
 
+// A client that records from an input: its process and program, as the sound server reports them.
+struct CallRecordingClient {
+    qint64 pid = 0;
+    QString binary;
+};
+
 // A top-level window and the application that owns it (its application identifier, empty when
 // the window's process is no known call application or browser).
 struct CallWindow {
@@ -34,8 +40,10 @@ struct CallSnapshot {
     std::optional<QList<CallInputDevice>> inputs;  // absent: the sound server did not answer
     std::optional<bool> defaultInputMuted;          // absent: no default input, or no answer
     QStringList runningAppIds;                       // known call applications and browsers, in process order
+    QStringList recordingAppIds;                     // of those, the ones holding a recording stream
     QList<CallWindow> windows;
-    // Tabs per browser application identifier; browsers that cannot be asked have no entry.
+    // Tabs per browser application identifier, read from the titles of the windows of a browser
+    // that records; other browsers have no entry.
     QHash<QString, QList<CallBrowserTab>> browserTabs;
     QString frontmostAppId;
 };

@@ -67,7 +67,7 @@ const QSet<QString> interfaceWords = {
     u"brave"_s, u"safari"_s, u"arc"_s, u"opera"_s, u"call"_s, u"ongoing call"_s, u"voice call"_s, u"video call"_s,
     u"audio call"_s, u"incoming call"_s, u"outgoing call"_s, u"ringing"_s, u"calling"_s, u"connected"_s,
     u"connecting"_s, u"reconnecting"_s, u"end call"_s, u"leave"_s, u"mute"_s, u"unmute"_s, u"unknown"_s,
-    u"private"_s, u"no caller id"_s, u"active audio"_s, u"mac microphone"_s, u"default audio device"_s,
+    u"private"_s, u"no caller id"_s, u"active audio"_s, u"mac microphone"_s, u"default microphone"_s, u"default audio device"_s,
     u"search"_s, u"menu"_s, u"chat"_s, u"chats"_s, u"settings"_s, u"status"_s, u"communities"_s, u"channels"_s,
     u"unread"_s, u"home"_s, u"back"_s, u"close"_s, u"minimize"_s, u"zoom meeting"_s, u"audio outputs"_s,
     u"new call"_s, u"keypad"_s, u"participants"_s, u"share screen"_s, u"reactions"_s, u"turn on microphone"_s,

@@ -101,10 +101,12 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
             snapshot.defaultInputMuted = inputs.defaultInputMuted();
             const QList<RunningProcess> processes = m_services.processes.snapshot();
             snapshot.runningAppIds = runningAppIds(processes);
+            QHash<qint64, QString> appOfPid;
+            for (const RunningProcess &process : processes)
+                appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
+            snapshot.recordingAppIds = recordingAppIds(inputs.recordingClients().value_or(QList<CallRecordingClient>{}),
+                                                       appOfPid);
             if (X11CallWindows *windows = x11()) {
-                QHash<qint64, QString> appOfPid;
-                for (const RunningProcess &process : processes)
-                    appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
                 const quint64 active = windows->activeWindow();
                 for (CallWindow window : windows->windows()) {
                     window.appId = appOfPid.value(window.pid);
@@ -113,9 +115,36 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
                     snapshot.windows.append(window);
                 }
             }
+            addBrowserTabs(snapshot);
             return snapshot;
         },
         context, std::move(done));
+}
+
+QStringList DesktopCallProbe::recordingAppIds(const QList<CallRecordingClient> &clients,
+                                              const QHash<qint64, QString> &appOfPid)
+{
+    QStringList ids;
+    for (const CallRecordingClient &client : clients) {
+        // Browsers record from a helper process of their own program: the program names the application.
+        QString id = CallApps::appIdForExecutable(client.binary);
+        if (id.isEmpty())
+            id = appOfPid.value(client.pid);
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+void DesktopCallProbe::addBrowserTabs(CallSnapshot &snapshot)
+{
+    // A browser's tab titles are only its windows' titles; only a browser that records is asked.
+    for (const CallWindow &window : snapshot.windows) {
+        if (!CallApps::browser(window.appId) || !snapshot.recordingAppIds.contains(window.appId))
+            continue;
+        if (const std::optional<CallBrowserTab> tab = CallApps::tabFromWindowTitle(window.title))
+            snapshot.browserTabs[window.appId].append(*tab);
+    }
 }
 
 void DesktopCallProbe::setInputMuted(bool muted, QObject *context, std::function<void(bool)> done)

@@ -3,6 +3,7 @@
 #include "CallProbe.h"
 #include "RunningProcessList.h"
 
+#include <QHash>
 #include <QThread>
 
 #include <functional>
@@ -34,6 +35,10 @@ public:
 
     // The running known call applications and browsers, by executable name, in process order.
     static QStringList runningAppIds(const QList<RunningProcess> &processes);
+    // The known call applications and browsers among the recording clients, by program, else by process.
+    static QStringList recordingAppIds(const QList<CallRecordingClient> &clients, const QHash<qint64, QString> &appOfPid);
+    // The meeting tabs of the browsers that record, from their windows' titles.
+    static void addBrowserTabs(CallSnapshot &snapshot);
 
 private:
     template <typename Result>

@@ -206,7 +206,7 @@ Item {
                         Text {
                             objectName: "monitoringText"
                             textFormat: Text.PlainText
-                            text: "Monitoring " + (root.store ? root.store.inputDeviceName : "") + " for FaceTime, Zoom, Teams & Phone calls"
+                            text: "Monitoring " + (root.store ? root.store.inputDeviceName : "") + " for Zoom, Teams, Meet & WhatsApp calls"
                             font.pixelSize: 11; color: Qt.rgba(1, 1, 1, 0.6)
                             wrapMode: Text.WordWrap; Layout.fillWidth: true
                         }

@@ -18,6 +18,7 @@ struct PulseAudioCallInputs::Connection {
         QList<CallInputDevice> devices;
         QList<uint32_t> sourceIndexes;
         QSet<uint32_t> recorded;
+        QList<CallRecordingClient> recorders;
         QString defaultSource;
         std::optional<bool> muted;
         bool succeeded = false;
@@ -41,8 +42,15 @@ struct PulseAudioCallInputs::Connection {
     static void sourceOutputCallback(pa_context *, const pa_source_output_info *info, int eol, void *userdata)
     {
         auto *query = static_cast<Query *>(userdata);
-        if (eol == 0 && info && !info->corked)
+        if (eol == 0 && info && !info->corked) {
             query->recorded.insert(info->source);
+            CallRecordingClient client;
+            if (const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))
+                client.pid = QByteArray(pid).toLongLong();
+            if (const char *binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY))
+                client.binary = QString::fromUtf8(binary);
+            query->recorders.append(client);
+        }
         if (eol != 0)
             signal(query);
     }
@@ -129,4 +137,17 @@ bool PulseAudioCallInputs::setDefaultInputMuted(bool muted)
         && c.server.finish(pa_context_set_source_mute_by_name(c.server.context(), name.constData(), muted ? 1 : 0,
                                                               &Connection::successCallback, &query))
         && query.succeeded;
+}
+
+std::optional<QList<CallRecordingClient>> PulseAudioCallInputs::recordingClients()
+{
+    Connection &c = *m_connection;
+    PulseAudioConnection::Lock lock(c.server);
+    if (!c.server.ready())
+        return std::nullopt;
+    Connection::Query outputs{&c};
+    if (!c.server.finish(
+            pa_context_get_source_output_info_list(c.server.context(), &Connection::sourceOutputCallback, &outputs)))
+        return std::nullopt;
+    return outputs.recorders;
 }

@@ -19,6 +19,8 @@ public:
     // Absent without a default source or an answer.
     std::optional<bool> defaultInputMuted();
     bool setDefaultInputMuted(bool muted);
+    // The clients recording from an input right now (not corked); absent without an answer.
+    std::optional<QList<CallRecordingClient>> recordingClients();
 
     struct Connection;
 

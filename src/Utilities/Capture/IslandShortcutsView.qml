@@ -20,6 +20,7 @@ ColumnLayout {
             objectName: "shortcutField"
             Layout.fillWidth: true
             placeholderText: "Shortcut name"
+            enabled: root.store !== null && root.store.canRunShortcuts
             text: root.store ? root.store.shortcutsName : ""
             onTextEdited: root.store.shortcutsName = text
             onAccepted: root.store.runShortcut()
@@ -28,6 +29,7 @@ ColumnLayout {
             id: runButton
             objectName: "runShortcutButton"
             text: "Run"
+            enabled: root.store !== null && root.store.canRunShortcuts
             font.pixelSize: 12
             font.weight: Font.DemiBold
             onClicked: root.store.runShortcut()
@@ -36,7 +38,7 @@ ColumnLayout {
                 implicitHeight: 28
                 radius: 8
                 color: BrimletTheme.accent
-                opacity: runButton.down ? 0.8 : 1
+                opacity: !runButton.enabled ? 0.4 : runButton.down ? 0.8 : 1
             }
             contentItem: Text {
                 text: runButton.text

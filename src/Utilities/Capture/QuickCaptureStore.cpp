@@ -23,7 +23,7 @@ QuickCaptureStore::QuickCaptureStore(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_note(m_services.defaults.string(noteKey).value_or(QString()))
     , m_reminderDueDate(m_services.clock.wallNow().addSecs(3600))
-    , m_shortcutMessage(u"Enter a Shortcut name to run it."_s)
+    , m_shortcutMessage(m_services.hasShortcutsApp ? u"Enter a Shortcut name to run it."_s : u"Could not open Shortcuts."_s)
 {
     m_reminderMessage = m_services.reminders.authorizationStatus() == ReminderSource::Authorization::fullAccess
         ? u"Reminders ready"_s
@@ -195,7 +195,7 @@ void QuickCaptureStore::runShortcut()
         return;
     }
     const QUrl url = shortcutUrl(name);
-    if (!url.isValid() || !m_services.openUrl || !m_services.openUrl(url)) {
+    if (!m_services.hasShortcutsApp || !url.isValid() || !m_services.openUrl || !m_services.openUrl(url)) {
         setShortcutMessage(u"Could not open Shortcuts."_s);
         return;
     }

@@ -31,6 +31,8 @@ class QuickCaptureStore : public IslandQuickCaptureSource {
     Q_PROPERTY(QString reminderMessage READ reminderMessage NOTIFY reminderMessageChanged)
     Q_PROPERTY(QString shortcutsName READ shortcutsName WRITE setShortcutsName NOTIFY shortcutsNameChanged)
     Q_PROPERTY(QString shortcutMessage READ shortcutMessage NOTIFY shortcutMessageChanged)
+    // False on a desktop without a Shortcuts application: the panels show the field and button disabled.
+    Q_PROPERTY(bool canRunShortcuts READ canRunShortcuts CONSTANT)
 public:
     struct Services {
         Clock &clock;
@@ -40,6 +42,8 @@ public:
         IslandReminderStore &islandReminders;
         // Hands an address to the desktop; false when nothing opened it.
         std::function<bool(const QUrl &)> openUrl;
+        // Whether the desktop has an application that runs Shortcuts at all.
+        bool hasShortcutsApp = true;
     };
 
     explicit QuickCaptureStore(Services services, QObject *parent = nullptr);
@@ -63,6 +67,7 @@ public:
     void setReminderDueText(const QString &text);
     QString reminderMessage() const override { return m_reminderMessage; }
     QString shortcutsName() const { return m_shortcutsName; }
+    bool canRunShortcuts() const { return m_services.hasShortcutsApp; }
     void setShortcutsName(const QString &name);
     QString shortcutMessage() const override { return m_shortcutMessage; }
     // True from an accepted addReminder() until its outcome is known.

@@ -17,7 +17,10 @@ Rectangle {
     radius: 14
     color: panelModel.dropTargeted ? Qt.rgba(BrimletTheme.accent.r, BrimletTheme.accent.g, BrimletTheme.accent.b, 0.16) : "transparent"
 
-    ShelfPanelModel { id: panelModel }
+    ShelfPanelModel {
+        id: panelModel
+        shown: root.visible && root.Window.window !== null && root.Window.window.visible
+    }
 
     DropArea {
         objectName: "dropArea"

@@ -62,6 +62,16 @@ bool ShelfPanelModel::matches(const QString &candidate, const QString &query)
     return query.isEmpty() || candidate.contains(query, Qt::CaseInsensitive);
 }
 
+void ShelfPanelModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (shown)
+        rebuild();
+    Q_EMIT shownChanged();
+}
+
 void ShelfPanelModel::refresh()
 {
     rebuild();

@@ -20,6 +20,9 @@ class ShelfPanelModel : public QObject {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool filesSelected READ filesSelected WRITE setFilesSelected NOTIFY filesSelectedChanged)
     Q_PROPERTY(bool dropTargeted READ dropTargeted WRITE setDropTargeted NOTIFY dropTargetedChanged)
+    // Set by the panel while it is on screen; each time it comes on screen the rows are rebuilt,
+    // so a shelved file deleted meanwhile shows as unavailable.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString clipboardSegmentTitle READ clipboardSegmentTitle NOTIFY contentChanged)
     Q_PROPERTY(QString filesSegmentTitle READ filesSegmentTitle NOTIFY contentChanged)
     Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY filesSelectedChanged)
@@ -50,6 +53,8 @@ public:
     void setFilesSelected(bool selected);
     bool dropTargeted() const { return m_dropTargeted; }
     void setDropTargeted(bool targeted);
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     QString clipboardSegmentTitle() const;
     QString filesSegmentTitle() const;
@@ -67,7 +72,7 @@ public:
     static QString addFilesTitle() { return QStringLiteral("Add files…"); }
     static QString copyHelp() { return QStringLiteral("Copy text"); }
     static QString deleteClipHelp() { return QStringLiteral("Delete clip"); }
-    static QString revealHelp() { return QStringLiteral("Show in Finder"); }
+    static QString revealHelp() { return QStringLiteral("Show in file manager"); }
     static QString removeFileHelp() { return QStringLiteral("Remove from shelf"); }
 
     // The filter: an empty query passes everything; otherwise case-insensitive containment, the
@@ -93,6 +98,7 @@ Q_SIGNALS:
     void filesSelectedChanged();
     void dropTargetedChanged();
     void contentChanged();
+    void shownChanged();
 
 private:
     void rebuild();
@@ -102,6 +108,7 @@ private:
     QString m_query;
     bool m_filesSelected = false;
     bool m_dropTargeted = false;
+    bool m_shown = false;
     ShelfPanelRows *m_clipRows;
     ShelfPanelRows *m_fileRows;
     // The entries behind the shown rows, by row.

@@ -45,12 +45,26 @@ void BrightnessPanelModel::setStore(HardwareBrightnessStore *store)
 
 QString BrightnessPanelModel::displayPercentText() const
 {
-    return m_store ? SliderMath::percentText(m_store->displayBrightness()) : QString();
+    if (!m_store)
+        return QString();
+    return m_store->displayBacklightAvailable() ? SliderMath::percentText(m_store->displayBrightness())
+                                                : QStringLiteral("Unavailable");
+}
+
+bool BrightnessPanelModel::displayAvailable() const
+{
+    return m_store && m_store->displayBacklightAvailable();
 }
 
 QVariantList BrightnessPanelModel::displayPresets() const
 {
-    return percentChips(m_store ? m_store->displayBrightness() : 0.0);
+    // Without a backlight no preset is the current level.
+    return percentChips(displayLevel());
+}
+
+double BrightnessPanelModel::displayLevel() const
+{
+    return displayAvailable() ? m_store->displayBrightness() : 0.0;
 }
 
 QVariantList BrightnessPanelModel::keyboardPresets() const

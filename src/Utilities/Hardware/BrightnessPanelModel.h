@@ -16,6 +16,9 @@ class BrightnessPanelModel : public QObject {
 
     Q_PROPERTY(HardwareBrightnessStore *store READ store WRITE setStore NOTIFY changed)
     Q_PROPERTY(QString displayPercentText READ displayPercentText NOTIFY changed)
+    Q_PROPERTY(bool displayAvailable READ displayAvailable NOTIFY changed)
+    // The slider's level: the display's, or 0 without a backlight.
+    Q_PROPERTY(double displayLevel READ displayLevel NOTIFY changed)
     Q_PROPERTY(QVariantList displayPresets READ displayPresets NOTIFY changed)
     Q_PROPERTY(QVariantList keyboardPresets READ keyboardPresets NOTIFY changed)
     Q_PROPERTY(bool keyboardIsOn READ keyboardIsOn NOTIFY changed)
@@ -32,7 +35,10 @@ public:
     HardwareBrightnessStore *store() const { return m_store; }
     void setStore(HardwareBrightnessStore *store);
 
+    // "Unavailable" without a display backlight, rather than a level nobody set.
     QString displayPercentText() const;
+    bool displayAvailable() const;
+    double displayLevel() const;
     // {label, percent, selected} for 25, 50, 75 and 100.
     QVariantList displayPresets() const;
     // The "Off" chip (percent 0), then the same four.

@@ -123,6 +123,7 @@ QString FanHardwarePanelModel::unitText() const
 QString FanHardwarePanelModel::fanLayout() const
 {
     const qsizetype count = m_monitor ? m_monitor->fanReadings().size() : 0;
+    // Without readings the passive card says whether the machine is fanless or its fans unread.
     if (count == 0)
         return QStringLiteral("passive");
     return count == 2 ? QStringLiteral("pair") : QStringLiteral("list");

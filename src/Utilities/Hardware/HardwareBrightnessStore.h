@@ -22,6 +22,8 @@ class HardwareBrightnessStore : public QObject {
     Q_PROPERTY(double displayBrightness READ displayBrightness NOTIFY displayBrightnessChanged)
     Q_PROPERTY(double keyboardBrightness READ keyboardBrightness NOTIFY keyboardBrightnessChanged)
     Q_PROPERTY(bool keyboardBacklightAvailable READ keyboardBacklightAvailable NOTIFY keyboardBacklightAvailableChanged)
+    // False on a machine whose display has no backlight the system can read or set.
+    Q_PROPERTY(bool displayBacklightAvailable READ displayBacklightAvailable CONSTANT)
     Q_PROPERTY(double lastNonZeroKeyboardLevel READ lastNonZeroKeyboardLevel NOTIFY lastNonZeroKeyboardLevelChanged)
 
 public:
@@ -40,6 +42,7 @@ public:
     double displayBrightness() const { return m_displayBrightness; }
     double keyboardBrightness() const { return m_keyboardBrightness; }
     bool keyboardBacklightAvailable() const { return m_keyboardBacklightAvailable; }
+    bool displayBacklightAvailable() const { return m_canReadDisplay || m_canWriteDisplay; }
     double lastNonZeroKeyboardLevel() const { return m_lastNonZeroKeyboardLevel; }
 
     Q_INVOKABLE void setDisplayBrightness(double level);

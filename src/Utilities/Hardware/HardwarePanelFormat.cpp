@@ -102,17 +102,23 @@ QList<SpecRow> specRows(const SystemMonitorStore &monitor)
 {
     const MacHardwareProfile profile = monitor.hardwareProfile();
     QList<SpecRow> rows;
-    rows.append({QStringLiteral("Model Identifier"), profile.modelIdentifier});
-    rows.append({QStringLiteral("CPU Cores"), QStringLiteral("%1 Total (%2 Perf + %3 Eff)")
-                                                  .arg(profile.totalCores)
-                                                  .arg(profile.performanceCores)
-                                                  .arg(profile.efficiencyCores)});
+    // Only what the machine has: no core split without efficiency cores, no battery row without one.
+    if (!profile.modelIdentifier.isEmpty())
+        rows.append({QStringLiteral("Model Identifier"), profile.modelIdentifier});
+    rows.append({QStringLiteral("CPU Cores"), profile.efficiencyCores > 0 && profile.performanceCores > 0
+                                                  ? QStringLiteral("%1 Total (%2 Perf + %3 Eff)")
+                                                        .arg(profile.totalCores)
+                                                        .arg(profile.performanceCores)
+                                                        .arg(profile.efficiencyCores)
+                                                  : QStringLiteral("%1 Total").arg(profile.totalCores)});
     if (profile.gpuCores)
         rows.append({QStringLiteral("GPU Architecture"), QStringLiteral("%1-Core Apple GPU").arg(*profile.gpuCores)});
-    rows.append({QStringLiteral("Unified Memory"), profile.memoryFormatted});
-    rows.append({QStringLiteral("Battery Health"), monitor.batteryCapacityHealth() + QStringLiteral(" · ")
-                                                       + QString::number(monitor.batteryCycleCount().value_or(0))
-                                                       + QStringLiteral(" Cycles")});
+    rows.append({profile.isAppleSilicon ? QStringLiteral("Unified Memory") : QStringLiteral("Memory"),
+                 profile.memoryFormatted});
+    if (monitor.batteryPercent() || monitor.batteryCycleCount())
+        rows.append({QStringLiteral("Battery Health"), monitor.batteryCapacityHealth() + QStringLiteral(" · ")
+                                                           + QString::number(monitor.batteryCycleCount().value_or(0))
+                                                           + QStringLiteral(" Cycles")});
     const auto voltage = monitor.batteryVoltageMv();
     const auto current = monitor.batteryAmperageMa();
     if (voltage && current)

@@ -10,7 +10,7 @@
 
 namespace AppleSMCFanReader {
 
-QString friendlyMarketingName(const QString &modelIdentifier)
+QString friendlyMarketingName(const QString &modelIdentifier, const QString &vendor)
 {
     static const QHash<QString, QString> table{
         {QStringLiteral("MacBookPro17,1"), QStringLiteral("MacBook Pro 13″ (M1)")},
@@ -54,7 +54,22 @@ QString friendlyMarketingName(const QString &modelIdentifier)
         return QStringLiteral("MacBook Air (%1)").arg(modelIdentifier);
     if (modelIdentifier.startsWith(QLatin1String("MacBook")))
         return QStringLiteral("MacBook (%1)").arg(modelIdentifier);
-    return QStringLiteral("Mac (%1)").arg(modelIdentifier);
+    if (modelIdentifier.startsWith(QLatin1String("Mac")) || modelIdentifier.startsWith(QLatin1String("iMac")))
+        return QStringLiteral("Mac (%1)").arg(modelIdentifier);
+    // Board makers leave placeholders in the firmware's fields.
+    static const QStringList placeholders{QStringLiteral("To Be Filled By O.E.M."), QStringLiteral("System Product Name"),
+                                          QStringLiteral("System manufacturer"), QStringLiteral("Default string"),
+                                          QStringLiteral("Not Specified")};
+    const auto real = [](const QString &text) {
+        return !text.trimmed().isEmpty() && !placeholders.contains(text.trimmed(), Qt::CaseInsensitive);
+    };
+    const QString product = real(modelIdentifier) ? modelIdentifier.trimmed() : QString();
+    const QString maker = real(vendor) ? vendor.trimmed() : QString();
+    if (product.isEmpty() && maker.isEmpty())
+        return QStringLiteral("This computer");
+    if (maker.isEmpty() || product.startsWith(maker, Qt::CaseInsensitive))
+        return product.isEmpty() ? maker : product;
+    return product.isEmpty() ? maker : maker + u' ' + product;
 }
 
 std::optional<int> readGPUCoreCount(HardwareInfoSource &source)
@@ -88,7 +103,7 @@ MacHardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional
     profile.isAppleSilicon = brand.contains(QLatin1String("Apple")) || model.startsWith(QLatin1String("Mac1"))
         || model.startsWith(QLatin1String("MacBookPro18")) || model.startsWith(QLatin1String("MacBookAir10"));
     profile.gpuCores = readGPUCoreCount(source);
-    profile.marketingName = friendlyMarketingName(model);
+    profile.marketingName = friendlyMarketingName(model, source.vendorName());
     profile.chipName = !brand.isEmpty() ? brand
         : profile.isAppleSilicon         ? QStringLiteral("Apple Silicon")
                                          : QStringLiteral("Intel Core");

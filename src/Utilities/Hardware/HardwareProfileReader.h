@@ -13,7 +13,9 @@ namespace AppleSMCFanReader {
 // With a fan count the fanless flag is whether it is 0; without one it is guessed from the model.
 MacHardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional<int> detectedFanCount);
 MacHardwareProfile readHardwareProfile(std::optional<int> detectedFanCount);
-QString friendlyMarketingName(const QString &modelIdentifier);
+// A Mac model's name from the table or its identifier's family; any other machine is named by its
+// vendor and product as the firmware reports them, or "This computer" when it names neither.
+QString friendlyMarketingName(const QString &modelIdentifier, const QString &vendor = {});
 // The first accelerator with a positive "gpu-core-count".
 std::optional<int> readGPUCoreCount(HardwareInfoSource &source);
 

@@ -48,7 +48,7 @@ Item {
                 objectName: "batterySymbol"
                 name: panelModel.batterySymbol
                 size: 23
-                color: HardwarePalette.green
+                color: panelModel.batteryAvailable ? HardwarePalette.green : SettingsMetrics.textTertiary
             }
             Text {
                 objectName: "batteryCharge"

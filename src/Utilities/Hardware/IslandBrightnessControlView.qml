@@ -47,7 +47,7 @@ Item {
                     color: "white"
                 }
                 Text {
-                    text: "Display backlight and MacBook keyboard"
+                    text: "Display and keyboard backlight"
                     font.family: SettingsMetrics.interfaceFontFamily
                     font.pixelSize: 10
                     color: Qt.rgba(1, 1, 1, 0.6)
@@ -100,8 +100,10 @@ Item {
                 AppleControlCenterSlider {
                     objectName: "displaySlider"
                     Layout.fillWidth: true
+                    enabled: panelModel.displayAvailable
+                    opacity: enabled ? 1 : 0.4
                     icon: "sun.max.fill"
-                    value: root.store ? root.store.displayBrightness : 0
+                    value: panelModel.displayLevel
                     lower: 0.02
                     upper: 1.0
                     onMoved: (value) => root.store.setDisplayBrightness(value)
@@ -109,6 +111,8 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 6
+                    enabled: panelModel.displayAvailable
+                    opacity: enabled ? 1 : 0.4
                     Repeater {
                         model: panelModel.displayPresets
                         BrightnessPresetChip {
@@ -228,7 +232,7 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: "Internal keyboard backlight control is only available on built-in MacBook keyboards."
+                        text: "Keyboard backlight control needs a keyboard backlight that the kernel exposes."
                         wrapMode: Text.WordWrap
                         font.family: SettingsMetrics.interfaceFontFamily
                         font.pixelSize: 10

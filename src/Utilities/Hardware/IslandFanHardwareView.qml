@@ -228,7 +228,6 @@ Item {
                 }
             }
         }
-
         // Fan control card.
         PanelCard {
             objectName: "fanControlCard"
@@ -504,7 +503,7 @@ Item {
                     SymbolImage { name: "cpu"; size: 12; color: HardwarePalette.cyan }
                     Text {
                         Layout.fillWidth: true
-                        text: "MacBook System Specifications"
+                        text: "System Specifications"
                         font.family: SettingsMetrics.interfaceFontFamily
                         font.pixelSize: 11
                         font.weight: Font.DemiBold

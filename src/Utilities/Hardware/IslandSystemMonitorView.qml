@@ -59,11 +59,11 @@ Item {
             objectName: "batteryCard"
             Layout.minimumWidth: 10
             title: "Battery"
-            icon: "battery.100"
+            icon: panelModel.batterySymbol
             value: panelModel.batteryValue
             detail: root.monitor ? root.monitor.batteryDetail : ""
             history: []
-            color: HardwarePalette.green
+            color: panelModel.batteryAvailable ? HardwarePalette.green : SettingsMetrics.textTertiary
         }
     }
 }

@@ -33,8 +33,10 @@ QString SystemMonitorPanelModel::batteryText(std::optional<int> percent)
     return percent ? percentText(*percent) : QStringLiteral("Unavailable");
 }
 
-QString SystemMonitorPanelModel::batterySymbol(bool charging)
+QString SystemMonitorPanelModel::batterySymbol(bool charging, bool available)
 {
+    if (!available)
+        return QStringLiteral("battery.0");
     return charging ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.100");
 }
 
@@ -66,5 +68,10 @@ int SystemMonitorPanelModel::batteryLevel() const
 
 QString SystemMonitorPanelModel::batterySymbol() const
 {
-    return batterySymbol(m_monitor && m_monitor->batteryIsCharging());
+    return batterySymbol(m_monitor && m_monitor->batteryIsCharging(), batteryAvailable());
+}
+
+bool SystemMonitorPanelModel::batteryAvailable() const
+{
+    return m_monitor && m_monitor->batteryPercent().has_value();
 }

@@ -24,6 +24,8 @@ class SystemMonitorPanelModel : public QObject {
     // 0 to 100; 0 without a battery.
     Q_PROPERTY(int batteryLevel READ batteryLevel NOTIFY readingsChanged)
     Q_PROPERTY(QString batterySymbol READ batterySymbol NOTIFY readingsChanged)
+    // False without a battery reading: the symbol is the empty battery, drawn grey.
+    Q_PROPERTY(bool batteryAvailable READ batteryAvailable NOTIFY readingsChanged)
 
 public:
     explicit SystemMonitorPanelModel(QObject *parent = nullptr);
@@ -37,12 +39,13 @@ public:
     QString batteryValue() const;
     int batteryLevel() const;
     QString batterySymbol() const;
+    bool batteryAvailable() const;
 
     // "42%".
     static QString percentText(int percent);
     // "42%", or "Unavailable" without a battery.
     static QString batteryText(std::optional<int> percent);
-    static QString batterySymbol(bool charging);
+    static QString batterySymbol(bool charging, bool available = true);
 
 Q_SIGNALS:
     void monitorChanged();

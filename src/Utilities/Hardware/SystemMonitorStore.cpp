@@ -365,7 +365,7 @@ void SystemMonitorStore::readBattery()
     }
 
     const auto health = text(description.value(QStringLiteral("BatteryHealth")));
-    QString healthText = QStringLiteral("Not reported by macOS");
+    QString healthText = QStringLiteral("Not reported by the system");
     if (health == QLatin1String("Good"))
         healthText = QStringLiteral("Good");
     else if (health == QLatin1String("Fair"))
@@ -375,7 +375,7 @@ void SystemMonitorStore::readBattery()
     changed |= assign(m_batteryHealth, healthText);
 
     const auto design = truncatedNumber(description.value(QStringLiteral("DesignCapacity")));
-    QString capacityText = QStringLiteral("Not reported by macOS");
+    QString capacityText = QStringLiteral("Not reported by the system");
     if (design && *design > 0) {
         const double share = std::round(static_cast<double>(*maximum) / static_cast<double>(*design) * 100.0);
         capacityText = QStringLiteral("%1% of design capacity").arg(static_cast<qint64>(share));

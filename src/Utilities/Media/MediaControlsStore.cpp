@@ -356,7 +356,7 @@ void MediaControlsStore::applyScan(quint64 token, qint64 generation, const QList
         }
         if (message.isEmpty())
             message = !candidates.isEmpty() ? u"Connect a player to enable automatic detection."_s
-                                            : u"Waiting for macOS Now Playing. Start playback in an app or browser."_s;
+                                            : u"Waiting for a media player. Start playback in an app or browser."_s;
         setStatusMessage(message);
         return;
     }

@@ -256,7 +256,7 @@ MediaSnapshot MediaPlaybackBackend::readBrowser(MediaPlayerTarget player)
     const auto successful = integerItem(items, 0);
     if (!successful || *successful < 1 || items.size() < 2 || items[1].typeId() != QMetaType::QVariantList)
         return failure(player, u"In "_s + displayName(player)
-                                   + u", open a media tab and enable Allow JavaScript from Apple Events for browser controls."_s);
+                                   + u", open a media tab; browser controls come through the browser's media session."_s);
 
     std::optional<MediaSnapshot> kept;
     for (const QVariant &entryValue : items[1].toList()) {

@@ -14,7 +14,7 @@ constexpr std::array<Row, 5> rows{{
     {SalahSoundOption::adhan, u"Adhan Melody", u"speaker.wave.3.fill"},
     {SalahSoundOption::softChime, u"Soft Chime", u"bell.badge.fill"},
     {SalahSoundOption::gentleBell, u"Gentle Bell", u"bell.fill"},
-    {SalahSoundOption::systemSound, u"macOS Alert", u"speaker.wave.1.fill"},
+    {SalahSoundOption::systemSound, u"System Alert", u"speaker.wave.1.fill"},
     {SalahSoundOption::mute, u"Mute (Silent)", u"speaker.slash.fill"},
 }};
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimlet.Controls
 import Brimlet.Utilities.Tools
 
 // The "daily-tools" island panel: calculator, unit converter and text tools.
@@ -13,18 +14,12 @@ ColumnLayout {
 
     DailyWorkToolsModel { id: toolsModel }
 
-    TabBar {
+    PanelSegmentedPicker {
         objectName: "toolPicker"
         Layout.fillWidth: true
+        titles: toolsModel.modes
         currentIndex: toolsModel.modes.indexOf(toolsModel.mode)
-        Repeater {
-            model: toolsModel.modes
-            TabButton {
-                required property string modelData
-                text: modelData
-                onClicked: toolsModel.mode = modelData
-            }
-        }
+        onActivated: (index) => toolsModel.mode = toolsModel.modes[index]
     }
 
     ScrollView {
@@ -49,10 +44,9 @@ ColumnLayout {
             required property var modelData
             Repeater {
                 model: modelData
-                Button {
+                PanelPillButton {
                     required property string modelData
                     text: modelData
-                    font.pixelSize: 12
                     onClicked: toolsModel.applyTextTool(modelData)
                 }
             }
@@ -104,12 +98,11 @@ ColumnLayout {
         }
     }
 
-    Button {
+    PanelPillButton {
         objectName: "actionButton"
         visible: !toolsModel.isText
         text: toolsModel.actionTitle
-        highlighted: true
-        font.pixelSize: 12
+        prominent: true
         onClicked: toolsModel.calculate()
     }
 

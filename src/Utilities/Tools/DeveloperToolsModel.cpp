@@ -70,7 +70,7 @@ QString DeveloperToolsModel::caption() const
     if (m_mode == uuid)
         return {};
     return m_mode == timestampMode ? QStringLiteral("Unix seconds or an ISO 8601 date")
-                                   : QStringLiteral("Input stays on this Mac");
+                                   : QStringLiteral("Input stays on this computer");
 }
 
 bool DeveloperToolsModel::showsInput() const

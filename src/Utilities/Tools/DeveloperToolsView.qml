@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimlet.Controls
 import Brimlet.Utilities.Tools
 
 // The "developer-tools" island panel: JSON, Base64, URL, UUID and timestamp converters.
@@ -13,18 +14,12 @@ ColumnLayout {
 
     DeveloperToolsModel { id: toolsModel }
 
-    TabBar {
+    PanelSegmentedPicker {
         objectName: "toolPicker"
         Layout.fillWidth: true
+        titles: toolsModel.modes
         currentIndex: toolsModel.modes.indexOf(toolsModel.mode)
-        Repeater {
-            model: toolsModel.modes
-            TabButton {
-                required property string modelData
-                text: modelData
-                onClicked: toolsModel.mode = modelData
-            }
-        }
+        onActivated: (index) => toolsModel.mode = toolsModel.modes[index]
     }
 
     Label {
@@ -56,21 +51,19 @@ ColumnLayout {
         Layout.fillWidth: true
         Repeater {
             model: toolsModel.actions
-            Button {
+            PanelPillButton {
                 required property int index
                 required property string modelData
                 text: modelData
-                font.pixelSize: 11
-                highlighted: toolsModel.actionsProminent
+                prominent: toolsModel.actionsProminent
                 onClicked: toolsModel.trigger(index)
             }
         }
         Item { Layout.fillWidth: true }
-        Button {
+        PanelPillButton {
             objectName: "clearButton"
             visible: toolsModel.showsClear
             text: qsTr("Clear")
-            font.pixelSize: 11
             onClicked: toolsModel.clear()
         }
     }

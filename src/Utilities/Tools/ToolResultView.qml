@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimlet.Controls
 import Brimlet.Utilities.Tools
 
 // The result box under the work tools: the result (or a placeholder) and a "Copy" button.
@@ -30,7 +31,7 @@ Rectangle {
                 opacity: 0.6
             }
             Item { Layout.fillWidth: true }
-            Button {
+            PanelPillButton {
                 objectName: "copyButton"
                 text: resultModel.copyTitle
                 enabled: resultModel.copyEnabled

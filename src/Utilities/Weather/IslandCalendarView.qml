@@ -35,20 +35,22 @@ Item {
                 font.weight: Font.DemiBold
             }
             Item { Layout.fillWidth: true }
-            Button {
+            PanelPillButton {
                 objectName: "previousMonth"
+                implicitWidth: 28
                 contentItem: SymbolImage { name: "chevron.left"; size: 12; color: "white" }
                 ToolTip.text: "Previous month"
                 ToolTip.visible: hovered
                 onClicked: pageModel.previousMonth()
             }
-            Button {
+            PanelPillButton {
                 objectName: "todayButton"
                 text: "Today"
                 onClicked: pageModel.today()
             }
-            Button {
+            PanelPillButton {
                 objectName: "nextMonth"
+                implicitWidth: 28
                 contentItem: SymbolImage { name: "chevron.right"; size: 12; color: "white" }
                 ToolTip.text: "Next month"
                 ToolTip.visible: hovered
@@ -174,8 +176,9 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 12
             }
-            Button {
+            PanelPillButton {
                 objectName: "accessButton"
+                prominent: true
                 text: pageModel.accessButtonTitle
                 enabled: !root.store.requestingCalendarAccess
                 onClicked: pageModel.requestAccess()

@@ -3,8 +3,15 @@
 
 #include "ClipboardFixture.h"
 
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +100,65 @@ TEST_F(ClipboardGroupTest, listsOnlyTheEightNewestFilesAndMarksMissingOnes)
     EXPECT_TRUE(files.first().toMap()[u"missing"_s].toBool());
     EXPECT_EQ(files.first().toMap()[u"name"_s].toString(), u"file-9.txt"_s);
     EXPECT_FALSE(files.last().toMap()[u"missing"_s].toBool());
+}
+
+namespace {
+
+// Repeater rows are visual children only, so the item tree is walked.
+QQuickItem *visualChild(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = visualChild(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The settings window stays open behind the file manager: coming back to it looks at the files again.
+TEST_F(ClipboardGroupTest, aFileDeletedWhileThePageWasAwayShowsAsMissingWhenItIsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"notes.txt"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    store->addFiles({QUrl::fromLocalFile(path)});
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/SettingsWindow/Utilities/ClipboardShelfGroup.qml"_s));
+    std::unique_ptr<QQuickItem> group(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_TRUE(group) << qPrintable(component.errorString());
+    auto *groupModel = group->findChild<ClipboardGroupModel *>();
+    ASSERT_TRUE(groupModel);
+    groupModel->bind(store.get());
+    QQuickWindow window;
+    window.resize(520, 600);
+    group->setParentItem(window.contentItem());
+    group->setWidth(520);
+    const auto bringBack = [&] {
+        window.show();
+        window.requestActivate();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    };
+    bringBack();
+    ASSERT_TRUE(groupModel->shown());
+    QQuickItem *mark = visualChild(group.get(), u"missingMark"_s);
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->isVisible());
+
+    window.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(groupModel->shown());
+    ASSERT_TRUE(QFile::remove(path));
+    bringBack();
+    mark = visualChild(group.get(), u"missingMark"_s);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    group.reset();
 }

@@ -35,6 +35,10 @@ TEST(TelemetryRows, hardwareRowsLeaveOutAnUnknownGpu)
     EXPECT_EQ(TelemetryRows::hardwareRows(QVariant()), (QStringList{u"model"_s, u"processor"_s, u"memory"_s}));
     EXPECT_EQ(TelemetryRows::hardwareRows(10), (QStringList{u"model"_s, u"processor"_s, u"gpu"_s, u"memory"_s}));
     EXPECT_EQ(TelemetryRows::processorSubtitle(10, 4, 6), u"10 Cores (4 Performance + 6 Efficiency)"_s);
+    // A processor of one kind of core is not split into "8 Performance + 0 Efficiency".
+    EXPECT_EQ(TelemetryRows::processorSubtitle(8, 8, 0), u"8 Cores"_s);
+    EXPECT_EQ(TelemetryRows::memoryTitle(true), u"Unified Memory"_s);
+    EXPECT_EQ(TelemetryRows::memoryTitle(false), u"Memory"_s);
 }
 
 TEST(TelemetryRows, coolingVariant)

@@ -206,3 +206,12 @@ TEST_F(PageTest, focusTimerUsesTheLengthChosenOnThisPage)
     second->startOrStopFocusTimer();
     EXPECT_EQ(utilities.remainingSeconds(), 25 * 60);
 }
+
+// Before a start the focus timer reads the length picked on the page, not "00:00".
+TEST(UtilitiesPageText, focusTimerShowsThePickedLengthUntilItRuns)
+{
+    EXPECT_EQ(UtilitiesPageModel::focusTimerText(false, false, u"00:00"_s, 25), u"25:00"_s);
+    EXPECT_EQ(UtilitiesPageModel::focusTimerText(false, false, u"00:00"_s, 50), u"50:00"_s);
+    EXPECT_EQ(UtilitiesPageModel::focusTimerText(true, false, u"24:59"_s, 25), u"24:59"_s);
+    EXPECT_EQ(UtilitiesPageModel::focusTimerText(false, true, u"12:30"_s, 50), u"12:30"_s);
+}

@@ -102,7 +102,9 @@ TEST(FocusPanel, countdownEndingReturnsTheViewToIdle)
     EXPECT_FALSE(view->findChild<QObject *>(u"stepper"_s)->property("visible").toBool());
     EXPECT_EQ(view->findChild<QObject *>(u"timerText"_s)->property("text").toString(), u"01:00"_s);
     rig.clock.advance(60s);
-    EXPECT_EQ(view->findChild<QObject *>(u"timerText"_s)->property("text").toString(), u"00:00"_s);
+    EXPECT_EQ(rig.store.timerText(), u"00:00"_s);
+    // Back at rest the panel offers the chosen length again.
+    EXPECT_EQ(view->findChild<QObject *>(u"timerText"_s)->property("text").toString(), u"01:00"_s);
     EXPECT_EQ(view->findChild<QObject *>(u"statusText"_s)->property("text").toString(), u"Choose your focus duration"_s);
     EXPECT_TRUE(view->findChild<QObject *>(u"stepper"_s)->property("visible").toBool());
     EXPECT_EQ(view->findChild<QObject *>(u"primaryButton"_s)->property("text").toString(), u"Start focus"_s);
@@ -111,4 +113,21 @@ TEST(FocusPanel, countdownEndingReturnsTheViewToIdle)
     QObject *keepAwake = view->findChild<QObject *>(u"keepAwakeSwitch"_s);
     QMetaObject::invokeMethod(keepAwake, "edited", Q_ARG(bool, true));
     EXPECT_TRUE(rig.store.keepAwake());
+}
+
+// Before a start the big timer shows the chosen length, not "00:00"; then the countdown.
+TEST(FocusPanel, timerShowsTheChosenLengthUntilTheCountdownRuns)
+{
+    Rig rig;
+    EXPECT_EQ(rig.model.timerText(), u"25:00"_s);
+    rig.model.setMinutes(120);
+    EXPECT_EQ(rig.model.timerText(), u"120:00"_s);
+    rig.model.setMinutes(5);
+    rig.model.pressPrimary();
+    rig.clock.advance(61s);
+    EXPECT_EQ(rig.model.timerText(), u"03:59"_s);
+    rig.model.pressPrimary();  // pause
+    EXPECT_EQ(rig.model.timerText(), u"03:59"_s);
+    rig.model.pressStop();
+    EXPECT_EQ(rig.model.timerText(), u"05:00"_s);
 }

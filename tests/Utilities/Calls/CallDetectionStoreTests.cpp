@@ -137,7 +137,7 @@ TEST(CallDetectionStore, CountsACallOnlyForAMeetingTabOrAnInputInUseWithAKnownAp
         rig.make();
         EXPECT_EQ(rig.store->isCallActive(), row.expected);
         EXPECT_EQ(rig.store->activeInputChannels(), 3);
-        EXPECT_EQ(rig.store->inputDeviceName(), row.inputInUse ? u"Headset"_s : u"Mac Microphone"_s);
+        EXPECT_EQ(rig.store->inputDeviceName(), row.inputInUse ? u"Headset"_s : u"Default microphone"_s);
     }
 }
 
@@ -328,8 +328,8 @@ TEST(CallDetectionStore, TheTestCallShowsJaneDoeAndOnlyEndsItself)
     rig.store->toggleTestCall();
     ASSERT_TRUE(rig.store->isCallActive());
     EXPECT_EQ(rig.store->callerName(), u"Jane Doe"_s);
-    EXPECT_EQ(rig.store->callerNumber(), u"FaceTime Audio"_s);
-    EXPECT_EQ(rig.store->activeAppName(), u"FaceTime"_s);
+    EXPECT_EQ(rig.store->callerNumber(), u"Simulated audio"_s);
+    EXPECT_EQ(rig.store->activeAppName(), u"Test Call"_s);
     EXPECT_EQ(rig.store->activeAppIcon(), u"video.fill"_s);
     EXPECT_EQ(rig.store->callerInitials(), u"JD"_s);
     EXPECT_EQ(rig.store->callDurationFormatted(), u"00:00"_s);
@@ -343,7 +343,7 @@ TEST(CallDetectionStore, TheTestCallShowsJaneDoeAndOnlyEndsItself)
     EXPECT_TRUE(rig.probe.hangUps.isEmpty());
 }
 
-TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowRestoresTheMicrophoneAndLooksAgainAfterAMoment)
+TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowKeepsTheMicrophoneMutedAndLooksAgainAfterAMoment)
 {
     Rig rig;
     rig.zoomCall();
@@ -354,17 +354,19 @@ TEST(CallDetectionStore, HangsUpOnlyInTheCallWindowRestoresTheMicrophoneAndLooks
     ASSERT_TRUE(rig.store->isCallActive());
     const int reads = rig.probe.reads;
     rig.store->disconnectCall();
-    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true, false})) << "muted for the hang-up, restored at the end";
+    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true})) << "muted for the hang-up and left muted";
     ASSERT_EQ(rig.probe.hangUps.size(), 1);
     EXPECT_EQ(rig.probe.hangUps.first().windowId, 41u);
     EXPECT_EQ(rig.probe.hangUps.first().shortcut, u"ctrl+w,return"_s);
     EXPECT_FALSE(rig.store->isCallActive());
-    EXPECT_FALSE(rig.store->isMicrophoneMuted());
+    EXPECT_TRUE(rig.store->isMicrophoneMuted());
     rig.tick(799ms);
     EXPECT_EQ(rig.probe.reads, reads);
     rig.tick(1ms);
     EXPECT_EQ(rig.probe.reads, reads + 1);
     EXPECT_TRUE(rig.store->isCallActive()) << "the application still carries the call";
+    EXPECT_TRUE(rig.store->isMicrophoneMuted()) << "the call comes back with the microphone still muted";
+    EXPECT_EQ(rig.probe.muteWrites, QList<bool>({true}));
 }
 
 TEST(CallDetectionStore, SendsNoKeystrokesWhenTheCallHasNoWindowOfItsOwn)

@@ -90,14 +90,14 @@ TEST_F(CallPanel, TheTestCallShowsTheCallerAndEndsFromTheEndPill)
     ASSERT_TRUE(root);
     EXPECT_TRUE(visible("testCallButton"));
     EXPECT_TRUE(visible("autoPauseSwitch"));
-    EXPECT_EQ(text("monitoringText"), u"Monitoring Mac Microphone for FaceTime, Zoom, Teams & Phone calls"_s);
+    EXPECT_EQ(text("monitoringText"), u"Monitoring Default microphone for Zoom, Teams, Meet & WhatsApp calls"_s);
     click("testCallButton");
     ASSERT_TRUE(store->isCallActive());
     EXPECT_EQ(text("callerName"), u"Jane Doe"_s);
-    EXPECT_EQ(text("subtitle"), u"FaceTime · 00:00 · FaceTime Audio"_s);
+    EXPECT_EQ(text("subtitle"), u"Test Call · 00:00 · Simulated audio"_s);
     EXPECT_FALSE(visible("autoPauseSwitch")) << "the switches hide during a call";
     clock.advance(3661s);
-    EXPECT_EQ(text("subtitle"), u"FaceTime · 1:01:01 · FaceTime Audio"_s);
+    EXPECT_EQ(text("subtitle"), u"Test Call · 1:01:01 · Simulated audio"_s);
     click("endPill");
     EXPECT_FALSE(store->isCallActive());
     EXPECT_TRUE(visible("testCallButton"));

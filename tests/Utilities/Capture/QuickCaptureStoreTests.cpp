@@ -238,6 +238,29 @@ TEST(QuickCaptureStore, thisDesktopHasNoShortcutsApp)
     EXPECT_EQ(store.shortcutMessage(), u"Could not open Shortcuts."_s);
 }
 
+// Without a Shortcuts application the panel says so from the start and offers nothing to run.
+TEST(QuickCaptureViews, withoutAShortcutsAppThePanelIsUnavailable)
+{
+    Rig rig;
+    QStringList opened;
+    QuickCaptureStore store({rig.clock, rig.scheduler, rig.defaults, rig.reminders, rig.island,
+                             [&opened](const QUrl &url) { opened << url.toString(); return true; }, false});
+    EXPECT_FALSE(store.canRunShortcuts());
+    EXPECT_EQ(store.shortcutMessage(), u"Could not open Shortcuts."_s);
+    store.setShortcutsName(u"Morning"_s);
+    store.runShortcut();
+    EXPECT_TRUE(opened.isEmpty());
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandShortcutsView.qml"_s));
+    std::unique_ptr<QObject> panel(component.createWithInitialProperties({{u"store"_s, QVariant::fromValue(&store)}}));
+    ASSERT_TRUE(panel) << component.errorString().toStdString();
+    EXPECT_FALSE(panel->findChild<QObject *>(u"shortcutField"_s)->property("enabled").toBool());
+    EXPECT_FALSE(panel->findChild<QObject *>(u"runShortcutButton"_s)->property("enabled").toBool());
+    EXPECT_EQ(panel->findChild<QObject *>(u"shortcutMessage"_s)->property("text").toString(), u"Could not open Shortcuts."_s);
+}
+
 TEST(QuickCaptureViews, panelsLoadAndBindTheStore)
 {
     Rig rig;

@@ -232,3 +232,19 @@ TEST(ShelfPanelModel, clipTimesShowHoursAndMinutesOnly)
     EXPECT_FALSE(shown.contains(u"29"_qs)) << shown.toStdString();
     EXPECT_FALSE(shown.contains(u"2026"_qs)) << shown.toStdString();
 }
+
+// The rows are looked at again each time the panel comes on screen.
+TEST(ShelfPanelModel, comingOnScreenLooksAtTheShelvedFilesAgain)
+{
+    PanelFixture f;
+    const QString path = f.shelve(u"draft.txt"_qs);
+    f.model.setShown(true);
+    ASSERT_EQ(f.model.fileRows()->rowCount(), 1);
+    EXPECT_TRUE(f.model.fileRows()->value(0, u"exists"_qs).toBool());
+    f.model.setShown(false);
+    QFile::remove(path);
+    EXPECT_TRUE(f.model.fileRows()->value(0, u"exists"_qs).toBool()) << "nothing looks while it is away";
+    f.model.setShown(true);
+    EXPECT_FALSE(f.model.fileRows()->value(0, u"exists"_qs).toBool());
+    EXPECT_EQ(f.model.fileRows()->value(0, u"detail"_qs).toString(), u"File moved or unavailable"_qs);
+}

@@ -230,3 +230,27 @@ TEST(BrightnessPanelModel, presetsAndKeyboardChip)
     model.readLevels();
     EXPECT_EQ(model.displayPercentText(), QStringLiteral("33%"));
 }
+
+// Without a display backlight the panel says "Unavailable" instead of a level nobody set.
+TEST(BrightnessPanelModel, aDisplayWithoutBacklightIsUnavailable)
+{
+    BrightnessFixture f;
+    f.display.readable = false;
+    f.display.writable = false;
+    HardwareBrightnessStore &store = f.make();
+    BrightnessPanelModel model;
+    model.setStore(&store);
+    EXPECT_FALSE(store.displayBacklightAvailable());
+    EXPECT_FALSE(model.displayAvailable());
+    EXPECT_EQ(model.displayPercentText(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(model.displayLevel(), 0.0);
+    for (const QVariant &chip : model.displayPresets())
+        EXPECT_FALSE(chip.toMap().value(QStringLiteral("selected")).toBool()) << "no preset is the level";
+
+    BrightnessFixture lit;
+    lit.display.level = 0.5f;
+    HardwareBrightnessStore &litStore = lit.make();
+    model.setStore(&litStore);
+    EXPECT_TRUE(model.displayAvailable());
+    EXPECT_EQ(model.displayPercentText(), QStringLiteral("50%"));
+}

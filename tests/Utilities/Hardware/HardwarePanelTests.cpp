@@ -187,9 +187,9 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     QStringList labels;
     for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
         labels << row.label;
-    EXPECT_EQ(labels, (QStringList{"Model Identifier", "CPU Cores", "Unified Memory", "Battery Health"}));
-    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[1].value, QStringLiteral("8 Total (8 Perf + 0 Eff)"));
-    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[3].value, QStringLiteral("Unavailable · 0 Cycles"));
+    // No efficiency cores and no battery: neither is shown as if it were there.
+    EXPECT_EQ(labels, (QStringList{"Model Identifier", "CPU Cores", "Unified Memory"}));
+    EXPECT_EQ(HardwarePanelFormat::specRows(*f.monitor)[1].value, QStringLiteral("8 Total"));
 
     f.hardware.accelerators = QList<QVariantMap>{{{QStringLiteral("gpu-core-count"), 16}}};
     f.hardware.model = QStringLiteral("MacBookAir10,1");  // a new profile is read when the fans disagree
@@ -209,6 +209,19 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     EXPECT_EQ(rows[2].value, QStringLiteral("16-Core Apple GPU"));
     EXPECT_EQ(rows[4].value, QStringLiteral("Unavailable · 87 Cycles"));
     EXPECT_EQ(rows[5].value, QStringLiteral("12.35V · -1500 mA"));
+
+    // A server without firmware names, efficiency cores or a battery.
+    f.hardware.model.clear();
+    f.hardware.brand = QStringLiteral("AMD EPYC 7763 64-Core Processor");
+    f.hardware.accelerators = QList<QVariantMap>{};
+    QDir(f.supplies.path() + QStringLiteral("/BAT0")).removeRecursively();
+    f.monitor = std::make_unique<SystemMonitorStore>(
+        f.scheduler, f.defaults,
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.service(), f.supplies.path()});
+    labels.clear();
+    for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
+        labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"CPU Cores", "Memory"}));
 }
 
 TEST(HardwarePanelFormat, fanGaugeColourBarAndSpin)
@@ -247,7 +260,7 @@ TEST(FanHardwarePanelModel, showingTakesTheSliderFromTheFirstFan)
         {"below its minimum", {{1200, 1500, 5000}}, 1500, "list", 1500, 5000},
         {"above its minimum", {{2100, 1500, 5000}, {2000, 1300, 6200}}, 2100, "pair", 1300, 6200},
         {"three fans", {{2100, 1500, 5000}, {2000, 1300, 6200}, {1900, 1200, 5500}}, 2100, "list", 1200, 6200},
-        {"no fans", {}, 2600, "passive", 1400, 5000},
+        {"no fans read on a machine with fans", {}, 2600, "passive", 1400, 5000},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -552,6 +565,9 @@ TEST(SystemMonitorPanelModel, percentAndBatteryTexts)
     EXPECT_EQ(SystemMonitorPanelModel::percentText(7), QStringLiteral("7%"));
     EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(true), QStringLiteral("battery.100.bolt"));
     EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(false), QStringLiteral("battery.100"));
+    // No battery: an empty battery beside "Unavailable", not a full one.
+    EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(false, false), QStringLiteral("battery.0"));
+    EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(true, false), QStringLiteral("battery.0"));
 }
 
 TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
@@ -583,6 +599,7 @@ TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
             EXPECT_TRUE(found->property("history").toList().isEmpty());
         }
     }
+    EXPECT_EQ(item(root.get(), "batteryCard")->property("icon").toString(), QStringLiteral("battery.0"));
     EXPECT_EQ(item(root.get(), "memoryCard")->property("detail").toString(), f.monitor->memoryDetail());
     // Two columns: the second card sits beside the first, the third below it.
     EXPECT_GT(item(root.get(), "memoryCard")->x(), item(root.get(), "cpuCard")->x());

@@ -49,13 +49,38 @@ TEST(HardwareProfile, identifiersOutsideTheTableFallBackByPrefix)
         {"MacBookAir9,1", "MacBook Air (MacBookAir9,1)"},
         {"MacBook10,1", "MacBook (MacBook10,1)"},
         {"iMac21,1", "Mac (iMac21,1)"},
-        {"", "Mac ()"},
-        {"mac14,2", "Mac (mac14,2)"},  // exact, case-sensitive matches only
-        {"ThinkPad X1 Carbon Gen 9", "Mac (ThinkPad X1 Carbon Gen 9)"},
+        {"", "This computer"},
+        {"mac14,2", "mac14,2"},  // exact, case-sensitive matches only
+        {"ThinkPad X1 Carbon Gen 9", "ThinkPad X1 Carbon Gen 9"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.model);
         EXPECT_EQ(friendlyMarketingName(QString::fromUtf8(row.model)), QString::fromUtf8(row.name));
+    }
+}
+
+// Other machines are named by the firmware's vendor and product, never as a Mac.
+TEST(HardwareProfile, otherMachinesAreNamedByVendorAndProduct)
+{
+    const struct {
+        const char *vendor;
+        const char *product;
+        const char *name;
+    } rows[] = {
+        {"LENOVO", "20XW0055GE", "LENOVO 20XW0055GE"},
+        {"Dell Inc.", "Dell Inc. Precision 5570", "Dell Inc. Precision 5570"},
+        {"QEMU", "Standard PC (Q35 + ICH9, 2009)", "QEMU Standard PC (Q35 + ICH9, 2009)"},
+        {"", "", "This computer"},
+        {"To Be Filled By O.E.M.", "To Be Filled By O.E.M.", "This computer"},
+        {"ASUS", "", "ASUS"},
+        {"System manufacturer", "System Product Name", "This computer"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeHardwareInfoSource source;
+        source.vendor = QString::fromUtf8(row.vendor);
+        source.model = QString::fromUtf8(row.product);
+        EXPECT_EQ(readHardwareProfile(source, std::nullopt).marketingName, QString::fromUtf8(row.name));
     }
 }
 

@@ -172,11 +172,16 @@ TEST(LinuxHardwareInfoSource, modelAndBrandFromFixtures)
     writeFile(root.path() + "/product_name", "Latitude 7420\n");
     writeFile(root.path() + "/cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: 11th Gen Intel(R) Core(TM) i7\n\n"
                                         "processor\t: 1\nmodel name\t: 11th Gen Intel(R) Core(TM) i7\n");
-    LinuxHardwareInfoSource source(LinuxHardwareInfoSource::Paths{root.path() + "/product_name", root.path() + "/cpuinfo"});
+    writeFile(root.path() + "/sys_vendor", "Dell Inc.\n");
+    LinuxHardwareInfoSource source(LinuxHardwareInfoSource::Paths{root.path() + "/product_name", root.path() + "/cpuinfo",
+                                                                  root.path() + "/sys_vendor"});
     EXPECT_EQ(source.modelIdentifier(), QStringLiteral("Latitude 7420"));
+    EXPECT_EQ(source.vendorName(), QStringLiteral("Dell Inc."));
     EXPECT_EQ(source.processorBrand(), QStringLiteral("11th Gen Intel(R) Core(TM) i7"));
-    LinuxHardwareInfoSource missing(LinuxHardwareInfoSource::Paths{root.path() + "/none", root.path() + "/none"});
+    LinuxHardwareInfoSource missing(LinuxHardwareInfoSource::Paths{root.path() + "/none", root.path() + "/none",
+                                                                   root.path() + "/none"});
     EXPECT_TRUE(missing.modelIdentifier().isEmpty());
+    EXPECT_TRUE(missing.vendorName().isEmpty());
     EXPECT_TRUE(missing.processorBrand().isEmpty());
 }
 

@@ -50,7 +50,7 @@ QByteArray pngBytes(QColor color = Qt::red)
 }
 
 const QString failureText = u"This player could not perform that action. Wait a moment and try again."_s;
-const QString waitingText = u"Waiting for macOS Now Playing. Start playback in an app or browser."_s;
+const QString waitingText = u"Waiting for a media player. Start playback in an app or browser."_s;
 const QString connectText = u"Connect a player to enable automatic detection."_s;
 
 struct MediaStore : ::testing::Test {

@@ -210,9 +210,9 @@ TEST_F(Backend, browserReadings)
          QVariantList{2, QVariantList{QVariantList{u"{\"playing\":true,\"title\":\"X\"}"_s, 11, 1}, QVariantList{page(false, u"B"_s), 11, 2}}},
          true, u"B"_s, QString(), BrowserMediaTarget{11, 2, u"tok"_s}},
         {"no tab allowed scripts", QVariantList{0, QVariantList{}}, false, QString(),
-         u"In Chrome, open a media tab and enable Allow JavaScript from Apple Events for browser controls."_s, std::nullopt},
+         u"In Chrome, open a media tab; browser controls come through the browser's media session."_s, std::nullopt},
         {"no result", std::nullopt, false, QString(),
-         u"In Chrome, open a media tab and enable Allow JavaScript from Apple Events for browser controls."_s, std::nullopt},
+         u"In Chrome, open a media tab; browser controls come through the browser's media session."_s, std::nullopt},
         {"no media", QVariantList{24, QVariantList{}}, false, QString(), u"No playable media found in the first 24 Chrome tabs."_s, std::nullopt},
     };
     for (const Row &row : rows) {

@@ -188,7 +188,7 @@ TEST(DeveloperToolsModel, panelStateRules)
     model.setClock(clock);
     model.setLocale(QStringLiteral("en_US"), QStringLiteral("UTC"));
     EXPECT_EQ(model.mode(), QStringLiteral("JSON"));
-    EXPECT_EQ(model.caption(), QStringLiteral("Input stays on this Mac"));
+    EXPECT_EQ(model.caption(), QStringLiteral("Input stays on this computer"));
     EXPECT_EQ(model.inputHeight(), 110);
     EXPECT_EQ(model.actions(), (QStringList{QStringLiteral("Format"), QStringLiteral("Minify")}));
     EXPECT_TRUE(model.showsClear());

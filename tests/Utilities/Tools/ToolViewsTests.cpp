@@ -51,7 +51,7 @@ TEST(ToolViews, developerToolsPanelBindsItsModel)
     ASSERT_TRUE(root);
     auto *model = root->property("model").value<DeveloperToolsModel *>();
     ASSERT_TRUE(model);
-    EXPECT_EQ(child(root.get(), "caption")->property("text").toString(), QStringLiteral("Input stays on this Mac"));
+    EXPECT_EQ(child(root.get(), "caption")->property("text").toString(), QStringLiteral("Input stays on this computer"));
     EXPECT_EQ(child(root.get(), "resultText")->property("text").toString(), QStringLiteral("Your result appears here"));
     EXPECT_FALSE(child(root.get(), "copyButton")->property("enabled").toBool());
     EXPECT_TRUE(child(root.get(), "clearButton")->property("visible").toBool());

@@ -1,0 +1,207 @@
+#include "CallApps.h"
+#include "CallDetectionStore.h"
+#include "DesktopCallProbe.h"
+#include "FakeCallProbe.h"
+
+#include "DefaultsStore.h"
+#include "FakeRunningProcessList.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+#include "TestWait.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString chrome = u"com.google.Chrome"_s;
+
+} // namespace
+
+TEST(CallApps, browserWindowTitlesNameTheirMeetingTabs)
+{
+    struct Row {
+        const char *windowTitle;
+        const char *tabTitle;  // empty: no tab
+        const char *address;
+        const char *service;   // empty: the tab is no meeting
+    } rows[] = {
+        {"Meet - abc-defg-hij - Google Chrome", "Meet - abc-defg-hij", "https://meet.google.com/abc-defg-hij", "Google Meet"},
+        {"Meet \u2013 xyz-wxyz-xyz - Brave", "Meet \u2013 xyz-wxyz-xyz", "https://meet.google.com/xyz-wxyz-xyz", "Google Meet"},
+        {"Google Meet - Google Chrome", "", "", ""},
+        {"Zoom Meeting - Chromium", "Zoom Meeting", "https://zoom.us/wc/", "Zoom"},
+        {"Meeting with Jane Doe | Microsoft Teams - Microsoft\u200B Edge", "Meeting with Jane Doe | Microsoft Teams",
+         "https://teams.microsoft.com/l/meetup-join/", "Microsoft Teams"},
+        {"Calendar | Microsoft Teams - Google Chrome", "", "", ""},
+        {"Webex Meeting - Opera", "Webex Meeting", "https://webex.com/meet/", "Webex"},
+        {"WhatsApp - Google Chrome", "WhatsApp", "https://web.whatsapp.com/", ""},
+        {"Telegram Web - Google Chrome", "Telegram Web", "https://web.telegram.org/", ""},
+        {"Inbox (3) - mail - Google Chrome", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.windowTitle);
+        const std::optional<CallBrowserTab> tab = CallApps::tabFromWindowTitle(QString::fromUtf8(row.windowTitle));
+        ASSERT_EQ(tab.has_value(), *row.tabTitle != 0);
+        if (!tab)
+            continue;
+        EXPECT_EQ(tab->title, QString::fromUtf8(row.tabTitle));
+        EXPECT_EQ(tab->url, QString::fromUtf8(row.address));
+        const std::optional<BrowserCallInfo> meeting = CallApps::meetingFor(*tab, chrome);
+        EXPECT_EQ(meeting ? meeting->appName : QString(), QString::fromUtf8(row.service));
+    }
+}
+
+// The probe's part on its own: only a recording browser's titles become tabs.
+TEST(DesktopCallProbe, onlyTheBrowsersThatRecordHaveTabs)
+{
+    const QHash<qint64, QString> appOfPid{{10, chrome}, {20, u"com.brave.Browser"_s}, {30, u"us.zoom.xos"_s}};
+    // Chrome records from a helper of its own program; the helper's process id is no window's.
+    const QStringList recording = DesktopCallProbe::recordingAppIds(
+        {CallRecordingClient{77, u"chrome"_s}, CallRecordingClient{30, u"zoom-helper"_s}, CallRecordingClient{5, u"arecord"_s}},
+        appOfPid);
+    EXPECT_EQ(recording, (QStringList{chrome, u"us.zoom.xos"_s}));
+
+    CallSnapshot snapshot;
+    snapshot.recordingAppIds = recording;
+    snapshot.windows = {CallWindow{1, 10, chrome, u"Meet - abc-defg-hij - Google Chrome"_s},
+                        CallWindow{2, 20, u"com.brave.Browser"_s, u"Meet - qrs-tuvw-xyz - Brave"_s},
+                        CallWindow{3, 30, u"us.zoom.xos"_s, u"Zoom Meeting"_s}};
+    DesktopCallProbe::addBrowserTabs(snapshot);
+    EXPECT_EQ(snapshot.browserTabs.keys(), QList<QString>{chrome});
+    ASSERT_EQ(snapshot.browserTabs.value(chrome).size(), 1);
+    EXPECT_EQ(snapshot.browserTabs.value(chrome).first().url, u"https://meet.google.com/abc-defg-hij"_s);
+}
+
+// A browser holding the microphone is a call application; one that merely runs is not.
+TEST(CallDetectionStore, ABrowserRecordingFromTheMicrophoneStartsACall)
+{
+    struct Row {
+        const char *tag;
+        QStringList recording;
+        QHash<QString, QList<CallBrowserTab>> tabs;
+        bool call;
+        const char *caller;
+        const char *appName;
+    } rows[] = {
+        {"another program records while a browser runs", {}, {}, false, "", ""},
+        {"the browser records, no meeting in its title", {chrome}, {}, true, "Ongoing Call", "Call"},
+        {"the browser records a Meet tab", {chrome},
+         {{chrome, {CallBrowserTab{u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s}}}}, true,
+         "Google Meet (abc-defg-hij)", "Google Meet"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ManualClock clock;
+        Scheduler scheduler{clock};
+        DefaultsStore defaults;
+        FakeCallProbe probe;
+        probe.snapshot.inputs = QList{CallInputDevice{u"Headset"_s, 1, true}};
+        probe.snapshot.runningAppIds = {chrome};
+        probe.snapshot.recordingAppIds = row.recording;
+        probe.snapshot.browserTabs = row.tabs;
+        CallDetectionStore store({scheduler, defaults, probe, nullptr, {}, {}, {}, {u"Sam Owner"_s, u"sam"_s}});
+        EXPECT_EQ(store.isCallActive(), row.call);
+        if (!row.call)
+            continue;
+        EXPECT_EQ(store.callerName(), QString::fromUtf8(row.caller));
+        EXPECT_EQ(store.activeAppName(), QString::fromUtf8(row.appName));
+    }
+}
+
+namespace {
+
+// A browser window as a window manager lists it: title, process and the root's client list.
+void showBrowserWindow(Display *display, const QByteArray &title, unsigned long pid)
+{
+    const Window root = DefaultRootWindow(display);
+    Window window = XCreateSimpleWindow(display, root, 0, 0, 50, 50, 0, 0, 0);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(title.constData()), int(title.size()));
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    XMapWindow(display, window);
+    XChangeProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&window), 1);
+    XSync(display, False);
+}
+
+std::optional<CallSnapshot> readOnce(DesktopCallProbe &probe)
+{
+    QObject context;
+    std::optional<std::optional<CallSnapshot>> answer;
+    probe.read(&context, [&](std::optional<CallSnapshot> snapshot) { answer = std::move(snapshot); });
+    if (!waitUntil([&] { return answer.has_value(); }))
+        return std::nullopt;
+    return *answer;
+}
+
+} // namespace
+
+// The whole way on a real desktop: a Meet window title on the X server and Chrome recording from
+// the microphone on the sound server make a call named after the meeting.
+TEST(WebMeetingOnDesktop, aMeetWindowOfARecordingBrowserIsACall)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_DESKTOP"))
+        GTEST_SKIP() << "runs under run-on-desktop.sh";
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FakeRunningProcessList processes;
+    const qint64 browserPid = processes.start(u"chrome"_s);
+    showBrowserWindow(display, "Meet - abc-defg-hij - Google Chrome", static_cast<unsigned long>(browserPid));
+    DesktopCallProbe probe({processes});
+
+    std::optional<CallSnapshot> quiet = readOnce(probe);
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(quiet->recordingAppIds.isEmpty());
+    EXPECT_TRUE(quiet->browserTabs.isEmpty()) << "a browser that does not record is not asked";
+
+    // Chrome's audio helper records, under Chrome's program name.
+    QProcess recorder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"PULSE_PROP"_s, u"application.process.binary=chrome"_s);
+    recorder.setProcessEnvironment(environment);
+    recorder.setStandardOutputFile(QProcess::nullDevice());
+    recorder.start(u"parec"_s, {u"-d"_s, u"mic1"_s, u"--raw"_s});
+    ASSERT_TRUE(recorder.waitForStarted());
+    std::optional<CallSnapshot> recording;
+    EXPECT_TRUE(waitUntil([&] {
+        recording = readOnce(probe);
+        return recording && recording->recordingAppIds.contains(chrome);
+    }));
+    ASSERT_TRUE(recording);
+    ASSERT_EQ(recording->browserTabs.value(chrome).size(), 1);
+    EXPECT_EQ(recording->browserTabs.value(chrome).first().url, u"https://meet.google.com/abc-defg-hij"_s);
+
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    // The first poll runs at once; its answer comes from the worker thread.
+    CallDetectionStore store({scheduler, defaults, probe, nullptr, {}, {}, {}, {u"Sam Owner"_s, u"sam"_s}});
+    EXPECT_TRUE(waitUntil([&] { return store.isCallActive(); }));
+    EXPECT_EQ(store.callerName(), u"Google Meet (abc-defg-hij)"_s);
+    EXPECT_EQ(store.callerNumber(), u"Google Meet Call"_s);
+    EXPECT_EQ(store.activeAppName(), u"Google Meet"_s);
+    EXPECT_EQ(store.activeBundleID(), chrome);
+
+    // The browser lets go of the microphone: the meeting is over.
+    recorder.kill();
+    recorder.waitForFinished();
+    // One poll a second: each answer is awaited before the next second passes.
+    bool ended = false;
+    for (int second = 0; second < 10 && !ended; ++second) {
+        clock.advance(1s);
+        ended = waitUntil([&] { return !store.isCallActive(); }, 1000);
+    }
+    EXPECT_TRUE(ended);
+    XCloseDisplay(display);
+}

@@ -277,6 +277,11 @@ void BrightnessIslandSource::setDisplayBrightness(double level)
     m_store.setDisplayBrightness(level);
 }
 
+bool BrightnessIslandSource::isDisplayAvailable() const
+{
+    return m_store.displayBacklightAvailable();
+}
+
 NowPlayingIslandSource::NowPlayingIslandSource(MediaControlsStore &store, QObject *parent)
     : IslandNowPlayingSource(parent)
     , m_store(store)

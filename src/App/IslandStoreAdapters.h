@@ -114,6 +114,7 @@ public:
     double displayBrightness() const override;
     double keyboardBrightness() const override;
     void setDisplayBrightness(double level) override;
+    bool isDisplayAvailable() const override;
 
 private:
     HardwareBrightnessStore &m_store;

@@ -13,6 +13,8 @@ public:
     virtual double displayBrightness() const = 0;
     virtual double keyboardBrightness() const = 0;
     virtual void setDisplayBrightness(double level) = 0;
+    // Whether the display has a backlight that can be read or set (a desktop monitor has none).
+    virtual bool isDisplayAvailable() const { return true; }
 
 Q_SIGNALS:
     // Any value read through this interface changed.

@@ -198,12 +198,18 @@ bool IslandHomeModel::canSetVolume() const
 double IslandHomeModel::brightness() const
 {
     const IslandBrightnessSource *store = runtime() ? runtime()->stores().brightness.data() : nullptr;
-    return store ? store->displayBrightness() : 0;
+    return store && store->isDisplayAvailable() ? store->displayBrightness() : 0;
+}
+
+QString IslandHomeModel::brightnessPercent() const
+{
+    return canSetBrightness() ? percentText(brightness()) : QStringLiteral("Unavailable");
 }
 
 bool IslandHomeModel::canSetBrightness() const
 {
-    return runtime() && runtime()->stores().brightness;
+    const IslandBrightnessSource *store = runtime() ? runtime()->stores().brightness.data() : nullptr;
+    return store && store->isDisplayAvailable();
 }
 
 void IslandHomeModel::openMedia()

@@ -79,7 +79,8 @@ public:
     QString volumeSymbol() const { return volumeSymbol(volume()); }
     bool canSetVolume() const;
     double brightness() const;
-    QString brightnessPercent() const { return percentText(brightness()); }
+    // "Unavailable" without a display backlight.
+    QString brightnessPercent() const;
     QString brightnessSymbol() const { return brightnessSymbol(brightness()); }
     bool canSetBrightness() const;
 

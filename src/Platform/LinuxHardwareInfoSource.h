@@ -12,8 +12,8 @@ public:
     struct Paths {
         QString productName = QStringLiteral("/sys/class/dmi/id/product_name");
         QString cpuinfo = QStringLiteral("/proc/cpuinfo");
-        QString devices = QStringLiteral("/sys/devices");
         QString vendorName = QStringLiteral("/sys/class/dmi/id/sys_vendor");
+        QString devices = QStringLiteral("/sys/devices");
     };
     LinuxHardwareInfoSource() = default;
     explicit LinuxHardwareInfoSource(Paths paths) : m_paths(std::move(paths)) {}

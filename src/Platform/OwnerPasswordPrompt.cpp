@@ -1,5 +1,6 @@
 #include "OwnerPasswordPrompt.h"
 
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,11 @@ OwnerPasswordPrompt::OwnerPasswordPrompt(const QString &reason, QWidget *parent)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);
+    // A refusal may be a whole sentence: it wraps instead of being cut at the dialog's edge.
+    m_message->setWordWrap(true);
+    QPalette refusal = m_message->palette();
+    refusal.setColor(QPalette::WindowText, QColor(215, 58, 73));
+    m_message->setPalette(refusal);
     m_message->hide();
 
     auto *buttons = new QDialogButtonBox(this);
@@ -38,6 +44,9 @@ OwnerPasswordPrompt::OwnerPasswordPrompt(const QString &reason, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(12);
+    setMinimumWidth(380);
     layout->addWidget(reasonLabel);
     layout->addWidget(m_password);
     layout->addWidget(m_message);
@@ -67,4 +76,5 @@ void OwnerPasswordPrompt::showRetry(const QString &message)
     m_message->show();
     setChecking(false);
     m_password->setFocus();
+    adjustSize();
 }

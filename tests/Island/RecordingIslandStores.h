@@ -215,7 +215,9 @@ public:
     double displayBrightness() const override { return display; }
     double keyboardBrightness() const override { return keyboard; }
     void setDisplayBrightness(double value) override { record("setDisplayBrightness"); display = value; }
+    bool isDisplayAvailable() const override { return available; }
     double display = 0;
+    bool available = true;
     double keyboard = 0;
 };
 

@@ -375,6 +375,21 @@ TEST_F(IslandViewTest, homeSlidersReadAndWriteTheStores)
     EXPECT_EQ(home.mediaTitle(), u"Nothing playing"_s);
 }
 
+// A desktop monitor has no backlight: the Display slider says so instead of showing a level.
+TEST_F(IslandViewTest, homeDisplaySliderIsUnavailableWithoutABacklight)
+{
+    IslandToolList list(&runtime);
+    IslandHomeModel home;
+    home.setTools(&list);
+    all.brightness.display = 0.5;
+    EXPECT_TRUE(home.canSetBrightness());
+    EXPECT_EQ(home.brightnessPercent(), u"50%"_s);
+    all.brightness.available = false;
+    EXPECT_FALSE(home.canSetBrightness());
+    EXPECT_EQ(home.brightnessPercent(), u"Unavailable"_s);
+    EXPECT_EQ(home.brightness(), 0.0);
+}
+
 // The main section's two sliders are the compact island slider over 0 to 1.
 TEST_F(IslandViewTest, homeSlidersAreTheCompactIslandSlider)
 {

@@ -105,7 +105,12 @@ TEST(PamOwnerAuthenticator, mapsThePromptAndTheChecksToOneReply)
             ASSERT_TRUE(waitUntil([&] { return check.count() > before && (!replies.isEmpty() ||
                                         prompt->findChild<QPushButton *>("unlock")->isEnabled()); }));
             if (replies.isEmpty() && action == Action::wrong) {
-                EXPECT_EQ(prompt->findChild<QLabel *>("message")->text(), "Incorrect password. Try again.");
+                auto *message = prompt->findChild<QLabel *>("message");
+                EXPECT_EQ(message->text(), "Incorrect password. Try again.");
+                QCoreApplication::processEvents();
+                // The whole sentence shows, not its first words.
+                EXPECT_GE(message->width(), message->minimumSizeHint().width());
+                EXPECT_LE(message->heightForWidth(message->width()), message->height());
             }
         }
 

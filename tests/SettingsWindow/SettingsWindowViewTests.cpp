@@ -88,8 +88,20 @@ struct WindowFixture : ::testing::Test {
         QCoreApplication::processEvents();
     }
     QQuickItem *item(const char *name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
+    // As a user would: the page is scrolled until the target sits in its upper part, clear of the
+    // floating tab bar, then clicked.
     void click(QQuickItem *target)
     {
+        for (QQuickItem *at = target->parentItem(); at; at = at->parentItem()) {
+            if (!at->inherits("QQuickFlickable"))
+                continue;
+            auto *content = at->property("contentItem").value<QQuickItem *>();
+            const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = std::max<qreal>(0, at->property("contentHeight").toReal() - at->height());
+            at->setProperty("contentY", std::clamp<qreal>(y - at->height() / 3, 0, most));
+            QCoreApplication::processEvents();
+            break;
+        }
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
         QCoreApplication::processEvents();
     }

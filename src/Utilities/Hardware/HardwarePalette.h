@@ -29,4 +29,6 @@ public:
     static QColor orange() { return QColor(255, 159, 10); }
     static QColor red() { return QColor(255, 69, 58); }
     static QColor green() { return QColor(48, 209, 88); }
+    // What is missing or off: the secondary text of the dark panels.
+    static QColor dimmed() { return QColor(142, 142, 147); }
 };

@@ -93,8 +93,13 @@ MetricCard batteryCard(const SystemMonitorStore &monitor)
     } else {
         badge = monitor.batteryHealth();
     }
-    const QColor colour = connected ? HardwarePalette::emeraldGreen() : HardwarePalette::green();
-    return {connected ? QStringLiteral("bolt.badge.checkmark.fill") : QStringLiteral("battery.100"), colour,
+    // No battery at all: an empty grey battery, not a full green one beside "Unavailable".
+    const bool noBattery = !connected && !percent && !monitor.batteryTemperatureCelsius();
+    const QColor colour = connected ? HardwarePalette::emeraldGreen()
+                          : noBattery ? HardwarePalette::dimmed() : HardwarePalette::green();
+    const QString icon = connected ? QStringLiteral("bolt.badge.checkmark.fill")
+                         : noBattery ? QStringLiteral("battery.0") : QStringLiteral("battery.100");
+    return {icon, colour,
             connected ? QStringLiteral("Charging · Battery") : QStringLiteral("Battery Health"), value, badge, colour};
 }
 

@@ -167,13 +167,17 @@ TEST(HardwarePanelFormat, badgesForThermalPowerAndBattery)
     EXPECT_EQ(battery.value, QStringLiteral("Unavailable"));
     EXPECT_EQ(battery.badge, QStringLiteral("Unavailable"));
     EXPECT_EQ(battery.title, QStringLiteral("Battery Health"));
-    EXPECT_EQ(battery.iconColor, HardwarePalette::green());
+    // No battery at all: an empty grey battery beside "Unavailable", not a full green one.
+    EXPECT_EQ(battery.icon, QStringLiteral("battery.0"));
+    EXPECT_EQ(battery.iconColor, HardwarePalette::dimmed());
 
     SimulatedSMCDevice device = f.smc.device();
     device.setKey("TB0T", "sp78", sp78(30));
     f.smc.install(device);
     f.monitor->refresh();
     EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).value, QStringLiteral("30.0°C · "));
+    EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).icon, QStringLiteral("battery.100"));
+    EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).iconColor, HardwarePalette::green());
 
     f.power.sources = {{{QStringLiteral("Current Capacity"), 50}, {QStringLiteral("Max Capacity"), 100},
                         {QStringLiteral("Power Source State"), QStringLiteral("AC Power")}}};

@@ -210,7 +210,8 @@ TEST(LinuxHardwareInfoSource, coreTypesFromSysfs)
         for (const auto &[path, content] : row.files)
             writeFile(root.path() + "/devices/" + path, content);
         LinuxHardwareInfoSource source(
-            LinuxHardwareInfoSource::Paths{root.path() + "/product_name", root.path() + "/cpuinfo", root.path() + "/devices"});
+            LinuxHardwareInfoSource::Paths{root.path() + "/product_name", root.path() + "/cpuinfo", root.path() + "/sys_vendor",
+                                           root.path() + "/devices"});
         const int performance = row.performance < 0 ? source.processorCount() : row.performance;
         EXPECT_GT(performance, 0);
         EXPECT_EQ(source.logicalCPUsOfPerformanceLevel(0), performance);

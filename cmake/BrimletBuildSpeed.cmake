@@ -229,7 +229,8 @@ endfunction()
 # Qt's project setup turns automatic moc on for every target, and each target with it pays a
 # scanning step and a compilation unit for moc's output. Targets none of whose files declare a
 # meta-object (nor include a .moc file) go without; QML modules keep it (their type registration
-# reads moc's output). Nothing here uses .ui forms.
+# reads moc's output). Nothing here uses .ui forms. The files are read at configure time, which
+# scripts/build runs every time: a file that gains its first Q_OBJECT is seen on the next build.
 function(brimlet_moc_only_where_needed)
     _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)

@@ -153,15 +153,150 @@ function(brimlet_apply_precompiled_headers)
     endforeach()
 endfunction()
 
+# In the tests' build (Check) QML modules carry no compiled cache: the engine compiles each file
+# when a test loads it, which costs the tests milliseconds, while the cache costs a generation step
+# and compiled code per file. Other builds keep the compiled QML. Defined here, after Qt's own
+# command, so that every folder's qt_add_qml_module goes through it.
+if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    function(qt_add_qml_module)
+        qt6_add_qml_module(${ARGV} NO_CACHEGEN)
+        cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_TARGETS" "")
+        if(arg_OUTPUT_TARGETS)
+            set(${arg_OUTPUT_TARGETS} ${${arg_OUTPUT_TARGETS}} PARENT_SCOPE)
+        endif()
+    endfunction()
+endif()
+
+# Unity builds: each library's and each test program's sources compile in batches, so the headers
+# they share (ours, OpenCV's, QML's) are parsed once per batch rather than once per file. File-local
+# helpers therefore need names unique within their target. Files with their own compile flags stay
+# out (CMake leaves them alone), and so do files that include C headers defining macros as common
+# words (X11's None, Bool, Status; GLib's TRUE, FALSE): they would leak into the next file.
+option(BRIMLET_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+set(BRIMLET_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build")
+set(BRIMLET_UNITY_LEAKY_HEADERS "X11/|glib|gio/|libecal|libedataserver|libsecret/|security/pam")
+
+function(brimlet_apply_unity_builds)
+    if(NOT BRIMLET_UNITY_BUILD)
+        return()
+    endif()
+    _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(dir ${target} SOURCE_DIR)
+        if(type STREQUAL "STATIC_LIBRARY")
+            if(NOT dir MATCHES "^${BRIMLET_SOURCE_DIR}/(src|tests|tools)/")
+                continue()
+            endif()
+        elseif(type STREQUAL "EXECUTABLE")
+            if(NOT dir MATCHES "^${BRIMLET_SOURCE_DIR}/tests/")
+                continue()
+            endif()
+        else()
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        set(batched 0)
+        foreach(source IN LISTS sources)
+            if(NOT source MATCHES "\\.cpp$")
+                continue()
+            endif()
+            if(NOT IS_ABSOLUTE "${source}")
+                set(source "${dir}/${source}")
+            endif()
+            if(NOT EXISTS "${source}")
+                continue()
+            endif()
+            file(STRINGS "${source}" leaky REGEX "^#[ \t]*include[ \t]*<(${BRIMLET_UNITY_LEAKY_HEADERS})" LIMIT_COUNT 1)
+            if(leaky)
+                set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+            else()
+                math(EXPR batched "${batched} + 1")
+            endif()
+        endforeach()
+        # A QML module's generated sources (its type registrations, and in optimised builds its
+        # compiled QML) batch as well.
+        get_target_property(uri ${target} QT_QML_MODULE_URI)
+        if(batched GREATER 1 OR uri)
+            set_target_properties(${target} PROPERTIES
+                UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRIMLET_UNITY_BATCH_SIZE})
+            # Included into a batch, a source file counts as a header, and GCC would warn about every
+            # test fixture built on a type from its file's anonymous namespace.
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endforeach()
+endfunction()
+
+# Qt's project setup turns automatic moc on for every target, and each target with it pays a
+# scanning step and a compilation unit for moc's output. Targets none of whose files declare a
+# meta-object (nor include a .moc file) go without; QML modules keep it (their type registration
+# reads moc's output). Nothing here uses .ui forms. The files are read at configure time, which
+# scripts/build runs every time: a file that gains its first Q_OBJECT is seen on the next build.
+function(brimlet_moc_only_where_needed)
+    _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        set_target_properties(${target} PROPERTIES AUTOUIC OFF)
+        get_target_property(automoc ${target} AUTOMOC)
+        get_target_property(uri ${target} QT_QML_MODULE_URI)
+        if(NOT automoc OR uri)
+            continue()
+        endif()
+        # The QML cache's loader (optimised builds), generated later, declares no meta-object.
+        if(target MATCHES "_qmlcache$")
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+            continue()
+        endif()
+        get_target_property(dir ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        set(needs_moc FALSE)
+        foreach(source IN LISTS sources)
+            if(NOT IS_ABSOLUTE "${source}")
+                set(source "${dir}/${source}")
+            endif()
+            # Generated sources (Qt's plugin classes among them) do not exist yet: keep moc.
+            if(NOT EXISTS "${source}")
+                set(needs_moc TRUE)
+                break()
+            endif()
+            # Automatic moc also reads the header beside each source file.
+            get_filename_component(stem "${source}" NAME_WLE)
+            get_filename_component(folder "${source}" DIRECTORY)
+            foreach(file IN ITEMS "${source}" "${folder}/${stem}.h" "${folder}/${stem}_p.h")
+                if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+                    file(STRINGS "${file}" hits LIMIT_COUNT 1
+                        REGEX "(Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|#[ \t]*include[ \t]*[\"<][^\">]*moc)")
+                    if(hits)
+                        set(needs_moc TRUE)
+                        break()
+                    endif()
+                endif()
+            endforeach()
+            if(needs_moc)
+                break()
+            endif()
+        endforeach()
+        if(NOT needs_moc)
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+        endif()
+    endforeach()
+endfunction()
+
 # QML modules carry byte code only, except in optimised builds the modules named in
 # BRIMLET_QML_COMPILED_MODULES: the C++ compiled from a view's QML takes about a third longer to
 # compile than its byte code, for the 170-odd views, and only the views drawn while they animate
-# (the notch overlay and the island) gain from it. The tests' build (Check) compiles none.
+# (the notch overlay and the island) gain from it. The tests' build (Check) has no QML cache at all.
 set(BRIMLET_QML_COMPILED_MODULES NotchOverlay Island CACHE STRING
     "QML modules compiled ahead of time to C++ in optimised builds; the others carry byte code")
 function(brimlet_qml_bytecode)
     set(compiled ${BRIMLET_QML_COMPILED_MODULES})
-    if(CMAKE_BUILD_TYPE STREQUAL "Check" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    if(CMAKE_BUILD_TYPE STREQUAL "Check")
+        return()
+    endif()
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         set(compiled)
     endif()
     _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)

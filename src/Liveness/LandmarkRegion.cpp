@@ -8,7 +8,7 @@ struct RegionName {
     const char *raw;
 };
 
-constexpr std::array<RegionName, 10> kNames{{
+constexpr std::array<RegionName, 10> kRegionNames{{
     {LandmarkRegion::leftEye, "leftEye"},
     {LandmarkRegion::rightEye, "rightEye"},
     {LandmarkRegion::leftEyebrow, "leftEyebrow"},
@@ -26,7 +26,7 @@ namespace LandmarkRegions {
 
 QString rawValue(LandmarkRegion region)
 {
-    for (const RegionName &name : kNames)
+    for (const RegionName &name : kRegionNames)
         if (name.region == region)
             return QString::fromLatin1(name.raw);
     return {};
@@ -34,7 +34,7 @@ QString rawValue(LandmarkRegion region)
 
 std::optional<LandmarkRegion> fromRawValue(const QString &raw)
 {
-    for (const RegionName &name : kNames)
+    for (const RegionName &name : kRegionNames)
         if (raw == QLatin1String(name.raw))
             return name.region;
     return std::nullopt;
@@ -44,7 +44,7 @@ const QList<LandmarkRegion> &allCases()
 {
     static const QList<LandmarkRegion> cases = [] {
         QList<LandmarkRegion> all;
-        for (const RegionName &name : kNames)
+        for (const RegionName &name : kRegionNames)
             all.append(name.region);
         return all;
     }();

@@ -9,7 +9,7 @@ struct CueName {
     const char *label;
 };
 
-constexpr std::array<CueName, 5> kNames{{
+constexpr std::array<CueName, 5> kCueNames{{
     {LivenessCue::glossGlare, "glossGlare", "Gloss/glare"},
     {LivenessCue::deviceDetected, "deviceDetected", "Device detected"},
     {LivenessCue::flatVs3D, "flatVs3D", "Flat vs 3D"},
@@ -22,7 +22,7 @@ namespace LivenessCues {
 
 QString rawValue(LivenessCue cue)
 {
-    for (const CueName &name : kNames)
+    for (const CueName &name : kCueNames)
         if (name.cue == cue)
             return QString::fromLatin1(name.raw);
     return {};
@@ -30,7 +30,7 @@ QString rawValue(LivenessCue cue)
 
 QString label(LivenessCue cue)
 {
-    for (const CueName &name : kNames)
+    for (const CueName &name : kCueNames)
         if (name.cue == cue)
             return QString::fromUtf8(name.label);
     return {};
@@ -38,7 +38,7 @@ QString label(LivenessCue cue)
 
 std::optional<LivenessCue> fromRawValue(const QString &raw)
 {
-    for (const CueName &name : kNames)
+    for (const CueName &name : kCueNames)
         if (raw == QLatin1String(name.raw))
             return name.cue;
     return std::nullopt;
@@ -48,7 +48,7 @@ const QList<LivenessCue> &allCases()
 {
     static const QList<LivenessCue> cases = [] {
         QList<LivenessCue> all;
-        for (const CueName &name : kNames)
+        for (const CueName &name : kCueNames)
             all.append(name.cue);
         return all;
     }();

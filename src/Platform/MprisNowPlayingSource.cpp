@@ -17,7 +17,7 @@ namespace {
 const QString playerPath = u"/org/mpris/MediaPlayer2"_s;
 const QString rootInterface = u"org.mpris.MediaPlayer2"_s;
 const QString playerInterface = u"org.mpris.MediaPlayer2.Player"_s;
-const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+const QString dbusPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 const QString busNamePrefix = u"org.mpris.MediaPlayer2."_s;
 
 QVariantMap asMap(const QVariant &value)
@@ -71,7 +71,7 @@ std::optional<MprisNowPlayingSource::Player> MprisNowPlayingSource::readPlayer(c
     auto getAll = [&](const QString &interface) -> std::optional<QVariantMap> {
         if (deadline.hasExpired())
             return std::nullopt;
-        QDBusMessage call = QDBusMessage::createMethodCall(busName, playerPath, propertiesInterface, u"GetAll"_s);
+        QDBusMessage call = QDBusMessage::createMethodCall(busName, playerPath, dbusPropertiesInterface, u"GetAll"_s);
         call << interface;
         const QDBusMessage reply = m_connection.call(call, QDBus::Block, remainingMs(deadline));
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -231,7 +231,7 @@ void MprisNowPlayingSource::startWatching()
     m_watching = true;
     m_connection.connect(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
                          u"NameOwnerChanged"_s, this, SLOT(nameOwnerChanged(QString,QString,QString)));
-    m_connection.connect(QString(), playerPath, propertiesInterface, u"PropertiesChanged"_s, this,
+    m_connection.connect(QString(), playerPath, dbusPropertiesInterface, u"PropertiesChanged"_s, this,
                          SLOT(propertiesChanged(QString,QVariantMap,QStringList)));
 }
 
@@ -242,7 +242,7 @@ void MprisNowPlayingSource::stopWatching()
     m_watching = false;
     m_connection.disconnect(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
                             u"NameOwnerChanged"_s, this, SLOT(nameOwnerChanged(QString,QString,QString)));
-    m_connection.disconnect(QString(), playerPath, propertiesInterface, u"PropertiesChanged"_s, this,
+    m_connection.disconnect(QString(), playerPath, dbusPropertiesInterface, u"PropertiesChanged"_s, this,
                             SLOT(propertiesChanged(QString,QVariantMap,QStringList)));
 }
 

@@ -19,7 +19,7 @@ std::optional<QByteArray> readFile(const QString &path)
     return file.readAll();
 }
 
-std::optional<qint64> readInteger(const QString &path)
+std::optional<qint64> readThermalInteger(const QString &path)
 {
     const auto text = readFile(path);
     if (!text)
@@ -55,7 +55,7 @@ int zoneLevel(const QDir &zone, qint64 temperature)
 {
     int level = HostStatistics::nominal;
     for (int index = 0;; ++index) {
-        const auto trip = readInteger(zone.filePath(QStringLiteral("trip_point_%1_temp").arg(index)));
+        const auto trip = readThermalInteger(zone.filePath(QStringLiteral("trip_point_%1_temp").arg(index)));
         const auto type = readFile(zone.filePath(QStringLiteral("trip_point_%1_type").arg(index)));
         if (!trip || !type)
             break;
@@ -155,7 +155,7 @@ int ProcfsHostStatistics::thermalState()
     int level = nominal;
     for (const QString &name : root.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System, QDir::Name)) {
         const QDir zone(root.filePath(name));
-        const auto temperature = readInteger(zone.filePath(QStringLiteral("temp")));
+        const auto temperature = readThermalInteger(zone.filePath(QStringLiteral("temp")));
         if (!temperature || (hottest && *temperature <= *hottest))
             continue;
         hottest = temperature;

@@ -13,17 +13,17 @@
 namespace {
 
 template<typename T>
-using Reply = std::unique_ptr<T, decltype(&free)>;
+using ProbeReply = std::unique_ptr<T, decltype(&free)>;
 
 template<typename T>
-Reply<T> reply(T *raw)
+ProbeReply<T> probeReply(T *raw)
 {
-    return Reply<T>(raw, &free);
+    return ProbeReply<T>(raw, &free);
 }
 
-quint32 internAtom(xcb_connection_t *connection, const QByteArray &name)
+quint32 internProbeAtom(xcb_connection_t *connection, const QByteArray &name)
 {
-    const auto answer = reply(xcb_intern_atom_reply(
+    const auto answer = probeReply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr));
     return answer ? answer->atom : 0;
 }
@@ -61,7 +61,7 @@ bool X11ScreenLockerProbe::setUp()
     const xcb_query_extension_reply_t *resource = xcb_get_extension_data(m_queries, &xcb_res_id);
     if (!resource || !resource->present)
         return false;
-    const auto version = reply(xcb_res_query_version_reply(m_queries, xcb_res_query_version(m_queries, 1, 2), nullptr));
+    const auto version = probeReply(xcb_res_query_version_reply(m_queries, xcb_res_query_version(m_queries, 1, 2), nullptr));
     // Client ids with process numbers came with version 1.2.
     if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2))
         return false;
@@ -72,9 +72,9 @@ bool X11ScreenLockerProbe::setUp()
     m_root = screen->root;
     m_screenWidth = screen->width_in_pixels;
     m_screenHeight = screen->height_in_pixels;
-    m_statusAtom = internAtom(m_queries, QByteArrayLiteral("_SCREENSAVER_STATUS"));
-    m_lockAtom = internAtom(m_queries, QByteArrayLiteral("LOCK"));
-    m_compositorAtom = internAtom(m_queries, QByteArrayLiteral("_NET_WM_CM_S0"));
+    m_statusAtom = internProbeAtom(m_queries, QByteArrayLiteral("_SCREENSAVER_STATUS"));
+    m_lockAtom = internProbeAtom(m_queries, QByteArrayLiteral("LOCK"));
+    m_compositorAtom = internProbeAtom(m_queries, QByteArrayLiteral("_NET_WM_CM_S0"));
 
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_events, m_root, XCB_CW_EVENT_MASK, &mask);
@@ -144,7 +144,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::xscreensaverLocker()
 {
     if (!m_statusAtom || !m_lockAtom)
         return std::nullopt;
-    const auto property = reply(xcb_get_property_reply(
+    const auto property = probeReply(xcb_get_property_reply(
         m_queries, xcb_get_property(m_queries, 0, m_root, m_statusAtom, XCB_ATOM_ANY, 0, 1), nullptr));
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
         return std::nullopt;
@@ -156,7 +156,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::xscreensaverLocker()
 
 std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
 {
-    const auto tree = reply(xcb_query_tree_reply(m_queries, xcb_query_tree(m_queries, m_root), nullptr));
+    const auto tree = probeReply(xcb_query_tree_reply(m_queries, xcb_query_tree(m_queries, m_root), nullptr));
     if (!tree)
         return std::nullopt;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -172,8 +172,8 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
     std::optional<xcb_window_t> topViewable;
     // The answers are all read, so that none is left queued.
     for (int i = 0; i < count; ++i) {
-        const auto attribute = reply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
-        const auto geometry = reply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
+        const auto attribute = probeReply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
+        const auto geometry = probeReply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
         if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         topViewable = children[i];
@@ -205,7 +205,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::compositorLocker()
 {
     if (!m_compositorAtom)
         return std::nullopt;
-    const auto owner = reply(xcb_get_selection_owner_reply(
+    const auto owner = probeReply(xcb_get_selection_owner_reply(
         m_queries, xcb_get_selection_owner(m_queries, m_compositorAtom), nullptr));
     if (!owner || owner->owner == XCB_NONE)
         return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::compositorLocker()
 qint64 X11ScreenLockerProbe::clientPid(quint32 window)
 {
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    const auto ids = reply(xcb_res_query_client_ids_reply(m_queries, xcb_res_query_client_ids(m_queries, 1, &spec),
+    const auto ids = probeReply(xcb_res_query_client_ids_reply(m_queries, xcb_res_query_client_ids(m_queries, 1, &spec),
                                                           nullptr));
     if (!ids)
         return 0;
@@ -233,7 +233,7 @@ qint64 X11ScreenLockerProbe::clientPid(quint32 window)
 
 bool X11ScreenLockerProbe::keyboardGrabbedByAnotherClient()
 {
-    const auto grab = reply(xcb_grab_keyboard_reply(
+    const auto grab = probeReply(xcb_grab_keyboard_reply(
         m_queries,
         xcb_grab_keyboard(m_queries, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QVariant prop(QObject *object, const char *name)
+QVariant choiceProperty(QObject *object, const char *name)
 {
     return object ? object->property(name) : QVariant();
 }
@@ -39,7 +39,7 @@ TEST(ChoiceControlsView, selectingATileAddsWashRingAndStrongTitleWithoutMovingAn
     EXPECT_FALSE(child(off, "tileRing")->isVisible());
     EXPECT_TRUE(child(on, "tileWash")->isVisible());
     EXPECT_TRUE(child(on, "tileRing")->isVisible());
-    EXPECT_NE(prop(child(on, "tileTitle"), "color"), prop(child(off, "tileTitle"), "color"));
+    EXPECT_NE(choiceProperty(child(on, "tileTitle"), "color"), choiceProperty(child(off, "tileTitle"), "color"));
     EXPECT_DOUBLE_EQ(child(on, "tilePreview")->width(), 70);
 
     QSignalSpy clicked(off, SIGNAL(clicked()));
@@ -77,9 +77,9 @@ TEST(ChoiceControlsView, slidersOfferWholeStopsAndReportDrags)
         ASSERT_TRUE(item) << harness.errors().toStdString();
         QQuickItem *slider = harness.find("stopSlider");
         ASSERT_TRUE(slider);
-        EXPECT_EQ(prop(slider, "to").toDouble(), row.upper);
-        EXPECT_EQ(prop(slider, "stepSize").toDouble(), 1.0);
-        EXPECT_EQ(prop(harness.find("sliderValueLabel"), "text").toString(), QStringLiteral("30 days"));
+        EXPECT_EQ(choiceProperty(slider, "to").toDouble(), row.upper);
+        EXPECT_EQ(choiceProperty(slider, "stepSize").toDouble(), 1.0);
+        EXPECT_EQ(choiceProperty(harness.find("sliderValueLabel"), "text").toString(), QStringLiteral("30 days"));
 
         QSignalSpy edited(item, SIGNAL(indexEdited(int)));
         const QPointF leftEnd(-slider->width() / 2 + 10, 0);
@@ -91,7 +91,7 @@ TEST(ChoiceControlsView, slidersOfferWholeStopsAndReportDrags)
         ASSERT_FALSE(edited.isEmpty());
         EXPECT_EQ(edited.last().at(0).toInt(), int(row.upper));
         // The owner did not write the index back: the slider still shows it.
-        EXPECT_EQ(prop(slider, "value").toDouble(), 0.0);
+        EXPECT_EQ(choiceProperty(slider, "value").toDouble(), 0.0);
     }
 }
 
@@ -109,11 +109,11 @@ TEST(ChoiceControlsView, stepLabelsSitAtTheEdgesAndInTheMiddleWhateverTheStopCou
         if (child->property("text").isValid())
             texts.append(child);
     ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(prop(texts[0], "horizontalAlignment").toInt(), int(Qt::AlignLeft));
-    EXPECT_EQ(prop(texts[1], "horizontalAlignment").toInt(), int(Qt::AlignHCenter));
-    EXPECT_EQ(prop(texts[2], "horizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(choiceProperty(texts[0], "horizontalAlignment").toInt(), int(Qt::AlignLeft));
+    EXPECT_EQ(choiceProperty(texts[1], "horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+    EXPECT_EQ(choiceProperty(texts[2], "horizontalAlignment").toInt(), int(Qt::AlignRight));
     EXPECT_NEAR(texts[0]->width(), texts[2]->width(), 1.0);
-    EXPECT_EQ(prop(harness.find("stopSlider"), "to").toDouble(), 6.0);
+    EXPECT_EQ(choiceProperty(harness.find("stopSlider"), "to").toDouble(), 6.0);
 }
 
 TEST(ChoiceControlsView, menuPillElidesALongLabelOnOneLineAndOpensItsMenu)
@@ -129,19 +129,19 @@ TEST(ChoiceControlsView, menuPillElidesALongLabelOnOneLineAndOpensItsMenu)
     pill->setWidth(140);
     QQuickItem *label = harness.find("pillLabel");
     ASSERT_TRUE(label);
-    EXPECT_TRUE(prop(label, "truncated").toBool());
-    EXPECT_EQ(prop(label, "lineCount").toInt(), 1);
+    EXPECT_TRUE(choiceProperty(label, "truncated").toBool());
+    EXPECT_EQ(choiceProperty(label, "lineCount").toInt(), 1);
     EXPECT_DOUBLE_EQ(pill->height(), 28);
     EXPECT_GT(idealWidth, 140);
 
     QObject *menu = pill->findChild<QObject *>(QStringLiteral("pillMenu"));
     ASSERT_TRUE(menu);
     harness.click(pill);
-    EXPECT_TRUE(prop(menu, "visible").toBool());
+    EXPECT_TRUE(choiceProperty(menu, "visible").toBool());
     auto *item = pill->findChild<QQuickItem *>(QStringLiteral("first"));
     ASSERT_TRUE(item);
     harness.click(item);
-    EXPECT_EQ(prop(pill, "chosen").toInt(), 1);
+    EXPECT_EQ(choiceProperty(pill, "chosen").toInt(), 1);
 }
 
 TEST(ChoiceControlsView, labelledRowSubtitleIsOptionalAndWrapsWithin260)
@@ -166,7 +166,7 @@ TEST(ChoiceControlsView, labelledRowSubtitleIsOptionalAndWrapsWithin260)
         EXPECT_EQ(subtitle->isVisible(), row.visible);
         if (row.visible) {
             EXPECT_LE(subtitle->width(), 260.0);
-            EXPECT_EQ(prop(subtitle, "lineCount").toInt() > 1, row.wraps);
+            EXPECT_EQ(choiceProperty(subtitle, "lineCount").toInt() > 1, row.wraps);
         }
     }
 }
@@ -196,9 +196,9 @@ TEST_F(PickerViewTest, animationPickerShowsTheSelectableStylesAndPreviewsAChoice
     ASSERT_TRUE(picker) << harness.errors().toStdString();
     EXPECT_FALSE(tile(harness, "none"));
     ASSERT_TRUE(tile(harness, "minimal") && tile(harness, "original"));
-    EXPECT_FALSE(prop(tile(harness, "minimal"), "isSelected").toBool());
-    EXPECT_FALSE(prop(tile(harness, "original"), "isSelected").toBool());
-    EXPECT_EQ(prop(picker, "title").toString(), QStringLiteral("Style"));
+    EXPECT_FALSE(choiceProperty(tile(harness, "minimal"), "isSelected").toBool());
+    EXPECT_FALSE(choiceProperty(tile(harness, "original"), "isSelected").toBool());
+    EXPECT_EQ(choiceProperty(picker, "title").toString(), QStringLiteral("Style"));
 
     QSignalSpy edited(picker, SIGNAL(selectionEdited(QString)));
     harness.click(tile(harness, "original"));
@@ -209,7 +209,7 @@ TEST_F(PickerViewTest, animationPickerShowsTheSelectableStylesAndPreviewsAChoice
     EXPECT_EQ(presenter.finished.size(), 1);
 
     picker->setProperty("selection", QStringLiteral("minimal"));
-    EXPECT_TRUE(prop(tile(harness, "minimal"), "isSelected").toBool());
+    EXPECT_TRUE(choiceProperty(tile(harness, "minimal"), "isSelected").toBool());
 }
 
 TEST_F(PickerViewTest, disabledPickersAreDimmedIgnoreClicksAndStillShowTheSelection)
@@ -237,7 +237,7 @@ TEST_F(PickerViewTest, disabledPickersAreDimmedIgnoreClicksAndStillShowTheSelect
         EXPECT_DOUBLE_EQ(picker->opacity(), 0.4);
         QSignalSpy edited(picker, row.signal);
         ASSERT_TRUE(tile(harness, row.tileValue));
-        EXPECT_TRUE(prop(tile(harness, row.tileValue), "isSelected").toBool());
+        EXPECT_TRUE(choiceProperty(tile(harness, row.tileValue), "isSelected").toBool());
         harness.click(tile(harness, row.tileValue));
         EXPECT_EQ(edited.count(), 0);
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const FaceEmbedderInfo arcFace{QStringLiteral("arcface-w600k_mbf-v1"), 512};
+const FaceEmbedderInfo arcFaceInfo{QStringLiteral("arcface-w600k_mbf-v1"), 512};
 const FaceEmbedderInfo featurePrint{QStringLiteral("vision-feature-print-v1"), 2048};
 
 FaceSample sampleAt(float x, std::optional<QString> pose = std::nullopt)
@@ -79,8 +79,8 @@ TEST(FaceEnrollmentStore, commitsReplacesAndAddsSamplesAsTheRulesSay)
     EXPECT_FALSE(store.loadFailure());
 
     // Blank names and empty sample lists change nothing.
-    EXPECT_FALSE(store.commitEnrollment(std::nullopt, QStringLiteral(" \n\t"), {sampleAt(1)}, arcFace).value());
-    EXPECT_FALSE(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {}, arcFace).value());
+    EXPECT_FALSE(store.commitEnrollment(std::nullopt, QStringLiteral(" \n\t"), {sampleAt(1)}, arcFaceInfo).value());
+    EXPECT_FALSE(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {}, arcFaceInfo).value());
     EXPECT_FALSE(QFile::exists(rig.faceFiles.fileURL()));
 
     const auto ada = store.commitEnrollment(std::nullopt, QStringLiteral("  Ada\n"), {sampleAt(1)}, featurePrint);
@@ -93,22 +93,22 @@ TEST(FaceEnrollmentStore, commitsReplacesAndAddsSamplesAsTheRulesSay)
     // Replacing keeps id, creation date and switch; an unknown id appends.
     ASSERT_TRUE(store.setEnabled(false, ada.value()->id));
     rig.clock.advance(std::chrono::hours(1));
-    const auto replaced = store.commitEnrollment(ada.value()->id, QStringLiteral("Ada L."), {sampleAt(2), sampleAt(3)}, arcFace);
+    const auto replaced = store.commitEnrollment(ada.value()->id, QStringLiteral("Ada L."), {sampleAt(2), sampleAt(3)}, arcFaceInfo);
     EXPECT_EQ(replaced.value()->id, ada.value()->id);
     EXPECT_EQ(replaced.value()->createdAt, ada.value()->createdAt);
     EXPECT_FALSE(replaced.value()->isEnabled);
-    EXPECT_EQ(replaced.value()->modelIdentifier, arcFace.modelIdentifier);
+    EXPECT_EQ(replaced.value()->modelIdentifier, arcFaceInfo.modelIdentifier);
     EXPECT_EQ(replaced.value()->embeddingDimension, 512);
-    const auto other = store.commitEnrollment(QUuid::createUuid(), QStringLiteral("Grace"), {sampleAt(4)}, arcFace);
+    const auto other = store.commitEnrollment(QUuid::createUuid(), QStringLiteral("Grace"), {sampleAt(4)}, arcFaceInfo);
     ASSERT_EQ(store.identities().size(), 2);
     EXPECT_NE(other.value()->id, ada.value()->id);
 
     // addSample: trimmed exact name; another letter case is another person; another model restarts.
-    EXPECT_FALSE(store.addSample(QStringLiteral("  "), {1, 0}, arcFace, std::nullopt, std::nullopt).value());
-    EXPECT_TRUE(store.addSample(QStringLiteral(" Grace "), {1, 0}, arcFace, QStringLiteral("left"), 0.3f).value());
+    EXPECT_FALSE(store.addSample(QStringLiteral("  "), {1, 0}, arcFaceInfo, std::nullopt, std::nullopt).value());
+    EXPECT_TRUE(store.addSample(QStringLiteral(" Grace "), {1, 0}, arcFaceInfo, QStringLiteral("left"), 0.3f).value());
     EXPECT_EQ(store.identities()[1].samples.size(), 2);
     EXPECT_EQ(store.identities()[1].samples[1].capturedAt, rig.clock.wallNow());
-    EXPECT_TRUE(store.addSample(QStringLiteral("grace"), {1, 0}, arcFace, std::nullopt, std::nullopt).value());
+    EXPECT_TRUE(store.addSample(QStringLiteral("grace"), {1, 0}, arcFaceInfo, std::nullopt, std::nullopt).value());
     EXPECT_EQ(store.identities().size(), 3);
     EXPECT_TRUE(store.addSample(QStringLiteral("Grace"), {1, 0}, featurePrint, std::nullopt, std::nullopt).value());
     EXPECT_EQ(store.identities()[1].samples.size(), 1);
@@ -132,10 +132,10 @@ TEST(FaceEnrollmentStore, aFailedWriteLeavesMemoryAsOnDisk)
     };
     const Row rows[] = {
         {"commitEnrollment", [](auto &store, auto &) {
-             return store.commitEnrollment(std::nullopt, QStringLiteral("Grace"), {sampleAt(1)}, arcFace).ok();
+             return store.commitEnrollment(std::nullopt, QStringLiteral("Grace"), {sampleAt(1)}, arcFaceInfo).ok();
          }},
         {"addSample", [](auto &store, auto &) {
-             return store.addSample(QStringLiteral("Ada"), {1, 0}, arcFace, std::nullopt, std::nullopt).ok();
+             return store.addSample(QStringLiteral("Ada"), {1, 0}, arcFaceInfo, std::nullopt, std::nullopt).ok();
          }},
         {"setEnabled", [](auto &store, auto &ada) { return store.setEnabled(false, ada.id).ok(); }},
         {"deleteIdentity", [](auto &store, auto &ada) { return store.deleteIdentity(ada).ok(); }},
@@ -144,7 +144,7 @@ TEST(FaceEnrollmentStore, aFailedWriteLeavesMemoryAsOnDisk)
         SCOPED_TRACE(row.tag);
         StoreRig rig;
         auto &store = rig.store();
-        const FaceIdentity ada = *store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFace).value();
+        const FaceIdentity ada = *store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFaceInfo).value();
         const QList<FaceIdentity> before = store.identities();
         QSignalSpy changes(&store, &FaceEnrollmentStore::identitiesChanged);
 
@@ -165,13 +165,13 @@ TEST(FaceEnrollmentStore, aProfileThatFailedToLoadIsNeverOverwritten)
     };
     const Row rows[] = {
         {"commitEnrollment", [](auto &store, auto &) -> SecureResult<> {
-             const auto result = store.commitEnrollment(std::nullopt, QStringLiteral("Grace"), {sampleAt(1)}, arcFace);
+             const auto result = store.commitEnrollment(std::nullopt, QStringLiteral("Grace"), {sampleAt(1)}, arcFaceInfo);
              if (!result)
                  return result.error();
              return {};
          }},
         {"addSample", [](auto &store, auto &) -> SecureResult<> {
-             const auto result = store.addSample(QStringLiteral("Ada"), {1, 0}, arcFace, std::nullopt, std::nullopt);
+             const auto result = store.addSample(QStringLiteral("Ada"), {1, 0}, arcFaceInfo, std::nullopt, std::nullopt);
              if (!result)
                  return result.error();
              return {};
@@ -185,7 +185,7 @@ TEST(FaceEnrollmentStore, aProfileThatFailedToLoadIsNeverOverwritten)
         FaceIdentity ada;
         {
             FaceEnrollmentStore writer(rig.credentials, rig.faceFiles, rig.clock);
-            ada = *writer.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFace).value();
+            ada = *writer.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFaceInfo).value();
         }
         rig.damageProfile();
         QFile file(rig.faceFiles.fileURL());
@@ -213,7 +213,7 @@ TEST(FaceEnrollmentStore, aProfileThatFailedToLoadIsNeverOverwritten)
         EXPECT_FALSE(QFile::exists(rig.faceFiles.fileURL()));
         EXPECT_FALSE(store.loadFailure());
         rig.credentials.setCachedKey(SecretBuffer::random(32));
-        EXPECT_TRUE(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFace));
+        EXPECT_TRUE(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFaceInfo));
     }
 }
 
@@ -223,7 +223,7 @@ TEST(FaceEnrollmentStore, followsTheSessionAndNotifiesOnlyOnChange)
     rig.credentials.setCachedKey(std::nullopt);
     auto &store = rig.store();
     EXPECT_TRUE(store.isLocked());
-    EXPECT_EQ(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFace).error().description(),
+    EXPECT_EQ(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFaceInfo).error().description(),
               unreadable);
 
     QSignalSpy locked(&store, &FaceEnrollmentStore::isLockedChanged);
@@ -235,7 +235,7 @@ TEST(FaceEnrollmentStore, followsTheSessionAndNotifiesOnlyOnChange)
     EXPECT_TRUE(store.isLocked());
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(store.isLocked());
-    ASSERT_TRUE(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFace));
+    ASSERT_TRUE(store.commitEnrollment(std::nullopt, QStringLiteral("Ada"), {sampleAt(1)}, arcFaceInfo));
     EXPECT_EQ(locked.count(), 1);
     EXPECT_EQ(identities.count(), 1);
 
@@ -244,7 +244,7 @@ TEST(FaceEnrollmentStore, followsTheSessionAndNotifiesOnlyOnChange)
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(store.isLocked());
     EXPECT_EQ(store.identities().size(), 1);
-    EXPECT_TRUE(store.addSample(QStringLiteral("Ada"), {1, 0}, arcFace, std::nullopt, std::nullopt)
+    EXPECT_TRUE(store.addSample(QStringLiteral("Ada"), {1, 0}, arcFaceInfo, std::nullopt, std::nullopt)
                     .error().is(SecureFaceStoreError::sessionLocked));
 
     // Unchanged values notify nobody.
@@ -259,7 +259,7 @@ TEST(FaceEnrollmentStore, nonFiniteEmbeddingsAreNotSaved)
 {
     StoreRig rig;
     auto &store = rig.store();
-    const auto result = store.addSample(QStringLiteral("Ada"), {std::numeric_limits<float>::quiet_NaN(), 1}, arcFace,
+    const auto result = store.addSample(QStringLiteral("Ada"), {std::numeric_limits<float>::quiet_NaN(), 1}, arcFaceInfo,
                                         std::nullopt, std::nullopt);
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().as<PlatformError>());

@@ -17,21 +17,21 @@ using Files = std::map<std::string, std::string>;
 
 const QString tool = QStringLiteral(VENTKEEPER_PATH);
 
-struct ToolRun {
+struct HwmonToolRun {
     int status = -1;
     QByteArray out;
     QByteArray err;
 };
 
 // The installed tool over a fake tree that stands for "/", as an unprivileged run may choose.
-ToolRun run(const std::filesystem::path &root, const QStringList &arguments)
+HwmonToolRun run(const std::filesystem::path &root, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), QString::fromStdString(root.string()));
     process.setProcessEnvironment(environment);
     process.start(tool, arguments);
-    ToolRun result;
+    HwmonToolRun result;
     if (!process.waitForFinished(10000))
         return result;
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -127,7 +127,7 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
             expected[file] = value;
         }
 
-        const ToolRun result = run(tree.root(), row.arguments);
+        const HwmonToolRun result = run(tree.root(), row.arguments);
         EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(result.err, row.err);
@@ -149,7 +149,7 @@ TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
     Files expected = tree.snapshot();
     expected[std::string(applesmc) + "fan1_manual"] = "1";
 
-    const ToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
+    const HwmonToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Error: writeSMCKey F0Tg failed (0xe00002e2)\n");

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-using Bytes = std::vector<std::uint8_t>;
+using ValueBytes = std::vector<std::uint8_t>;
 
 TEST(SMCValueCodec, decodesNumbersByType)
 {
     struct Row {
         const char *type;
-        Bytes bytes;
+        ValueBytes bytes;
         std::optional<double> value;
     };
     const Row rows[] = {
@@ -42,7 +42,7 @@ TEST(SMCValueCodec, decodesNumbersByType)
 TEST(SMCValueCodec, toolSpeedsFollowTheKeySize)
 {
     struct Decode {
-        Bytes bytes;
+        ValueBytes bytes;
         float speed;
     };
     const Decode decodes[] = {
@@ -58,14 +58,14 @@ TEST(SMCValueCodec, toolSpeedsFollowTheKeySize)
         const char *tag;
         float speed;
         std::size_t size;
-        std::optional<Bytes> bytes;
+        std::optional<ValueBytes> bytes;
     };
     const Encode encodes[] = {
-        {"2 bytes: speed x 4, most significant first", 2000.0f, 2, Bytes{0x1f, 0x40}},
-        {"2 bytes: only whole quarters reach the key", 1234.6f, 2, Bytes{0x13, 0x4a}},
-        {"2 bytes saturate rather than wrap to 0", 16384.0f, 2, Bytes{0xff, 0xff}},
-        {"4 bytes: single precision, least significant first", 2000.0f, 4, Bytes{0x00, 0x00, 0xfa, 0x44}},
-        {"4 bytes keep the fraction", 1300.25f, 4, Bytes{0x00, 0x88, 0xa2, 0x44}},
+        {"2 bytes: speed x 4, most significant first", 2000.0f, 2, ValueBytes{0x1f, 0x40}},
+        {"2 bytes: only whole quarters reach the key", 1234.6f, 2, ValueBytes{0x13, 0x4a}},
+        {"2 bytes saturate rather than wrap to 0", 16384.0f, 2, ValueBytes{0xff, 0xff}},
+        {"4 bytes: single precision, least significant first", 2000.0f, 4, ValueBytes{0x00, 0x00, 0xfa, 0x44}},
+        {"4 bytes keep the fraction", 1300.25f, 4, ValueBytes{0x00, 0x88, 0xa2, 0x44}},
         {"no encoding for 1 byte", 2000.0f, 1, std::nullopt},
         {"no encoding for 3 bytes", 2000.0f, 3, std::nullopt},
         {"no encoding for 8 bytes", 2000.0f, 8, std::nullopt},

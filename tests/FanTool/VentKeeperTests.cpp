@@ -10,7 +10,7 @@
 
 #include <functional>
 
-using Bytes = std::vector<std::uint8_t>;
+using ToolBytes = std::vector<std::uint8_t>;
 using Write = SimulatedSMCDevice::Write;
 
 namespace {

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Harness {
+struct ProcessHarness {
     ManualClock clock;
     Scheduler scheduler{clock};
     SystemProcessRunner runner{scheduler};
@@ -34,7 +34,7 @@ struct Harness {
 
 TEST(ProcessRunner, collectsOutputExitStatusAndStandardInput)
 {
-    Harness h;
+    ProcessHarness h;
     struct Row { const char *tag; ProcessRequest request; int status; QByteArray out; QByteArray err; };
     const Row rows[] = {
         {"arguments are not split by a shell", {QStringLiteral("/bin/echo"), {QStringLiteral("a b; rm -rf /"), QStringLiteral("$HOME")}}, 0, "a b; rm -rf / $HOME\n", ""},
@@ -55,7 +55,7 @@ TEST(ProcessRunner, collectsOutputExitStatusAndStandardInput)
 
 TEST(ProcessRunner, missingProgramFailsToStart)
 {
-    Harness h;
+    ProcessHarness h;
     const auto result = h.run({QStringLiteral("/nonexistent/program"), {}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, ProcessResult::Outcome::failedToStart);
@@ -65,7 +65,7 @@ TEST(ProcessRunner, missingProgramFailsToStart)
 
 TEST(ProcessRunner, timeLimitOnTheSchedulerClockKillsTheChild)
 {
-    Harness h;
+    ProcessHarness h;
     QTemporaryDir dir;
     const QString started = dir.filePath(QStringLiteral("started"));
     std::optional<ProcessResult> result;
@@ -85,7 +85,7 @@ TEST(ProcessRunner, timeLimitOnTheSchedulerClockKillsTheChild)
 
 TEST(ProcessRunner, largeOutputDoesNotStallTheChild)
 {
-    Harness h;
+    ProcessHarness h;
     const auto result = h.run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 1000000 /dev/zero; head -c 300000 /dev/zero >&2")}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->standardOutput.size(), 1000000);
@@ -94,7 +94,7 @@ TEST(ProcessRunner, largeOutputDoesNotStallTheChild)
 
 TEST(ProcessRunner, noCompletionAfterTheContextIsGone)
 {
-    Harness h;
+    ProcessHarness h;
     bool called = false;
     auto *context = new QObject;
     h.runner.run({QStringLiteral("/bin/true"), {}}, context, [&](const ProcessResult &) { called = true; });
@@ -107,7 +107,7 @@ TEST(ProcessRunner, noCompletionAfterTheContextIsGone)
 
 TEST(ProcessRunner, outputPastTheLimitEndsTheChildAndFails)
 {
-    Harness h;
+    ProcessHarness h;
     struct Row { const char *tag; QStringList script; ProcessResult::Outcome outcome; qsizetype out; qsizetype err; };
     const Row rows[] = {
         {"endless output", {QStringLiteral("-c"), QStringLiteral("exec yes")}, ProcessResult::Outcome::outputTooLarge, 4096, 0},

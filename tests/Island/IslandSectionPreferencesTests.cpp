@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList catalogue = IslandSectionDefinition::catalogueIDs();
+const QStringList catalogueIds = IslandSectionDefinition::catalogueIDs();
 
-QVariantList variants(const QStringList &list)
+QVariantList preferenceVariants(const QStringList &list)
 {
     QVariantList values;
     for (const QString &item : list)
@@ -50,11 +50,11 @@ void setAllFlags(DefaultsStore &defaults, bool value)
 
 TEST(IslandSectionPreferences, catalogueHas24UniqueSectionsInTheFixedOrder)
 {
-    ASSERT_EQ(catalogue.size(), 24);
-    EXPECT_EQ(asSet(catalogue).size(), 24);
-    EXPECT_EQ(catalogue.first(), u"daily-tools"_s);
-    EXPECT_EQ(catalogue.at(4), u"everyday"_s);
-    EXPECT_EQ(catalogue.last(), u"ai-token-tracker"_s);
+    ASSERT_EQ(catalogueIds.size(), 24);
+    EXPECT_EQ(asSet(catalogueIds).size(), 24);
+    EXPECT_EQ(catalogueIds.first(), u"daily-tools"_s);
+    EXPECT_EQ(catalogueIds.at(4), u"everyday"_s);
+    EXPECT_EQ(catalogueIds.last(), u"ai-token-tracker"_s);
     const IslandSectionDefinition *call = IslandSectionDefinition::find(u"call-detection"_s);
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->title, u"Calls & Meetings"_s);
@@ -66,11 +66,11 @@ TEST(IslandSectionPreferences, firstLaunchSwitchesEverythingOnAndStoresOnlyTheLi
 {
     DefaultsStore defaults;
     IslandSectionPreferences preferences(defaults);
-    EXPECT_EQ(preferences.enabledIDs(), asSet(catalogue));
-    EXPECT_EQ(asSet(storedStrings(defaults, IslandSectionPreferences::enabledKey)), asSet(catalogue));
+    EXPECT_EQ(preferences.enabledIDs(), asSet(catalogueIds));
+    EXPECT_EQ(asSet(storedStrings(defaults, IslandSectionPreferences::enabledKey)), asSet(catalogueIds));
     for (const auto &flag : IslandSectionPreferences::introductionFlags())
         EXPECT_EQ(defaults.boolean(flag.key), true) << qPrintable(flag.key);
-    EXPECT_EQ(preferences.sectionOrder(), catalogue);
+    EXPECT_EQ(preferences.sectionOrder(), catalogueIds);
     EXPECT_EQ(preferences.homeToolIDs(),
               (QStringList{u"audio-control"_s, u"everyday"_s, u"calendar"_s, u"clipboard-shelf"_s}));
     EXPECT_FALSE(defaults.contains(IslandSectionPreferences::orderKey));
@@ -96,47 +96,47 @@ TEST(IslandSectionPreferences, enabledSetMigrationTable)
          {}},
         {"a list without devices gains it while the devices flag is absent",
          [&](DefaultsStore &d) {
-             d.setArray(currentKey, variants({u"weather"_s}));
+             d.setArray(currentKey, preferenceVariants({u"weather"_s}));
              setAllFlags(d, true);
              d.remove(devicesFlag);
          },
          {u"weather"_s, u"devices"_s}},
         {"the same list with the devices flag set stays without it",
          [&](DefaultsStore &d) {
-             d.setArray(currentKey, variants({u"weather"_s}));
+             d.setArray(currentKey, preferenceVariants({u"weather"_s}));
              setAllFlags(d, true);
          },
          {u"weather"_s}},
         {"a stored false flag counts as absent",
          [&](DefaultsStore &d) {
-             d.setArray(currentKey, variants({u"weather"_s}));
+             d.setArray(currentKey, preferenceVariants({u"weather"_s}));
              setAllFlags(d, true);
              d.setBool(u"brimlet.island.workAndBreakTools"_s, false);
          },
          {u"weather"_s, u"daily-tools"_s, u"developer-tools"_s, u"break-room"_s}},
         {"the legacy key alone is used",
          [&](DefaultsStore &d) {
-             d.setArray(legacyKey, variants({u"calendar"_s, u"quick-notes"_s}));
+             d.setArray(legacyKey, preferenceVariants({u"calendar"_s, u"quick-notes"_s}));
              setAllFlags(d, true);
          },
          {u"calendar"_s, u"quick-notes"_s}},
         {"the current key wins over the legacy key",
          [&](DefaultsStore &d) {
-             d.setArray(currentKey, variants({u"weather"_s}));
-             d.setArray(legacyKey, variants({u"calendar"_s}));
+             d.setArray(currentKey, preferenceVariants({u"weather"_s}));
+             d.setArray(legacyKey, preferenceVariants({u"calendar"_s}));
              setAllFlags(d, true);
          },
          {u"weather"_s}},
         {"identifiers outside the catalogue are dropped",
          [&](DefaultsStore &d) {
-             d.setArray(currentKey, variants({u"weather"_s, u"teleporter"_s}));
+             d.setArray(currentKey, preferenceVariants({u"weather"_s, u"teleporter"_s}));
              setAllFlags(d, true);
          },
          {u"weather"_s}},
         {"a list with a non-text entry reads as absent: the legacy key is used",
          [&](DefaultsStore &d) {
              d.setArray(currentKey, {u"weather"_s, 3});
-             d.setArray(legacyKey, variants({u"calendar"_s}));
+             d.setArray(legacyKey, preferenceVariants({u"calendar"_s}));
              setAllFlags(d, true);
          },
          {u"calendar"_s}},
@@ -145,9 +145,9 @@ TEST(IslandSectionPreferences, enabledSetMigrationTable)
              d.setString(currentKey, u"weather"_s);
              setAllFlags(d, true);
          },
-         catalogue},
+         catalogueIds},
         {"flags absent on an existing list switch on all nine introduced sections",
-         [&](DefaultsStore &d) { d.setArray(currentKey, variants({u"weather"_s})); },
+         [&](DefaultsStore &d) { d.setArray(currentKey, preferenceVariants({u"weather"_s})); },
          {u"weather"_s, u"color-picker"_s, u"call-detection"_s, u"salah-reminder"_s, u"devices"_s,
           u"media-controls"_s, u"screenshot"_s, u"daily-tools"_s, u"developer-tools"_s, u"break-room"_s,
           u"brightness-control"_s, u"ai-token-tracker"_s}},
@@ -171,7 +171,7 @@ TEST(IslandSectionPreferences, devicesAndLiveActivityFlagsWriteTheListAsTheyAppl
 {
     // A store that remembers each write of the enabled list.
     DefaultsStore defaults;
-    defaults.setArray(IslandSectionPreferences::enabledKey, variants({u"weather"_s, u"teleporter"_s}));
+    defaults.setArray(IslandSectionPreferences::enabledKey, preferenceVariants({u"weather"_s, u"teleporter"_s}));
     QList<QStringList> writes;
     QObject::connect(&defaults, &DefaultsStore::changed, [&](const QString &key) {
         if (key == IslandSectionPreferences::enabledKey)
@@ -196,25 +196,25 @@ TEST(IslandSectionPreferences, orderAndHomeToolLoadingTable)
         QStringList expectedHomeTools;
     } rows[] = {
         {"three stored sections come first, the rest in catalogue order",
-         QVariant(variants({u"weather"_s, u"calendar"_s, u"everyday"_s})), std::nullopt,
+         QVariant(preferenceVariants({u"weather"_s, u"calendar"_s, u"everyday"_s})), std::nullopt,
          {u"weather"_s, u"calendar"_s, u"everyday"_s, u"daily-tools"_s, u"developer-tools"_s},
          IslandSectionPreferences::defaultHomeTools()},
         {"unknown identifiers in the order are skipped",
-         QVariant(variants({u"ghost"_s, u"weather"_s})), std::nullopt, {u"weather"_s, u"daily-tools"_s},
+         QVariant(preferenceVariants({u"ghost"_s, u"weather"_s})), std::nullopt, {u"weather"_s, u"daily-tools"_s},
          IslandSectionPreferences::defaultHomeTools()},
         {"a section stored twice in the order is listed once",
-         QVariant(variants({u"weather"_s, u"calendar"_s, u"weather"_s})), std::nullopt,
+         QVariant(preferenceVariants({u"weather"_s, u"calendar"_s, u"weather"_s})), std::nullopt,
          {u"weather"_s, u"calendar"_s, u"daily-tools"_s}, IslandSectionPreferences::defaultHomeTools()},
         {"an empty home-tools list gives the default four", std::nullopt, QVariant(QVariantList()),
          {u"daily-tools"_s}, IslandSectionPreferences::defaultHomeTools()},
         {"home tools outside the catalogue only give the default four", std::nullopt,
-         QVariant(variants({u"ghost"_s, u"phantom"_s})), {u"daily-tools"_s},
+         QVariant(preferenceVariants({u"ghost"_s, u"phantom"_s})), {u"daily-tools"_s},
          IslandSectionPreferences::defaultHomeTools()},
         {"stored home tools keep their order, unknown ones dropped", std::nullopt,
-         QVariant(variants({u"weather"_s, u"ghost"_s, u"screenshot"_s})), {u"daily-tools"_s},
+         QVariant(preferenceVariants({u"weather"_s, u"ghost"_s, u"screenshot"_s})), {u"daily-tools"_s},
          {u"weather"_s, u"screenshot"_s}},
         {"home tools need not be enabled or few", std::nullopt,
-         QVariant(variants({u"devices"_s, u"weather"_s, u"calendar"_s, u"screenshot"_s, u"color-picker"_s})),
+         QVariant(preferenceVariants({u"devices"_s, u"weather"_s, u"calendar"_s, u"screenshot"_s, u"color-picker"_s})),
          {u"daily-tools"_s},
          {u"devices"_s, u"weather"_s, u"calendar"_s, u"screenshot"_s, u"color-picker"_s}},
     };
@@ -229,7 +229,7 @@ TEST(IslandSectionPreferences, orderAndHomeToolLoadingTable)
         const QVariant toolsBefore = defaults.object(IslandSectionPreferences::homeToolsKey);
         IslandSectionPreferences preferences(defaults);
         EXPECT_EQ(preferences.sectionOrder().size(), 24);
-        EXPECT_EQ(asSet(preferences.sectionOrder()), asSet(catalogue));
+        EXPECT_EQ(asSet(preferences.sectionOrder()), asSet(catalogueIds));
         EXPECT_EQ(preferences.sectionOrder().mid(0, row.expectedOrderStart.size()), row.expectedOrderStart);
         EXPECT_EQ(preferences.homeToolIDs(), row.expectedHomeTools);
         // Loading writes neither list.
@@ -265,7 +265,7 @@ TEST(IslandSectionPreferences, moveExchangesEntriesOrDoesNothingTable)
         preferences.move(row.id, row.offset);
         EXPECT_EQ(defaults.contains(IslandSectionPreferences::orderKey), row.changes);
         if (!row.changes) {
-            EXPECT_EQ(preferences.sectionOrder(), catalogue);
+            EXPECT_EQ(preferences.sectionOrder(), catalogueIds);
             EXPECT_EQ(spy.count(), 0);
             continue;
         }
@@ -334,12 +334,12 @@ TEST(IslandSectionPreferences, sectionSwitchNotifiesAndWritesEvenWhenUnchanged)
     preferences.setEnabled(true, u"weather"_s);  // already on
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(switched.count(), 1);
-    EXPECT_EQ(asSet(storedStrings(defaults, IslandSectionPreferences::enabledKey)), asSet(catalogue));
+    EXPECT_EQ(asSet(storedStrings(defaults, IslandSectionPreferences::enabledKey)), asSet(catalogueIds));
 
     preferences.setEnabled(false, u"weather"_s);
     EXPECT_FALSE(preferences.isEnabled(u"weather"_s));
     EXPECT_EQ(asSet(storedStrings(defaults, IslandSectionPreferences::enabledKey)),
-              asSet(without(catalogue, {u"weather"_s})));
+              asSet(without(catalogueIds, {u"weather"_s})));
     EXPECT_EQ(switched.count(), 2);
 
     // A switched-off section stays off across a restart: its flag is already set.
@@ -353,7 +353,7 @@ TEST(IslandSectionPreferences, directAssignmentNotifiesOnlyOnChangeAndWritesNoth
     IslandSectionPreferences preferences(defaults);
     const QVariant storedBefore = defaults.object(IslandSectionPreferences::enabledKey);
     QSignalSpy spy(&preferences, &IslandSectionPreferences::enabledIDsChanged);
-    preferences.setEnabledIDs(asSet(catalogue));
+    preferences.setEnabledIDs(asSet(catalogueIds));
     EXPECT_EQ(spy.count(), 0);
     preferences.setEnabledIDs({u"weather"_s});
     EXPECT_EQ(spy.count(), 1);
@@ -364,7 +364,7 @@ TEST(IslandSectionPreferences, orderedSectionsListSwitchedOffSectionsInSectionOr
 {
     DefaultsStore defaults;
     IslandSectionPreferences preferences(defaults);
-    for (const QString &id : catalogue.mid(0, 5))
+    for (const QString &id : catalogueIds.mid(0, 5))
         preferences.setEnabled(false, id);
     preferences.move(u"weather"_s, -11);
     const auto rows = preferences.orderedSections();

@@ -57,7 +57,7 @@ QStringList sections(const QList<UtilityWidget> &list)
     return ids;
 }
 
-QQuickItem *findNamed(QObject *root, const char *name)
+QQuickItem *findNamedItem(QObject *root, const char *name)
 {
     return root->findChild<QQuickItem *>(QString::fromLatin1(name));
 }
@@ -450,8 +450,8 @@ TEST_F(IslandViewTest, islandViewShowsEachContent)
     window.show();
     EXPECT_TRUE(runtime.visibleOwners().contains(u"island"_s));
 
-    ASSERT_TRUE(findNamed(view.get(), "homeSection"));
-    EXPECT_EQ(findNamed(view.get(), "frameTitle")->property("text"), u"Controls"_s);
+    ASSERT_TRUE(findNamedItem(view.get(), "homeSection"));
+    EXPECT_EQ(findNamedItem(view.get(), "frameTitle")->property("text"), u"Controls"_s);
     EXPECT_GT(overlay.utilityPanelHeight(), 180);
 
     runtime.setShowingGallery(true);
@@ -460,21 +460,21 @@ TEST_F(IslandViewTest, islandViewShowsEachContent)
         QCoreApplication::processEvents();
     }
     // The home button takes its place in the header: the title moves right of it.
-    QQuickItem *homeButton = findNamed(view.get(), "homeButton");
-    QQuickItem *title = findNamed(view.get(), "frameTitle");
+    QQuickItem *homeButton = findNamedItem(view.get(), "homeButton");
+    QQuickItem *title = findNamedItem(view.get(), "frameTitle");
     EXPECT_TRUE(homeButton->isVisible());
     EXPECT_GE(title->mapToScene({0, 0}).x(), homeButton->mapToScene({0, 0}).x() + 28);
-    ASSERT_TRUE(findNamed(view.get(), "toolGrid"));
-    EXPECT_TRUE(findNamed(view.get(), "toolGrid")->isVisible());
+    ASSERT_TRUE(findNamedItem(view.get(), "toolGrid"));
+    EXPECT_TRUE(findNamedItem(view.get(), "toolGrid")->isVisible());
 
-    findNamed(view.get(), "toolGallery")->metaObject()->invokeMethod(findNamed(view.get(), "toolGallery"), "customizeRequested");
-    EXPECT_TRUE(findNamed(view.get(), "customizeView"));
-    EXPECT_EQ(findNamed(view.get(), "frameTitle")->property("text"), u"Customize tools"_s);
+    findNamedItem(view.get(), "toolGallery")->metaObject()->invokeMethod(findNamedItem(view.get(), "toolGallery"), "customizeRequested");
+    EXPECT_TRUE(findNamedItem(view.get(), "customizeView"));
+    EXPECT_EQ(findNamedItem(view.get(), "frameTitle")->property("text"), u"Customize tools"_s);
 
     runtime.setShowingGallery(false);
     runtime.setSelectedSection(u"quick-notes"_s);
-    ASSERT_TRUE(findNamed(view.get(), "sectionContent"));
-    EXPECT_EQ(findNamed(view.get(), "descriptionText")->property("text"),
+    ASSERT_TRUE(findNamedItem(view.get(), "sectionContent"));
+    EXPECT_EQ(findNamedItem(view.get(), "descriptionText")->property("text"),
               IslandSectionDefinition::find(u"quick-notes"_s)->subtitle);
 
     view.reset();

@@ -41,7 +41,7 @@ bool shows(QQuickItem *item)
     return true;
 }
 
-FaceIdentity person(const QString &name)
+FaceIdentity namedPerson(const QString &name)
 {
     FaceSample sample;
     sample.embedding = std::vector<float>(512, 0.1f);
@@ -213,7 +213,7 @@ TEST_F(WindowFixture, anUnfinishedOnboardingClosesTheWindowAndItReopensOnGeneral
 
 TEST_F(WindowFixture, theFourSessionPagesShowTheirUnlockedControlsOverTheStores)
 {
-    environment.enrol({person(u"Ada <b>L</b>"_s)});
+    environment.enrol({namedPerson(u"Ada <b>L</b>"_s)});
     environment.vault.setUnlocked(true);
     environment.vault.setHasPassword(true);
     show();

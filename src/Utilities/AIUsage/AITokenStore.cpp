@@ -15,7 +15,7 @@
 
 namespace {
 
-AITokenStore *g_shared = nullptr;
+AITokenStore *g_sharedTokenStore = nullptr;
 
 using OrderedJson = nlohmann::ordered_json;
 
@@ -190,18 +190,18 @@ AITokenStore::AITokenStore(Services services, QObject *parent)
 
 AITokenStore::~AITokenStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedTokenStore == this)
+        g_sharedTokenStore = nullptr;
 }
 
 AITokenStore *AITokenStore::shared()
 {
-    return g_shared;
+    return g_sharedTokenStore;
 }
 
 void AITokenStore::setShared(AITokenStore *store)
 {
-    g_shared = store;
+    g_sharedTokenStore = store;
 }
 
 const QList<AIModelPreset> &AITokenStore::models()

@@ -11,7 +11,7 @@
 
 namespace {
 
-AutoAITokenMonitor *g_shared = nullptr;
+AutoAITokenMonitor *g_sharedMonitor = nullptr;
 
 // Truncates toward zero, then clamps; computed in double so that no huge growth overflows.
 qint64 clampedTokens(double value, qint64 low, qint64 high)
@@ -63,18 +63,18 @@ AutoAITokenMonitor::AutoAITokenMonitor(Services services, QObject *parent)
 
 AutoAITokenMonitor::~AutoAITokenMonitor()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedMonitor == this)
+        g_sharedMonitor = nullptr;
 }
 
 AutoAITokenMonitor *AutoAITokenMonitor::shared()
 {
-    return g_shared;
+    return g_sharedMonitor;
 }
 
 void AutoAITokenMonitor::setShared(AutoAITokenMonitor *monitor)
 {
-    g_shared = monitor;
+    g_sharedMonitor = monitor;
 }
 
 QString AutoAITokenMonitor::antigravityConversationsPath() const

@@ -10,7 +10,7 @@
 
 namespace {
 
-InstalledAIDetector *g_shared = nullptr;
+InstalledAIDetector *g_sharedDetector = nullptr;
 
 using G = AppleGradients::Name;
 
@@ -102,18 +102,18 @@ InstalledAIDetector::InstalledAIDetector(Services services, QObject *parent)
 
 InstalledAIDetector::~InstalledAIDetector()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedDetector == this)
+        g_sharedDetector = nullptr;
 }
 
 InstalledAIDetector *InstalledAIDetector::shared()
 {
-    return g_shared;
+    return g_sharedDetector;
 }
 
 void InstalledAIDetector::setShared(InstalledAIDetector *detector)
 {
-    g_shared = detector;
+    g_sharedDetector = detector;
 }
 
 QList<InstalledAIApp> InstalledAIDetector::installedApps() const

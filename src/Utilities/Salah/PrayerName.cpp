@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Row {
+struct PrayerRow {
     PrayerName name;
     const char16_t *raw;
     const char16_t *arabic;
@@ -12,7 +12,7 @@ struct Row {
     bool fard;
 };
 
-constexpr std::array<Row, 6> rows{{
+constexpr std::array<PrayerRow, 6> prayerRows{{
     {PrayerName::fajr, u"Fajr", u"الفجر", u"sun.horizon.fill", true},
     {PrayerName::sunrise, u"Sunrise", u"الشروق", u"sunrise.fill", false},
     {PrayerName::dhuhr, u"Dhuhr", u"الظهر", u"sun.max.fill", true},
@@ -21,9 +21,9 @@ constexpr std::array<Row, 6> rows{{
     {PrayerName::isha, u"Isha", u"العشاء", u"moon.stars.fill", true},
 }};
 
-const Row &row(PrayerName name)
+const PrayerRow &prayerRow(PrayerName name)
 {
-    return rows[std::size_t(name)];
+    return prayerRows[std::size_t(name)];
 }
 
 } // namespace
@@ -32,12 +32,12 @@ namespace PrayerNames {
 
 QString rawValue(PrayerName name)
 {
-    return QString::fromUtf16(row(name).raw);
+    return QString::fromUtf16(prayerRow(name).raw);
 }
 
 std::optional<PrayerName> fromRawValue(const QString &raw)
 {
-    for (const Row &r : rows) {
+    for (const PrayerRow &r : prayerRows) {
         if (raw == QString::fromUtf16(r.raw))
             return r.name;
     }
@@ -53,17 +53,17 @@ const QList<PrayerName> &allCases()
 
 QString arabicName(PrayerName name)
 {
-    return QString::fromUtf16(row(name).arabic);
+    return QString::fromUtf16(prayerRow(name).arabic);
 }
 
 QString icon(PrayerName name)
 {
-    return QString::fromUtf16(row(name).icon);
+    return QString::fromUtf16(prayerRow(name).icon);
 }
 
 bool isFardSalah(PrayerName name)
 {
-    return row(name).fard;
+    return prayerRow(name).fard;
 }
 
 } // namespace PrayerNames

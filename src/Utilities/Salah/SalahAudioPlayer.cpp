@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double kPi = 3.141592653589793;
 constexpr double melodySampleRate = 44100;
 constexpr auto systemSoundLength = 900ms;
 constexpr auto melodyPollInterval = 150ms;
@@ -166,8 +166,8 @@ QByteArray SalahAudioPlayer::synthesizeMultiTone(const QList<MelodyNote> &melody
             }
             const double t = double(j) / sampleRate;
             const double value = note.amplitude
-                * (std::sin(2 * pi * note.freq * t) + 0.35 * std::sin(2 * pi * (2 * note.freq) * t)
-                   + 0.15 * std::sin(2 * pi * (3 * note.freq) * t))
+                * (std::sin(2 * kPi * note.freq * t) + 0.35 * std::sin(2 * kPi * (2 * note.freq) * t)
+                   + 0.15 * std::sin(2 * kPi * (3 * note.freq) * t))
                 * envelope * 0.85;
             samples.push_back(value >= 1 ? qint16(32767) : qint16(std::trunc(std::max(value, -1.0) * 32767)));
         }

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Row {
+struct MethodRow {
     SalahCalculationMethod method;
     const char16_t *raw;
     const char16_t *shortTitle;
@@ -13,7 +13,7 @@ struct Row {
     double ishaMinutes;
 };
 
-constexpr std::array<Row, 7> rows{{
+constexpr std::array<MethodRow, 7> methodRows{{
     {SalahCalculationMethod::muslimWorldLeague, u"Muslim World League", u"MWL (18°/17°)", 18, 17, 0},
     {SalahCalculationMethod::isna, u"ISNA (North America)", u"ISNA (15°/15°)", 15, 15, 0},
     {SalahCalculationMethod::egypt, u"Egyptian General Authority", u"Egypt (19.5°/17.5°)", 19.5, 17.5, 0},
@@ -23,9 +23,9 @@ constexpr std::array<Row, 7> rows{{
     {SalahCalculationMethod::tehran, u"Institute of Geophysics, Tehran", u"Tehran (17.7°/14°)", 17.7, 14, 0},
 }};
 
-const Row &row(SalahCalculationMethod method)
+const MethodRow &methodRow(SalahCalculationMethod method)
 {
-    return rows[std::size_t(method)];
+    return methodRows[std::size_t(method)];
 }
 
 } // namespace
@@ -34,12 +34,12 @@ namespace SalahCalculationMethods {
 
 QString rawValue(SalahCalculationMethod method)
 {
-    return QString::fromUtf16(row(method).raw);
+    return QString::fromUtf16(methodRow(method).raw);
 }
 
 std::optional<SalahCalculationMethod> fromRawValue(const QString &raw)
 {
-    for (const Row &r : rows) {
+    for (const MethodRow &r : methodRows) {
         if (raw == QString::fromUtf16(r.raw))
             return r.method;
     }
@@ -50,7 +50,7 @@ const QList<SalahCalculationMethod> &allCases()
 {
     static const QList<SalahCalculationMethod> cases = [] {
         QList<SalahCalculationMethod> all;
-        for (const Row &r : rows)
+        for (const MethodRow &r : methodRows)
             all.append(r.method);
         return all;
     }();
@@ -59,23 +59,23 @@ const QList<SalahCalculationMethod> &allCases()
 
 QString shortTitle(SalahCalculationMethod method)
 {
-    return QString::fromUtf16(row(method).shortTitle);
+    return QString::fromUtf16(methodRow(method).shortTitle);
 }
 
 double fajrAngle(SalahCalculationMethod method)
 {
-    return row(method).fajrAngle;
+    return methodRow(method).fajrAngle;
 }
 
 std::optional<double> ishaAngle(SalahCalculationMethod method)
 {
-    const Row &r = row(method);
+    const MethodRow &r = methodRow(method);
     return r.ishaMinutes > 0 ? std::nullopt : std::optional<double>(r.ishaAngle);
 }
 
 std::optional<double> ishaMinutesAfterMaghrib(SalahCalculationMethod method)
 {
-    const Row &r = row(method);
+    const MethodRow &r = methodRow(method);
     return r.ishaMinutes > 0 ? std::optional<double>(r.ishaMinutes) : std::nullopt;
 }
 

@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Row {
+struct SoundRow {
     SalahSoundOption option;
     const char16_t *raw;
     const char16_t *icon;
 };
 
-constexpr std::array<Row, 5> rows{{
+constexpr std::array<SoundRow, 5> soundRows{{
     {SalahSoundOption::adhan, u"Adhan Melody", u"speaker.wave.3.fill"},
     {SalahSoundOption::softChime, u"Soft Chime", u"bell.badge.fill"},
     {SalahSoundOption::gentleBell, u"Gentle Bell", u"bell.fill"},
@@ -24,12 +24,12 @@ namespace SalahSoundOptions {
 
 QString rawValue(SalahSoundOption option)
 {
-    return QString::fromUtf16(rows[std::size_t(option)].raw);
+    return QString::fromUtf16(soundRows[std::size_t(option)].raw);
 }
 
 std::optional<SalahSoundOption> fromRawValue(const QString &raw)
 {
-    for (const Row &r : rows) {
+    for (const SoundRow &r : soundRows) {
         if (raw == QString::fromUtf16(r.raw))
             return r.option;
     }
@@ -46,7 +46,7 @@ const QList<SalahSoundOption> &allCases()
 
 QString icon(SalahSoundOption option)
 {
-    return QString::fromUtf16(rows[std::size_t(option)].icon);
+    return QString::fromUtf16(soundRows[std::size_t(option)].icon);
 }
 
 } // namespace SalahSoundOptions

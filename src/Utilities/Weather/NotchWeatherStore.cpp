@@ -14,10 +14,10 @@
 #include <limits>
 
 namespace {
-const QString latitudeKey = QStringLiteral("notchWeather.latitude");
-const QString longitudeKey = QStringLiteral("notchWeather.longitude");
+const QString notchLatitudeKey = QStringLiteral("notchWeather.latitude");
+const QString notchLongitudeKey = QStringLiteral("notchWeather.longitude");
 const QString placeKey = QStringLiteral("notchWeather.place");
-NotchWeatherStore *sharedStore = nullptr;
+NotchWeatherStore *sharedNotchStore = nullptr;
 
 // A whole number within range, also when written as an integral float.
 std::optional<qint64> wholeNumber(const nlohmann::json &value)
@@ -73,8 +73,8 @@ NotchWeatherStore::NotchWeatherStore(Services services, QObject *parent)
             return stored.toDouble();
         return std::nullopt;
     };
-    m_latitude = number(latitudeKey);
-    m_longitude = number(longitudeKey);
+    m_latitude = number(notchLatitudeKey);
+    m_longitude = number(notchLongitudeKey);
     m_placeName = defaults.string(placeKey).value_or(QString());
     connect(&m_services.location, &LocationSource::authorizationChanged, this, &NotchWeatherStore::onAuthorizationChanged);
     connect(&m_services.location, &LocationSource::locationsUpdated, this, &NotchWeatherStore::onLocations);
@@ -85,24 +85,24 @@ NotchWeatherStore::NotchWeatherStore(Services services, QObject *parent)
 
 NotchWeatherStore::~NotchWeatherStore()
 {
-    if (sharedStore == this)
-        sharedStore = nullptr;
+    if (sharedNotchStore == this)
+        sharedNotchStore = nullptr;
 }
 
 NotchWeatherStore *NotchWeatherStore::shared()
 {
-    return sharedStore;
+    return sharedNotchStore;
 }
 
 void NotchWeatherStore::setShared(NotchWeatherStore *store)
 {
-    sharedStore = store;
+    sharedNotchStore = store;
 }
 
 NotchWeatherStore *NotchWeatherStore::create(QQmlEngine *, QJSEngine *)
 {
-    QQmlEngine::setObjectOwnership(sharedStore, QQmlEngine::CppOwnership);
-    return sharedStore;
+    QQmlEngine::setObjectOwnership(sharedNotchStore, QQmlEngine::CppOwnership);
+    return sharedNotchStore;
 }
 
 QUrl NotchWeatherStore::forecastHostSetting(DefaultsStore &defaults)
@@ -297,8 +297,8 @@ void NotchWeatherStore::onLocations(const QList<GeoCoordinate> &locations)
     m_services.location.stopUpdatingLocation();
     m_latitude = last.latitude;
     m_longitude = last.longitude;
-    m_services.defaults.setDouble(latitudeKey, last.latitude);
-    m_services.defaults.setDouble(longitudeKey, last.longitude);
+    m_services.defaults.setDouble(notchLatitudeKey, last.latitude);
+    m_services.defaults.setDouble(notchLongitudeKey, last.longitude);
     if (m_placeName.isEmpty())
         setPlaceName(QStringLiteral("Current location"));
     const quint64 run = m_run;
@@ -352,8 +352,8 @@ void NotchWeatherStore::apply(double latitude, double longitude, const QString &
     m_longitude = longitude;
     if (!place.isEmpty())
         setPlaceName(place);
-    m_services.defaults.setDouble(latitudeKey, latitude);
-    m_services.defaults.setDouble(longitudeKey, longitude);
+    m_services.defaults.setDouble(notchLatitudeKey, latitude);
+    m_services.defaults.setDouble(notchLongitudeKey, longitude);
     if (!place.isEmpty())
         m_services.defaults.setString(placeKey, place);
 }

@@ -22,7 +22,7 @@ using Layout = FakeHwmonTree::Layout;
 
 namespace {
 
-struct Fan {
+struct HwmonFan {
     const char *name;
     int rpm;
     int minimum;
@@ -47,7 +47,7 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
     struct Row {
         const char *tag;
         Layout layout;
-        std::vector<Fan> fans;
+        std::vector<HwmonFan> fans;
         std::optional<double> cpu;
         std::optional<double> battery;
         std::optional<double> systemPower;
@@ -76,7 +76,7 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
         const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(service);
         ASSERT_EQ(fans.size(), qsizetype(row.fans.size()));
         for (qsizetype i = 0; i < fans.size(); ++i) {
-            const Fan &expected = row.fans[static_cast<std::size_t>(i)];
+            const HwmonFan &expected = row.fans[static_cast<std::size_t>(i)];
             EXPECT_EQ(fans[i].index, i);
             EXPECT_EQ(fans[i].name, QString::fromUtf8(expected.name));
             EXPECT_EQ(fans[i].rpm, expected.rpm);

@@ -17,7 +17,7 @@ namespace {
 const QByteArray rainDay = R"({"current":{"weather_code":61,"is_day":1}})";
 const QByteArray clearNight = R"({"current":{"weather_code":0,"is_day":0}})";
 
-struct Harness {
+struct NotchWeatherHarness {
     ManualClock clock;
     Scheduler scheduler{clock};
     DefaultsStore defaults;
@@ -26,7 +26,7 @@ struct Harness {
     FakeLocationSource location;
     std::unique_ptr<NotchWeatherStore> store;
 
-    Harness(bool enabled = true)
+    NotchWeatherHarness(bool enabled = true)
     {
         settings.setNotchWeatherEnabled(enabled);
         settings.setHasCompletedOnboarding(true);
@@ -59,7 +59,7 @@ TEST(NotchWeatherStore, startsOnlyWhenAllThreeSettingsAreOn)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
-        Harness h(row.enabled);
+        NotchWeatherHarness h(row.enabled);
         h.settings.setHasCompletedOnboarding(row.onboarded);
         h.settings.setHasAcknowledgedSecurityNotice(row.acknowledged);
         h.make().startIfEnabled();
@@ -70,7 +70,7 @@ TEST(NotchWeatherStore, startsOnlyWhenAllThreeSettingsAreOn)
 
 TEST(NotchWeatherStore, forecastQueryOrderAndPublishOrder)
 {
-    Harness h;
+    NotchWeatherHarness h;
     h.defaults.setDouble("notchWeather.latitude", 52.52);
     h.defaults.setDouble("notchWeather.longitude", 1e-05);
     NotchWeatherStore &store = h.make();
@@ -98,7 +98,7 @@ TEST(NotchWeatherStore, staleAfterNineHundredSeconds)
         {"899 s", 899s, false}, {"900 s", 900s, true}, {"10 min", 600s, false}, {"16 min", 960s, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
-        Harness h;
+        NotchWeatherHarness h;
         h.defaults.setDouble("notchWeather.latitude", 1);
         h.defaults.setDouble("notchWeather.longitude", 2);
         h.make().startIfEnabled();
@@ -118,7 +118,7 @@ TEST(NotchWeatherStore, staleAfterNineHundredSeconds)
 
 TEST(NotchWeatherStore, activationBeforeAnyForecastAlwaysTries)
 {
-    Harness h;
+    NotchWeatherHarness h;
     h.location.status = LocationSource::Authorization::denied;
     h.make().startIfEnabled();
     ASSERT_EQ(h.http.count(), 1);  // the IP lookup
@@ -129,7 +129,7 @@ TEST(NotchWeatherStore, activationBeforeAnyForecastAlwaysTries)
 
 TEST(NotchWeatherStore, deniedWithoutNetworkTakesTheTimeZoneCity)
 {
-    Harness h;
+    NotchWeatherHarness h;
     h.location.status = LocationSource::Authorization::denied;
     NotchWeatherStore &store = h.make();
     store.startIfEnabled();
@@ -144,7 +144,7 @@ TEST(NotchWeatherStore, deniedWithoutNetworkTakesTheTimeZoneCity)
 
 TEST(NotchWeatherStore, locationThenGeocodedNameAndStatusLine)
 {
-    Harness h;
+    NotchWeatherHarness h;
     NotchWeatherStore &store = h.make();
     store.startIfEnabled();
     h.location.answer(48.85, 2.35);
@@ -158,7 +158,7 @@ TEST(NotchWeatherStore, locationThenGeocodedNameAndStatusLine)
 
 TEST(NotchWeatherStore, lastRequestWinsAndNothingLandsAfterStop)
 {
-    Harness h;
+    NotchWeatherHarness h;
     h.defaults.setDouble("notchWeather.latitude", 1);
     h.defaults.setDouble("notchWeather.longitude", 2);
     NotchWeatherStore &store = h.make();
@@ -187,7 +187,7 @@ TEST(NotchWeatherStore, unansweredLocationFallsBackAfterFifteenSeconds)
         {"silent service", LocationSource::Authorization::authorizedAlways}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
-        Harness h;
+        NotchWeatherHarness h;
         h.location.status = row.status;
         h.make().startIfEnabled();
         h.clock.advance(14900ms);
@@ -203,7 +203,7 @@ TEST(NotchWeatherStore, unansweredLocationFallsBackAfterFifteenSeconds)
 
 TEST(NotchWeatherStore, storedCoordinatesMustBeNumbers)
 {
-    Harness h;
+    NotchWeatherHarness h;
     h.defaults.setString("notchWeather.latitude", "52.5");
     h.defaults.setDouble("notchWeather.longitude", 13.4);
     h.defaults.setString("notchWeather.place", "Berlin");
@@ -222,7 +222,7 @@ TEST(NotchWeatherStore, outOfRangeOrMistypedForecastsPublishNothing)
                                  R"({"current":{"weather_code":61}})", R"([])"};
     for (const QByteArray &body : bodies) {
         SCOPED_TRACE(body.toStdString());
-        Harness h;
+        NotchWeatherHarness h;
         h.defaults.setDouble("notchWeather.latitude", 1);
         h.defaults.setDouble("notchWeather.longitude", 2);
         h.make().startIfEnabled();

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readWrittenFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -40,7 +40,7 @@ TEST(SafeFileWriter, aFullDiskKeepsTheOldFileAndReportsTheFailure)
             EXPECT_FALSE(SafeFileWriter::write(path, QByteArray(row.size, 'x'), &error));
         }
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(readAll(path), QByteArray("old contents"));
+        EXPECT_EQ(readWrittenFile(path), QByteArray("old contents"));
         // No temporary file is left behind to fill the disk further.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.json")});
     }
@@ -61,7 +61,7 @@ TEST(SafeFileWriter, writesTheWholeFileWithTheAskedAccess)
         const QByteArray bytes(70000, 'y');
         QString error;
         EXPECT_TRUE(SafeFileWriter::write(path, bytes, &error, row.access)) << error.toStdString();
-        EXPECT_EQ(readAll(path), bytes);
+        EXPECT_EQ(readWrittenFile(path), bytes);
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
         EXPECT_EQ((info.st_mode & S_IROTH) != 0, row.othersMayRead);

@@ -417,18 +417,18 @@ TEST_F(IslandViewTest, homeSlidersAreTheCompactIslandSlider)
     } rows[] = {{"soundBlock", "Sound", "50%"}, {"displayBlock", "Display", "13%"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.block);
-        QQuickItem *block = findNamed(view.get(), row.block);
+        QQuickItem *block = findNamedItem(view.get(), row.block);
         ASSERT_TRUE(block);
-        QQuickItem *slider = findNamed(block, "slider");
+        QQuickItem *slider = findNamedItem(block, "slider");
         ASSERT_TRUE(slider);
         EXPECT_DOUBLE_EQ(slider->height(), 28);
         EXPECT_EQ(slider->property("label").toString(), QString::fromLatin1(row.label));
-        EXPECT_EQ(findNamed(slider, "percentText")->property("text").toString(), QString::fromLatin1(row.percent));
-        EXPECT_TRUE(findNamed(slider, "sliderIcon"));
+        EXPECT_EQ(findNamedItem(slider, "percentText")->property("text").toString(), QString::fromLatin1(row.percent));
+        EXPECT_TRUE(findNamedItem(slider, "sliderIcon"));
     }
     // A drag on a slider writes its store.
-    QMetaObject::invokeMethod(findNamed(findNamed(view.get(), "soundBlock"), "slider"), "editingChanged", Q_ARG(double, 0.25));
-    QMetaObject::invokeMethod(findNamed(findNamed(view.get(), "displayBlock"), "slider"), "editingChanged", Q_ARG(double, 0.75));
+    QMetaObject::invokeMethod(findNamedItem(findNamedItem(view.get(), "soundBlock"), "slider"), "editingChanged", Q_ARG(double, 0.25));
+    QMetaObject::invokeMethod(findNamedItem(findNamedItem(view.get(), "displayBlock"), "slider"), "editingChanged", Q_ARG(double, 0.75));
     EXPECT_EQ(all.audio.level, 0.25);
     EXPECT_EQ(all.brightness.display, 0.75);
 }

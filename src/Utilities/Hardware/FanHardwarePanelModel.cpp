@@ -162,6 +162,11 @@ QString FanHardwarePanelModel::passiveDescription() const
                           "control are unavailable.");
 }
 
+QColor FanHardwarePanelModel::passiveAccent() const
+{
+    return passiveIsKnown() ? HardwarePalette::emeraldGreen() : HardwarePalette::dimmed();
+}
+
 QString FanHardwarePanelModel::passiveSymbol() const
 {
     return passiveIsKnown() ? QStringLiteral("leaf.fill") : QStringLiteral("fanblades");

@@ -43,6 +43,8 @@ class FanHardwarePanelModel : public QObject {
     Q_PROPERTY(QString passiveBadge READ passiveBadge NOTIFY changed)
     Q_PROPERTY(QString passiveDescription READ passiveDescription NOTIFY changed)
     Q_PROPERTY(QString passiveSymbol READ passiveSymbol NOTIFY changed)
+    // Green for a computer known to be fanless; grey where the fans are only unread.
+    Q_PROPERTY(QColor passiveAccent READ passiveAccent NOTIFY changed)
     Q_PROPERTY(bool autoSelected READ autoSelected NOTIFY changed)
     Q_PROPERTY(bool manualSelected READ manualSelected NOTIFY changed)
     Q_PROPERTY(bool turboSelected READ turboSelected NOTIFY changed)
@@ -91,6 +93,7 @@ public:
     QString passiveBadge() const;
     QString passiveDescription() const;
     QString passiveSymbol() const;
+    QColor passiveAccent() const;
     bool autoSelected() const;
     bool manualSelected() const;
     bool turboSelected() const;

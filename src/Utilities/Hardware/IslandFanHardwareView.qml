@@ -166,7 +166,7 @@ Item {
             visible: panelModel.fanLayout === "passive"
             Layout.fillWidth: true
             implicitHeight: passiveRow.implicitHeight + 24
-            border.color: Qt.alpha(HardwarePalette.emeraldGreen, 0.2)
+            border.color: Qt.alpha(panelModel.passiveAccent, 0.2)
             RowLayout {
                 id: passiveRow
                 anchors.fill: parent
@@ -176,12 +176,12 @@ Item {
                     implicitWidth: 38
                     implicitHeight: 38
                     radius: 19
-                    color: Qt.alpha(HardwarePalette.emeraldGreen, 0.15)
+                    color: Qt.alpha(panelModel.passiveAccent, 0.15)
                     SymbolImage {
                         anchors.centerIn: parent
                         name: panelModel.passiveSymbol
                         size: 17
-                        color: HardwarePalette.emeraldGreen
+                        color: panelModel.passiveAccent
                     }
                 }
                 ColumnLayout {
@@ -201,7 +201,7 @@ Item {
                             implicitWidth: silentText.implicitWidth + 12
                             implicitHeight: silentText.implicitHeight + 4
                             radius: height / 2
-                            color: Qt.alpha(HardwarePalette.emeraldGreen, 0.18)
+                            color: Qt.alpha(panelModel.passiveAccent, 0.18)
                             Text {
                                 id: silentText
                                 objectName: "passiveBadge"
@@ -210,7 +210,7 @@ Item {
                                 font.family: SettingsMetrics.interfaceFontFamily
                                 font.pixelSize: 9
                                 font.bold: true
-                                color: HardwarePalette.emeraldGreen
+                                color: panelModel.passiveAccent
                             }
                         }
                     }

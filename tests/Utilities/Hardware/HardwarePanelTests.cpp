@@ -494,11 +494,13 @@ TEST(HardwareViews, fanPanelWithoutFansClaimsPassiveCoolingOnlyForAKnownFanlessP
         const char *model;
         const char *title;
         const char *badge;
+        QColor accent;  // green only for a computer known to be fanless
     };
     const Row rows[] = {
-        {"fanless by its model", "Mac14,2", "Passive Cooling Architecture", "0 dB Silent"},
-        {"a model with fans, none read", "MacBookPro18,3", "No Fan Readings", "Unavailable"},
-        {"a computer the profile does not know", "ThinkPad X1 Carbon", "No Fan Readings", "Unavailable"},
+        {"fanless by its model", "Mac14,2", "Passive Cooling Architecture", "0 dB Silent", HardwarePalette::emeraldGreen()},
+        {"a model with fans, none read", "MacBookPro18,3", "No Fan Readings", "Unavailable", HardwarePalette::dimmed()},
+        {"a computer the profile does not know", "ThinkPad X1 Carbon", "No Fan Readings", "Unavailable",
+         HardwarePalette::dimmed()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -514,6 +516,7 @@ TEST(HardwareViews, fanPanelWithoutFansClaimsPassiveCoolingOnlyForAKnownFanlessP
         EXPECT_FALSE(item(root.get(), "fanControlCard")->isVisible());
         EXPECT_EQ(item(root.get(), "passiveTitle")->property("text").toString(), QString::fromLatin1(row.title));
         EXPECT_EQ(item(root.get(), "passiveBadge")->property("text").toString(), QString::fromLatin1(row.badge));
+        EXPECT_EQ(item(root.get(), "passiveBadge")->property("color").value<QColor>().rgb(), row.accent.rgb());
     }
 }
 

@@ -90,4 +90,12 @@ click $(( 756 + width / 2 - 34 )) 31
 xdotool mousemove 756 600
 sleep 2
 "$grab" "$out/app-resting-island.png"
-echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island*.png $out/app-resting-island.png"
+# "Uninstall Brimlet…", the menu's fourth item: its alert, then Escape cancels it.
+xdotool mousemove --window "$icon" 8 8 click 3
+sleep 1
+xdotool key Down Down Down Down Return
+sleep 1.5
+"$grab" "$out/app-uninstall-alert.png"
+xdotool key Escape
+echo "saved $out/app-notch-glow.png $out/app-tray-menu.png $out/app-island*.png $out/app-resting-island.png" \
+  "$out/app-uninstall-alert.png"

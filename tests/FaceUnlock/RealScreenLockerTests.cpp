@@ -37,6 +37,7 @@ bool underRealLockerSession()
 
 // One locker started for a row of the table, with what it takes to tell that it let go.
 struct Locker {
+    explicit Locker(QString lockerName) : name(std::move(lockerName)) {}
     QString name;
     QProcess process;
     std::function<bool()> isGone;
@@ -133,8 +134,9 @@ struct RealLockers : ::testing::Test {
         table() << row;
         EXPECT_EQ(typed, shouldUnlock) << qPrintable(status);
         EXPECT_EQ(gone, shouldUnlock) << qPrintable(locker.name + u": "_s + status);
-        if (!shouldUnlock)
+        if (!shouldUnlock) {
             EXPECT_TRUE(status.contains(u"stayed locked"_s)) << qPrintable(status);
+        }
     }
 
     static void stop(QProcess &process)
@@ -175,7 +177,7 @@ bool processHasEnded(const QProcess &process)
 TEST_F(RealLockers, i3lockAlone)
 {
     for (const bool right : {false, true}) {
-        Locker locker{u"i3lock"_s, {}, {}};
+        Locker locker(u"i3lock"_s);
         locker.process.setProcessEnvironment(pamEnvironment());
         locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
         ASSERT_TRUE(locker.process.waitForStarted());
@@ -205,7 +207,7 @@ TEST_F(RealLockers, xssLockRunningI3lockOnLogindsLock)
             return session->hintCalls.contains(true);
         }))
             << "xss-lock tells logind about the lock it starts: " << int(xssLock.state()) << xssLock.readAll().constData();
-        Locker locker{u"xss-lock with i3lock"_s, {}, {}};
+        Locker locker(u"xss-lock with i3lock"_s);
         locker.isGone = [&] { return !session->lockedHint() && !lockState->lockerHoldingScreen(); };
         typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
         if (!right) {
@@ -222,7 +224,7 @@ TEST_F(RealLockers, xssLockRunningI3lockOnLogindsLock)
 TEST_F(RealLockers, xsecurelockAlone)
 {
     for (const bool right : {false, true}) {
-        Locker locker{u"xsecurelock"_s, {}, {}};
+        Locker locker(u"xsecurelock"_s);
         locker.process.setProcessEnvironment(pamEnvironment());
         locker.process.start(u"xsecurelock"_s, {});
         ASSERT_TRUE(locker.process.waitForStarted());
@@ -258,7 +260,7 @@ TEST_F(RealLockers, xscreensaversOwnLock)
     ASSERT_TRUE(waitUntil([&] { return command(u"-time"_s); }, 10000)) << "xscreensaver answers";
     for (const bool right : {false, true}) {
         ASSERT_TRUE(command(u"-lock"_s));
-        Locker locker{u"xscreensaver"_s, {}, {}};
+        Locker locker(u"xscreensaver"_s);
         locker.isGone = [&] { return !lockState->lockerHoldingScreen(); };
         typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
         if (!right) {
@@ -280,7 +282,7 @@ TEST_F(RealLockers, xtrlockUnderATemporaryAccount)
         return;
     }
     for (const bool right : {false, true}) {
-        Locker locker{u"xtrlock"_s, {}, {}};
+        Locker locker(u"xtrlock"_s);
         locker.process.start(u"setpriv"_s, {u"--reuid="_s + user, u"--regid="_s + user, u"--clear-groups"_s,
                                             u"xtrlock"_s});
         ASSERT_TRUE(locker.process.waitForStarted());
@@ -371,4 +373,3 @@ TEST_F(RealLockers, nothingIsTypedWhereNoLockerHoldsTheScreen)
     session->setHint(false);
 }
 
-#include "RealScreenLockerTests.moc"

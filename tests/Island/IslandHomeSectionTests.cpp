@@ -21,14 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QQuickItem *named(QObject *root, const char *name)
+QQuickItem *homeSectionItem(QObject *root, const char *name)
 {
     return root->findChild<QQuickItem *>(QString::fromLatin1(name));
 }
 
 void click(QObject *root, const char *name)
 {
-    QQuickItem *button = named(root, name);
+    QQuickItem *button = homeSectionItem(root, name);
     ASSERT_TRUE(button) << name;
     QMetaObject::invokeMethod(button, "clicked");
 }
@@ -57,7 +57,7 @@ struct HomeSectionTest : testing::Test, IslandRig {
     QStringList shownRows() const
     {
         QStringList rows;
-        for (QQuickItem *row : named(view.get(), "homeRows")->childItems())
+        for (QQuickItem *row : homeSectionItem(view.get(), "homeRows")->childItems())
             if (row->isVisible())
                 rows << row->objectName();
         return rows;
@@ -87,9 +87,9 @@ TEST_F(HomeSectionTest, transportFollowsTheMediaStoreAndSendsItsCommands)
         media.previous = row.previous;
         media.nextControl = row.next;
         Q_EMIT media.changed();
-        EXPECT_EQ(named(view.get(), "previousButton")->isEnabled(), row.previousEnabled);
-        EXPECT_EQ(named(view.get(), "playButton")->isEnabled(), row.playEnabled);
-        EXPECT_EQ(named(view.get(), "nextButton")->isEnabled(), row.nextEnabled);
+        EXPECT_EQ(homeSectionItem(view.get(), "previousButton")->isEnabled(), row.previousEnabled);
+        EXPECT_EQ(homeSectionItem(view.get(), "playButton")->isEnabled(), row.playEnabled);
+        EXPECT_EQ(homeSectionItem(view.get(), "nextButton")->isEnabled(), row.nextEnabled);
     }
 
     media.available = true;
@@ -99,9 +99,9 @@ TEST_F(HomeSectionTest, transportFollowsTheMediaStoreAndSendsItsCommands)
     media.track = u"Blue in Green"_s;
     media.source = u"Spotify"_s;
     Q_EMIT media.changed();
-    EXPECT_EQ(named(view.get(), "mediaTitle")->property("text"), u"Blue in Green"_s);
-    EXPECT_EQ(named(view.get(), "mediaSubtitle")->property("text"), u"Spotify"_s);
-    EXPECT_EQ(named(view.get(), "playButton")->property("symbol"), u"pause.fill"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "mediaTitle")->property("text"), u"Blue in Green"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "mediaSubtitle")->property("text"), u"Spotify"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "playButton")->property("symbol"), u"pause.fill"_s);
     for (const char *button : {"previousButton", "playButton", "nextButton"})
         click(view.get(), button);
     EXPECT_EQ(media.sent, (QStringList{u"previous track"_s, u"playpause"_s, u"next track"_s}));
@@ -109,7 +109,7 @@ TEST_F(HomeSectionTest, transportFollowsTheMediaStoreAndSendsItsCommands)
     // Without media the source line leads to the media section.
     media.available = false;
     Q_EMIT media.changed();
-    EXPECT_EQ(named(view.get(), "mediaSubtitle")->property("text"), u"Open media controls"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "mediaSubtitle")->property("text"), u"Open media controls"_s);
 }
 
 TEST_F(HomeSectionTest, skipMessagesAndFailedCommandsShowUnderTheMediaRow)
@@ -121,10 +121,10 @@ TEST_F(HomeSectionTest, skipMessagesAndFailedCommandsShowUnderTheMediaRow)
     media.nextControl = false;
     home->media()->previous();
     EXPECT_TRUE(media.sent.isEmpty());
-    EXPECT_EQ(named(view.get(), "commandMessage")->property("text"), u"This source has no previous-track control."_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "commandMessage")->property("text"), u"This source has no previous-track control."_s);
     EXPECT_EQ(shownRows(), (QStringList{u"mediaAndSliders"_s, u"commandMessage"_s, u"quickTools"_s}));
     home->media()->next();
-    EXPECT_EQ(named(view.get(), "commandMessage")->property("text"),
+    EXPECT_EQ(homeSectionItem(view.get(), "commandMessage")->property("text"),
               u"This source has no next-track control. A long mix video may contain only one media item."_s);
 
     // The store clears its message: the row takes no room again.
@@ -135,7 +135,7 @@ TEST_F(HomeSectionTest, skipMessagesAndFailedCommandsShowUnderTheMediaRow)
 TEST_F(HomeSectionTest, callBarShowsTheCallerAndMutesAndHangsUp)
 {
     ASSERT_NO_FATAL_FAILURE(load());
-    EXPECT_FALSE(named(view.get(), "callBar")->isVisible());
+    EXPECT_FALSE(homeSectionItem(view.get(), "callBar")->isVisible());
 
     all.call.active = true;
     all.call.name = u"Jane Doe"_s;
@@ -154,41 +154,41 @@ TEST_F(HomeSectionTest, callBarShowsTheCallerAndMutesAndHangsUp)
         SCOPED_TRACE(row.tag);
         all.call.number = QString::fromUtf8(row.number);
         all.call.announce();
-        EXPECT_EQ(named(view.get(), "callerLine")->property("text").toString(), QString::fromUtf8(row.line));
+        EXPECT_EQ(homeSectionItem(view.get(), "callerLine")->property("text").toString(), QString::fromUtf8(row.line));
     }
-    EXPECT_TRUE(named(view.get(), "callBar")->isVisible());
-    EXPECT_EQ(named(view.get(), "callerName")->property("text"), u"Jane Doe"_s);
+    EXPECT_TRUE(homeSectionItem(view.get(), "callBar")->isVisible());
+    EXPECT_EQ(homeSectionItem(view.get(), "callerName")->property("text"), u"Jane Doe"_s);
     EXPECT_EQ(shownRows(), (QStringList{u"callBar"_s, u"mediaAndSliders"_s, u"quickTools"_s}));
 
     all.log->clear();
-    EXPECT_EQ(named(view.get(), "muteButton")->property("help"), u"Mute Mic"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "muteButton")->property("help"), u"Mute Mic"_s);
     EXPECT_EQ(home->muteSymbol(), u"mic.fill"_s);
     click(view.get(), "muteButton");
     all.call.muted = true;
     all.call.announce();
-    EXPECT_EQ(named(view.get(), "muteButton")->property("help"), u"Unmute Mic"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "muteButton")->property("help"), u"Unmute Mic"_s);
     EXPECT_EQ(home->muteSymbol(), u"mic.slash.fill"_s);
     click(view.get(), "muteButton");
-    EXPECT_EQ(named(view.get(), "endCallButton")->property("help"), u"Disconnect call"_s);
+    EXPECT_EQ(homeSectionItem(view.get(), "endCallButton")->property("help"), u"Disconnect call"_s);
     click(view.get(), "endCallButton");
     EXPECT_EQ(*all.log, (QStringList{u"call.mute"_s, u"call.unmute"_s, u"call.disconnectCall"_s}));
 
     all.call.active = false;
     all.call.announce();
-    EXPECT_FALSE(named(view.get(), "callBar")->isVisible());
+    EXPECT_FALSE(homeSectionItem(view.get(), "callBar")->isVisible());
 }
 
 TEST_F(HomeSectionTest, aDueReminderLeadsTheSectionUntilDismissed)
 {
     ASSERT_NO_FATAL_FAILURE(load());
     reminderStore.record(u"Later"_s, clock.wallNow().addSecs(3600));
-    EXPECT_FALSE(named(view.get(), "reminderAlert")->isVisible()) << "nothing is due yet";
+    EXPECT_FALSE(homeSectionItem(view.get(), "reminderAlert")->isVisible()) << "nothing is due yet";
 
     reminderStore.record(u"Stretch"_s, clock.wallNow());
-    QQuickItem *alert = named(view.get(), "reminderAlert");
+    QQuickItem *alert = homeSectionItem(view.get(), "reminderAlert");
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(shownRows().value(0), u"reminderAlert"_s);
-    EXPECT_EQ(named(alert, "alertTitle")->property("text"), u"Stretch"_s);
+    EXPECT_EQ(homeSectionItem(alert, "alertTitle")->property("text"), u"Stretch"_s);
     EXPECT_GT(alert->height(), 0);
 
     click(alert, "dismissButton");
@@ -197,7 +197,7 @@ TEST_F(HomeSectionTest, aDueReminderLeadsTheSectionUntilDismissed)
 
     clock.advance(1h);
     EXPECT_TRUE(alert->isVisible()) << "the later reminder falls due in its turn";
-    EXPECT_EQ(named(alert, "alertTitle")->property("text"), u"Later"_s);
+    EXPECT_EQ(homeSectionItem(alert, "alertTitle")->property("text"), u"Later"_s);
 }
 
 // Without a reminder store (an application part not wired) the card is not even loaded.
@@ -209,8 +209,8 @@ TEST_F(HomeSectionTest, noReminderStoreNoCard)
     stores.reminders = nullptr;
     runtime.setStores(stores);
     EXPECT_TRUE(home->reminderAlertUrl().isEmpty());
-    EXPECT_FALSE(named(view.get(), "reminderAlert")->isVisible());
-    EXPECT_EQ(named(view.get(), "reminderAlert")->property("item").value<QObject *>(), nullptr);
+    EXPECT_FALSE(homeSectionItem(view.get(), "reminderAlert")->isVisible());
+    EXPECT_EQ(homeSectionItem(view.get(), "reminderAlert")->property("item").value<QObject *>(), nullptr);
 }
 
 namespace {
@@ -237,14 +237,14 @@ TEST_F(IslandReminderViewTest, aDueReminderShowsAboveTheOpenSection)
     auto *item = qobject_cast<QQuickItem *>(view.get());
     item->setSize({520, 600});
 
-    QQuickItem *content = named(view.get(), "sectionContent");
+    QQuickItem *content = homeSectionItem(view.get(), "sectionContent");
     ASSERT_TRUE(content);
-    QQuickItem *alert = named(content, "reminderAlert");
-    QQuickItem *panel = named(content, "sectionPanel");
+    QQuickItem *alert = homeSectionItem(content, "reminderAlert");
+    QQuickItem *panel = homeSectionItem(content, "sectionPanel");
     ASSERT_TRUE(alert);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(named(alert, "alertTitle")->property("text"), u"Stand-up"_s);
+    EXPECT_EQ(homeSectionItem(alert, "alertTitle")->property("text"), u"Stand-up"_s);
     const qreal alertBottom = alert->mapToScene({0, alert->height()}).y();
     EXPECT_LE(alertBottom, panel->mapToScene({0, 0}).y());
     EXPECT_EQ(alert->mapToScene({0, 0}).x(), panel->mapToScene({0, 0}).x()) << "both inside the 18-point margins";

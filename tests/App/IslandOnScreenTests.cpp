@@ -39,6 +39,51 @@ QQuickItem *findInWindows(const char *name)
     return nullptr;
 }
 
+// The real notch overlay with the island's stores, as the application wires them; open() presents
+// the island and waits on the manual clock for the named item.
+struct IslandOnScreenRig {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    FakeLockStateSource lockState;
+    QtScreenCatalog screens;
+    SystemNotchOverlay overlay{settings, screens, lockState, scheduler};
+    FakeSleepInhibitor inhibitor;
+    IslandSectionPreferences preferences{defaults};
+    MacUtilitiesStore utilities{scheduler, inhibitor};
+    IslandRuntime runtime{preferences, utilities};
+    IslandOverlayState state{runtime};
+    IslandViewComponents views;
+
+    IslandOnScreenRig()
+    {
+        overlay.startNotificationGlow(defaults);
+        IslandSectionPreferences::setShared(&preferences);
+        MacUtilitiesStore::setShared(&utilities);
+        IslandRuntime::setShared(&runtime);
+        overlay.controller().setUtilityIsland(&state);
+        overlay.setIslandSources(&views, nullptr);
+    }
+    ~IslandOnScreenRig()
+    {
+        overlay.controller().setUtilityIsland(nullptr);
+        overlay.setIslandSources(nullptr, nullptr);
+        IslandRuntime::setShared(nullptr);
+        MacUtilitiesStore::setShared(nullptr);
+        IslandSectionPreferences::setShared(nullptr);
+    }
+    QQuickItem *open(const char *name)
+    {
+        overlay.controller().presentUtilities(true);
+        for (int turn = 0; turn < 20 && !findInWindows(name); ++turn) {
+            clock.advance(50ms);
+            QCoreApplication::processEvents();
+        }
+        return findInWindows(name);
+    }
+};
+
 } // namespace
 
 // The real notch window on an X server: opening the island through the overlay controller shows
@@ -48,39 +93,16 @@ TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
 {
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under the Xvfb script";
     const LogCapture log;
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    DefaultsStore defaults;
-    BrimletSettings settings(defaults);
-    FakeLockStateSource lockState;
-    QtScreenCatalog screens;
-    SystemNotchOverlay overlay(settings, screens, lockState, scheduler);
-    overlay.startNotificationGlow(defaults);
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences(defaults);
-    MacUtilitiesStore utilities(scheduler, inhibitor);
-    IslandRuntime runtime(preferences, utilities);
-    IslandSectionPreferences::setShared(&preferences);
-    MacUtilitiesStore::setShared(&utilities);
-    IslandRuntime::setShared(&runtime);
-    IslandOverlayState state(runtime);
-    IslandViewComponents views;
-    overlay.controller().setUtilityIsland(&state);
-    overlay.setIslandSources(&views, nullptr);
-
-    overlay.controller().presentUtilities(true);
-    for (int turn = 0; turn < 20 && !findInWindows("homeSection"); ++turn) {
-        clock.advance(50ms);
-        QCoreApplication::processEvents();
-    }
-    QQuickItem *home = findInWindows("homeSection");
+    IslandOnScreenRig rig;
+    auto &overlay = rig.overlay;
+    QQuickItem *home = rig.open("homeSection");
     ASSERT_TRUE(home) << "phase " << qPrintable(overlay.controller().phaseName()) << ", windows "
                       << QGuiApplication::topLevelWindows().size() << ", utilities "
                       << (findInWindows("utilityIsland") ? "loader" : "none") << ", body "
                       << (findInWindows("body") ? "yes" : "no");
     EXPECT_TRUE(home->isVisible());
     EXPECT_EQ(findInWindows("frameTitle")->property("text"), u"Controls"_s);
-    EXPECT_TRUE(runtime.visibleOwners().contains(u"island"_s));
+    EXPECT_TRUE(rig.runtime.visibleOwners().contains(u"island"_s));
     EXPECT_EQ(overlay.controller().utilityPanelWidth(), 520);
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains(u"Binding loop"_s)) << line.toStdString();
@@ -89,55 +111,26 @@ TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
     EXPECT_GE(height, 180);
     EXPECT_LT(height, 350);
 
-    runtime.setShowingGallery(true);
+    rig.runtime.setShowingGallery(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(findInWindows("toolGrid"));
     EXPECT_EQ(overlay.controller().utilityPanelWidth(), 500);
 
     overlay.controller().dismissUtilities();
     for (int turn = 0; turn < 40 && overlay.controller().phase() != NotchOverlayController::Phase::closed; ++turn) {
-        clock.advance(100ms);
+        rig.clock.advance(100ms);
         QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
-    EXPECT_FALSE(runtime.visibleOwners().contains(u"island"_s));
-
-    overlay.controller().setUtilityIsland(nullptr);
-    overlay.setIslandSources(nullptr, nullptr);
-    IslandRuntime::setShared(nullptr);
-    MacUtilitiesStore::setShared(nullptr);
-    IslandSectionPreferences::setShared(nullptr);
+    EXPECT_FALSE(rig.runtime.visibleOwners().contains(u"island"_s));
 }
 
 // Opened from the menu the panel takes the keyboard: Escape closes it without a click inside first.
 TEST(IslandOnScreen, escapeClosesTheIslandOpenedFromTheMenu)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    DefaultsStore defaults;
-    BrimletSettings settings(defaults);
-    FakeLockStateSource lockState;
-    QtScreenCatalog screens;
-    SystemNotchOverlay overlay(settings, screens, lockState, scheduler);
-    overlay.startNotificationGlow(defaults);
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences(defaults);
-    MacUtilitiesStore utilities(scheduler, inhibitor);
-    IslandRuntime runtime(preferences, utilities);
-    IslandSectionPreferences::setShared(&preferences);
-    MacUtilitiesStore::setShared(&utilities);
-    IslandRuntime::setShared(&runtime);
-    IslandOverlayState state(runtime);
-    IslandViewComponents views;
-    overlay.controller().setUtilityIsland(&state);
-    overlay.setIslandSources(&views, nullptr);
-
-    overlay.controller().presentUtilities(true);
-    for (int turn = 0; turn < 20 && !findInWindows("islandFrame"); ++turn) {
-        clock.advance(50ms);
-        QCoreApplication::processEvents();
-    }
-    QQuickItem *frame = findInWindows("islandFrame");
+    IslandOnScreenRig rig;
+    auto &overlay = rig.overlay;
+    QQuickItem *frame = rig.open("islandFrame");
     ASSERT_TRUE(frame);
     QQuickWindow *panel = frame->window();
     // The X server answers the activation in its own time.
@@ -147,14 +140,8 @@ TEST(IslandOnScreen, escapeClosesTheIslandOpenedFromTheMenu)
 
     QTest::keyClick(panel, Qt::Key_Escape);
     for (int turn = 0; turn < 40 && overlay.controller().phase() != NotchOverlayController::Phase::closed; ++turn) {
-        clock.advance(100ms);
+        rig.clock.advance(100ms);
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(overlay.controller().phase(), NotchOverlayController::Phase::closed);
-
-    overlay.controller().setUtilityIsland(nullptr);
-    overlay.setIslandSources(nullptr, nullptr);
-    IslandRuntime::setShared(nullptr);
-    MacUtilitiesStore::setShared(nullptr);
-    IslandSectionPreferences::setShared(nullptr);
 }

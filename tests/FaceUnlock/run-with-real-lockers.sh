@@ -13,14 +13,7 @@ unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS
 xvfb_start 1024x768x24
 
 password="Brimlet-lock-7"
-pam_dir="$session_scratch/pam"
-mkdir -p "$pam_dir"
-wrapper_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
-for service in i3lock xsecurelock; do
-    printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
-        "$wrapper_modules" "$session_scratch/passdb" "$wrapper_modules" "$session_scratch/passdb" >"$pam_dir/$service"
-    echo "$(id -un):$password:$service" >>"$session_scratch/passdb"
-done
+pam_wrapper_services "$password" i3lock xsecurelock
 
 locker_account=""
 if [ "$(id -u)" -eq 0 ]; then
@@ -38,6 +31,5 @@ fi
 
 export BRIMLET_REAL_LOCKERS=1 QT_QPA_PLATFORM=xcb
 export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_LOCKER_PASSWORD="$password"
-export BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
 export BRIMLET_LOCKER_ACCOUNT="$locker_account" BRIMLET_LOCKER_ACCOUNT_HOME="$session_scratch/locker-account-home"
 session_run_tests session_run_on_private_bus sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec "$@"' sh "$@"

@@ -10,18 +10,10 @@ unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS
 xvfb_start 1024x768x24
 
 password="Brimlet-road-9"
-pam_dir="$session_scratch/pam"
-mkdir -p "$pam_dir"
-wrapper_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
-for service in login i3lock; do
-    printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
-        "$wrapper_modules" "$session_scratch/passdb" "$wrapper_modules" "$session_scratch/passdb" >"$pam_dir/$service"
-    echo "$(id -un):$password:$service" >>"$session_scratch/passdb"
-done
+pam_wrapper_services "$password" login i3lock
 
 export BRIMLET_MAIN_ROAD=1 BRIMLET_ACCOUNT_PASSWORD="$password"
 export PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$pam_dir"
-export BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
 # The wrapper is preloaded into the test program (the password step) and i3lock only.
 session_run_tests session_run_on_private_bus sh -c \
     'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" LD_PRELOAD="$BRIMLET_PAM_WRAPPER" exec "$@"' sh "$@"

@@ -7,6 +7,7 @@
 #                          again, `stop` or `start`, for tests of a server that ends or comes late)
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
 #   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
+#   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper)
 # Servers get 10 s to come up; one that does not ends the script with its log.
 
 session_scratch=""
@@ -140,4 +141,21 @@ session_run_tests() {
         echo "FAILED: no test ran" >&2
         return 1
     fi
+}
+
+# pam_wrapper_services PASSWORD SERVICE...: PAM through libpam-wrapper for a test password of this
+# account, without touching the machine's accounts: one service file each under $pam_dir and their
+# passdb; the wrapper is preloaded only into the programs that need it (BRIMLET_PAM_WRAPPER).
+pam_wrapper_services() {
+    pam_password="$1"
+    shift
+    pam_dir="$session_scratch/pam"
+    mkdir -p "$pam_dir"
+    pam_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
+    for pam_service in "$@"; do
+        printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
+            "$pam_modules" "$session_scratch/passdb" "$pam_modules" "$session_scratch/passdb" >"$pam_dir/$pam_service"
+        echo "$(id -un):$pam_password:$pam_service" >>"$session_scratch/passdb"
+    done
+    export BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
 }

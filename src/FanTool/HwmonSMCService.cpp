@@ -21,22 +21,10 @@ namespace {
 
 using Kind = HwmonTree::Binding::Kind;
 
-std::optional<std::string> readFile(const std::filesystem::path &file)
-{
-    std::ifstream stream(file);
-    if (!stream)
-        return std::nullopt;
-    std::string text(256, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
-}
 
 std::optional<long long> readInteger(const std::filesystem::path &file)
 {
-    const auto text = readFile(file);
+    const auto text = HwmonTree::readAttribute(file);
     if (!text || text->empty())
         return std::nullopt;
     char *end = nullptr;
@@ -101,7 +89,7 @@ public:
         HwmonTree::Binding binding;
         if (!key || m_tree.bind(*key, binding) != HwmonTree::Lookup::found)
             return {};
-        return readFile(binding.file).value_or(std::string());
+        return HwmonTree::readAttribute(binding.file).value_or(std::string());
     }
 
     std::vector<ListedTemperature> listedTemperatures() override
@@ -159,7 +147,7 @@ private:
             size = 1;
             type = "ui8 ";
         } else if (binding.kind == Kind::label) {
-            const auto text = readFile(binding.file);
+            const auto text = HwmonTree::readAttribute(binding.file);
             if (!text)
                 return SMCStatus::ioError;
             size = static_cast<std::uint32_t>(std::min(text->size(), SMCKeyRecord::maximumValueSize));
@@ -178,7 +166,7 @@ private:
             value = {static_cast<std::uint8_t>(std::min<std::size_t>(m_tree.fans().size(), 255))};
             break;
         case Kind::label: {
-            const auto text = readFile(binding.file);
+            const auto text = HwmonTree::readAttribute(binding.file);
             if (!text)
                 return SMCStatus::ioError;
             value.assign(text->begin(), text->begin() + std::min(text->size(), SMCKeyRecord::maximumValueSize));

@@ -27,8 +27,9 @@ std::string lowercase(std::string text)
     return text;
 }
 
-// Attribute files are short; a label longer than this is cut.
-std::optional<std::string> readText(const fs::path &file)
+} // namespace
+
+std::optional<std::string> HwmonTree::readAttribute(const fs::path &file)
 {
     std::ifstream stream(file);
     if (!stream)
@@ -38,6 +39,8 @@ std::optional<std::string> readText(const fs::path &file)
     text.resize(static_cast<std::size_t>(stream.gcount()));
     return trimmed(text);
 }
+
+namespace {
 
 bool present(const fs::path &file)
 {
@@ -105,7 +108,7 @@ std::optional<HwmonTree> HwmonTree::scan(const fs::path &root)
         fs::path folder = chip;
         if (!present(folder / "name") && present(folder / "device" / "name"))
             folder = folder / "device";
-        tree.addChip(folder, readText(folder / "name").value_or(std::string()));
+        tree.addChip(folder, HwmonTree::readAttribute(folder / "name").value_or(std::string()));
     }
     return tree;
 }
@@ -135,7 +138,7 @@ void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
         fan.folder = folder;
         fan.channel = channel;
         fan.driver = driver;
-        if (readText(fan.file("enable")) == "0")
+        if (HwmonTree::readAttribute(fan.file("enable")) == "0")
             continue;  // a header the chip was told to ignore
         if (driver == "applesmc") {
             if (offersWrite(fan.file("manual")) && offersWrite(fan.file("output")))
@@ -152,11 +155,11 @@ void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
     for (const int channel : temperatures) {
         const std::string base = "temp" + std::to_string(channel);
         m_temperatures.push_back(
-            {folder / (base + "_input"), driver, readText(folder / (base + "_label")).value_or(std::string())});
+            {folder / (base + "_input"), driver, HwmonTree::readAttribute(folder / (base + "_label")).value_or(std::string())});
     }
     for (const auto &[channel, input] : powers)
         m_powers.push_back({input, driver,
-                            readText(folder / ("power" + std::to_string(channel) + "_label")).value_or(std::string())});
+                            HwmonTree::readAttribute(folder / ("power" + std::to_string(channel) + "_label")).value_or(std::string())});
 }
 
 // The processor's sensor when no sensor carries a processor key as its label: a package or die

@@ -11,6 +11,10 @@
 // application reads through it; the fan tool also writes the fan controls it names.
 class HwmonTree {
 public:
+    // One attribute file's text without surrounding white space; none when it cannot be read.
+    // Attribute files are short: a label longer than 256 bytes is cut.
+    static std::optional<std::string> readAttribute(const std::filesystem::path &file);
+
     // How a fan's speed is set, by driver.
     enum class Control {
         none,                // nothing writable: the driver only reports

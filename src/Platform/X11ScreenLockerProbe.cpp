@@ -130,9 +130,11 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::lockerHoldingScreen(bool sessi
     const std::lock_guard lock(m_mutex);
     if (xcb_connection_has_error(m_queries))
         return std::nullopt;
-    std::optional<ScreenLocker> locker = xscreensaverLocker();
-    if (!locker)
-        locker = coveringWindowLocker();
+    std::optional<ScreenLocker> locker = coveringWindowLocker();
+    // xscreensaver also covers the screen while it only blanks it; its status property tells a
+    // lock. The property alone proves nothing: a killed xscreensaver leaves it behind.
+    if (locker && locker->name == u"xscreensaver" && !xscreensaverLocked())
+        locker.reset();
     if (!locker && sessionReportsLocked)
         locker = compositorLocker();
     if (!locker || !keyboardGrabbedByAnotherClient())
@@ -140,18 +142,16 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::lockerHoldingScreen(bool sessi
     return locker;
 }
 
-std::optional<ScreenLocker> X11ScreenLockerProbe::xscreensaverLocker()
+bool X11ScreenLockerProbe::xscreensaverLocked()
 {
     if (!m_statusAtom || !m_lockAtom)
-        return std::nullopt;
+        return false;
     const auto property = probeReply(xcb_get_property_reply(
         m_queries, xcb_get_property(m_queries, 0, m_root, m_statusAtom, XCB_ATOM_ANY, 0, 1), nullptr));
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
-        return std::nullopt;
+        return false;
     const auto state = *static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
-    if (state != m_lockAtom)
-        return std::nullopt;
-    return ScreenLockers::byProcessName(u"xscreensaver");
+    return state == m_lockAtom;
 }
 
 std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()

@@ -10,9 +10,9 @@
 class QSocketNotifier;
 struct xcb_connection_t;
 
-// The screen locker of an X11 display: xscreensaver's lock state on its root-window status
-// property, or the top-most window covering the screen owned (through the X Resource extension)
-// by a known locker process; a locker drawn by the compositor is the owner of the compositing
+// The screen locker of an X11 display: the top-most window covering the screen owned (through the
+// X Resource extension) by a known locker process, for xscreensaver while its root-window status
+// property also says it locked; a locker drawn by the compositor is the owner of the compositing
 // selection. In each case another client must hold the keyboard grab. Two connections: one for
 // the questions (any thread, one at a time), one the main thread reads root-window events from.
 class X11ScreenLockerProbe final : public ScreenLockerProbe {
@@ -28,7 +28,7 @@ private:
     X11ScreenLockerProbe(xcb_connection_t *queries, xcb_connection_t *events, QObject *parent);
     bool setUp();
     void readEvents();
-    std::optional<ScreenLocker> xscreensaverLocker();
+    bool xscreensaverLocked();
     std::optional<ScreenLocker> coveringWindowLocker();
     std::optional<ScreenLocker> compositorLocker();
     qint64 clientPid(quint32 window);

@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -269,6 +272,9 @@ TEST_F(RealLockers, xscreensaversOwnLock)
         }
         expectScreenFree();
     }
+    // A clean exit, so that no lock state of it stays on the root window for the next case.
+    command(u"-exit"_s);
+    daemon.waitForFinished(5000);
     stop(daemon);
 }
 
@@ -292,6 +298,36 @@ TEST_F(RealLockers, xtrlockUnderATemporaryAccount)
         expectScreenFree();
     }
 }
+
+// The lock state a killed xscreensaver leaves on the root window, for the length of a scope.
+struct StaleXscreensaverLock {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_atom_t status = atom("_SCREENSAVER_STATUS");
+
+    StaleXscreensaverLock()
+    {
+        const uint32_t value[3] = {atom("LOCK"), 0, 0};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, status, XCB_ATOM_INTEGER, 32, 3, value);
+        sync();
+    }
+    ~StaleXscreensaverLock()
+    {
+        xcb_delete_property(connection, root, status);
+        sync();
+        xcb_disconnect(connection);
+    }
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    }
+    // A round trip: the server has done every request sent before it.
+    void sync() { free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+};
 
 // What the never-typed cases put in front: a program of its own (another process, as an ordinary
 // application would be) that reports every key it receives on its standard output.
@@ -345,8 +381,9 @@ TEST_F(RealLockers, nothingIsTypedWhereNoLockerHoldsTheScreen)
                        status};
     }
     // A full-screen window and an open menu holding the keyboard, while logind still reports a
-    // lock (its hint left behind by a locker that crashed).
+    // lock and xscreensaver's status still says locked (both left behind by lockers that died).
     session->setHint(true);
+    StaleXscreensaverLock staleStatus;
     ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }));
     for (const QString &kind : {u"fullscreen"_s, u"menu"_s}) {
         SCOPED_TRACE(qPrintable(kind));

@@ -24,7 +24,10 @@ if [ "$(id -u)" -eq 0 ]; then
     # The account goes with the script, whatever ends it.
     trap 'userdel "$locker_account" 2>/dev/null || true; session_cleanup' EXIT
     echo "$locker_account:$password" | chpasswd
-    chown "$locker_account" "$session_scratch/locker-account-home"
+    # xscreensaver fades the screen out for seconds when it locks and swallows the keys meanwhile;
+    # a person's face comes later than this test's, so the fade is switched off.
+    printf 'fade: False\nunfade: False\n' >"$session_scratch/locker-account-home/.xscreensaver"
+    chown -R "$locker_account" "$session_scratch/locker-account-home"
     chmod 755 "$session_scratch"
     xhost "+si:localuser:$locker_account" >/dev/null
 fi

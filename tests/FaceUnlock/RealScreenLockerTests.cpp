@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -80,9 +79,9 @@ struct RealLockers : ::testing::Test {
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());
         ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
-        // Keys typed into a password field before its locker read them must not lose their
-        // mappings: the settle time of the running program.
-        keys = std::make_unique<XTestKeyEventSink>(QByteArray(), [] { QThread::msleep(250); });
+        // The test passwords use keys of the keyboard map only, so no key is remapped while typing
+        // and no settling wait is needed before mappings are undone.
+        keys = std::make_unique<XTestKeyEventSink>();
         vault.setUnlocked(true);
         controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
     }
@@ -338,7 +337,7 @@ TEST(RealLockerHelper, DISABLED_showsAWindowThatGrabsTheKeyboard)
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::KeyPress) {
-                std::printf("key\n");
+                std::printf("key %d\n", static_cast<QKeyEvent *>(event)->key());
                 std::fflush(stdout);
             }
             return QObject::eventFilter(watched, event);
@@ -397,14 +396,23 @@ TEST_F(RealLockers, nothingIsTypedWhereNoLockerHoldsTheScreen)
         ASSERT_TRUE(waitUntil([&] { return helper.readAllStandardOutput().contains("ready"); }, 15000));
         ASSERT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); }));
         const auto [typed, status] = inject();
-        QThread::msleep(200);
-        const QByteArray received = helper.readAllStandardOutput();
+        // One marker key of this test's own, after the attempt: the window reports it, and any key
+        // the attempt had posted would have come before it.
+        QByteArray received;
+        ASSERT_TRUE(keys->postKey(KeyEventSink::Key::returnKey, true) && keys->postKey(KeyEventSink::Key::returnKey, false));
+        keys->endTyping();
+        ASSERT_TRUE(waitUntil([&] {
+            received += helper.readAllStandardOutput();
+            return received.contains("key");
+        }));
         EXPECT_FALSE(typed);
-        EXPECT_FALSE(received.contains("key")) << received.constData();
+        // Every key the window saw is the marker (the event filter may see it more than once).
+        const QByteArray marker = "key " + QByteArray::number(int(Qt::Key_Return));
+        EXPECT_EQ(received.count("key"), received.count(marker)) << received.constData();
         EXPECT_EQ(status, u"Skipped: no screen locker holds the screen and keyboard."_s);
         table() << Row{kind == u"menu" ? u"none, an open menu holding the keyboard (stale hint)"_s
                                        : u"none, a full-screen window holding the keyboard (stale hint)"_s,
-                       u"no"_s, received.contains("key") ? u"yes"_s : u"no"_s, u"-"_s, status};
+                       u"no"_s, received.count("key") > received.count(marker) ? u"yes"_s : u"no"_s, u"-"_s, status};
         stop(helper);
     }
     session->setHint(false);

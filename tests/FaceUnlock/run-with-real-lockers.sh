@@ -12,7 +12,8 @@ session_private_home
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS
 xvfb_start 1024x768x24
 
-password="Brimlet-lock-7"
+# Keys of the keyboard map only (no upper case): typing remaps no key.
+password="brimlet-lock-7"
 pam_wrapper_services "$password" i3lock xsecurelock
 
 locker_account=""

@@ -18,7 +18,6 @@
 #include "XTestKeyEventSink.h"
 
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -133,7 +132,8 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
     Scheduler &scheduler = Scheduler::shared();
     LogindLockStateSource lockState(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), probe.get(),
                                     scheduler);
-    XTestKeyEventSink keys({}, [] { QThread::msleep(250); });
+    // The test password uses keys of the keyboard map only: nothing is remapped while typing.
+    XTestKeyEventSink keys;
     SecureCredentialVault vault(rig.credentials, rig.secrets);
     EnrollmentProfileSource profiles(rig.store, rig.faceFiles);
     PipelineFaceScanEngine engine(pipeline, SystemClock::shared());

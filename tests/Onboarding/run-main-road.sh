@@ -9,7 +9,8 @@ session_private_home
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS
 xvfb_start 1024x768x24
 
-password="Brimlet-road-9"
+# Keys of the keyboard map only (no upper case): typing remaps no key.
+password="brimlet-road-9"
 pam_wrapper_services "$password" login i3lock
 
 export BRIMLET_MAIN_ROAD=1 BRIMLET_ACCOUNT_PASSWORD="$password"

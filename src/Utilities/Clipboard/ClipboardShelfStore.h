@@ -44,7 +44,8 @@ public:
     explicit ClipboardShelfStore(Services services, QObject *parent = nullptr);
     ~ClipboardShelfStore() override;
 
-    // What the application registered; null until then (tests make their own).
+    // The store the application registered; null in a process that registered none (tests make
+    // their own).
     static ClipboardShelfStore *shared();
     static void setShared(ClipboardShelfStore *store);
 

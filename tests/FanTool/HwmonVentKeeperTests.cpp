@@ -1,5 +1,6 @@
 #include "FakeHwmonTree.h"
 #include "FanToolRoot.h"
+#include "ToolRun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,27 +18,10 @@ using Files = std::map<std::string, std::string>;
 
 const QString tool = QStringLiteral(VENTKEEPER_PATH);
 
-struct HwmonToolRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // The installed tool over a fake tree that stands for "/", as an unprivileged run may choose.
-HwmonToolRun run(const std::filesystem::path &root, const QStringList &arguments)
+ToolRun run(const std::filesystem::path &root, const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), QString::fromStdString(root.string()));
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    HwmonToolRun result;
-    if (!process.waitForFinished(10000))
-        return result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runFanTool(tool, arguments, QString::fromStdString(root.string()));
 }
 
 const char *const applesmc = "sys/devices/platform/applesmc.768/";
@@ -127,7 +111,7 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
             expected[file] = value;
         }
 
-        const HwmonToolRun result = run(tree.root(), row.arguments);
+        const ToolRun result = run(tree.root(), row.arguments);
         EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(result.err, row.err);
@@ -149,7 +133,7 @@ TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
     Files expected = tree.snapshot();
     expected[std::string(applesmc) + "fan1_manual"] = "1";
 
-    const HwmonToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
+    const ToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Error: writeSMCKey F0Tg failed (0xe00002e2)\n");

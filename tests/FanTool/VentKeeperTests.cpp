@@ -1,4 +1,5 @@
 #include "FanToolRoot.h"
+#include "ToolRun.h"
 #include "SMCConnection.h"
 #include "SimulatedSMCDevice.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 const QString simulatedTool = QStringLiteral(VENTKEEPER_SIM_PATH);
 const QString productionTool = QStringLiteral(VENTKEEPER_PATH);
-
-struct ToolRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 // Two fans as a laptop reports them: fan 0 with 2-byte "fpe2" speeds (1200 to 5900), fan 1 with
 // 4-byte "flt" speeds (1300 to 6000).
@@ -56,21 +51,7 @@ protected:
     // `hwmonRoot` stands for "/" in the installed tool's reading of the hardware monitors.
     ToolRun run(const QString &program, const QStringList &arguments, const QString &hwmonRoot = {})
     {
-        QProcess process;
-        process.setWorkingDirectory(m_folder.path());
-        if (!hwmonRoot.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), hwmonRoot);
-            process.setProcessEnvironment(environment);
-        }
-        process.start(program, arguments);
-        ToolRun result;
-        if (!process.waitForFinished(10000))
-            return result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return runFanTool(program, arguments, hwmonRoot, m_folder.path());
     }
 
     QTemporaryDir m_folder;

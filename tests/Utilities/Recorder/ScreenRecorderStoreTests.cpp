@@ -276,16 +276,10 @@ TEST(ScreenRecorderStore, fileNamesUseLocalTimeAndNeverRepeat)
     EXPECT_EQ(ScreenRecorderStore::fileName(start, exists), QStringLiteral("Brimlet-2024-03-09-070405-3.mp4"));
 }
 
-// A real second of an Xvfb screen through FFmpeg, read back by ffprobe.
-TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
+// Records the screens' first screen on the script's Xvfb through the real FFmpeg, from start to
+// stop; the saved file and the recorder's last message. The file is empty when recording failed.
+std::pair<QString, QString> recordOnXvfb(ScreenCatalog &screens, const QTemporaryDir &home)
 {
-    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB"))
-        GTEST_SKIP() << "runs on the Xvfb server of its script";
-    QTemporaryDir home;
-    FakeScreenCatalog screens;
-    ScreenInfo screen;
-    screen.frame = QRectF(0, 0, 320, 240);
-    screens.setScreens({screen});
     QtChildProcessLauncher launcher;
     ScreenRecorderStore::Environment environment{launcher,
                                                  Scheduler::shared(),
@@ -297,12 +291,28 @@ TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
                                                  qEnvironmentVariable("DISPLAY")};
     ScreenRecorderStore recorder(environment);
     recorder.startRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
-    ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
+    if (!QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000) || !recorder.isRecording())
+        return {QString(), recorder.message()};
     const QString path = recorder.outputPath();
     recorder.stopRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
-    EXPECT_TRUE(recorder.message().startsWith(QStringLiteral("Saved to Brimlet-"))) << recorder.message().toStdString();
+    if (!QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000))
+        return {QString(), recorder.message()};
+    return {path, recorder.message()};
+}
+
+// A real second of an Xvfb screen through FFmpeg, read back by ffprobe.
+TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    QTemporaryDir home;
+    FakeScreenCatalog screens;
+    ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 320, 240);
+    screens.setScreens({screen});
+    const auto [path, message] = recordOnXvfb(screens, home);
+    ASSERT_FALSE(path.isEmpty()) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Saved to Brimlet-"))) << message.toStdString();
 
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
@@ -326,22 +336,8 @@ TEST(ScreenRecorderOnScaledXvfb, recordsTheWholeScreen)
     ASSERT_EQ(primary->devicePixelRatio(), 2.0);
     EXPECT_EQ(primary->geometry().size(), QSize(320, 180));
     QTemporaryDir home;
-    QtChildProcessLauncher launcher;
-    ScreenRecorderStore::Environment environment{launcher,
-                                                 Scheduler::shared(),
-                                                 *QtScreenCatalog::shared(),
-                                                 [] { return true; },
-                                                 home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
-                                                 QStringLiteral("Videos/Brimlet Recordings"),
-                                                 QStringLiteral("/usr/bin/ffmpeg"),
-                                                 qEnvironmentVariable("DISPLAY")};
-    ScreenRecorderStore recorder(environment);
-    recorder.startRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
-    ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
-    const QString path = recorder.outputPath();
-    recorder.stopRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
+    const auto [path, message] = recordOnXvfb(*QtScreenCatalog::shared(), home);
+    ASSERT_FALSE(path.isEmpty()) << message.toStdString();
 
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"),

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<QByteArray> readFile(const QString &path)
+std::optional<QByteArray> readTrimmedFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -95,10 +95,10 @@ std::optional<int> LinuxHardwareInfoSource::cpuListCount(const QByteArray &list)
 std::optional<LinuxHardwareInfoSource::Levels> LinuxHardwareInfoSource::hybridLevels() const
 {
     // Intel hybrid processors: one PMU folder per core type.
-    if (const auto big = readFile(m_paths.devices + QStringLiteral("/cpu_core/cpus"))) {
+    if (const auto big = readTrimmedFile(m_paths.devices + QStringLiteral("/cpu_core/cpus"))) {
         const auto performance = cpuListCount(*big);
         if (performance && *performance > 0) {
-            const auto little = readFile(m_paths.devices + QStringLiteral("/cpu_atom/cpus"));
+            const auto little = readTrimmedFile(m_paths.devices + QStringLiteral("/cpu_atom/cpus"));
             const auto efficiency = little ? cpuListCount(*little) : std::optional<int>(0);
             return Levels{*performance, efficiency.value_or(0)};
         }
@@ -108,7 +108,7 @@ std::optional<LinuxHardwareInfoSource::Levels> LinuxHardwareInfoSource::hybridLe
     QList<long long> capacities;
     for (const QString &name : cpus.entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs | QDir::System)) {
         bool ok = false;
-        const auto text = readFile(cpus.filePath(name + QStringLiteral("/cpu_capacity")));
+        const auto text = readTrimmedFile(cpus.filePath(name + QStringLiteral("/cpu_capacity")));
         const long long capacity = text ? text->toLongLong(&ok) : 0;
         if (!ok)
             return std::nullopt;

@@ -1,0 +1,58 @@
+// The island: its section preferences, runtime and views, and the adapters through which it reads the
+// section stores.
+#include "AppEnvironment.h"
+
+#include "DefaultsStore.h"
+#include "HardwareBrightnessStore.h"
+#include "IslandOverlayState.h"
+#include "IslandRestingContent.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
+#include "IslandStores.h"
+#include "IslandViewComponents.h"
+#include "LogindSleepInhibitor.h"
+#include "MacUtilitiesStore.h"
+#include "Scheduler.h"
+#include "SystemMonitorStore.h"
+
+void AppEnvironment::connectIslandStores()
+{
+    // The island starts, stops and reads the stores of its sections through these adapters.
+    const auto keep = [this](auto source) {
+        auto *raw = source.get();
+        m_islandSources.push_back(std::move(source));
+        return raw;
+    };
+    // Stores connected elsewhere (the prayer store) stay.
+    IslandStores stores = m_islandRuntime->stores();
+    stores.audio = keep(std::make_unique<AudioIslandSource>(m_systemUtilities->audio()));
+    stores.recorder = keep(std::make_unique<RecorderIslandSource>(m_systemUtilities->recorder()));
+    stores.network = keep(std::make_unique<NetworkIslandSource>(*m_networkMonitor));
+    stores.clipboard = keep(std::make_unique<ClipboardIslandSource>(*m_clipboardShelf));
+    stores.calendarWeather = keep(std::make_unique<CalendarWeatherIslandSource>(*m_calendarWeather));
+    stores.systemMonitor = keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared()));
+    stores.brightness = keep(std::make_unique<BrightnessIslandSource>(*HardwareBrightnessStore::shared()));
+    m_islandRuntime->setStores(stores);
+    // The media section's now-playing card reads the media and audio stores through these.
+    auto *nowPlaying = keep(std::make_unique<NowPlayingIslandSource>(*m_mediaControls));
+    IslandNowPlayingSource::setShared(nowPlaying);
+    auto *volume = keep(std::make_unique<VolumeIslandControl>(m_systemUtilities->audio()));
+    IslandVolumeControl::setShared(volume);
+}
+
+void AppEnvironment::makeIsland()
+{
+    // The section stores of the utility areas join through IslandRuntime::setStores as they land.
+    m_islandPreferences = std::make_unique<IslandSectionPreferences>(*DefaultsStore::shared());
+    m_macUtilities = std::make_unique<MacUtilitiesStore>(Scheduler::shared(), *LogindSleepInhibitor::shared());
+    m_islandRuntime = std::make_unique<IslandRuntime>(*m_islandPreferences, *m_macUtilities);
+    IslandSectionPreferences::setShared(m_islandPreferences.get());
+    MacUtilitiesStore::setShared(m_macUtilities.get());
+    IslandRuntime::setShared(m_islandRuntime.get());
+    m_islandOverlayState = std::make_unique<IslandOverlayState>(*m_islandRuntime);
+    m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());
+    // The overlay shows the island's views in its panel.
+    m_islandViews = std::make_unique<IslandViewComponents>();
+    m_islandRestingContent = std::make_unique<IslandRestingContent>(*m_islandRuntime);
+    m_overlay->setIslandSources(m_islandViews.get(), m_islandRestingContent.get());
+}

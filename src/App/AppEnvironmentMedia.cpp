@@ -1,0 +1,77 @@
+// Media playback and call detection.
+#include "AppEnvironment.h"
+
+#include "AccessibilityTree.h"
+#include "AccountInfo.h"
+#include "CallDetectionStore.h"
+#include "DefaultsStore.h"
+#include "DesktopCallProbe.h"
+#include "IslandRuntime.h"
+#include "IslandSectionPreferences.h"
+#include "IslandStores.h"
+#include "MediaControlsStore.h"
+#include "MediaPlaybackBackend.h"
+#include "MprisNowPlayingSource.h"
+#include "NotchOverlayController.h"
+#include "PlayerScripting.h"
+#include "RunningProcessList.h"
+#include "Scheduler.h"
+
+void AppEnvironment::makeMediaControls()
+{
+    // The media backend reads the desktop's players on a worker thread; the island runtime starts
+    // and stops the store with its section.
+    auto backend = std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
+        PlayerScripting::shared(), AccessibilityTree::shared(), MprisNowPlayingSource::shared(), SystemClock::shared()});
+    m_mediaQueue = std::make_unique<ThreadedMediaPlaybackQueue>(std::move(backend));
+    IslandSectionPreferences *sections = m_islandPreferences.get();
+    m_mediaControls = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
+        Scheduler::shared(), *DefaultsStore::shared(), *m_mediaQueue, NetworkHttpClient::shared(),
+        [sections] { return sections->isEnabled(QStringLiteral("media-controls")); }, &MprisNowPlayingSource::shared()});
+    MediaControlsStore::setShared(m_mediaControls.get());
+    IslandStores stores = m_islandRuntime->stores();
+    stores.media = m_mediaControls.get();
+    m_islandRuntime->setStores(stores);
+}
+
+namespace {
+// The media store as the call detector pauses and resumes it: a command counts as taken when the
+// store handed it to the player.
+class MediaControlsForCalls final : public CallMediaPlayback {
+public:
+    explicit MediaControlsForCalls(MediaControlsStore &store)
+        : m_store(store)
+    {
+    }
+    bool isPlaying() const override { return m_store.isPlaying(); }
+    bool playPause() override
+    {
+        if (m_store.commandInFlight())
+            return false;
+        m_store.send(QStringLiteral("playpause"));
+        return m_store.commandInFlight();
+    }
+
+private:
+    MediaControlsStore &m_store;
+};
+} // namespace
+
+void AppEnvironment::makeCallDetection()
+{
+    // Opens the island on the call without focus, on the call section with the gallery closed.
+    NotchOverlayController *overlay = &m_overlay->controller();
+    IslandRuntime *runtime = m_islandRuntime.get();
+    m_callProbe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{RunningProcessList::shared()});
+    m_callMedia = std::make_unique<MediaControlsForCalls>(*m_mediaControls);
+    m_callDetection = std::make_unique<CallDetectionStore>(CallDetectionStore::Services{
+        Scheduler::shared(), *DefaultsStore::shared(), *m_callProbe, m_callMedia.get(),
+        [overlay](bool takeFocus) { overlay->presentUtilities(takeFocus); },
+        [runtime](const QString &section) { runtime->setSelectedSection(section); },
+        [runtime](bool showing) { runtime->setShowingGallery(showing); },
+        {AccountInfo::fullName(), AccountInfo::userName()}});
+    CallDetectionStore::setShared(m_callDetection.get());
+    IslandStores stores = m_islandRuntime->stores();
+    stores.call = m_callDetection.get();
+    m_islandRuntime->setStores(stores);
+}

@@ -36,7 +36,7 @@ void AppEnvironment::makeMediaControls()
 
 namespace {
 // The media store as the call detector pauses and resumes it: a command counts as taken when the
-// store handed it to the player.
+// player answered it.
 class MediaControlsForCalls final : public CallMediaPlayback {
 public:
     explicit MediaControlsForCalls(MediaControlsStore &store)
@@ -44,13 +44,7 @@ public:
     {
     }
     bool isPlaying() const override { return m_store.isPlaying(); }
-    bool playPause() override
-    {
-        if (m_store.commandInFlight())
-            return false;
-        m_store.send(QStringLiteral("playpause"));
-        return m_store.commandInFlight();
-    }
+    void playPause(std::function<void(bool)> taken) override { m_store.send(QStringLiteral("playpause"), std::move(taken)); }
 
 private:
     MediaControlsStore &m_store;

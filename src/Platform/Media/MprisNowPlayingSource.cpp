@@ -130,15 +130,42 @@ std::optional<std::vector<MprisNowPlayingSource::Player>> MprisNowPlayingSource:
     return players;
 }
 
-std::optional<MprisNowPlayingSource::Player> MprisNowPlayingSource::currentPlayer(const std::vector<Player> &players)
+std::optional<MprisNowPlayingSource::Player> MprisNowPlayingSource::currentPlayer(const std::vector<Player> &players,
+                                                                                 const QString &followed)
 {
+    const auto byName = [&](bool playing) -> std::optional<Player> {
+        for (const Player &player : players)
+            if (player.busName == followed && (!playing || player.playing) && !player.title.isEmpty())
+                return player;
+        return std::nullopt;
+    };
+    // Pausing one player must not hand the card to another that sits paused beside it.
+    if (auto player = byName(true))
+        return player;
     for (const Player &player : players)
         if (player.playing)
             return player;
+    if (auto player = byName(false))
+        return player;
     for (const Player &player : players)
         if (!player.title.isEmpty())
             return player;
     return std::nullopt;
+}
+
+QString MprisNowPlayingSource::followedBusName() const
+{
+    QMutexLocker lock(&m_followMutex);
+    return m_followed;
+}
+
+std::optional<MprisNowPlayingSource::Player> MprisNowPlayingSource::follow(const std::vector<Player> &players)
+{
+    QMutexLocker lock(&m_followMutex);
+    auto player = currentPlayer(players, m_followed);
+    if (player && !player->title.isEmpty())
+        m_followed = player->busName;
+    return player;
 }
 
 QByteArray MprisNowPlayingSource::localArtwork(const QString &artUrl)
@@ -165,7 +192,7 @@ std::optional<QByteArray> MprisNowPlayingSource::query(const QString &knownKey)
     const auto players = readPlayers(deadline);
     if (!players)
         return std::nullopt;
-    const auto player = currentPlayer(*players);
+    const auto player = follow(*players);
     if (!player || player->title.isEmpty())
         return QByteArray(R"({"available":false})");
     return reading(*player, knownKey);
@@ -213,10 +240,14 @@ std::optional<QString> MprisNowPlayingSource::command(const QString &expectedIde
     default: return u"unavailable"_s;
     }
     const QDeadlineTimer deadline(totalTimeLimitMs);
-    const auto players = readPlayers(deadline);
-    if (!players)
+    // Only the player the last reading came from: another player of the same identity, or one
+    // that started meanwhile, is a change the caller has not seen.
+    if (!m_connection.isConnected())
         return u"unavailable"_s;
-    const auto player = currentPlayer(*players);
+    const QString followed = followedBusName();
+    if (followed.isEmpty())
+        return u"changed"_s;
+    const auto player = readPlayer(followed, deadline);
     if (!player || capped(player->identity, identityLimit) != expectedIdentity)
         return u"changed"_s;
     const QDBusMessage call = QDBusMessage::createMethodCall(player->busName, playerPath, playerInterface, method);

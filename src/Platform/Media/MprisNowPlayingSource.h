@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -11,8 +12,9 @@
 #include <vector>
 
 // The now-playing session read from the media players on the session bus (MPRIS): the player
-// that plays, else the first one with a title. Its identity is the player's desktop entry, or its
-// bus name when it names none. Cover art given as a local file is read here (at most 1 MiB); an
+// that plays, else the one that played last while it is still there, else the first one with a
+// title. Its identity is the player's desktop entry, or its bus name when it names none. A command
+// goes to the bus name that the last reading came from, never to another player of that identity. Cover art given as a local file is read here (at most 1 MiB); an
 // https address is passed on as "artworkURL".
 class MprisNowPlayingSource final : public NowPlayingSource {
     Q_OBJECT
@@ -50,7 +52,11 @@ public:
 
     // The players on the bus, in bus-name order; none when the bus did not answer.
     std::optional<std::vector<Player>> readPlayers(const QDeadlineTimer &deadline) const;
-    static std::optional<Player> currentPlayer(const std::vector<Player> &players);
+    // The player a reading follows: among several that play, the one followed before; with none
+    // playing, the one that played last (`followed`), else the first with a title.
+    static std::optional<Player> currentPlayer(const std::vector<Player> &players, const QString &followed = {});
+    // The bus name the readings follow now; empty before the first reading.
+    QString followedBusName() const;
     // At most limit UTF-16 units, never ending inside a surrogate pair.
     static QString capped(const QString &text, int limit);
     // One player as its two property sets describe it (the Player interface's and the root
@@ -67,6 +73,11 @@ private:
     std::optional<Player> readPlayer(const QString &busName, const QDeadlineTimer &deadline) const;
     static QByteArray localArtwork(const QString &artUrl);
 
+    // Chooses the current player and remembers it; query() and command() run on the media worker.
+    std::optional<Player> follow(const std::vector<Player> &players);
+
     QDBusConnection m_connection;
     bool m_watching = false;
+    mutable QMutex m_followMutex;
+    QString m_followed;  // the bus name of the player the readings follow
 };

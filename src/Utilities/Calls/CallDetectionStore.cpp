@@ -413,9 +413,16 @@ void CallDetectionStore::startCall(const CallSnapshot &snapshot)
         m_services.selectSection(u"call-detection"_s);
     if (m_services.setShowingGallery)
         m_services.setShowingGallery(false);
-    // Only a pause that the player took is remembered, so the end of the call resumes nothing else.
-    if (autoPauseMedia() && m_services.media && m_services.media->isPlaying() && m_services.media->playPause())
-        m_pausedMediaDueToCall = true;
+    // Only a pause that the player took is remembered, so the end of the call resumes nothing else;
+    // an answer that comes after this call ended belongs to no call.
+    if (autoPauseMedia() && m_services.media && m_services.media->isPlaying()) {
+        QPointer<CallDetectionStore> self(this);
+        const quint64 call = ++m_callNumber;
+        m_services.media->playPause([self, call](bool taken) {
+            if (self && taken && self->m_isCallActive && self->m_callNumber == call)
+                self->m_pausedMediaDueToCall = true;
+        });
+    }
     m_durationTask = m_services.scheduler.every(std::chrono::seconds(1), [this] {
         if (!m_callStartTime)
             return;
@@ -433,8 +440,9 @@ void CallDetectionStore::endCall()
     set(m_activeBundleID, QString());
     m_durationTask.cancel();
     m_callWindow.reset();
+    ++m_callNumber;
     if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
-        m_services.media->playPause();
+        m_services.media->playPause([](bool) {});
     m_pausedMediaDueToCall = false;
     // The next call starts from a clean slate rather than the last caller's details.
     set(m_callerName, u"Ongoing Call"_s);

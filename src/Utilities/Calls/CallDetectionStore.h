@@ -152,6 +152,7 @@ private:
     int m_activeInputChannels = 0;
     bool m_isSimulatedCall = false;
     bool m_pausedMediaDueToCall = false;
+    quint64 m_callNumber = 0;  // which call a media answer belongs to
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;
 

@@ -25,6 +25,6 @@ class CallMediaPlayback {
 public:
     virtual ~CallMediaPlayback() = default;
     virtual bool isPlaying() const = 0;
-    // Sends play/pause; true when the player took the command.
-    virtual bool playPause() = 0;
+    // Sends play/pause; `taken` runs once, true only when the player took the command.
+    virtual void playPause(std::function<void(bool taken)> taken) = 0;
 };

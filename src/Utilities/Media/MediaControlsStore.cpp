@@ -437,17 +437,28 @@ void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)
 
 void MediaControlsStore::send(const QString &command)
 {
+    send(command, {});
+}
+
+void MediaControlsStore::send(const QString &command, std::function<void(bool)> answered)
+{
+    const auto refuse = [&answered] {
+        if (answered)
+            answered(false);
+    };
     // A closed set: nothing else is ever handed to a player.
     if (!MediaPlaybackBackend::isCommand(command))
-        return;
+        return refuse();
     if (!m_isEnabled || !m_services.isSectionEnabled() || !m_isAvailable || m_commandInFlight || !m_activePlayer)
-        return;
+        return refuse();
     MediaPlaybackQueue::Command request{command, *m_activePlayer, m_browserTarget, m_systemIdentity, m_trackTitle};
     setCommandMessage(QString());
     invalidateScan();
     const qint64 generation = m_generation;
     setCommandInFlight(true);
-    m_services.backend.send(request, this, [this, command, generation](bool succeeded) {
+    m_services.backend.send(request, this, [this, command, generation, answered](bool succeeded) {
+        if (answered)
+            answered(succeeded);
         auto finish = [this, succeeded, generation] {
             setCommandInFlight(false);
             if (!succeeded && m_generation == generation)

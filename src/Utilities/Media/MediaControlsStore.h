@@ -143,6 +143,9 @@ public:
     Q_INVOKABLE void refresh();
     // "playpause", "next track" or "previous track"; anything else is ignored.
     Q_INVOKABLE void send(const QString &command);
+    // The same; `answered` runs once: true when the player took the command, false when it was
+    // refused, failed or could not be sent.
+    void send(const QString &command, std::function<void(bool)> answered);
     void connectPlayer(MediaPlayerTarget player);
     // Takes a player's raw value.
     Q_INVOKABLE void connect(const QString &playerRawValue);

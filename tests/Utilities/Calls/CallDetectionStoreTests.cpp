@@ -220,6 +220,30 @@ TEST(CallDetectionStore, ResumesOnlyMediaItPausedAndOnlyWhenAsked)
     }
 }
 
+// The pause counts once the player answered it, and an answer after the call belongs to no call.
+TEST(CallDetectionStore, CountsThePauseOnlyOnceThePlayerTookIt)
+{
+    for (const bool endsFirst : {false, true}) {
+        SCOPED_TRACE(endsFirst ? "the call ends before the answer" : "the answer comes during the call");
+        Rig rig;
+        rig.defaults.setBool(CallDetectionStore::autoResumeKey, true);
+        rig.media.playing = true;
+        rig.media.defers = true;
+        rig.zoomCall();
+        rig.make();
+        ASSERT_TRUE(rig.store->isCallActive());
+        EXPECT_EQ(rig.media.playPauses, 1);
+        EXPECT_FALSE(rig.store->pausedMediaDueToCall()) << "sent is not taken";
+        if (endsFirst) {
+            rig.idle();
+            rig.tick(1s);
+            ASSERT_FALSE(rig.store->isCallActive());
+        }
+        rig.media.answer();
+        EXPECT_EQ(rig.store->pausedMediaDueToCall(), !endsFirst);
+    }
+}
+
 TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
 {
     struct Row {

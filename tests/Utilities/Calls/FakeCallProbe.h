@@ -2,6 +2,8 @@
 
 #include "CallProbe.h"
 
+#include <functional>
+#include <utility>
 #include <QList>
 
 // Answers at once with what the test set, or holds the answer when `hold` is on.
@@ -41,13 +43,23 @@ class FakeCallMedia final : public CallMediaPlayback {
 public:
     bool playing = false;
     bool accepts = true;
+    // Holds the player's answer until answer() is called, as a player on another thread does.
+    bool defers = false;
     int playPauses = 0;
+    std::function<void(bool)> pending;
     bool isPlaying() const override { return playing; }
-    bool playPause() override
+    void playPause(std::function<void(bool)> taken) override
     {
         ++playPauses;
+        pending = std::move(taken);
+        if (!defers)
+            answer();
+    }
+    void answer()
+    {
         if (accepts)
             playing = !playing;
-        return accepts;
+        if (auto done = std::exchange(pending, nullptr))
+            done(accepts);
     }
 };

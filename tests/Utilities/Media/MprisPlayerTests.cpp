@@ -192,6 +192,106 @@ TEST_F(MprisPrivateBus, storeReadsAndControlsARealPlayer)
     EXPECT_TRUE(store.commandMessage().isEmpty());
 }
 
+// A paused browser tab and a music player: pause, play and a call's pause and resume all reach the
+// player the card shows, and the card stays with it while nothing plays.
+TEST_F(MprisPrivateBus, twoPlayersKeepTheOneTheUserFollows)
+{
+    FakePlayer browser(u"player-tab"_s, u"org.mpris.MediaPlayer2.chromium.instance4242"_s);
+    browser.state.status = u"Paused"_s;
+    browser.state.desktopEntry = u"chromium"_s;
+    browser.state.metadata = metadata(u"Paused video"_s);
+    FakePlayer music(u"player-music"_s, u"org.mpris.MediaPlayer2.zmusic"_s);
+    music.state.desktopEntry = u"zmusic"_s;
+    music.state.metadata = metadata(u"Song"_s);
+    ASSERT_TRUE(browser.registered && music.registered);
+
+    UnavailablePlayerScripting scripting;
+    UnavailableAccessibilityTree tree;
+    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
+        MediaPlaybackBackend::Services{scripting, tree, *source, SystemClock::shared()}));
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    FakeHttpClient http;
+    MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, source.get()});
+    store.startMonitoring();
+    ASSERT_TRUE(waitUntil([&] { return store.isAvailable() && store.trackTitle() == u"Song"_s; }));
+
+    const auto counts = [](FakePlayer &player) {
+        QMutexLocker lock(&player.state.mutex);
+        return player.state.playPauses;
+    };
+    const auto settle = [&] {
+        // Several refresh rounds, as the card makes them every few seconds.
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(waitUntil([&] { return !store.commandInFlight() && !store.isScanning(); }));
+            store.refresh();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !store.isScanning(); }));
+    };
+
+    store.send(u"playpause"_s);
+    settle();
+    EXPECT_EQ(counts(music), 1);
+    EXPECT_FALSE(store.isPlaying());
+    EXPECT_EQ(store.trackTitle(), u"Song"_s) << "the card stays with the player just paused";
+    EXPECT_EQ(store.systemIdentity(), u"zmusic"_s);
+
+    store.send(u"playpause"_s);
+    settle();
+    EXPECT_EQ(counts(music), 2);
+    EXPECT_EQ(counts(browser), 0) << "play goes to the player the card shows";
+    EXPECT_TRUE(store.isPlaying());
+
+    // A call pauses what plays and resumes the same player afterwards.
+    std::optional<bool> paused;
+    store.send(u"playpause"_s, [&](bool taken) { paused = taken; });
+    ASSERT_TRUE(waitUntil([&] { return paused.has_value(); }));
+    EXPECT_TRUE(*paused);
+    settle();
+    std::optional<bool> resumed;
+    store.send(u"playpause"_s, [&](bool taken) { resumed = taken; });
+    ASSERT_TRUE(waitUntil([&] { return resumed.has_value(); }));
+    EXPECT_TRUE(*resumed);
+    EXPECT_EQ(counts(music), 4);
+    EXPECT_EQ(counts(browser), 0);
+
+    // The browser starts playing by itself: the card follows it, and commands go there.
+    {
+        QMutexLocker lock(&music.state.mutex);
+        music.state.status = u"Paused"_s;
+    }
+    {
+        QMutexLocker lock(&browser.state.mutex);
+        browser.state.status = u"Playing"_s;
+    }
+    settle();
+    EXPECT_EQ(store.trackTitle(), u"Paused video"_s);
+    store.send(u"playpause"_s);
+    settle();
+    EXPECT_EQ(counts(browser), 1);
+    EXPECT_EQ(counts(music), 4);
+    EXPECT_EQ(store.trackTitle(), u"Paused video"_s);
+}
+
+// Two players of one desktop entry: the command reaches the one read, not the other.
+TEST_F(MprisPrivateBus, commandsGoToTheBusNameOfTheReading)
+{
+    FakePlayer first(u"player-x"_s, u"org.mpris.MediaPlayer2.chromium.instance1"_s);
+    first.state.desktopEntry = u"chromium"_s;
+    first.state.metadata = metadata(u"One"_s);
+    ASSERT_TRUE(first.registered);
+    ASSERT_EQ(nlohmann::json::parse(source->query(QString())->toStdString())["title"], "One");
+    FakePlayer second(u"player-y"_s, u"org.mpris.MediaPlayer2.chromium.instance0"_s);
+    second.state.desktopEntry = u"chromium"_s;
+    second.state.metadata = metadata(u"Two"_s);
+    ASSERT_TRUE(second.registered);
+    EXPECT_EQ(source->command(u"chromium"_s, 2), u"sent"_s);
+    QMutexLocker a(&first.state.mutex), b(&second.state.mutex);
+    EXPECT_EQ(first.state.playPauses, 1);
+    EXPECT_EQ(second.state.playPauses, 0);
+}
+
 TEST_F(MprisPrivateBus, queryCapsTextsAndCommandsCheckTheClient)
 {
     FakePlayer paused(u"player-a"_s, u"org.mpris.MediaPlayer2.aaa"_s);
@@ -225,6 +325,9 @@ TEST_F(MprisPrivateBus, queryCapsTextsAndCommandsCheckTheClient)
         QMutexLocker lock(&playing.state.mutex);
         EXPECT_EQ(playing.state.nexts, 1);
     }
+    EXPECT_EQ(source->command(u"org.mpris.MediaPlayer2.aaa"_s, 5), u"changed"_s)
+        << "the player the last reading came from is gone; no other is commanded unseen";
+    EXPECT_EQ(nlohmann::json::parse(source->query(QString())->toStdString())["identity"], "org.mpris.MediaPlayer2.aaa");
     EXPECT_EQ(source->command(u"org.mpris.MediaPlayer2.aaa"_s, 5), u"sent"_s);
 }
 

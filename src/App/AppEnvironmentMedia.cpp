@@ -2,6 +2,8 @@
 #include "AppEnvironment.h"
 
 #include "AccessibilityTree.h"
+#include "AtSpiAccessibilityTree.h"
+#include "CallApps.h"
 #include "AccountInfo.h"
 #include "CallDetectionStore.h"
 #include "DefaultsStore.h"
@@ -21,8 +23,11 @@ void AppEnvironment::makeMediaControls()
 {
     // The media backend reads the desktop's players on a worker thread; the island runtime starts
     // and stops the store with its section.
+    // Browsers' pages through their accessibility trees (AT-SPI).
+    m_mediaAccessibility = std::make_unique<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
+        QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
     auto backend = std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
-        PlayerScripting::shared(), AccessibilityTree::shared(), MprisNowPlayingSource::shared(), SystemClock::shared()});
+        PlayerScripting::shared(), *m_mediaAccessibility, MprisNowPlayingSource::shared(), SystemClock::shared()});
     m_mediaQueue = std::make_unique<ThreadedMediaPlaybackQueue>(std::move(backend));
     IslandSectionPreferences *sections = m_islandPreferences.get();
     m_mediaControls = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
@@ -56,7 +61,11 @@ void AppEnvironment::makeCallDetection()
     // Opens the island on the call without focus, on the call section with the gallery closed.
     NotchOverlayController *overlay = &m_overlay->controller();
     IslandRuntime *runtime = m_islandRuntime.get();
-    m_callProbe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{RunningProcessList::shared()});
+    // Meeting pages, their addresses and leave buttons through the browsers' accessibility trees.
+    m_callAccessibility = std::make_unique<AtSpiAccessibilityTree>(
+        AtSpiAccessibilityTree::Services{QDBusConnection::sessionBus(), &CallApps::appIdForExecutable});
+    m_callProbe = std::make_unique<DesktopCallProbe>(
+        DesktopCallProbe::Services{RunningProcessList::shared(), true, {}, m_callAccessibility.get()});
     m_callMedia = std::make_unique<MediaControlsForCalls>(*m_mediaControls);
     m_callDetection = std::make_unique<CallDetectionStore>(CallDetectionStore::Services{
         Scheduler::shared(), *DefaultsStore::shared(), *m_callProbe, m_callMedia.get(),

@@ -53,6 +53,8 @@ const QList<CallBrowser> &supportedBrowsers()
         {u"Brave Browser"_s, u"com.brave.Browser"_s},       {u"Google Chrome"_s, u"com.google.Chrome"_s},
         {u"Safari"_s, u"com.apple.Safari"_s},               {u"Microsoft Edge"_s, u"com.microsoft.edgemac"_s},
         {u"Arc"_s, u"company.thebrowser.Browser"_s},        {u"Opera"_s, u"com.operasoftware.Opera"_s},
+        // Debian's own browsers.
+        {u"Chromium"_s, u"org.chromium.Chromium"_s},         {u"Firefox"_s, u"org.mozilla.firefox"_s},
     };
     return browsers;
 }
@@ -77,16 +79,16 @@ const CallBrowser *browser(const QString &bundleID)
 
 std::optional<CallBrowserTab> tabFromWindowTitle(const QString &windowTitle)
 {
-    // Chromium-based browsers end the title with " - " and their name.
+    // Browsers end the title with their name: Chromium's family after " - ", Firefox after " — ".
     static const QRegularExpression browserSuffix(
-        uR"(\s+[-\x{2013}\x{2014}]\s+(Google Chrome|Chromium|Brave|Microsoft\x{200B}? Edge|Opera)\s*$)"_s);
+        uR"(\s+[-\x{2013}\x{2014}]\s+(Google Chrome|Chromium|Brave|Microsoft\x{200B}? Edge|Opera|Mozilla Firefox(?: ESR)?)\s*$)"_s);
     static const QRegularExpression meetCode(uR"(^(?:Google )?Meet\s*[-:\x{2013}]\s*([a-z]{3}-[a-z]{4}-[a-z]{3})\b)"_s);
     QString title = windowTitle;
     title.remove(browserSuffix);
     title = title.trimmed();
     if (title.isEmpty())
         return std::nullopt;
-    const auto tab = [&title](const QString &address) { return CallBrowserTab{title, address}; };
+    const auto tab = [&title](const QString &address) { return CallBrowserTab{title, address, {}}; };
     if (const QRegularExpressionMatch code = meetCode.match(title); code.hasMatch())
         return tab(u"https://"_s + meetHost + u'/' + code.captured(1));
     if (has(title, u"Zoom Meeting"_s) || has(title, u"Zoom Webinar"_s))
@@ -128,6 +130,11 @@ QString appIdForExecutable(const QString &executable)
         {u"msedge"_s, u"com.microsoft.edgemac"_s},
         {u"microsoft-edge"_s, u"com.microsoft.edgemac"_s},
         {u"opera"_s, u"com.operasoftware.Opera"_s},
+        {u"chromium"_s, u"org.chromium.Chromium"_s},
+        {u"chromium-browser"_s, u"org.chromium.Chromium"_s},
+        {u"firefox"_s, u"org.mozilla.firefox"_s},
+        {u"firefox-esr"_s, u"org.mozilla.firefox"_s},
+        {u"firefox-bin"_s, u"org.mozilla.firefox"_s},
     };
     return table.value(executable);
 }

@@ -281,6 +281,14 @@ std::optional<std::pair<QString, QString>> CallDetectionStore::inspectBrowserCal
     }
     if (auto name = firstCleanedName(titles))
         return labelled(*name);
+    // Then the texts on the meeting's page, as its accessibility tree shows them.
+    for (const CallBrowserTab &tab : snapshot.browserTabs.value(info.bundleID)) {
+        if (tab.url != info.url)
+            continue;
+        if (auto name = firstCleanedName(tab.texts))
+            return labelled(*name);
+        break;
+    }
     if (info.appName == u"Google Meet"_s) {
         static const QRegularExpression code(uR"([a-z]{3}-[a-z]{4}-[a-z]{3})"_s);
         const QRegularExpressionMatch match = code.match(info.url);
@@ -441,6 +449,7 @@ void CallDetectionStore::endCall()
     m_durationTask.cancel();
     m_callWindow.reset();
     ++m_callNumber;
+    set(m_hangUpMessage, QString());
     if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
         m_services.media->playPause([](bool) {});
     m_pausedMediaDueToCall = false;
@@ -495,14 +504,42 @@ void CallDetectionStore::disconnectCall()
     if (m_hangingUp)
         return;
     m_hangingUp = true;
+    set(m_hangUpMessage, QString());
     QPointer<CallDetectionStore> self(this);
-    // One step after the other, so the mute has landed before the keys reach the call window.
-    const auto sendKeys = [self] {
+    // Only a leave button that was pressed or keys that reached the call window end the call
+    // here; with neither, it goes on (muted) and the user is told, rather than being dropped and
+    // found again as a new call a moment later.
+    const auto settled = [self](bool delivered) {
         if (!self)
             return;
+        if (delivered) {
+            self->finishHangUp();
+            return;
+        }
+        self->m_hangingUp = false;
+        self->set(self->m_hangUpMessage, self->m_isMicrophoneMuted
+                                             ? u"This call could not be ended from here. The microphone is muted; end the call in its window."_s
+                                             : u"This call could not be ended from here. End it in its window."_s);
+    };
+    // One step after the other, so the mute has landed before the keys reach the call window.
+    const auto sendKeys = [self, settled] {
+        if (!self)
+            return;
+        // A meeting in a browser: the page's own leave button.
+        if (CallApps::browser(self->m_activeBundleID)) {
+            const QString browser = self->m_activeBundleID;
+            self->bounded<bool>(
+                actionTimeLimit, false,
+                [self, browser](auto answer) {
+                    if (self)
+                        self->m_services.probe.pressLeaveButton(browser, self, answer);
+                },
+                settled);
+            return;
+        }
         const std::optional<CallHangUpTarget> target = self->hangUpTarget();
         if (!target) {
-            self->finishHangUp();
+            settled(false);
             return;
         }
         self->bounded<bool>(
@@ -511,10 +548,7 @@ void CallDetectionStore::disconnectCall()
                 if (self)
                     self->m_services.probe.sendHangUp(*target, self, answer);
             },
-            [self](bool) {
-                if (self)
-                    self->finishHangUp();
-            });
+            settled);
     };
     if (m_isMicrophoneMuted) {
         sendKeys();

@@ -32,6 +32,7 @@ class CallDetectionStore final : public IslandCallSource {
     Q_PROPERTY(QString callerInitials READ callerInitials NOTIFY changed)
     Q_PROPERTY(QString callDurationFormatted READ callDurationFormatted NOTIFY changed)
     Q_PROPERTY(QString callSubtitle READ callSubtitle NOTIFY changed)
+    Q_PROPERTY(QString hangUpMessage READ hangUpMessage NOTIFY changed)
     Q_PROPERTY(bool autoPauseMedia READ autoPauseMedia WRITE setAutoPauseMedia NOTIFY settingsChanged)
     Q_PROPERTY(bool autoResumeMedia READ autoResumeMedia WRITE setAutoResumeMedia NOTIFY settingsChanged)
 
@@ -71,6 +72,8 @@ public:
     QString inputDeviceName() const { return m_inputDeviceName; }
     int activeInputChannels() const { return m_activeInputChannels; }
     bool isSimulatedCall() const { return m_isSimulatedCall; }
+    // Why the last hang-up left the call going; empty otherwise.
+    QString hangUpMessage() const { return m_hangUpMessage; }
     bool pausedMediaDueToCall() const { return m_pausedMediaDueToCall; }
     bool isMonitoring() const { return m_monitoring; }
 
@@ -152,7 +155,8 @@ private:
     int m_activeInputChannels = 0;
     bool m_isSimulatedCall = false;
     bool m_pausedMediaDueToCall = false;
-    quint64 m_callNumber = 0;  // which call a media answer belongs to
+    quint64 m_callNumber = 0;
+    QString m_hangUpMessage;  // which call a media answer belongs to
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;
 

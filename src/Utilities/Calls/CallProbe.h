@@ -18,6 +18,8 @@ public:
     virtual void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) = 0;
     // Activates the target window, checks that it is active, then sends the shortcut.
     virtual void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) = 0;
+    // Presses the leave button of a meeting page in this browser; false when none was pressed.
+    virtual void pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done) = 0;
 };
 
 // Media playback as the call detector uses it.

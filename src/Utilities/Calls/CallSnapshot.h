@@ -29,10 +29,12 @@ struct CallWindow {
     QString title;
 };
 
-// One tab of a browser window.
+// One tab of a browser window: its title and address, and the texts on its page that may name
+// the caller (read from the browser's accessibility tree; empty when only the title was seen).
 struct CallBrowserTab {
     QString title;
     QString url;
+    QStringList texts;
 };
 
 // Everything one poll looks at, read off the main thread in one go.
@@ -42,8 +44,8 @@ struct CallSnapshot {
     QStringList runningAppIds;                       // known call applications and browsers, in process order
     QStringList recordingAppIds;                     // of those, the ones holding a recording stream
     QList<CallWindow> windows;
-    // Tabs per browser application identifier, read from the titles of the windows of a browser
-    // that records; other browsers have no entry.
+    // Tabs per browser application identifier of a browser that records: the pages its
+    // accessibility tree shows, then the tabs its windows' titles name; other browsers have no entry.
     QHash<QString, QList<CallBrowserTab>> browserTabs;
     QString frontmostAppId;
 };

@@ -1,5 +1,6 @@
 #include "DesktopCallProbe.h"
 
+#include "BrowserCallAccessibility.h"
 #include "CallApps.h"
 #include "PulseAudioCallInputs.h"
 #include "RunningProcessList.h"
@@ -13,6 +14,8 @@ DesktopCallProbe::DesktopCallProbe(Services services)
     : m_services(std::move(services))
     , m_worker(new QObject)
 {
+    if (m_services.accessibility)
+        m_pages = std::make_unique<BrowserCallAccessibility>(*m_services.accessibility);
     m_thread.setObjectName(QStringLiteral("call probe"));
     m_worker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
@@ -116,6 +119,16 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
                 }
             }
             addBrowserTabs(snapshot);
+            // The pages themselves, with their real addresses, come before what the titles suggest.
+            if (m_pages) {
+                for (const QString &id : std::as_const(snapshot.recordingAppIds)) {
+                    if (!CallApps::browser(id))
+                        continue;
+                    const QList<CallBrowserTab> pages = m_pages->tabs(id);
+                    if (!pages.isEmpty())
+                        snapshot.browserTabs[id] = pages + snapshot.browserTabs.value(id);
+                }
+            }
             return snapshot;
         },
         context, std::move(done));
@@ -170,4 +183,10 @@ void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *conte
             return owned && windows->sendShortcut(target.windowId, target.shortcut);
         },
         context, std::move(done));
+}
+
+void DesktopCallProbe::pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done)
+{
+    submit<bool>([this, browserAppId] { return m_pages && m_pages->pressLeaveButton(browserAppId); }, context,
+                 std::move(done));
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class AccessibilityTree;
+class BrowserCallAccessibility;
 class PulseAudioCallInputs;
 class RunningProcessList;
 class X11CallWindows;
@@ -24,6 +26,9 @@ public:
         // without an X display.
         bool useWindows = true;
         QByteArray displayName = {};
+        // The browsers' accessibility trees: their pages' addresses and leave buttons; none
+        // without one.
+        AccessibilityTree *accessibility = nullptr;
     };
 
     explicit DesktopCallProbe(Services services);
@@ -32,6 +37,7 @@ public:
     void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) override;
     void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) override;
     void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) override;
+    void pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done) override;
 
     // The running known call applications and browsers, by executable name, in process order.
     static QStringList runningAppIds(const QList<RunningProcess> &processes);
@@ -52,6 +58,7 @@ private:
     int m_failedConnects = 0;
     int m_requestsBeforeRetry = 0;
     std::unique_ptr<X11CallWindows> m_windows;
+    std::unique_ptr<BrowserCallAccessibility> m_pages;
     QThread m_thread;
     QObject *m_worker;
 };

@@ -132,7 +132,7 @@ std::optional<MediaPlayerTarget> MediaPlaybackBackend::playerForIdentity(const Q
     for (MediaPlayerTarget player : MediaPlayerTargets::allCases()) {
         if (player == MediaPlayerTarget::automatic || (browsersOnly && !isBrowser(player)))
             continue;
-        if (bundleIdentifier(player) == identity)
+        if (MediaPlayerTargets::matchesIdentity(player, identity))
             return player;
     }
     return std::nullopt;

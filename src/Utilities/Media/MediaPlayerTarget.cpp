@@ -1,5 +1,9 @@
 #include "MediaPlayerTarget.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -58,3 +62,39 @@ QString MediaPlayerTargets::displayName(MediaPlayerTarget target) { return row(t
 QString MediaPlayerTargets::bundleIdentifier(MediaPlayerTarget target) { return row(target).bundleIdentifier; }
 bool MediaPlayerTargets::isBrowser(MediaPlayerTarget target) { return row(target).isBrowser; }
 QString MediaPlayerTargets::scriptingName(MediaPlayerTarget target) { return row(target).scriptingName; }
+
+QString MediaPlayerTargets::bundleIdentifierForExecutable(const QString &executable)
+{
+    static const QHash<QString, MediaPlayerTarget> programs{
+        {u"spotify"_s, MediaPlayerTarget::spotify},       {u"chrome"_s, MediaPlayerTarget::chrome},
+        {u"google-chrome"_s, MediaPlayerTarget::chrome},  {u"chromium"_s, MediaPlayerTarget::chrome},
+        {u"brave"_s, MediaPlayerTarget::brave},           {u"brave-browser"_s, MediaPlayerTarget::brave},
+    };
+    const auto it = programs.constFind(executable);
+    return it == programs.constEnd() ? QString() : bundleIdentifier(*it);
+}
+
+bool MediaPlayerTargets::matchesIdentity(MediaPlayerTarget target, const QString &identity)
+{
+    if (identity.isEmpty() || target == MediaPlayerTarget::automatic)
+        return false;
+    if (identity == bundleIdentifier(target))
+        return true;
+    struct Linux {
+        QStringList desktopEntries;
+        QStringList busPrefixes;
+    };
+    static const QHash<MediaPlayerTarget, Linux> players{
+        {MediaPlayerTarget::spotify, {{u"spotify"_s, u"com.spotify.Client"_s}, {u"org.mpris.MediaPlayer2.spotify"_s}}},
+        {MediaPlayerTarget::chrome,
+         {{u"google-chrome"_s, u"com.google.Chrome"_s},
+          {u"org.mpris.MediaPlayer2.chrome."_s, u"org.mpris.MediaPlayer2.chromium."_s}}},
+        {MediaPlayerTarget::brave,
+         {{u"brave-browser"_s, u"com.brave.Browser"_s}, {u"org.mpris.MediaPlayer2.brave."_s}}},
+    };
+    const Linux known = players.value(target);
+    if (known.desktopEntries.contains(identity))
+        return true;
+    return std::any_of(known.busPrefixes.cbegin(), known.busPrefixes.cend(),
+                       [&identity](const QString &prefix) { return identity.startsWith(prefix) || identity == prefix; });
+}

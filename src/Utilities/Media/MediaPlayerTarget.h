@@ -21,5 +21,11 @@ QString bundleIdentifier(MediaPlayerTarget target);
 bool isBrowser(MediaPlayerTarget target);
 // The application name that scripts address; empty for automatic.
 QString scriptingName(MediaPlayerTarget target);
+// The player a Linux program is, by the file name of its executable (Chromium counts as Chrome);
+// its bundleIdentifier(), or empty when it is none of them.
+QString bundleIdentifierForExecutable(const QString &executable);
+// Whether a now-playing identity (an MPRIS player's desktop entry, else its bus name) is this
+// player's: Spotify, Chrome, Chromium (by its bus name: it names no desktop entry) and Brave.
+bool matchesIdentity(MediaPlayerTarget target, const QString &identity);
 
 } // namespace MediaPlayerTargets

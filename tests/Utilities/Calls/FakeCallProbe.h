@@ -37,6 +37,14 @@ public:
         hangUps.append(target);
         done(true);
     }
+    // Browsers whose leave button was asked for, and whether the page has one.
+    QStringList leavePresses;
+    bool pageHasLeaveButton = false;
+    void pressLeaveButton(const QString &browserAppId, QObject *, std::function<void(bool)> done) override
+    {
+        leavePresses.append(browserAppId);
+        done(pageHasLeaveButton);
+    }
 };
 
 class FakeCallMedia final : public CallMediaPlayback {

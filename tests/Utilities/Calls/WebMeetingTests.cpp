@@ -1,3 +1,5 @@
+#include "AtSpiAccessibilityTree.h"
+#include "BrowserCallAccessibility.h"
 #include "CallApps.h"
 #include "CallDetectionStore.h"
 #include "DesktopCallProbe.h"
@@ -6,10 +8,15 @@
 #include "DefaultsStore.h"
 #include "FakeRunningProcessList.h"
 #include "ManualClock.h"
+#include "RunningProcessList.h"
 #include "Scheduler.h"
 #include "TestWait.h"
 
+#include <QDBusConnection>
+#include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 
 #include <X11/Xatom.h>
@@ -38,6 +45,8 @@ TEST(CallApps, browserWindowTitlesNameTheirMeetingTabs)
         {"Meet \u2013 xyz-wxyz-xyz - Brave", "Meet \u2013 xyz-wxyz-xyz", "https://meet.google.com/xyz-wxyz-xyz", "Google Meet"},
         {"Google Meet - Google Chrome", "", "", ""},
         {"Zoom Meeting - Chromium", "Zoom Meeting", "https://zoom.us/wc/", "Zoom"},
+        {"Meet - abc-defg-hij \u2014 Mozilla Firefox", "Meet - abc-defg-hij", "https://meet.google.com/abc-defg-hij", "Google Meet"},
+        {"Zoom Meeting \u2014 Mozilla Firefox ESR", "Zoom Meeting", "https://zoom.us/wc/", "Zoom"},
         {"Meeting with Jane Doe | Microsoft Teams - Microsoft\u200B Edge", "Meeting with Jane Doe | Microsoft Teams",
          "https://teams.microsoft.com/l/meetup-join/", "Microsoft Teams"},
         {"Calendar | Microsoft Teams - Google Chrome", "", "", ""},
@@ -57,6 +66,23 @@ TEST(CallApps, browserWindowTitlesNameTheirMeetingTabs)
         EXPECT_EQ(tab->url, QString::fromUtf8(row.address));
         const std::optional<BrowserCallInfo> meeting = CallApps::meetingFor(*tab, chrome);
         EXPECT_EQ(meeting ? meeting->appName : QString(), QString::fromUtf8(row.service));
+    }
+}
+
+// Debian's own browsers by the names their programs really have.
+TEST(CallApps, debiansBrowsersAreKnownByTheirProgramNames)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"chromium", "org.chromium.Chromium"}, {"firefox-esr", "org.mozilla.firefox"},
+        {"firefox", "org.mozilla.firefox"},    {"chrome", "com.google.Chrome"},
+        {"chromium-helper", ""},
+    };
+    for (const auto &[program, id] : rows) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(CallApps::appIdForExecutable(QString::fromUtf8(program)), QString::fromUtf8(id));
+        if (*id) {
+            EXPECT_NE(CallApps::browser(QString::fromUtf8(id)), nullptr);
+        }
     }
 }
 
@@ -95,7 +121,7 @@ TEST(CallDetectionStore, ABrowserRecordingFromTheMicrophoneStartsACall)
         {"another program records while a browser runs", {}, {}, false, "", ""},
         {"the browser records, no meeting in its title", {chrome}, {}, true, "Ongoing Call", "Call"},
         {"the browser records a Meet tab", {chrome},
-         {{chrome, {CallBrowserTab{u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s}}}}, true,
+         {{chrome, {CallBrowserTab{u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s, {}}}}}, true,
          "Google Meet (abc-defg-hij)", "Google Meet"},
     };
     for (const Row &row : rows) {
@@ -204,4 +230,150 @@ TEST(WebMeetingOnDesktop, aMeetWindowOfARecordingBrowserIsACall)
     }
     EXPECT_TRUE(ended);
     XCloseDisplay(display);
+}
+
+namespace {
+
+// A real browser on the desktop of run-with-browser.sh, on a meeting page served from loopback
+// under the Meet host's name; it records from the sound server's default input.
+class RealBrowser {
+public:
+    RealBrowser(const QString &program, const QString &page)
+        : m_profile(QDir::temp().filePath(u"brimlet-browser-XXXXXX"_s))
+    {
+        const QString port = qEnvironmentVariable("BRIMLET_MEETING_PORT");
+        QStringList arguments;
+        if (program == u"chromium"_s) {
+            arguments = {u"--no-sandbox"_s, u"--no-first-run"_s, u"--password-store=basic"_s, u"--disable-gpu"_s,
+                         u"--user-data-dir="_s + m_profile.path(), u"--use-fake-ui-for-media-stream"_s,
+                         u"--ignore-certificate-errors"_s, u"--force-renderer-accessibility"_s,
+                         u"--host-resolver-rules=MAP meet.google.com:443 127.0.0.1:%1, MAP zoom.us:443 127.0.0.1:%1"_s.arg(port)};
+        }
+        arguments << page;
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_profile.filePath(u"browser.log"_s));
+        m_process.start(program, arguments);
+    }
+    ~RealBrowser()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool started() { return m_process.waitForStarted(); }
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_process;
+};
+
+QString appIdOfExecutable(const QString &executable)
+{
+    return CallApps::appIdForExecutable(executable);
+}
+
+struct BrowserDesktop {
+    BrowserDesktop()
+        : tree({QDBusConnection::sessionBus(), appIdOfExecutable})
+        , probe({RunningProcessList::shared(), true, {}, &tree})
+    {
+    }
+    // Polls once a second on the manual clock, each answer awaited, until the condition holds.
+    bool pollUntil(const std::function<bool()> &condition, int seconds = 15)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            if (waitUntil(condition, 1000))
+                return true;
+            clock.advance(1s);
+        }
+        return condition();
+    }
+    AtSpiAccessibilityTree tree;
+    DesktopCallProbe probe;
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+};
+
+} // namespace
+
+// Debian's Chromium in a Meet tab: found by its program name with the page's real address, the
+// caller named from the page, and "End" presses the page's own leave button, after which the call
+// does not come back.
+TEST(BrowserMeeting, chromiumMeetingIsFoundNamedAndEndedThroughThePage)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    BrowserDesktop desktop;
+    RealBrowser browser(u"chromium"_s, u"https://meet.google.com/abc-defg-hij"_s);
+    ASSERT_TRUE(browser.started());
+    CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
+                              {u"Sam Owner"_s, u"sam"_s}});
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive(); }));
+    EXPECT_EQ(store.activeAppName(), u"Google Meet"_s);
+    EXPECT_EQ(store.activeBundleID(), u"org.chromium.Chromium"_s);
+    EXPECT_EQ(store.callerName(), u"Google Meet (abc-defg-hij)"_s);
+
+    const QList<CallBrowserTab> pages = BrowserCallAccessibility(desktop.tree).tabs(u"org.chromium.Chromium"_s);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.first().url, u"https://meet.google.com/abc-defg-hij"_s)
+        << "the page's own address, not one made from its title";
+
+    store.disconnectCall();
+    ASSERT_TRUE(waitUntil([&] { return !store.isCallActive(); })) << store.hangUpMessage().toStdString();
+    EXPECT_TRUE(store.hangUpMessage().isEmpty());
+    EXPECT_TRUE(store.isMicrophoneMuted());
+    // The page left the meeting: its title says so, and the follow-up polls find no call.
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<CallBrowserTab> now = BrowserCallAccessibility(desktop.tree).tabs(u"org.chromium.Chromium"_s);
+        return !now.isEmpty() && now.first().title == u"Left the meeting"_s;
+    }));
+    for (int second = 0; second < 3; ++second) {
+        desktop.clock.advance(1s);
+        EXPECT_FALSE(waitUntil([&] { return store.isCallActive(); }, 1000)) << "the call came back";
+    }
+}
+
+// Zoom's web client says nothing in its title: the participant is named from the page.
+TEST(BrowserMeeting, theCallerIsNamedFromThePage)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    BrowserDesktop desktop;
+    RealBrowser browser(u"chromium"_s, u"https://zoom.us/wc/123456789/join"_s);
+    ASSERT_TRUE(browser.started());
+    CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
+                              {u"Sam Owner"_s, u"sam"_s}});
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.callerName() == u"Ada Lovelace"_s; }))
+        << store.callerName().toStdString();
+    EXPECT_EQ(store.callerNumber(), u"Zoom Call"_s);
+    EXPECT_EQ(store.activeAppName(), u"Zoom"_s);
+}
+
+// A meeting page without a leave button: "End" mutes, keeps the call and says it could not end it.
+TEST(BrowserMeeting, withoutALeaveButtonTheCallGoesOnMutedAndSaysSo)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    BrowserDesktop desktop;
+    RealBrowser browser(u"chromium"_s, u"https://meet.google.com/xyz-wxyz-xyz?nobutton"_s);
+    ASSERT_TRUE(browser.started());
+    CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
+                              {u"Sam Owner"_s, u"sam"_s}});
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.activeAppName() == u"Google Meet"_s; }));
+    store.disconnectCall();
+    ASSERT_TRUE(waitUntil([&] { return !store.hangUpMessage().isEmpty(); }));
+    EXPECT_TRUE(store.isCallActive());
+    EXPECT_TRUE(store.isMicrophoneMuted());
+    EXPECT_TRUE(store.hangUpMessage().startsWith(u"This call could not be ended"_s));
+    const int started = 0;
+    QSignalSpy starts(&store, &CallDetectionStore::callStarted);
+    for (int second = 0; second < 2; ++second) {
+        desktop.clock.advance(1s);
+        waitUntil([] { return false; }, 300);
+    }
+    EXPECT_EQ(starts.count(), started) << "no new call a moment later";
+    EXPECT_TRUE(store.isCallActive());
 }

@@ -1,0 +1,318 @@
+#include "AtSpiAccessibilityTree.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString accessibleInterface = u"org.a11y.atspi.Accessible"_s;
+const QString registryService = u"org.a11y.atspi.Registry"_s;
+const QString rootPath = u"/org/a11y/atspi/accessible/root"_s;
+const QString nullPath = u"/org/a11y/atspi/null"_s;
+const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+
+// AT-SPI state bits (AtspiStateType).
+constexpr int stateEnabled = 8;
+constexpr int stateSensitive = 24;
+
+// An (so) reference list as GetChildren answers it.
+QList<QPair<QString, QString>> references(const QVariant &value)
+{
+    QList<QPair<QString, QString>> found;
+    if (!value.canConvert<QDBusArgument>())
+        return found;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::ArrayType)
+        return found;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> service >> path;
+        argument.endStructure();
+        found.append({service, path.path()});
+    }
+    argument.endArray();
+    return found;
+}
+
+std::optional<QPair<QString, QString>> reference(const QVariant &value)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::StructureType)
+        return std::nullopt;
+    QString service;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> service >> path;
+    argument.endStructure();
+    return QPair<QString, QString>{service, path.path()};
+}
+
+} // namespace
+
+AtSpiAccessibilityTree::AtSpiAccessibilityTree(Services services)
+    : m_services(std::move(services))
+    , m_connectionName(u"brimlet-a11y-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+AtSpiAccessibilityTree::~AtSpiAccessibilityTree()
+{
+    if (m_bus)
+        QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+QString AtSpiAccessibilityTree::roleFor(const QString &atSpiRoleName)
+{
+    static const QHash<QString, QString> roles{
+        {u"push button"_s, u"AXButton"_s},      {u"toggle button"_s, u"AXButton"_s},
+        {u"button"_s, u"AXButton"_s},           {u"document web"_s, u"AXWebArea"_s},
+        {u"document frame"_s, u"AXWebArea"_s},  {u"entry"_s, u"AXTextField"_s},
+        {u"text"_s, u"AXTextField"_s},          {u"password text"_s, u"AXTextField"_s},
+        {u"static"_s, u"AXStaticText"_s},       {u"label"_s, u"AXStaticText"_s},
+        {u"heading"_s, u"AXHeading"_s},         {u"frame"_s, u"AXWindow"_s},
+        {u"window"_s, u"AXWindow"_s},           {u"dialog"_s, u"AXWindow"_s},
+        {u"section"_s, u"AXGroup"_s},           {u"panel"_s, u"AXGroup"_s},
+        {u"grouping"_s, u"AXGroup"_s},          {u"form"_s, u"AXGroup"_s},
+        {u"table row"_s, u"AXRow"_s},           {u"list item"_s, u"AXRow"_s},
+        {u"table cell"_s, u"AXCell"_s},         {u"radio button"_s, u"AXRadioButton"_s},
+        {u"application"_s, u"AXApplication"_s},
+    };
+    return roles.value(atSpiRoleName, atSpiRoleName.isEmpty() ? QString() : u"AX:"_s + atSpiRoleName);
+}
+
+bool AtSpiAccessibilityTree::connectToAccessibilityBus()
+{
+    if (m_bus && m_bus->isConnected())
+        return true;
+    if (m_bus) {
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_bus.reset();
+        m_connectionName = u"brimlet-a11y-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    if (!m_services.session.isConnected())
+        return false;
+    QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s,
+                                                      u"GetAddress"_s);
+    const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, defaultCallTimeoutMs * 4);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    const QString address = reply.arguments().constFirst().toString();
+    if (address.isEmpty())
+        return false;
+    m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_connectionName));
+    return m_bus->isConnected();
+}
+
+bool AtSpiAccessibilityTree::isProcessTrusted()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_services.session.isConnected())
+        return false;
+    QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, propertiesInterface,
+                                                      u"Get"_s);
+    ask << u"org.a11y.Status"_s << u"IsEnabled"_s;
+    const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, defaultCallTimeoutMs * 4);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool() && connectToAccessibilityBus();
+}
+
+std::optional<AtSpiAccessibilityTree::Object> AtSpiAccessibilityTree::object(Element element) const
+{
+    if (element < 0 || element >= m_objects.size())
+        return std::nullopt;
+    return m_objects[element];
+}
+
+AccessibilityTree::Element AtSpiAccessibilityTree::handle(const QString &service, const QString &path)
+{
+    const QPair<QString, QString> key{service, path};
+    if (const auto it = m_handles.constFind(key); it != m_handles.constEnd())
+        return *it;
+    const Element element = m_objects.size();
+    m_objects.append({service, path});
+    m_handles.insert(key, element);
+    return element;
+}
+
+QDBusMessage AtSpiAccessibilityTree::call(const Object &target, const QString &interface, const QString &method,
+                                          const QVariantList &arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(target.service, target.path, interface, method);
+    message.setArguments(arguments);
+    return m_bus->call(message, QDBus::Block, m_timeoutOfService.value(target.service, defaultCallTimeoutMs));
+}
+
+QVariant AtSpiAccessibilityTree::property(const Object &target, const QString &name)
+{
+    const QDBusMessage reply = call(target, propertiesInterface, u"Get"_s, {accessibleInterface, name});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::children(const Object &target)
+{
+    QList<Element> found;
+    const QDBusMessage reply = call(target, accessibleInterface, u"GetChildren"_s);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        for (const auto &[service, path] : references(reply.arguments().constFirst()))
+            if (path != nullPath && !service.isEmpty())
+                found.append(handle(service, path));
+        return found;
+    }
+    // Some toolkits answer only one child at a time.
+    bool ok = false;
+    const int count = property(target, u"ChildCount"_s).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (int index = 0; index < std::min(count, 512); ++index) {
+        const QDBusMessage child = call(target, accessibleInterface, u"GetChildAtIndex"_s, {index});
+        if (child.type() != QDBusMessage::ReplyMessage || child.arguments().isEmpty())
+            continue;
+        if (const auto ref = reference(child.arguments().constFirst()); ref && ref->second != nullPath)
+            found.append(handle(ref->first, ref->second));
+    }
+    return found;
+}
+
+QString AtSpiAccessibilityTree::executableOf(const QString &service)
+{
+    const QDBusMessage ask = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                            u"org.freedesktop.DBus"_s, u"GetConnectionUnixProcessID"_s)
+        << service;
+    const QDBusMessage reply = m_bus->call(ask, QDBus::Block, defaultCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const uint pid = reply.arguments().constFirst().toUInt();
+    if (pid == 0)
+        return {};
+    return QFileInfo(QFileInfo(u"%1/%2/exe"_s.arg(m_services.procRoot).arg(pid)).symLinkTarget()).fileName();
+}
+
+std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationElement(const QString &bundleIdentifier)
+{
+    QMutexLocker lock(&m_mutex);
+    // Each operation starts here: handles of earlier ones may go.
+    if (m_objects.size() > handleLimit) {
+        m_objects.clear();
+        m_handles.clear();
+    }
+    if (bundleIdentifier.isEmpty() || !m_services.appIdOfExecutable || !connectToAccessibilityBus())
+        return std::nullopt;
+    const auto applications = children({registryService, rootPath});
+    if (!applications)
+        return std::nullopt;
+    for (const Element application : *applications) {
+        const Object target = m_objects[application];
+        if (m_services.appIdOfExecutable(executableOf(target.service)) == bundleIdentifier)
+            return application;
+    }
+    return std::nullopt;
+}
+
+void AtSpiAccessibilityTree::setMessagingTimeout(Element element, double seconds)
+{
+    QMutexLocker lock(&m_mutex);
+    if (const auto target = object(element))
+        m_timeoutOfService.insert(target->service, std::clamp(int(seconds * 1000), 1, defaultCallTimeoutMs * 8));
+}
+
+std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::elements(Element element, const QString &attribute)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto target = object(element);
+    if (!target || !m_bus)
+        return std::nullopt;
+    const auto all = children(*target);
+    if (attribute == u"AXChildren"_s || !all)
+        return all;
+    if (attribute != u"AXWindows"_s)
+        return std::nullopt;
+    QList<Element> windows;
+    for (const Element child : *all) {
+        const QDBusMessage role = call(m_objects[child], accessibleInterface, u"GetRoleName"_s);
+        if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty()
+            && roleFor(role.arguments().constFirst().toString()) == u"AXWindow"_s)
+            windows.append(child);
+    }
+    return windows;
+}
+
+QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto target = object(element);
+    if (!target || !m_bus)
+        return {};
+    if (attribute == u"AXRole"_s) {
+        const QDBusMessage reply = call(*target, accessibleInterface, u"GetRoleName"_s);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return roleFor(reply.arguments().constFirst().toString());
+    }
+    if (attribute == u"AXTitle"_s) {
+        const QVariant name = property(*target, u"Name"_s);
+        return name.typeId() == QMetaType::QString ? name : QVariant();
+    }
+    if (attribute == u"AXDescription"_s || attribute == u"AXHelp"_s) {
+        const QVariant description = property(*target, u"Description"_s);
+        return description.typeId() == QMetaType::QString ? description : QVariant();
+    }
+    if (attribute == u"AXEnabled"_s) {
+        const QDBusMessage reply = call(*target, accessibleInterface, u"GetState"_s);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        QList<uint> words;
+        const QVariant state = reply.arguments().constFirst();
+        if (state.canConvert<QDBusArgument>())
+            words = qdbus_cast<QList<uint>>(state.value<QDBusArgument>());
+        if (words.isEmpty())
+            return {};
+        const auto bit = [&words](int state) { return (words.value(state / 32) >> (state % 32)) & 1U; };
+        return bool(bit(stateEnabled) || bit(stateSensitive));
+    }
+    if (attribute == u"AXURL"_s) {
+        const QDBusMessage reply = call(*target, u"org.a11y.atspi.Document"_s, u"GetAttributes"_s);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        QMap<QString, QString> attributes;
+        const QVariant answer = reply.arguments().constFirst();
+        if (answer.canConvert<QDBusArgument>())
+            answer.value<QDBusArgument>() >> attributes;
+        // Chromium says URI, Gecko DocURL.
+        const QString address = attributes.value(u"URI"_s, attributes.value(u"DocURL"_s));
+        const QUrl url(address, QUrl::StrictMode);
+        return address.isEmpty() || !url.isValid() ? QVariant() : QVariant(url);
+    }
+    if (attribute == u"AXValue"_s) {
+        const QDBusMessage reply = call(*target, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().constFirst().toString();
+    }
+    return {};
+}
+
+bool AtSpiAccessibilityTree::perform(Element element, const QString &action)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto target = object(element);
+    if (!target || !m_bus || action != u"AXPress"_s)
+        return false;
+    // The first action of a button is its press ("click", "press" or "activate").
+    const QDBusMessage reply = call(*target, u"org.a11y.atspi.Action"_s, u"DoAction"_s, {0});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().constFirst().toBool();
+}

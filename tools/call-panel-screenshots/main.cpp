@@ -1,5 +1,5 @@
 // call-panel-screenshots <output folder>: shows the island's call panel on the island's dark
-// background (idle, during a call, muted) and inside the expanded island over a made-up call, and
+// background (idle, during a call, muted, a call "End" could not end) and inside the expanded island over a made-up call, and
 // saves each state as a PNG. Needs a real X server (see take-screenshots.sh).
 #include "CallDetectionStore.h"
 #include "BrimletSettings.h"
@@ -51,8 +51,10 @@ public:
         muted = value;
         done(true);
     }
-    void sendHangUp(const CallHangUpTarget &, QObject *, std::function<void(bool)> done) override { done(true); }
+    void sendHangUp(const CallHangUpTarget &, QObject *, std::function<void(bool)> done) override { done(delivered); }
+    void pressLeaveButton(const QString &, QObject *, std::function<void(bool)> done) override { done(delivered); }
     bool inCall = false;
+    bool delivered = true;
 };
 
 } // namespace
@@ -93,6 +95,11 @@ int main(int argc, char **argv)
     save(QStringLiteral("call-active.png"));
     store.setMicrophoneMuted(true);
     save(QStringLiteral("call-muted.png"));
+    // "End" reached nothing that could end the call.
+    probe.delivered = false;
+    store.disconnectCall();
+    save(QStringLiteral("call-not-ended.png"));
+    probe.delivered = true;
     panel.releasePanel();
 
     // The same call in the expanded island, as the overlay shows it.

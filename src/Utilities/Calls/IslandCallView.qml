@@ -180,6 +180,16 @@ Item {
                 onClicked: root.store.disconnectCall()
             }
         }
+        // Why "End" left the call going.
+        Text {
+            objectName: "hangUpMessage"
+            visible: root.inCall && text.length > 0
+            text: root.store ? root.store.hangUpMessage : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 11; color: root.orange
+            wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true; Layout.leftMargin: 4; Layout.rightMargin: 4
+        }
 
         // Idle block
         ColumnLayout {

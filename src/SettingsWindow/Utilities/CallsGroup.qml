@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.SettingsWindow.Utilities
 
-// Call and meeting detection: its three switches and a simulated call for trying the call HUD.
+// Call and meeting detection: its three switches, how browsers show their meetings, and a simulated
+// call for trying the call HUD.
 SettingsGroup {
     id: root
 
@@ -11,7 +12,7 @@ SettingsGroup {
 
     KeyedRows {
         keys: root.calls.rows()
-        rows: ({ enabled: enabledRow, autoPause: autoPauseRow, autoResume: autoResumeRow, testCall: testCallRow })
+        rows: ({ enabled: enabledRow, browserMeetings: browserMeetingsRow, autoPause: autoPauseRow, autoResume: autoResumeRow, testCall: testCallRow })
     }
 
     Component {
@@ -26,6 +27,16 @@ SettingsGroup {
                 isOn: root.calls.isEnabled
                 onEdited: (value) => root.calls.isEnabled = value
             }
+        }
+    }
+    Component {
+        id: browserMeetingsRow
+        SettingsRowContent {
+            objectName: "browserMeetingsRow"
+            title: "Meetings in browsers"
+            subtitle: "Chromium and Firefox show a meeting's address, participants and Leave button only while the desktop's accessibility is on (GNOME: Settings → Accessibility, or a screen reader; both set org.a11y.Status IsEnabled). Chromium also needs --force-renderer-accessibility. The browser then keeps an accessibility tree of every page, which costs it some memory and speed."
+            icon: "globe"
+            iconGradient: AppleGradients.blue
         }
     }
     Component {

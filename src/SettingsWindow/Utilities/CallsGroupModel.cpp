@@ -29,7 +29,7 @@ void CallsGroupModel::bind(CallDetectionStore *store)
 
 QStringList CallsGroupModel::rows()
 {
-    return {u"enabled"_s, u"autoPause"_s, u"autoResume"_s, u"testCall"_s};
+    return {u"enabled"_s, u"browserMeetings"_s, u"autoPause"_s, u"autoResume"_s, u"testCall"_s};
 }
 
 QString CallsGroupModel::testCallSubtitle(bool isCallActive, const QString &callerName)

@@ -1,8 +1,11 @@
 #include "AudioPanelModel.h"
 
 #include "AudioControlStore.h"
-#include "UrlOpener.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
 #include <cmath>
 
 AudioPanelModel::AudioPanelModel(QObject *parent)
@@ -29,9 +32,31 @@ QString AudioPanelModel::percentText(double level)
     return QString::number(qint64(percent)) + QLatin1Char('%');
 }
 
-QUrl AudioPanelModel::bluetoothSettingsAddress()
+QStringList AudioPanelModel::bluetoothSettingsCommand(const QString &currentDesktop)
 {
-    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.BluetoothSettings"), QUrl::StrictMode);
+    struct Settings {
+        QString desktop;  // as XDG_CURRENT_DESKTOP names it
+        QStringList command;
+    };
+    QList<Settings> known{
+        {QStringLiteral("GNOME"), {QStringLiteral("gnome-control-center"), QStringLiteral("bluetooth")}},
+        {QStringLiteral("KDE"), {QStringLiteral("systemsettings"), QStringLiteral("kcm_bluetooth")}},
+        {QString(), {QStringLiteral("blueman-manager")}},
+    };
+    const QStringList desktops = currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::stable_partition(known.begin(), known.end(),
+                          [&desktops](const Settings &settings) { return desktops.contains(settings.desktop); });
+    for (const Settings &settings : std::as_const(known)) {
+        const QString program = QStandardPaths::findExecutable(settings.command.first());
+        if (!program.isEmpty())
+            return QStringList{program} + settings.command.mid(1);
+    }
+    return {};
+}
+
+bool AudioPanelModel::canOpenBluetoothSettings() const
+{
+    return !bluetoothSettingsCommand(qEnvironmentVariable("XDG_CURRENT_DESKTOP")).isEmpty();
 }
 
 QString AudioPanelModel::volumeText() const
@@ -44,10 +69,8 @@ bool AudioPanelModel::hasOutputs() const
     return m_audio && !m_audio->outputs().isEmpty();
 }
 
-void AudioPanelModel::openBluetoothSettings()
+bool AudioPanelModel::openBluetoothSettings()
 {
-    const QUrl address = bluetoothSettingsAddress();
-    if (!address.isValid())
-        return;
-    (m_opener ? *m_opener : UrlOpener::shared()).openUrl(address);
+    const QStringList command = bluetoothSettingsCommand(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    return !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1));
 }

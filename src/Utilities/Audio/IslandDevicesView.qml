@@ -157,6 +157,8 @@ Item {
 
         Button {
             objectName: "bluetoothButton"
+            // Only where the desktop has Bluetooth settings to open.
+            visible: panelModel.canOpenBluetoothSettings
             text: "Bluetooth settings"
             font.pixelSize: 12
             onClicked: panelModel.openBluetoothSettings()

@@ -249,7 +249,7 @@ TEST_F(GroupViews, rowsAndDividers)
         QStringList rows;
         bool dividersUnderText;
     } groups[] = {
-        {"CallsGroup.qml", {u"enabled"_s, u"autoPause"_s, u"autoResume"_s, u"testCall"_s}, true},
+        {"CallsGroup.qml", {u"enabled"_s, u"browserMeetings"_s, u"autoPause"_s, u"autoResume"_s, u"testCall"_s}, true},
         {"QuickNotesGroup.qml", {u"editor"_s, u"hint"_s}, false},
         {"RemindersGroup.qml", {u"form"_s, u"message"_s}, false},
         {"ShortcutsGroup.qml", {u"form"_s, u"message"_s}, false},

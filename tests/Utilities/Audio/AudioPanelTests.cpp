@@ -1,9 +1,12 @@
 #include "AudioControlStore.h"
 #include "AudioPanelModel.h"
 #include "FakeAudioHardware.h"
-#include "FakeUrlOpener.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
+#include "TestWait.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -15,6 +18,8 @@
 
 #include <cmath>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -111,21 +116,52 @@ TEST(AudioPanels, devicesPanelListsOutputsAndSelectsTheClickedOne)
     EXPECT_TRUE(findItem(dac, "checkmark")->isVisible());
 }
 
-TEST(AudioPanels, devicesPanelWithoutOutputsOpensBluetoothSettingsThroughTheDesktop)
+// The desktop's own Bluetooth settings, found on PATH and started; no button without any.
+TEST(AudioPanels, devicesPanelOpensTheDesktopsBluetoothSettingsOrHidesTheButton)
 {
-    PanelFixture f;
-    f.make();
-    auto root = f.load("IslandDevicesView.qml");
-    ASSERT_TRUE(root);
-    EXPECT_TRUE(findItem(root.get(), "noOutputs")->isVisible());
-    EXPECT_EQ(findItem(root.get(), "message")->property("text").toString(), AudioControlStore::noOutputMessage());
-    EXPECT_TRUE(findItem(root.get(), "bluetoothButton")->isVisible());
-
-    FakeUrlOpener opener;
-    root->property("model").value<AudioPanelModel *>()->setUrlOpener(opener);
-    QMetaObject::invokeMethod(findItem(root.get(), "bluetoothButton"), "clicked");
-    ASSERT_EQ(opener.opened().size(), 1);
-    EXPECT_EQ(opener.opened().front(), AudioPanelModel::bluetoothSettingsAddress());
+    struct Row {
+        const char *tag;
+        QStringList installed;
+        const char *desktop;
+        QStringList expected;  // program name, then arguments; empty: hidden
+    } rows[] = {
+        {"GNOME", {u"gnome-control-center"_s}, "GNOME", {u"gnome-control-center"_s, u"bluetooth"_s}},
+        {"KDE first on KDE", {u"gnome-control-center"_s, u"systemsettings"_s}, "KDE", {u"systemsettings"_s, u"kcm_bluetooth"_s}},
+        {"blueman elsewhere", {u"blueman-manager"_s}, "XFCE", {u"blueman-manager"_s}},
+        {"none installed", {}, "GNOME", {}},
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir bin;
+        // Each program writes its arguments where the test finds them.
+        for (const QString &program : row.installed) {
+            QFile script(bin.filePath(program));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho \"${0##*/} $*\" > \"${0%/*}/started\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8());
+        qputenv("XDG_CURRENT_DESKTOP", row.desktop);
+        PanelFixture f;
+        f.make();
+        auto root = f.load("IslandDevicesView.qml");
+        ASSERT_TRUE(root);
+        QQuickItem *button = findItem(root.get(), "bluetoothButton");
+        EXPECT_EQ(button->isVisible(), !row.expected.isEmpty());
+        const bool started = root->property("model").value<AudioPanelModel *>()->openBluetoothSettings();
+        EXPECT_EQ(started, !row.expected.isEmpty());
+        if (started) {
+            QFile log(bin.filePath(u"started"_s));
+            EXPECT_TRUE(waitUntil([&] { return log.exists() && log.size() > 0; }));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed(), row.expected.join(u' '));
+        }
+    }
+    qputenv("PATH", path);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 }
 
 TEST(AudioPanels, volumePanelShowsThePercentageAndWritesTheSlider)

@@ -81,9 +81,12 @@ QList<KeySym> chordKeys(const QString &chord)
 
 } // namespace
 
-X11CallWindows::X11CallWindows(QByteArray displayName, std::function<void()> settle)
+X11CallWindows::X11CallWindows(QByteArray displayName, std::function<void()> settle, std::function<void(int)> pause)
     : m_settle(std::move(settle))
+    , m_pause(std::move(pause))
 {
+    if (!m_pause)
+        m_pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
@@ -172,7 +175,15 @@ bool X11CallWindows::sendShortcut(quint64 window, const QString &shortcut)
     // Keys go to whatever is focused: only when the call window is, do they leave this process.
     if (activeWindow() != window)
         return false;
-    for (const QList<KeySym> &keys : chords) {
+    for (qsizetype index = 0; index < chords.size(); ++index) {
+        const QList<KeySym> &keys = chords[index];
+        if (index > 0) {
+            XSync(m_display, False);
+            m_pause(chordPauseMs);
+            // The first chord may have closed or replaced the window: Return goes nowhere else.
+            if (activeWindow() != window)
+                return false;
+        }
         for (KeySym key : keys)
             XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), True, CurrentTime);
         for (auto it = keys.crbegin(); it != keys.crend(); ++it)

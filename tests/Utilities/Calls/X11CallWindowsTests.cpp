@@ -88,7 +88,7 @@ TEST_F(X11CallWindowsTest, ListsTheManagedWindowsWithTitlesAndProcesses)
     const Window zoom = makeWindow("Jane Doe \xe2\x80\x93 Zoom", 4242);
     const Window browser = makeWindow("Decline cookies - Google Chrome", 77);
     activate(browser);
-    X11CallWindows windows(QByteArray(qgetenv("DISPLAY")), [] {});
+    X11CallWindows windows(QByteArray(qgetenv("DISPLAY")), [] {}, [](int) {});
     ASSERT_TRUE(windows.isOpen());
     const QList<CallWindow> listed = windows.windows();
     ASSERT_EQ(listed.size(), 2);
@@ -104,7 +104,7 @@ TEST_F(X11CallWindowsTest, SendsTheShortcutOnlyToTheCallWindowOnceItIsActive)
     const Window zoom = makeWindow("Jane Doe - Zoom", 4242);
     const Window browser = makeWindow("Decline cookies - Google Chrome", 77);
     const Window stray = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);  // not managed
-    X11CallWindows windows(QByteArray(qgetenv("DISPLAY")), [] {});
+    X11CallWindows windows(QByteArray(qgetenv("DISPLAY")), [] {}, [](int) {});
 
     // No window manager honours the activation here: the browser stays active and gets nothing.
     activate(browser);
@@ -125,4 +125,30 @@ TEST_F(X11CallWindowsTest, SendsTheShortcutOnlyToTheCallWindowOnceItIsActive)
     }
     EXPECT_TRUE(keyPresses(zoom).isEmpty());
     EXPECT_TRUE(keyPresses(browser).isEmpty());
+}
+
+// Zoom's "ctrl+w, return": a pause between them, and Return only while the call window is still
+// the active one.
+TEST_F(X11CallWindowsTest, PausesBetweenChordsAndChecksTheWindowAgainBeforeReturn)
+{
+    const Window zoom = makeWindow("Jane Doe - Zoom", 4242);
+    const Window other = makeWindow("Notes", 88);
+    QList<int> pauses;
+    bool stealFocus = false;
+    X11CallWindows windows(QByteArray(qgetenv("DISPLAY")), [] {}, [&](int ms) {
+        pauses.append(ms);
+        if (stealFocus)
+            activate(other);
+    });
+    activate(zoom);
+    EXPECT_TRUE(windows.sendShortcut(zoom, u"ctrl+w,return"_s));
+    EXPECT_EQ(pauses, QList<int>{X11CallWindows::chordPauseMs});
+    EXPECT_EQ(X11CallWindows::chordPauseMs, 150);
+    EXPECT_EQ(keyPresses(zoom), (QStringList{u"ctrl+w"_s, u"return"_s}));
+
+    stealFocus = true;
+    activate(zoom);
+    EXPECT_FALSE(windows.sendShortcut(zoom, u"ctrl+w,return"_s));
+    EXPECT_EQ(keyPresses(zoom), QStringList{u"ctrl+w"_s});
+    EXPECT_TRUE(keyPresses(other).isEmpty()) << "Return reached no other window";
 }

@@ -19,6 +19,7 @@ const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 
 // AT-SPI state bits (AtspiStateType).
 constexpr int stateEnabled = 8;
+constexpr int stateFocusable = 11;
 constexpr int stateSensitive = 24;
 
 // An (so) reference list as GetChildren answers it.
@@ -281,7 +282,11 @@ QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute
         if (words.isEmpty())
             return {};
         const auto bit = [&words](int state) { return (words.value(state / 32) >> (state % 32)) & 1U; };
-        return bool(bit(stateEnabled) || bit(stateSensitive));
+        if (bit(stateEnabled) || bit(stateSensitive))
+            return true;
+        // Gecko leaves both out of a page's working buttons; only one that says it can be
+        // focused but not used is known to be disabled.
+        return bit(stateFocusable) ? QVariant(false) : QVariant();
     }
     if (attribute == u"AXURL"_s) {
         const QDBusMessage reply = call(*target, u"org.a11y.atspi.Document"_s, u"GetAttributes"_s);
@@ -311,7 +316,11 @@ bool AtSpiAccessibilityTree::perform(Element element, const QString &action)
     const auto target = object(element);
     if (!target || !m_bus || action != u"AXPress"_s)
         return false;
-    // The first action of a button is its press ("click", "press" or "activate").
+    // The first action of a button is its press ("click", "press" or "activate"). Gecko carries an
+    // action out only once its actions were listed.
+    const QDBusMessage listed = call(*target, u"org.a11y.atspi.Action"_s, u"GetActions"_s);
+    if (listed.type() != QDBusMessage::ReplyMessage)
+        return false;
     const QDBusMessage reply = call(*target, u"org.a11y.atspi.Action"_s, u"DoAction"_s, {0});
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toBool();

@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using Element = AccessibilityTree::Element;
 
@@ -22,10 +25,13 @@ void pushChildren(QList<Step> &stack, const QList<Element> &children, int depth)
 
 } // namespace
 
-BrowserCallAccessibility::BrowserCallAccessibility(AccessibilityTree &tree, Clock clock)
+BrowserCallAccessibility::BrowserCallAccessibility(AccessibilityTree &tree, Clock clock, Wait wait)
     : m_tree(tree)
     , m_clock(std::move(clock))
+    , m_wait(std::move(wait))
 {
+    if (!m_wait)
+        m_wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     if (!m_clock) {
         m_clock = [timer = std::make_shared<QElapsedTimer>()] {
             if (!timer->isValid())
@@ -93,7 +99,8 @@ QStringList BrowserCallAccessibility::pageTexts(Element webArea, qint64 deadline
         ++taken;
         if (namingRoles.contains(text(step.element, u"AXRole"_s))) {
             for (const QString &attribute : {u"AXTitle"_s, u"AXValue"_s, u"AXDescription"_s}) {
-                const QString value = text(step.element, attribute).trimmed();
+                // Without the stand-ins for embedded objects that a container's text holds.
+                const QString value = text(step.element, attribute).remove(QChar(0xFFFC)).trimmed();
                 if (!value.isEmpty() && !texts.contains(value)) {
                     texts.append(value);
                     break;
@@ -130,16 +137,9 @@ QList<CallBrowserTab> BrowserCallAccessibility::tabs(const QString &browserAppId
     return found;
 }
 
-bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, qint64 timeLimitMs)
+std::optional<Element> BrowserCallAccessibility::leaveButton(Element application, qint64 deadline)
 {
-    if (!m_tree.isProcessTrusted())
-        return false;
-    const qint64 deadline = m_clock() + timeLimitMs;
-    const auto application = m_tree.applicationElement(browserAppId);
-    if (!application)
-        return false;
-    m_tree.setMessagingTimeout(*application, callTimeoutMs / 1000.0);
-    for (const Element window : windows(*application)) {
+    for (const Element window : windows(application)) {
         // Only buttons inside pages: the browser's own "Close" is never pressed.
         for (const Element area : webAreas(window, deadline)) {
             QList<Step> stack{{area, 0}};
@@ -151,14 +151,9 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, qin
                     const QString title = text(step.element, u"AXTitle"_s).toLower();
                     const QString description = text(step.element, u"AXDescription"_s).toLower();
                     const QString help = text(step.element, u"AXHelp"_s).toLower();
-                    const QVariant enabled = m_tree.value(step.element, u"AXEnabled"_s);
-                    const bool disabled = enabled.typeId() == QMetaType::Bool && !enabled.toBool();
                     for (const QString &word : endCallWords()) {
-                        if (!disabled && (title.contains(word) || description.contains(word) || help.contains(word))) {
-                            if (m_tree.perform(step.element, u"AXPress"_s))
-                                return true;
-                            break;
-                        }
+                        if (title.contains(word) || description.contains(word) || help.contains(word))
+                            return step.element;
                     }
                 }
                 if (step.depth < buttonDepth)
@@ -167,5 +162,28 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, qin
             }
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, qint64 timeLimitMs)
+{
+    if (!m_tree.isProcessTrusted())
+        return false;
+    const qint64 deadline = m_clock() + timeLimitMs;
+    const auto application = m_tree.applicationElement(browserAppId);
+    if (!application)
+        return false;
+    m_tree.setMessagingTimeout(*application, callTimeoutMs / 1000.0);
+    // A page that left takes its leave button away; Gecko sometimes drops a press that comes
+    // early, so a button still there after a moment is pressed again.
+    bool pressed = false;
+    for (int attempt = 0; attempt < pressAttempts; ++attempt) {
+        const auto button = leaveButton(*application, deadline);
+        if (!button)
+            return pressed;
+        pressed = m_tree.perform(*button, u"AXPress"_s) || pressed;
+        if (attempt + 1 < pressAttempts)
+            m_wait(pressCheckMs);
+    }
+    return pressed;
 }

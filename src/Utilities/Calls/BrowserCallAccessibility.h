@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What a browser's accessibility tree says about its meeting tabs: each page's address and title
 // (background tabs too, where the browser keeps them in its tree), the texts on the page that may
@@ -22,17 +23,23 @@ public:
     static constexpr int elementsPerWalk = 1500;
     static constexpr int textsPerPage = 64;
     static constexpr int callTimeoutMs = 200;
+    static constexpr int pressAttempts = 3;
+    static constexpr int pressCheckMs = 300;  // the walks and waits stay within the store's 2 s
 
     // The clock of the walks' time limits, in milliseconds from any origin.
     using Clock = std::function<qint64()>;
 
-    BrowserCallAccessibility(AccessibilityTree &tree, Clock clock = {});
+    // Blocks the calling (worker) thread for the milliseconds given.
+    using Wait = std::function<void(int ms)>;
+
+    BrowserCallAccessibility(AccessibilityTree &tree, Clock clock = {}, Wait wait = {});
 
     // The pages of a browser's windows, with the texts of each; empty when the tree has none.
     QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = 1000);
-    // Presses the first enabled button whose name, description or help holds an end-call word,
-    // inside a page of the browser; true when a press was delivered.
-    bool pressLeaveButton(const QString &browserAppId, qint64 timeLimitMs = 1500);
+    // Presses the first button whose name, description or help holds an end-call word,
+    // inside a page of the browser, again after a moment while the page still shows it (at most
+    // pressAttempts times); true when a press was delivered.
+    bool pressLeaveButton(const QString &browserAppId, qint64 timeLimitMs = 1000);
 
     // End-call words, in the order they are tried.
     static const QStringList &endCallWords();
@@ -43,7 +50,9 @@ private:
     QList<AccessibilityTree::Element> webAreas(AccessibilityTree::Element window, qint64 deadline);
     QStringList pageTexts(AccessibilityTree::Element webArea, qint64 deadline);
     bool expired(qint64 deadline) const;
+    std::optional<AccessibilityTree::Element> leaveButton(AccessibilityTree::Element application, qint64 deadline);
 
     AccessibilityTree &m_tree;
     Clock m_clock;
+    Wait m_wait;
 };

@@ -231,8 +231,21 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
     // A web call is a browser recording from the microphone, whatever its tab shows.
     const bool browserRecords = std::any_of(snapshot.recordingAppIds.cbegin(), snapshot.recordingAppIds.cend(),
                                             [](const QString &id) { return CallApps::browser(id) != nullptr; });
-    const bool meetingTab = scanBrowserCalls(snapshot).has_value();
-    const bool callPresent = meetingTab || (inputInUse && (knownAppRuns || browserRecords));
+    const std::optional<BrowserCallInfo> meeting = scanBrowserCalls(snapshot);
+    const bool meetingTab = meeting.has_value();
+    bool callPresent = meetingTab || (inputInUse && (knownAppRuns || browserRecords));
+    // A page whose leave button was just pressed may hold the microphone a moment longer: only
+    // something else starts a call then.
+    if (m_leftUntil && m_services.scheduler.now() >= *m_leftUntil)
+        m_leftUntil.reset();
+    if (callPresent && !m_isCallActive && m_leftUntil) {
+        const bool onlyTheLeftPage = (!meeting || meeting->bundleID == m_leftBrowser)
+            && !snapshot.recordingAppIds.isEmpty()
+            && std::all_of(snapshot.recordingAppIds.cbegin(), snapshot.recordingAppIds.cend(),
+                           [this](const QString &id) { return id == m_leftBrowser; });
+        if (onlyTheLeftPage)
+            callPresent = false;
+    }
     if (callPresent) {
         if (m_isCallActive)
             detectActiveCallApp(snapshot);
@@ -534,7 +547,13 @@ void CallDetectionStore::disconnectCall()
                     if (self)
                         self->m_services.probe.pressLeaveButton(browser, self, answer);
                 },
-                settled);
+                [self, browser, settled](bool pressed) {
+                    if (self && pressed) {
+                        self->m_leftBrowser = browser;
+                        self->m_leftUntil = self->m_services.scheduler.now() + leaveGrace;
+                    }
+                    settled(pressed);
+                });
             return;
         }
         const std::optional<CallHangUpTarget> target = self->hangUpTarget();

@@ -104,6 +104,9 @@ public:
     static constexpr Duration actionTimeLimit = std::chrono::seconds(2);
     static constexpr Duration pollInterval = std::chrono::seconds(1);
     static constexpr Duration followUpDelay = std::chrono::milliseconds(800);
+    // After a meeting page's leave button was pressed, how long that browser's recording is taken
+    // for the page still leaving rather than for a new call.
+    static constexpr Duration leaveGrace = std::chrono::seconds(5);
 
 Q_SIGNALS:
     void changed();
@@ -156,7 +159,9 @@ private:
     bool m_isSimulatedCall = false;
     bool m_pausedMediaDueToCall = false;
     quint64 m_callNumber = 0;
-    QString m_hangUpMessage;  // which call a media answer belongs to
+    QString m_hangUpMessage;
+    QString m_leftBrowser;  // whose meeting page was just left
+    std::optional<Instant> m_leftUntil;  // which call a media answer belongs to
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;
 

@@ -244,6 +244,50 @@ TEST(CallDetectionStore, CountsThePauseOnlyOnceThePlayerTookIt)
     }
 }
 
+// "End" on a web meeting presses the page's leave button; the page may hold the microphone a
+// moment longer, which is no new call, but a page still recording after the grace is one.
+TEST(CallDetectionStore, EndingAWebMeetingPressesThePageAndWaitsForItToLeave)
+{
+    const QString chromium = u"org.chromium.Chromium"_s;
+    const auto meeting = [&](Rig &rig) {
+        rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+        rig.probe.snapshot.runningAppIds = {chromium};
+        rig.probe.snapshot.recordingAppIds = {chromium};
+        rig.probe.snapshot.browserTabs[chromium] = {{u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s, {}}};
+    };
+    Rig rig;
+    meeting(rig);
+    rig.probe.pageHasLeaveButton = true;
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    rig.store->disconnectCall();
+    EXPECT_EQ(rig.probe.leavePresses, QStringList{chromium});
+    EXPECT_TRUE(rig.probe.hangUps.isEmpty());
+    EXPECT_FALSE(rig.store->isCallActive());
+    EXPECT_TRUE(rig.store->hangUpMessage().isEmpty());
+    for (int second = 0; second < 4; ++second) {
+        rig.tick(1s);
+        EXPECT_FALSE(rig.store->isCallActive()) << "the leaving page is no new call";
+    }
+    rig.tick(2s);
+    EXPECT_TRUE(rig.store->isCallActive()) << "a page still recording after the grace carries a call";
+
+    // Without a button: muted, still in the call, and told so; no new call follows.
+    Rig other;
+    meeting(other);
+    other.make();
+    QStringList events;
+    QObject::connect(other.store.get(), &CallDetectionStore::callStarted, [&] { events << u"started"_s; });
+    QObject::connect(other.store.get(), &CallDetectionStore::callEnded, [&] { events << u"ended"_s; });
+    other.store->disconnectCall();
+    EXPECT_EQ(other.probe.leavePresses, QStringList{chromium});
+    EXPECT_TRUE(other.store->isCallActive());
+    EXPECT_TRUE(other.store->isMicrophoneMuted());
+    EXPECT_TRUE(other.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+    other.tick(2s);
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
 {
     struct Row {

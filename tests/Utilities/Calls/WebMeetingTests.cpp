@@ -14,6 +14,7 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -239,8 +240,10 @@ namespace {
 class RealBrowser {
 public:
     RealBrowser(const QString &program, const QString &page)
-        : m_profile(QDir::temp().filePath(u"brimlet-browser-XXXXXX"_s))
+        : m_profile(QDir(qEnvironmentVariable("BRIMLET_BROWSER_SCRATCH")).filePath(u"browser-XXXXXX"_s))
     {
+        // Browsers leave read-only files in their profiles; the script's scratch folder goes with it.
+        m_profile.setAutoRemove(false);
         const QString port = qEnvironmentVariable("BRIMLET_MEETING_PORT");
         QStringList arguments;
         if (program == u"chromium"_s) {
@@ -248,6 +251,23 @@ public:
                          u"--user-data-dir="_s + m_profile.path(), u"--use-fake-ui-for-media-stream"_s,
                          u"--ignore-certificate-errors"_s, u"--force-renderer-accessibility"_s,
                          u"--host-resolver-rules=MAP meet.google.com:443 127.0.0.1:%1, MAP zoom.us:443 127.0.0.1:%1"_s.arg(port)};
+        } else {
+            // Firefox: the service hosts resolve to loopback, where the plain-HTTP server answers;
+            // the microphone is granted without asking.
+            QFile prefs(m_profile.filePath(u"user.js"_s));
+            if (prefs.open(QIODevice::WriteOnly)) {
+                prefs.write("user_pref(\"network.dns.localDomains\", \"meet.google.com,zoom.us\");\n"
+                            "user_pref(\"network.stricttransportsecurity.preloadlist\", false);\n"
+                            "user_pref(\"dom.security.https_first\", false);\n"
+                            "user_pref(\"media.devices.insecure.enabled\", true);\n"
+                            "user_pref(\"media.getusermedia.insecure.enabled\", true);\n"
+                            "user_pref(\"media.navigator.permission.disabled\", true);\n"
+                            "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                            "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                            "user_pref(\"browser.aboutwelcome.enabled\", false);\n");
+                prefs.close();
+            }
+            arguments = {u"--no-remote"_s, u"--profile"_s, m_profile.path()};
         }
         arguments << page;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -290,6 +310,17 @@ struct BrowserDesktop {
         }
         return condition();
     }
+    // Whether the browser lets go of the microphone within ten seconds, looked at twice a second.
+    bool stopsRecording(const QString &browser)
+    {
+        for (int look = 0; look < 20; ++look) {
+            const std::optional<CallSnapshot> now = readOnce(probe);
+            if (now && !now->recordingAppIds.contains(browser))
+                return true;
+            waitUntil([] { return false; }, 500);
+        }
+        return false;
+    }
     AtSpiAccessibilityTree tree;
     DesktopCallProbe probe;
     ManualClock clock;
@@ -326,10 +357,7 @@ TEST(BrowserMeeting, chromiumMeetingIsFoundNamedAndEndedThroughThePage)
     EXPECT_TRUE(store.hangUpMessage().isEmpty());
     EXPECT_TRUE(store.isMicrophoneMuted());
     // The page left the meeting: its title says so, and the follow-up polls find no call.
-    EXPECT_TRUE(waitUntil([&] {
-        const QList<CallBrowserTab> now = BrowserCallAccessibility(desktop.tree).tabs(u"org.chromium.Chromium"_s);
-        return !now.isEmpty() && now.first().title == u"Left the meeting"_s;
-    }));
+    EXPECT_TRUE(desktop.stopsRecording(u"org.chromium.Chromium"_s)) << "the page itself left the meeting";
     for (int second = 0; second < 3; ++second) {
         desktop.clock.advance(1s);
         EXPECT_FALSE(waitUntil([&] { return store.isCallActive(); }, 1000)) << "the call came back";
@@ -350,6 +378,33 @@ TEST(BrowserMeeting, theCallerIsNamedFromThePage)
         << store.callerName().toStdString();
     EXPECT_EQ(store.callerNumber(), u"Zoom Call"_s);
     EXPECT_EQ(store.activeAppName(), u"Zoom"_s);
+}
+
+// Debian's Firefox ESR, which publishes its pages once the desktop's accessibility is on.
+TEST(BrowserMeeting, firefoxMeetingIsFoundAndEndedThroughThePage)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    BrowserDesktop desktop;
+    const QString address = u"http://meet.google.com:%1/abc-defg-hij"_s.arg(qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT"));
+    RealBrowser browser(u"firefox-esr"_s, address);
+    ASSERT_TRUE(browser.started());
+    CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
+                              {u"Sam Owner"_s, u"sam"_s}});
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive(); }, 30));
+    EXPECT_EQ(store.activeAppName(), u"Google Meet"_s);
+    EXPECT_EQ(store.activeBundleID(), u"org.mozilla.firefox"_s);
+    const QList<CallBrowserTab> pages = BrowserCallAccessibility(desktop.tree).tabs(u"org.mozilla.firefox"_s);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.first().url, address);
+
+    store.disconnectCall();
+    ASSERT_TRUE(waitUntil([&] { return !store.isCallActive(); })) << store.hangUpMessage().toStdString();
+    EXPECT_TRUE(desktop.stopsRecording(u"org.mozilla.firefox"_s)) << "the page itself left the meeting";
+    for (int second = 0; second < 3; ++second) {
+        desktop.clock.advance(1s);
+        EXPECT_FALSE(waitUntil([&] { return store.isCallActive(); }, 1000)) << "the call came back";
+    }
 }
 
 // A meeting page without a leave button: "End" mutes, keeps the call and says it could not end it.

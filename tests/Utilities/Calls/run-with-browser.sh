@@ -2,7 +2,7 @@
 # Runs the test program beside a real browser's desktop: an Xvfb server, a PulseAudio server whose
 # null source is the default input, a private D-Bus session whose accessibility bus (at-spi2-core,
 # started on demand) says accessibility is on, and an HTTPS server on loopback with a certificate
-# made here for the meeting pages. The test program starts the browser itself.
+# made here for the meeting pages (and a plain-HTTP one). The test program starts the browsers.
 set -euo pipefail
 program="$1"; shift
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,6 +22,11 @@ if [ "${BRIMLET_BROWSER_SESSION:-}" != 1 ]; then
     session_pids="$session_pids $!"
     session_wait_for "$!" server test -s "$session_scratch/port"
     export BRIMLET_MEETING_PORT="$(cat "$session_scratch/port")"
+    # The same pages over plain HTTP, for Firefox (which takes no unknown certificate).
+    /usr/bin/python3 "$here/meeting-server.py" 0 - - "$session_scratch/plain-port" >"$session_scratch/plain.log" 2>&1 &
+    session_pids="$session_pids $!"
+    session_wait_for "$!" plain test -s "$session_scratch/plain-port"
+    export BRIMLET_PLAIN_MEETING_PORT="$(cat "$session_scratch/plain-port")"
     export BRIMLET_BROWSER_SESSION=1 BRIMLET_BROWSER_SCRATCH="$session_scratch"
     status=0
     session_run_on_private_bus "$0" "$program" "$@" || status=$?

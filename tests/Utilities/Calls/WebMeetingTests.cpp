@@ -1,6 +1,7 @@
 #include "AtSpiAccessibilityTree.h"
 #include "BrowserCallAccessibility.h"
 #include "CallApps.h"
+#include "RealBrowser.h"
 #include "CallDetectionStore.h"
 #include "DesktopCallProbe.h"
 #include "FakeCallProbe.h"
@@ -234,60 +235,6 @@ TEST(WebMeetingOnDesktop, aMeetWindowOfARecordingBrowserIsACall)
 }
 
 namespace {
-
-// A real browser on the desktop of run-with-browser.sh, on a meeting page served from loopback
-// under the Meet host's name; it records from the sound server's default input.
-class RealBrowser {
-public:
-    RealBrowser(const QString &program, const QString &page)
-        : m_profile(QDir(qEnvironmentVariable("BRIMLET_BROWSER_SCRATCH")).filePath(u"browser-XXXXXX"_s))
-    {
-        // Browsers leave read-only files in their profiles; the script's scratch folder goes with it.
-        m_profile.setAutoRemove(false);
-        const QString port = qEnvironmentVariable("BRIMLET_MEETING_PORT");
-        QStringList arguments;
-        if (program == u"chromium"_s) {
-            arguments = {u"--no-sandbox"_s, u"--no-first-run"_s, u"--password-store=basic"_s, u"--disable-gpu"_s,
-                         u"--user-data-dir="_s + m_profile.path(), u"--use-fake-ui-for-media-stream"_s,
-                         u"--ignore-certificate-errors"_s, u"--force-renderer-accessibility"_s,
-                         u"--host-resolver-rules=MAP meet.google.com:443 127.0.0.1:%1, MAP zoom.us:443 127.0.0.1:%1"_s.arg(port)};
-        } else {
-            // Firefox: the service hosts resolve to loopback, where the plain-HTTP server answers;
-            // the microphone is granted without asking.
-            QFile prefs(m_profile.filePath(u"user.js"_s));
-            if (prefs.open(QIODevice::WriteOnly)) {
-                prefs.write("user_pref(\"network.dns.localDomains\", \"meet.google.com,zoom.us\");\n"
-                            "user_pref(\"network.stricttransportsecurity.preloadlist\", false);\n"
-                            "user_pref(\"dom.security.https_first\", false);\n"
-                            "user_pref(\"media.devices.insecure.enabled\", true);\n"
-                            "user_pref(\"media.getusermedia.insecure.enabled\", true);\n"
-                            "user_pref(\"media.navigator.permission.disabled\", true);\n"
-                            "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
-                            "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
-                            "user_pref(\"browser.aboutwelcome.enabled\", false);\n");
-                prefs.close();
-            }
-            arguments = {u"--no-remote"_s, u"--profile"_s, m_profile.path()};
-        }
-        arguments << page;
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(m_profile.filePath(u"browser.log"_s));
-        m_process.start(program, arguments);
-    }
-    ~RealBrowser()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    bool started() { return m_process.waitForStarted(); }
-
-private:
-    QTemporaryDir m_profile;
-    QProcess m_process;
-};
 
 QString appIdOfExecutable(const QString &executable)
 {

@@ -7,7 +7,14 @@ written to PORT_FILE once the server listens. With CERT and KEY given as "-" it 
                    a "Leave call" button that ends the recording and goes away
 /<code>?nobutton   the same meeting without a leave button
 /wc/<number>       the same meeting as Zoom's web client shows it
+/media             a page that plays a tone in a loop, names it through the media session and has
+                   "Previous track" and "Next track" buttons (Next counts its presses in the title)
+/tone.wav          that tone
 """
+import io
+import math
+import struct
+import wave
 import http.server
 import ssl
 import sys
@@ -31,17 +38,49 @@ function leave() {
 """
 
 
+MEDIA = """<!doctype html><html><head><meta charset="utf-8"><title>Tone Song</title></head><body>
+<audio id="player" src="/tone.wav" autoplay loop></audio>
+<button aria-label="Previous track" onclick="">&lt;</button>
+<button aria-label="Next track" onclick="next()">&gt;</button>
+<script>
+let nexts = 0;
+function next() { nexts += 1; document.title = 'Tone Song ' + nexts; }
+navigator.mediaSession.metadata = new MediaMetadata({title: 'Tone Song', artist: 'Test Band'});
+</script></body></html>
+"""
+
+
+def tone():
+    buffer = io.BytesIO()
+    with wave.open(buffer, 'wb') as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(8000)
+        out.writeframes(b''.join(struct.pack('<h', int(8000 * math.sin(i * 2 * math.pi * 440 / 8000)))
+                                 for i in range(8000 * 20)))
+    return buffer.getvalue()
+
+
+TONE = tone()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        path, _, query = self.path.partition('?')
-        title = 'Zoom Meeting' if path.startswith('/wc/') else 'Meet - ' + path.strip('/')
-        button = '' if query == 'nobutton' else '<button aria-label="Leave call" onclick="leave()">X</button>'
-        body = (PAGE % {'title': title, 'button': button}).encode()
+    def answer(self, body, kind):
         self.send_response(200)
-        self.send_header('Content-Type', 'text/html; charset=utf-8')
+        self.send_header('Content-Type', kind)
         self.send_header('Content-Length', str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def do_GET(self):
+        path, _, query = self.path.partition('?')
+        if path == '/tone.wav':
+            return self.answer(TONE, 'audio/wav')
+        if path == '/media':
+            return self.answer(MEDIA.encode(), 'text/html; charset=utf-8')
+        title = 'Zoom Meeting' if path.startswith('/wc/') else 'Meet - ' + path.strip('/')
+        button = '' if query == 'nobutton' else '<button aria-label="Leave call" onclick="leave()">X</button>'
+        self.answer((PAGE % {'title': title, 'button': button}).encode(), 'text/html; charset=utf-8')
 
     def log_message(self, *args):
         pass

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A real browser (Debian's chromium or firefox-esr) on the desktop of run-with-browser.sh, on a
+// page that the script's server gives under a service's host name (Meet, Zoom, the video site); it
+// records from the sound server's default input and plays to its output.
+class RealBrowser {
+public:
+    RealBrowser(const QString &program, const QString &page)
+        : m_profile(QDir(qEnvironmentVariable("BRIMLET_BROWSER_SCRATCH")).filePath(QStringLiteral("browser-XXXXXX")))
+    {
+        // Browsers leave read-only files in their profiles; the script's scratch folder goes with it.
+        m_profile.setAutoRemove(false);
+        const QString port = qEnvironmentVariable("BRIMLET_MEETING_PORT");
+        QStringList arguments;
+        if (program == QStringLiteral("chromium")) {
+            arguments = {QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"), QStringLiteral("--password-store=basic"), QStringLiteral("--disable-gpu"),
+                         QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("--use-fake-ui-for-media-stream"),
+                         QStringLiteral("--ignore-certificate-errors"), QStringLiteral("--force-renderer-accessibility"),
+                         QStringLiteral("--autoplay-policy=no-user-gesture-required"),
+                         QStringLiteral("--host-resolver-rules=MAP meet.google.com:443 127.0.0.1:%1, "
+                                        "MAP zoom.us:443 127.0.0.1:%1, MAP www.youtube.com:443 127.0.0.1:%1")
+                             .arg(port)};
+        } else {
+            // Firefox: the service hosts resolve to loopback, where the plain-HTTP server answers;
+            // the microphone is granted without asking.
+            QFile prefs(m_profile.filePath(QStringLiteral("user.js")));
+            if (prefs.open(QIODevice::WriteOnly)) {
+                prefs.write("user_pref(\"network.dns.localDomains\", \"meet.google.com,zoom.us,www.youtube.com\");\n"
+                            "user_pref(\"network.stricttransportsecurity.preloadlist\", false);\n"
+                            "user_pref(\"dom.security.https_first\", false);\n"
+                            "user_pref(\"media.devices.insecure.enabled\", true);\n"
+                            "user_pref(\"media.getusermedia.insecure.enabled\", true);\n"
+                            "user_pref(\"media.navigator.permission.disabled\", true);\n"
+                            "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                            "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                            "user_pref(\"browser.aboutwelcome.enabled\", false);\n");
+                prefs.close();
+            }
+            arguments = {QStringLiteral("--no-remote"), QStringLiteral("--profile"), m_profile.path()};
+        }
+        arguments << page;
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_profile.filePath(QStringLiteral("browser.log")));
+        m_process.start(program, arguments);
+    }
+    ~RealBrowser()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool started() { return m_process.waitForStarted(); }
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_process;
+};
+

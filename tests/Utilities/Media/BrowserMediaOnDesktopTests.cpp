@@ -1,0 +1,80 @@
+#include "AtSpiAccessibilityTree.h"
+#include "DefaultsStore.h"
+#include "FakeHttpClient.h"
+#include "ManualClock.h"
+#include "MediaControlsStore.h"
+#include "MediaPlaybackBackend.h"
+#include "MediaPlayerTarget.h"
+#include "MprisNowPlayingSource.h"
+#include "PlayerScripting.h"
+#include "Scheduler.h"
+#include "TestWait.h"
+
+#include "../Calls/RealBrowser.h"
+
+#include <QDBusConnection>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The titles of a browser's windows, as its accessibility tree gives them.
+QStringList windowTitles(AccessibilityTree &tree, const QString &bundleIdentifier)
+{
+    QStringList titles;
+    const auto application = tree.applicationElement(bundleIdentifier);
+    if (!application)
+        return titles;
+    for (const AccessibilityTree::Element window : tree.elements(*application, u"AXWindows"_s).value_or(QList<qint64>()))
+        titles << tree.value(window, u"AXTitle"_s).toString();
+    return titles;
+}
+
+} // namespace
+
+// Debian's Chromium playing in a tab: its MPRIS player (named only by its bus name) is Chrome's,
+// the page's own "Next track" button makes next available, and next presses it over AT-SPI.
+TEST(BrowserMedia, aChromiumTabIsReadAndSkippedThroughItsPage)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    RealBrowser browser(u"chromium"_s, u"https://www.youtube.com/media"_s);
+    ASSERT_TRUE(browser.started());
+
+    MprisNowPlayingSource source(QDBusConnection::sessionBus());
+    AtSpiAccessibilityTree tree({QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
+    UnavailablePlayerScripting scripting;
+    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
+        MediaPlaybackBackend::Services{scripting, tree, source, SystemClock::shared()}));
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults;
+    FakeHttpClient http;
+    MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, &source});
+    store.startMonitoring();
+    // The store reads again every few seconds on its clock; the page's tree fills meanwhile.
+    bool ready = false;
+    for (int round = 0; round < 20 && !ready; ++round) {
+        ready = waitUntil([&] { return store.isPlaying() && store.supportsNext(); }, 500);
+        if (!ready && !store.isScanning())
+            store.refresh();
+    }
+    ASSERT_TRUE(ready) << store.trackTitle().toStdString() << " next " << store.supportsNext();
+    EXPECT_EQ(store.trackTitle(), u"Tone Song"_s);
+    EXPECT_EQ(store.artist(), u"Test Band"_s);
+    EXPECT_EQ(store.sourceTitle(), u"Chromium"_s);
+    EXPECT_TRUE(store.systemIdentity().startsWith(u"org.mpris.MediaPlayer2.chromium."_s));
+
+    store.send(u"next track"_s);
+    EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, u"com.google.Chrome"_s).join(u'|').contains(u"Tone Song 1"_s); }))
+        << "the page's own button was pressed";
+    // The answer comes from the worker; the store then lets the skip settle on its clock.
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(MediaControlsStore::skipSettle);
+        return !store.commandInFlight();
+    }));
+    EXPECT_TRUE(store.commandMessage().isEmpty());
+}

@@ -78,6 +78,36 @@ TEST(MediaPlayerTarget, casesAndRawValues)
     EXPECT_EQ(bundleIdentifier(MediaPlayerTarget::chrome), chromeID);
 }
 
+// The players as Linux names them: MPRIS desktop entries and bus names, and program names.
+TEST(MediaPlayerTarget, linuxPlayersMapToTheTargets)
+{
+    struct Row {
+        const char *identity;
+        std::optional<MediaPlayerTarget> target;
+    } rows[] = {
+        {"spotify", MediaPlayerTarget::spotify},
+        {"org.mpris.MediaPlayer2.spotify", MediaPlayerTarget::spotify},
+        {"google-chrome", MediaPlayerTarget::chrome},
+        {"org.mpris.MediaPlayer2.chromium.instance4242", MediaPlayerTarget::chrome},
+        {"org.mpris.MediaPlayer2.chrome.instance7", MediaPlayerTarget::chrome},
+        {"brave-browser", MediaPlayerTarget::brave},
+        {"org.mpris.MediaPlayer2.chromiumfake", std::nullopt},
+        {"vlc", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.identity);
+        std::optional<MediaPlayerTarget> found;
+        for (MediaPlayerTarget target : MediaPlayerTargets::allCases())
+            if (!found && MediaPlayerTargets::matchesIdentity(target, QString::fromUtf8(row.identity)))
+                found = target;
+        EXPECT_EQ(found, row.target);
+    }
+    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"chromium"_s), u"com.google.Chrome"_s);
+    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"brave-browser"_s), u"com.brave.Browser"_s);
+    EXPECT_TRUE(MediaPlayerTargets::bundleIdentifierForExecutable(u"firefox-esr"_s).isEmpty());
+}
+
 TEST(MediaScriptText, hostileTextStaysOneLiteral)
 {
     const QString hostile[] = {

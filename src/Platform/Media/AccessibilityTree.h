@@ -14,9 +14,7 @@ public:
 
     virtual ~AccessibilityTree() = default;
 
-    static AccessibilityTree &shared();
-
-    // This application is trusted to read other applications' trees.
+    // Other applications' trees can be read (on Linux: the desktop's accessibility is on).
     virtual bool isProcessTrusted() = 0;
     // The application element of the first running application with this identifier.
     virtual std::optional<Element> applicationElement(const QString &bundleIdentifier) = 0;

@@ -131,9 +131,10 @@ bool AtSpiAccessibilityTree::isProcessTrusted()
 
 std::optional<AtSpiAccessibilityTree::Object> AtSpiAccessibilityTree::object(Element element) const
 {
-    if (element < 0 || element >= m_objects.size())
+    const auto it = m_objects.constFind(element);
+    if (it == m_objects.constEnd())
         return std::nullopt;
-    return m_objects[element];
+    return *it;
 }
 
 AccessibilityTree::Element AtSpiAccessibilityTree::handle(const QString &service, const QString &path)
@@ -141,8 +142,8 @@ AccessibilityTree::Element AtSpiAccessibilityTree::handle(const QString &service
     const QPair<QString, QString> key{service, path};
     if (const auto it = m_handles.constFind(key); it != m_handles.constEnd())
         return *it;
-    const Element element = m_objects.size();
-    m_objects.append({service, path});
+    const Element element = m_nextHandle++;
+    m_objects.insert(element, {service, path});
     m_handles.insert(key, element);
     return element;
 }
@@ -216,7 +217,7 @@ std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationEle
     if (!applications)
         return std::nullopt;
     for (const Element application : *applications) {
-        const Object target = m_objects[application];
+        const Object target = m_objects.value(application);
         if (m_services.appIdOfExecutable(executableOf(target.service)) == bundleIdentifier)
             return application;
     }
@@ -243,7 +244,7 @@ std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::element
         return std::nullopt;
     QList<Element> windows;
     for (const Element child : *all) {
-        const QDBusMessage role = call(m_objects[child], accessibleInterface, u"GetRoleName"_s);
+        const QDBusMessage role = call(m_objects.value(child), accessibleInterface, u"GetRoleName"_s);
         if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty()
             && roleFor(role.arguments().constFirst().toString()) == u"AXWindow"_s)
             windows.append(child);

@@ -63,7 +63,9 @@ private:
     QMutex m_mutex;
     std::unique_ptr<QDBusConnection> m_bus;
     QString m_connectionName;
-    QList<Object> m_objects;
+    // Handles are never reused: one forgotten reads as nothing, never as another element.
+    QHash<Element, Object> m_objects;
     QHash<QPair<QString, QString>, Element> m_handles;
+    Element m_nextHandle = 0;
     QHash<QString, int> m_timeoutOfService;
 };

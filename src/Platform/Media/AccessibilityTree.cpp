@@ -1,7 +1,0 @@
-#include "AccessibilityTree.h"
-
-AccessibilityTree &AccessibilityTree::shared()
-{
-    static UnavailableAccessibilityTree tree;
-    return tree;
-}

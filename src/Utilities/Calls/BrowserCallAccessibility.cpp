@@ -1,5 +1,7 @@
 #include "BrowserCallAccessibility.h"
 
+#include "CallApps.h"
+
 #include <QElapsedTimer>
 #include <QUrl>
 
@@ -76,10 +78,17 @@ QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadlin
     while (!stack.isEmpty() && taken < elementsPerWalk && !expired(deadline)) {
         const Step step = stack.takeLast();
         ++taken;
-        if (text(step.element, u"AXRole"_s) == u"AXWebArea"_s) {
+        const QString role = text(step.element, u"AXRole"_s);
+        if (role == u"AXWebArea"_s) {
             found.append(step.element);
             continue;
         }
+        // Buttons, tool bars and menus hold no pages: the browser's own controls are most of its
+        // tree and are not walked.
+        static const QStringList noPages{u"AXButton"_s, u"AX:tool bar"_s, u"AX:menu bar"_s, u"AX:menu"_s,
+                                         u"AX:menu item"_s, u"AX:notification"_s, u"AXTextField"_s, u"AXStaticText"_s};
+        if (noPages.contains(role))
+            continue;
         if (step.depth < webAreaDepth)
             pushChildren(stack, m_tree.elements(step.element, u"AXChildren"_s).value_or(QList<Element>()), step.depth + 1);
     }
@@ -129,7 +138,11 @@ QList<CallBrowserTab> BrowserCallAccessibility::tabs(const QString &browserAppId
             const QUrl url = address.toUrl();
             if (!url.isValid() || url.isEmpty())
                 continue;
-            found.append(CallBrowserTab{text(area, u"AXTitle"_s), url.toString(), pageTexts(area, deadline)});
+            CallBrowserTab tab{text(area, u"AXTitle"_s), url.toString(), {}};
+            // Only a meeting's page is read for the caller's name.
+            if (CallApps::meetingFor(tab, browserAppId))
+                tab.texts = pageTexts(area, deadline);
+            found.append(tab);
         }
         if (expired(deadline))
             break;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Brimlet.SettingsWindow
 import QtQuick.Layouts
 import Brimlet.Controls
@@ -67,6 +68,30 @@ Item {
         height: 80
     }
 
+    // The title bar is see-through: the strip behind the header's buttons moves the window, through
+    // the window manager where it offers that, else by following the pointer.
+    MouseArea {
+        id: titleBarDrag
+        objectName: "titleBarDragArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 52
+        property point pressedAt
+        property bool followsPointer: false
+        onPressed: (mouse) => {
+            titleBarDrag.followsPointer = !root.Window.window.startSystemMove();
+            titleBarDrag.pressedAt = Qt.point(mouse.x, mouse.y);
+        }
+        onPositionChanged: (mouse) => {
+            if (!titleBarDrag.followsPointer)
+                return;
+            root.Window.window.x += mouse.x - titleBarDrag.pressedAt.x;
+            root.Window.window.y += mouse.y - titleBarDrag.pressedAt.y;
+        }
+        onReleased: titleBarDrag.followsPointer = false
+    }
+
     RowLayout {
         objectName: "header"
         anchors.left: parent.left
@@ -77,6 +102,10 @@ Item {
         height: 52
         spacing: 8
 
+        WindowControls {
+            objectName: "windowControls"
+            Layout.alignment: Qt.AlignVCenter
+        }
         Item {
             Layout.fillWidth: true
         }

@@ -139,11 +139,16 @@ public:
     std::vector<ListedTemperature> listedTemperatures() override
     {
         std::vector<ListedTemperature> list;
-        // Two chips may give the same label (two NVMe drives' "Composite"): those name their driver.
+        // Two chips may give the same label (two NVMe drives' "Composite"): those name their
+        // driver, and are numbered in the kernel's order where the driver is the same too.
         std::map<std::string, int> uses;
+        std::map<std::pair<std::string, std::string>, int> driverUses;
         for (const HwmonTree::Sensor &sensor : m_tree.temperatures())
-            if (!sensor.label.empty())
+            if (!sensor.label.empty()) {
                 ++uses[sensor.label];
+                ++driverUses[{sensor.label, sensor.driver}];
+            }
+        std::map<std::pair<std::string, std::string>, int> numbered;
         for (const HwmonTree::Sensor &sensor : m_tree.temperatures()) {
             const auto millidegrees = readInteger(sensor.input);
             if (!millidegrees)
@@ -153,8 +158,12 @@ public:
             if (label.empty()) {
                 const std::string file = sensor.input.filename().string();
                 label = sensor.driver + " " + file.substr(0, file.find('_'));
-            } else if (uses[label] > 1 && !sensor.driver.empty()) {
-                label += " (" + sensor.driver + ")";
+            } else if (uses[label] > 1) {
+                const std::pair<std::string, std::string> key{label, sensor.driver};
+                std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
+                if (driverUses[key] > 1)
+                    suffix += " " + std::to_string(++numbered[key]);
+                label += " (" + suffix + ")";
             }
             list.push_back({label, static_cast<double>(*millidegrees) / 1e3});
         }

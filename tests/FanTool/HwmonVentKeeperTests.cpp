@@ -173,6 +173,34 @@ TEST(HwmonVentKeeper, anOrdinaryUserWithoutWriteAccessExitsThree)
     EXPECT_FALSE(std::filesystem::exists(base / "root.state"));
 }
 
+// Root running any copy of the tool ignores the settings that point it at a fake tree and record:
+// a record there that would give a fan back is never acted on. Only `auto` runs here, which
+// changes no real fan the tool has not recorded itself.
+TEST(HwmonVentKeeper, rootIgnoresTheFakeTreeAndRecordSettings)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    QTemporaryDir folder;
+    const std::filesystem::path base = folder.path().toStdString();
+    FakeHwmonTree tree(base / "root");
+    tree.build(Layout::appleSMC);
+    FakeHwmonTree::set(tree.root() / applesmc, "fan1_manual", "1", true);
+    const auto manual = std::filesystem::canonical(tree.root() / applesmc / "fan1_manual");
+    FakeHwmonTree::set(base, "root.state", manual.string() + " 0");
+    std::filesystem::permissions(base / "root.state", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const Files expected = tree.snapshot();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), QString::fromStdString(tree.root().string()));
+    environment.insert(QString::fromLatin1(FanToolRoot::stateVariable), QString::fromStdString((base / "root.state").string()));
+    process.setProcessEnvironment(environment);
+    process.start(tool, {QStringLiteral("auto")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(tree.snapshot(), expected);
+    EXPECT_EQ(FakeHwmonTree::read(base / "root.state"), manual.string() + " 0");
+}
+
 TEST(FanToolRoot, privilegedRunsReadOnlyTheKernelsTree)
 {
     struct Row {

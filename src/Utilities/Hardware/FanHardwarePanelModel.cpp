@@ -234,7 +234,9 @@ void FanHardwarePanelModel::shown()
         m_monitor->refresh();
         const auto fans = m_monitor->fanReadings();
         if (!fans.isEmpty())
-            m_sliderRPM = std::max(fans.first().rpm, fans.first().minRPM);
+            // Within the range the slider offers: a fan turning below the fan control's floor
+            // (or reporting no limits) starts the slider at the floor.
+            m_sliderRPM = std::clamp<double>(std::max(fans.first().rpm, fans.first().minRPM), minFanRPM(), sliderMaximum());
     }
     m_isManualExpanded = manualSelected();
     Q_EMIT changed();

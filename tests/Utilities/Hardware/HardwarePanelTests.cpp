@@ -426,6 +426,12 @@ TEST(FanHardwarePanelModel, fansThatReportNoLimitsUseTheFanControlsDefaults)
         {"a minimum but no maximum", {{2000, 1500, 0}}, 1500, 6000},
         {"a maximum but no minimum", {{2000, 0, 4800}}, 1200, 4800},
     };
+    {
+        // A fan turning below the floor starts the slider at the floor, not below the range.
+        PanelFixture slow({{900, 0, 0}});
+        slow.model.shown();
+        EXPECT_EQ(slow.model.sliderRPM(), 1200);
+    }
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         PanelFixture f(row.fans);
@@ -438,6 +444,9 @@ TEST(FanHardwarePanelModel, fansThatReportNoLimitsUseTheFanControlsDefaults)
         EXPECT_EQ(chips.first().toMap().value(QStringLiteral("rpm")).toInt(), row.minimum);
         EXPECT_EQ(chips.last().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Max Turbo"));
         EXPECT_EQ(chips.last().toMap().value(QStringLiteral("rpm")).toInt(), row.maximum);
+
+        EXPECT_EQ(f.model.minimumText(0), QStringLiteral("Min: \u2014"));
+        EXPECT_EQ(f.model.maximumText(0), QStringLiteral("Max: \u2014"));
 
         // +300 from the first fan's 2000 RPM: 2300, sent at once, never a slider at 0.
         f.model.increasePressed();

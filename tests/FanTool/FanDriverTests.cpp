@@ -203,3 +203,38 @@ TEST_F(FanDriverTest, refusalsNameTheirCauseAndLeaveTheFanToTheFirmware)
     EXPECT_EQ(m_drivers->behaviour(chip), FakeFanDrivers::follows());
     EXPECT_FALSE(recorded());
 }
+
+// The kernel's files are opened one path part at a time: a link in any part, a path that leaves
+// the root, or a missing file is refused before anything is written.
+TEST(KernelControlFiles, opensBelowTheRootWithoutFollowingLinks)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path base = std::filesystem::canonical(folder.path().toStdString());
+    const std::filesystem::path root = base / "root";
+    std::filesystem::create_directories(root / "sys/devices/chip");
+    FakeHwmonTree::set(root / "sys/devices/chip", "pwm1", "128", true);
+    FakeHwmonTree::set(base, "outside", "untouched", true);
+    std::filesystem::create_directory_symlink("devices", root / "sys/linked");
+    std::filesystem::create_symlink(base / "outside", root / "sys/devices/chip/pwm2");
+    KernelControlFiles files(root);
+
+    struct Row {
+        const char *tag;
+        std::filesystem::path file;
+        int openError;
+    };
+    const Row rows[] = {
+        {"the file itself", root / "sys/devices/chip/pwm1", 0},
+        {"a link in a folder's place", root / "sys/linked/chip/pwm1", ELOOP},
+        {"a link in the file's place", root / "sys/devices/chip/pwm2", ELOOP},
+        {"a path that leaves the root", root / "sys/../../outside", EXDEV},
+        {"a file that is not there", root / "sys/devices/chip/pwm3", ENOENT},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(files.write(row.file, "200").openError, row.openError);
+        EXPECT_EQ(files.read(row.file).has_value(), row.openError == 0);
+    }
+    EXPECT_EQ(FakeHwmonTree::read(root / "sys/devices/chip/pwm1"), "200");
+    EXPECT_EQ(FakeHwmonTree::read(base / "outside"), "untouched");
+}

@@ -59,9 +59,8 @@ static void keystrokeWithWritesBatched(benchmark::State &state)
         note += u'x';
         settings.setString(noteKey, note);
     }
-    state.PauseTiming();
+    // After the timed loop: the one write the burst costs is measured below.
     settings.flush();
-    state.ResumeTiming();
 }
 BENCHMARK(keystrokeWithWritesBatched)->Unit(benchmark::kMicrosecond);
 

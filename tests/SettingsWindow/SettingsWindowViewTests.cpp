@@ -1,3 +1,4 @@
+#include "DefaultsStore.h"
 #include "FakeSettingsEnvironment.h"
 #include "RecognitionSettingsModel.h"
 #include "SettingsMetrics.h"
@@ -391,4 +392,31 @@ TEST_F(WindowFixture, onXvfbUnderABlurringCompositorItAsksForBlurAndSaturation)
     seeThrough.reset();
     compositor.terminate();
     compositor.waitForFinished(5000);
+
+// A change that cannot be written shows a banner above every page, with the reason, until it is
+// written; here a list kept in a file of its own whose folder cannot be made.
+TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
+{
+    show();
+    QQuickItem *banner = item("saveFailureBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(shows(banner));
+
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(u"blocked"_s);
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    DefaultsStore list(blocker + u"/list.json"_s);
+    settings.watchSaves(list);
+    list.setBool(u"item"_s, true);
+    EXPECT_TRUE(shows(banner));
+    EXPECT_EQ(find(banner, u"saveFailureText"_s)->property("text").toString(), settings.saveFailureText());
+    EXPECT_TRUE(settings.saveFailureText().contains(u"cannot create"_s));
+
+    // Room again: the retry writes it and the banner goes.
+    ASSERT_TRUE(QFile::remove(blocker));
+    EXPECT_TRUE(list.flush());
+    EXPECT_FALSE(shows(banner));
 }

@@ -392,6 +392,7 @@ TEST_F(WindowFixture, onXvfbUnderABlurringCompositorItAsksForBlurAndSaturation)
     seeThrough.reset();
     compositor.terminate();
     compositor.waitForFinished(5000);
+}
 
 // A change that cannot be written shows a banner above every page, with the reason, until it is
 // written; here a list kept in a file of its own whose folder cannot be made.

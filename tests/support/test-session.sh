@@ -132,9 +132,14 @@ CONTROL
 session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
 
 # Not exec'd: the scratch folder is removed after the bus ends. The status is the program's.
+# BRIMLET_ISOLATED_BUS=1: a bus that starts no service from the machine's service files.
 session_run_on_private_bus() {
     unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
-    dbus-run-session -- "$@"
+    if [ "${BRIMLET_ISOLATED_BUS:-}" = 1 ]; then
+        dbus-run-session --config-file="$(dirname "$0")/../support/isolated-session-bus.conf" -- "$@"
+    else
+        dbus-run-session -- "$@"
+    fi
 }
 
 # The tests a script selects are the ones that need what it set up: one that skips there, or a

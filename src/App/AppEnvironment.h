@@ -14,6 +14,7 @@
 
 class AccessibilityTree;
 class AITokenIslandSource;
+class DefaultsStore;
 class AmbientSoundStore;
 class AudioPlayer;
 class IslandReminderStore;
@@ -121,6 +122,7 @@ private:
     void makeWeatherStores();
     void makeOnboarding();
     void makeToolStores();
+    static DefaultsStore &listFile(const QString &fileName);
     void makePrayerStore();
     void makeMediaControls();
     void makeCallDetection();

@@ -20,6 +20,14 @@ public:
     virtual void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) = 0;
     // Presses the leave button of a meeting page in this browser; false when none was pressed.
     virtual void pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done) = 0;
+    // From now on calls `changed` on the thread of `context` whenever an input or a recording
+    // stream may have changed. Only a snapshot whose `changesWatched` is set promises such calls;
+    // without them the reader has to keep asking.
+    virtual void watchChanges(QObject *context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
 };
 
 // Media playback as the call detector uses it.

@@ -303,8 +303,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Face tab.");
     m_pocController.setAccessibilityGranted(m_pocController.isInputPostingTrusted());
     if (!m_pocController.accessibilityGranted())
-        return QStringLiteral("Typing is unavailable, so your saved account password cannot be entered: Brimlet "
-                              "types through the XTEST extension of an X11 session, and this session offers none.");
+        return QStringLiteral("Typing is unavailable, so your saved account password cannot be entered: ")
+            + m_pocController.typingUnavailableReason();
     return std::nullopt;
 }
 

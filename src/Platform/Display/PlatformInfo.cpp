@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <X11/Xlib.h>
@@ -21,6 +22,21 @@ bool isWaylandSession()
 {
     return qEnvironmentVariable("XDG_SESSION_TYPE").compare(u"wayland", Qt::CaseInsensitive) == 0
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+WaylandDesktop waylandDesktop()
+{
+    if (!isWaylandSession())
+        return WaylandDesktop::none;
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    const auto names = [&](const char *name) { return desktops.contains(QLatin1StringView(name), Qt::CaseInsensitive); };
+    if (names("GNOME"))
+        return WaylandDesktop::gnome;
+    if (names("KDE"))
+        return WaylandDesktop::kde;
+    if (names("sway") || qEnvironmentVariableIsSet("SWAYSOCK"))
+        return WaylandDesktop::sway;
+    return WaylandDesktop::other;
 }
 
 namespace {

@@ -15,6 +15,10 @@ bool canReachDisplay();
 // True in a Wayland session: XDG_SESSION_TYPE is "wayland" or WAYLAND_DISPLAY is set (even empty:
 // clients then fall back to the default socket).
 bool isWaylandSession();
+// The Wayland desktop this session runs, from XDG_CURRENT_DESKTOP (and SWAYSOCK for sway); none
+// outside a Wayland session.
+enum class WaylandDesktop { none, gnome, kde, sway, other };
+WaylandDesktop waylandDesktop();
 // Whether two X display names ("[host]:display[.screen]") name the same display of this machine.
 // A name with a host other than "unix" (a forwarded or remote display) or a malformed name
 // matches nothing.

@@ -1,0 +1,46 @@
+#include "KeyEventSink.h"
+
+#include "MutterRemoteDesktopKeyEventSink.h"
+#include "PlatformInfo.h"
+#include "UnavailableKeyEventSink.h"
+#include "XTestKeyEventSink.h"
+
+#include <QDBusConnection>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::unique_ptr<KeyEventSink> sinkForDesktop()
+{
+    using Desktop = PlatformInfo::WaylandDesktop;
+    switch (PlatformInfo::waylandDesktop()) {
+    case Desktop::none:
+        // Keys posted through Xwayland reach X clients only, never a compositor's lock screen: XTest
+        // serves X11 sessions alone.
+        return std::make_unique<XTestKeyEventSink>(QByteArray(), [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        });
+    case Desktop::gnome:
+        return std::make_unique<MutterRemoteDesktopKeyEventSink>(QDBusConnection::sessionBus());
+    case Desktop::kde:
+        return std::make_unique<UnavailableKeyEventSink>(
+            QStringLiteral("Brimlet cannot type into KDE Plasma's lock screen in this version."), true);
+    case Desktop::sway:
+    case Desktop::other:
+        break;
+    }
+    return std::make_unique<UnavailableKeyEventSink>(
+        QStringLiteral("Brimlet types into the lock screens of GNOME and sway on Wayland, and this desktop is "
+                       "neither."),
+        true);
+}
+
+} // namespace
+
+KeyEventSink &KeyEventSink::shared()
+{
+    static const std::unique_ptr<KeyEventSink> sink = sinkForDesktop();
+    return *sink;
+}

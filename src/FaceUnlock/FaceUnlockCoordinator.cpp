@@ -185,6 +185,7 @@ void FaceUnlockCoordinator::arm(bool autoScan)
 {
     if (!isScreenActuallyLocked())
         return;
+    m_pocController.prepareTyping();
     if (m_settings.showUnlockAnimation()) {
         QPointer<FaceUnlockCoordinator> self(this);
         m_overlay.arm([self] {

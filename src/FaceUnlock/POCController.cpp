@@ -30,6 +30,11 @@ bool POCController::isInputPostingTrusted() const
     return m_keys.mayPostInput();
 }
 
+void POCController::prepareTyping()
+{
+    m_keys.prepare();
+}
+
 QString POCController::typingUnavailableReason() const
 {
     return m_keys.unavailableReason();

@@ -57,6 +57,8 @@ public:
 
     // Whether input may be posted now (the stand-in for the Accessibility trust check).
     bool isInputPostingTrusted() const;
+    // Face unlock armed: the key sink makes what typing will need ahead of time.
+    void prepareTyping();
     // Why input cannot be posted on this desktop (the end of a sentence).
     QString typingUnavailableReason() const;
 

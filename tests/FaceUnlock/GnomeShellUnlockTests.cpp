@@ -30,7 +30,7 @@ bool underGnomeShell()
     return qEnvironmentVariable("BRIMLET_GNOME_SHELL") == u"1";
 }
 
-QStringList readLines(const QString &path)
+QStringList standinLogLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -72,7 +72,7 @@ struct GnomeShell : ::testing::Test {
     static QStringList answers()
     {
         QStringList found;
-        for (const QString &line : readLines(qEnvironmentVariable("BRIMLET_STANDIN_LOG")))
+        for (const QString &line : standinLogLines(qEnvironmentVariable("BRIMLET_STANDIN_LOG")))
             if (line.contains(u"gdm AnswerQuery"_s))
                 found << line.section(u' ', -1);
         return found;

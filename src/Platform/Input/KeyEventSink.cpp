@@ -3,6 +3,7 @@
 #include "MutterRemoteDesktopKeyEventSink.h"
 #include "PlatformInfo.h"
 #include "UnavailableKeyEventSink.h"
+#include "WlrootsVirtualKeyboardSink.h"
 #include "XTestKeyEventSink.h"
 
 #include <QDBusConnection>
@@ -28,6 +29,9 @@ std::unique_ptr<KeyEventSink> sinkForDesktop()
         return std::make_unique<UnavailableKeyEventSink>(
             QStringLiteral("Brimlet cannot type into KDE Plasma's lock screen in this version."), true);
     case Desktop::sway:
+        return std::make_unique<WlrootsVirtualKeyboardSink>(qgetenv("WAYLAND_DISPLAY"), [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
     case Desktop::other:
         break;
     }

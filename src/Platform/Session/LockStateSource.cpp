@@ -3,6 +3,7 @@
 #include "GnomeShellLockProbe.h"
 #include "LogindLockStateSource.h"
 #include "PlatformInfo.h"
+#include "SwaylockProbe.h"
 #include "X11ScreenLockerProbe.h"
 
 #include <QDBusConnection>
@@ -19,6 +20,7 @@ std::unique_ptr<ScreenLockerProbe> probeForDesktop()
     case PlatformInfo::WaylandDesktop::gnome:
         return std::make_unique<GnomeShellLockProbe>(QDBusConnection::sessionBus());
     case PlatformInfo::WaylandDesktop::sway:
+        return std::make_unique<SwaylockProbe>(qgetenv("WAYLAND_DISPLAY"), Scheduler::shared());
     case PlatformInfo::WaylandDesktop::kde:
     case PlatformInfo::WaylandDesktop::other:
         break;

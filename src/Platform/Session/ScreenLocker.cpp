@@ -41,6 +41,8 @@ const std::array knownLockers{
     KnownLocker{"xfce4-screensaver", "the Xfce screen saver", true, 800ms},
     KnownLocker{"gnome-screensaver", "the GNOME screen saver", true, 800ms},
     KnownLocker{"gnome-shell", "GNOME Shell", true, 800ms, true},
+    // sway 1.7's locker: keys come through the compositor, which hands them all to swaylock.
+    KnownLocker{"swaylock", "swaylock", false, 0ms},
     // light-locker hands the lock to the display manager's greeter on another virtual terminal.
     KnownLocker{"light-locker", "light-locker", false, 0ms, false,
                 "light-locker shows the display manager's login screen on another display, where Brimlet "

@@ -28,8 +28,9 @@ unsigned keysymFor(KeyEventSink::Key key)
 
 } // namespace
 
-MutterRemoteDesktopKeyEventSink::MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus)
-    : m_bus(std::move(sessionBus))
+MutterRemoteDesktopKeyEventSink::MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
+                                                                 QStringList shellProcessNames)
+    : m_bus(std::move(sessionBus)), m_shellProcessNames(std::move(shellProcessNames))
 {
 }
 
@@ -41,7 +42,7 @@ MutterRemoteDesktopKeyEventSink::~MutterRemoteDesktopKeyEventSink()
 
 QString MutterRemoteDesktopKeyEventSink::shellOwner() const
 {
-    return DesktopProcess::ownerIfProcess(m_bus, service, {QStringLiteral("gnome-shell")});
+    return DesktopProcess::ownerIfProcess(m_bus, service, m_shellProcessNames);
 }
 
 bool MutterRemoteDesktopKeyEventSink::mayPostInput()

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <mutex>
@@ -19,7 +20,9 @@
 // its owner is a gnome-shell process of this user.
 class MutterRemoteDesktopKeyEventSink final : public KeyEventSink {
 public:
-    explicit MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus);
+    // shellProcessNames: the process names the service's owner may have (GNOME Shell's by default).
+    explicit MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
+                                             QStringList shellProcessNames = {QStringLiteral("gnome-shell")});
     ~MutterRemoteDesktopKeyEventSink() override;
 
     bool mayPostInput() override;
@@ -49,6 +52,7 @@ private:
     void stopSessionLocked();
 
     QDBusConnection m_bus;
+    QStringList m_shellProcessNames;
     std::mutex m_mutex;
     QString m_owner;        // the unique name the session was made on
     QString m_sessionPath;  // empty while no session runs

@@ -116,8 +116,7 @@ WaylandKeymap WaylandKeymap::fromText(const QByteArray &keymapText)
     WaylandKeymap result;
     if (keymapText.isEmpty())
         return result;
-    result.m_context.reset(xkb_context_new(xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)),
-                           &xkb_context_unref);
+    result.m_context.reset(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), &xkb_context_unref);
     if (!result.m_context)
         return result;
     result.m_keymap.reset(xkb_keymap_new_from_buffer(result.m_context.get(), keymapText.constData(),
@@ -146,7 +145,10 @@ namespace {
 bool layoutHasKeysym(xkb_keymap *keymap, xkb_layout_index_t layout, xkb_keysym_t wanted, xkb_keycode_t *foundKey,
                      xkb_level_index_t *foundLevel)
 {
-    for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap); ++key) {
+    // Keys past 255 (the US map's euro key among them) do not count: GNOME dropped a euro sign
+    // that only such a key carries.
+    const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(keymap), 255);
+    for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= last; ++key) {
         if (layout >= xkb_keymap_num_layouts_for_key(keymap, key))
             continue;
         const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, key, layout);

@@ -26,7 +26,7 @@ public:
     bool isValid() const { return m_keymap != nullptr; }
     // Whether every character has a key in every layout of the map: the compositor types through
     // the layout in use, which a client cannot see, so a character missing from any of them counts
-    // as missing. Control characters never count as typable.
+    // as missing. Control characters never count as typable, nor keys past code 255.
     bool canType(QStringView text) const;
     // The key (an xkb key code, evdev code + 8) and the modifier mask that give the keysym in the
     // first layout; false when none does.

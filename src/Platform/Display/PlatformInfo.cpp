@@ -1,7 +1,9 @@
 #include "PlatformInfo.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -37,6 +39,33 @@ WaylandDesktop waylandDesktop()
     if (names("sway") || qEnvironmentVariableIsSet("SWAYSOCK"))
         return WaylandDesktop::sway;
     return WaylandDesktop::other;
+}
+
+QtPlatformChoice qtPlatformForSession(bool hasWaylandPlugin)
+{
+    const QByteArray requested = qgetenv("QT_QPA_PLATFORM");
+    const bool hasX11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const QString missingPlugin = QStringLiteral("Qt's Wayland platform plugin (package qt6-wayland) is not installed");
+    if (!requested.isEmpty()) {
+        if (!requested.startsWith("wayland") || hasWaylandPlugin)
+            return {};
+        if (hasX11)
+            return {"xcb", missingPlugin + QStringLiteral(": Brimlet opens through Xwayland instead.")};
+        return {{}, missingPlugin + QStringLiteral(" and this session has no Xwayland (DISPLAY is not set)."), true};
+    }
+    if (!isWaylandSession())
+        return {};
+    if (hasX11)
+        return {"xcb", {}};
+    if (hasWaylandPlugin)
+        return {"wayland", {}};
+    return {{}, missingPlugin + QStringLiteral(" and this session has no Xwayland (DISPLAY is not set)."), true};
+}
+
+bool hasQtWaylandPlugin()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty();
 }
 
 namespace {

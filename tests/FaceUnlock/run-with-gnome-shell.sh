@@ -74,7 +74,13 @@ mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
 printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME"; fi
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
-export BRIMLET_TEST_DIR="$here" BRIMLET_GNOME_SHELL=1 QT_QPA_PLATFORM=offscreen
+# The account may not reach the build or source folder (a checkout under /root): the test program
+# and the stand-ins run from copies.
+mkdir "$session_scratch/bin"
+cp "$1" "$here/gnome-system-standins.py" "$session_scratch/bin/"
+program="$session_scratch/bin/$(basename "$1")"
+shift
+export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_GNOME_SHELL=1 QT_QPA_PLATFORM=offscreen
 export BRIMLET_STANDIN_PASSWORD="$password" BRIMLET_STANDIN_LOG="$HOME/standins.log"
 export BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR"
-session_run_tests $run_as "$session_scratch/inside.sh" "$@"
+session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"

@@ -53,5 +53,11 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway QT_QPA_PLATFORM=offscreen
 export BRIMLET_SWAY=1 BRIMLET_SWAY_CONFIG="$session_scratch/sway.conf" BRIMLET_LOCKER_PASSWORD="$password"
 export BRIMLET_LOCKER_PAM_DIR="$session_scratch/pam" BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
-export BRIMLET_KEY_LOGGER="$here/key-logger-window.py"
-session_run_tests $run_as "$session_scratch/inside.sh" "$@"
+# The account may not reach the build or source folder (a checkout under /root): the test program
+# and the key-logging window run from copies.
+mkdir "$session_scratch/bin"
+cp "$1" "$here/key-logger-window.py" "$session_scratch/bin/"
+program="$session_scratch/bin/$(basename "$1")"
+shift
+export BRIMLET_KEY_LOGGER="$session_scratch/bin/key-logger-window.py"
+session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"

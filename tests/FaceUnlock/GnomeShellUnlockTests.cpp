@@ -1,5 +1,5 @@
 #include "FakeCredentialVault.h"
-#include "GnomeShellLockProbe.h"
+#include "CompositorLockProbe.h"
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
 #include "MutterRemoteDesktopKeyEventSink.h"
@@ -43,7 +43,7 @@ struct GnomeShell : ::testing::Test {
     {
         if (!underGnomeShell())
             GTEST_SKIP() << "needs the session of run-with-gnome-shell.sh";
-        probe = std::make_unique<GnomeShellLockProbe>(QDBusConnection::sessionBus());
+        probe = std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::gnomeShell());
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());
         ASSERT_TRUE(waitUntil([&] { return lockState->isActiveWaylandSession(); }))
@@ -96,7 +96,7 @@ struct GnomeShell : ::testing::Test {
 
     ManualClock clock;
     FakeCredentialVault vault;
-    std::unique_ptr<GnomeShellLockProbe> probe;
+    std::unique_ptr<CompositorLockProbe> probe;
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<MutterRemoteDesktopKeyEventSink> keys;
     std::unique_ptr<POCController> controller;

@@ -1,3 +1,4 @@
+#include "KwinFakeInputKeyEventSink.h"
 #include "MutterRemoteDesktopKeyEventSink.h"
 #include "PlatformInfo.h"
 #include "ScreenLocker.h"
@@ -62,6 +63,34 @@ TEST(WlrootsVirtualKeyboardSink, keymapPutsEachCharacterOnAKeyOfItsOwn)
         EXPECT_EQ(keycode, evdev + 8) << keysym;
         EXPECT_EQ(modifiers, 0u) << keysym;
     }
+}
+
+TEST(KwinFakeInputKeyEventSink, typesOnlyCharactersAKeyGivesTheSameInEveryLayout)
+{
+    struct Row {
+        const char *tag;
+        QByteArray layouts, variants;
+        QString text;
+        KeyEventSink::TextCheck check;
+    } rows[] = {
+        {"US letters, shifted signs and space", "us", "", u"Ab c!~"_s, KeyEventSink::TextCheck::typable},
+        {"US has no umlaut", "us", "", u"ä"_s, KeyEventSink::TextCheck::outsideLayout},
+        {"German umlaut and AltGr euro", "de", "", u"ä€@"_s, KeyEventSink::TextCheck::typable},
+        // KWin types through the layout in use, which a client cannot see: y and z trade keys.
+        {"a letter on another key in the second layout", "us,de", ",", u"z"_s, KeyEventSink::TextCheck::outsideLayout},
+        {"a letter on the same key in both", "us,de", ",", u"a"_s, KeyEventSink::TextCheck::typable},
+        {"a control character", "us", "", u"a\nb"_s, KeyEventSink::TextCheck::outsideLayout},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QByteArray layouts = row.layouts, variants = row.variants;
+        KwinFakeInputKeyEventSink sink("brimlet-no-such-display",
+                                       [=] { return WaylandKeymap::fromNames(layouts, variants, {}); });
+        EXPECT_EQ(sink.checkText(row.text), row.check);
+    }
+    KwinFakeInputKeyEventSink noMap("brimlet-no-such-display", [] { return WaylandKeymap(); });
+    EXPECT_EQ(noMap.checkText(u"a"), KeyEventSink::TextCheck::layoutUnknown);
+    EXPECT_FALSE(noMap.mayPostInput());
 }
 
 TEST(PlatformInfo, waylandDesktopFromTheEnvironment)

@@ -1,5 +1,6 @@
 #include "KeyEventSink.h"
 
+#include "KwinFakeInputKeyEventSink.h"
 #include "MutterRemoteDesktopKeyEventSink.h"
 #include "PlatformInfo.h"
 #include "UnavailableKeyEventSink.h"
@@ -25,9 +26,11 @@ std::unique_ptr<KeyEventSink> sinkForDesktop()
         });
     case Desktop::gnome:
         return std::make_unique<MutterRemoteDesktopKeyEventSink>(QDBusConnection::sessionBus());
-    case Desktop::kde:
-        return std::make_unique<UnavailableKeyEventSink>(
-            QStringLiteral("Brimlet cannot type into KDE Plasma's lock screen in this version."), true);
+    case Desktop::kde: {
+        const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+        return std::make_unique<KwinFakeInputKeyEventSink>(display,
+                                                            [display] { return KwinFakeInputKeyEventSink::kwinKeymap(display); });
+    }
     case Desktop::sway:
         return std::make_unique<WlrootsVirtualKeyboardSink>(qgetenv("WAYLAND_DISPLAY"), [] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -36,8 +39,8 @@ std::unique_ptr<KeyEventSink> sinkForDesktop()
         break;
     }
     return std::make_unique<UnavailableKeyEventSink>(
-        QStringLiteral("Brimlet types into the lock screens of GNOME and sway on Wayland, and this desktop is "
-                       "neither."),
+        QStringLiteral("Brimlet types into the lock screens of GNOME, KDE Plasma and sway on Wayland, and this "
+                       "desktop is none of them."),
         true);
 }
 

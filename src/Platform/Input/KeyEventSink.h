@@ -59,7 +59,7 @@ public:
                               "offers none.");
     }
 
-    // Chosen for the running desktop: XTest on X11; on Wayland, GNOME's remote desktop service or
+    // Chosen for the running desktop: XTest on X11; on Wayland, GNOME's remote desktop service, KWin's fake input or
     // the wlroots virtual keyboard; elsewhere input cannot be posted.
     static KeyEventSink &shared();
 };

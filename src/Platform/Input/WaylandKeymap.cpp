@@ -211,6 +211,23 @@ bool WaylandKeymap::keyFor(unsigned keysym, unsigned *keycode, unsigned *modifie
     return true;
 }
 
+bool WaylandKeymap::keyGivesInEveryLayout(unsigned keycode, unsigned modifiers, unsigned keysym) const
+{
+    if (!m_keymap)
+        return false;
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts(m_keymap.get());
+    for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
+        const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(m_keymap.get()),
+                                                                          &xkb_state_unref);
+        if (!state)
+            return false;
+        xkb_state_update_mask(state.get(), modifiers, 0, 0, 0, 0, layout);
+        if (xkb_state_key_get_one_sym(state.get(), keycode) != keysym)
+            return false;
+    }
+    return true;
+}
+
 unsigned WaylandKeymap::modifierMask(const char *name) const
 {
     if (!m_keymap)

@@ -31,6 +31,8 @@ public:
     // The key (an xkb key code, evdev code + 8) and the modifier mask that give the keysym in the
     // first layout; false when none does.
     bool keyFor(unsigned keysym, unsigned *keycode, unsigned *modifiers) const;
+    // Whether the key with these modifiers gives the keysym in every layout of the map.
+    bool keyGivesInEveryLayout(unsigned keycode, unsigned modifiers, unsigned keysym) const;
     // The modifier mask of a named modifier ("Shift"); 0 when the map has none.
     unsigned modifierMask(const char *name) const;
 

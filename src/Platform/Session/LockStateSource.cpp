@@ -1,6 +1,6 @@
 #include "LockStateSource.h"
 
-#include "GnomeShellLockProbe.h"
+#include "CompositorLockProbe.h"
 #include "LogindLockStateSource.h"
 #include "PlatformInfo.h"
 #include "SwaylockProbe.h"
@@ -10,7 +10,8 @@
 
 namespace {
 
-// The desktop's own lock signal: X11 windows and grabs, GNOME Shell's shield, swaylock on sway.
+// The desktop's own lock signal: X11 windows and grabs, GNOME Shell's shield, KWin's locker, swaylock
+// on sway.
 // Other Wayland desktops get no probe: only logind's hint tells, and nothing is typed there.
 std::unique_ptr<ScreenLockerProbe> probeForDesktop()
 {
@@ -18,10 +19,11 @@ std::unique_ptr<ScreenLockerProbe> probeForDesktop()
     case PlatformInfo::WaylandDesktop::none:
         return X11ScreenLockerProbe::create();
     case PlatformInfo::WaylandDesktop::gnome:
-        return std::make_unique<GnomeShellLockProbe>(QDBusConnection::sessionBus());
+        return std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::gnomeShell());
     case PlatformInfo::WaylandDesktop::sway:
         return std::make_unique<SwaylockProbe>(qgetenv("WAYLAND_DISPLAY"), Scheduler::shared());
     case PlatformInfo::WaylandDesktop::kde:
+        return std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::kwin());
     case PlatformInfo::WaylandDesktop::other:
         break;
     }

@@ -25,6 +25,7 @@ constexpr unsigned xkbOffset = 8;
 struct VirtualKeyboardGlobals {
     wl_seat **seat;
     zwp_virtual_keyboard_manager_v1 **manager;
+    bool *hasInputInhibitor;
 };
 
 void onVirtualKeyboardGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
@@ -32,6 +33,8 @@ void onVirtualKeyboardGlobal(void *data, wl_registry *registry, uint32_t name, c
     auto *globals = static_cast<VirtualKeyboardGlobals *>(data);
     if (!*globals->seat && std::strcmp(interface, wl_seat_interface.name) == 0)
         *globals->seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    else if (std::strcmp(interface, "zwlr_input_inhibit_manager_v1") == 0)
+        *globals->hasInputInhibitor = true;
     else if (!*globals->manager && std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         *globals->manager = static_cast<zwp_virtual_keyboard_manager_v1 *>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -88,18 +91,19 @@ QByteArray WlrootsVirtualKeyboardSink::keymapText(const QList<unsigned> &keysyms
 bool WlrootsVirtualKeyboardSink::connectLocked()
 {
     if (m_display)
-        return m_manager && m_seat;
+        return m_manager && m_seat && m_hasInputInhibitor;
     m_display = wl_display_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
     if (!m_display)
         return false;
     m_registry = wl_display_get_registry(m_display);
-    VirtualKeyboardGlobals globals{&m_seat, &m_manager};
+    VirtualKeyboardGlobals globals{&m_seat, &m_manager, &m_hasInputInhibitor};
     wl_registry_add_listener(m_registry, &virtualKeyboardRegistryListener, &globals);
     wl_display_roundtrip(m_display);
     // Globals that come later are not needed: the listener's data goes out of scope.
     wl_registry_destroy(m_registry);
     m_registry = nullptr;
-    return m_manager && m_seat;
+    m_locksThroughSessionLock = m_manager && !m_hasInputInhibitor;
+    return m_manager && m_seat && m_hasInputInhibitor;
 }
 
 void WlrootsVirtualKeyboardSink::disconnectLocked()
@@ -183,6 +187,10 @@ bool WlrootsVirtualKeyboardSink::isKeyboardGrabbedByAnotherClient()
 
 QString WlrootsVirtualKeyboardSink::unavailableReason() const
 {
+    if (m_locksThroughSessionLock)
+        return QStringLiteral("this compositor locks the screen through ext-session-lock (sway 1.8 and later), which "
+                              "tells no other program whether the screen is locked, so face unlock is unavailable "
+                              "here.");
     return QStringLiteral("Brimlet types through the virtual keyboard of wlroots compositors "
                           "(zwp_virtual_keyboard_v1), and this compositor does not offer it.");
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -63,5 +64,9 @@ private:
     wl_seat *m_seat = nullptr;
     zwp_virtual_keyboard_manager_v1 *m_manager = nullptr;
     zwp_virtual_keyboard_v1 *m_keyboard = nullptr;
+    // swaylock 1.7's lock shows through the input inhibitor; a compositor without it locks
+    // through ext-session-lock, which no other client can see.
+    bool m_hasInputInhibitor = false;
+    std::atomic<bool> m_locksThroughSessionLock = false;  // read by unavailableReason() on any thread
     QList<unsigned> m_keysyms;  // the characters' keysyms on the current map, from evdev code 3 on
 };

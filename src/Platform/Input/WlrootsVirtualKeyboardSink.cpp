@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -238,12 +239,18 @@ KeyEventSink::TextCheck WlrootsVirtualKeyboardSink::checkText(QStringView text)
             codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        const xkb_keysym_t keysym = codePoint < 0x20 ? XKB_KEY_NoSymbol : xkb_utf32_to_keysym(codePoint);
-        if (keysym == XKB_KEY_NoSymbol)
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
+        const xkb_keysym_t keysym = control ? XKB_KEY_NoSymbol : xkb_utf32_to_keysym(codePoint);
+        if (keysym == XKB_KEY_NoSymbol) {
+            std::fill(keysyms.begin(), keysyms.end(), 0u);
             return TextCheck::outsideLayout;
+        }
         if (!keysyms.contains(keysym))
             keysyms << keysym;
     }
+    // In keysym order: the map, which the compositor hands to the focused client, tells the
+    // characters but not their order in the password.
+    std::sort(keysyms.begin(), keysyms.end());
     const std::lock_guard lock(m_mutex);
     if (!makeKeyboardLocked() || !sendKeymapLocked(keysyms)) {
         std::fill(keysyms.begin(), keysyms.end(), 0u);

@@ -19,8 +19,8 @@ struct zwp_virtual_keyboard_v1;
 // them as a keyboard of its seat, so they reach swaylock. The keyboard is made by prepare(), when
 // face unlock arms: a lock screen binds a keyboard only when it appears, and would take the first
 // key of one made just before typing as already held down. Its map holds BackSpace and Return; for
-// a text, checkText() gives it a map with each of the text's characters on a key of its own (sent
-// through a sealed memory file, never a command line, and wiped once the compositor read it) and
+// a text, checkText() gives it a map with each of the text's characters on a key of its own, in
+// keysym order (sent through a sealed memory file, never a command line, and wiped once the compositor read it) and
 // waits for clients to take it; endTyping() puts the plain map back.
 class WlrootsVirtualKeyboardSink final : public KeyEventSink {
 public:

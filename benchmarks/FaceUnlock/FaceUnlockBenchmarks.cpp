@@ -2,8 +2,10 @@
 // Pin to one core (taskset -c 0) to see the single-core figure. Models are loaded before timing.
 #include "DeviceBezelDetector.h"
 #include "EndToEndUnlock.h"
+#include "FaceAligner.h"
 #include "FaceDetector.h"
 #include "FaceFrameMeasurement.h"
+#include "FaceLandmarkDetector.h"
 #include "FaceRecognitionPipeline.h"
 #include "GlareCueExtractor.h"
 #include "ManualClock.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -67,6 +70,94 @@ void measureFaceFrameSequence(benchmark::State &state)
     state.counters["missed"] = missed;
 }
 BENCHMARK(measureFaceFrameSequence)->Unit(benchmark::kMillisecond);
+
+// Where the sequence's time goes: the measurement's steps in its own order, each timed on its own
+// and reported as processor milliseconds per frame (the HOG scan and the 68 landmarks inside detection).
+// Processor time of the whole process (worker threads included): the machine may be shared.
+double processorMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template <typename Step> auto timed(double &total, Step step)
+{
+    const double start = processorMilliseconds();
+    auto result = step();
+    total += processorMilliseconds() - start;
+    return result;
+}
+
+class TimedLandmarkDetector final : public FaceLandmarkDetector {
+public:
+    QList<QRectF> detectFaceRectangles(const cv::Mat &grey) override
+    {
+        return timed(scan, [&] { return inner->detectFaceRectangles(grey); });
+    }
+    QList<QRectF> detectFaceRectanglesUpTo(const cv::Mat &grey, int levels) override
+    {
+        return timed(scan, [&] { return inner->detectFaceRectanglesUpTo(grey, levels); });
+    }
+    QList<QList<QPointF>> detectLandmarks(const cv::Mat &grey, const QList<QRectF> &faces) override
+    {
+        return timed(landmarks, [&] { return inner->detectLandmarks(grey, faces); });
+    }
+    std::shared_ptr<FaceLandmarkDetector> inner = FaceLandmarkDetector::shared();
+    double scan = 0;
+    double landmarks = 0;
+};
+
+void measureFaceFrameSteps(benchmark::State &state)
+{
+    FaceRecognitionPipeline::setMinimumProminentFaceWidth(0.18f);
+    TimedLandmarkDetector detector;
+    double detection = 0, alignment = 0, embedding = 0, bezel = 0, glare = 0;
+    int wholeFrameScans = 0;
+    std::optional<QRectF> previous;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const CameraFrame &frame = sequence().at(next++ % sequence().size());
+        const std::optional<DetectedFace> face = timed(detection, [&] {
+            std::optional<DetectedFace> found;
+            if (previous)
+                found = FaceRecognitionPipeline::selectDominantFace(
+                    FaceDetector::detectFacesNear(frame.image, *previous, detector), previous);
+            if (!found) {
+                ++wholeFrameScans;
+                found = FaceRecognitionPipeline::selectDominantFace(FaceDetector::detectFaces(frame.image, detector), previous);
+            }
+            return found;
+        });
+        previous = face ? std::optional<QRectF>(face->normalizedBoundingBox) : std::nullopt;
+        if (!face)
+            continue;
+        const auto aligned = timed(alignment, [&] { return FaceAligner::align(*face, frame.image); });
+        if (aligned)
+            benchmark::DoNotOptimize(
+                timed(embedding, [&] { return pipeline().embedder().embedding(aligned->image); }));
+        timed(bezel, [&] {
+            QImage storage;
+            return DeviceBezelDetector::detect(OpenCvImage::bgraView(frame.image, storage), face->boundingBox);
+        });
+        timed(glare, [&] {
+            const auto rect = FaceFrameMeasurement::glareCropRect(face->boundingBox, frame.image.size(), frame.sourceSize);
+            const QImage crop = rect ? FaceFrameMeasurement::glareCrop(frame.source, *rect) : QImage();
+            QImage storage;
+            return crop.isNull() ? std::nullopt : GlareCueExtractor::extract(OpenCvImage::bgraView(crop, storage));
+        });
+    }
+    const auto perFrame = benchmark::Counter::kAvgIterations;
+    state.counters["hog_ms"] = benchmark::Counter(detector.scan, perFrame);
+    state.counters["landmarks_ms"] = benchmark::Counter(detector.landmarks, perFrame);
+    state.counters["detection_ms"] = benchmark::Counter(detection, perFrame);
+    state.counters["alignment_ms"] = benchmark::Counter(alignment, perFrame);
+    state.counters["embedding_ms"] = benchmark::Counter(embedding, perFrame);
+    state.counters["bezel_ms"] = benchmark::Counter(bezel, perFrame);
+    state.counters["glare_ms"] = benchmark::Counter(glare, perFrame);
+    state.counters["wholeFrameScans"] = benchmark::Counter(wholeFrameScans, perFrame);
+}
+BENCHMARK(measureFaceFrameSteps)->Unit(benchmark::kMillisecond);
 
 // The first frame of a scan: no earlier face to look near.
 void measureFaceFrameAlone(benchmark::State &state)

@@ -113,6 +113,8 @@ AppEnvironment::AppEnvironment(QObject *parent)
     LockStateSource &lockState = *LockStateSource::shared();
     Scheduler &scheduler = Scheduler::shared();
     Clock &clock = SystemClock::shared();
+    // A burst of changes (typing a note) costs one write; a failed write is retried.
+    DefaultsStore::shared()->useScheduler(scheduler);
 
     m_secretStore = std::make_unique<LibsecretSecretStore>();
     m_vault = std::make_unique<SecureCredentialVault>(SecureCredentialManager::shared(), *m_secretStore);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AITokenIslandSource;
+class DefaultsStore;
 class AmbientSoundStore;
 class AudioPlayer;
 class IslandReminderStore;
@@ -120,6 +121,7 @@ private:
     void makeWeatherStores();
     void makeOnboarding();
     void makeToolStores();
+    static DefaultsStore &listFile(const QString &fileName);
     void makePrayerStore();
     void makeMediaControls();
     void makeCallDetection();

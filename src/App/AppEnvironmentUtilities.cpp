@@ -6,6 +6,7 @@
 #include "AITokenStore.h"
 #include "AmbientSoundStore.h"
 #include "AppleSMCFanControl.h"
+#include "BrimletSettings.h"
 #include "ApplicationRegistry.h"
 #include "ClipboardShelfStore.h"
 #include "DefaultsStore.h"
@@ -41,6 +42,15 @@ void AppEnvironment::wireHardwareMonitor()
     };
 }
 
+DefaultsStore &AppEnvironment::listFile(const QString &fileName)
+{
+    // Large lists live apart from the settings, so that a change of a setting never rewrites them.
+    DefaultsStore &file = *DefaultsStore::besideShared(fileName);
+    file.useScheduler(Scheduler::shared());
+    BrimletSettings::shared()->watchSaves(file);
+    return file;
+}
+
 void AppEnvironment::makeToolStores()
 {
     Scheduler &scheduler = Scheduler::shared();
@@ -49,7 +59,9 @@ void AppEnvironment::makeToolStores()
     // The clipboard shelf follows its island section; the island runtime starts and stops the
     // network monitor.
     m_clipboardShelf = std::make_unique<ClipboardShelfStore>(ClipboardShelfStore::Services{
-        *DefaultsStore::shared(), Pasteboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(), [sections] { return sections->isEnabled(QStringLiteral("clipboard-shelf")); }});
+        *DefaultsStore::shared(), Pasteboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(),
+        [sections] { return sections->isEnabled(QStringLiteral("clipboard-shelf")); },
+        &listFile(QStringLiteral("clipboard-history.json"))});
     ClipboardShelfStore::setShared(m_clipboardShelf.get());
     m_networkMonitor = std::make_unique<NetworkMonitorStore>(NetworkMonitorStore::Services{
         scheduler, NetworkPathMonitor::shared(), NetworkInterfaceSource::shared(), NetworkHttpClient::shared()});
@@ -89,7 +101,8 @@ void AppEnvironment::makeAIUsageStores()
         *DefaultsStore::shared(), SystemClock::shared(), QTimeZone::systemTimeZone(), [detector](const QString &id) {
             const auto app = detector->app(id);
             return app && app->isInstalled;
-        }});
+        },
+        &listFile(QStringLiteral("ai-usage-log.json"))});
     AITokenStore::setShared(m_aiTokens.get());
     // The island's tile reads the store; the other areas' stores stay as they were registered.
     m_aiTokensForIsland = std::make_unique<AITokenIslandSource>(*m_aiTokens);

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include "FanToolRoot.h"
+
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
@@ -75,6 +77,7 @@ AppUninstaller::Locations AppUninstaller::Locations::forCurrentUser()
     locations.configHome = xdgFolder("XDG_CONFIG_HOME", locations.home, QStringLiteral(".config"));
     locations.cacheHome = xdgFolder("XDG_CACHE_HOME", locations.home, QStringLiteral(".cache"));
     locations.programFile = QCoreApplication::applicationFilePath();
+    locations.administratorFanTool = QString::fromLatin1(FanToolRoot::installedPath);
     return locations;
 }
 
@@ -236,10 +239,24 @@ AppUninstaller::ProgramFiles AppUninstaller::programFiles() const
     return result;
 }
 
+QString AppUninstaller::administratorFanToolNote() const
+{
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(m_locations.administratorFanTool);
+    if (path.isEmpty() || ::lstat(path.constData(), &status) != 0)
+        return {};
+    return QStringLiteral("The fan tool an administrator installed at %1 belongs to root and stays: an administrator "
+                          "removes it (for example: sudo rm %1).")
+        .arg(m_locations.administratorFanTool);
+}
+
 void AppUninstaller::promptAndUninstall()
 {
     m_programFiles = programFiles();
-    if (m_actions.prompt(m_programFiles->note) == Choice::uninstall)
+    QString note = m_programFiles->note;
+    if (const QString fanTool = administratorFanToolNote(); !fanTool.isEmpty())
+        note = note.isEmpty() ? fanTool : note + QStringLiteral("\n\n") + fanTool;
+    if (m_actions.prompt(note) == Choice::uninstall)
         executeCompleteUninstall();
 }
 

@@ -30,6 +30,8 @@ public:
         QString configHome;
         QString cacheHome;
         QString programFile;  // the running program, absolute
+        // Where an administrator install puts the fan tool; root's file, in no install list.
+        QString administratorFanTool;
 
         static Locations forCurrentUser();
     };
@@ -68,6 +70,9 @@ public:
 
     // Reads the install list or asks the package manager; nothing is changed.
     ProgramFiles programFiles() const;
+    // Names the administrator-installed fan tool, which stays for an administrator to remove;
+    // empty when there is none.
+    QString administratorFanToolNote() const;
 
     // The confirmation alert, not yet shown, and how its answer reads.
     static std::unique_ptr<QMessageBox> createConfirmationAlert(const QString &programNote = {});

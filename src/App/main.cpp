@@ -4,10 +4,12 @@
 
 #include "BrimletFonts.h"
 #include "BrimletSettings.h"
+#include "DefaultsStore.h"
 #include "FaceRecognitionPipeline.h"
 #include "PlatformInfo.h"
 #include "ProcessPrivacy.h"
 #include "QtMoviePlayer.h"
+#include "SafeFileWriter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -60,6 +62,8 @@ int main(int argc, char *argv[])
     // core files and other processes.
     if (!ProcessPrivacy::forbidCoreDumps())
         std::fprintf(stderr, "brimlet: core dumps could not be switched off\n");
+    // A file-size limit makes a settings write fail (and the failure shown), not end the program.
+    SafeFileWriter::reportFileSizeLimitAsFailure();
     // Without a display Qt would abort; say so in one line instead.
     if (!PlatformInfo::hasDisplay()) {
         std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
@@ -123,5 +127,8 @@ int main(int argc, char *argv[])
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
     brimlet.launch(channel);
-    return app.exec();
+    const int status = app.exec();
+    // Changes still waiting for their batched write, and those a failed write left, are written now.
+    DefaultsStore::flushAll();
+    return status;
 }

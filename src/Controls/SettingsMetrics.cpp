@@ -1,5 +1,7 @@
 #include "SettingsMetrics.h"
 
+#include "WindowMaterial.h"
+
 #include "BrimletFonts.h"
 
 #include <QEasingCurve>
@@ -150,6 +152,11 @@ QFont SettingsMetrics::systemFont(qreal points, int weight) const
 }
 
 QFont SettingsMetrics::headerButtonFont() const { return font(13, QFont::Medium); }
+bool SettingsMetrics::windowsCanSeeThrough() const
+{
+    return WindowMaterial::isBlurAvailable();
+}
+
 QColor SettingsMetrics::windowTintColor() const { return resolve(windowTint); }
 QColor SettingsMetrics::tabBarTint() const { return resolve(tabBarTintColor); }
 QColor SettingsMetrics::tabBarBorder() const { return resolve(tabBarBorderColor); }

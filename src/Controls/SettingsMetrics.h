@@ -74,6 +74,8 @@ public:
     static QFont font(qreal points, QFont::Weight weight = QFont::Normal);
     static QFont monospacedFont(qreal points, QFont::Weight weight = QFont::Normal);
     Q_INVOKABLE QFont systemFont(qreal points, int weight = QFont::Normal) const;
+    // The compositor blurs behind windows that ask: a window made now may let it show through.
+    Q_INVOKABLE bool windowsCanSeeThrough() const;
 
     bool isDark() const { return m_isDark; }
 

@@ -20,9 +20,10 @@ QRect WindowConfigurator::configuredGeometry(const QRect &current)
 
 void WindowConfigurator::configure(QQuickWindow &window)
 {
-    window.setFlags((window.flags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint))
-                    | Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                    | Qt::CustomizeWindowHint);
+    // No title bar of the desktop's: the content runs to the top, with its own close and minimise
+    // buttons and a strip that moves the window; the desktop's keys still close and minimise it.
+    window.setFlags((window.flags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint | Qt::WindowTitleHint))
+                    | Qt::Window | Qt::FramelessWindowHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     window.setGeometry(configuredGeometry(window.geometry()));
     window.setMinimumSize(windowSize);
     window.setMaximumSize(windowSize);

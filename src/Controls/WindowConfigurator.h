@@ -7,8 +7,8 @@
 
 class QQuickWindow;
 
-// An invisible item that styles the window it first lands in, once: fixed size 500 x 620 with
-// the top edge kept, not resizable, then brought to the front. The styling runs after the
+// An invisible item that styles the window it first lands in, once: no title bar of the desktop's,
+// fixed size 500 x 620 with the top edge kept, not resizable, then brought to the front. The styling runs after the
 // current event and is skipped when the window is gone by then.
 class WindowConfigurator : public QQuickItem {
     Q_OBJECT

@@ -93,6 +93,14 @@ double readNumber(const Json &value)
     return value.get<double>();
 }
 
+QDateTime readDate(const Json &value)
+{
+    const auto date = JsonConventions::dateFromReferenceSeconds(readNumber(value));
+    if (!date)
+        throw Unreadable{};
+    return *date;
+}
+
 bool isPresent(const Json &object, const char *name)
 {
     const auto found = object.find(name);
@@ -112,7 +120,7 @@ FaceSample decodeSample(const Json &object)
         sample.embedding.push_back(float(readNumber(value)));
     if (isPresent(object, "pose"))
         sample.pose = string(object["pose"]);
-    sample.capturedAt = JsonConventions::dateFromReferenceSeconds(readNumber(member(object, "capturedAt")));
+    sample.capturedAt = readDate(member(object, "capturedAt"));
     if (isPresent(object, "quality"))
         sample.quality = float(readNumber(object["quality"]));
     return sample;
@@ -138,7 +146,7 @@ FaceIdentity decodeIdentity(const Json &object)
     if (!dimension.is_number_integer())
         throw Unreadable{};
     identity.embeddingDimension = dimension.get<qint64>();
-    identity.createdAt = JsonConventions::dateFromReferenceSeconds(readNumber(member(object, "createdAt")));
+    identity.createdAt = readDate(member(object, "createdAt"));
     if (isPresent(object, "isEnabled")) {
         if (!object["isEnabled"].is_boolean())
             throw Unreadable{};

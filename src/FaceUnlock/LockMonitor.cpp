@@ -9,7 +9,9 @@ LockMonitor::LockMonitor(LockStateSource &lockState, InputIdleSource &idle, Sche
       m_lastRecordedActivity(scheduler.now() - std::chrono::seconds(10))
 {
     startMonitoring();
-    startActivityMonitoringIfNeeded();
+    // The poll serves only a locked session: an unlocked one costs nothing until the lock arrives.
+    if (m_lockState.isScreenLocked())
+        startActivityMonitoringIfNeeded();
 }
 
 bool LockMonitor::isScreenActuallyLocked() const

@@ -13,7 +13,8 @@ class InputIdleSource;
 class LockStateSource;
 
 // Turns the session's lock, sleep and wake notifications and a light poll into a few observable
-// fields; it decides nothing itself. Listening and polling start at construction.
+// fields; it decides nothing itself. Listening starts at construction; the poll runs while the
+// session is locked.
 class LockMonitor : public QObject {
     Q_OBJECT
     QML_ELEMENT

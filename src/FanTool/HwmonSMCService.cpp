@@ -1,5 +1,7 @@
 #include "HwmonSMCService.h"
 
+#include "FanStateRecord.h"
+#include "HwmonControlFiles.h"
 #include "HwmonTree.h"
 #include "SMCKeyRecord.h"
 #include "SMCKeys.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -42,29 +45,70 @@ std::vector<std::uint8_t> float32(double value)
             static_cast<std::uint8_t>(raw >> 24)};
 }
 
-// Opens only the existing file itself: no creation, and a link in its place is refused, so a
-// write lands in the driver's attribute and nowhere else.
-std::uint32_t writeFile(const std::filesystem::path &file, const std::string &text)
+// What a failed write to a control means for the caller.
+std::uint32_t statusOf(const HwmonControlFiles::WriteResult &result)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS)
-            return SMCStatus::notPrivileged;
-        if (errno == ELOOP)
-            return SMCStatus::notPermitted;
-        return errno == ENOENT ? SMCStatus::notFound : SMCStatus::ioError;
+    switch (result.openError) {
+    case 0:
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SMCStatus::notPrivileged;
+    case ENOENT:
+        return SMCStatus::notFound;
+    default:
+        // A link in a path part (ELOOP) or a path outside the root: never written through.
+        return SMCStatus::error;
     }
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written != static_cast<ssize_t>(text.size()))
-        return writeError == EACCES || writeError == EPERM ? SMCStatus::notPrivileged : SMCStatus::ioError;
-    return closed ? SMCStatus::success : SMCStatus::ioError;
+    switch (result.writeError) {
+    case 0:
+        return SMCStatus::success;
+    // Drivers refuse what they will not do with these: thinkpad_acpi without fan_control=1
+    // (EPERM), a mode or value the chip does not take (EINVAL), a duty the chip holds itself
+    // (it87's EBUSY), dell-smm without a known way to switch the BIOS off (ENODEV).
+    case EPERM:
+    case EACCES:
+    case EINVAL:
+    case EBUSY:
+    case ENODEV:
+    case EOPNOTSUPP:
+    case ERANGE:
+        return SMCStatus::notPermitted;
+    default:
+        return SMCStatus::ioError;
+    }
+}
+
+// The sentence that names what would let the driver accept the write.
+std::string refusalSentence(const HwmonTree::Fan &fan, int index, const std::filesystem::path &file, int error)
+{
+    const std::string which = "fan " + std::to_string(index) + " (" + file.filename().string() + ": "
+                              + std::strerror(error) + ")";
+    if (fan.driver == "thinkpad")
+        return "The thinkpad_acpi driver refused to change " + which
+               + ". It allows fan control only when loaded with fan_control=1, for example with the line "
+                 "\"options thinkpad_acpi fan_control=1\" in a file under /etc/modprobe.d and a restart.";
+    if (fan.driver == "macsmc_hwmon")
+        return "The Apple-silicon SMC driver (macsmc_hwmon) refused to change " + which
+               + ". It takes a fan target only when loaded with its fan_control=1 option, and only between the "
+                 "fan's minimum and maximum.";
+    if (fan.driver == "dell_smm")
+        return "The dell-smm-hwmon driver refused to change " + which
+               + ". It switches the BIOS's automatic fan control off only on laptops it knows; see the driver's "
+                 "options (ignore_dmi, force, fan_max) in the kernel's dell-smm-hwmon documentation.";
+    return "The " + (fan.driver.empty() ? std::string("hardware monitor") : fan.driver) + " driver refused to change "
+           + which + "; running as root does not change that.";
 }
 
 class HwmonConnection final : public SMCConnection {
 public:
-    explicit HwmonConnection(HwmonTree tree) : m_tree(std::move(tree)) {}
+    HwmonConnection(HwmonTree tree, std::filesystem::path stateFile, std::shared_ptr<HwmonControlFiles> files)
+        : m_tree(std::move(tree))
+        , m_record(std::move(stateFile))
+        , m_files(std::move(files))
+    {
+    }
 
     std::uint32_t callStructMethod(std::uint32_t selector, const std::uint8_t *input, std::size_t inputSize,
                                    std::uint8_t *output, std::size_t &outputSize) override
@@ -95,6 +139,16 @@ public:
     std::vector<ListedTemperature> listedTemperatures() override
     {
         std::vector<ListedTemperature> list;
+        // Two chips may give the same label (two NVMe drives' "Composite"): those name their
+        // driver, and are numbered in the kernel's order where the driver is the same too.
+        std::map<std::string, int> uses;
+        std::map<std::pair<std::string, std::string>, int> driverUses;
+        for (const HwmonTree::Sensor &sensor : m_tree.temperatures())
+            if (!sensor.label.empty()) {
+                ++uses[sensor.label];
+                ++driverUses[{sensor.label, sensor.driver}];
+            }
+        std::map<std::pair<std::string, std::string>, int> numbered;
         for (const HwmonTree::Sensor &sensor : m_tree.temperatures()) {
             const auto millidegrees = readInteger(sensor.input);
             if (!millidegrees)
@@ -104,13 +158,95 @@ public:
             if (label.empty()) {
                 const std::string file = sensor.input.filename().string();
                 label = sensor.driver + " " + file.substr(0, file.find('_'));
+            } else if (uses[label] > 1) {
+                const std::pair<std::string, std::string> key{label, sensor.driver};
+                std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
+                if (driverUses[key] > 1)
+                    suffix += " " + std::to_string(++numbered[key]);
+                label += " (" + suffix + ")";
             }
             list.push_back({label, static_cast<double>(*millidegrees) / 1e3});
         }
         return list;
     }
 
+    std::string refusalExplanation() override { return m_refusal; }
+
 private:
+    std::uint32_t writeControl(const HwmonTree::Fan &fan, int index, const std::filesystem::path &file,
+                               const std::string &text)
+    {
+        const HwmonControlFiles::WriteResult result = m_files->write(file, text);
+        const std::uint32_t status = statusOf(result);
+        if (status == SMCStatus::notPermitted)
+            m_refusal = refusalSentence(fan, index, file, result.writeError);
+        return status;
+    }
+
+    // Before the first change to a fan: what its controls hold now, kept in the record so that
+    // `auto` can give exactly that back. A fan already in the record keeps its first entry.
+    std::uint32_t recordFan(const HwmonTree::Fan &fan)
+    {
+        const std::vector<std::filesystem::path> controls = fan.controls();
+        if (controls.empty() || m_record.file().empty())
+            return SMCStatus::notWritable;
+        if (!m_record.load()) {
+            m_refusal = "The fan tool's record " + m_record.file().string()
+                        + " is a link, not this user's, or writable by others; it was not used.";
+            return SMCStatus::notPermitted;
+        }
+        if (m_record.holds(controls.front()))
+            return SMCStatus::success;
+        for (const std::filesystem::path &control : controls) {
+            std::optional<std::string> text;
+            if (fan.control == HwmonTree::Control::appleSiliconTarget)
+                text = "0";  // the driver's automatic control comes back with a target of 0
+            else
+                text = m_files->read(control);
+            // dell-smm's pwm1_enable is write-only; the BIOS's automatic control (2) is the
+            // firmware's own state, as the driver's documentation says.
+            if (!text && fan.driver == "dell_smm" && control == fan.pwmFile("enable"))
+                text = "2";
+            if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos)
+                return SMCStatus::ioError;
+            m_record.add(control, *text);
+        }
+        if (const int error = m_record.save())
+            return error == EACCES || error == EPERM || error == EROFS ? SMCStatus::notPrivileged : SMCStatus::ioError;
+        return SMCStatus::success;
+    }
+
+    // Writes back what the record holds for the fan, mode last, and forgets it; a fan the tool
+    // never changed is left as it is.
+    std::uint32_t restoreFan(const HwmonTree::Fan &fan, int index)
+    {
+        const std::vector<std::filesystem::path> controls = fan.controls();
+        if (controls.empty() || m_record.file().empty())
+            return SMCStatus::notWritable;
+        if (!m_record.load()) {
+            m_refusal = "The fan tool's record " + m_record.file().string()
+                        + " is a link, not this user's, or writable by others; it was not used.";
+            return SMCStatus::notPermitted;
+        }
+        if (!m_record.holds(controls.front()))
+            return SMCStatus::success;
+        // The duty or target first, while the fan is still the tool's; a driver that fails it
+        // (dell-smm's SMM call) still gets its mode back, which is what gives the fan back.
+        for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+            const std::string *original = m_record.original(*control);
+            if (!original)
+                continue;
+            const std::uint32_t status = writeControl(fan, index, *control, *original);
+            if (status && *control == controls.front())
+                return status;
+        }
+        for (const std::filesystem::path &control : controls)
+            m_record.remove(control);
+        if (const int error = m_record.save())
+            return error == EACCES || error == EPERM || error == EROFS ? SMCStatus::notPrivileged : SMCStatus::ioError;
+        return SMCStatus::success;
+    }
+
     std::uint32_t answer(const SMCKeyRecord &request, SMCKeyRecord &reply)
     {
         HwmonTree::Binding binding;
@@ -209,19 +345,25 @@ private:
         case Kind::mode: {
             if (value.size() != 1)
                 return SMCStatus::badArgument;
-            const bool forced = value[0] != 0;
-            switch (fan.control) {
-            case HwmonTree::Control::appleSMCManual:
-                return writeFile(fan.file("manual"), forced ? "1" : "0");
-            case HwmonTree::Control::pwm:
-                return writeFile(fan.pwmFile("enable"), forced ? "1" : "2");
-            case HwmonTree::Control::appleSiliconTarget:
-                // The driver forces the fan with its first target and gives it back on a target of 0.
-                return forced ? SMCStatus::success : writeFile(fan.file("target"), "0");
-            case HwmonTree::Control::none:
-                break;
+            if (value[0] == 0)
+                return restoreFan(fan, binding.fan);
+            const bool known = m_record.load() && m_record.holds(fan.controls().front());
+            if (const std::uint32_t status = recordFan(fan))
+                return status;
+            std::uint32_t status = SMCStatus::success;
+            if (fan.control == HwmonTree::Control::appleSMCManual)
+                status = writeControl(fan, binding.fan, fan.file("manual"), "1");
+            else if (fan.control == HwmonTree::Control::pwm)
+                // Manual (1) on every driver: the duty then holds, whatever the temperature.
+                status = writeControl(fan, binding.fan, fan.pwmFile("enable"), "1");
+            // The Apple-silicon driver takes the fan over with its first target.
+            if (status != SMCStatus::success && !known) {
+                // The fan was not changed: nothing of it is for `auto` to give back.
+                for (const std::filesystem::path &control : fan.controls())
+                    m_record.remove(control);
+                m_record.save();
             }
-            return SMCStatus::notWritable;
+            return status;
         }
         case Kind::target: {
             if (value.size() != 4)
@@ -232,13 +374,13 @@ private:
             const std::string rpm = std::to_string(std::lround(speed));
             switch (fan.control) {
             case HwmonTree::Control::appleSMCManual:
-                return writeFile(fan.file("output"), rpm);
+                return writeControl(fan, binding.fan, fan.file("output"), rpm);
             case HwmonTree::Control::appleSiliconTarget:
-                return writeFile(fan.file("target"), rpm);
+                return writeControl(fan, binding.fan, fan.file("target"), rpm);
             case HwmonTree::Control::pwm:
-                if (fan.writableTarget)
-                    return writeFile(fan.file("target"), rpm);
-                return writeFile(fan.pwmFile(), std::to_string(dutyFor(fan, speed)));
+                // In manual mode Super I/O chips use no speed target (nct6775 only in its speed
+                // cruise mode): the speed is reached through the duty.
+                return writeControl(fan, binding.fan, fan.pwmFile(), std::to_string(dutyFor(fan, speed)));
             case HwmonTree::Control::none:
                 break;
             }
@@ -247,7 +389,7 @@ private:
         case Kind::duty:
             if (value.size() != 1)
                 return SMCStatus::badArgument;
-            return writeFile(fan.pwmFile(), std::to_string(value[0]));
+            return writeControl(fan, binding.fan, fan.pwmFile(), std::to_string(value[0]));
         default:
             return SMCStatus::notWritable;
         }
@@ -270,13 +412,21 @@ private:
     }
 
     HwmonTree m_tree;
+    FanStateRecord m_record;
+    std::shared_ptr<HwmonControlFiles> m_files;
+    std::string m_refusal;
 };
 
 } // namespace
 
-HwmonSMCService::HwmonSMCService(std::filesystem::path root)
+HwmonSMCService::HwmonSMCService(std::filesystem::path root, std::filesystem::path stateFile,
+                                 std::shared_ptr<HwmonControlFiles> files)
     : m_root(std::move(root))
+    , m_stateFile(std::move(stateFile))
+    , m_files(std::move(files))
 {
+    if (!m_files)
+        m_files = std::make_shared<KernelControlFiles>(m_root);
 }
 
 std::unique_ptr<SMCConnection> HwmonSMCService::open()
@@ -284,7 +434,7 @@ std::unique_ptr<SMCConnection> HwmonSMCService::open()
     auto tree = HwmonTree::scan(m_root);
     if (!tree)
         return nullptr;
-    return std::make_unique<HwmonConnection>(std::move(*tree));
+    return std::make_unique<HwmonConnection>(std::move(*tree), m_stateFile, m_files);
 }
 
 HwmonSMCService &HwmonSMCService::system()

@@ -80,6 +80,28 @@ fs::path HwmonTree::Fan::pwmFile(std::string_view suffix) const
     return folder / name;
 }
 
+std::vector<fs::path> HwmonTree::Fan::controls() const
+{
+    switch (control) {
+    case Control::appleSMCManual:
+        return {file("manual"), file("output")};
+    case Control::appleSiliconTarget:
+        return {file("target")};
+    case Control::pwm:
+        return {pwmFile("enable"), pwmFile()};
+    case Control::none:
+        break;
+    }
+    return {};
+}
+
+bool HwmonTree::Fan::minimumIsFloor() const
+{
+    // applesmc and the Apple-silicon driver pass the controller's own limits through, and
+    // dell-smm reports the fan's nominal speed at its lowest state.
+    return driver == "applesmc" || driver == "macsmc_hwmon" || driver == "dell_smm";
+}
+
 bool HwmonTree::offersWrite(const fs::path &file)
 {
     struct stat status {};
@@ -90,8 +112,11 @@ bool HwmonTree::offersWrite(const fs::path &file)
 
 std::optional<HwmonTree> HwmonTree::scan(const fs::path &root)
 {
-    const fs::path classFolder = root / "sys" / "class" / "hwmon";
     std::error_code error;
+    fs::path base = fs::weakly_canonical(root, error);
+    if (error)
+        base = root;
+    const fs::path classFolder = base / "sys" / "class" / "hwmon";
     if (!fs::is_directory(classFolder, error))
         return std::nullopt;
 
@@ -108,6 +133,14 @@ std::optional<HwmonTree> HwmonTree::scan(const fs::path &root)
         fs::path folder = chip;
         if (!present(folder / "name") && present(folder / "device" / "name"))
             folder = folder / "device";
+        // The class entries are links into the device tree: writes later open the resolved
+        // folder part by part and follow no link, so the folder must be found below the root.
+        folder = fs::canonical(folder, error);
+        if (error)
+            continue;
+        const fs::path inside = folder.lexically_relative(base);
+        if (inside.empty() || *inside.begin() == "..")
+            continue;
         tree.addChip(folder, HwmonTree::readAttribute(folder / "name").value_or(std::string()));
     }
     return tree;
@@ -148,7 +181,6 @@ void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
                 fan.control = Control::appleSiliconTarget;
         } else if (offersWrite(fan.pwmFile("enable")) && offersWrite(fan.pwmFile())) {
             fan.control = Control::pwm;
-            fan.writableTarget = offersWrite(fan.file("target"));
         }
         m_fans.push_back(std::move(fan));
     }
@@ -232,8 +264,11 @@ HwmonTree::Lookup HwmonTree::bind(std::string_view key, Binding &binding) const
         };
         if (suffix == "Ac")
             return readable(Binding::Kind::speed, fan.file("input"));
-        if (suffix == "Mn")
+        if (suffix == "Mn") {
+            if (!fan.minimumIsFloor())
+                return Lookup::missing;
             return readable(Binding::Kind::speed, fan.file("min"));
+        }
         if (suffix == "Mx")
             return readable(Binding::Kind::speed, fan.file("max"));
         if (suffix == "Lb")

@@ -20,7 +20,7 @@ public:
         none,                // nothing writable: the driver only reports
         appleSMCManual,      // applesmc: fanN_manual 0/1 and fanN_output in RPM
         appleSiliconTarget,  // macsmc_hwmon: fanN_target in RPM forces the fan, 0 gives it back
-        pwm,                 // pwmN_enable 1 manual / 2 automatic, pwmN duty 0-255, or a writable fanN_target
+        pwm,                 // pwmN_enable 1 manual (every driver's number for it), pwmN duty 0-255
     };
 
     struct Fan {
@@ -28,9 +28,13 @@ public:
         int channel = 1;               // N of fanN_*
         std::string driver;
         Control control = Control::none;
-        bool writableTarget = false;   // pwm chips whose fanN_target accepts a speed
         std::filesystem::path file(std::string_view attribute) const;  // fanN_<attribute>
         std::filesystem::path pwmFile(std::string_view suffix = {}) const;  // pwmN or pwmN_<suffix>
+        // The files the tool changes to control the fan, its mode first; empty without control.
+        std::vector<std::filesystem::path> controls() const;
+        // Whether fanN_min is the controller's own lowest speed. Super I/O chips (nct6775, it87
+        // and the like) keep an alarm threshold there, no floor for the fan.
+        bool minimumIsFloor() const;
     };
 
     struct Sensor {
@@ -39,7 +43,8 @@ public:
         std::string label;
     };
 
-    // Nothing when the root has no hwmon class folder at all.
+    // Nothing when the root has no hwmon class folder at all. Chips' folders are resolved once to
+    // their place below the root, free of links; a chip whose folder leads elsewhere is left out.
     static std::optional<HwmonTree> scan(const std::filesystem::path &root);
 
     const std::vector<Fan> &fans() const { return m_fans; }

@@ -10,10 +10,12 @@
 namespace SMCStatus {
 inline constexpr std::uint32_t success = 0;
 inline constexpr std::uint32_t error = 0xe00002bc;
+// The control could not be opened for lack of permission: the one failure root may cure.
 inline constexpr std::uint32_t notPrivileged = 0xe00002c1;
 inline constexpr std::uint32_t badArgument = 0xe00002c2;
 inline constexpr std::uint32_t ioError = 0xe00002ca;
 inline constexpr std::uint32_t notWritable = 0xe00002cf;
+// The driver refused a write it was given (the hardware monitors' EPERM or EINVAL): rights do not help.
 inline constexpr std::uint32_t notPermitted = 0xe00002e2;
 inline constexpr std::uint32_t underrun = 0xe00002e7;
 inline constexpr std::uint32_t notFound = 0xe00002f0;
@@ -38,6 +40,10 @@ public:
     // Every temperature sensor a driver lists beside the keys, in its order (the controller
     // itself lists none); unreadable sensors are left out. Costs no exchange.
     virtual std::vector<ListedTemperature> listedTemperatures() { return {}; }
+
+    // A sentence on why the last refused write failed and what would let it succeed (a driver
+    // option, say); empty when the status alone says it. Costs no exchange.
+    virtual std::string refusalExplanation() { return {}; }
 };
 
 // Finds the controller service and opens its user client.

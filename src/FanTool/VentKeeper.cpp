@@ -15,6 +15,8 @@ namespace {
 // Limits that `set` uses for a fan whose own limit gives no usable value.
 constexpr float defaultMinimumRPM = 1200.0f;
 constexpr float defaultMaximumRPM = 6000.0f;
+// The kernel lists every hardware monitor there; the tool has nothing else to open.
+constexpr const char *unavailableLine = "No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon";
 // Speeds are whole, positive and small enough to be exact in single precision.
 constexpr int maximumSpeedDigits = 7;
 
@@ -71,9 +73,29 @@ int VentKeeper::failUsage(const char *program, const char *message)
 
 int VentKeeper::failKey(const std::string &key, std::uint32_t status)
 {
-    line(m_err, "Error: writeSMCKey %s failed (0x%x)", key.c_str(), status);
+    return failKey(key, status, status == SMCStatus::notPermitted ? m_connection->refusalExplanation() : std::string());
+}
+
+int VentKeeper::failKey(const std::string &key, std::uint32_t status, const std::string &explanation)
+{
+    if (explanation.empty())
+        line(m_err, "Error: writeSMCKey %s failed (0x%x)", key.c_str(), status);
+    else
+        line(m_err, "Error: %s", explanation.c_str());
     m_connection.reset();
-    return keyAccessFailed;
+    return status == SMCStatus::notPrivileged ? keyAccessFailed : controllerUnavailable;
+}
+
+int VentKeeper::failForced(int fan, const std::string &key, std::uint32_t status)
+{
+    // A forced fan left at its old duty or target would no longer follow the temperature.
+    const std::string explanation = status == SMCStatus::notPermitted ? m_connection->refusalExplanation() : std::string();
+    const std::string mode = *SMCKeys::fanKey(fan, "Md");
+    const std::uint32_t givenBack = writeSMCKey(mode, {0});
+    const int result = failKey(key, status, explanation);
+    if (givenBack)
+        line(m_err, "Error: Fan %d could not be given back to automatic control (0x%x)", fan, givenBack);
+    return result;
 }
 
 VentKeeper::KeyInformation VentKeeper::keyInformation(const std::string &key)
@@ -160,7 +182,7 @@ int VentKeeper::forceFullDuty(int fan, std::optional<float> maximum)
     if (const int failed = forceMode(fan, 1))
         return failed;
     if (const std::uint32_t written = writeSMCKey(duty, {0xff}))
-        return failKey(duty, written);
+        return failForced(fan, duty, written);
     if (maximum)
         line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, static_cast<double>(*maximum));
     else
@@ -206,7 +228,7 @@ int VentKeeper::runTurbo(const std::vector<bool> &readOnly)
             return failed;
         const std::string target = *SMCKeys::fanKey(fan, "Tg");
         if (const std::uint32_t written = writeSMCKey(target, maximum))
-            return failKey(target, written);
+            return failForced(fan, target, written);
         line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, static_cast<double>(SMCValueCodec::decodeSpeed(maximum)));
     }
     return success;
@@ -247,7 +269,7 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
         if (const int failed = forceMode(fan, 1))
             return failed;
         if (const std::uint32_t written = writeSMCKey(target, *encoded))
-            return failKey(target, written);
+            return failForced(fan, target, written);
         line(m_out, "OK: Fan %d set to %.0f RPM", fan, static_cast<double>(held));
     }
     return success;
@@ -286,7 +308,7 @@ int VentKeeper::run(std::span<const char *const> arguments)
 
     m_connection = m_service.open();
     if (!m_connection) {
-        line(m_err, "Error: Unable to open AppleSMC service");
+        line(m_err, "Error: %s", unavailableLine);
         return controllerUnavailable;
     }
 

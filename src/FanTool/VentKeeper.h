@@ -14,6 +14,8 @@
 // "OK:" lines on standard output, "Error:" lines on standard error and the exit status.
 class VentKeeper {
 public:
+    // 3 only when a control could not be opened for lack of permission, the one failure that
+    // running as root cures; a driver's refusal and every other failure are 2.
     enum ExitStatus { success = 0, usage = 1, controllerUnavailable = 2, keyAccessFailed = 3, maximumUnreadable = 4 };
 
     VentKeeper(SMCService &service, std::FILE *out, std::FILE *err);
@@ -32,7 +34,11 @@ private:
     };
     KeyInformation keyInformation(const std::string &key);
     int failUsage(const char *program, const char *message);
+    // The failed key's line, or the connection's sentence on a driver's refusal; the exit status.
     int failKey(const std::string &key, std::uint32_t status);
+    int failKey(const std::string &key, std::uint32_t status, const std::string &explanation);
+    // As failKey, after the fan's mode was forced: the fan is given back first.
+    int failForced(int fan, const std::string &key, std::uint32_t status);
     // Checks that the fan's mode key holds one byte and writes `mode` to it; 0 or the exit status.
     int forceMode(int fan, std::uint8_t mode);
     int fanCount();

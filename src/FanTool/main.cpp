@@ -17,7 +17,9 @@ int main(int argc, char **argv)
     }
     if (seteuid(0) != 0) {
     }
-    HwmonSMCService service(FanToolRoot::choose(privileged, std::getenv(FanToolRoot::environmentVariable)));
+    HwmonSMCService service(FanToolRoot::choose(privileged, std::getenv(FanToolRoot::environmentVariable)),
+                            FanToolRoot::chooseState(privileged, std::getenv(FanToolRoot::stateVariable),
+                                                     std::getenv("XDG_RUNTIME_DIR")));
     VentKeeper tool(service, stdout, stderr);
     return tool.run(std::span<const char *const>(argv, static_cast<std::size_t>(argc)));
 }

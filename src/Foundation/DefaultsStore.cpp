@@ -159,6 +159,10 @@ DefaultsStore::~DefaultsStore()
 {
     if (m_filePath.isEmpty())
         return;
+    // Batched changes still waiting are written, not dropped.
+    m_saveTask.cancel();
+    if (hasUnsavedChanges() && !m_writingStopped)
+        write(false);
     fileStores().remove(this);
     const QString key = registryKey(m_filePath);
     if (registry().value(key) == this)
@@ -178,6 +182,11 @@ QString DefaultsStore::defaultFilePath()
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/Brimlet/defaults.json");
+}
+
+DefaultsStore *DefaultsStore::besideShared(const QString &fileName)
+{
+    return forFile(QFileInfo(defaultFilePath()).dir().filePath(fileName));
 }
 
 DefaultsStore *DefaultsStore::shared()
@@ -350,10 +359,105 @@ void DefaultsStore::stopWritingAll()
         store->stopWriting();
 }
 
+QString DefaultsStore::saveError() const
+{
+    return hasUnsavedChanges() ? m_lastWriteError : QString();
+}
+
+void DefaultsStore::publishSaveError()
+{
+    const QString error = saveError();
+    if (error == m_publishedSaveError)
+        return;
+    m_publishedSaveError = error;
+    Q_EMIT saveErrorChanged();
+}
+
+void DefaultsStore::useScheduler(Scheduler &scheduler, Duration delay, Duration retryInterval)
+{
+    m_scheduler = &scheduler;
+    m_saveDelay = delay;
+    m_retryInterval = retryInterval;
+    if (hasUnsavedChanges())
+        save();
+}
+
+bool DefaultsStore::flush()
+{
+    m_saveTask.cancel();
+    if (hasUnsavedChanges() && !m_filePath.isEmpty() && !m_writingStopped)
+        write();
+    if (hasUnsavedChanges() && m_scheduler && !m_filePath.isEmpty() && !m_writingStopped)
+        m_saveTask = m_scheduler->after(m_retryInterval, [this] { writeScheduled(); });
+    return !hasUnsavedChanges();
+}
+
+void DefaultsStore::flushAll()
+{
+    for (DefaultsStore *store : std::as_const(fileStores()))
+        store->flush();
+}
+
+void DefaultsStore::adoptFrom(DefaultsStore &oldPlace, const QStringList &keys)
+{
+    QStringList moved;
+    for (const QString &key : keys) {
+        if (!oldPlace.contains(key))
+            continue;
+        if (!contains(key))
+            setObject(key, oldPlace.object(key));
+        else if (object(key) != oldPlace.object(key)) {
+            qCWarning(lcFoundation) << "Defaults: both files hold" << key << "; the older copy is left in place";
+            continue;
+        }
+        moved.append(key);
+    }
+    if (moved.isEmpty())
+        return;
+    // Removed from the old place only once the new one holds them on disk.
+    if (!m_filePath.isEmpty() && !flush())
+        return;
+    for (const QString &key : std::as_const(moved))
+        oldPlace.remove(key);
+}
+
 void DefaultsStore::save()
 {
     if (m_filePath.isEmpty() || m_writingStopped)
         return;
+    if (!m_scheduler) {
+        write();
+        return;
+    }
+    publishSaveError();
+    // One write for a burst; while writes fail, the retry timer is not hurried by more changes.
+    if (!m_saveTask.isActive())
+        m_saveTask = m_scheduler->after(m_lastWriteError.isEmpty() ? m_saveDelay : m_retryInterval, [this] { writeScheduled(); });
+}
+
+void DefaultsStore::writeScheduled()
+{
+    if (m_writingStopped)
+        return;
+    write();
+    if (hasUnsavedChanges() && m_scheduler)
+        m_saveTask = m_scheduler->after(m_retryInterval, [this] { writeScheduled(); });
+}
+
+void DefaultsStore::write(bool announce)
+{
+    QStringList changedElsewhere;
+    writeFile(&changedElsewhere);
+    if (!announce)
+        return;
+    publishSaveError();
+    // Outside the lock: a receiver may change a value and save again.
+    for (const QString &key : std::as_const(changedElsewhere))
+        Q_EMIT changed(key);
+}
+
+void DefaultsStore::writeFile(QStringList *changedElsewhere)
+{
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
         m_lastWriteError = QStringLiteral("cannot create %1").arg(info.absolutePath());
@@ -362,7 +466,6 @@ void DefaultsStore::save()
     }
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
 
-    QStringList changedElsewhere;
     {
         const FileLock lock(m_filePath);
         if (!lock.isLocked()) {
@@ -417,13 +520,10 @@ void DefaultsStore::save()
         keys.unite(QSet<QString>(m_values.keyBegin(), m_values.keyEnd()));
         for (const QString &key : std::as_const(keys)) {
             if (!m_dirtyKeys.contains(key) && before.value(key) != m_values.value(key))
-                changedElsewhere.append(key);
+                changedElsewhere->append(key);
         }
         m_dirtyKeys.clear();
     }
-    // Outside the lock: a receiver may change a value and save again.
-    for (const QString &key : std::as_const(changedElsewhere))
-        Q_EMIT changed(key);
 }
 
 bool DefaultsStore::contains(const QString &key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scheduler.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
@@ -16,7 +18,10 @@
 // it was stored with (Boolean, 64-bit integer, 32- or 64-bit float, text, data, array, dictionary),
 // so "a stored Boolean, else the default" can be told apart from "a stored number".
 //
-// File-backed instances write the domain atomically (mode 0600) on every change. Each write holds
+// File-backed instances write the domain atomically (mode 0600) on every change, or, once given a
+// scheduler, a short while after the first unsaved change, so that a burst of changes (typing)
+// costs one write; a failed write is then tried again on a timer, and flush() writes at quit.
+// Each write holds
 // an exclusive lock (flock on a hidden lock file beside it), re-reads the file and applies only the
 // keys this store changed, so stores in other processes keep their writes. A file whose text
 // cannot be parsed is renamed aside, never overwritten; while a file exists but cannot be opened
@@ -34,6 +39,8 @@ public:
     static QString defaultFilePath();
     // The process's one store for a file, made on first use (it lives as long as the process).
     static DefaultsStore *forFile(const QString &filePath);
+    // The store of a file of its own beside the shared one (a large list kept apart).
+    static DefaultsStore *besideShared(const QString &fileName);
 
     bool contains(const QString &key) const;
     // The stored object as it was stored; invalid when absent.
@@ -68,8 +75,26 @@ public:
     QString corruptCopyPath() const { return m_corruptCopyPath; }
     // The last read or write error; empty after a successful write.
     QString lastWriteError() const { return m_lastWriteError; }
-    // Changes not yet on disk (a refused or failed write); the next change retries them.
+    // Changes not yet on disk (waiting for their write, or a refused or failed write).
     bool hasUnsavedChanges() const { return !m_dirtyKeys.isEmpty(); }
+    // Why changes are not on disk: the last write's error while changes are unsaved; else empty.
+    QString saveError() const;
+
+    // Writes are batched and retried on `scheduler`: a change is written `delay` after the first
+    // unsaved one; a failed write is tried again every `retryInterval`. Without a scheduler each
+    // change is written at once and a failed write is retried with the next change.
+    static constexpr Duration defaultSaveDelay = std::chrono::milliseconds(400);
+    static constexpr Duration defaultRetryInterval = std::chrono::seconds(10);
+    void useScheduler(Scheduler &scheduler, Duration delay = defaultSaveDelay, Duration retryInterval = defaultRetryInterval);
+    // Writes unsaved changes now; true when none are left. At quit, for every store.
+    bool flush();
+    static void flushAll();
+
+    // Moves `keys` that `oldPlace` holds and this store does not into this store, and removes
+    // them from `oldPlace` once they are on disk here. Until then they are read from this store's
+    // memory and stay in `oldPlace`, so that a later start moves them again. A key both hold with
+    // different values keeps both (this store's is the one read).
+    void adoptFrom(DefaultsStore &oldPlace, const QStringList &keys);
 
     // From now on changes stay in memory: the file, and its folder, are never written again.
     // The uninstaller stops every store before it removes their files.
@@ -82,6 +107,7 @@ public:
 
 Q_SIGNALS:
     void changed(const QString &key);
+    void saveErrorChanged();
 
 private:
     enum class ReadResult { absent, read, unparsable, unreadable };
@@ -89,7 +115,13 @@ private:
     void adopt(const nlohmann::json &values);
     bool moveAside();
     void load();
+    // After a change: writes now, or schedules the write.
     void save();
+    // One read-merge-write of the unsaved keys; `announce` emits changes other writers made.
+    void write(bool announce = true);
+    void writeFile(QStringList *changedElsewhere);
+    void writeScheduled();
+    void publishSaveError();
     void store(const QString &key, const QVariant &value);
 
     QString m_filePath;
@@ -101,4 +133,9 @@ private:
     // Keys changed (set or removed) here and not yet written.
     QSet<QString> m_dirtyKeys;
     bool m_writingStopped = false;
+    Scheduler *m_scheduler = nullptr;
+    Duration m_saveDelay = defaultSaveDelay;
+    Duration m_retryInterval = defaultRetryInterval;
+    ScheduledTask m_saveTask;
+    QString m_publishedSaveError;
 };

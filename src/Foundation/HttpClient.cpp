@@ -107,6 +107,13 @@ bool HttpClient::isAllowedUrl(const QUrl &url)
     return scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopbackHost(url.host()));
 }
 
+bool HttpClient::isAllowedRedirect(const QUrl &original, const QUrl &target)
+{
+    if (!isAllowedUrl(target))
+        return false;
+    return target.scheme().toLower() == QStringLiteral("https") || isLoopbackHost(original.host());
+}
+
 QUrl HttpClient::composedUrl(const HttpRequest &request, HttpResponse::Error *error)
 {
     *error = HttpResponse::Error::none;
@@ -142,6 +149,8 @@ struct NetworkHttpClient::Transfer {
     QList<QPair<QByteArray, QByteArray>> headers;
     bool ephemeral = false;
     int redirects = 0;
+    // The request as the caller made it: redirects are judged against it.
+    QUrl original;
     // Checked addresses of the current host not tried yet: the next one is tried when a
     // connection cannot be made at all (an IPv6 address on a machine without an IPv6 route).
     QList<QHostAddress> untried;
@@ -228,6 +237,7 @@ void NetworkHttpClient::get(const HttpRequest &request, QObject *context, Comple
     transfer->allowAddress = request.allowAddress;
     transfer->headers = request.headers;
     transfer->ephemeral = request.ephemeral;
+    transfer->original = url;
     // One limit for the whole request: look-ups, redirects and bodies.
     transfer->limit = m_scheduler.after(request.timeLimit, [transfer] {
         transfer->fail(HttpResponse::Error::timedOut, QStringLiteral("timed out"));
@@ -289,6 +299,10 @@ void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const Q
                                     QNetworkRequest::UserVerifiedRedirectPolicy);
     }
     networkRequest.setUrl(target);
+    // Bodies come as sent: Qt's own decompression checks neither the declared length nor the end
+    // of the compressed stream, so a compressed reply cut off would pass as whole; and the size
+    // cap then counts bytes received, not what a small body expands to.
+    networkRequest.setRawHeader("Accept-Encoding", "identity");
     for (const auto &header : std::as_const(transfer->headers))
         networkRequest.setRawHeader(header.first, header.second);
     if (pinned) {
@@ -314,7 +328,7 @@ void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const Q
             if (transfer->done)
                 return;
             const QUrl resolved = reply->url().resolved(redirect);
-            if (isAllowedUrl(resolved) && (!transfer->allowUrl || transfer->allowUrl(resolved))) {
+            if (isAllowedRedirect(transfer->original, resolved) && (!transfer->allowUrl || transfer->allowUrl(resolved))) {
                 Q_EMIT reply->redirectAllowed();
                 return;
             }
@@ -350,7 +364,8 @@ void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const Q
             const QUrl next = url.resolved(QUrl::fromEncoded(location));
             if (++transfer->redirects > maximumCheckedRedirects) {
                 transfer->fail(HttpResponse::Error::network, QStringLiteral("too many redirects"));
-            } else if (!next.isValid() || !isAllowedUrl(next) || (transfer->allowUrl && !transfer->allowUrl(next))) {
+            } else if (!next.isValid() || !isAllowedRedirect(transfer->original, next)
+                       || (transfer->allowUrl && !transfer->allowUrl(next))) {
                 transfer->fail(HttpResponse::Error::insecureScheme, QStringLiteral("redirected to an address that is not allowed"));
             } else {
                 reply->deleteLater();
@@ -372,9 +387,19 @@ void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const Q
             response.error = HttpResponse::Error::tooLarge;
             response.errorText = QStringLiteral("response too large");
             response.body.clear();
-        } else if (reply->error() != QNetworkReply::NoError && response.statusCode == 0) {
+        } else if (const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+                   !encoding.isEmpty() && encoding != "identity") {
+            response.error = HttpResponse::Error::network;
+            response.errorText = QStringLiteral("the reply is encoded (%1) though no encoding was accepted").arg(QString::fromLatin1(encoding));
+            response.body.clear();
+        } else if (reply->error() != QNetworkReply::NoError
+                   && (response.statusCode == 0 || (response.statusCode >= 200 && response.statusCode < 300))) {
+            // No reply, or a success cut off after its status line (short body, broken chunk or
+            // compressed stream): whatever arrived is not the reply. Any other status reports
+            // itself below.
             response.error = HttpResponse::Error::network;
             response.errorText = reply->errorString();
+            response.body.clear();
         } else if (response.statusCode < 200 || response.statusCode >= 300) {
             response.error = HttpResponse::Error::httpStatus;
             response.errorText = QStringLiteral("HTTP status %1").arg(response.statusCode);

@@ -46,8 +46,9 @@ struct HttpResponse {
 };
 
 // HTTPS GET with query items, a time limit and a response-size cap. Plain HTTP is accepted only
-// for loopback hosts (the tests' servers), also as the target of a redirect. Completions run on the caller's thread, never after
-// `context` is destroyed.
+// for loopback hosts (the tests' servers); a redirect may lead to plain HTTP only from a request
+// to loopback. A reply whose transfer failed (cut off, broken encoding) is a network error, never
+// a short body. Completions run on the caller's thread, never after `context` is destroyed.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -58,8 +59,11 @@ public:
     // The full URL of a request, or an error when its scheme is not allowed.
     static QUrl composedUrl(const HttpRequest &request, HttpResponse::Error *error);
     static bool isLoopbackHost(const QString &host);
-    // HTTPS anywhere, plain HTTP only to a loopback host: for the request and every redirect.
+    // HTTPS anywhere, plain HTTP only to a loopback host: for the request.
     static bool isAllowedUrl(const QUrl &url);
+    // For a redirect of a request to `original`: as isAllowedUrl(), and plain HTTP only when the
+    // original request went to loopback (an HTTPS request never falls back to plain text).
+    static bool isAllowedRedirect(const QUrl &original, const QUrl &target);
     // An address of the public internet: no loopback, private, shared (CGNAT), link-local,
     // multicast, reserved or documentation range, and IPv6 forms that carry an IPv4 address
     // (mapped, NAT64, 6to4) only when that address is public. Teredo and other tunnels are refused.

@@ -11,8 +11,11 @@ double secondsSinceReferenceDate(const QDateTime &date)
     return double(date.toMSecsSinceEpoch() - referenceDateUnixSeconds * 1000) / 1000.0;
 }
 
-QDateTime dateFromReferenceSeconds(double seconds)
+std::optional<QDateTime> dateFromReferenceSeconds(double seconds)
 {
+    // Checked before any conversion: casting a number outside qint64 is undefined.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > maximumReferenceSeconds)
+        return std::nullopt;
     const double ms = std::round(seconds * 1000.0) + double(referenceDateUnixSeconds) * 1000.0;
     return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
 }

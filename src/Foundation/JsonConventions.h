@@ -17,7 +17,10 @@ namespace JsonConventions {
 inline constexpr qint64 referenceDateUnixSeconds = 978307200;
 
 double secondsSinceReferenceDate(const QDateTime &date);
-QDateTime dateFromReferenceSeconds(double seconds);
+// Absent for a number that is not finite or lies beyond about 31,000 years either side of 2001
+// (the platform's distant past and future are inside): such a value is unreadable, not a date.
+std::optional<QDateTime> dateFromReferenceSeconds(double seconds);
+inline constexpr double maximumReferenceSeconds = 1.0e12;
 
 QString uuidText(const QUuid &uuid);
 std::optional<QUuid> parseUuid(const QString &text);

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,4 +37,9 @@ bool SafeFileWriter::write(const QString &path, QByteArrayView bytes, QString *e
         return false;
     }
     return true;
+}
+
+void SafeFileWriter::reportFileSizeLimitAsFailure()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -13,4 +13,8 @@ public:
 
     // True when the whole file is in place; else false with the reason in *error.
     static bool write(const QString &path, QByteArrayView bytes, QString *error, Access access = Access::asUmask);
+
+    // Past a file-size limit (ulimit -f) the kernel sends SIGXFSZ, which ends the process; ignored,
+    // the write fails with EFBIG instead and is reported like a full disk. For the whole process.
+    static void reportFileSizeLimitAsFailure();
 };

@@ -116,7 +116,13 @@ ScheduledTask Scheduler::after(Duration delay, std::function<void()> action)
 ScheduledTask Scheduler::every(Duration interval, std::function<void()> action)
 {
     const Duration step = interval <= Duration::zero() ? std::chrono::milliseconds(1) : interval;
-    const quint64 id = m_core->add(now() + step, step, std::move(action));
+    Instant first = now() + step;
+    // On a real clock, repetitions of whole seconds start on a whole second of the clock, so that
+    // the idle program's timers share their wake-ups instead of each waking the processor.
+    if (m_clock && !m_clock->drivesSchedulers() && step >= std::chrono::seconds(1)
+        && step % std::chrono::seconds(1) == Duration::zero())
+        first = std::chrono::ceil<std::chrono::seconds>(first);
+    const quint64 id = m_core->add(first, step, std::move(action));
     rearm();
     return ScheduledTask(m_core, id);
 }

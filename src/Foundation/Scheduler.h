@@ -50,6 +50,8 @@ public:
 
     ScheduledTask after(Duration delay, std::function<void()> action);
     // First run one interval from now, then every interval measured from the first due instant.
+    // On a real clock an interval of whole seconds first runs on the next whole second of the clock
+    // after that (less than a second later), so that repetitions share their wake-ups.
     ScheduledTask every(Duration interval, std::function<void()> action);
 
     int pendingCount() const;

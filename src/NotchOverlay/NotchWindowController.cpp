@@ -17,6 +17,7 @@ NotchWindowController::NotchWindowController(NotchWindowBackend &backend, Screen
     connect(&m_lockState, &LockStateSource::sessionBecameActive, this, &NotchWindowController::syncLockScreenState);
     connect(&m_lockState, &LockStateSource::screensDidWake, this, &NotchWindowController::syncLockScreenState);
     connect(&m_screens, &ScreenCatalog::screensChanged, this, &NotchWindowController::screenParametersChanged);
+    connect(&m_screens, &ScreenCatalog::activeSpaceChanged, this, &NotchWindowController::activeSpaceChanged);
     connect(&m_lockState, &LockStateSource::screenUnlocked, this, &NotchWindowController::handleScreenUnlocked);
     connect(&m_lockState, &LockStateSource::screenLocked, this, &NotchWindowController::syncLockScreenState);
 }

@@ -56,8 +56,7 @@ public:
     // Something in progress must keep the expanded island open.
     bool holdsUtilityInteraction() const;
 
-    // The active virtual desktop changed. The platform reports no such event here; kept so the
-    // overlay's reaction is complete and testable.
+    // The active virtual desktop changed (from the screen catalog).
     void activeSpaceChanged();
     void screenParametersChanged();
 

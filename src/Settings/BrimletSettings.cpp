@@ -41,6 +41,29 @@ BrimletSettings::BrimletSettings(DefaultsStore &defaults, QObject *parent)
     , m_defaults(defaults)
 {
     load();
+    watchSaves(m_defaults);
+}
+
+void BrimletSettings::watchSaves(DefaultsStore &store)
+{
+    if (m_watchedStores.contains(&store))
+        return;
+    m_watchedStores.append(&store);
+    connect(&store, &DefaultsStore::saveErrorChanged, this, &BrimletSettings::saveFailureTextChanged);
+    connect(&store, &QObject::destroyed, this, [this, &store] {
+        m_watchedStores.removeOne(&store);
+        Q_EMIT saveFailureTextChanged();
+    });
+}
+
+QString BrimletSettings::saveFailureText() const
+{
+    for (const DefaultsStore *store : m_watchedStores) {
+        const QString error = store->saveError();
+        if (!error.isEmpty())
+            return QStringLiteral("Changes are not saved yet: %1. Brimlet keeps trying.").arg(error);
+    }
+    return {};
 }
 
 BrimletSettings *BrimletSettings::shared()

@@ -48,6 +48,8 @@ class BrimletSettings : public QObject {
     Q_PROPERTY(QString onboardingResumeStep READ onboardingResumeStepRawValue WRITE setOnboardingResumeStepRawValue NOTIFY onboardingResumeStepChanged)
     Q_PROPERTY(bool hasAcknowledgedSecurityNotice READ hasAcknowledgedSecurityNotice WRITE setHasAcknowledgedSecurityNotice NOTIFY hasAcknowledgedSecurityNoticeChanged)
     Q_PROPERTY(bool notchWeatherEnabled READ notchWeatherEnabled WRITE setNotchWeatherEnabled NOTIFY notchWeatherEnabledChanged)
+    // Why changes are not on disk, for the settings window's banner; empty while everything is saved.
+    Q_PROPERTY(QString saveFailureText READ saveFailureText NOTIFY saveFailureTextChanged)
 
 public:
     // Reads every key once; writes nothing.
@@ -57,6 +59,10 @@ public:
     static BrimletSettings *create(QQmlEngine *, QJSEngine *);
 
     DefaultsStore &defaults() const { return m_defaults; }
+    // Failed saves of `store` (a file the settings do not own, such as a list kept apart) are
+    // reported too; the settings' own store always is.
+    void watchSaves(DefaultsStore &store);
+    QString saveFailureText() const;
 
     // Effects that reach other subsystems; each is filled in by the subsystem that owns the effect.
     std::function<void(bool)> menuBarVisibilityDidChange;
@@ -153,6 +159,7 @@ Q_SIGNALS:
     void onboardingResumeStepChanged();
     void hasAcknowledgedSecurityNoticeChanged();
     void notchWeatherEnabledChanged();
+    void saveFailureTextChanged();
 
 private:
     void load();
@@ -160,6 +167,7 @@ private:
     void writeOptionalText(const char *property, const QString &value);
 
     DefaultsStore &m_defaults;
+    QList<DefaultsStore *> m_watchedStores;
     std::function<void(float)> m_minimumFaceWidthHandler;
 
     bool m_isFaceUnlockEnabled = true;

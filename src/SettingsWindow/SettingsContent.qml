@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Brimlet.SettingsWindow
 import QtQuick.Layouts
 import Brimlet.Controls
@@ -42,6 +43,46 @@ Item {
             width: scroller.width - 32
             spacing: 12
 
+            // Shown on every page while a change could not be written; gone once a retry succeeds.
+            Rectangle {
+                id: saveBanner
+                objectName: "saveFailureBanner"
+                readonly property string text: root.windowModel.settings ? root.windowModel.settings.saveFailureText : ""
+                visible: text.length > 0
+                Layout.fillWidth: true
+                implicitHeight: bannerRow.implicitHeight + 16
+                radius: 10
+                color: Qt.rgba(SettingsMetrics.systemRed.r, SettingsMetrics.systemRed.g, SettingsMetrics.systemRed.b, 0.14)
+                border.width: 1
+                border.color: Qt.rgba(SettingsMetrics.systemRed.r, SettingsMetrics.systemRed.g, SettingsMetrics.systemRed.b, 0.45)
+
+                RowLayout {
+                    id: bannerRow
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 8
+                    SymbolImage {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        name: "exclamationmark.triangle.fill"
+                        size: 12
+                        color: SettingsMetrics.systemRed
+                    }
+                    Text {
+                        objectName: "saveFailureText"
+                        Layout.fillWidth: true
+                        text: saveBanner.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: SettingsMetrics.systemFont(11)
+                        color: SettingsMetrics.textPrimary
+                    }
+                }
+            }
+
             Loader {
                 id: pageLoader
                 objectName: "pageLoader"
@@ -67,6 +108,30 @@ Item {
         height: 80
     }
 
+    // The title bar is see-through: the strip behind the header's buttons moves the window, through
+    // the window manager where it offers that, else by following the pointer.
+    MouseArea {
+        id: titleBarDrag
+        objectName: "titleBarDragArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 52
+        property point pressedAt
+        property bool followsPointer: false
+        onPressed: (mouse) => {
+            titleBarDrag.followsPointer = !root.Window.window.startSystemMove();
+            titleBarDrag.pressedAt = Qt.point(mouse.x, mouse.y);
+        }
+        onPositionChanged: (mouse) => {
+            if (!titleBarDrag.followsPointer)
+                return;
+            root.Window.window.x += mouse.x - titleBarDrag.pressedAt.x;
+            root.Window.window.y += mouse.y - titleBarDrag.pressedAt.y;
+        }
+        onReleased: titleBarDrag.followsPointer = false
+    }
+
     RowLayout {
         objectName: "header"
         anchors.left: parent.left
@@ -77,6 +142,10 @@ Item {
         height: 52
         spacing: 8
 
+        WindowControls {
+            objectName: "windowControls"
+            Layout.alignment: Qt.AlignVCenter
+        }
         Item {
             Layout.fillWidth: true
         }

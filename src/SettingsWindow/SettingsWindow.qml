@@ -20,7 +20,8 @@ Window {
     maximumHeight: 620
     title: "Brimlet Settings"
     visible: false
-    color: SettingsMetrics.isDark ? "#1e1e20" : "#ececee"
+    // See-through where the compositor blurs behind it: the backdrop then lets the blur show.
+    color: SettingsMetrics.windowsCanSeeThrough() ? "transparent" : SettingsMetrics.isDark ? "#1e1e20" : "#ececee"
 
     SettingsWindowModel {
         id: windowModel

@@ -494,6 +494,7 @@ struct UninstallScratch {
         prefix + QStringLiteral("/libexec/brimlet"),
     };
 
+    QString administratorFanTool;
     FakeSecretStore secrets;
     std::unique_ptr<LaunchAtLogin> launchAtLogin;
     Choice answer = Choice::uninstall;
@@ -529,7 +530,7 @@ struct UninstallScratch {
     AppUninstaller uninstaller()
     {
         launchAtLogin = std::make_unique<LaunchAtLogin>(config + QStringLiteral("/autostart"), program);
-        AppUninstaller::Locations locations{home, data, config, cache, program};
+        AppUninstaller::Locations locations{home, data, config, cache, program, administratorFanTool};
         AppUninstaller::Actions actions;
         actions.prompt = [this](const QString &note) {
             log.append(QStringLiteral("prompt"));
@@ -771,6 +772,29 @@ TEST(AppUninstaller, onlyTheDestructiveChoiceUninstalls)
         EXPECT_EQ(exists(ours.first()), !uninstalls);
         EXPECT_EQ(exists(scratch.program), !uninstalls);
     }
+}
+
+// The copy an administrator install puts under /usr/local/libexec is root's and in no install
+// list: the alert names it and how to remove it, and the uninstall leaves it.
+TEST(AppUninstaller, namesTheAdministratorInstalledFanToolBeforeAsking)
+{
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "installed by an administrator" : "never installed");
+        UninstallScratch scratch;
+        scratch.seedEverything();
+        scratch.administratorFanTool = scratch.root.filePath(QStringLiteral("usr/local/libexec/app.fenwold.brimlet.ventkeeper"));
+        if (present)
+            writeFile(scratch.administratorFanTool, "#!/bin/sh\n");
+        scratch.uninstaller().promptAndUninstall();
+        ASSERT_EQ(scratch.notes.size(), 1);
+        const QString expected = QStringLiteral("The fan tool an administrator installed at %1 belongs to root and stays: an "
+                                                "administrator removes it (for example: sudo rm %1).")
+                                     .arg(scratch.administratorFanTool);
+        EXPECT_EQ(scratch.notes.first(), present ? expected : QString());
+        EXPECT_EQ(exists(scratch.administratorFanTool), present);
+    }
+    EXPECT_EQ(AppUninstaller::Locations::forCurrentUser().administratorFanTool,
+              QStringLiteral("/usr/local/libexec/app.fenwold.brimlet.ventkeeper"));
 }
 
 TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)

@@ -29,6 +29,7 @@ TEST(WindowConfigurator, stylesTheFirstWindowOnceAfterTheCurrentEvent)
     EXPECT_EQ(window.maximumSize(), QSize(500, 620));
     EXPECT_FALSE(window.flags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.flags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
 
     // Moved into another window it does nothing more.
     QQuickWindow other;

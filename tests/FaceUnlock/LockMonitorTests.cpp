@@ -58,9 +58,19 @@ TEST_F(LockMonitorFixture, pollRepairsAMissedUnlockAndKeepsPolling)
     EXPECT_TRUE(monitor.isPolling());
 }
 
+TEST_F(LockMonitorFixture, pollsOnlyWhileTheSessionIsLocked)
+{
+    EXPECT_FALSE(monitor.isPolling()) << "started unlocked";
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    FakeLockStateSource lockedSource;
+    lockedSource.setLockedSilently(true);
+    LockMonitor startedLocked(lockedSource, idle, scheduler);
+    EXPECT_TRUE(startedLocked.isPolling()) << "started while locked";
+}
+
 TEST_F(LockMonitorFixture, lockScreenInputBecomesAWakeAtMostEveryThreeSeconds)
 {
-    lockState.setLockedSilently(true);
+    lockState.lock();
     idle.setSeconds(0.1);  // typing without pause
     clock.advance(600ms);
     EXPECT_EQ(monitor.wakeEventCount(), 1) << "the first input is reported at once";
@@ -87,7 +97,8 @@ TEST_F(LockMonitorFixture, oldOrUnknownInputAndUnlockedSessionsYieldNoWake)
         FakeLockStateSource source;
         FakeInputIdleSource idleSource;
         LockMonitor probe(source, idleSource, scheduler);
-        source.setLockedSilently(row.locked);
+        if (row.locked)
+            source.lock();
         idleSource.setSeconds(row.idleSeconds);
         clock.advance(1200ms);
         EXPECT_EQ(probe.wakeEventCount(), 0);
@@ -114,7 +125,7 @@ TEST_F(LockMonitorFixture, sleepHoldsUntilAnyWake)
         {"session active while unlocked", [](auto &f) { Q_EMIT f.lockState.sessionBecameActive(); }, false},
         {"lock-screen input",
          [](auto &f) {
-             f.lockState.setLockedSilently(true);
+             f.lockState.lock();
              f.idle.setSeconds(0.2);
              f.clock.advance(600ms);
          },

@@ -26,6 +26,7 @@ ToolRun run(const std::filesystem::path &root, const QStringList &arguments)
 
 const char *const applesmc = "sys/devices/platform/applesmc.768/";
 const QByteArray unavailable = "Error: Fan control unavailable: no fan on this computer offers writable speed control\n";
+const QByteArray noController = "Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon\n";
 const QByteArray skipped = "Skipped: Fan 2 has no writable speed control\n";
 
 } // namespace
@@ -51,8 +52,9 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
     };
     const std::string smc = applesmc;
     const Row rows[] = {
-        {"applesmc: auto clears each manual flag, outputs untouched", Layout::appleSMC, forcedAppleSMC, {"auto"}, 0,
-         "OK: All fans restored to Auto mode\n", "", {{smc + "fan1_manual", "0"}, {smc + "fan2_manual", "0"}}},
+        // Nothing recorded: fans some other program forced are not this tool's to give back.
+        {"applesmc: auto leaves fans the tool never changed alone", Layout::appleSMC, forcedAppleSMC, {"auto"}, 0,
+         "OK: All fans restored to Auto mode\n", "", {}},
         {"applesmc: turbo forces each fan to its maximum", Layout::appleSMC, none, {"turbo"}, 0,
          "OK: Fan 0 Turbo set to 6200 RPM\nOK: Fan 1 Turbo set to 6500 RPM\n", "",
          {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "6200"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "6500"}}},
@@ -68,8 +70,8 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
                  FakeHwmonTree::set(tree.root() / applesmc, file, "0");
          },
          {"turbo"}, 2, "", unavailable, {}},
-        {"Apple silicon: auto hands the fan back with a target of 0", Layout::appleSilicon, none, {"auto"}, 0,
-         "OK: All fans restored to Auto mode\n", "", {{"sys/class/hwmon/hwmon0/fan1_target", "0"}}},
+        {"Apple silicon: auto without a record writes nothing", Layout::appleSilicon, none, {"auto"}, 0,
+         "OK: All fans restored to Auto mode\n", "", {}},
         {"Apple silicon: turbo sets the target to the maximum", Layout::appleSilicon, none, {"turbo"}, 0,
          "OK: Fan 0 Turbo set to 4900 RPM\n", "", {{"sys/class/hwmon/hwmon0/fan1_target", "4900"}}},
         {"Apple silicon: set above the maximum is held to it", Layout::appleSilicon, none, {"set", "99999"}, 0,
@@ -77,27 +79,28 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
         {"Apple silicon: without the driver's fan control the target is read-only", Layout::appleSilicon,
          [](FakeHwmonTree &tree) { FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon0", "fan1_target", "2300"); },
          {"set", "3000"}, 2, "", unavailable, {}},
-        {"mainboard: auto sets automatic pwm control, the counting header is skipped", Layout::pwmMainboard, none,
-         {"auto"}, 0, skipped + "OK: All fans restored to Auto mode\n", "",
-         {{"sys/class/hwmon/hwmon1/pwm1_enable", "2"}}},
+        // 2 is nct6775's "Thermal Cruise", not the Smart Fan IV mode (5) the firmware left.
+        {"mainboard: auto without a record keeps the firmware's modes, the counting header is skipped",
+         Layout::pwmMainboard, none, {"auto"}, 0, skipped + "OK: All fans restored to Auto mode\n", "", {}},
         {"mainboard: turbo is full duty, with or without a known maximum", Layout::pwmMainboard, none, {"turbo"}, 0,
          skipped + "OK: Fan 0 Turbo set to full duty\nOK: Fan 1 Turbo set to 2800 RPM\n", "",
          {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "255"},
           {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "255"}}},
-        // Fan 0 turns 900 RPM at duty 128: 1500 RPM takes duty 213. Fan 1 holds a target itself.
-        {"mainboard: set is the duty that reaches the speed, or the chip's own target", Layout::pwmMainboard, none,
+        // Fan 0 turns 900 RPM at duty 128: 1500 RPM takes duty 213. Fan 1 reaches its maximum of
+        // 2800 at full duty: 1500 takes 137. In manual mode the chip ignores fan2_target.
+        {"mainboard: set is the duty that reaches the speed, never the chip's target", Layout::pwmMainboard, none,
          {"set", "1500"}, 0, skipped + "OK: Fan 0 set to 1500 RPM\nOK: Fan 1 set to 1500 RPM\n", "",
          {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "213"},
-          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/fan2_target", "1500"}}},
+          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "137"}}},
         {"mainboard: set above fan 1's maximum is held to it", Layout::pwmMainboard, none, {"set", "5000"}, 0,
          skipped + "OK: Fan 0 set to 5000 RPM\nOK: Fan 1 set to 2800 RPM\n", "",
          {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "255"},
-          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/fan2_target", "2800"}}},
+          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "255"}}},
         {"read-only laptop: auto refused", Layout::readOnlyLaptop, none, {"auto"}, 2, "", unavailable, {}},
         {"read-only laptop: turbo refused", Layout::readOnlyLaptop, none, {"turbo"}, 2, "", unavailable, {}},
         {"read-only laptop: set refused", Layout::readOnlyLaptop, none, {"set", "3000"}, 2, "", unavailable, {}},
         {"no fans: refused", Layout::noFans, none, {"turbo"}, 2, "", unavailable, {}},
-        {"no hardware monitors at all", Layout::noHwmon, none, {"auto"}, 2, "", "Error: Unable to open AppleSMC service\n", {}},
+        {"no hardware monitors at all", Layout::noHwmon, none, {"auto"}, 2, "", noController, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -105,6 +108,7 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
         FakeHwmonTree tree(folder.path().toStdString());
         tree.build(row.layout);
         row.prepare(tree);
+        handToToolUser(folder.path().toStdString());
         Files expected = tree.snapshot();
         for (const auto &[file, value] : row.changes) {
             ASSERT_TRUE(expected.count(file)) << file;
@@ -119,6 +123,8 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
     }
 }
 
+// A link in a control's place is never read or written through: the fan is refused before its
+// mode is forced.
 TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
 {
     QTemporaryDir folder;
@@ -130,15 +136,69 @@ TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
     const auto output = tree.root() / applesmc / "fan1_output";
     std::filesystem::remove(output);
     std::filesystem::create_symlink(outside, output);
-    Files expected = tree.snapshot();
-    expected[std::string(applesmc) + "fan1_manual"] = "1";
+    handToToolUser(base);
+    const Files expected = tree.snapshot();
 
     const ToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
-    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Error: writeSMCKey F0Tg failed (0xe00002e2)\n");
+    EXPECT_EQ(result.err, "Error: writeSMCKey F0Md failed (0xe00002ca)\n");
     EXPECT_EQ(FakeHwmonTree::read(outside), "untouched");
     EXPECT_EQ(tree.snapshot(), expected);
+}
+
+// The permission path: an ordinary user against the root-owned controls the kernel registers.
+// Only that is exit 3, the failure an administrator install cures; nothing is changed.
+TEST(HwmonVentKeeper, anOrdinaryUserWithoutWriteAccessExitsThree)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the fake tree's controls";
+    QTemporaryDir folder;
+    const std::filesystem::path base = folder.path().toStdString();
+    FakeHwmonTree tree(base / "root");
+    tree.build(Layout::pwmMainboard);
+    // Root's tree, open to read: /sys's own permissions. The record's folder is the user's.
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(base))
+        if (entry.is_directory())
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add);
+    std::filesystem::permissions(base, std::filesystem::perms::all);
+    const Files expected = tree.snapshot();
+
+    const ToolRun result = run(tree.root(), {QStringLiteral("turbo")});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, skipped);
+    EXPECT_EQ(result.err, "Error: writeSMCKey F0Md failed (0xe00002c1)\n");
+    EXPECT_EQ(tree.snapshot(), expected);
+    EXPECT_FALSE(std::filesystem::exists(base / "root.state"));
+}
+
+// Root running any copy of the tool ignores the settings that point it at a fake tree and record:
+// a record there that would give a fan back is never acted on. Only `auto` runs here, which
+// changes no real fan the tool has not recorded itself.
+TEST(HwmonVentKeeper, rootIgnoresTheFakeTreeAndRecordSettings)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    QTemporaryDir folder;
+    const std::filesystem::path base = folder.path().toStdString();
+    FakeHwmonTree tree(base / "root");
+    tree.build(Layout::appleSMC);
+    FakeHwmonTree::set(tree.root() / applesmc, "fan1_manual", "1", true);
+    const auto manual = std::filesystem::canonical(tree.root() / applesmc / "fan1_manual");
+    FakeHwmonTree::set(base, "root.state", manual.string() + " 0");
+    std::filesystem::permissions(base / "root.state", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const Files expected = tree.snapshot();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(FanToolRoot::environmentVariable), QString::fromStdString(tree.root().string()));
+    environment.insert(QString::fromLatin1(FanToolRoot::stateVariable), QString::fromStdString((base / "root.state").string()));
+    process.setProcessEnvironment(environment);
+    process.start(tool, {QStringLiteral("auto")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(tree.snapshot(), expected);
+    EXPECT_EQ(FakeHwmonTree::read(base / "root.state"), manual.string() + " 0");
 }
 
 TEST(FanToolRoot, privilegedRunsReadOnlyTheKernelsTree)
@@ -159,6 +219,12 @@ TEST(FanToolRoot, privilegedRunsReadOnlyTheKernelsTree)
         SCOPED_TRACE(std::string(row.privileged ? "privileged " : "unprivileged ") + (row.setting ? row.setting : "(unset)"));
         EXPECT_EQ(FanToolRoot::choose(row.privileged, row.setting), row.root);
     }
-    // This test runs from the build folder, not the installed path, with its own IDs.
-    EXPECT_FALSE(FanToolRoot::runsPrivileged());
+    // Root is privileged whichever copy runs; the tests' own user IDs are not raised.
+    EXPECT_EQ(FanToolRoot::runsPrivileged(), ::geteuid() == 0);
+
+    // The record is root's under /run for a privileged run, whatever the settings say.
+    EXPECT_EQ(FanToolRoot::chooseState(true, "/tmp/state", "/run/user/1000"), FanToolRoot::stateFile);
+    EXPECT_EQ(FanToolRoot::chooseState(false, "/tmp/state", "/run/user/1000"), "/tmp/state");
+    EXPECT_EQ(FanToolRoot::chooseState(false, nullptr, "/run/user/1000"), "/run/user/1000/app.fenwold.brimlet.ventkeeper.state");
+    EXPECT_EQ(FanToolRoot::chooseState(false, "", nullptr), FanToolRoot::stateFile);
 }

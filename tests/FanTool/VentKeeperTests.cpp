@@ -57,6 +57,8 @@ protected:
     QTemporaryDir m_folder;
 };
 
+const QByteArray missingController = "Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon\n";
+
 // The usage names the program by its file name, never by the folder it was started from.
 QByteArray usageLine(const QString &program)
 {
@@ -121,40 +123,41 @@ TEST_F(VentKeeperTest, commandsWriteEveryFanAndReportEachLine)
          {{"F0Md", {0}}, {"F1Md", {0}}, {"F2Md", {0}}, {"F3Md", {0}}, {"F4Md", {0}}, {"F5Md", {0}}, {"F6Md", {0}},
           {"F7Md", {0}}, {"F8Md", {0}}, {"F9Md", {0}}}},
         {"a mode key of two bytes stops before writing", [](SimulatedSMCDevice &d) { d.setKey("F0Md", "ui16", {0, 0}); },
-         {"auto"}, 3, "", "Error: writeSMCKey F0Md failed (0xe00002c2)\n", {}},
+         {"auto"}, 2, "", "Error: writeSMCKey F0Md failed (0xe00002c2)\n", {}},
         {"a missing mode key names the failed call's status", [](SimulatedSMCDevice &d) { d.keys.erase("F0Md"); },
-         {"set", "2000"}, 3, "", "Error: writeSMCKey F0Md failed (0xe00002f0)\n", {}},
+         {"set", "2000"}, 2, "", "Error: writeSMCKey F0Md failed (0xe00002f0)\n", {}},
         {"a short reply is a failed access",
          [](SimulatedSMCDevice &d) { d.shortReplies[{"F0Md", 9}] = 40; },
-         {"auto"}, 3, "", "Error: writeSMCKey F0Md failed (0xe00002e7)\n", {}},
-        {"turbo's 2-byte maximum does not fit a 4-byte target; the mode was already forced",
+         {"auto"}, 2, "", "Error: writeSMCKey F0Md failed (0xe00002e7)\n", {}},
+        // Only a lack of permission is exit 3; a forced fan whose target fails is given back.
+        {"turbo's 2-byte maximum does not fit a 4-byte target; the forced fan is given back",
          [](SimulatedSMCDevice &d) { d.setKey("F0Tg", "flt", {0, 0, 0, 0}); },
-         {"turbo"}, 3, "", "Error: writeSMCKey F0Tg failed (0xe00002c2)\n", {{"F0Md", {0x01}}}},
+         {"turbo"}, 2, "", "Error: writeSMCKey F0Tg failed (0xe00002c2)\n", {{"F0Md", {0x01}}, {"F0Md", {0x00}}}},
         {"a failure on fan 1 leaves fan 0 changed and its line printed",
          [](SimulatedSMCDevice &d) { d.failures[{"F1Md", 6}] = 0xe00002bc; },
-         {"turbo"}, 3, "OK: Fan 0 Turbo set to 5900 RPM\n", "Error: writeSMCKey F1Md failed (0xe00002bc)\n",
+         {"turbo"}, 2, "OK: Fan 0 Turbo set to 5900 RPM\n", "Error: writeSMCKey F1Md failed (0xe00002bc)\n",
          {{"F0Md", {0x01}}, {"F0Tg", {0x5c, 0x30}}}},
         {"a write the controller refuses in its result byte is no success",
          [](SimulatedSMCDevice &d) { d.keys["F0Tg"].writable = false; },
-         {"set", "2000"}, 3, "", "Error: writeSMCKey F0Tg failed (0x86)\n", {{"F0Md", {0x01}}}},
+         {"set", "2000"}, 2, "", "Error: writeSMCKey F0Tg failed (0x86)\n", {{"F0Md", {0x01}}, {"F0Md", {0x00}}}},
         {"a target key of an unencodable size is refused before the fan is touched",
          [](SimulatedSMCDevice &d) { d.setKey("F0Tg", "ui8", {0}); },
-         {"set", "2000"}, 3, "", "Error: writeSMCKey F0Tg failed (0xe00002c2)\n", {}},
+         {"set", "2000"}, 2, "", "Error: writeSMCKey F0Tg failed (0xe00002c2)\n", {}},
         {"set refuses a fan without a target key before forcing its mode",
          [](SimulatedSMCDevice &d) { d.keys.erase("F0Tg"); },
-         {"set", "2000"}, 3, "", "Error: writeSMCKey F0Tg failed (0xe00002f0)\n", {}},
+         {"set", "2000"}, 2, "", "Error: writeSMCKey F0Tg failed (0xe00002f0)\n", {}},
         {"set refuses a target key the controller answers as unknown before forcing the mode",
          [](SimulatedSMCDevice &d) {
              d.unknownKeys = SimulatedSMCDevice::UnknownKeyAnswer::notFoundResult;
              d.keys.erase("F0Tg");
          },
-         {"set", "2000"}, 3, "", "Error: writeSMCKey F0Tg failed (0x84)\n", {}},
+         {"set", "2000"}, 2, "", "Error: writeSMCKey F0Tg failed (0x84)\n", {}},
         {"set refuses a target key of size 0 before forcing the mode",
          [](SimulatedSMCDevice &d) { d.setKey("F0Tg", "fpe2", {}); },
-         {"set", "2000"}, 3, "", "Error: writeSMCKey F0Tg failed (0xe00002c2)\n", {}},
+         {"set", "2000"}, 2, "", "Error: writeSMCKey F0Tg failed (0xe00002c2)\n", {}},
         {"set refuses fan 1 without a target before its mode, after fan 0 was set",
          [](SimulatedSMCDevice &d) { d.keys.erase("F1Tg"); },
-         {"set", "2500"}, 3, "OK: Fan 0 set to 2500 RPM\n", "Error: writeSMCKey F1Tg failed (0xe00002f0)\n",
+         {"set", "2500"}, 2, "OK: Fan 0 set to 2500 RPM\n", "Error: writeSMCKey F1Tg failed (0xe00002f0)\n",
          {{"F0Md", {0x01}}, {"F0Tg", {0x27, 0x10}}}},
         {"a maximum of 20000 is unknown: set falls back to 6000",
          [](SimulatedSMCDevice &d) { d.setKey("F1Mx", "flt", {0x00, 0x40, 0x9c, 0x46}); },
@@ -178,7 +181,7 @@ TEST_F(VentKeeperTest, commandsWriteEveryFanAndReportEachLine)
         {"turbo never forces a fan to a maximum of 0", [](SimulatedSMCDevice &d) { d.setKey("F0Mx", "fpe2", {0, 0}); },
          {"turbo"}, 4, "", "Error: Could not read max RPM for fan 0\n", {}},
         {"no controller service", [](SimulatedSMCDevice &d) { d.serviceAvailable = false; }, {"turbo"}, 2, "",
-         "Error: Unable to open AppleSMC service\n", {}},
+         missingController, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -239,7 +242,7 @@ TEST_F(VentKeeperTest, simulatedDeviceWithoutItsFileIsUnavailable)
 {
     const ToolRun result = run(simulatedTool, {QStringLiteral("auto")});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "Error: Unable to open AppleSMC service\n");
+    EXPECT_EQ(result.err, missingController);
 }
 
 TEST_F(VentKeeperTest, installedToolWithoutHardwareMonitorsReportsTheControllerUnavailable)
@@ -253,9 +256,9 @@ TEST_F(VentKeeperTest, installedToolWithoutHardwareMonitorsReportsTheControllerU
         QByteArray err;
     };
     const Row rows[] = {
-        {{"auto"}, 2, "", "Error: Unable to open AppleSMC service\n"},
-        {{"turbo"}, 2, "", "Error: Unable to open AppleSMC service\n"},
-        {{"set", "2000"}, 2, "", "Error: Unable to open AppleSMC service\n"},
+        {{"auto"}, 2, "", missingController},
+        {{"turbo"}, 2, "", missingController},
+        {{"set", "2000"}, 2, "", missingController},
         {{"set"}, 1, "", "Error: set needs a speed in RPM\n" + usageLine(productionTool)},
         {{}, 1, usageLine(productionTool), ""},
     };

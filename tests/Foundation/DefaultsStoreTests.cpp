@@ -1,6 +1,9 @@
 #include "DefaultsStore.h"
 #include "FileSizeLimit.h"
 #include "JsonConventions.h"
+#include "ManualClock.h"
+#include "SafeFileWriter.h"
+#include "Scheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -456,4 +464,195 @@ TEST(DefaultsStore, storesStoppedFromWritingLeaveRemovedFilesRemoved)
     DefaultsStore later(dir.filePath(QStringLiteral("Later/defaults.json")));
     later.setBool(QStringLiteral("flag"), true);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Later/defaults.json"))));
+}
+
+namespace {
+
+struct BatchedStore {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+    std::unique_ptr<DefaultsStore> store;
+    int errorChanges = 0;
+
+    BatchedStore()
+    {
+        store = std::make_unique<DefaultsStore>(path);
+        store->useScheduler(scheduler, 400ms, 10s);
+        QObject::connect(store.get(), &DefaultsStore::saveErrorChanged, [this] { ++errorChanges; });
+    }
+    std::optional<QString> onDisk(const QString &key) const
+    {
+        const QByteArray bytes = readAll(path);
+        if (bytes.isEmpty())
+            return std::nullopt;
+        const auto document = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        const auto values = document.find("values");
+        if (values == document.end() || !values->contains(key.toStdString()))
+            return std::nullopt;
+        const auto decoded = DefaultsStore::decode((*values)[key.toStdString()]);
+        return decoded ? std::optional<QString>(decoded->toString()) : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(DefaultsStore, aBurstOfChangesIsOneWriteAfterTheDelay)
+{
+    BatchedStore b;
+    QString typed;
+    for (const QChar c : QStringLiteral("hello there")) {
+        typed += c;
+        b.store->setString(QStringLiteral("note"), typed);
+        b.clock.advance(20ms);
+    }
+    // Read back at once from memory; on disk after the first change's delay, not per key.
+    EXPECT_EQ(b.store->string(QStringLiteral("note")), typed);
+    EXPECT_FALSE(QFile::exists(b.path));
+    EXPECT_TRUE(b.store->hasUnsavedChanges());
+    b.clock.advance(400ms - 11 * 20ms);
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), typed);
+    EXPECT_FALSE(b.store->hasUnsavedChanges());
+    EXPECT_EQ(b.errorChanges, 0);
+
+    // Written at quit without waiting.
+    b.store->setString(QStringLiteral("note"), QStringLiteral("last words"));
+    EXPECT_TRUE(b.store->flush());
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("last words"));
+    EXPECT_EQ(b.scheduler.pendingCount(), 0);
+}
+
+TEST(DefaultsStore, aFailedWriteIsReportedAndRetriedOnATimerUntilItSucceeds)
+{
+    BatchedStore b;
+    b.store->setString(QStringLiteral("note"), QStringLiteral("kept"));
+    b.clock.advance(400ms);
+    const QByteArray before = readAll(b.path);
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        b.store->setString(QStringLiteral("note"), QStringLiteral("typed while full"));
+        b.clock.advance(400ms);
+        EXPECT_FALSE(b.store->saveError().isEmpty());
+        EXPECT_EQ(b.errorChanges, 1);
+        EXPECT_EQ(readAll(b.path), before);
+        // Still full at the first retry: still reported, still pending.
+        b.clock.advance(10s);
+        EXPECT_FALSE(b.store->saveError().isEmpty());
+        EXPECT_EQ(b.scheduler.pendingCount(), 1);
+    }
+    // Room again: no further change is needed, the timer writes it.
+    b.clock.advance(10s);
+    EXPECT_TRUE(b.store->saveError().isEmpty());
+    EXPECT_EQ(b.errorChanges, 2);
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("typed while full"));
+    EXPECT_EQ(b.scheduler.pendingCount(), 0);
+}
+
+TEST(DefaultsStore, unsavedChangesAreWrittenAtQuitAndWhenTheStoreGoes)
+{
+    BatchedStore b;
+    b.store->setString(QStringLiteral("note"), QStringLiteral("at quit"));
+    DefaultsStore::flushAll();
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("at quit"));
+
+    b.store->setString(QStringLiteral("note"), QStringLiteral("at the end"));
+    b.store.reset();
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("at the end"));
+}
+
+// Under a file-size limit the kernel ends a process with SIGXFSZ unless it is ignored: the program
+// ignores it, so a save past the limit fails, is reported, and the program carries on.
+TEST(DefaultsStore, aFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
+{
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SafeFileWriter::reportFileSizeLimitAsFailure();
+        const struct rlimit limit {16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        DefaultsStore store(dir.filePath(QStringLiteral("defaults.json")));
+        store.setString(QStringLiteral("note"), QString(100, u'n'));
+        ::_exit(!store.saveError().isEmpty() && store.hasUnsavedChanges() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(DefaultsStore, aFullFileSystemIsRetriedUntilThereIsRoom)
+{
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!mountSmallFileSystem(dir.path()))
+            ::_exit(77);
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        DefaultsStore store(path);
+        store.useScheduler(scheduler, 400ms, 10s);
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        bool ok = filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        store.setString(QStringLiteral("note"), QString(2000, u'n'));
+        clock.advance(400ms);
+        ok = ok && !store.saveError().isEmpty() && !QFile::exists(path);
+        QFile::remove(filler.fileName());
+        clock.advance(10s);
+        ok = ok && store.saveError().isEmpty() && !store.hasUnsavedChanges();
+        ok = ok && DefaultsStore(path).string(QStringLiteral("note")) == QString(2000, u'n');
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write was not retried once the file system had room";
+}
+
+TEST(DefaultsStore, keysMoveToAFileOfTheirOwnWithoutLoss)
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+    const QString listPath = dir.filePath(QStringLiteral("Brimlet/list.json"));
+    {
+        DefaultsStore settings(settingsPath);
+        settings.setData(QStringLiteral("list"), QByteArray("[1,2,3]"));
+        settings.setBool(QStringLiteral("switch"), true);
+    }
+    {
+        DefaultsStore settings(settingsPath);
+        DefaultsStore list(listPath);
+        list.adoptFrom(settings, {QStringLiteral("list"), QStringLiteral("absent")});
+        EXPECT_EQ(list.data(QStringLiteral("list")), QByteArray("[1,2,3]"));
+        EXPECT_FALSE(settings.contains(QStringLiteral("list")));
+        EXPECT_EQ(settings.boolean(QStringLiteral("switch")), true);
+    }
+    EXPECT_FALSE(DefaultsStore(settingsPath).contains(QStringLiteral("list")));
+    EXPECT_EQ(DefaultsStore(listPath).data(QStringLiteral("list")), QByteArray("[1,2,3]"));
+
+    // The new file cannot be written (its folder is a file): the old place keeps the list, which is
+    // still read, and the next start moves it again.
+    const QString blockedPath = dir.filePath(QStringLiteral("blocked/list.json"));
+    writeAll(dir.filePath(QStringLiteral("blocked")), "not a folder");
+    {
+        DefaultsStore settings(settingsPath);
+        settings.setData(QStringLiteral("other"), QByteArray("[4]"));
+        DefaultsStore blocked(blockedPath);
+        blocked.adoptFrom(settings, {QStringLiteral("other")});
+        EXPECT_EQ(blocked.data(QStringLiteral("other")), QByteArray("[4]"));
+        EXPECT_EQ(settings.data(QStringLiteral("other")), QByteArray("[4]"));
+        blocked.stopWriting();
+    }
+    EXPECT_EQ(DefaultsStore(settingsPath).data(QStringLiteral("other")), QByteArray("[4]"));
 }

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -402,5 +404,80 @@ TEST(HttpClient, eachRedirectOfACheckedRequestIsLookedUpAndChecked)
         EXPECT_EQ(h.server.requests().size(), row.requests);
         for (const QByteArray &host : h.server.hosts())
             EXPECT_EQ(host, "localhost:" + QByteArray::number(h.server.port()));
+    }
+}
+
+namespace {
+
+QByteArray gzipped(const QByteArray &bytes)
+{
+    // A gzip member: header, raw deflate stream, CRC-32 and size.
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+// A success status is no promise of the body: every reply that breaks off is a network error.
+TEST(HttpClient, aReplyCutOffAfterItsStatusLineIsANetworkError)
+{
+    const QByteArray text = QByteArray(1000, 'a');
+    const QByteArray packed = gzipped(QByteArray(200000, 'z') + QByteArray::number(12345));
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+    struct Row { const char *tag; QByteArray raw; HttpResponse::Error error; QByteArray body; };
+    const Row rows[] = {
+        {"whole reply", head + "Content-Length: 1000\r\n\r\n" + text, HttpResponse::Error::none, text},
+        {"60 of 1000 declared bytes", head + "Content-Length: 1000\r\n\r\n" + text.left(60), HttpResponse::Error::network, ""},
+        {"chunked body without its last chunk",
+         head + "Transfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n10\r\n01234567", HttpResponse::Error::network, ""},
+        {"chunked body that stops between chunks",
+         head + "Transfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n", HttpResponse::Error::network, ""},
+        {"compressed body cut off",
+         head + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed.size()) + "\r\n\r\n"
+             + packed.left(packed.size() / 2),
+         HttpResponse::Error::network, ""},
+        // Bodies are asked for as they are: one compressed anyway is refused, not passed on packed.
+        {"compressed body though none was asked for",
+         head + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(packed.size()) + "\r\n\r\n" + packed,
+         HttpResponse::Error::network, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Harness h;
+        h.server.route(QStringLiteral("/reply"), {200, "", "", false, "", row.raw});
+        HttpRequest request;
+        request.url = h.server.url(QStringLiteral("/reply"));
+        const auto response = h.get(request);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();
+        EXPECT_EQ(response->body.size(), row.body.size());
+        EXPECT_TRUE(response->body == row.body);
+    }
+}
+
+TEST(HttpClient, onlyARequestToLoopbackMayBeRedirectedToPlainHttp)
+{
+    struct Row { const char *tag; const char *from; const char *to; bool allowed; };
+    const Row rows[] = {
+        {"https to plain http on loopback", "https://api.example.com/v1", "http://127.0.0.1:8080/admin", false},
+        {"https to plain http elsewhere", "https://api.example.com/v1", "http://example.com/v1", false},
+        {"https to https", "https://api.example.com/v1", "https://cdn.example.com/v1", true},
+        {"loopback https to loopback http", "https://localhost:8443/a", "http://127.0.0.1:8080/b", true},
+        {"loopback http to loopback http", "http://127.0.0.1:8080/a", "http://[::1]:8080/b", true},
+        {"loopback http to plain http elsewhere", "http://127.0.0.1:8080/a", "http://example.com/b", false},
+        {"loopback to https elsewhere", "http://127.0.0.1:8080/a", "https://example.com/b", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(HttpClient::isAllowedRedirect(QUrl(QString::fromLatin1(row.from)), QUrl(QString::fromLatin1(row.to))), row.allowed);
     }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(JsonConventions, datesCountSecondsFrom2001)
 {
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
@@ -12,6 +15,39 @@ TEST(JsonConventions, datesCountSecondsFrom2001)
     const double seconds = JsonConventions::secondsSinceReferenceDate(later);
     EXPECT_EQ(seconds, double(later.toSecsSinceEpoch() - 978307200) + 0.25);
     EXPECT_EQ(JsonConventions::dateFromReferenceSeconds(seconds), later);
+}
+
+// Stored dates come from files anyone may have edited: a number that is no date is refused before
+// it is converted (casting it to an integer would be undefined).
+TEST(JsonConventions, numbersThatAreNoDateAreRefused)
+{
+    const double limit = JsonConventions::maximumReferenceSeconds;
+    struct Row { const char *tag; double seconds; bool accepted; };
+    const Row rows[] = {
+        {"reference date", 0, true},
+        {"the platform's distant future", 63113904000.0, true},
+        {"the platform's distant past", -63114076800.0, true},
+        {"at the limit", limit, true},
+        {"at the negative limit", -limit, true},
+        {"just past the limit", std::nextafter(limit, HUGE_VAL), false},
+        {"past a 64-bit millisecond count", 9.3e15, false},
+        {"past a 64-bit second count", -9.3e18, false},
+        {"largest double", std::numeric_limits<double>::max(), false},
+        {"lowest double", std::numeric_limits<double>::lowest(), false},
+        {"infinity", std::numeric_limits<double>::infinity(), false},
+        {"negative infinity", -std::numeric_limits<double>::infinity(), false},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), false},
+        {"smallest subnormal", std::numeric_limits<double>::denorm_min(), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const auto date = JsonConventions::dateFromReferenceSeconds(row.seconds);
+        EXPECT_EQ(date.has_value(), row.accepted);
+        if (date) {
+            EXPECT_TRUE(date->isValid());
+            EXPECT_NEAR(JsonConventions::secondsSinceReferenceDate(*date), row.seconds, 0.001);
+        }
+    }
 }
 
 TEST(JsonConventions, uuidsAreUpperCaseText)

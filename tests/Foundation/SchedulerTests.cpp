@@ -104,3 +104,40 @@ TEST(Scheduler, systemClockFiresThroughTheEventLoop)
     auto task = scheduler.after(1ms, [&] { ran = true; });
     EXPECT_TRUE(waitUntil([&] { return ran; }, 5000));
 }
+
+namespace {
+// A clock that leaves its schedulers to Qt's timers, as the system clock does, at a set instant.
+class StillRealClock final : public Clock {
+public:
+    Instant at{};
+    Instant now() const override { return at; }
+    QDateTime wallNow() const override { return {}; }
+};
+} // namespace
+
+TEST(Scheduler, onARealClockRepetitionsOfWholeSecondsShareTheirWakeUps)
+{
+    StillRealClock clock;
+    Scheduler scheduler(clock);
+    struct Row {
+        Instant startedAt;
+        Duration interval;
+        Instant firstDue;
+    } rows[] = {
+        {12300ms, 1s, 14s},         // 13.3 s, then the next whole second
+        {12700ms, 2s, 15s},         // 14.7 s: due with the one-second task's third run
+        {12000ms, 5s, 17s},         // already on a whole second
+        {12300ms, 1500ms, 13800ms}, // not whole seconds: unchanged
+        {12300ms, 600ms, 12900ms},
+    };
+    for (const Row &row : rows) {
+        clock.at = row.startedAt;
+        ScheduledTask task = scheduler.every(row.interval, [] {});
+        EXPECT_EQ(scheduler.nextDue(), std::optional<Instant>(row.firstDue)) << row.startedAt.count();
+    }
+    ManualClock manual;
+    Scheduler driven(manual);
+    manual.advance(300ms);
+    ScheduledTask task = driven.every(1s, [] {});
+    EXPECT_EQ(driven.nextDue(), std::optional<Instant>(manual.now() + 1s)) << "a manual clock keeps exact intervals";
+}

@@ -516,7 +516,7 @@ TEST_F(NotchOverlayControllerTest, desktopSwitchFadesAndClosesTheIsland)
         SCOPED_TRACE(reduce ? "reduced motion" : "motion");
         overlay.reducesMotion = [reduce] { return reduce; };
         openIsland();
-        window.activeSpaceChanged();
+        screens.switchDesktop();
         EXPECT_EQ(overlay.isSwitchingDesktop(), !reduce);
         clock.runPending();
         EXPECT_EQ(overlay.phase(), Phase::collapsing);
@@ -527,7 +527,7 @@ TEST_F(NotchOverlayControllerTest, desktopSwitchFadesAndClosesTheIsland)
         clock.advance(1s);
     }
     // A switch with the island closed does nothing.
-    window.activeSpaceChanged();
+    screens.switchDesktop();
     EXPECT_FALSE(overlay.isSwitchingDesktop());
 }
 

@@ -263,13 +263,13 @@ TEST_F(NotchWindowControllerTest, spaceAndDisplayChanges)
     window.show();
     window.hide();
     const QPointF before = panel().frame().topLeft();
-    window.activeSpaceChanged();
+    screens.switchDesktop();
     EXPECT_EQ(spaceChanges, 0);
     screens.setScreens({plainScreen()});
     EXPECT_EQ(displayChanges, 1);
     EXPECT_EQ(panel().frame().topLeft(), before);  // hidden: not moved
     window.show();
-    window.activeSpaceChanged();
+    screens.switchDesktop();
     EXPECT_EQ(spaceChanges, 1);
     screens.setScreens({notchedScreen()});
     EXPECT_EQ(displayChanges, 2);

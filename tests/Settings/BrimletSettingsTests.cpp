@@ -1,7 +1,11 @@
 #include "BrimletSettings.h"
 #include "DefaultsStore.h"
+#include "FileSizeLimit.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +270,43 @@ TEST(BrimletSettings, qmlFacesOfTheEnumerations)
     EXPECT_EQ(settings.livenessModeRawValue(), QStringLiteral("light"));
     settings.setAutoLockSliderIndex(1);
     EXPECT_EQ(settings.autoLockIntervalDays(), 14);
+}
+
+// The settings window's banner: a failed write of the settings, or of a list kept in a file of
+// its own, is reported until a retry succeeds.
+TEST(BrimletSettings, saveFailuresOfEveryWatchedFileAreReportedUntilWritten)
+{
+    QTemporaryDir dir;
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    DefaultsStore defaults(dir.filePath(QStringLiteral("Brimlet/defaults.json")));
+    DefaultsStore list(dir.filePath(QStringLiteral("Brimlet/list.json")));
+    defaults.useScheduler(scheduler, std::chrono::milliseconds(400), std::chrono::seconds(10));
+    list.useScheduler(scheduler, std::chrono::milliseconds(400), std::chrono::seconds(10));
+    BrimletSettings settings(defaults);
+    settings.watchSaves(list);
+    QSignalSpy spy(&settings, &BrimletSettings::saveFailureTextChanged);
+    EXPECT_TRUE(settings.saveFailureText().isEmpty());
+
+    struct Row { const char *tag; std::function<void()> change; };
+    const Row rows[] = {
+        {"a setting", [&] { settings.setRetryOnHover(!settings.retryOnHover()); }},
+        {"a list in its own file", [&] { list.setData(QStringLiteral("items"), QByteArray("[1]")); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        spy.clear();
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.isActive());
+            row.change();
+            clock.advance(std::chrono::milliseconds(400));
+        }
+        EXPECT_TRUE(settings.saveFailureText().startsWith(QStringLiteral("Changes are not saved yet: ")));
+        EXPECT_TRUE(settings.saveFailureText().endsWith(QStringLiteral(". Brimlet keeps trying.")));
+        EXPECT_EQ(spy.count(), 1);
+        clock.advance(std::chrono::seconds(10));
+        EXPECT_TRUE(settings.saveFailureText().isEmpty());
+        EXPECT_EQ(spy.count(), 2);
+    }
 }

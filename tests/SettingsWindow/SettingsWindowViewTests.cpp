@@ -1,8 +1,13 @@
+#include "DefaultsStore.h"
 #include "FakeSettingsEnvironment.h"
 #include "RecognitionSettingsModel.h"
+#include "SettingsMetrics.h"
 #include "SwipeHostingView.h"
+#include "TestWait.h"
 
+#include <QProcess>
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -11,6 +16,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -267,4 +274,150 @@ TEST_F(WindowFixture, theFourSessionPagesShowTheirUnlockedControlsOverTheStores)
     environment.poc.refreshCredentialStatus();
     EXPECT_TRUE(item("lockedState")->isEnabled());
     EXPECT_FALSE(item("unlockedState")->isEnabled());
+}
+
+// The real window under a window manager (openbox) on Xvfb, driven through the X server.
+namespace {
+
+bool underWindowManager()
+{
+    return qEnvironmentVariable("BRIMLET_WINDOW_MANAGER") == u"openbox";
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString windowProperty(const QQuickWindow &window, const QString &name)
+{
+    return run(u"xprop"_s, {u"-id"_s, QString::number(window.winId()), name});
+}
+
+QPoint framePosition(const QQuickWindow &window)
+{
+    // The window's own origin on the root, as the server has it.
+    const QString info = run(u"xwininfo"_s, {u"-id"_s, QString::number(window.winId())});
+    const auto field = [&](QStringView label) {
+        const qsizetype at = info.indexOf(label);
+        return at < 0 ? -1 : info.mid(at + label.size()).section(u'\n', 0, 0).trimmed().toInt();
+    };
+    return {field(u"Absolute upper-left X:"), field(u"Absolute upper-left Y:")};
+}
+
+void xdotool(const QStringList &arguments)
+{
+    ASSERT_EQ(QProcess::execute(u"xdotool"_s, arguments), 0);
+}
+
+} // namespace
+
+TEST_F(WindowFixture, onXvfbItHasNoTitleBarAndMovesByItsTopStripAndCloses)
+{
+    if (!underWindowManager())
+        GTEST_SKIP() << "runs only under the window manager of its own CTest entry";
+    window->setPosition(100, 80);
+    show();
+    ASSERT_TRUE(waitUntil([&] { return !windowProperty(*window, u"_NET_FRAME_EXTENTS"_s).contains(u"not found"); }));
+    // The window manager draws no frame around it.
+    EXPECT_EQ(windowProperty(*window, u"_NET_FRAME_EXTENTS"_s), u"_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0");
+    // No compositor here: nothing is asked of one, and the backdrop is opaque.
+    EXPECT_FALSE(windowProperty(*window, u"_KDE_NET_WM_BLUR_BEHIND_REGION"_s).contains(u" = "));
+
+    const QPoint before = framePosition(*window);
+    // A press in the empty part of the top strip, dragged 120 px right and 60 down, as a hand would.
+    const QPoint grab = before + QPoint(250, 20);
+    const QPoint target = grab + QPoint(120, 60);
+    xdotool({u"mousemove"_s, QString::number(grab.x()), QString::number(grab.y()), u"mousedown"_s, u"1"_s});
+    // The hand moves on once the press has reached the window, as a person's would a moment later.
+    QQuickItem *strip = item("titleBarDragArea");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->property("pressedAt").toPointF() == QPointF(250, 20); }));
+    for (int step = 1; step <= 6; ++step)
+        xdotool({u"mousemove"_s, QString::number(grab.x() + 20 * step), QString::number(grab.y() + 10 * step)});
+    xdotool({u"mousemove"_s, QString::number(target.x()), QString::number(target.y()), u"mouseup"_s, u"1"_s});
+    EXPECT_TRUE(waitUntil([&] { return framePosition(*window) == before + QPoint(120, 60); }));
+
+    // The close button at the top left.
+    QQuickItem *close = item("windowControl-close");
+    ASSERT_NE(close, nullptr);
+    const QPoint at = framePosition(*window) + close->mapToScene({6, 6}).toPoint();
+    xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+}
+
+TEST_F(WindowFixture, onXvfbUnderABlurringCompositorItAsksForBlurAndSaturation)
+{
+    if (!underWindowManager())
+        GTEST_SKIP() << "runs only under the window manager of its own CTest entry";
+    // A compositing manager, and the announcement KWin makes on the root when its blur effect runs.
+    QProcess compositor;
+    compositor.start(u"xcompmgr"_s, {});
+    ASSERT_TRUE(compositor.waitForStarted());
+    ASSERT_TRUE(waitUntil([] {
+        return !run(u"xprop"_s, {u"-root"_s, u"-len"_s, u"0"_s}).isEmpty()
+               && QProcess::execute(u"sh"_s, {u"-c"_s, u"xprop -root | grep -q _NET_WM_CM_S0 || xwininfo -root -tree | grep -q xcompmgr || true"_s}) == 0;
+    }));
+    ASSERT_EQ(QProcess::execute(u"xprop"_s, {u"-root"_s, u"-f"_s, u"_KDE_NET_WM_BLUR_BEHIND_REGION"_s, u"32c"_s, u"-set"_s,
+                                             u"_KDE_NET_WM_BLUR_BEHIND_REGION"_s, u"0"_s}),
+              0);
+    const auto removeAnnouncement = qScopeGuard([] {
+        QProcess::execute(u"xprop"_s, {u"-root"_s, u"-remove"_s, u"_KDE_NET_WM_BLUR_BEHIND_REGION"_s});
+    });
+    ASSERT_TRUE(waitUntil([] { return SettingsMetrics::create(nullptr, nullptr)->windowsCanSeeThrough(); }));
+
+    // A window made now sees through, and asks for blur and the light appearance's saturation.
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/SettingsWindow/SettingsWindow.qml"_s));
+    std::unique_ptr<QQuickWindow> seeThrough(qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{u"environment"_s, QVariant::fromValue<QObject *>(&environment)}})));
+    ASSERT_TRUE(seeThrough);
+    EXPECT_EQ(seeThrough->color().alpha(), 0);
+    seeThrough->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(seeThrough.get()));
+    ASSERT_TRUE(waitUntil([&] { return windowProperty(*seeThrough, u"_KDE_NET_WM_BLUR_BEHIND_REGION"_s).contains(u" = "); }));
+    EXPECT_EQ(windowProperty(*seeThrough, u"_KDE_NET_WM_BLUR_BEHIND_REGION"_s),
+              u"_KDE_NET_WM_BLUR_BEHIND_REGION(CARDINAL) = 0, 0, 500, 620");
+    const QString contrast = windowProperty(*seeThrough, u"_KDE_NET_WM_BACKGROUND_CONTRAST_REGION"_s);
+    // The region, then 16 floats: the first is 1.75 + (1 - 1.75) * 0.2126 = 1.59055.
+    const QStringList values = contrast.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    ASSERT_EQ(values.size(), 4 + 16) << contrast.toStdString();
+    const uint bits = values.at(4).trimmed().toUInt(nullptr, 0);
+    float first = 0;
+    std::memcpy(&first, &bits, sizeof first);
+    EXPECT_NEAR(first, 1.59055f, 1e-4f);
+    EXPECT_TRUE(find(seeThrough->contentItem(), u"settingsContent"_s));
+    seeThrough.reset();
+    compositor.terminate();
+    compositor.waitForFinished(5000);
+}
+
+// A change that cannot be written shows a banner above every page, with the reason, until it is
+// written; here a list kept in a file of its own whose folder cannot be made.
+TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
+{
+    show();
+    QQuickItem *banner = item("saveFailureBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(shows(banner));
+
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(u"blocked"_s);
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    DefaultsStore list(blocker + u"/list.json"_s);
+    settings.watchSaves(list);
+    list.setBool(u"item"_s, true);
+    EXPECT_TRUE(shows(banner));
+    EXPECT_EQ(find(banner, u"saveFailureText"_s)->property("text").toString(), settings.saveFailureText());
+    EXPECT_TRUE(settings.saveFailureText().contains(u"cannot create"_s));
+
+    // Room again: the retry writes it and the banner goes.
+    ASSERT_TRUE(QFile::remove(blocker));
+    EXPECT_TRUE(list.flush());
+    EXPECT_FALSE(shows(banner));
 }

@@ -121,6 +121,8 @@ public:
             set(board, "fan1_input", "900");
             set(board, "pwm1", "128", true);
             set(board, "pwm1_enable", "5", true);
+            // Super I/O chips keep an alarm threshold here, not a floor for the fan.
+            set(board, "fan1_min", "300", true);
             // A fan with a maximum and a speed target the chip holds by itself.
             set(board, "fan2_input", "1400");
             set(board, "fan2_max", "2800");

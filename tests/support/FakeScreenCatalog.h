@@ -8,6 +8,7 @@ class FakeScreenCatalog : public ScreenCatalog {
 public:
     using ScreenCatalog::ScreenCatalog;
     QList<ScreenInfo> screens() const override { return m_screens; }
+    void switchDesktop() { Q_EMIT activeSpaceChanged(); }
     void setScreens(const QList<ScreenInfo> &screens)
     {
         m_screens = screens;

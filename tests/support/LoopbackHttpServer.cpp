@@ -44,6 +44,11 @@ void LoopbackHttpServer::handle(QTcpSocket *socket)
     const Reply reply = m_routes.value(path, Reply{404, "not found", "text/plain", false});
     if (reply.silent)
         return;
+    if (!reply.raw.isEmpty()) {
+        socket->write(reply.raw);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
     response += "Content-Type: " + reply.contentType + "\r\n";
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -18,6 +18,9 @@ public:
         QByteArray contentType = "application/json";
         bool silent = false;
         QByteArray location;  // sent as a Location header when set (redirects)
+        // When set, sent as it is in place of the composed reply, and the connection closed:
+        // replies that break off or lie about their length.
+        QByteArray raw;
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);

@@ -5,6 +5,7 @@
 #   pulseaudio_start MOD.. a PulseAudio server with the given modules (exports PULSE_SERVER, and
 #                          BRIMLET_PULSEAUDIO_CONTROL: a command that stops or starts that server
 #                          again, `stop` or `start`, for tests of a server that ends or comes late)
+#   openbox_start          the openbox window manager on $DISPLAY, ready once it announces itself
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
 #   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
 #   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper)
@@ -67,6 +68,16 @@ xvfb_start() {
     export DISPLAY
 }
 
+# The window manager with its stock configuration (four desktops); ready once it has set the EWMH
+# check window on the root.
+openbox_start() {
+    openbox >"$session_scratch/openbox.log" 2>&1 &
+    session_pids="$session_pids $!"
+    session_wait_for "$!" openbox session_window_manager_answers
+}
+
+session_window_manager_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 # Private runtime folder and socket, anonymous access, no shared memory, no D-Bus.
 pulseaudio_start() {
     session_pulse_socket="$XDG_RUNTIME_DIR/pa.sock"
@@ -121,9 +132,14 @@ CONTROL
 session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
 
 # Not exec'd: the scratch folder is removed after the bus ends. The status is the program's.
+# BRIMLET_ISOLATED_BUS=1: a bus that starts no service from the machine's service files.
 session_run_on_private_bus() {
     unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
-    dbus-run-session -- "$@"
+    if [ "${BRIMLET_ISOLATED_BUS:-}" = 1 ]; then
+        dbus-run-session --config-file="$(dirname "$0")/../support/isolated-session-bus.conf" -- "$@"
+    else
+        dbus-run-session -- "$@"
+    fi
 }
 
 # The tests a script selects are the ones that need what it set up: one that skips there, or a

@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 #include "QuickCaptureStore.h"
 #include "ReminderSource.h"
+#include "SafeFileWriter.h"
 #include "Scheduler.h"
 #include "SlidingPuzzle.h"
 
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -140,6 +144,29 @@ int main(int argc, char **argv)
         capture.setNote(u"Ideas for the offsite:\n- shorter stand-ups\n- demo Fridays"_s);
         if (!panel.save(out, u"quick-note-panel.png"_s))
             return 1;
+    }
+    // The same note when it cannot be written: a file-size limit of zero bytes, as a full disk.
+    {
+        QTemporaryDir folder;
+        DefaultsStore settings(folder.filePath(u"defaults.json"_s));
+        settings.useScheduler(scheduler);
+        QuickCaptureStore unsaved({clock, scheduler, settings, system, reminders, &QuickCaptureStore::openWithoutShortcutsApp});
+        SafeFileWriter::reportFileSizeLimitAsFailure();
+        struct rlimit previous {};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit full = previous;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        unsaved.setNote(u"Ideas for the offsite:\n- shorter stand-ups\n- demo Fridays"_s);
+        clock.advance(1s);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        PanelWindow panel;
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s), 420,
+                        {{u"store"_s, QVariant::fromValue(&unsaved)}}))
+            return 1;
+        if (!panel.save(out, u"quick-note-panel-not-saved.png"_s))
+            return 1;
+        settings.stopWriting();
     }
     return 0;
 }

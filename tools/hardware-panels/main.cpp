@@ -158,6 +158,16 @@ int main(int argc, char **argv)
     SimulatedSMCService twoFanService(twoFansPath);
     SimulatedSMCService noController((scratch.path() + QStringLiteral("/none")).toStdString());
 
+    // A mainboard's two fans that report no limits, as nct6775 and it87 do.
+    const std::string boardPath = (scratch.path() + QStringLiteral("/board")).toStdString();
+    SimulatedSMCDevice board;
+    board.setKey("FNum", "ui8", {2});
+    board.setKey("F0Ac", "fpe2", fpe2(910));
+    board.setKey("F1Ac", "fpe2", fpe2(1420));
+    board.setKey("Tp01", "sp78", sp78(54.0));
+    board.save(boardPath);
+    SimulatedSMCService boardService(boardPath);
+
     const QString supplies = scratch.path() + QStringLiteral("/supplies");
     QDir().mkpath(supplies + QStringLiteral("/BAT0"));
     for (const auto &[name, text] : {std::pair{"type", "Battery"}, std::pair{"cycle_count", "214"},
@@ -185,6 +195,10 @@ int main(int argc, char **argv)
     }
     AppleSMCFanControl proFans(twoFanService, runner, locations);
     AppleSMCFanControl airFans(noController, runner, locations);
+    MadeUpHardware desktop;
+    desktop.model = QStringLiteral("Desktop");
+    SystemMonitorStore boardMonitor(scheduler, defaults, {host, power, desktop, boardService, scratch.path()});
+    AppleSMCFanControl boardFans(boardService, runner, locations);
 
     MadeUpLight display(0.62f, true);
     MadeUpLight keyboard(0.35f, true);
@@ -203,6 +217,10 @@ int main(int argc, char **argv)
              invoke(view, "manualPressed");
              invoke(view, "toggleHardwareDetails");
          }},
+        {QStringLiteral("fan-panel-no-limits.png"), QStringLiteral("IslandFanHardwareView.qml"),
+         {{QStringLiteral("monitor"), QVariant::fromValue(&boardMonitor)},
+          {QStringLiteral("fanControl"), QVariant::fromValue(&boardFans)}},
+         [&](QQuickItem *view) { invoke(view, "manualPressed"); }},
         {QStringLiteral("fan-panel-fanless.png"), QStringLiteral("IslandFanHardwareView.qml"),
          {{QStringLiteral("monitor"), QVariant::fromValue(&airMonitor)},
           {QStringLiteral("fanControl"), QVariant::fromValue(&airFans)}},
@@ -211,7 +229,7 @@ int main(int argc, char **argv)
          {{QStringLiteral("store"), QVariant::fromValue(&brightness)}}, {}},
         {QStringLiteral("brightness-panel-no-keyboard.png"), QStringLiteral("IslandBrightnessControlView.qml"),
          {{QStringLiteral("store"), QVariant::fromValue(&desktopBrightness)}}, {}},
-        {QStringLiteral("compact-slider.png"), QStringLiteral("MacControlCenterSlider.qml"),
+        {QStringLiteral("compact-slider.png"), QStringLiteral("AppleControlCenterSlider.qml"),
          {{QStringLiteral("value"), 0.72}, {QStringLiteral("icon"), QStringLiteral("speaker.wave.2.fill")},
           {QStringLiteral("label"), QStringLiteral("Sound")}},
          {}},

@@ -1,16 +1,39 @@
 #include "DBusMonitorNotificationWatcher.h"
 
+namespace {
+// The three ways a notification reaches the desktop: the notification service itself, GNotification
+// to the shell (GNOME applications), and the desktop portal (sandboxed applications).
+struct DeliveryCall {
+    const char *interface;
+    const char *member;
+};
+constexpr DeliveryCall deliveryCalls[] = {
+    {"org.freedesktop.Notifications", "Notify"},
+    {"org.gtk.Notifications", "AddNotification"},
+    {"org.freedesktop.portal.Notification", "AddNotification"},
+};
+} // namespace
+
 QStringList DBusMonitorNotificationWatcher::arguments()
 {
-    return {QStringLiteral("--session"),
-            QStringLiteral("type='method_call',interface='org.freedesktop.Notifications',member='Notify'")};
+    QStringList arguments{QStringLiteral("--session")};
+    for (const DeliveryCall &call : deliveryCalls)
+        arguments << QStringLiteral("type='method_call',interface='%1',member='%2'")
+                         .arg(QLatin1String(call.interface), QLatin1String(call.member));
+    return arguments;
 }
 
 bool DBusMonitorNotificationWatcher::isDeliveryLine(QByteArrayView line)
 {
     // The header line of a monitored message; its arguments follow on lines of their own.
-    return line.startsWith("method call ") && line.contains("interface=org.freedesktop.Notifications;")
-           && line.contains("member=Notify");
+    if (!line.startsWith("method call "))
+        return false;
+    for (const DeliveryCall &call : deliveryCalls) {
+        if (line.contains(QByteArray("interface=") + call.interface + ';')
+            && line.contains(QByteArray("member=") + call.member))
+            return true;
+    }
+    return false;
 }
 
 DBusMonitorNotificationWatcher::DBusMonitorNotificationWatcher(QString program, QObject *parent)

@@ -6,7 +6,8 @@
 #include <QProcess>
 
 // Watches the session bus with a `dbus-monitor` child: every `Notify` call to the notification
-// service is one delivery. Output is read line by line as it arrives, so a call split across reads
+// service, and every `AddNotification` to GNOME Shell (GNotification) or to the desktop portal, is
+// one delivery. Output is read line by line as it arrives, so a call split across reads
 // is still seen once.
 class DBusMonitorNotificationWatcher final : public NotificationWatcher {
     Q_OBJECT

@@ -17,6 +17,10 @@ QtScreenCatalog::QtScreenCatalog(QObject *parent)
     });
     connect(app, &QGuiApplication::screenRemoved, this, &ScreenCatalog::screensChanged);
     connect(app, &QGuiApplication::primaryScreenChanged, this, &ScreenCatalog::screensChanged);
+    m_desktopSwitches = DesktopSwitchWatcher::createForSession();
+    if (m_desktopSwitches)
+        connect(m_desktopSwitches.get(), &DesktopSwitchWatcher::activeDesktopChanged, this,
+                &ScreenCatalog::activeSpaceChanged);
 }
 
 QtScreenCatalog *QtScreenCatalog::shared()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "DesktopSwitchWatcher.h"
 #include "ScreenCatalog.h"
+
+#include <memory>
 
 class QScreen;
 
 // The screens Qt knows, the primary screen first. Linux reports no camera housing, so every
-// screen has a top inset of 0 and no auxiliary top areas.
+// screen has a top inset of 0 and no auxiliary top areas. Desktop switches come from the session's
+// desktop-switch watcher, where the desktop announces them.
 class QtScreenCatalog : public ScreenCatalog {
     Q_OBJECT
 public:
@@ -23,4 +27,6 @@ public:
 
 private:
     void watch(QScreen *screen);
+
+    std::unique_ptr<DesktopSwitchWatcher> m_desktopSwitches;
 };

@@ -31,7 +31,8 @@ struct ScreenInfo {
     bool operator==(const ScreenInfo &) const = default;
 };
 
-// The connected displays. The first screen of the list is the main screen.
+// The connected displays and the virtual desktop they show. The first screen of the list is the
+// main screen.
 class ScreenCatalog : public QObject {
     Q_OBJECT
 public:
@@ -45,4 +46,6 @@ public:
 
 Q_SIGNALS:
     void screensChanged();
+    // The desktop switched to another virtual desktop (workspace).
+    void activeSpaceChanged();
 };

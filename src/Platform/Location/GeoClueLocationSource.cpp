@@ -1,5 +1,9 @@
 #include "GeoClueLocationSource.h"
 
+#include "HttpClient.h"
+
+#include <QLocale>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -25,11 +29,15 @@ bool serviceReachable()
 
 LocationSource *LocationSource::createForSystem(QObject *parent)
 {
-    return new GeoClueLocationSource(parent);
+    return new GeoClueLocationSource(
+        std::make_unique<WebReverseGeocoder>(NetworkHttpClient::shared(), WebReverseGeocoder::serviceHostSetting(),
+                                             QLocale::system().name().section(u'_', 0, 0)),
+        parent);
 }
 
-GeoClueLocationSource::GeoClueLocationSource(QObject *parent)
+GeoClueLocationSource::GeoClueLocationSource(std::unique_ptr<WebReverseGeocoder> geocoder, QObject *parent)
     : LocationSource(parent)
+    , m_geocoder(std::move(geocoder))
 {
 }
 
@@ -119,10 +127,13 @@ void GeoClueLocationSource::fail(const QString &description, bool refused)
     Q_EMIT failed(description);
 }
 
-void GeoClueLocationSource::reverseGeocode(const GeoCoordinate &, QObject *context,
+void GeoClueLocationSource::reverseGeocode(const GeoCoordinate &coordinate, QObject *context,
                                            std::function<void(std::optional<GeoPlaceMark>)> completion)
 {
-    // No reverse geocoder runs on this desktop: the answer is always "no place mark".
+    if (m_geocoder) {
+        m_geocoder->reverseGeocode(coordinate, context, std::move(completion));
+        return;
+    }
     QPointer<QObject> guard(context);
     QMetaObject::invokeMethod(this, [guard, completion] {
         if (guard && completion)

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "LocationSource.h"
+#include "WebReverseGeocoder.h"
 
 #include <QDBusObjectPath>
 
+#include <memory>
+
 // GeoClue2 on the system bus. Without the bus or the service the status is restricted, so callers
-// fall back at once; a refused start (no agent consent) reads as denied from then on.
+// fall back at once; a refused start (no agent consent) reads as denied from then on. GeoClue gives
+// coordinates only: places are named by the reverse geocoder it is given, else not at all.
 class GeoClueLocationSource final : public LocationSource {
     Q_OBJECT
 public:
-    explicit GeoClueLocationSource(QObject *parent = nullptr);
+    explicit GeoClueLocationSource(std::unique_ptr<WebReverseGeocoder> geocoder = nullptr, QObject *parent = nullptr);
     ~GeoClueLocationSource() override;
 
     Authorization authorizationStatus() const override;
@@ -26,6 +30,7 @@ private:
     bool ensureClient();
     void fail(const QString &description, bool refused);
 
+    std::unique_ptr<WebReverseGeocoder> m_geocoder;
     QString m_clientPath;
     bool m_refused = false;
     bool m_started = false;

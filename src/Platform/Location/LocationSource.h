@@ -18,6 +18,7 @@ struct GeoPlaceMark {
     QString subAdministrativeArea;
     QString administrativeArea;
     QString name;
+    bool operator==(const GeoPlaceMark &) const = default;
 };
 
 // The location service: one-shot requests for the machine's position. Statuses keep the numbers the

@@ -50,7 +50,8 @@ QHash<QByteArray, quint64> memoryFields(const QByteArray &text)
     return fields;
 }
 
-// How far a zone's temperature has passed its trip points: critical 3, hot 2, passive or active 1.
+// How far a zone's temperature has passed its trip points: critical 3, hot 2, passive 1. Active
+// trips only switch fans on (often near 50 °C) and say nothing of throttling.
 int zoneLevel(const QDir &zone, qint64 temperature)
 {
     int level = HostStatistics::nominal;
@@ -67,7 +68,7 @@ int zoneLevel(const QDir &zone, qint64 temperature)
             level = std::max<int>(level, HostStatistics::critical);
         else if (kind == "hot")
             level = std::max<int>(level, HostStatistics::serious);
-        else if (kind == "passive" || kind == "active")
+        else if (kind == "passive")
             level = std::max<int>(level, HostStatistics::fair);
     }
     return level;
@@ -150,16 +151,15 @@ HostStatistics::VolumeSpace ProcfsHostStatistics::volumeSpace(const struct statv
 
 int ProcfsHostStatistics::thermalState()
 {
+    // Every zone counts against its own trip points: a cooler zone may be nearer its limit than
+    // the hottest one.
     const QDir root(m_paths.thermal);
-    std::optional<qint64> hottest;
     int level = nominal;
     for (const QString &name : root.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System, QDir::Name)) {
         const QDir zone(root.filePath(name));
         const auto temperature = readThermalInteger(zone.filePath(QStringLiteral("temp")));
-        if (!temperature || (hottest && *temperature <= *hottest))
-            continue;
-        hottest = temperature;
-        level = zoneLevel(zone, *temperature);
+        if (temperature)
+            level = std::max(level, zoneLevel(zone, *temperature));
     }
     return level;
 }

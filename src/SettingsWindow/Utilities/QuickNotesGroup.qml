@@ -10,6 +10,7 @@ SettingsGroup {
     id: root
 
     readonly property QuickCaptureStore store: QuickCaptureStore
+    readonly property bool failing: !!root.store && root.store.isNoteSaveFailing
 
     KeyedRows {
         keys: ["editor", "hint"]
@@ -49,20 +50,27 @@ SettingsGroup {
                 Layout.rightMargin: 14
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
+                // A failed save shows here, where the note is typed, until a retry succeeds.
                 SymbolImage {
-                    name: "checkmark.icloud"
+                    objectName: "noteSaveSymbol"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
+                    name: root.failing ? "exclamationmark.triangle.fill" : "checkmark.icloud"
                     size: 10
-                    color: SettingsMetrics.textTertiary
+                    color: root.failing ? SettingsMetrics.systemRed : SettingsMetrics.textTertiary
                 }
                 Text {
+                    objectName: "noteSaveCaption"
                     Layout.fillWidth: true
-                    text: "Saved on this computer automatically"
+                    text: root.store ? root.store.noteSaveText : ""
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     font: SettingsMetrics.systemFont(10)
-                    color: SettingsMetrics.textTertiary
+                    color: root.failing ? SettingsMetrics.systemRed : SettingsMetrics.textTertiary
                 }
                 AbstractButton {
                     objectName: "clearNoteButton"
+                    Layout.alignment: Qt.AlignTop
                     focusPolicy: Qt.NoFocus
                     Accessible.name: "Clear"
                     contentItem: Text {

@@ -154,7 +154,9 @@ QString UtilitiesPageModel::closingTitle()
 QString UtilitiesPageModel::closingNote()
 {
     return u"Notes and system metrics stay on this computer. Reminders go to the desktop's calendar service and media "
-           "controls to players that publish their playback. Clipboard history is opt-in. Weather requests send the city you search to Open-Meteo."_s;
+           "controls to players that publish their playback. Clipboard history is opt-in. Weather requests send the city you search to Open-Meteo. "
+           "Where the location service gives no position, weather and prayer times are placed from your public address by ipapi.co; "
+           "a located position is named by OpenStreetMap's Nominatim, and the network panel asks ipify for your public address."_s;
 }
 
 AppleGradients::Name UtilitiesPageModel::gradientNameForSection(const QString &sectionID)

@@ -61,9 +61,10 @@ Decoded decodeEntry(const nlohmann::json &object, std::size_t index)
         return fail("id");
     entry.id = *uuid;
     const nlohmann::json *date = member("date");
-    if (!date || !date->is_number() || !std::isfinite(date->get<double>()))
+    const auto when = date && date->is_number() ? JsonConventions::dateFromReferenceSeconds(date->get<double>()) : std::nullopt;
+    if (!when)
         return fail("date");
-    entry.date = JsonConventions::dateFromReferenceSeconds(date->get<double>());
+    entry.date = *when;
     const nlohmann::json *modelId = member("modelId");
     if (!modelId || !modelId->is_string())
         return fail("modelId");
@@ -184,8 +185,15 @@ AITokenStore::AITokenStore(Services services, QObject *parent)
         m_selectedModelId = *stored;
     else
         m_selectedModelId = isInstalled(u"antigravity"_qs) ? u"antigravity-gemini-2-flash"_qs : u"gpt-4o"_qs;
+    if (m_services.logs && m_services.logs != &defaults)
+        m_services.logs->adoptFrom(defaults, {logsKey(), logsKey() + u".unreadable"_qs});
     loadLogs();
     seedInitialLogsIfNeeded();
+}
+
+DefaultsStore &AITokenStore::logFile() const
+{
+    return m_services.logs ? *m_services.logs : m_services.defaults;
 }
 
 AITokenStore::~AITokenStore()
@@ -372,8 +380,8 @@ void AITokenStore::saveLogs()
         array.push_back(encodeEntry(entry));
     // The side copy of an unreadable list is made before the first write over it.
     if (m_storedLogWasUnreadable)
-        JsonConventions::keepUnreadableCopy(m_services.defaults, logsKey());
-    JsonConventions::writeList(m_services.defaults, logsKey(), array);
+        JsonConventions::keepUnreadableCopy(logFile(), logsKey());
+    JsonConventions::writeList(logFile(), logsKey(), array);
 }
 
 void AITokenStore::clearToday()
@@ -395,7 +403,7 @@ void AITokenStore::clearAll()
 
 void AITokenStore::loadLogs()
 {
-    const JsonConventions::ListRead read = JsonConventions::readList(m_services.defaults, logsKey());
+    const JsonConventions::ListRead read = JsonConventions::readList(logFile(), logsKey());
     if (read.wasUnreadable) {
         m_storedLogWasUnreadable = true;
         qCWarning(lcAIUsage).noquote() << "Failed to load AI token logs: the stored data is not a JSON array";
@@ -408,7 +416,7 @@ void AITokenStore::loadLogs()
     for (const nlohmann::json &item : *read.array) {
         Decoded decoded = decodeEntry(item, index++);
         if (!decoded.entry) {
-            JsonConventions::keepUnreadableCopy(m_services.defaults, logsKey());
+            JsonConventions::keepUnreadableCopy(logFile(), logsKey());
             m_storedLogWasUnreadable = true;
             qCWarning(lcAIUsage).noquote() << "Failed to load AI token logs: " + decoded.error;
             return;

@@ -14,7 +14,8 @@ class Clock;
 class DefaultsStore;
 
 // The price presets, the usage log (newest first, at most 500 entries, kept in the defaults
-// store as one JSON array), the monthly budget and the model chosen for manual estimates.
+// as one JSON array in a file of its own), the monthly budget and the model chosen for manual
+// estimates.
 class AITokenStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +32,9 @@ public:
         QTimeZone timeZone;
         // Whether the catalogue application is installed (the detector's answer); used at creation.
         std::function<bool(const QString &appId)> isAppInstalled;
+        // The usage log's own file; null keeps it in `defaults`. A log still in `defaults` (where
+        // earlier versions kept it) is moved here at creation.
+        DefaultsStore *logs = nullptr;
     };
 
     static constexpr int logLimit = 500;
@@ -88,6 +92,7 @@ Q_SIGNALS:
     void logsChanged();
 
 private:
+    DefaultsStore &logFile() const;
     void loadLogs();
     void seedInitialLogsIfNeeded();
     bool isToday(const QDateTime &date) const;

@@ -20,6 +20,7 @@ CallDetectionStore::CallDetectionStore(Services services, QObject *parent)
     : IslandCallSource(parent)
     , m_services(std::move(services))
 {
+    m_services.probe.watchChanges(this, [this] { probeReportedChange(); });
     if (isEnabled())
         startMonitoring();
 }
@@ -176,6 +177,29 @@ void CallDetectionStore::scheduleNextPoll()
         m_monitorTask = m_services.scheduler.after(pollInterval, [this] { poll(); });
 }
 
+void CallDetectionStore::probeReportedChange()
+{
+    if (!m_monitoring || m_isSimulatedCall)
+        return;
+    // The probe out now may have read before the change: its answer looks again.
+    if (m_probeInFlight) {
+        m_changedDuringProbe = true;
+        return;
+    }
+    m_monitorTask.cancel();
+    poll();
+}
+
+bool CallDetectionStore::needsPolling(const std::optional<CallSnapshot> &snapshot) const
+{
+    if (!snapshot || !snapshot->changesWatched || !snapshot->inputs || m_isCallActive || m_hangingUp)
+        return true;
+    // While something records, a call can begin through windows and processes the probe does not watch.
+    return !snapshot->recordingAppIds.isEmpty()
+        || std::any_of(snapshot->inputs->cbegin(), snapshot->inputs->cend(),
+                       [](const CallInputDevice &device) { return device.inUse; });
+}
+
 void CallDetectionStore::poll()
 {
     // One probe at a time; the loop goes on from its answer or its time-out.
@@ -199,7 +223,9 @@ void CallDetectionStore::poll()
                 return;
             self->m_probeInFlight = false;
             self->applySnapshot(snapshot);
-            self->scheduleNextPoll();
+            const bool changed = std::exchange(self->m_changedDuringProbe, false);
+            if (changed || self->needsPolling(snapshot))
+                self->scheduleNextPoll();
         });
 }
 

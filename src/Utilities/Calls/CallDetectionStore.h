@@ -16,7 +16,9 @@
 class DefaultsStore;
 
 // Decides whether the user is in a call: polls the desktop once a second through a probe that
-// runs off the main thread, names the caller, opens the island on the call and pauses media.
+// runs off the main thread, names the caller, opens the island on the call and pauses media. While
+// nothing records and the probe reports the sound server's changes, it waits for the next change
+// instead of polling.
 class CallDetectionStore final : public IslandCallSource {
     Q_OBJECT
     Q_PROPERTY(bool isCallActive READ isCallActive NOTIFY changed)
@@ -119,6 +121,9 @@ private:
     };
 
     void poll();
+    void probeReportedChange();
+    // Whether the next look must come from the poll's timer rather than from the probe's report.
+    bool needsPolling(const std::optional<CallSnapshot> &snapshot) const;
     void applySnapshot(const std::optional<CallSnapshot> &snapshot);
     void scheduleNextPoll();
     void startCall(const CallSnapshot &snapshot);
@@ -157,6 +162,7 @@ private:
 
     bool m_monitoring = false;
     bool m_probeInFlight = false;
+    bool m_changedDuringProbe = false;
     bool m_hangingUp = false;
     quint64 m_generation = 0;
     ScheduledTask m_monitorTask;

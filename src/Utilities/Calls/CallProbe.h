@@ -18,6 +18,14 @@ public:
     virtual void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) = 0;
     // Activates the target window, checks that it is active, then sends the shortcut.
     virtual void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) = 0;
+    // From now on calls `changed` on the thread of `context` whenever an input or a recording
+    // stream may have changed. Only a snapshot whose `changesWatched` is set promises such calls;
+    // without them the reader has to keep asking.
+    virtual void watchChanges(QObject *context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
 };
 
 // Media playback as the call detector uses it.

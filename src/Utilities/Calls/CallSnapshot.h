@@ -35,7 +35,8 @@ struct CallBrowserTab {
     QString url;
 };
 
-// Everything one poll looks at, read off the main thread in one go.
+// Everything one poll looks at, read off the main thread in one go. The processes and windows are
+// read only while some client records: no call is possible without.
 struct CallSnapshot {
     std::optional<QList<CallInputDevice>> inputs;  // absent: the sound server did not answer
     std::optional<bool> defaultInputMuted;          // absent: no default input, or no answer
@@ -46,6 +47,9 @@ struct CallSnapshot {
     // that records; other browsers have no entry.
     QHash<QString, QList<CallBrowserTab>> browserTabs;
     QString frontmostAppId;
+    // The probe reports every change of the inputs and recording streams from now on (see
+    // CallProbe::watchChanges); while nothing records, nothing else can show a call.
+    bool changesWatched = false;
 };
 
 // Where hang-up keystrokes go: only this window, and only once it is the active one.

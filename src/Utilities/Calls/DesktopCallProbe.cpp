@@ -45,8 +45,12 @@ PulseAudioCallInputs &DesktopCallProbe::audio()
         return *m_audio;
     }
     m_audio = std::make_unique<PulseAudioCallInputs>();
+    m_watching = false;
     if (m_audio->isConnected()) {
         m_failedConnects = 0;
+        // Subscribed before the request that made the connection reads: no change falls between.
+        if (m_changed)
+            m_watching = m_audio->watchChanges(m_changed);
     } else {
         m_requestsBeforeRetry = 1 << std::min(m_failedConnects, 5);
         ++m_failedConnects;
@@ -97,15 +101,19 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
         [this]() -> std::optional<CallSnapshot> {
             CallSnapshot snapshot;
             PulseAudioCallInputs &inputs = audio();
+            snapshot.changesWatched = m_watching && inputs.isConnected();
             snapshot.inputs = inputs.inputs();
             snapshot.defaultInputMuted = inputs.defaultInputMuted();
+            const QList<CallRecordingClient> recorders = inputs.recordingClients().value_or(QList<CallRecordingClient>{});
+            // Without a recording client there is no call to find in the processes or windows.
+            if (recorders.isEmpty())
+                return snapshot;
             const QList<RunningProcess> processes = m_services.processes.snapshot();
             snapshot.runningAppIds = runningAppIds(processes);
             QHash<qint64, QString> appOfPid;
             for (const RunningProcess &process : processes)
                 appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
-            snapshot.recordingAppIds = recordingAppIds(inputs.recordingClients().value_or(QList<CallRecordingClient>{}),
-                                                       appOfPid);
+            snapshot.recordingAppIds = recordingAppIds(recorders, appOfPid);
             if (X11CallWindows *windows = x11()) {
                 const quint64 active = windows->activeWindow();
                 for (CallWindow window : windows->windows()) {
@@ -145,6 +153,25 @@ void DesktopCallProbe::addBrowserTabs(CallSnapshot &snapshot)
         if (const std::optional<CallBrowserTab> tab = CallApps::tabFromWindowTitle(window.title))
             snapshot.browserTabs[window.appId].append(*tab);
     }
+}
+
+void DesktopCallProbe::watchChanges(QObject *context, std::function<void()> changed)
+{
+    QPointer<QObject> receiver(context);
+    // Called on the sound server's thread: only a message crosses to the receiver's.
+    std::function<void()> post = [receiver, changed = std::move(changed)] {
+        if (receiver)
+            QMetaObject::invokeMethod(
+                receiver.data(), [receiver, changed] {
+                    if (receiver)
+                        changed();
+                },
+                Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(m_worker, [this, post = std::move(post)] {
+        m_changed = post;
+        m_watching = m_audio && m_audio->isConnected() && m_audio->watchChanges(m_changed);
+    });
 }
 
 void DesktopCallProbe::setInputMuted(bool muted, QObject *context, std::function<void(bool)> done)

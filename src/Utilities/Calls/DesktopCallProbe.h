@@ -32,6 +32,8 @@ public:
     void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) override;
     void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) override;
     void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) override;
+    // The sound server's subscription: sources and recording streams appearing, changing or ending.
+    void watchChanges(QObject *context, std::function<void()> changed) override;
 
     // The running known call applications and browsers, by executable name, in process order.
     static QStringList runningAppIds(const QList<RunningProcess> &processes);
@@ -49,6 +51,9 @@ private:
     Services m_services;
     // Made and used on the worker thread.
     std::unique_ptr<PulseAudioCallInputs> m_audio;
+    // Whom to tell of the sound server's changes, and whether m_audio's subscription stands.
+    std::function<void()> m_changed;
+    bool m_watching = false;
     int m_failedConnects = 0;
     int m_requestsBeforeRetry = 0;
     std::unique_ptr<X11CallWindows> m_windows;

@@ -11,7 +11,16 @@ struct PulseAudioCallInputs::Connection {
     {
     }
 
+    // Called with the loop locked, on its thread; declared first, so that it outlives the loop.
+    std::function<void()> changed;
     PulseAudioConnection server;
+
+    static void subscriptionEvent(pa_context *, pa_subscription_event_type_t, uint32_t, void *userdata)
+    {
+        auto *connection = static_cast<Connection *>(userdata);
+        if (connection->changed)
+            connection->changed();
+    }
 
     struct Query {
         Connection *connection;
@@ -83,6 +92,11 @@ struct PulseAudioCallInputs::Connection {
 PulseAudioCallInputs::PulseAudioCallInputs(std::chrono::milliseconds timeLimit)
     : m_connection(std::make_unique<Connection>(timeLimit))
 {
+    Connection *connection = m_connection.get();
+    connection->server.onLost([connection] {
+        if (connection->changed)
+            connection->changed();
+    });
     m_connection->server.connect("Brimlet calls");
 }
 
@@ -150,4 +164,19 @@ std::optional<QList<CallRecordingClient>> PulseAudioCallInputs::recordingClients
             pa_context_get_source_output_info_list(c.server.context(), &Connection::sourceOutputCallback, &outputs)))
         return std::nullopt;
     return outputs.recorders;
+}
+
+bool PulseAudioCallInputs::watchChanges(std::function<void()> changed)
+{
+    Connection &c = *m_connection;
+    PulseAudioConnection::Lock lock(c.server);
+    if (!c.server.ready())
+        return false;
+    c.changed = std::move(changed);
+    pa_context_set_subscribe_callback(c.server.context(), &Connection::subscriptionEvent, &c);
+    Connection::Query query{&c};
+    const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
+                                             | PA_SUBSCRIPTION_MASK_SERVER);
+    return c.server.finish(pa_context_subscribe(c.server.context(), mask, &Connection::successCallback, &query))
+        && query.succeeded;
 }

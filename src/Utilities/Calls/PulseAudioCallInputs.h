@@ -3,6 +3,7 @@
 #include "CallSnapshot.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,10 @@ public:
     bool setDefaultInputMuted(bool muted);
     // The clients recording from an input right now (not corked); absent without an answer.
     std::optional<QList<CallRecordingClient>> recordingClients();
+    // From now on calls `changed` (on the sound server's own thread) whenever a source or a
+    // recording stream appears, changes (corked, uncorked, muted) or ends, and when the connection
+    // is lost. True once the server accepted the subscription.
+    bool watchChanges(std::function<void()> changed);
 
     struct Connection;
 

@@ -32,4 +32,15 @@ ColumnLayout {
             border.color: Qt.rgba(1, 1, 1, 0.15)
         }
     }
+    // Only while the note is not on disk: why, until a retry of the write succeeds.
+    Text {
+        objectName: "noteSaveWarning"
+        Layout.fillWidth: true
+        visible: !!root.store && root.store.isNoteSaveFailing
+        text: root.store ? root.store.noteSaveText : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: "#ff6961"
+    }
 }

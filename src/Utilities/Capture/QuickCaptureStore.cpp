@@ -28,6 +28,20 @@ QuickCaptureStore::QuickCaptureStore(Services services, QObject *parent)
     m_reminderMessage = m_services.reminders.authorizationStatus() == ReminderSource::Authorization::fullAccess
         ? u"Reminders ready"_s
         : u"Allow access to add reminders."_s;
+    connect(&m_services.defaults, &DefaultsStore::saveErrorChanged, this, &QuickCaptureStore::noteSaveStatusChanged);
+}
+
+bool QuickCaptureStore::isNoteSaveFailing() const
+{
+    return !m_services.defaults.saveError().isEmpty();
+}
+
+QString QuickCaptureStore::noteSaveText() const
+{
+    const QString error = m_services.defaults.saveError();
+    if (error.isEmpty())
+        return u"Saved on this computer automatically"_s;
+    return u"Not saved yet: "_s + error + u". Trying again."_s;
 }
 
 QuickCaptureStore::~QuickCaptureStore()

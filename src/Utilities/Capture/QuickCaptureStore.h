@@ -23,6 +23,9 @@ class QuickCaptureStore : public IslandQuickCaptureSource {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
+    // The caption under the note: saved, or why the note is not on disk yet (it is retried).
+    Q_PROPERTY(QString noteSaveText READ noteSaveText NOTIFY noteSaveStatusChanged)
+    Q_PROPERTY(bool isNoteSaveFailing READ isNoteSaveFailing NOTIFY noteSaveStatusChanged)
     Q_PROPERTY(QString reminderText READ reminderText WRITE setReminderText NOTIFY reminderTextChanged)
     Q_PROPERTY(bool reminderHasDueDate READ reminderHasDueDate WRITE setReminderHasDueDate NOTIFY reminderHasDueDateChanged)
     Q_PROPERTY(QDateTime reminderDueDate READ reminderDueDate WRITE setReminderDueDate NOTIFY reminderDueDateChanged)
@@ -57,6 +60,8 @@ public:
 
     QString note() const override { return m_note; }
     void setNote(const QString &note);
+    QString noteSaveText() const;
+    bool isNoteSaveFailing() const;
     QString reminderText() const { return m_reminderText; }
     void setReminderText(const QString &text);
     bool reminderHasDueDate() const { return m_reminderHasDueDate; }
@@ -80,6 +85,7 @@ public:
 
 Q_SIGNALS:
     void noteChanged();
+    void noteSaveStatusChanged();
     void reminderTextChanged();
     void reminderHasDueDateChanged();
     void reminderDueDateChanged();

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 ClipboardShelfStore *g_shared = nullptr;
@@ -58,10 +60,10 @@ std::optional<ClipboardShelfEntry> decodeClip(const nlohmann::json &object)
     const auto copiedAt = object.find("copiedAt");
     if (!id || !text || copiedAt == object.end() || !copiedAt->is_number())
         return std::nullopt;
-    const double seconds = copiedAt->get<double>();
-    if (!std::isfinite(seconds))
+    const auto date = JsonConventions::dateFromReferenceSeconds(copiedAt->get<double>());
+    if (!date)
         return std::nullopt;
-    return ClipboardShelfEntry{*id, *text, JsonConventions::dateFromReferenceSeconds(seconds)};
+    return ClipboardShelfEntry{*id, *text, *date};
 }
 
 std::optional<ShelfFileEntry> decodeFile(const nlohmann::json &object)
@@ -81,8 +83,25 @@ ClipboardShelfStore::ClipboardShelfStore(Services services, QObject *parent)
 {
     m_lastChangeCount = m_services.pasteboard.changeCount();
     m_isClipboardHistoryEnabled = m_services.defaults.boolean(clipboardKey()).value_or(false);
-    m_clipboardItems = readEntries<ClipboardShelfEntry>(m_services.defaults, clipboardItemsKey(), decodeClip);
-    m_files = readEntries<ShelfFileEntry>(m_services.defaults, filesKey(), decodeFile);
+    if (m_services.history && m_services.history != &m_services.defaults)
+        m_services.history->adoptFrom(m_services.defaults, {clipboardItemsKey(), clipboardItemsKey() + u".unreadable"_s});
+    m_clipboardItems = readClipboardItems(historyFile());
+    m_files = readFiles(m_services.defaults);
+}
+
+DefaultsStore &ClipboardShelfStore::historyFile() const
+{
+    return m_services.history ? *m_services.history : m_services.defaults;
+}
+
+QList<ClipboardShelfEntry> ClipboardShelfStore::readClipboardItems(DefaultsStore &defaults)
+{
+    return readEntries<ClipboardShelfEntry>(defaults, clipboardItemsKey(), decodeClip);
+}
+
+QList<ShelfFileEntry> ClipboardShelfStore::readFiles(DefaultsStore &defaults)
+{
+    return readEntries<ShelfFileEntry>(defaults, filesKey(), decodeFile);
 }
 
 ClipboardShelfStore::~ClipboardShelfStore()
@@ -166,20 +185,33 @@ void ClipboardShelfStore::captureClipboardIfChanged()
 
 QString ClipboardShelfStore::keptText(const QString &text)
 {
-    // Every character is at least one code unit, so a short text needs no counting.
-    if (text.size() <= textGraphemeLimit)
+    // A code unit is at most 3 UTF-8 bytes (a surrogate pair is 4 for two), so a short text needs
+    // no counting.
+    if (text.size() <= textByteLimit / 3)
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int characters = 0;
-    qsizetype position = 0;
-    while (characters < textGraphemeLimit) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        position = next;
-        ++characters;
+    // The code units that fit: only the first textByteLimit of them are ever looked at.
+    qsizetype bytes = 0;
+    qsizetype cut = 0;
+    while (cut < text.size()) {
+        const QChar unit = text.at(cut);
+        const bool pair = unit.isHighSurrogate() && cut + 1 < text.size() && text.at(cut + 1).isLowSurrogate();
+        const int size = pair ? 4 : unit.unicode() < 0x80 ? 1 : unit.unicode() < 0x800 ? 2 : 3;
+        if (bytes + size > textByteLimit)
+            break;
+        bytes += size;
+        cut += pair ? 2 : 1;
     }
-    return text.left(position);
+    if (cut == text.size())
+        return text;
+    // Boundaries are decided by the characters on either side, so the text up to one code point
+    // past the cut is enough: the finder never reads the rest of a very long text.
+    const QString window = text.first(std::min(text.size(), cut + 2));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(cut);
+    if (finder.isAtBoundary())
+        return text.first(cut);
+    const qsizetype previous = finder.toPreviousBoundary();
+    return text.first(previous > 0 ? previous : cut);
 }
 
 void ClipboardShelfStore::clearClipboardHistory()
@@ -250,15 +282,20 @@ void ClipboardShelfStore::reveal(const ShelfFileEntry &entry)
 
 void ClipboardShelfStore::persistClipboardItems()
 {
+    writeClipboardItems(historyFile(), m_clipboardItems);
+}
+
+void ClipboardShelfStore::writeClipboardItems(DefaultsStore &defaults, const QList<ClipboardShelfEntry> &items)
+{
     OrderedJson array = OrderedJson::array();
-    for (const ClipboardShelfEntry &item : std::as_const(m_clipboardItems)) {
+    for (const ClipboardShelfEntry &item : items) {
         OrderedJson object;
         object["id"] = JsonConventions::toStdString(JsonConventions::uuidText(item.id));
         object["text"] = JsonConventions::toStdString(item.text);
         object["copiedAt"] = JsonConventions::secondsSinceReferenceDate(item.copiedAt);
         array.push_back(std::move(object));
     }
-    JsonConventions::writeList(m_services.defaults, clipboardItemsKey(), array);
+    JsonConventions::writeList(defaults, clipboardItemsKey(), array);
 }
 
 void ClipboardShelfStore::persistFiles()

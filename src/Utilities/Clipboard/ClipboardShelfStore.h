@@ -16,8 +16,9 @@ class FileRevealer;
 class Pasteboard;
 
 // The clipboard history (the last texts copied anywhere, polled every 2 seconds while the history
-// is on and the island section is enabled) and the file shelf (files parked for later). Both
-// lists and the history switch are kept in the defaults store, written after every change.
+// is on and the island section is enabled) and the file shelf (files parked for later). The
+// history switch and the shelf are kept in the defaults store; the history, which can be large,
+// in a file of its own, written after every change.
 class ClipboardShelfStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,11 +35,15 @@ public:
         FileRevealer &fileRevealer;
         // Whether the island section "clipboard-shelf" is enabled.
         std::function<bool()> isSectionEnabled;
+        // The history's own file; null keeps it in `defaults`. A history still in `defaults` (where
+        // earlier versions kept it) is moved here at creation.
+        DefaultsStore *history = nullptr;
     };
 
     static constexpr int historyLimit = 20;
     static constexpr int shelfLimit = 20;
-    static constexpr int textGraphemeLimit = 100000;
+    // In UTF-8 bytes: what a text costs to keep and to write.
+    static constexpr qsizetype textByteLimit = 100000;
     static constexpr std::chrono::seconds pollInterval{2};
 
     explicit ClipboardShelfStore(Services services, QObject *parent = nullptr);
@@ -67,8 +72,15 @@ public:
     // Shows the file selected in the file manager when it still exists; never opens it.
     void reveal(const ShelfFileEntry &entry);
 
-    // The first 100,000 user-perceived characters of a text.
+    // The longest start of a text that fits in 100,000 UTF-8 bytes, ending between user-perceived
+    // characters (between code points when the first character alone is longer).
     static QString keptText(const QString &text);
+
+    // The stored lists as the store reads and writes them (an unreadable list reads as empty and
+    // is kept aside under "<key>.unreadable").
+    static QList<ClipboardShelfEntry> readClipboardItems(DefaultsStore &defaults);
+    static void writeClipboardItems(DefaultsStore &defaults, const QList<ClipboardShelfEntry> &items);
+    static QList<ShelfFileEntry> readFiles(DefaultsStore &defaults);
 
     static QString clipboardKey() { return QStringLiteral("utilities.clipboardHistory"); }
     static QString clipboardItemsKey() { return QStringLiteral("utilities.clipboardItems"); }
@@ -85,6 +97,7 @@ private:
     void persistClipboardItems();
     void persistFiles();
     void setMonitorTask(ScheduledTask task);
+    DefaultsStore &historyFile() const;
 
     Services m_services;
     bool m_isClipboardHistoryEnabled = false;

@@ -62,6 +62,14 @@ public:
     static AppleSMCFanControl *shared();
     static AppleSMCFanControl *create(QQmlEngine *, QJSEngine *);
 
+    struct SpeedLimits {
+        int minimum;
+        int maximum;
+    };
+    // The speeds the fans may be held between: the smallest known minimum and the largest known
+    // maximum, the fan tool's own defaults (1200 and 6000 RPM) where no fan reports one.
+    static SpeedLimits limits(const QList<FanRPMReading> &fans);
+
     // Called after every successful command so that the new speeds show at once; the system
     // monitor fills it in with one sampling pass.
     std::function<void()> fansDidChange;
@@ -96,12 +104,6 @@ private:
         bool keyAccessFailed = false;
     };
     using OutcomeHandler = std::function<void(const Outcome &)>;
-    struct SpeedLimits {
-        int minimum;
-        int maximum;
-    };
-
-    static SpeedLimits limits(const QList<FanRPMReading> &fans);
     static Outcome toolOutcome(const ProcessResult &result);
 
     void runCommand(FanControlMode mode, const QStringList &arguments, const QString &successMessage,

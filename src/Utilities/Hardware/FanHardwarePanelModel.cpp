@@ -77,24 +77,20 @@ void FanHardwarePanelModel::setSliderRPM(double rpm)
     Q_EMIT changed();
 }
 
+// The fan control's own limits: most drivers report no maximum (thinkpad_acpi, nct6775, it87)
+// and Super I/O chips no floor, and a range of 0 would leave nothing to choose.
 double FanHardwarePanelModel::minFanRPM() const
 {
     if (!m_monitor || m_monitor->fanReadings().isEmpty())
         return 1400;
-    int smallest = m_monitor->fanReadings().first().minRPM;
-    for (const FanRPMReading &fan : m_monitor->fanReadings())
-        smallest = std::min(smallest, fan.minRPM);
-    return smallest;
+    return AppleSMCFanControl::limits(m_monitor->fanReadings()).minimum;
 }
 
 double FanHardwarePanelModel::maxFanRPM() const
 {
     if (!m_monitor || m_monitor->fanReadings().isEmpty())
         return 5000;
-    int largest = m_monitor->fanReadings().first().maxRPM;
-    for (const FanRPMReading &fan : m_monitor->fanReadings())
-        largest = std::max(largest, fan.maxRPM);
-    return largest;
+    return AppleSMCFanControl::limits(m_monitor->fanReadings()).maximum;
 }
 
 double FanHardwarePanelModel::sliderMaximum() const
@@ -238,7 +234,9 @@ void FanHardwarePanelModel::shown()
         m_monitor->refresh();
         const auto fans = m_monitor->fanReadings();
         if (!fans.isEmpty())
-            m_sliderRPM = std::max(fans.first().rpm, fans.first().minRPM);
+            // Within the range the slider offers: a fan turning below the fan control's floor
+            // (or reporting no limits) starts the slider at the floor.
+            m_sliderRPM = std::clamp<double>(std::max(fans.first().rpm, fans.first().minRPM), minFanRPM(), sliderMaximum());
     }
     m_isManualExpanded = manualSelected();
     Q_EMIT changed();

@@ -128,8 +128,15 @@ public:
     Q_INVOKABLE QColor fanTint(int rpm, const QColor &accent) const;
     Q_INVOKABLE double fanAngle(double msSinceEpoch, int rpm) const;
     Q_INVOKABLE double fanBarWidth(double trackWidth, double percentOfMax) const;
-    Q_INVOKABLE QString minimumText(int rpm) const { return QStringLiteral("Min: %1 RPM").arg(rpm); }
-    Q_INVOKABLE QString maximumText(int rpm) const { return QStringLiteral("Max: %1 RPM").arg(rpm); }
+    // A limit the driver does not report (0) is shown as unknown, never as 0 RPM.
+    Q_INVOKABLE QString minimumText(int rpm) const
+    {
+        return rpm > 0 ? QStringLiteral("Min: %1 RPM").arg(rpm) : QStringLiteral("Min: \u2014");
+    }
+    Q_INVOKABLE QString maximumText(int rpm) const
+    {
+        return rpm > 0 ? QStringLiteral("Max: %1 RPM").arg(rpm) : QStringLiteral("Max: \u2014");
+    }
 
 Q_SIGNALS:
     void changed();

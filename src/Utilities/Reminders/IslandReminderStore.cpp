@@ -35,7 +35,10 @@ std::optional<IslandReminder> decodeItem(const nlohmann::json &object)
     if (const auto due = object.find("due"); due != object.end()) {
         if (!due->is_number())
             return std::nullopt;
-        item.due = JsonConventions::dateFromReferenceSeconds(due->get<double>());
+        const auto date = JsonConventions::dateFromReferenceSeconds(due->get<double>());
+        if (!date)
+            return std::nullopt;
+        item.due = *date;
     }
     return item;
 }

@@ -35,12 +35,9 @@ std::optional<qint64> wholeNumber(const nlohmann::json &value)
     return std::nullopt;
 }
 
-struct NotchForecast {
-    qint64 weatherCode;
-    bool isDay;
-};
+} // namespace
 
-std::optional<NotchForecast> decodeForecast(const QByteArray &body)
+std::optional<NotchWeatherStore::Forecast> NotchWeatherStore::decodeForecast(const QByteArray &body)
 {
     const auto json = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
@@ -56,9 +53,8 @@ std::optional<NotchForecast> decodeForecast(const QByteArray &body)
     const auto dayValue = wholeNumber(*day);
     if (!codeValue || !dayValue)
         return std::nullopt;
-    return NotchForecast{*codeValue, *dayValue != 0};
+    return Forecast{*codeValue, *dayValue != 0};
 }
-} // namespace
 
 NotchWeatherStore::NotchWeatherStore(Services services, QObject *parent)
     : NotchWeatherRimSource(parent)

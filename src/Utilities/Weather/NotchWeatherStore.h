@@ -76,6 +76,12 @@ public:
 
     // The forecast query, in its order.
     static QList<QPair<QString, QString>> forecastQuery(double latitude, double longitude);
+    struct Forecast {
+        qint64 weatherCode;
+        bool isDay;
+    };
+    // The forecast service's reply; absent when it lacks the current code or day flag.
+    static std::optional<Forecast> decodeForecast(const QByteArray &body);
 
 Q_SIGNALS:
     void sceneChanged();

@@ -302,8 +302,12 @@ TEST_F(GroupViews, noteEditorWritesEveryChangeAndClearEmptiesIt)
     ASSERT_TRUE(notes);
     QQuickItem *editor = findItem(notes.get(), u"noteEditor"_s);
     QQuickItem *clear = findItem(notes.get(), u"clearNoteButton"_s);
-    ASSERT_TRUE(editor && clear);
+    QQuickItem *caption = findItem(notes.get(), u"noteSaveCaption"_s);
+    ASSERT_TRUE(editor && clear && caption);
     EXPECT_GE(editor->height(), 90);
+    // The caption is the store's: saved, or why not (a failed save is tested with the store).
+    EXPECT_EQ(caption->property("text").toString(), capture->noteSaveText());
+    EXPECT_EQ(caption->property("text").toString(), u"Saved on this computer automatically"_s);
     editor->setProperty("text", u"milk"_s);
     EXPECT_EQ(capture->note(), u"milk"_s);
     EXPECT_EQ(defaults.string(u"utilities.quickNote"_s), std::optional<QString>(u"milk"_s));

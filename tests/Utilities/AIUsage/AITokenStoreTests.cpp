@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QTemporaryDir>
+
 using namespace std::chrono_literals;
 
 TEST(AITokenStore, keysAndDefaultsOfAFirstStart)
@@ -233,4 +235,44 @@ TEST(AITokenStore, dayAndMonthSelections)
         notes << entry.note;
     EXPECT_EQ(notes, (QStringList{u"this month"_qs, u"last year"_qs}));
     EXPECT_EQ(f.storedLogs().size(), 2);
+}
+
+// Where earlier versions kept it, in the settings file, the log is moved to its own file: nothing
+// of it is lost, and a change of a setting no longer rewrites it.
+TEST(AITokenStore, theLogMovesFromTheSettingsFileToItsOwn)
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath(u"Brimlet/defaults.json"_qs);
+    const QString logPath = dir.filePath(u"Brimlet/ai-usage-log.json"_qs);
+    {
+        AIUsageFixture f;
+        f.makeStore()->addLog(1200, 300, u"gpt-4o"_qs, u"draft"_qs);
+        DefaultsStore settings(settingsPath);
+        settings.setData(AITokenStore::logsKey(), *f.defaults.data(AITokenStore::logsKey()));
+        settings.setDouble(AITokenStore::budgetKey(), 50);
+    }
+    const auto logged = [](const AITokenStore &store) {
+        QStringList notes;
+        for (const AITokenLog &entry : store.logs())
+            notes.append(entry.note);
+        return notes;
+    };
+    QStringList before;
+    {
+        AIUsageFixture f;
+        DefaultsStore settings(settingsPath);
+        DefaultsStore log(logPath);
+        AITokenStore store({settings, f.clock, f.zone, {}, &log});
+        before = logged(store);
+        EXPECT_TRUE(before.contains(u"draft"_qs));
+        EXPECT_EQ(store.monthlyBudget(), 50);
+        EXPECT_FALSE(settings.contains(AITokenStore::logsKey()));
+        store.addLog(10, 5, u"gpt-4o"_qs, u"after the move"_qs);
+    }
+    AIUsageFixture f;
+    DefaultsStore settings(settingsPath);
+    DefaultsStore log(logPath);
+    EXPECT_FALSE(settings.contains(AITokenStore::logsKey()));
+    AITokenStore reopened({settings, f.clock, f.zone, {}, &log});
+    EXPECT_EQ(logged(reopened), QStringList{u"after the move"_qs} + before);
 }

@@ -23,6 +23,7 @@ struct AIUsageFixture {
     ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(15, 0), Qt::UTC)};
     Scheduler scheduler{clock};
     DefaultsStore defaults;
+    DefaultsStore *logFile = nullptr;  // the log's own file; null keeps it in defaults
     FakeLocalFileInspector files;
     FakeApplicationRegistry registry;
     FakeRunningProcessList processes;
@@ -33,7 +34,7 @@ struct AIUsageFixture {
     std::unique_ptr<AITokenStore> makeStore()
     {
         return std::make_unique<AITokenStore>(AITokenStore::Services{
-            defaults, clock, zone, [this](const QString &id) { return installed.contains(id); }});
+            defaults, clock, zone, [this](const QString &id) { return installed.contains(id); }, logFile});
     }
     std::unique_ptr<InstalledAIDetector> makeDetector()
     {

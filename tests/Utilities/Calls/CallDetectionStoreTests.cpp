@@ -163,6 +163,69 @@ TEST(CallDetectionStore, PollsOnceASecondOneProbeAtATimeAndGivesUpOnAHungProbe)
     EXPECT_FALSE(rig.store->isCallActive());
 }
 
+TEST(CallDetectionStore, WhileNothingRecordsItWaitsForTheProbesReportInsteadOfPolling)
+{
+    Rig rig;
+    rig.probe.snapshot.changesWatched = true;
+    rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, false)};
+    rig.make();
+    ASSERT_TRUE(rig.probe.reportChange);
+    EXPECT_EQ(rig.probe.reads, 1);
+    rig.tick(30s);
+    EXPECT_EQ(rig.probe.reads, 1) << "nothing records: no poll";
+
+    // A stream starts: the report reads at once, and while it records the poll runs each second.
+    rig.zoomCall();
+    rig.probe.snapshot.changesWatched = true;
+    rig.probe.reportChange();
+    EXPECT_EQ(rig.probe.reads, 2);
+    EXPECT_TRUE(rig.store->isCallActive());
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, 3);
+
+    // The stream ends: the call ends on the next look, and the poll stops again.
+    rig.idle();
+    rig.probe.snapshot.changesWatched = true;
+    rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, false)};
+    rig.probe.reportChange();
+    EXPECT_FALSE(rig.store->isCallActive());
+    const int afterEnd = rig.probe.reads;
+    rig.tick(10s);
+    EXPECT_EQ(rig.probe.reads, afterEnd);
+
+    // A report while a probe is out: that probe may have read before the change, so one more look follows.
+    rig.probe.hold = true;
+    rig.probe.reportChange();
+    EXPECT_EQ(rig.probe.reads, afterEnd + 1);
+    rig.probe.reportChange();
+    EXPECT_EQ(rig.probe.reads, afterEnd + 1) << "one probe at a time";
+    rig.probe.hold = false;
+    rig.probe.heldRead(rig.probe.snapshot);
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, afterEnd + 2);
+    rig.tick(10s);
+    EXPECT_EQ(rig.probe.reads, afterEnd + 2);
+}
+
+TEST(CallDetectionStore, KeepsPollingWhenTheProbeCannotWatchOrTheServerDoesNotAnswer)
+{
+    struct Row {
+        const char *tag;
+        bool watched;
+        bool answered;
+    } rows[] = {{"no subscription", false, true}, {"no answer from the sound server", true, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Rig rig;
+        rig.probe.snapshot.changesWatched = row.watched;
+        if (row.answered)
+            rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, false)};
+        rig.make();
+        rig.tick(3s);
+        EXPECT_EQ(rig.probe.reads, 4);
+    }
+}
+
 TEST(CallDetectionStore, StartsACallIdentifiesTheCallerOpensTheIslandAndPausesMedia)
 {
     Rig rig;

@@ -14,6 +14,8 @@ public:
     QList<bool> muteWrites;
     QList<CallHangUpTarget> hangUps;
     std::function<void(std::optional<CallSnapshot>)> heldRead;
+    // What the store gave watchChanges: the test calls it as the sound server's report.
+    std::function<void()> reportChange;
 
     void read(QObject *, std::function<void(std::optional<CallSnapshot>)> done) override
     {
@@ -35,6 +37,7 @@ public:
         hangUps.append(target);
         done(true);
     }
+    void watchChanges(QObject *, std::function<void()> changed) override { reportChange = std::move(changed); }
 };
 
 class FakeCallMedia final : public CallMediaPlayback {

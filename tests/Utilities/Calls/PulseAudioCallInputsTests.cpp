@@ -61,7 +61,21 @@ TEST(PulseAudioCallInputs, SeesARecordingClientAndSetsTheDefaultSourcesMute)
     EXPECT_EQ(other.defaultInputMuted(), std::optional<bool>(false));
 }
 
-TEST(PulseAudioCallInputs, TheProbeAnswersOnTheCallersThread)
+// Reads once through the probe and waits for its answer on this thread.
+static std::optional<CallSnapshot> readOnce(DesktopCallProbe &probe, QObject &context)
+{
+    std::optional<CallSnapshot> snapshot;
+    bool answered = false;
+    probe.read(&context, [&](std::optional<CallSnapshot> s) {
+        EXPECT_EQ(QThread::currentThread(), context.thread());
+        snapshot = std::move(s);
+        answered = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return answered; }));
+    return snapshot;
+}
+
+TEST(PulseAudioCallInputs, TheProbeReportsRecordingStreamsAndReadsProcessesOnlyWhileOneRecords)
 {
     if (!onPrivateServer())
         GTEST_SKIP() << "runs under run-with-pulseaudio-source.sh";
@@ -71,16 +85,37 @@ TEST(PulseAudioCallInputs, TheProbeAnswersOnTheCallersThread)
     processes.start(u"google-chrome"_s);
     DesktopCallProbe probe({processes, false});
     QObject context;
-    std::optional<CallSnapshot> snapshot;
-    bool answered = false;
-    probe.read(&context, [&](std::optional<CallSnapshot> s) {
+    int changes = 0;
+    probe.watchChanges(&context, [&] {
         EXPECT_EQ(QThread::currentThread(), context.thread());
-        snapshot = std::move(s);
-        answered = true;
+        ++changes;
     });
-    ASSERT_TRUE(waitUntil([&] { return answered; }));
-    ASSERT_TRUE(snapshot && snapshot->inputs);
-    EXPECT_EQ(snapshot->runningAppIds, (QStringList{u"us.zoom.xos"_s, u"com.google.Chrome"_s}));
+
+    std::optional<CallSnapshot> idle = readOnce(probe, context);
+    ASSERT_TRUE(idle && idle->inputs);
+    EXPECT_TRUE(idle->changesWatched);
+    EXPECT_TRUE(idle->runningAppIds.isEmpty());
+    EXPECT_EQ(processes.snapshotCount(), 0) << "nothing records: no call to look for";
+    EXPECT_EQ(changes, 0);
+
+    QProcess recorder;
+    recorder.setStandardOutputFile(QProcess::nullDevice());
+    recorder.start(u"pacat"_s, {u"--record"_s, u"--device=mic1"_s});
+    ASSERT_TRUE(recorder.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; })) << "a new recording stream is reported";
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<CallSnapshot> recording = readOnce(probe, context);
+        return recording && recording->recordingAppIds.isEmpty() && recording->inputs
+            && !recording->inputs->isEmpty() && recording->inputs->first().inUse
+            && recording->runningAppIds == QStringList{u"us.zoom.xos"_s, u"com.google.Chrome"_s};
+    }));
+    EXPECT_GT(processes.snapshotCount(), 0);
+
+    const int beforeEnd = changes;
+    recorder.kill();
+    recorder.waitForFinished();
+    EXPECT_TRUE(waitUntil([&] { return changes > beforeEnd; })) << "the stream's end is reported";
+
     bool muted = false;
     probe.setInputMuted(true, &context, [&](bool ok) { muted = ok; });
     EXPECT_TRUE(waitUntil([&] { return muted; }));

@@ -1,5 +1,6 @@
 #include "DefaultsStore.h"
 #include "FakeReminderSource.h"
+#include "FileSizeLimit.h"
 #include "IslandReminderStore.h"
 #include "ManualClock.h"
 #include "QuickCaptureStore.h"
@@ -7,6 +8,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,40 @@ TEST(QuickCaptureStore, everyNoteAssignmentIsWrittenAndReadBackAfterARestart)
     EXPECT_EQ(rig.defaults.string(u"utilities.quickNote"_s), u"first"_s) << "same text written again";
     EXPECT_EQ(changes, 1) << "but notified once";
     EXPECT_EQ(rig.make().note(), u"first"_s);
+}
+
+// Where the note is typed, the caption says when it is not on disk, and says so until a retry of
+// the write succeeds; the typed text stays in the field meanwhile.
+TEST(QuickCaptureStore, aNoteThatCannotBeSavedSaysSoUntilARetrySucceeds)
+{
+    QTemporaryDir dir;
+    ManualClock clock{created};
+    Scheduler scheduler{clock};
+    DefaultsStore defaults(dir.filePath(u"Brimlet/defaults.json"_s));
+    defaults.useScheduler(scheduler, 400ms, 10s);
+    FakeReminderSource reminders;
+    IslandReminderStore island{{clock, scheduler, defaults, nullptr}};
+    QuickCaptureStore store({clock, scheduler, defaults, reminders, island, {}});
+    int notices = 0;
+    QObject::connect(&store, &QuickCaptureStore::noteSaveStatusChanged, [&] { ++notices; });
+    EXPECT_EQ(store.noteSaveText(), u"Saved on this computer automatically"_s);
+
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        store.setNote(u"call the plumber"_s);
+        EXPECT_FALSE(store.isNoteSaveFailing()) << "not failed before the write was tried";
+        clock.advance(400ms);
+        EXPECT_TRUE(store.isNoteSaveFailing());
+        EXPECT_EQ(store.noteSaveText(), u"Not saved yet: "_s + defaults.saveError() + u". Trying again."_s);
+        EXPECT_EQ(notices, 1);
+        EXPECT_EQ(store.note(), u"call the plumber"_s);
+    }
+    clock.advance(10s);
+    EXPECT_FALSE(store.isNoteSaveFailing());
+    EXPECT_EQ(store.noteSaveText(), u"Saved on this computer automatically"_s);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(DefaultsStore(dir.filePath(u"Brimlet/defaults.json"_s)).string(u"utilities.quickNote"_s), u"call the plumber"_s);
 }
 
 TEST(QuickCaptureStore, addReminderOutcomes)

@@ -16,6 +16,7 @@ struct ClipboardFixture {
     Scheduler scheduler{clock};
     DefaultsStore memoryDefaults;
     DefaultsStore *defaults = &memoryDefaults;
+    DefaultsStore *history = nullptr;  // the history's own file; null keeps it in defaults
     FakePasteboard pasteboard;
     FakeFileChooser chooser;
     FakeFileRevealer revealer;
@@ -24,7 +25,7 @@ struct ClipboardFixture {
     std::unique_ptr<ClipboardShelfStore> make()
     {
         return std::make_unique<ClipboardShelfStore>(
-            ClipboardShelfStore::Services{*defaults, pasteboard, scheduler, chooser, revealer, [this] { return sectionEnabled; }});
+            ClipboardShelfStore::Services{*defaults, pasteboard, scheduler, chooser, revealer, [this] { return sectionEnabled; }, history});
     }
     // History on and polling.
     std::unique_ptr<ClipboardShelfStore> makeMonitoring()

@@ -121,10 +121,12 @@ TEST(ClipboardShelfStore, theMarkIsCheckedOnTheTextThatIsKept)
     }
 }
 
-TEST(ClipboardShelfStore, keepsTheFirstHundredThousandUserPerceivedCharacters)
+// The cap is what the text costs to keep: 100,000 UTF-8 bytes, cut between characters.
+TEST(ClipboardShelfStore, keepsAtMostAHundredThousandBytesEndingBetweenCharacters)
 {
-    const QString combining = u"e\u0301"_qs;  // one character, two code units
-    const QString flag = u"\U0001F1E9\U0001F1EA"_qs;  // one character, four code units
+    const QString combining = u"e\u0301"_qs;  // one character, 3 bytes
+    const QString flag = u"\U0001F1E9\U0001F1EA"_qs;  // one character, 8 bytes
+    const QString thumb = u"\U0001F44D"_qs;  // 4 bytes, two code units
     struct Row {
         const char *tag;
         QString text;
@@ -134,16 +136,62 @@ TEST(ClipboardShelfStore, keepsTheFirstHundredThousandUserPerceivedCharacters)
         {"short text unchanged", u"hello"_qs, u"hello"_qs},
         {"exactly at the limit unchanged", repeated(u"a"_qs, 100000), repeated(u"a"_qs, 100000)},
         {"150,000 letters cut to 100,000", repeated(u"a"_qs, 150000), repeated(u"a"_qs, 100000)},
-        {"combining marks stay with their letter", repeated(combining, 100001), repeated(combining, 100000)},
-        {"flags are not split", repeated(flag, 100002), repeated(flag, 100000)},
-        {"70,000 two-unit characters are under the limit", repeated(combining, 70000), repeated(combining, 70000)},
+        {"two-byte letters count twice", repeated(u"\u00e9"_qs, 60000), repeated(u"\u00e9"_qs, 50000)},
+        {"a combining mark stays with its letter", repeated(combining, 40000), repeated(combining, 33333)},
+        {"a flag is not split", u"a"_qs + repeated(flag, 13000), u"a"_qs + repeated(flag, 12499)},
+        {"a surrogate pair is not split", u"ab"_qs + repeated(thumb, 30000), u"ab"_qs + repeated(thumb, 24999)},
+        {"one character longer than the limit is cut between code points",
+         u"e"_qs + repeated(u"\u0301"_qs, 60000), u"e"_qs + repeated(u"\u0301"_qs, 49999)},
+        {"33,333 three-byte characters are under the limit", repeated(combining, 33333), repeated(combining, 33333)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         const QString kept = ClipboardShelfStore::keptText(row.text);
         EXPECT_EQ(kept.size(), row.expected.size());
         EXPECT_TRUE(kept == row.expected);
+        EXPECT_LE(kept.toUtf8().size(), ClipboardShelfStore::textByteLimit);
     }
+    // One character of 50 million code units: only the start of it is ever looked at.
+    const QString huge = u"e"_qs + QString(50000000, QChar(0x0301));
+    EXPECT_EQ(ClipboardShelfStore::keptText(huge).size(), 50000);
+}
+
+// Where earlier versions kept it, in the settings file, the history is moved to its own file; a
+// change of a setting then never rewrites it.
+TEST(ClipboardShelfStore, historyMovesFromTheSettingsFileToItsOwn)
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath(u"Brimlet/defaults.json"_qs);
+    const QString historyPath = dir.filePath(u"Brimlet/clipboard-history.json"_qs);
+    const ClipboardShelfEntry entry{QUuid::createUuid(), u"copied before"_qs,
+                                    QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC)};
+    {
+        DefaultsStore settings(settingsPath);
+        settings.setBool(ClipboardShelfStore::clipboardKey(), true);
+        ClipboardShelfStore::writeClipboardItems(settings, {entry});
+    }
+    {
+        ClipboardFixture f;
+        DefaultsStore settings(settingsPath);
+        DefaultsStore history(historyPath);
+        f.defaults = &settings;
+        f.history = &history;
+        auto store = f.makeMonitoring();
+        ASSERT_EQ(store->clipboardItems().size(), 1);
+        EXPECT_EQ(store->clipboardItems().first().text, entry.text);
+        EXPECT_EQ(store->clipboardItems().first().copiedAt, entry.copiedAt);
+        EXPECT_TRUE(store->isClipboardHistoryEnabled());
+        EXPECT_FALSE(settings.contains(ClipboardShelfStore::clipboardItemsKey()));
+
+        f.pasteboard.copyFromElsewhere(u"copied after"_qs, false);
+        f.clock.advance(2s);
+        EXPECT_EQ(ClipboardFixture::texts(*store), (QStringList{u"copied after"_qs, u"copied before"_qs}));
+    }
+    EXPECT_FALSE(DefaultsStore(settingsPath).contains(ClipboardShelfStore::clipboardItemsKey()));
+    DefaultsStore history(historyPath);
+    const auto kept = ClipboardShelfStore::readClipboardItems(history);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.at(1).text, entry.text);
 }
 
 TEST(ClipboardShelfStore, longTextCopiedAgainAddsNothing)
@@ -153,7 +201,7 @@ TEST(ClipboardShelfStore, longTextCopiedAgainAddsNothing)
     const QString longText = repeated(u"x"_qs, 150000);
     run(f, {copy(longText), wait(2s), copy(longText + u"tail"_qs), wait(2s)});
     ASSERT_EQ(store->clipboardItems().size(), 1);
-    EXPECT_EQ(store->clipboardItems().first().text.size(), 100000);
+    EXPECT_EQ(store->clipboardItems().first().text.size(), ClipboardShelfStore::textByteLimit);
 }
 
 TEST(ClipboardShelfStore, historyHoldsTheNewestTwenty)

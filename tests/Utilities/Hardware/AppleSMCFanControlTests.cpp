@@ -117,9 +117,13 @@ public:
 };
 
 const ProcessResult okAuto = FakeProcessRunner::exited(0, "OK: All fans restored to Auto mode\n");
-const ProcessResult unavailable = FakeProcessRunner::exited(2, {}, "Error: Unable to open AppleSMC service\n");
-// What the tool without root privileges answers when the controller refuses its writes.
-const ProcessResult keyRefused = FakeProcessRunner::exited(3, {}, "Error: writeSMCKey F0Md failed (0xe00002c2)\n");
+const ProcessResult unavailable = FakeProcessRunner::exited(2, {}, "Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon\n");
+// What the tool without root privileges answers when it may not open a fan's control.
+const ProcessResult keyRefused = FakeProcessRunner::exited(3, {}, "Error: writeSMCKey F0Md failed (0xe00002c1)\n");
+// A driver that refuses the write itself: root would be refused the same way.
+const ProcessResult driverRefused = FakeProcessRunner::exited(
+    2, {}, "Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted). It allows "
+           "fan control only when loaded with fan_control=1.\n");
 
 ProcessResult failedToStart()
 {
@@ -145,11 +149,11 @@ TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
     const Row rows[] = {
         {"installed and current: runs alone", Installed::current, true, {{Step::installed, okAuto}}, {}},
         {"installed and current but failing: its own error, no prompt", Installed::current, true,
-         {{Step::installed, unavailable}}, QStringLiteral("Error: Unable to open AppleSMC service")},
+         {{Step::installed, unavailable}}, QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
         {"installed but stale: the application's copy runs, then is installed and run", Installed::stale, true,
          {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, okAuto}}, {}},
         {"installed but stale: a failure privileges cannot cure is reported without a prompt", Installed::stale, true,
-         {{Step::bundled, unavailable}}, QStringLiteral("Error: Unable to open AppleSMC service")},
+         {{Step::bundled, unavailable}}, QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
         {"missing: the application's copy succeeds directly", Installed::missing, true, {{Step::bundled, okAuto}}, {}},
         {"missing: exit 0 with an error line still counts as failing", Installed::missing, true,
          {{Step::bundled, FakeProcessRunner::exited(0, "Error: no\n")}}, QStringLiteral("Error: no")},
@@ -165,10 +169,14 @@ TEST(AppleSMCFanControl, choosesWhichCopyToRunAndWhenToInstall)
          QStringLiteral("Failed to initialize administrator prompt.")},
         {"missing: installed, but the installed tool fails", Installed::missing, true,
          {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, unavailable}},
-         QStringLiteral("Error: Unable to open AppleSMC service")},
+         QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
         {"installed and current, failing to access a key: no prompt, reinstalling would change nothing",
          Installed::current, true, {{Step::installed, keyRefused}},
-         QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)")},
+         QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c1)")},
+        {"missing: a driver's refusal names its cause and asks no administrator", Installed::missing, true,
+         {{Step::bundled, driverRefused}},
+         QStringLiteral("Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted). "
+                        "It allows fan control only when loaded with fan_control=1.")},
         {"resource missing, nothing installed: nothing runs", Installed::missing, false, {},
          QStringLiteral("The fan control tool is missing from the application.")},
         {"resource missing: an installed copy still runs", Installed::current, false, {{Step::installed, okAuto}}, {}},
@@ -237,7 +245,7 @@ TEST(AppleSMCFanControl, onlyAKeyAccessFailureAsksAnAdministrator)
         {"a key access failure without output", FakeProcessRunner::exited(3), {}},
         {"bad usage", FakeProcessRunner::exited(1, {}, "Error: Unknown command\nUsage: ventkeeper auto | turbo | set <rpm>\n"),
          QStringLiteral("Error: Unknown command\nUsage: ventkeeper auto | turbo | set <rpm>")},
-        {"no controller", unavailable, QStringLiteral("Error: Unable to open AppleSMC service")},
+        {"no controller", unavailable, QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
         {"no maximum", FakeProcessRunner::exited(4, {}, "Error: Could not read max RPM for fan 0\n"),
          QStringLiteral("Error: Could not read max RPM for fan 0")},
         {"an unknown exit status", FakeProcessRunner::exited(9), QStringLiteral("The fan control tool failed with exit status 9.")},
@@ -249,6 +257,9 @@ TEST(AppleSMCFanControl, onlyAKeyAccessFailureAsksAnAdministrator)
              result.standardError = "Error: writeSMCKey F0Md failed (0xe00002c2)\n";
              return result;
          }(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)")},
+        {"a driver's refusal: exit 2 names the driver's option, no prompt", driverRefused,
+         QStringLiteral("Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted). "
+                        "It allows fan control only when loaded with fan_control=1.")},
         {"a time-out", ended(ProcessResult::Outcome::timedOut), QStringLiteral("The fan control tool did not finish in time.")},
     };
     for (const auto installed : {FanControlHarness::Installed::missing, FanControlHarness::Installed::stale}) {
@@ -388,7 +399,7 @@ TEST(AppleSMCFanControl, commandsSetModeTargetAndMessages)
          FakeProcessRunner::exited(0, "OK: Fan 0 Turbo set to 5900 RPM\nOK: Fan 1 Turbo set to 6000 RPM\n"),
          FanControlMode::turbo, 6000, "Turbo Mode engaged (Maximum cooling)", {}},
         {"failed turbo returns to the previous mode and keeps the target", custom, turbo, {"turbo"}, unavailable,
-         FanControlMode::custom, 3000, {}, "Error: Unable to open AppleSMC service"},
+         FanControlMode::custom, 3000, {}, "Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon"},
         {"a custom speed within the limits", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(2500); },
          {"set", "2500"}, FakeProcessRunner::exited(0, "OK\n"), FanControlMode::custom, 2500, "Target set to 2500 RPM", {}},
         {"above every maximum: the largest maximum", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(99999); },
@@ -396,7 +407,7 @@ TEST(AppleSMCFanControl, commandsSetModeTargetAndMessages)
         {"below every minimum: the smallest minimum", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(-50); },
          {"set", "1200"}, FakeProcessRunner::exited(0), FanControlMode::custom, 1200, "Target set to 1200 RPM", {}},
         {"a failed custom speed keeps the held target", nothing, [](AppleSMCFanControl &s) { s.applyTargetRPM(99999); },
-         {"set", "6000"}, FakeProcessRunner::exited(3, {}, "Error: writeSMCKey F0Tg failed (0x86)\n"),
+         {"set", "6000"}, FakeProcessRunner::exited(2, {}, "Error: writeSMCKey F0Tg failed (0x86)\n"),
          FanControlMode::automatic, 6000, {}, "Error: writeSMCKey F0Tg failed (0x86)"},
         {"one step up", nothing, [](AppleSMCFanControl &s) { s.increaseRPM(500); }, {"set", "2500"},
          FakeProcessRunner::exited(0), FanControlMode::custom, 2500, "Target set to 2500 RPM", {}},
@@ -553,7 +564,7 @@ TEST(AppleSMCFanControl, theInstalledToolAnswersThatThisPlatformHasNoController)
 
     store.setAutoMode();
     ASSERT_TRUE(waitUntil([&] { return !store.isApplying(); }));
-    EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: Unable to open AppleSMC service"));
+    EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon"));
     EXPECT_EQ(store.activeMode(), FanControlMode::automatic);
     EXPECT_TRUE(store.lastSuccessMessage().isNull());
 }
@@ -625,6 +636,6 @@ TEST(AppleSMCFanControl, aPackagedSetUserIdCopyIsTheInstalledToolAndNeverPrompts
         EXPECT_EQ(runner.calls().at(0).request.program, bundled);
         runner.finish(0, keyRefused);
         EXPECT_EQ(runner.calls().size(), 1u) << "no administrator prompt";
-        EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)"));
+        EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c1)"));
     }
 }

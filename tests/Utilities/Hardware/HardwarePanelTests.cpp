@@ -403,19 +403,66 @@ TEST(FanHardwarePanelModel, unitButtonAndMessages)
 
     f.model.turboPressed();
     EXPECT_TRUE(f.model.isApplying());
-    f.answer(FakeProcessRunner::exited(2, {}, "Error: Unable to open AppleSMC service\n"));
-    EXPECT_EQ(f.model.errorMessage(), QStringLiteral("Error: Unable to open AppleSMC service"));
+    f.answer(FakeProcessRunner::exited(2, {}, "Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon\n"));
+    EXPECT_EQ(f.model.errorMessage(), QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon"));
     f.model.dismissMessages();
     EXPECT_TRUE(f.model.errorMessage().isEmpty());
     EXPECT_EQ(f.model.headerTitle(), QStringLiteral("MacBook Pro 14″ (M1 Pro)"));
     EXPECT_EQ(f.model.headerSubtitle(), QStringLiteral("Apple M1 Pro · 16 GB"));
 }
 
-TEST(FanHardwarePanelModel, readingsWithReversedLimitsKeepTheSliderUsable)
+// Most drivers report no maximum (thinkpad_acpi, nct6775, it87) and Super I/O chips no floor:
+// the slider, the step buttons and the chips then use the fan control's own limits, 1200 to 6000.
+TEST(FanHardwarePanelModel, fansThatReportNoLimitsUseTheFanControlsDefaults)
 {
-    PanelFixture f({{2000, 1500, 0}});  // an unreadable maximum reads 0
-    f.model.shown();
-    EXPECT_EQ(f.model.sliderMaximum(), 1500);
+    struct Row {
+        const char *tag;
+        std::vector<std::array<double, 3>> fans;  // speed, minimum, maximum; 0 is unreported
+        int minimum;
+        int maximum;
+    };
+    const Row rows[] = {
+        {"no limits at all", {{2000, 0, 0}, {2100, 0, 0}}, 1200, 6000},
+        {"a minimum but no maximum", {{2000, 1500, 0}}, 1500, 6000},
+        {"a maximum but no minimum", {{2000, 0, 4800}}, 1200, 4800},
+    };
+    {
+        // A fan turning below the floor starts the slider at the floor, not below the range.
+        PanelFixture slow({{900, 0, 0}});
+        slow.model.shown();
+        EXPECT_EQ(slow.model.sliderRPM(), 1200);
+    }
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        PanelFixture f(row.fans);
+        f.model.shown();
+        EXPECT_EQ(f.model.minFanRPM(), row.minimum);
+        EXPECT_EQ(f.model.maxFanRPM(), row.maximum);
+        EXPECT_EQ(f.model.sliderMaximum(), row.maximum);
+        const QVariantList chips = f.model.presetChips();
+        EXPECT_EQ(chips.first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Quiet"));
+        EXPECT_EQ(chips.first().toMap().value(QStringLiteral("rpm")).toInt(), row.minimum);
+        EXPECT_EQ(chips.last().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Max Turbo"));
+        EXPECT_EQ(chips.last().toMap().value(QStringLiteral("rpm")).toInt(), row.maximum);
+
+        EXPECT_EQ(f.model.minimumText(0), QStringLiteral("Min: \u2014"));
+        EXPECT_EQ(f.model.maximumText(0), QStringLiteral("Max: \u2014"));
+
+        // +300 from the first fan's 2000 RPM: 2300, sent at once, never a slider at 0.
+        f.model.increasePressed();
+        EXPECT_EQ(f.model.sliderRPM(), 2300);
+        EXPECT_EQ(f.lastArguments(), (QStringList{"set", "2300"}));
+        f.answer(FakeProcessRunner::exited(0));
+        f.model.setSliderRPM(row.maximum - 100);
+        f.model.increasePressed();
+        EXPECT_EQ(f.model.sliderRPM(), row.maximum);
+        EXPECT_EQ(f.lastArguments(), (QStringList{"set", QString::number(row.maximum)}));
+        f.answer(FakeProcessRunner::exited(0));
+        f.model.setSliderRPM(row.minimum + 100);
+        f.model.decreasePressed();
+        EXPECT_EQ(f.model.sliderRPM(), row.minimum);
+        EXPECT_EQ(f.lastArguments(), (QStringList{"set", QString::number(row.minimum)}));
+    }
 }
 
 // Views, loaded offscreen over the fake-backed stores.

@@ -58,7 +58,8 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
         {"applesmc", Layout::appleSMC,
          {{"Left side", 2000, 1200, 6200, 1200}, {"Right side", 2100, 1300, 6500, 1300}}, 56.0, 31.5, {}, {}},
         {"Apple-silicon SMC", Layout::appleSilicon, {{"Fan", 2300, 1000, 4900, 2300}}, 48.0, {}, 12.5, 30.25},
-        // The disabled header is left out; a fan without a readable target reads its speed as one.
+        // The disabled header is left out; a fan without a readable target reads its speed as one;
+        // fan1_min (300) is the chip's alarm threshold, no minimum speed.
         {"pwm-only mainboard", Layout::pwmMainboard,
          {{"Fan 1", 900, 0, 0, 900}, {"Fan 2", 1400, 0, 2800, 1400}, {"Fan 3", 0, 0, 0, 0}}, 66.0, {}, {}, {}},
         {"read-only laptop", Layout::readOnlyLaptop, {{"Main Fan", 2900, 0, 0, 2900}}, 52.0, 30.0, {}, {}},
@@ -108,6 +109,28 @@ TEST(HwmonReading, everyReadableTemperatureIsListedUnderItsDriversName)
     const QList<ListedTemperature> expected{{QStringLiteral("thinkpad temp1"), 47.0},
                                             {QStringLiteral("Package id 0"), 52.0},
                                             {QStringLiteral("BAT0 temp1"), 30.0}};
+    EXPECT_EQ(AppleSMCFanReader::readThermalsAndPower(service).listedTemperatures, expected);
+}
+
+// Two chips that give one label (two NVMe drives' "Composite") are told apart by driver, and by
+// the kernel's order where the driver is the same; a label given once stays as it is.
+TEST(HwmonReading, sameLabelsOnTwoChipsNameTheirDriver)
+{
+    QTemporaryDir folder;
+    FakeHwmonTree tree(folder.path().toStdString());
+    for (const auto &[number, driver] : {std::pair{0, "nvme"}, std::pair{1, "nvme"}, std::pair{2, "drivetemp"}}) {
+        const auto chip = tree.addChip(number, driver);
+        FakeHwmonTree::set(chip, "temp1_label", "Composite");
+        FakeHwmonTree::set(chip, "temp1_input", std::to_string(40000 + number * 1000));
+    }
+    FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon0", "temp2_label", "Sensor 1");
+    FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon0", "temp2_input", "45000");
+    HwmonSMCService service(tree.root());
+
+    const QList<ListedTemperature> expected{{QStringLiteral("Composite (nvme 1)"), 40.0},
+                                            {QStringLiteral("Sensor 1"), 45.0},
+                                            {QStringLiteral("Composite (nvme 2)"), 41.0},
+                                            {QStringLiteral("Composite (drivetemp)"), 42.0}};
     EXPECT_EQ(AppleSMCFanReader::readThermalsAndPower(service).listedTemperatures, expected);
 }
 

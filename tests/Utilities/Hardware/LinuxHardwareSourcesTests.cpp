@@ -94,7 +94,8 @@ TEST(ProcfsHostStatistics, volumeSpaceKeepsTheRootReserveApart)
     EXPECT_GE(space->size, space->free);
 }
 
-TEST(ProcfsHostStatistics, thermalStateOfTheHottestZone)
+// The highest level over every zone, counting passive, hot and critical trips only.
+TEST(ProcfsHostStatistics, thermalStateIsTheHighestOverAllZones)
 {
     struct Zone {
         int temperature;
@@ -107,11 +108,15 @@ TEST(ProcfsHostStatistics, thermalStateOfTheHottestZone)
     } rows[] = {
         {"no zones", {}, HostStatistics::nominal},
         {"below every trip", {{45000, {{60000, "active"}, {95000, "passive"}, {105000, "critical"}}}}, HostStatistics::nominal},
-        {"past an active trip", {{65000, {{60000, "active"}, {95000, "passive"}}}}, HostStatistics::fair},
+        // Active trips only switch fans on.
+        {"past an active trip", {{65000, {{60000, "active"}, {95000, "passive"}}}}, HostStatistics::nominal},
+        {"past a passive trip", {{96000, {{60000, "active"}, {95000, "passive"}}}}, HostStatistics::fair},
         {"past hot", {{99000, {{90000, "hot"}, {105000, "critical"}}}}, HostStatistics::serious},
         {"at critical", {{105000, {{90000, "hot"}, {105000, "critical"}}}}, HostStatistics::critical},
         {"a disabled trip point", {{50000, {{0, "critical"}}}}, HostStatistics::nominal},
-        {"the hottest zone decides", {{70000, {{60000, "passive"}}}, {80000, {{100000, "critical"}}}}, HostStatistics::nominal},
+        {"a cooler zone past its passive trip counts", {{70000, {{60000, "passive"}}}, {80000, {{100000, "critical"}}}},
+         HostStatistics::fair},
+        {"the highest level over the zones", {{91000, {{90000, "hot"}}}, {97000, {{95000, "passive"}}}}, HostStatistics::serious},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);

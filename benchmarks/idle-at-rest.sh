@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# What Brimlet costs at rest: the real program on an Xvfb server of its own with a tray host
+# (trayer), a private session bus and a sound server with a microphone, setup done, the resting
+# island on as by default. After SETTLE seconds (30) it measures MEASURE seconds (60) and prints the
+# processor share, the main thread's wake-ups per second (its context switches), the resident
+# memory, the thread count and each busy thread's processor time.
+# Usage: benchmarks/idle-at-rest.sh BUILD_DIR [SETTLE MEASURE]   (BUILD_DIR: build-app, say)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:?build dir, for example build-app}" && pwd)"
+settle="${2:-30}"
+measure="${3:-60}"
+program="$build/src/App/brimlet"
+[ -x "$program" ] || { echo "no $program: build the application first (scripts/run or BRIMLET_TARGETS=brimlet)" >&2; exit 1; }
+
+if [ "${BRIMLET_IDLE_INSIDE:-}" != 1 ]; then
+  . "$root/tests/support/test-session.sh"
+  . "$root/tools/support/screenshots.sh"
+  session_begin
+  session_private_home
+  write_onboarded_defaults "$XDG_CONFIG_HOME"
+  xvfb_start 1512x982x24
+  pulseaudio_start "module-null-sink sink_name=speakers" \
+    "module-null-source source_name=mic channels=1 description=Microphone"
+  pactl set-default-source mic
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  BRIMLET_IDLE_INSIDE=1 session_run_on_private_bus bash "$0" "$build" "$settle" "$measure"
+  exit $?
+fi
+
+trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
+  --tint 0x2b2b2b >/dev/null 2>&1 &
+tray=$!
+"$program" >/dev/null 2>&1 &
+app=$!
+trap 'kill $app $tray 2>/dev/null || true; wait $app $tray 2>/dev/null || true' EXIT
+
+ticks="$(getconf CLK_TCK)"
+# utime + stime of the whole process, in clock ticks (fields 14 and 15 after the command's ")").
+process_ticks() { sed 's/.*) //' "/proc/$app/stat" | awk '{ print $12 + $13 }'; }
+# One line per thread: id, name, clock ticks used, voluntary and involuntary context switches.
+threads() {
+  local task
+  for task in /proc/"$app"/task/*; do
+    awk -v id="${task##*/}" -v name="$(cat "$task/comm" 2>/dev/null)" -v t="$(sed 's/.*) //' "$task/stat" 2>/dev/null | awk '{ print $12 + $13 }')" '
+      /^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 }
+      END { printf "%s\t%s\t%d\t%d\t%d\n", id, name, t, v, n }' "$task/status" 2>/dev/null || true
+  done
+}
+
+sleep "$settle"
+kill -0 "$app" 2>/dev/null || { echo "brimlet ended before the measurement" >&2; exit 1; }
+before_ticks="$(process_ticks)"
+threads >"$XDG_RUNTIME_DIR/threads-before"
+sleep "$measure"
+kill -0 "$app" 2>/dev/null || { echo "brimlet ended during the measurement" >&2; exit 1; }
+after_ticks="$(process_ticks)"
+threads >"$XDG_RUNTIME_DIR/threads-after"
+rss_kb="$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")"
+thread_count="$(awk '/^Threads/ { print $2 }' "/proc/$app/status")"
+
+awk -F'\t' -v app="$app" -v ticks="$ticks" -v seconds="$measure" -v used="$((after_ticks - before_ticks))" \
+    -v rss="$rss_kb" -v count="$thread_count" '
+  FNR == NR { t[$1] = $3; v[$1] = $4; n[$1] = $5; next }
+  {
+    dt = $3 - t[$1]; dv = $4 - v[$1]; dn = $5 - n[$1]
+    if ($1 == app) { main_wakes = dv + dn; main_time = dt }
+    if (dt > 0 || dv + dn >= seconds / 2) busy[$1] = sprintf("  %-18s %6.2f s  %6.1f wakes/s", $2, dt / ticks, (dv + dn) / seconds)
+    all_wakes += dv + dn
+  }
+  END {
+    printf "at rest over %d s: %.2f %% of a core, main thread %.1f wakes/s (all threads %.1f), %.0f MB resident, %d threads\n",
+      seconds, 100 * used / ticks / seconds, main_wakes / seconds, all_wakes / seconds, rss / 1024, count
+    print "threads that ran (processor time, wake-ups):"
+    for (id in busy) print busy[id]
+  }' "$XDG_RUNTIME_DIR/threads-before" "$XDG_RUNTIME_DIR/threads-after"

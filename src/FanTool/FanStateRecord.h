@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the fan tool found in each control file before it first changed a fan, kept until `auto`
+// gives it back: one "<file> <text>" line each, in a file only its owner may write (root's,
+// under /run, which the kernel empties at every boot just as the fans go back to their own
+// control). A record that is a link, not this user's, or writable by others is not trusted.
+class FanStateRecord {
+public:
+    explicit FanStateRecord(std::filesystem::path file);
+
+    // Nothing to load counts as an empty record; false when the file is there but not trusted.
+    bool load();
+    // Writes the whole record in place of the old one (removes it when empty); the errno of
+    // the failed step, or 0.
+    int save() const;
+
+    bool holds(const std::filesystem::path &control) const;
+    const std::string *original(const std::filesystem::path &control) const;
+    void add(const std::filesystem::path &control, const std::string &text);
+    void remove(const std::filesystem::path &control);
+    bool empty() const { return m_entries.empty(); }
+    const std::filesystem::path &file() const { return m_file; }
+
+private:
+    std::filesystem::path m_file;
+    std::vector<std::pair<std::filesystem::path, std::string>> m_entries;
+};

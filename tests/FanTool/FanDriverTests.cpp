@@ -1,0 +1,240 @@
+#include "FakeFanDrivers.h"
+#include "HwmonSMCService.h"
+#include "VentKeeper.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Driver = FakeFanDrivers::Driver;
+using Behaviour = FakeFanDrivers::Behaviour;
+
+struct ToolOutcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string text(std::FILE *stream, char *&buffer)
+{
+    std::fclose(stream);
+    std::string result = buffer ? buffer : "";
+    std::free(buffer);
+    return result;
+}
+
+// The fan tool over a chip that applies its driver's rules to each write.
+class FanDriverTest : public ::testing::Test {
+protected:
+    FanDriverTest()
+        : m_drivers(std::make_shared<FakeFanDrivers>(std::filesystem::canonical(m_folder.path().toStdString()) / "root"))
+    {
+    }
+
+    ToolOutcome run(std::vector<const char *> arguments)
+    {
+        arguments.insert(arguments.begin(), "ventkeeper");
+        HwmonSMCService service(m_drivers->root(), stateFile(), m_drivers);
+        char *outBuffer = nullptr;
+        char *errBuffer = nullptr;
+        std::size_t outSize = 0;
+        std::size_t errSize = 0;
+        std::FILE *out = open_memstream(&outBuffer, &outSize);
+        std::FILE *err = open_memstream(&errBuffer, &errSize);
+        ToolOutcome result;
+        result.status = VentKeeper(service, out, err).run(arguments);
+        result.out = text(out, outBuffer);
+        result.err = text(err, errBuffer);
+        return result;
+    }
+
+    std::filesystem::path stateFile() const { return m_folder.path().toStdString() + "/state"; }
+    bool recorded() const { return std::filesystem::exists(stateFile()); }
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<FakeFanDrivers> m_drivers;
+};
+
+} // namespace
+
+// Each driver's fan does what the command says, and `auto` gives back exactly what the firmware
+// had: the mode, the duty or target, and nothing of fans the tool never changed.
+TEST_F(FanDriverTest, commandsLeaveTheFanDoingWhatTheySayAndAutoGivesBackTheFirmwaresMode)
+{
+    struct Row {
+        const char *tag;
+        Driver driver;
+        FakeFanDrivers::Options options;
+        std::vector<const char *> command;
+        std::string out;
+        Behaviour during;
+        std::map<std::string, std::string> restored;  // files `auto` must give back
+        Behaviour after = FakeFanDrivers::follows();
+    };
+    const Row rows[] = {
+        // 900 RPM at duty 128: 1500 RPM takes duty 213. The speed target alone would be ignored
+        // in manual mode and freeze the fan at duty 128.
+        {"nct6775: set drives the duty in manual mode", Driver::nct6775, {}, {"set", "1500"},
+         "OK: Fan 0 set to 1500 RPM\n", FakeFanDrivers::duty(213), {{"pwm1_enable", "5"}, {"pwm1", "128"}}},
+        {"nct6775: turbo is full duty", Driver::nct6775, {}, {"turbo"}, "OK: Fan 0 Turbo set to full duty\n",
+         FakeFanDrivers::duty(255), {{"pwm1_enable", "5"}, {"pwm1", "128"}}},
+        {"nct6775: thermal cruise comes back as thermal cruise", Driver::nct6775, {.mode = 2}, {"set", "1500"},
+         "OK: Fan 0 set to 1500 RPM\n", FakeFanDrivers::duty(213), {{"pwm1_enable", "2"}}},
+        {"nct6775: speed cruise comes back with its target untouched", Driver::nct6775, {.mode = 3}, {"turbo"},
+         "OK: Fan 0 Turbo set to full duty\n", FakeFanDrivers::duty(255), {{"pwm1_enable", "3"}, {"fan1_target", "1400"}},
+         FakeFanDrivers::speed(1400)},
+        // fan1_min is an alarm threshold on Super I/O chips: 1500 stays 1500 below it.
+        {"nct6775: the alarm threshold is no floor", Driver::nct6775, {.minimum = 2000}, {"set", "1500"},
+         "OK: Fan 0 set to 1500 RPM\n", FakeFanDrivers::duty(213), {{"pwm1_enable", "5"}}},
+        // Newer it87 chips refuse a duty while automatic: the mode goes first, and comes back last.
+        {"it87: set in manual mode, automatic given back", Driver::it87, {}, {"set", "1500"},
+         "OK: Fan 0 set to 1500 RPM\n", FakeFanDrivers::duty(213), {{"pwm1_enable", "2"}, {"pwm1", "128"}}},
+        {"thinkpad_acpi with fan_control=1: a level, EC control given back", Driver::thinkpad,
+         {.thinkpadFanControl = true}, {"turbo"}, "OK: Fan 0 Turbo set to full duty\n", FakeFanDrivers::duty(255),
+         {{"pwm1_enable", "2"}}},
+        {"dell-smm: manual state, the BIOS's control given back", Driver::dellSmm, {}, {"turbo"},
+         "OK: Fan 0 Turbo set to full duty\n", FakeFanDrivers::duty(254), {{"pwm1", "127"}}},
+        {"applesmc: the target while manual", Driver::appleSMC, {}, {"set", "2500"}, "OK: Fan 0 set to 2500 RPM\n",
+         FakeFanDrivers::speed(2500), {{"fan1_manual", "0"}, {"fan1_output", "1200"}}},
+        {"applesmc: its minimum is the controller's floor", Driver::appleSMC, {}, {"set", "100"},
+         "OK: Fan 0 set to 1200 RPM\n", FakeFanDrivers::speed(1200), {{"fan1_manual", "0"}}},
+        {"Apple silicon: the target within the driver's range", Driver::appleSilicon, {}, {"set", "99999"},
+         "OK: Fan 0 set to 4900 RPM\n", FakeFanDrivers::speed(4900), {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        m_drivers = std::make_shared<FakeFanDrivers>(m_drivers->root().parent_path() / row.tag);
+        const auto chip = m_drivers->add(0, row.driver, row.options);
+        std::filesystem::remove(stateFile());
+
+        const ToolOutcome changed = run(row.command);
+        EXPECT_EQ(changed.status, 0) << changed.err;
+        EXPECT_EQ(changed.out, row.out);
+        EXPECT_EQ(m_drivers->behaviour(chip), row.during);
+        EXPECT_TRUE(recorded());
+
+        const ToolOutcome restored = run({"auto"});
+        EXPECT_EQ(restored.status, 0) << restored.err;
+        EXPECT_EQ(m_drivers->behaviour(chip), row.after);
+        for (const auto &[file, value] : row.restored)
+            EXPECT_EQ(FakeHwmonTree::read(chip / file), value) << file;
+        EXPECT_FALSE(recorded());
+    }
+}
+
+// A second command keeps the first one's record: `auto` still gives back the firmware's mode,
+// not the manual mode the tool itself had set.
+TEST_F(FanDriverTest, theFirstRecordStandsAcrossCommands)
+{
+    const auto chip = m_drivers->add(0, Driver::nct6775);
+    ASSERT_EQ(run({"set", "1500"}).status, 0);
+    ASSERT_EQ(run({"turbo"}).status, 0);
+    ASSERT_EQ(run({"set", "1200"}).status, 0);
+    EXPECT_EQ(run({"auto"}).status, 0);
+    EXPECT_EQ(FakeHwmonTree::read(chip / "pwm1_enable"), "5");
+    EXPECT_EQ(FakeHwmonTree::read(chip / "pwm1"), "128");
+}
+
+// Fans the tool never changed keep whatever mode they are in, even a manual one.
+TEST_F(FanDriverTest, autoLeavesFansTheToolNeverChangedAlone)
+{
+    const auto changed = m_drivers->add(1, Driver::it87);
+    ASSERT_EQ(run({"set", "1500"}).status, 0);
+    // A fan another program holds at a manual duty, that this tool never touched.
+    const auto other = m_drivers->add(0, Driver::nct6775, {.mode = 1, .duty = 90});
+
+    const ToolOutcome restored = run({"auto"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(m_drivers->behaviour(changed), FakeFanDrivers::follows());
+    EXPECT_EQ(m_drivers->behaviour(other), FakeFanDrivers::duty(90));
+
+    // With nothing recorded, `auto` writes nothing at all.
+    const auto before = FakeHwmonTree(m_drivers->root()).snapshot();
+    EXPECT_EQ(run({"auto"}).status, 0);
+    EXPECT_EQ(FakeHwmonTree(m_drivers->root()).snapshot(), before);
+}
+
+// A driver's refusal is exit 2 with the sentence that names the fix, the fan untouched and
+// nothing left for `auto`; a failure after the mode was forced gives the fan back.
+TEST_F(FanDriverTest, refusalsNameTheirCauseAndLeaveTheFanToTheFirmware)
+{
+    struct Row {
+        const char *tag;
+        Driver driver;
+        FakeFanDrivers::Options options;
+        std::vector<const char *> command;
+        std::string errorStart;
+        std::string advice;
+    };
+    const Row rows[] = {
+        {"thinkpad_acpi without fan_control=1", Driver::thinkpad, {}, {"set", "3000"},
+         "Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted)",
+         "options thinkpad_acpi fan_control=1"},
+        {"dell-smm without fan support", Driver::dellSmm, {.dellFanSupport = false}, {"turbo"},
+         "Error: The dell-smm-hwmon driver refused to change fan 0 (pwm1_enable: Invalid argument)", "ignore_dmi"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        m_drivers = std::make_shared<FakeFanDrivers>(m_drivers->root().parent_path() / row.tag);
+        const auto chip = m_drivers->add(0, row.driver, row.options);
+        const auto before = FakeHwmonTree(m_drivers->root()).snapshot();
+        const ToolOutcome result = run(row.command);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind(row.errorStart, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(row.advice), std::string::npos) << result.err;
+        EXPECT_EQ(FakeHwmonTree(m_drivers->root()).snapshot(), before);
+        EXPECT_EQ(m_drivers->behaviour(chip), FakeFanDrivers::follows());
+        EXPECT_FALSE(recorded());
+    }
+
+    // dell-smm takes the mode, then its SMM call fails on the duty: the BIOS gets the fan back.
+    m_drivers = std::make_shared<FakeFanDrivers>(m_drivers->root().parent_path() / "smm");
+    const auto chip = m_drivers->add(0, Driver::dellSmm, {.dellSMMFails = true});
+    const ToolOutcome failed = run({"set", "3000"});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(failed.err, "Error: writeSMCKey F0Tg failed (0xe00002ca)\n");
+    EXPECT_EQ(m_drivers->behaviour(chip), FakeFanDrivers::follows());
+    EXPECT_FALSE(recorded());
+}
+
+// The kernel's files are opened one path part at a time: a link in any part, a path that leaves
+// the root, or a missing file is refused before anything is written.
+TEST(KernelControlFiles, opensBelowTheRootWithoutFollowingLinks)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path base = std::filesystem::canonical(folder.path().toStdString());
+    const std::filesystem::path root = base / "root";
+    std::filesystem::create_directories(root / "sys/devices/chip");
+    FakeHwmonTree::set(root / "sys/devices/chip", "pwm1", "128", true);
+    FakeHwmonTree::set(base, "outside", "untouched", true);
+    std::filesystem::create_directory_symlink("devices", root / "sys/linked");
+    std::filesystem::create_symlink(base / "outside", root / "sys/devices/chip/pwm2");
+    KernelControlFiles files(root);
+
+    struct Row {
+        const char *tag;
+        std::filesystem::path file;
+        int openError;
+    };
+    const Row rows[] = {
+        {"the file itself", root / "sys/devices/chip/pwm1", 0},
+        {"a link in a folder's place", root / "sys/linked/chip/pwm1", ELOOP},
+        {"a link in the file's place", root / "sys/devices/chip/pwm2", ELOOP},
+        {"a path that leaves the root", root / "sys/../../outside", EXDEV},
+        {"a file that is not there", root / "sys/devices/chip/pwm3", ENOENT},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(files.write(row.file, "200").openError, row.openError);
+        EXPECT_EQ(files.read(row.file).has_value(), row.openError == 0);
+    }
+    EXPECT_EQ(FakeHwmonTree::read(root / "sys/devices/chip/pwm1"), "200");
+    EXPECT_EQ(FakeHwmonTree::read(base / "outside"), "untouched");
+}

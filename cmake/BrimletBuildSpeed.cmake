@@ -222,7 +222,7 @@ function(brimlet_apply_unity_builds)
                 UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRIMLET_UNITY_BATCH_SIZE})
             # Included into a batch, a source file counts as a header, and GCC would warn about every
             # test fixture built on a type from its file's anonymous namespace.
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+            target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
         endif()
     endforeach()
 endfunction()

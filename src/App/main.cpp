@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,6 +69,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
         return 1;
     }
+    const PlatformInfo::QtPlatformChoice platform = PlatformInfo::qtPlatformForSession(PlatformInfo::hasQtWaylandPlugin());
+    if (!platform.notice.isEmpty())
+        std::fprintf(stderr, "brimlet: %s\n", qPrintable(platform.notice));
+    if (platform.fatal)
+        return 1;
+    const std::optional<QByteArray> requestedPlatform =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
+    if (!platform.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.platform);
     if (!PlatformInfo::canReachDisplay()) {
         std::fprintf(stderr, "brimlet: the display \"%s\" cannot be reached\n",
                      qEnvironmentVariableIsEmpty("DISPLAY") ? qPrintable(qEnvironmentVariable("WAYLAND_DISPLAY"))
@@ -84,6 +94,11 @@ int main(int argc, char *argv[])
     // movies need the FFmpeg one.
     QtMoviePlayer::preferFfmpegBackend();
     QApplication app(argc, argv);
+    // The choice is this process's: programs it starts pick their own platform as before.
+    if (requestedPlatform)
+        qputenv("QT_QPA_PLATFORM", *requestedPlatform);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Brimlet"));
     QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
     QApplication::setDesktopFileName(QStringLiteral("app.fenwold.brimlet"));

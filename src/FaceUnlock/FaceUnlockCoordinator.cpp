@@ -185,6 +185,7 @@ void FaceUnlockCoordinator::arm(bool autoScan)
 {
     if (!isScreenActuallyLocked())
         return;
+    m_pocController.prepareTyping();
     if (m_settings.showUnlockAnimation()) {
         QPointer<FaceUnlockCoordinator> self(this);
         m_overlay.arm([self] {
@@ -303,8 +304,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Face tab.");
     m_pocController.setAccessibilityGranted(m_pocController.isInputPostingTrusted());
     if (!m_pocController.accessibilityGranted())
-        return QStringLiteral("Typing is unavailable, so your saved account password cannot be entered: Brimlet "
-                              "types through the XTEST extension of an X11 session, and this session offers none.");
+        return QStringLiteral("Typing is unavailable, so your saved account password cannot be entered: ")
+            + m_pocController.typingUnavailableReason();
     return std::nullopt;
 }
 

@@ -13,12 +13,17 @@ QString KeystrokeErrors::description(KeystrokeError error)
 {
     switch (error) {
     case KeystrokeError::accessibilityNotGranted:
-        return QStringLiteral("Typing is unavailable: Brimlet types through the XTEST extension of an X11 "
-                              "session, and this session offers none.");
+        return QStringLiteral("Typing is unavailable: ") + KeyEventSink::x11UnavailableReason();
     case KeystrokeError::eventCreationFailed:
         return QStringLiteral("Couldn't create the key event for a keystroke.");
     case KeystrokeError::sessionNotLocked:
         return QStringLiteral("The screen is no longer locked, so typing stopped.");
+    case KeystrokeError::characterOutsideLayout:
+        return QStringLiteral("Your password has a character that the current keyboard layout cannot type, so "
+                              "Brimlet typed nothing. Add a layout that has it, or unlock by hand.");
+    case KeystrokeError::keyboardLayoutUnknown:
+        return QStringLiteral("The desktop did not tell Brimlet its keyboard layout, so Brimlet typed nothing "
+                              "rather than risk a wrong password.");
     }
     return {};
 }
@@ -28,14 +33,15 @@ void KeystrokeInjector::sleepThread(Duration duration)
     std::this_thread::sleep_for(duration);
 }
 
-QList<QStringView> KeystrokeInjector::chunks(QStringView text)
+QList<QStringView> KeystrokeInjector::chunks(QStringView text, qsizetype units)
 {
     QList<QStringView> result;
     qsizetype start = 0;
+    units = std::max<qsizetype>(units, 1);
     while (start < text.size()) {
-        qsizetype end = std::min(start + chunkUnits, text.size());
+        qsizetype end = std::min(start + units, text.size());
         if (end < text.size() && text[end - 1].isHighSurrogate())
-            --end;
+            end += end - 1 > start ? -1 : 1;
         result << text.mid(start, end - start);
         start = end;
     }
@@ -53,10 +59,7 @@ struct CleansedText {
 std::optional<KeystrokeError> pressAndRelease(KeyEventSink &sink, KeyEventSink::Key key, Duration hold,
                                               const KeystrokeInjector::Sleeper &sleep)
 {
-    if (!sink.postKey(key, true))
-        return KeystrokeError::eventCreationFailed;
-    sleep(hold);
-    if (!sink.postKey(key, false))
+    if (!sink.postKeyStroke(key, hold, sleep))
         return KeystrokeError::eventCreationFailed;
     return std::nullopt;
 }
@@ -70,6 +73,14 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
     const auto mayType = [&] { return isLockScreenInFront() && sink.isKeyboardGrabbedByAnotherClient(); };
     if (!mayType())
         return KeystrokeError::sessionNotLocked;
+    switch (sink.checkText(text)) {
+    case KeyEventSink::TextCheck::typable:
+        break;
+    case KeyEventSink::TextCheck::outsideLayout:
+        return KeystrokeError::characterOutsideLayout;
+    case KeyEventSink::TextCheck::layoutUnknown:
+        return KeystrokeError::keyboardLayoutUnknown;
+    }
     if (locker.needsWakeKey) {
         // The locker drops this key: it only brings up the password field.
         if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
@@ -84,7 +95,10 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
         sleep(12ms);
     }
     sleep(30ms);
-    for (const QStringView chunk : KeystrokeInjector::chunks(text)) {
+    // On Wayland nothing holds the keyboard for the lock screen: the desktop's lock signal is
+    // asked again before every character.
+    const qsizetype units = sink.typesIntoWayland() ? 1 : KeystrokeInjector::chunkUnits;
+    for (const QStringView chunk : KeystrokeInjector::chunks(text, units)) {
         if (!mayType())
             return KeystrokeError::sessionNotLocked;
         if (!sink.postUnicodeText(chunk))

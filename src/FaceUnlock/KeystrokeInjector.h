@@ -13,7 +13,13 @@
 class KeyEventSink;
 class SecretBuffer;
 
-enum class KeystrokeError { accessibilityNotGranted, eventCreationFailed, sessionNotLocked };
+enum class KeystrokeError {
+    accessibilityNotGranted,
+    eventCreationFailed,
+    sessionNotLocked,
+    characterOutsideLayout,
+    keyboardLayoutUnknown,
+};
 
 namespace KeystrokeErrors {
 QString description(KeystrokeError error);
@@ -31,13 +37,16 @@ public:
     // locker holds the screen of the session the keys reach) is asked, then whether another
     // client holds the keyboard grab; either answering no stops the typing at once with
     // sessionNotLocked, so the password never lands in an ordinary window. A locker whose dialog
-    // shows only after a first key gets one Delete, then time for the dialog to map.
+    // shows only after a first key gets one Delete, then time for the dialog to map. Before any
+    // key, the sink checks that its keyboard can type the text: a character it would drop or
+    // change stops the typing with characterOutsideLayout (or keyboardLayoutUnknown).
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                       const std::function<bool()> &isLockScreenInFront,
                                                       const Sleeper &sleep, const ScreenLocker &locker = {});
 
-    // Runs of at most 20 UTF-16 units that never split a surrogate pair; none for an empty text.
-    static QList<QStringView> chunks(QStringView text);
+    // Runs of at most `units` UTF-16 units that never split a surrogate pair (a pair stays whole
+    // even when units is 1); none for an empty text.
+    static QList<QStringView> chunks(QStringView text, qsizetype units = chunkUnits);
 
     // A real sleep of the calling thread.
     static void sleepThread(Duration duration);

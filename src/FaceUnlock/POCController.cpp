@@ -30,6 +30,16 @@ bool POCController::isInputPostingTrusted() const
     return m_keys.mayPostInput();
 }
 
+void POCController::prepareTyping()
+{
+    m_keys.prepare();
+}
+
+QString POCController::typingUnavailableReason() const
+{
+    return m_keys.unavailableReason();
+}
+
 void POCController::refreshCredentialStatus()
 {
     setHasStoredPassword(m_vault.hasStoredPassword());
@@ -70,8 +80,12 @@ void POCController::unlockSession(std::function<void()> done)
 QString POCController::typingRefusal(LockStateSource &lockState, KeyEventSink &keys,
                                      std::optional<ScreenLocker> *locker)
 {
-    if (!lockState.isActiveX11SessionOn(keys.displayName()))
+    if (keys.typesIntoWayland()) {
+        if (!lockState.isActiveWaylandSession())
+            return QStringLiteral("Skipped: this session is not the active Wayland session.");
+    } else if (!lockState.isActiveX11SessionOn(keys.displayName())) {
         return QStringLiteral("Skipped: this session is not the active X11 session on the display Brimlet types into.");
+    }
     std::optional<ScreenLocker> holder = lockState.lockerHoldingScreen();
     if (!holder)
         return QStringLiteral("Skipped: no screen locker holds the screen and keyboard.");
@@ -90,7 +104,9 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         return;
     }
     if (!isInputPostingTrusted()) {
-        setStatusMessage(QStringLiteral("Typing unavailable — Brimlet needs an X11 session with the XTEST extension."));
+        setStatusMessage(m_keys.typesIntoWayland()
+                             ? QStringLiteral("Typing unavailable — ") + m_keys.unavailableReason()
+                             : QStringLiteral("Typing unavailable — Brimlet needs an X11 session with the XTEST extension."));
         done(false);
         return;
     }
@@ -126,7 +142,9 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                     sleeper, locker.value_or(ScreenLocker{}));
                 password->clear();
                 if (error)
-                    failure = KeystrokeErrors::description(*error);
+                    failure = *error == KeystrokeError::accessibilityNotGranted
+                        ? QStringLiteral("Typing is unavailable: ") + keys.unavailableReason()
+                        : KeystrokeErrors::description(*error);
             } else if (failure.isEmpty()) {
                 failure = QStringLiteral("Keyring item not found.");
             }

@@ -57,6 +57,10 @@ public:
 
     // Whether input may be posted now (the stand-in for the Accessibility trust check).
     bool isInputPostingTrusted() const;
+    // Face unlock armed: the key sink makes what typing will need ahead of time.
+    void prepareTyping();
+    // Why input cannot be posted on this desktop (the end of a sentence).
+    QString typingUnavailableReason() const;
 
     Q_INVOKABLE void refreshCredentialStatus();
     // Never fails: the outcome lands in isSessionUnlocked and sessionError; done runs after that.
@@ -65,8 +69,8 @@ public:
     // Types the stored password and Return off the main thread; done(true) on the main thread
     // once the keys were posted and, with the authoritative lock test, the screen locker let go
     // of the screen. That test requires this session to be the active X11 one on the display
-    // typed into and a known screen locker to hold its screen and keyboard, before the first key
-    // and before every chunk. While a typing runs, another call gives false at once and changes
+    // typed into (the active Wayland one, for a sink typing through the compositor) and a known
+    // screen locker to hold its screen and keyboard, before the first key and before every chunk. While a typing runs, another call gives false at once and changes
     // nothing.
     void injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done);
     // A typing started by injectStoredPassword has not reported back yet.

@@ -351,7 +351,10 @@ void OnboardingController::stopPermissionsPolling()
 void OnboardingController::grantAccessibility()
 {
     // There is no system prompt to show: every request explains what to change.
-    m_permissionHelp.open(PermissionPane::accessibility);
+    m_permissionHelp.open(PermissionPane::accessibility,
+                          m_keys.mayPostInput()
+                              ? QStringLiteral("Brimlet can type into this desktop's lock screen.")
+                              : QStringLiteral("Typing is unavailable: ") + m_keys.unavailableReason());
     if (!m_hasPromptedAccessibility) {
         m_hasPromptedAccessibility = true;
         refreshPermissions();

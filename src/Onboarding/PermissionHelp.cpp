@@ -35,12 +35,13 @@ QString PermissionHelp::resourcePath(PermissionPane pane)
     return QStringLiteral(":/brimlet/onboarding/") + fileName(pane);
 }
 
-bool PermissionHelp::open(PermissionPane pane)
+bool PermissionHelp::open(PermissionPane pane, const QString &sessionNote)
 {
     QFile resource(resourcePath(pane));
     if (!resource.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray page = resource.readAll();
+    QByteArray page = resource.readAll();
+    page.replace("<!--running-session-->", sessionNote.toHtmlEscaped().toUtf8());
     if (!QDir().mkpath(m_folder))
         return false;
     const QString path = QDir(m_folder).filePath(fileName(pane));

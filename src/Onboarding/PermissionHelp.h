@@ -19,8 +19,9 @@ public:
     static QString fileName(PermissionPane pane);
     static QString resourcePath(PermissionPane pane);
 
-    // False when the page could not be written or the desktop could not open it.
-    bool open(PermissionPane pane);
+    // False when the page could not be written or the desktop could not open it. sessionNote (plain
+    // text) says what holds in the running session, where the page has room for it.
+    bool open(PermissionPane pane, const QString &sessionNote = {});
 
 private:
     UrlOpener &m_opener;

@@ -28,6 +28,9 @@ for folder in "$prefix/share/brimlet" "$prefix/libexec/brimlet" "$prefix/share/b
 done
 [ "$(grep -c '^folder ' "$manifest")" -eq 3 ] || fail "the install list names folders that are not Brimlet's"
 [ -x "$prefix/bin/brimlet" ] && [ -x "$prefix/libexec/brimlet/ventkeeper" ] || fail "programs are not executable"
+# KWin offers its fake input (Brimlet's typing on KDE Plasma) only to programs whose entry asks for it.
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$prefix/share/applications/app.fenwold.brimlet.desktop" ||
+  fail "the installed desktop entry does not ask for KWin's fake input"
 echo "ok: cmake --install into a user prefix"
 
 # The installed tool answers and names itself without a folder.

@@ -205,6 +205,8 @@ TEST_F(CoordinatorFixture, activatingTheArmedNotchStartsAScan)
     lockState.lock();
     run(1s);
     ASSERT_EQ(overlay.calls, QStringList{u"arm"_s});
+    // The key sink readies its keyboard when face unlock arms, before any typing.
+    EXPECT_EQ(keys.prepareCount(), 1);
     overlay.activate();
     run(2s);
     EXPECT_EQ(scans(), 1);

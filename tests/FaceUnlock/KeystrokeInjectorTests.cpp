@@ -168,3 +168,48 @@ TEST(KeystrokeInjector, failuresBeforeAndDuringTyping)
         EXPECT_EQ(typing.sink.events().size(), row.eventsPosted);
     }
 }
+
+TEST(KeystrokeInjector, oneCharacterAtATimeKeepsPairsWhole)
+{
+    const QString text = u"a"_s + QString::fromUtf8("😀") + u"b"_s;
+    QList<qsizetype> sizes;
+    for (const QStringView chunk : KeystrokeInjector::chunks(text, 1))
+        sizes << chunk.size();
+    EXPECT_EQ(sizes, (QList<qsizetype>{1, 2, 1}));
+}
+
+TEST(KeystrokeInjector, aTextTheKeyboardCannotTypeIsRefusedBeforeAnyKey)
+{
+    struct Row {
+        const char *tag;
+        KeyEventSink::TextCheck check;
+        KeystrokeError error;
+    } rows[] = {
+        {"a character outside the layout", KeyEventSink::TextCheck::outsideLayout,
+         KeystrokeError::characterOutsideLayout},
+        {"no layout known", KeyEventSink::TextCheck::layoutUnknown, KeystrokeError::keyboardLayoutUnknown},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Typing typing;
+        typing.sink.setTextCheck(row.check);
+        EXPECT_EQ(typing.type(utf8(u"Ab c!ä€"_s)), row.error);
+        EXPECT_EQ(typing.sink.checkedTexts(), QStringList{u"Ab c!ä€"_s});
+        EXPECT_TRUE(typing.sink.events().isEmpty());
+        EXPECT_EQ(typing.sink.endCount(), 1);
+    }
+}
+
+TEST(KeystrokeInjector, onWaylandTheLockIsAskedBeforeEveryCharacter)
+{
+    Typing typing;
+    typing.sink.setWayland(true);
+    // The lock clears after the third character.
+    typing.sink.onEvent = [&](int) {
+        if (typing.sink.typed().size() == 3)
+            typing.locked = false;
+    };
+    EXPECT_EQ(typing.type(utf8(u"secret"_s)), KeystrokeError::sessionNotLocked);
+    EXPECT_EQ(typing.sink.typed(), u"sec"_s);
+    EXPECT_EQ(typing.sink.textChunks(), (QStringList{u"s"_s, u"e"_s, u"c"_s}));
+}

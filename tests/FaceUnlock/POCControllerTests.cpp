@@ -271,3 +271,41 @@ TEST_F(POCFixture, unlockingTheSession)
         EXPECT_EQ(controller->sessionError(), row.sessionError);
     }
 }
+
+TEST_F(POCFixture, onWaylandTypingNeedsTheActiveWaylandSession)
+{
+    keys.setWayland(true);
+    keys.setDisplayName(u"wayland-0"_s);
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockState.setActiveX11Display(QString());
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Skipped: this session is not the active Wayland session."_s);
+    EXPECT_TRUE(keys.events().isEmpty());
+
+    lockState.setActiveWaylandSession(true);
+    lockerAcceptsThePassword();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+}
+
+TEST_F(POCFixture, onWaylandTheDesktopsOwnReasonsAreShown)
+{
+    keys.setWayland(true);
+    keys.setMayPostInput(false);
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockState.setActiveWaylandSession(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Typing unavailable — the test desktop offers no way."_s);
+
+    keys.setMayPostInput(true);
+    keys.setTextCheck(KeyEventSink::TextCheck::outsideLayout);
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(),
+              u"Injection failed: Your password has a character that the current keyboard layout cannot type, so "
+              "Brimlet typed nothing. Add a layout that has it, or unlock by hand."_s);
+    EXPECT_TRUE(keys.events().isEmpty());
+}

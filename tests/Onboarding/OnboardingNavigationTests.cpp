@@ -199,7 +199,12 @@ TEST(OnboardingNavigation, askingForARightOpensOurExplanationOfWhatToChange)
     EXPECT_TRUE(camera.readAll().contains("video"));
     QFile typing(folder + QStringLiteral("typing-permission.html"));
     ASSERT_TRUE(typing.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(typing.readAll().contains("X11"));
+    const QByteArray typingPage = typing.readAll();
+    EXPECT_TRUE(typingPage.contains("X11"));
+    EXPECT_TRUE(typingPage.contains("GNOME on Wayland"));
+    // The page says what holds in the running session: here, the fake keys may be posted.
+    EXPECT_TRUE(typingPage.contains("<strong>This session:</strong> Brimlet can type into this desktop's lock "
+                                    "screen.")) << typingPage.constData();
 }
 
 TEST(OnboardingNavigation, aHelpPageThatCannotBeWrittenWholeIsNeitherKeptShortNorOpened)

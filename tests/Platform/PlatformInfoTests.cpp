@@ -68,3 +68,49 @@ TEST(PlatformInfo, waylandSessionFromTheEnvironment)
     set("XDG_SESSION_TYPE", savedType);
     set("WAYLAND_DISPLAY", savedSocket);
 }
+
+TEST(PlatformInfo, theNotchOpensThroughXwaylandAndNeverAsksForAMissingWaylandPlugin)
+{
+    struct Row {
+        const char *tag;
+        std::optional<QByteArray> requested, display;
+        QByteArray sessionType;
+        bool plugin;
+        QByteArray platform;
+        bool notice, fatal;
+    } rows[] = {
+        {"X11 session", std::nullopt, ":0", "x11", false, "", false, false},
+        {"Wayland with Xwayland", std::nullopt, ":0", "wayland", true, "xcb", false, false},
+        {"Wayland without Xwayland, plugin installed", std::nullopt, std::nullopt, "wayland", true, "wayland", false,
+         false},
+        {"Wayland without Xwayland or plugin", std::nullopt, std::nullopt, "wayland", false, "", true, true},
+        {"wayland asked for, no plugin, Xwayland there", "wayland", ":0", "wayland", false, "xcb", true, false},
+        {"wayland asked for, no plugin, no Xwayland", "wayland", std::nullopt, "wayland", false, "", true, true},
+        {"wayland asked for and installed", "wayland", ":0", "wayland", true, "", false, false},
+        {"offscreen asked for", "offscreen", std::nullopt, "wayland", false, "", false, false},
+    };
+    const char *names[] = {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY"};
+    std::optional<QByteArray> saved[4];
+    for (int i = 0; i < 4; ++i)
+        if (qEnvironmentVariableIsSet(names[i]))
+            saved[i] = qgetenv(names[i]);
+    const auto set = [](const char *name, const std::optional<QByteArray> &value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    };
+    set("WAYLAND_DISPLAY", std::nullopt);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        set("QT_QPA_PLATFORM", row.requested);
+        set("DISPLAY", row.display);
+        set("XDG_SESSION_TYPE", row.sessionType);
+        const PlatformInfo::QtPlatformChoice choice = PlatformInfo::qtPlatformForSession(row.plugin);
+        EXPECT_EQ(choice.platform, row.platform);
+        EXPECT_EQ(!choice.notice.isEmpty(), row.notice) << qPrintable(choice.notice);
+        EXPECT_EQ(choice.fatal, row.fatal);
+    }
+    for (int i = 0; i < 4; ++i)
+        set(names[i], saved[i]);
+}

@@ -38,6 +38,23 @@ public:
         return true;
     }
     void endTyping() override { ++m_endCount; }
+    TextCheck checkText(QStringView text) override
+    {
+        m_checkedTexts << text.toString();
+        return m_textCheck;
+    }
+    bool typesIntoWayland() const override { return m_wayland; }
+    void prepare() override { ++m_prepareCount; }
+    QString unavailableReason() const override
+    {
+        return m_wayland ? QStringLiteral("the test desktop offers no way.") : KeyEventSink::unavailableReason();
+    }
+
+    // What checkText() answers, and whether keys go to a Wayland compositor.
+    void setTextCheck(TextCheck check) { m_textCheck = check; }
+    void setWayland(bool wayland) { m_wayland = wayland; }
+    const QStringList &checkedTexts() const { return m_checkedTexts; }
+    int prepareCount() const { return m_prepareCount; }
 
     void setMayPostInput(bool may) { m_mayPost = may; }
     void setDisplayName(const QString &name) { m_displayName = name; }
@@ -77,4 +94,8 @@ private:
     QStringList m_events;
     QString m_typed;
     int m_endCount = 0;
+    TextCheck m_textCheck = TextCheck::typable;
+    bool m_wayland = false;
+    QStringList m_checkedTexts;
+    int m_prepareCount = 0;
 };

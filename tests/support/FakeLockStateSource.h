@@ -21,6 +21,8 @@ public:
     {
         return !m_x11Display.isEmpty() && x11Display == m_x11Display;
     }
+    bool isActiveWaylandSession() const override { return m_activeWayland; }
+    void setActiveWaylandSession(bool active) { m_activeWayland = active; }
     // The display of the active X11 session; empty: not active, or not X11.
     void setActiveX11Display(const QString &display) { m_x11Display = display; }
     // The locker that holds the screen while locked; none: a stale lock with nothing on screen.
@@ -45,4 +47,5 @@ private:
     std::optional<ScreenLocker> m_locker = ScreenLocker{QStringLiteral("test-locker")};
     mutable int m_lockerQueries = 0;
     QString m_x11Display = QStringLiteral(":0");
+    bool m_activeWayland = false;
 };

@@ -26,7 +26,9 @@ public:
     explicit FakeLoginSession(QDBusConnection &bus) : m_bus(bus) {}
     bool lockedHint() const { return m_lockedHint; }
     bool active() const { return true; }
-    QString type() const { return QStringLiteral("x11"); }
+    QString type() const { return m_type; }
+    // "x11" unless a test runs a Wayland compositor.
+    void setType(const QString &type) { m_type = type; }
     QString display() const { return qEnvironmentVariable("DISPLAY"); }
     QString id() const { return QStringLiteral("7"); }
     QList<bool> hintCalls;
@@ -56,6 +58,7 @@ public Q_SLOTS:
 private:
     QDBusConnection &m_bus;
     bool m_lockedHint = false;
+    QString m_type = QStringLiteral("x11");
 };
 
 class FakeLoginManager : public QObject {

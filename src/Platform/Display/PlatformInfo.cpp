@@ -1,7 +1,10 @@
 #include "PlatformInfo.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <X11/Xlib.h>
@@ -21,6 +24,48 @@ bool isWaylandSession()
 {
     return qEnvironmentVariable("XDG_SESSION_TYPE").compare(u"wayland", Qt::CaseInsensitive) == 0
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+WaylandDesktop waylandDesktop()
+{
+    if (!isWaylandSession())
+        return WaylandDesktop::none;
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    const auto names = [&](const char *name) { return desktops.contains(QLatin1StringView(name), Qt::CaseInsensitive); };
+    if (names("GNOME"))
+        return WaylandDesktop::gnome;
+    if (names("KDE"))
+        return WaylandDesktop::kde;
+    if (names("sway") || qEnvironmentVariableIsSet("SWAYSOCK"))
+        return WaylandDesktop::sway;
+    return WaylandDesktop::other;
+}
+
+QtPlatformChoice qtPlatformForSession(bool hasWaylandPlugin)
+{
+    const QByteArray requested = qgetenv("QT_QPA_PLATFORM");
+    const bool hasX11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const QString missingPlugin = QStringLiteral("Qt's Wayland platform plugin (package qt6-wayland) is not installed");
+    if (!requested.isEmpty()) {
+        if (!requested.startsWith("wayland") || hasWaylandPlugin)
+            return {};
+        if (hasX11)
+            return {"xcb", missingPlugin + QStringLiteral(": Brimlet opens through Xwayland instead.")};
+        return {{}, missingPlugin + QStringLiteral(" and this session has no Xwayland (DISPLAY is not set)."), true};
+    }
+    if (!isWaylandSession())
+        return {};
+    if (hasX11)
+        return {"xcb", {}};
+    if (hasWaylandPlugin)
+        return {"wayland", {}};
+    return {{}, missingPlugin + QStringLiteral(" and this session has no Xwayland (DISPLAY is not set)."), true};
+}
+
+bool hasQtWaylandPlugin()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty();
 }
 
 namespace {

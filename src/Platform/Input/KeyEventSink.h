@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 // Synthetic keyboard input for the session's focused window. Every event is sent with no
 // modifier key held. Implementations are used from one worker thread at a time; mayPostInput()
@@ -9,6 +13,8 @@
 class KeyEventSink {
 public:
     enum class Key { deleteBackward, returnKey };
+    // Whether a text can be typed as it is on the keyboard the keys go through.
+    enum class TextCheck { typable, outsideLayout, layoutUnknown };
 
     virtual ~KeyEventSink() = default;
 
@@ -27,6 +33,33 @@ public:
     // Typing of one text is over: temporary key mappings and keyboard state are undone.
     virtual void endTyping() {}
 
-    // XTest on X11; on other desktops (Wayland) input cannot be posted.
+    // Press and release, held for `hold`. A sink whose desktop repeats a held key by itself sends
+    // both together instead, so that a stall between them cannot add characters.
+    virtual bool postKeyStroke(Key key, Duration hold, const std::function<void(Duration)> &sleep)
+    {
+        if (!postKey(key, true))
+            return false;
+        sleep(hold);
+        return postKey(key, false);
+    }
+    // Checked before the first key of a text: a desktop that drops characters its keyboard layout
+    // lacks would otherwise take a wrong password. Asked from the typing thread.
+    virtual TextCheck checkText(QStringView) { return TextCheck::typable; }
+    // Keys go to a Wayland compositor (and its own lock screen) rather than an X server.
+    virtual bool typesIntoWayland() const { return false; }
+    // Face unlock armed: make ahead of time what typing will need (a keyboard the lock screen has
+    // already seen). Main thread.
+    virtual void prepare() {}
+    // Why input cannot be posted on this desktop, as the end of a sentence that says typing is
+    // unavailable.
+    virtual QString unavailableReason() const { return x11UnavailableReason(); }
+    static QString x11UnavailableReason()
+    {
+        return QStringLiteral("Brimlet types through the XTEST extension of an X11 session, and this session "
+                              "offers none.");
+    }
+
+    // Chosen for the running desktop: XTest on X11; on Wayland, GNOME's remote desktop service, KWin's fake input or
+    // the wlroots virtual keyboard; elsewhere input cannot be posted.
     static KeyEventSink &shared();
 };

@@ -11,12 +11,6 @@
 #include <chrono>
 #include <thread>
 
-KeyEventSink &KeyEventSink::shared()
-{
-    static XTestKeyEventSink sink({}, [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
-    return sink;
-}
-
 XTestKeyEventSink::XTestKeyEventSink(QByteArray displayName, std::function<void()> settle)
     : m_displayName(std::move(displayName)), m_settle(std::move(settle))
 {

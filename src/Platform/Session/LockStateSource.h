@@ -22,6 +22,9 @@ public:
     // (the one keys are typed into); false when the session manager cannot tell. Asked from the
     // typing thread as well.
     virtual bool isActiveX11SessionOn(const QString &x11Display) const = 0;
+    // Whether this session is the active one and a Wayland session (the compositor keys are typed
+    // through is its own); false when the session manager cannot tell. Asked from the typing thread.
+    virtual bool isActiveWaylandSession() const = 0;
 
     // The process's session monitor.
     static LockStateSource *shared();

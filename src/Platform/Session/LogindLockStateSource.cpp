@@ -136,6 +136,12 @@ bool LogindLockStateSource::isActiveX11SessionOn(const QString &x11Display) cons
     return m_active && m_type == u"x11" && PlatformInfo::isSameLocalX11Display(m_display, x11Display);
 }
 
+bool LogindLockStateSource::isActiveWaylandSession() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_active && m_type == u"wayland";
+}
+
 void LogindLockStateSource::scheduleProbes()
 {
     if (!m_probe)

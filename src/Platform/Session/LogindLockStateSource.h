@@ -33,6 +33,8 @@ public:
     std::optional<ScreenLocker> lockerHoldingScreen() const override;
     // The session's Active, Type ("x11") and Display properties as logind last reported them.
     bool isActiveX11SessionOn(const QString &x11Display) const override;
+    // The session's Active and Type ("wayland") as logind last reported them.
+    bool isActiveWaylandSession() const override;
     // The logind object path of the watched session; empty until logind answered.
     QString sessionPath() const { return m_sessionPath; }
 

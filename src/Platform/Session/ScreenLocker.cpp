@@ -41,6 +41,10 @@ const std::array knownLockers{
     KnownLocker{"xfce4-screensaver", "the Xfce screen saver", true, 800ms},
     KnownLocker{"gnome-screensaver", "the GNOME screen saver", true, 800ms},
     KnownLocker{"gnome-shell", "GNOME Shell", true, 800ms, true},
+    // KDE's locker on Wayland, drawn by KWin itself.
+    KnownLocker{"kwin_wayland", "the KDE screen locker", true, 800ms, true},
+    // sway 1.7's locker: keys come through the compositor, which hands them all to swaylock.
+    KnownLocker{"swaylock", "swaylock", false, 0ms},
     // light-locker hands the lock to the display manager's greeter on another virtual terminal.
     KnownLocker{"light-locker", "light-locker", false, 0ms, false,
                 "light-locker shows the display manager's login screen on another display, where Brimlet "
@@ -49,7 +53,7 @@ const std::array knownLockers{
 
 // Owners of org.freedesktop.ScreenSaver that desktops start.
 const std::array desktopScreenSavers{
-    "gnome-shell", "gsd-screensaver-proxy", "ksmserver", "kscreenlocker_greet", "cinnamon-screensaver",
+    "gnome-shell", "gsd-screensaver-proxy", "ksmserver", "kscreenlocker_greet", "kwin_wayland", "cinnamon-screensaver",
     "mate-screensaver", "xfce4-screensaver", "light-locker", "xscreensaver-systemd", "gnome-screensaver",
 };
 

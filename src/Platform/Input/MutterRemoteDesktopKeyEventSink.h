@@ -1,0 +1,59 @@
+#pragma once
+
+#include "KeyEventSink.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+
+// Keys through GNOME's remote desktop service (org.gnome.Mutter.RemoteDesktop on the session
+// bus): the compositor itself posts them, so they reach GNOME Shell's lock screen. One remote
+// desktop session per typed text, stopped at once by endTyping(): GNOME shows a remote-control icon
+// while one runs. Each key's press and release leave together, replies awaited after both: GNOME
+// repeats a held key by itself when its main loop stalls between the two. Characters are sent as
+// keysyms, which GNOME types only when its keyboard layout has them (others are dropped without an
+// error), so checkText() compares the text with the layout first. The service counts only while
+// its owner is a gnome-shell process of this user.
+class MutterRemoteDesktopKeyEventSink final : public KeyEventSink {
+public:
+    // shellProcessNames: the process names the service's owner may have (GNOME Shell's by default).
+    explicit MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
+                                             QStringList shellProcessNames = {QStringLiteral("gnome-shell")});
+    ~MutterRemoteDesktopKeyEventSink() override;
+
+    bool mayPostInput() override;
+    // WAYLAND_DISPLAY.
+    QString displayName() override;
+    // GNOME's lock screen takes every key the compositor posts while it shows: true while the
+    // service's owner is GNOME Shell.
+    bool isKeyboardGrabbedByAnotherClient() override;
+    bool postKey(Key key, bool keyDown) override;
+    bool postKeyStroke(Key key, Duration hold, const std::function<void(Duration)> &sleep) override;
+    bool postUnicodeText(QStringView text) override;
+    void endTyping() override;
+    TextCheck checkText(QStringView text) override;
+    bool typesIntoWayland() const override { return true; }
+    QString unavailableReason() const override;
+
+    static inline const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+    static inline const QString path = QStringLiteral("/org/gnome/Mutter/RemoteDesktop");
+    static inline const QString sessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+
+private:
+    // The unique bus name of the service's owner when it is this user's gnome-shell; empty otherwise.
+    QString shellOwner() const;
+    // The *Locked functions run with m_mutex held.
+    bool ensureSessionLocked();
+    bool strokeLocked(unsigned keysym);
+    void stopSessionLocked();
+
+    QDBusConnection m_bus;
+    QStringList m_shellProcessNames;
+    std::mutex m_mutex;
+    QString m_owner;        // the unique name the session was made on
+    QString m_sessionPath;  // empty while no session runs
+};

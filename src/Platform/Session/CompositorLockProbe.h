@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ScreenLockerProbe.h"
+
+#include <QDBusConnection>
+#include <QStringList>
+
+// A lock screen the Wayland compositor draws itself (GNOME Shell's shield, KDE's locker in KWin):
+// it counts while logind's hint says locked and the desktop's screen-saver service, owned by the
+// compositor's own process of this user, answers GetActive with true, asked afresh every time.
+// Its ActiveChanged signals, heard only from that service's owner, say when to ask.
+class CompositorLockProbe final : public ScreenLockerProbe {
+    Q_OBJECT
+public:
+    struct Service {
+        QString name, path, interface;
+        // The process names the service's owner may have; the first names the locker.
+        QStringList ownerProcesses;
+    };
+    CompositorLockProbe(QDBusConnection sessionBus, Service service, QObject *parent = nullptr);
+
+    // GNOME Shell's own shield (org.gnome.Shell.ScreenShield, owned by gnome-shell).
+    static Service gnomeShell();
+    // KWin's locker (org.freedesktop.ScreenSaver, owned by kwin_wayland).
+    static Service kwin();
+
+    std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) override;
+
+private Q_SLOTS:
+    void onActiveChanged(bool active);
+
+private:
+    QDBusConnection m_bus;
+    Service m_service;
+};

@@ -1,0 +1,101 @@
+#include "CompositorLockProbe.h"
+#include "FakeCredentialVault.h"
+#include "KwinFakeInputKeyEventSink.h"
+#include "LogindLockStateSource.h"
+#include "ManualClock.h"
+#include "POCController.h"
+#include "TestWait.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// KDE's lock screen in a virtual kwin_wayland, typed into through the real path (the session
+// controller with the authoritative check, KWin's fake input, logind's hint and KWin's screen
+// saver). These run only under run-with-kwin.sh: KWin on a private session bus as an ordinary
+// account, its locker checking a test password through libpam-wrapper, a logind stand-in on a
+// private system bus.
+
+namespace {
+
+struct Kwin : ::testing::Test {
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("BRIMLET_KWIN") != u"1")
+            GTEST_SKIP() << "needs the session of run-with-kwin.sh";
+        probe = std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::kwin());
+        lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+                                                            probe.get(), Scheduler::shared());
+        ASSERT_TRUE(waitUntil([&] { return lockState->isActiveWaylandSession(); }))
+            << "logind's stand-in did not report the active Wayland session";
+        const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+        keys = std::make_unique<KwinFakeInputKeyEventSink>(
+            display, [display] { return KwinFakeInputKeyEventSink::kwinKeymap(display); });
+        ASSERT_TRUE(keys->mayPostInput()) << "KWin did not offer its fake input to the test program";
+        vault.setUnlocked(true);
+        controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+    }
+
+    void TearDown() override
+    {
+        if (lockState && lockState->isScreenLocked()) {
+            inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
+            waitUntil([&] { return !lockState->isScreenLocked(); }, 10000);
+        }
+        controller.reset();
+        keys.reset();
+        lockState.reset();
+        probe.reset();
+    }
+
+    std::pair<bool, QString> inject(const QByteArray &password)
+    {
+        vault.setPassword(password);
+        std::optional<bool> result;
+        controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
+        waitUntil([&] { return result.has_value(); }, 30000);
+        return {result.value_or(false), controller->statusMessage()};
+    }
+
+    void lock()
+    {
+        QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+            u"org.freedesktop.ScreenSaver"_s, u"/org/freedesktop/ScreenSaver"_s, u"org.freedesktop.ScreenSaver"_s,
+            u"Lock"_s));
+        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked() && lockState->lockerHoldingScreen(); }, 15000))
+            << "KWin did not lock";
+    }
+
+    ManualClock clock;
+    FakeCredentialVault vault;
+    std::unique_ptr<CompositorLockProbe> probe;
+    std::unique_ptr<LogindLockStateSource> lockState;
+    std::unique_ptr<KwinFakeInputKeyEventSink> keys;
+    std::unique_ptr<POCController> controller;
+};
+
+} // namespace
+
+TEST_F(Kwin, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
+{
+    const auto [typedUnlocked, refusal] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
+    EXPECT_FALSE(typedUnlocked);
+    EXPECT_EQ(refusal, u"Skipped: no screen locker holds the screen and keyboard."_s);
+
+    lock();
+    const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
+    EXPECT_TRUE(typed) << qPrintable(status);
+    EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
+}
+
+TEST_F(Kwin, wrongPasswordIsRefusedAndReported)
+{
+    lock();
+    const auto [typed, status] = inject("not-the-password");
+    EXPECT_FALSE(typed);
+    EXPECT_TRUE(status.contains(u"the KDE screen locker stayed locked"_s)) << qPrintable(status);
+    EXPECT_TRUE(lockState->isScreenLocked());
+}

@@ -1,0 +1,86 @@
+#!/bin/sh
+# Runs GNOME Shell's own lock screen against Brimlet's typing: a headless gnome-shell (Wayland, no
+# Xwayland) on a private session bus, with stand-ins for logind and GDM on a private system bus
+# (GNOME builds no lock screen without GDM, whose reauthentication channel checks the password).
+# GNOME refuses to run as root: as root, everything runs as a temporary account that this script
+# makes and removes.
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../support/test-session.sh"
+session_begin
+unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+password="brimlet-gnome-7"
+
+run_as=""
+if [ "$(id -u)" -eq 0 ]; then
+    account="brimlet-gnome-$$"
+    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$account"
+    trap 'userdel "$account" 2>/dev/null || true; session_cleanup' EXIT
+    chmod 755 "$session_scratch"
+    run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
+fi
+mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+if [ -n "$run_as" ]; then chown "$account:" "$session_scratch/home" "$session_scratch/runtime"; fi
+
+# What runs as the account: the private system bus and its stand-ins, then the shell and the tests
+# on a session bus of their own. The status is the tests'.
+cat >"$session_scratch/inside.sh" <<'INSIDE'
+#!/bin/sh
+set -eu
+wait_for() {  # wait_for WHAT COMMAND...: up to 15 s
+    what="$1"; shift; tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 150 ]; then echo "$what did not start" >&2; cat "$HOME"/*.log >&2; exit 1; fi
+        sleep 0.1
+    done
+}
+owned() { gdbus call --"$1" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$2" | grep -q true; }
+dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/system-bus" \
+    --nofork >"$HOME/system-bus.log" 2>&1 &
+buses="$!"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
+wait_for "the private system bus" test -S "$XDG_RUNTIME_DIR/system-bus"
+/usr/bin/python3 "$BRIMLET_TEST_DIR/gnome-system-standins.py" >"$HOME/standins.out" 2>&1 &
+standins="$!"
+wait_for "the logind and GDM stand-ins" owned system org.gnome.DisplayManager
+trap 'kill $standins $buses 2>/dev/null || true' EXIT
+status=0
+dbus-run-session -- sh -c '
+    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
+    shell="$!"
+    tries=0
+    until gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+            org.gnome.Mutter.RemoteDesktop 2>/dev/null | grep -q true && test -S "$XDG_RUNTIME_DIR/wayland-0"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 300 ] || ! kill -0 "$shell" 2>/dev/null; then
+            echo "gnome-shell did not start:" >&2; cat "$HOME/gnome-shell.log" >&2; exit 1
+        fi
+        sleep 0.1
+    done
+    status=0
+    WAYLAND_DISPLAY=wayland-0 BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?
+    kill "$shell" 2>/dev/null || true
+    wait "$shell" 2>/dev/null || true
+    exit "$status"' sh "$@" || status=$?
+exit "$status"
+INSIDE
+chmod 755 "$session_scratch/inside.sh"
+
+export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+# The settings in a key file that the shell and the tests share: one US layout, as GNOME lists it.
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME"; fi
+export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
+# The account may not reach the build or source folder (a checkout under /root): the test program
+# and the stand-ins run from copies.
+mkdir "$session_scratch/bin"
+cp "$1" "$here/gnome-system-standins.py" "$session_scratch/bin/"
+program="$session_scratch/bin/$(basename "$1")"
+shift
+export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_GNOME_SHELL=1 QT_QPA_PLATFORM=offscreen
+export BRIMLET_STANDIN_PASSWORD="$password" BRIMLET_STANDIN_LOG="$HOME/standins.log"
+export BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR"
+session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"

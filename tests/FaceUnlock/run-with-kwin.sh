@@ -1,0 +1,99 @@
+#!/bin/sh
+# Runs KDE Plasma's lock screen against Brimlet's typing: a virtual kwin_wayland (a plain copy: the
+# installed one carries a file capability and does not start unprivileged) on a private session bus,
+# its locker checking a test password through libpam-wrapper (service "kde"), a logind stand-in on a
+# private system bus, and a desktop entry naming the test program with KWin's fake input, as
+# Brimlet's installed entry does. KWin refuses to run as root: as root, everything runs as a
+# temporary account that this script makes and removes.
+# KDE's packages (kwin-wayland libkscreenlocker5 layer-shell-qt qtwayland5 plasma-framework
+# plasma-workspace) take minutes to install and are not part of scripts/setup: without them the
+# script says so and exits 77, which CTest reports as skipped.
+set -eu
+if [ ! -x /usr/bin/kwin_wayland ] || [ ! -x /usr/lib/x86_64-linux-gnu/libexec/kscreenlocker_greet ]; then
+    echo "kwin_wayland and KDE's screen locker are not installed: KDE Plasma's lock screen is not tried here"
+    exit 77
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../support/test-session.sh"
+session_begin
+unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+password="brimlet-Kde-7"
+
+user="$(id -un)"
+run_as=""
+if [ "$(id -u)" -eq 0 ]; then
+    user="brimlet-kwin-$$"
+    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$user"
+    trap 'userdel "$user" 2>/dev/null || true; session_cleanup' EXIT
+    chmod 755 "$session_scratch"
+    run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
+fi
+mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+mkdir -p "$session_scratch/pam" "$session_scratch/bin" "$session_scratch/home/.local/share/applications"
+pam_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
+printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
+    "$pam_modules" "$session_scratch/passdb" "$pam_modules" "$session_scratch/passdb" >"$session_scratch/pam/kde"
+echo "$user:$password:kde" >"$session_scratch/passdb"
+# The account may not reach the build or source folder (a checkout under /root): the test program,
+# the stand-ins and KWin run from copies.
+cp "$1" "$here/gnome-system-standins.py" /usr/bin/kwin_wayland "$session_scratch/bin/"
+program="$session_scratch/bin/$(basename "$1")"
+shift
+printf '[Desktop Entry]\nType=Application\nName=Brimlet typing test\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+    "$program" >"$session_scratch/home/.local/share/applications/brimlet-typing-test.desktop"
+if [ -n "$run_as" ]; then chown -R "$user:" "$session_scratch/home" "$session_scratch/runtime"; fi
+
+cat >"$session_scratch/inside.sh" <<'INSIDE'
+#!/bin/sh
+set -eu
+wait_for() {  # wait_for WHAT COMMAND...: up to 15 s
+    what="$1"; shift; tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 150 ]; then echo "$what did not start" >&2; cat "$HOME"/*.log >&2; exit 1; fi
+        sleep 0.1
+    done
+}
+owned() { gdbus call --"$1" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$2" | grep -q true; }
+dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/system-bus" \
+    --nofork >"$HOME/system-bus.log" 2>&1 &
+buses="$!"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
+wait_for "the private system bus" test -S "$XDG_RUNTIME_DIR/system-bus"
+/usr/bin/python3 "$BRIMLET_TEST_DIR/gnome-system-standins.py" >"$HOME/standins.out" 2>&1 &
+standins="$!"
+wait_for "the logind stand-in" owned system org.freedesktop.login1
+trap 'kill $standins $buses 2>/dev/null || true' EXIT
+status=0
+dbus-run-session -- sh -c '
+    PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$BRIMLET_LOCKER_PAM_DIR" LD_PRELOAD="$BRIMLET_PAM_WRAPPER" \
+        "$BRIMLET_TEST_DIR/kwin_wayland" --virtual --width 1280 --height 720 --socket brimlet-kwin \
+        --no-global-shortcuts >"$HOME/kwin.log" 2>&1 &
+    kwin="$!"
+    tries=0
+    until test -S "$XDG_RUNTIME_DIR/brimlet-kwin" && gdbus call --session -d org.freedesktop.DBus \
+            -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner org.freedesktop.ScreenSaver 2>/dev/null |
+            grep -q true; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 300 ] || ! kill -0 "$kwin" 2>/dev/null; then
+            echo "kwin_wayland did not start:" >&2; cat "$HOME/kwin.log" >&2; exit 1
+        fi
+        sleep 0.1
+    done
+    status=0
+    WAYLAND_DISPLAY=brimlet-kwin "$@" || status=$?
+    kill "$kwin" 2>/dev/null || true
+    wait "$kwin" 2>/dev/null || true
+    exit "$status"' sh "$@" || status=$?
+exit "$status"
+INSIDE
+chmod 755 "$session_scratch/inside.sh"
+
+export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
+export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_KWIN=1 QT_QPA_PLATFORM=offscreen
+export BRIMLET_STANDIN_PASSWORD="$password" BRIMLET_STANDIN_LOG="$HOME/standins.log" BRIMLET_STANDIN_NO_GDM=1
+export BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR" BRIMLET_LOCKER_PASSWORD="$password"
+export BRIMLET_LOCKER_PAM_DIR="$session_scratch/pam" BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
+session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"

@@ -49,6 +49,8 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(POCController &pocController, const
         if (self)
             self->handleSpaceKeyPress();
     };
+    // The keys the password is typed with reach the lock screen like the user's: they wake nothing.
+    m_lockMonitor.isOwnInput = [&pocController](Instant lastInput) { return pocController.typedAround(lastInput); };
     observeLockAndWakeEvents();
     // The setup's Skip and other pages write only the stored switch: follow it.
     connect(&m_settings, &BrimletSettings::isFaceUnlockEnabledChanged, this, [this] {
@@ -173,6 +175,10 @@ void FaceUnlockCoordinator::evaluateTrigger()
         setStatusMessage(QStringLiteral("Face unlock is on, but no password is stored yet."));
         return;
     }
+    if (m_pocController.isStoredPasswordRefused()) {
+        setStatusMessage(POCController::refusedPasswordText());
+        return;
+    }
     const bool selected = m_settings.unlockTriggers().contains(trigger);
     if (!m_settings.showUnlockAnimation() && !selected)
         return;
@@ -202,8 +208,12 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
 {
     if (!m_isEnabled || !isScreenActuallyLocked() || !m_hasNotchScreen() || !m_vault.isSessionUnlocked()
         || !m_vault.hasStoredPassword() || m_overlay.phase() == UnlockOverlay::Phase::scanning
-        || m_pocController.isTyping())
+        || m_pocController.typedAround(m_scheduler.now()))
         return;
+    if (m_pocController.isStoredPasswordRefused()) {
+        setStatusMessage(POCController::refusedPasswordText());
+        return;
+    }
     m_hasArmedForCurrentLock = false;
     m_hasAutoRetriedForCurrentLock = false;
     if (m_settings.showUnlockAnimation()) {
@@ -282,6 +292,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Password tab before locking the screen.");
     if (!m_vault.hasStoredPassword())
         return QStringLiteral("No stored account password is available. Set it up on the Password tab.");
+    if (m_pocController.isStoredPasswordRefused())
+        return POCController::refusedPasswordText();
     m_profiles.reloadIfUnlocked();
     if (m_profiles.isLocked())
         return QStringLiteral("The encrypted face profile is locked. Authenticate on the Password tab first.");

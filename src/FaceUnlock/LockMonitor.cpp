@@ -57,6 +57,9 @@ void LockMonitor::pollOnce()
         const std::optional<double> idleSeconds = m_idle.secondsSinceLastInput();
         if (idleSeconds && *idleSeconds < recentInputSeconds) {
             const Instant now = m_scheduler.now();
+            const auto lastInput = now - std::chrono::duration_cast<Duration>(std::chrono::duration<double>(*idleSeconds));
+            if (isOwnInput && isOwnInput(lastInput))
+                return;
             if (now - m_lastRecordedActivity > activityDebounce) {
                 m_lastRecordedActivity = now;
                 recordWake();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class InputIdleSource;
@@ -42,6 +43,10 @@ public:
 
     // The one live test of whether the session is locked now; keeps no state.
     bool isScreenActuallyLocked() const;
+
+    // Whether input last seen at this instant may be keys the program typed itself: such input
+    // is no wake.
+    std::function<bool(Instant lastInput)> isOwnInput;
 
 Q_SIGNALS:
     void isScreenLockedChanged();

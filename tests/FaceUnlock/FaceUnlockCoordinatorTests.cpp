@@ -573,9 +573,45 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
     EXPECT_EQ(coordinator->statusMessage(),
               u"Face recognized, but the screen did not unlock: Injection failed: test-locker stayed locked: it did "
-              "not accept the stored password."_s);
-    // Once typing is over a press scans again.
+              "not accept the stored password. Brimlet will not type it again until you store your current password "
+              "on the Password page."_s);
+    // The refused password is not typed again: neither a press nor a wake scans...
+    run(1s);
+    keyboard.press(WatchedKey::space);
+    run(1s);
+    Q_EMIT lockState.didWake();
+    run(1s);
+    EXPECT_EQ(coordinator->scanGeneration(), generation);
+    EXPECT_EQ(coordinator->statusMessage(), POCController::refusedPasswordText());
+    EXPECT_EQ(typings.size(), 1u);
+    // ...until a password is stored anew; then a press scans again.
+    vault.setPassword("hunter2");
     keyboard.press(WatchedKey::space);
     run(100ms);
     EXPECT_EQ(coordinator->scanGeneration(), generation + 1);
+}
+
+TEST_F(CoordinatorFixture, theTypedKeysWakeNothing)
+{
+    settings.setShowUnlockAnimation(false);
+    settings.setUnlockTriggers({UnlockTrigger::onLock});
+    make();
+    keys.onEvent = nullptr;
+    lockState.lock();
+    for (int step = 0; step < 300 && keys.typed().isEmpty(); ++step)
+        run(10ms);
+    ASSERT_EQ(keys.typed(), u"hunter2"_s);
+    run(10ms);
+    ASSERT_FALSE(poc.isTyping());
+    const qint64 wakes = coordinator->lockMonitor().wakeEventCount();
+    // The typed keys are the latest input the lock monitor's poll sees.
+    idle.setSeconds(0.0);
+    run(400ms);
+    EXPECT_EQ(coordinator->lockMonitor().wakeEventCount(), wakes);
+    // A key of the user's, later, is a wake.
+    idle.setSeconds(10.0);
+    run(2s);
+    idle.setSeconds(0.1);
+    run(700ms);
+    EXPECT_EQ(coordinator->lockMonitor().wakeEventCount(), wakes + 1);
 }

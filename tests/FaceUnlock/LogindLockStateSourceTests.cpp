@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <unistd.h>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
 {
     LogindLockStateSource source(client, client, nullptr, scheduler);
     // The screen saver's owner is this test's own process here.
-    source.setScreenSaverOwnerCheck([](QStringView name) { return name == u"FaceUnlockTests"; });
+    source.setScreenSaverOwnerCheck([](qint64 pid) { return pid == ::getpid(); });
     ASSERT_TRUE(ready(source));
     Recorder recorder(source);
     const QString sessionInterface = LogindLockStateSource::sessionInterface;
@@ -258,15 +259,15 @@ TEST_F(PrivateBus, theScreenSaverIsBelievedOnlyFromTheDesktopsOwnProcess)
     LogindLockStateSource source(client, client, nullptr, scheduler);
     ASSERT_TRUE(ready(source));
     Recorder recorder(source);
-    QStringList asked;
-    source.setScreenSaverOwnerCheck([&](QStringView name) {
-        asked << name.toString();
-        return ScreenLockers::isDesktopScreenSaver(name);
+    QList<qint64> asked;
+    source.setScreenSaverOwnerCheck([&](qint64 pid) {
+        asked << pid;
+        return ScreenLockers::isDesktopScreenSaverProcess(pid);
     });
     send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
          QStringLiteral("ActiveChanged"), {true});
     ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
-    EXPECT_EQ(asked, QStringList{u"FaceUnlockTests"_s}) << "the sender's process is looked up";
+    EXPECT_EQ(asked, QList<qint64>{qint64(::getpid())}) << "the sender's process is looked up";
     EXPECT_TRUE(recorder.events.isEmpty()) << "no screens-asleep event from an ordinary client";
 
     struct Row {

@@ -37,7 +37,7 @@ void whenAnswered(const QDBusPendingCall &call, QObject *context, std::function<
 LogindLockStateSource::LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus,
                                              ScreenLockerProbe *probe, Scheduler &scheduler, QObject *parent)
     : LockStateSource(parent), m_system(std::move(systemBus)), m_session(std::move(sessionBus)), m_probe(probe),
-      m_scheduler(scheduler), m_isDesktopScreenSaver(&ScreenLockers::isDesktopScreenSaver)
+      m_scheduler(scheduler), m_isDesktopScreenSaver(&ScreenLockers::isDesktopScreenSaverProcess)
 {
     if (m_system.isConnected()) {
         m_system.connect(logindService, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), this,
@@ -53,7 +53,7 @@ LogindLockStateSource::LogindLockStateSource(QDBusConnection systemBus, QDBusCon
     }
 }
 
-void LogindLockStateSource::setScreenSaverOwnerCheck(std::function<bool(QStringView)> isDesktopScreenSaver)
+void LogindLockStateSource::setScreenSaverOwnerCheck(std::function<bool(qint64)> isDesktopScreenSaver)
 {
     m_isDesktopScreenSaver = std::move(isDesktopScreenSaver);
 }
@@ -193,7 +193,7 @@ void LogindLockStateSource::onScreenSaverActiveChanged(bool active, const QDBusM
     call << message.service();
     whenAnswered<QDBusPendingReply<uint>>(m_session.asyncCall(call), this,
                                           [this, active](const QDBusPendingReply<uint> &reply) {
-                                              if (!m_isDesktopScreenSaver(ScreenLockers::processName(reply.value())))
+                                              if (!m_isDesktopScreenSaver(qint64(reply.value())))
                                                   return;
                                               if (active)
                                                   Q_EMIT screensDidSleep();

@@ -36,8 +36,8 @@ public:
     // The logind object path of the watched session; empty until logind answered.
     QString sessionPath() const { return m_sessionPath; }
 
-    // Which process names may own the screen-saver service; the desktops' own by default.
-    void setScreenSaverOwnerCheck(std::function<bool(QStringView processName)> isDesktopScreenSaver);
+    // Which processes may own the screen-saver service; the desktops' own installed programs by default.
+    void setScreenSaverOwnerCheck(std::function<bool(qint64 pid)> isDesktopScreenSaver);
 
     static inline const QString logindService = QStringLiteral("org.freedesktop.login1");
     static inline const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -67,7 +67,7 @@ private:
     QDBusConnection m_session;
     ScreenLockerProbe *m_probe;
     Scheduler &m_scheduler;
-    std::function<bool(QStringView)> m_isDesktopScreenSaver;
+    std::function<bool(qint64)> m_isDesktopScreenSaver;
     QString m_sessionPath;
 
     // Read by the typing thread too.

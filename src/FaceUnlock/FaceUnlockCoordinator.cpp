@@ -179,7 +179,9 @@ void FaceUnlockCoordinator::evaluateTrigger()
         setStatusMessage(POCController::refusedPasswordText());
         return;
     }
-    const bool selected = m_settings.unlockTriggers().contains(trigger);
+    // Under a screen locker the notch cannot be clicked: an armed notch would wait for nothing.
+    const bool selected = m_settings.unlockTriggers().contains(trigger)
+        || (m_settings.showUnlockAnimation() && m_lockMonitor.isLockerHoldingScreen());
     if (!m_settings.showUnlockAnimation() && !selected)
         return;
     m_hasArmedForCurrentLock = true;
@@ -465,6 +467,12 @@ void FaceUnlockCoordinator::endWindow(ScanOutcome outcome)
     if (generation != m_scanGeneration)
         return;
     m_camera->stop();
+    // A locker covers the notch and holds the pointer: where the keys are watched, they are the way.
+    const bool keysWatched = m_spaceKeyMonitor.isStarted();
+    const auto retryText = [keysWatched](const QString &start) {
+        return start + (keysWatched ? QStringLiteral(" — press Space, Return or Escape to try again.")
+                                    : QStringLiteral(" — hover the notch to try again."));
+    };
     const auto fail = [&](const QString &shortText, const QString &hoverText, Duration animatedRetry) {
         setStatusMessage(shortText);
         if (!animated) {
@@ -482,12 +490,11 @@ void FaceUnlockCoordinator::endWindow(ScanOutcome outcome)
             m_overlay.finish(true);
         break;
     case ScanOutcome::notRecognized:
-        fail(QStringLiteral("Face not recognized."), QStringLiteral("Face not recognized — hover the notch to try again."),
-             5s);
+        fail(QStringLiteral("Face not recognized."), retryText(QStringLiteral("Face not recognized")), 5s);
         break;
     case ScanOutcome::livenessFailed:
         fail(QStringLiteral("Couldn't confirm a live face."),
-             QStringLiteral("Couldn't confirm a live face — hover the notch to try again."), 5s);
+             retryText(QStringLiteral("Couldn't confirm a live face")), 5s);
         break;
     case ScanOutcome::passwordEntryFailed:
         if (animated)
@@ -495,8 +502,7 @@ void FaceUnlockCoordinator::endWindow(ScanOutcome outcome)
         break;
     case ScanOutcome::noFace:
         // The overlay is not told: its own scan time-out of the same length collapses it.
-        fail(QStringLiteral("No face detected."), QStringLiteral("No face detected — hover the notch to try again."),
-             700ms);
+        fail(QStringLiteral("No face detected."), retryText(QStringLiteral("No face detected")), 700ms);
         break;
     }
 }

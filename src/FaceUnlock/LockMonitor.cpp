@@ -17,6 +17,11 @@ bool LockMonitor::isScreenActuallyLocked() const
     return m_lockState.isScreenLocked();
 }
 
+bool LockMonitor::isLockerHoldingScreen() const
+{
+    return m_lockState.lockerHoldingScreen().has_value();
+}
+
 void LockMonitor::startMonitoring()
 {
     connect(&m_lockState, &LockStateSource::screenLocked, this, [this] {

@@ -90,6 +90,9 @@ QString POCController::typingRefusal(LockStateSource &lockState, KeyEventSink &k
     if (!lockState.isActiveX11SessionOn(keys.displayName()))
         return QStringLiteral("Skipped: this session is not the active X11 session on the display Brimlet types into.");
     std::optional<ScreenLocker> holder = lockState.lockerHoldingScreen();
+    // The session manager was told of a lock (xss-lock running xlock, say) that no known locker holds.
+    if (!holder && lockState.isScreenLocked())
+        return QStringLiteral("Skipped: the screen is locked by a screen locker Brimlet cannot type into.");
     if (!holder)
         return QStringLiteral("Skipped: no screen locker holds the screen and keyboard.");
     if (!holder->acceptsTyping())

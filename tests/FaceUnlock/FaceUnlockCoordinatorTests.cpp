@@ -119,15 +119,15 @@ TEST_F(CoordinatorFixture, eachOutcomeSetsItsTextsAndTellsTheOverlay)
         {"match without liveness, not animated", false, false, always(SeenFace::second), false,
          u"Recognized — unlocking…"_s, u"Matched Grace at 0.813, liveness off."_s, {u"disarm"_s}, true},
         {"stranger", true, true, always(SeenFace::stranger), false,
-         u"Face not recognized — hover the notch to try again."_s, QString(),
+         u"Face not recognized — press Space, Return or Escape to try again."_s, QString(),
          {u"arm"_s, u"beginScanning"_s, u"finish(failure)"_s}, false},
         {"stranger, not animated", false, true, always(SeenFace::stranger), false, u"Face not recognized."_s,
          QString(), {}, false},
         {"photo on a screen", true, true, always(SeenFace::first, SeenLiveness::glare), false,
-         u"Couldn't confirm a live face — hover the notch to try again."_s,
+         u"Couldn't confirm a live face — press Space, Return or Escape to try again."_s,
          u"Screen glare detected — this looks like a photo on a display."_s,
          {u"arm"_s, u"beginScanning"_s, u"finish(failure)"_s}, false},
-        {"nobody", true, true, always(SeenFace::none), false, u"No face detected — hover the notch to try again."_s,
+        {"nobody", true, true, always(SeenFace::none), false, u"No face detected — press Space, Return or Escape to try again."_s,
          QString(), {u"arm"_s, u"beginScanning"_s}, false},
         {"nobody, not animated", false, true, always(SeenFace::none), false, u"No face detected."_s, QString(), {},
          false},
@@ -168,16 +168,23 @@ TEST_F(CoordinatorFixture, armingFollowsTheTriggerAndTheAnimationSetting)
         bool viaWake;
         QStringList overlayCalls;
         bool scanned;
+        // A locker covers the notch, so an armed notch cannot be clicked: it scans at once.
+        bool underLocker = false;
     } rows[] = {
         {"lock selected, animated", true, {UnlockTrigger::onLock}, false, {u"arm"_s, u"beginScanning"_s}, true},
         {"lock not selected, animated: armed only", true, {UnlockTrigger::onWake}, false, {u"arm"_s}, false},
+        {"lock not selected, animated, under a locker: scans", true, {UnlockTrigger::onWake}, false,
+         {u"arm"_s, u"beginScanning"_s}, true, true},
         {"lock not selected, not animated: nothing", false, {UnlockTrigger::onWake}, false, {}, false},
+        {"lock not selected, not animated, under a locker: nothing", false, {UnlockTrigger::onWake}, false, {}, false,
+         true},
         {"lock selected, not animated: scans", false, {UnlockTrigger::onLock}, false, {}, true},
         {"wake selected", true, {UnlockTrigger::onWake}, true, {u"arm"_s, u"beginScanning"_s}, true},
         {"wake not selected, space only", true, {UnlockTrigger::onSpace}, true, {u"arm"_s}, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
+        lockState.setLocker(row.underLocker ? std::optional(ScreenLocker{u"test-locker"_s}) : std::nullopt);
         settings.setShowUnlockAnimation(row.animated);
         settings.setUnlockTriggers(row.triggers);
         engine.script = always(SeenFace::none);
@@ -200,11 +207,14 @@ TEST_F(CoordinatorFixture, armingFollowsTheTriggerAndTheAnimationSetting)
 
 TEST_F(CoordinatorFixture, activatingTheArmedNotchStartsAScan)
 {
+    // A lock the session manager reports while no locker covers the notch: it waits for a click.
     settings.setUnlockTriggers({UnlockTrigger::onWake});
+    lockState.setLocker(std::nullopt);
     make();
     lockState.lock();
     run(1s);
     ASSERT_EQ(overlay.calls, QStringList{u"arm"_s});
+    lockState.setLocker(ScreenLocker{u"test-locker"_s});
     overlay.activate();
     run(2s);
     EXPECT_EQ(scans(), 1);
@@ -271,6 +281,7 @@ TEST_F(CoordinatorFixture, readinessChecksReportTheFirstProblemInOrder)
          u"The encrypted face profile is locked. Authenticate on the Password tab first."_s},
     };
     settings.setUnlockTriggers({UnlockTrigger::onWake});
+    lockState.setLocker(std::nullopt);
     make();
     lockState.lock();
     run(1s);
@@ -291,6 +302,7 @@ TEST_F(CoordinatorFixture, aWakeSoonAfterArmingDoesNotRearm)
 {
     settings.setUnlockTriggers({UnlockTrigger::onWake});
     engine.script = always(SeenFace::none);
+    lockState.setLocker(std::nullopt);
     make();
     lockState.lock();  // armed without a scan at 0.5 s
     run(1s);
@@ -354,7 +366,7 @@ TEST_F(CoordinatorFixture, aMatchWaitingForLivenessEndsAsNoFace)
     make();
     lockState.lock();
     run(8s);
-    EXPECT_EQ(coordinator->statusMessage(), u"No face detected — hover the notch to try again."_s);
+    EXPECT_EQ(coordinator->statusMessage(), u"No face detected — press Space, Return or Escape to try again."_s);
     EXPECT_TRUE(keys.typed().isEmpty());
 }
 
@@ -381,7 +393,7 @@ TEST_F(CoordinatorFixture, livenessSeenOnOneFaceDoesNotCarryToAnother)
         lockState.lock();
         run(8s);
         EXPECT_TRUE(keys.typed().isEmpty());
-        EXPECT_EQ(coordinator->statusMessage(), u"No face detected — hover the notch to try again."_s);
+        EXPECT_EQ(coordinator->statusMessage(), u"No face detected — press Space, Return or Escape to try again."_s);
         lockState.unlock();
         run(8s);
     }
@@ -614,4 +626,22 @@ TEST_F(CoordinatorFixture, theTypedKeysWakeNothing)
     idle.setSeconds(0.1);
     run(700ms);
     EXPECT_EQ(coordinator->lockMonitor().wakeEventCount(), wakes + 1);
+}
+
+TEST_F(CoordinatorFixture, theRetryHintNamesTheKeysOnlyWhereTheyAreWatched)
+{
+    settings.setShowUnlockAnimation(true);
+    engine.script = always(SeenFace::none);
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        keyboard.setAccess(readable ? InputAccess::granted : InputAccess::denied);
+        make();
+        lockState.lock();
+        run(8s);
+        EXPECT_EQ(coordinator->statusMessage(), readable ? u"No face detected — press Space, Return or Escape to try again."_s
+                                                         : u"No face detected — hover the notch to try again."_s);
+        lockState.unlock();
+        run(1s);
+        overlay.setPhaseForTest(Phase::closed);
+    }
 }

@@ -127,7 +127,8 @@ TEST_F(POCFixture, nothingIsTypedWithoutALockerThatTakesTyping)
     } rows[] = {
         // A lock reported by the session manager after the locker died, an ordinary window
         // grabbing the keyboard, an open menu: the probe finds no locker in each.
-        {"stale lock, no locker on screen", std::nullopt, "Skipped: no screen locker holds the screen and keyboard."},
+        {"locked, and no known locker on screen", std::nullopt,
+         "Skipped: the screen is locked by a screen locker Brimlet cannot type into."},
         {"a locker that cannot be typed into", ScreenLockers::byProcessName(u"light-locker"),
          "Skipped: light-locker shows the display manager's login screen on another display, where Brimlet cannot "
          "type."},

@@ -2,6 +2,7 @@
 #include "SecretBuffer.h"
 #include "TestWait.h"
 #include "XErrorTrap.h"
+#include "XInputKeyboardWatcher.h"
 #include "XTestKeyEventSink.h"
 
 #include <QApplication>
@@ -233,4 +234,40 @@ TEST(XErrorTrap, countsAnXErrorInsteadOfEndingTheProcess)
     XErrorTrap::unwatch(watched);
     XCloseDisplay(watched);
     XCloseDisplay(other);
+}
+
+TEST(XInputKeyboardWatcher, seesTheThreeKeysDuringAnotherClientsGrab)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+    const auto watcher = XInputKeyboardWatcher::create();
+    ASSERT_TRUE(watcher) << "XInput 2.1";
+    QList<WatchedKey> seen;
+    QObject::connect(watcher.get(), &KeyboardWatcher::keyPressed, [&](WatchedKey key) { seen << key; });
+    QString failure;
+    ASSERT_TRUE(watcher->start(&failure)) << qPrintable(failure);
+
+    // Another client holds the keyboard, as a screen locker does.
+    Display *locker = XOpenDisplay(nullptr);
+    ASSERT_EQ(XGrabKeyboard(locker, DefaultRootWindow(locker), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(locker, False);
+    for (const KeySym key : {XK_a, XK_space, XK_b, XK_Return, XK_Escape})
+        pressKeyOfTheTest(key);
+    EXPECT_TRUE(waitUntil([&] { return seen.size() >= 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QList<WatchedKey>{WatchedKey::space, WatchedKey::returnKey, WatchedKey::escape}));
+
+    // Stopped, it reports nothing.
+    watcher->stop();
+    pressKeyOfTheTest(XK_space);
+    XUngrabKeyboard(locker, CurrentTime);
+    XSync(locker, False);
+    XCloseDisplay(locker);
+    watcher->start(&failure);
+    pressKeyOfTheTest(XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return seen.size() >= 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen.last(), WatchedKey::escape);
 }

@@ -63,9 +63,15 @@ private:
 class FakeLogindManager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    // A process of another session (a display manager's X server, say).
+    std::atomic<uint> foreignPid = 0;
 public Q_SLOTS:
     QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(sessionPath); }
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionPath); }
+    QDBusObjectPath GetSessionByPID(uint pid)
+    {
+        return QDBusObjectPath(pid == foreignPid ? u"/org/freedesktop/login1/session/c1"_s : sessionPath);
+    }
 };
 
 struct PrivateBus : ::testing::Test {
@@ -195,6 +201,37 @@ TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
         sendProperties({{u"Active"_s, row.active}, {u"Type"_s, row.type}, {u"Display"_s, row.sessionDisplay}});
         sendProperties({{u"LockedHint"_s, true}});
         ASSERT_TRUE(waitUntil([&] { return source.isScreenLocked(); }));
+        EXPECT_EQ(source.isActiveX11SessionOn(row.typedDisplay), row.answer);
+    }
+}
+
+TEST_F(PrivateBus, aSessionStartedFromATextConsoleTypesIntoItsOwnXServer)
+{
+    struct Row {
+        const char *tag;
+        bool active;
+        QString type;
+        bool serverInSession;
+        QString typedDisplay;
+        bool answer;
+    } rows[] = {
+        {"startx: the server is the session's", true, u"tty"_s, true, u":0"_s, true},
+        {"the server belongs to another session", true, u"tty"_s, false, u":0"_s, false},
+        {"keys would go to another display", true, u"tty"_s, true, u":1"_s, false},
+        {"the console is not in front", false, u"tty"_s, true, u":0"_s, false},
+        {"Wayland session with its own Xwayland", true, u"wayland"_s, true, u":0"_s, false},
+    };
+    constexpr uint serverPid = 4242;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        session.setSession(row.active, row.type, QString());
+        manager.foreignPid = row.serverInSession ? 0 : serverPid;
+        FakeScreenLockerProbe probe;
+        probe.setDisplayServer(serverPid, u":0"_s);
+        LogindLockStateSource source(client, client, &probe, scheduler);
+        ASSERT_TRUE(waitUntil([&] { return !source.sessionPath().isEmpty(); }));
+        // Both answers (the session's properties, the server's session) are in after one more turn.
+        waitUntil([&] { return source.isActiveX11SessionOn(row.typedDisplay); }, row.answer ? 5000 : 300);
         EXPECT_EQ(source.isActiveX11SessionOn(row.typedDisplay), row.answer);
     }
 }

@@ -31,7 +31,9 @@ public:
 
     bool isScreenLocked() const override;
     std::optional<ScreenLocker> lockerHoldingScreen() const override;
-    // The session's Active, Type ("x11") and Display properties as logind last reported them.
+    // The session's Active, Type ("x11") and Display properties as logind last reported them. A
+    // session started from a text console (startx) counts as well on the probe's display when its
+    // X server is one of the session's processes.
     bool isActiveX11SessionOn(const QString &x11Display) const override;
     // The logind object path of the watched session; empty until logind answered.
     QString sessionPath() const { return m_sessionPath; }
@@ -58,6 +60,7 @@ private:
     void requestSessionPath();
     void watchSession(const QString &path);
     void requestSessionProperties();
+    void requestDisplayServerSession();
     void applySessionProperties(const QVariantMap &properties);
     void scheduleProbes();
     void probeNow();
@@ -81,4 +84,5 @@ private:
     bool m_active = false;
     QString m_type;
     QString m_display;
+    bool m_serverInSession = false;
 };

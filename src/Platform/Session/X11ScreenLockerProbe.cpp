@@ -6,6 +6,7 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <vector>
@@ -41,6 +42,12 @@ std::unique_ptr<X11ScreenLockerProbe> X11ScreenLockerProbe::create(const QByteAr
     std::unique_ptr<X11ScreenLockerProbe> probe(new X11ScreenLockerProbe(queries, events, parent));
     if (xcb_connection_has_error(queries) || xcb_connection_has_error(events) || !probe->setUp())
         return nullptr;
+    probe->m_displayName = QString::fromLocal8Bit(name ? QByteArray(name) : qgetenv("DISPLAY"));
+    // On a local socket the peer is the server itself.
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(xcb_get_file_descriptor(queries), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0)
+        probe->m_serverPid = peer.pid;
     return probe;
 }
 

@@ -209,12 +209,13 @@ bool XTestKeyEventSink::postKey(Key key, bool keyDown)
     return syncLocked();
 }
 
-bool XTestKeyEventSink::postUnicodeText(QStringView text)
+namespace {
+
+// Calls visit(keysym) for each character of the text, decoded in place: a list of code points
+// would be one more copy of the password. Stops at the first false.
+template<typename Visit>
+bool forEachKeysym(QStringView text, Visit visit)
 {
-    const std::lock_guard lock(m_mutex);
-    if (!openLocked() || !prepareTypingLocked())
-        return false;
-    // Decoded in place: a list of code points would be one more copy of the password.
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t codePoint = text[i].unicode();
         if (QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -222,15 +223,51 @@ bool XTestKeyEventSink::postUnicodeText(QStringView text)
             ++i;
         }
         // Latin-1 keysyms equal their code points; every other character has 0x01000000 added.
-        const unsigned long keysym = codePoint < 0x100 ? codePoint : 0x01000000UL + codePoint;
-        const int code = keycodeForLocked(keysym);
-        if (!code)
-            return false;
-        if (!XTestFakeKeyEvent(m_display, code, True, CurrentTime)
-            || !XTestFakeKeyEvent(m_display, code, False, CurrentTime) || !syncLocked())
+        if (!visit(codePoint < 0x100 ? codePoint : 0x01000000UL + codePoint))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+unsigned char XTestKeyEventSink::shiftedKeycodeLocked(unsigned long keysym)
+{
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    if (!code || XkbKeycodeToKeysym(m_display, code, XkbGroup1Index, 0) == keysym)
+        return 0;
+    return XkbKeycodeToKeysym(m_display, code, XkbGroup1Index, 1) == keysym ? code : 0;
+}
+
+bool XTestKeyEventSink::postUnicodeText(QStringView text)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!openLocked() || !prepareTypingLocked())
+        return false;
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    const auto shifted = [&](unsigned long keysym) { return shift ? shiftedKeycodeLocked(keysym) : KeyCode(0); };
+    // Characters on no key of the layout go on spare keys, all before the first key: a client that
+    // reads the new mapping only when it looks a key up (plain Xlib does) then finds every one of
+    // them, where a mapping changed between two keys was found stale now and then (xtrlock
+    // dropped a letter).
+    forEachKeysym(text, [&](unsigned long keysym) {
+        if (m_mapped.size() >= m_spareKeycodes.size())
+            return false;
+        if (!shifted(keysym))
+            keycodeForLocked(keysym);
+        return true;
+    });
+    return forEachKeysym(text, [&](unsigned long keysym) {
+        // Upper case and symbols of the layout are typed with Shift, as a person types them.
+        if (const KeyCode code = shifted(keysym))
+            return XTestFakeKeyEvent(m_display, shift, True, CurrentTime)
+                && XTestFakeKeyEvent(m_display, code, True, CurrentTime)
+                && XTestFakeKeyEvent(m_display, code, False, CurrentTime)
+                && XTestFakeKeyEvent(m_display, shift, False, CurrentTime) && syncLocked();
+        const int code = keycodeForLocked(keysym);
+        return code && XTestFakeKeyEvent(m_display, code, True, CurrentTime)
+            && XTestFakeKeyEvent(m_display, code, False, CurrentTime) && syncLocked();
+    });
 }
 
 void XTestKeyEventSink::endTyping()

@@ -75,7 +75,7 @@ private:
 
     // Read by the typing thread too.
     std::atomic<bool> m_lockedHint = false;
-    bool m_lockerHolds = false;
+    std::atomic<bool> m_lockerHolds = false;
     bool m_published = false;
     std::array<ScheduledTask, 4> m_probeTasks;
 

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -384,6 +385,12 @@ TEST_F(RealLockers, xscreensaversOwnLock)
         return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
     };
     ASSERT_TRUE(waitUntil([&] { return command(u"-time"_s); }, 10000)) << "xscreensaver answers";
+    // Ended however the rows end: a lock left up would hold the screen in the next cases.
+    const auto exitXscreensaver = qScopeGuard([&] {
+        command(u"-exit"_s);
+        daemon.waitForFinished(5000);
+        stop(daemon);
+    });
     for (const bool right : {false, true}) {
         ASSERT_TRUE(command(u"-lock"_s));
         Locker locker(u"xscreensaver"_s);
@@ -392,14 +399,11 @@ TEST_F(RealLockers, xscreensaversOwnLock)
         typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right, false);
         if (!right) {
             vault.setPassword(password());
-            EXPECT_TRUE(inject().first);
+            const auto [typed, status] = inject();
+            EXPECT_TRUE(typed) << qPrintable(status);
         }
         expectScreenFree();
     }
-    // A clean exit, so that no lock state of it stays on the root window for the next case.
-    command(u"-exit"_s);
-    daemon.waitForFinished(5000);
-    stop(daemon);
 }
 
 TEST_F(RealLockers, xtrlockUnderATemporaryAccount)

@@ -323,8 +323,8 @@ TEST(XTestKeyEventSink, aPlainXlibClientReadsEveryCharacter)
     }, 15000));
     XTestKeyEventSink sink({}, [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
     ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
-    // Upper case and symbols of the layout, then letters the layout lacks, several times over: a
-    // stale mapping dropped one now and then. A key the reader cannot look up reads "?".
+    // Upper case and symbols, then letters the layout lacks, several times over: a stale mapping
+    // dropped one now and then. A key the reader cannot look up reads "?".
     const QString passwords[] = {u"Brimlet-Lock-7!"_s, u"ÀÉÎõü-ß"_s};
     for (int round = 0; round < 5; ++round) {
         for (const QString &password : passwords) {

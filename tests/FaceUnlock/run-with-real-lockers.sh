@@ -27,6 +27,12 @@ if [ "$(id -u)" -eq 0 ]; then
     chown -R "$locker_account" "$HOME" "$XDG_RUNTIME_DIR"
     xhost "+si:localuser:$locker_account" >/dev/null
     as_account="setpriv --reuid=$locker_account --regid=$locker_account --clear-groups --"
+    # The build folder may be closed to the account (a clone in root's home): it runs a copy.
+    program="$session_scratch/$(basename "$1")"
+    cp "$1" "$program"
+    chmod 755 "$program"
+    shift
+    set -- "$program" "$@"
 fi
 pam_user="${locker_account:-$(id -un)}"
 pam_wrapper_services "$password" i3lock xsecurelock
@@ -37,7 +43,7 @@ printf 'fade: False\nunfade: False\n' >"$HOME/.xscreensaver"
 
 export BRIMLET_REAL_LOCKERS=1 QT_QPA_PLATFORM=xcb
 export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_LOCKER_PASSWORD="$password" BRIMLET_PAM_FAILURES="$pam_failures"
-export BRIMLET_LOCKER_ACCOUNT="$locker_account" BRIMLET_SCRATCH="$session_scratch"
+export BRIMLET_LOCKER_ACCOUNT="$locker_account"
 # shellcheck disable=SC2086 # the account prefix is a list of words
 session_run_tests $as_account dbus-run-session -- \
     sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec "$@"' sh "$@"

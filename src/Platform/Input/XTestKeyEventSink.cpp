@@ -231,39 +231,23 @@ bool forEachKeysym(QStringView text, Visit visit)
 
 } // namespace
 
-unsigned char XTestKeyEventSink::shiftedKeycodeLocked(unsigned long keysym)
-{
-    const KeyCode code = XKeysymToKeycode(m_display, keysym);
-    if (!code || XkbKeycodeToKeysym(m_display, code, XkbGroup1Index, 0) == keysym)
-        return 0;
-    return XkbKeycodeToKeysym(m_display, code, XkbGroup1Index, 1) == keysym ? code : 0;
-}
-
 bool XTestKeyEventSink::postUnicodeText(QStringView text)
 {
     const std::lock_guard lock(m_mutex);
     if (!openLocked() || !prepareTypingLocked())
         return false;
-    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
-    const auto shifted = [&](unsigned long keysym) { return shift ? shiftedKeycodeLocked(keysym) : KeyCode(0); };
-    // Characters on no key of the layout go on spare keys, all before the first key: a client that
-    // reads the new mapping only when it looks a key up (plain Xlib does) then finds every one of
-    // them, where a mapping changed between two keys was found stale now and then (xtrlock
-    // dropped a letter).
+    // Characters on no key of the first group without a modifier go on spare keys, all before the
+    // first key: a client that reads a new mapping only when it looks a key up (plain Xlib does)
+    // then finds every one of them, where a mapping changed between two keys was read stale now
+    // and then (xtrlock dropped a letter). Shift is not used instead: xscreensaver's dialog did not
+    // take shifted keys.
     forEachKeysym(text, [&](unsigned long keysym) {
         if (m_mapped.size() >= m_spareKeycodes.size())
             return false;
-        if (!shifted(keysym))
-            keycodeForLocked(keysym);
+        keycodeForLocked(keysym);
         return true;
     });
     return forEachKeysym(text, [&](unsigned long keysym) {
-        // Upper case and symbols of the layout are typed with Shift, as a person types them.
-        if (const KeyCode code = shifted(keysym))
-            return XTestFakeKeyEvent(m_display, shift, True, CurrentTime)
-                && XTestFakeKeyEvent(m_display, code, True, CurrentTime)
-                && XTestFakeKeyEvent(m_display, code, False, CurrentTime)
-                && XTestFakeKeyEvent(m_display, shift, False, CurrentTime) && syncLocked();
         const int code = keycodeForLocked(keysym);
         return code && XTestFakeKeyEvent(m_display, code, True, CurrentTime)
             && XTestFakeKeyEvent(m_display, code, False, CurrentTime) && syncLocked();

@@ -41,8 +41,6 @@ private:
     bool openLocked();
     bool prepareTypingLocked();
     int keycodeForLocked(unsigned long keysym);
-    // The key of the first group that gives the keysym with Shift; 0 when none does.
-    unsigned char shiftedKeycodeLocked(unsigned long keysym);
     bool unmapAllLocked();
     void restoreKeyboardLocked();
     // Waits for the server to handle every request sent; false when any of them failed.

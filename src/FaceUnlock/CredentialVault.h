@@ -40,4 +40,8 @@ public:
                                std::function<void(std::optional<SessionUnlockFailure> failure)> done) = 0;
     // The decrypted password's UTF-8 bytes, or none and the error's description. Any thread.
     virtual std::optional<SecretBuffer> readPassword(QString *error) = 0;
+    // A digest of the sealed password item as it is stored now (not of the password): every store
+    // seals under a fresh nonce, so it changes with each store, also of the same password. Empty
+    // when there is no item or it cannot be read. Any thread.
+    virtual QByteArray storedPasswordStamp() = 0;
 };

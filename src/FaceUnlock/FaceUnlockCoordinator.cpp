@@ -49,6 +49,8 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(POCController &pocController, const
         if (self)
             self->handleSpaceKeyPress();
     };
+    // The keys the password is typed with reach the lock screen like the user's: they wake nothing.
+    m_lockMonitor.isOwnInput = [&pocController](Instant lastInput) { return pocController.typedAround(lastInput); };
     observeLockAndWakeEvents();
     // The setup's Skip and other pages write only the stored switch: follow it.
     connect(&m_settings, &BrimletSettings::isFaceUnlockEnabledChanged, this, [this] {
@@ -173,7 +175,13 @@ void FaceUnlockCoordinator::evaluateTrigger()
         setStatusMessage(QStringLiteral("Face unlock is on, but no password is stored yet."));
         return;
     }
-    const bool selected = m_settings.unlockTriggers().contains(trigger);
+    if (m_pocController.isStoredPasswordRefused()) {
+        setStatusMessage(POCController::refusedPasswordText());
+        return;
+    }
+    // Under a screen locker the notch cannot be clicked: an armed notch would wait for nothing.
+    const bool selected = m_settings.unlockTriggers().contains(trigger)
+        || (m_settings.showUnlockAnimation() && m_lockMonitor.isLockerHoldingScreen());
     if (!m_settings.showUnlockAnimation() && !selected)
         return;
     m_hasArmedForCurrentLock = true;
@@ -203,8 +211,12 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
 {
     if (!m_isEnabled || !isScreenActuallyLocked() || !m_hasNotchScreen() || !m_vault.isSessionUnlocked()
         || !m_vault.hasStoredPassword() || m_overlay.phase() == UnlockOverlay::Phase::scanning
-        || m_pocController.isTyping())
+        || m_pocController.typedAround(m_scheduler.now()))
         return;
+    if (m_pocController.isStoredPasswordRefused()) {
+        setStatusMessage(POCController::refusedPasswordText());
+        return;
+    }
     m_hasArmedForCurrentLock = false;
     m_hasAutoRetriedForCurrentLock = false;
     if (m_settings.showUnlockAnimation()) {
@@ -283,6 +295,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Password tab before locking the screen.");
     if (!m_vault.hasStoredPassword())
         return QStringLiteral("No stored account password is available. Set it up on the Password tab.");
+    if (m_pocController.isStoredPasswordRefused())
+        return POCController::refusedPasswordText();
     m_profiles.reloadIfUnlocked();
     if (m_profiles.isLocked())
         return QStringLiteral("The encrypted face profile is locked. Authenticate on the Password tab first.");
@@ -454,6 +468,12 @@ void FaceUnlockCoordinator::endWindow(ScanOutcome outcome)
     if (generation != m_scanGeneration)
         return;
     m_camera->stop();
+    // A locker covers the notch and holds the pointer: where the keys are watched, they are the way.
+    const bool keysWatched = m_spaceKeyMonitor.isStarted();
+    const auto retryText = [keysWatched](const QString &start) {
+        return start + (keysWatched ? QStringLiteral(" — press Space, Return or Escape to try again.")
+                                    : QStringLiteral(" — hover the notch to try again."));
+    };
     const auto fail = [&](const QString &shortText, const QString &hoverText, Duration animatedRetry) {
         setStatusMessage(shortText);
         if (!animated) {
@@ -471,12 +491,11 @@ void FaceUnlockCoordinator::endWindow(ScanOutcome outcome)
             m_overlay.finish(true);
         break;
     case ScanOutcome::notRecognized:
-        fail(QStringLiteral("Face not recognized."), QStringLiteral("Face not recognized — hover the notch to try again."),
-             5s);
+        fail(QStringLiteral("Face not recognized."), retryText(QStringLiteral("Face not recognized")), 5s);
         break;
     case ScanOutcome::livenessFailed:
         fail(QStringLiteral("Couldn't confirm a live face."),
-             QStringLiteral("Couldn't confirm a live face — hover the notch to try again."), 5s);
+             retryText(QStringLiteral("Couldn't confirm a live face")), 5s);
         break;
     case ScanOutcome::passwordEntryFailed:
         if (animated)
@@ -484,8 +503,7 @@ void FaceUnlockCoordinator::endWindow(ScanOutcome outcome)
         break;
     case ScanOutcome::noFace:
         // The overlay is not told: its own scan time-out of the same length collapses it.
-        fail(QStringLiteral("No face detected."), QStringLiteral("No face detected — hover the notch to try again."),
-             700ms);
+        fail(QStringLiteral("No face detected."), retryText(QStringLiteral("No face detected")), 700ms);
         break;
     }
 }

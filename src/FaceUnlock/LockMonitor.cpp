@@ -19,6 +19,11 @@ bool LockMonitor::isScreenActuallyLocked() const
     return m_lockState.isScreenLocked();
 }
 
+bool LockMonitor::isLockerHoldingScreen() const
+{
+    return m_lockState.lockerHoldingScreen().has_value();
+}
+
 void LockMonitor::startMonitoring()
 {
     connect(&m_lockState, &LockStateSource::screenLocked, this, [this] {
@@ -59,6 +64,9 @@ void LockMonitor::pollOnce()
         const std::optional<double> idleSeconds = m_idle.secondsSinceLastInput();
         if (idleSeconds && *idleSeconds < recentInputSeconds) {
             const Instant now = m_scheduler.now();
+            const auto lastInput = now - std::chrono::duration_cast<Duration>(std::chrono::duration<double>(*idleSeconds));
+            if (isOwnInput && isOwnInput(lastInput))
+                return;
             if (now - m_lastRecordedActivity > activityDebounce) {
                 m_lastRecordedActivity = now;
                 recordWake();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class InputIdleSource;
@@ -43,6 +44,12 @@ public:
 
     // The one live test of whether the session is locked now; keeps no state.
     bool isScreenActuallyLocked() const;
+    // A screen locker holds the screen and keyboard now (asked afresh).
+    bool isLockerHoldingScreen() const;
+
+    // Whether input last seen at this instant may be keys the program typed itself: such input
+    // is no wake.
+    std::function<bool(Instant lastInput)> isOwnInput;
 
 Q_SIGNALS:
     void isScreenLockedChanged();

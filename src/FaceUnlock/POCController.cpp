@@ -44,6 +44,23 @@ void POCController::refreshCredentialStatus()
 {
     setHasStoredPassword(m_vault.hasStoredPassword());
     setIsSessionUnlocked(m_vault.isSessionUnlocked());
+    isStoredPasswordRefused();
+}
+
+bool POCController::isStoredPasswordRefused()
+{
+    if (!m_refusedStamp)
+        return false;
+    if (m_vault.storedPasswordStamp() == *m_refusedStamp)
+        return true;
+    m_refusedStamp.reset();
+    Q_EMIT storedPasswordRefusedChanged();
+    return false;
+}
+
+bool POCController::typedAround(Instant at) const
+{
+    return m_isTyping || (m_typingEndedAt && at <= *m_typingEndedAt + ownKeysSettle);
 }
 
 void POCController::unlockSession()
@@ -87,6 +104,9 @@ QString POCController::typingRefusal(LockStateSource &lockState, KeyEventSink &k
         return QStringLiteral("Skipped: this session is not the active X11 session on the display Brimlet types into.");
     }
     std::optional<ScreenLocker> holder = lockState.lockerHoldingScreen();
+    // The session manager was told of a lock (xss-lock running xlock, say) that no known locker holds.
+    if (!holder && lockState.isScreenLocked())
+        return QStringLiteral("Skipped: the screen is locked by a screen locker Brimlet cannot type into.");
     if (!holder)
         return QStringLiteral("Skipped: no screen locker holds the screen and keyboard.");
     if (!holder->acceptsTyping())
@@ -115,6 +135,13 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         done(false);
         return;
     }
+    // A refused password typed again is one more failed attempt on the account, and the leading
+    // Deletes erase what the user is typing.
+    if (isStoredPasswordRefused()) {
+        setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
+        done(false);
+        return;
+    }
     std::optional<ScreenLocker> locker;
     if (requireAuthoritativeLock) {
         if (const QString refusal = typingRefusal(m_lockState, m_keys, &locker); !refusal.isEmpty()) {
@@ -133,6 +160,9 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
     QPointer<POCController> self(this);
     m_runner([&vault, &keys, &lockState, sleeper, locker, self, done = std::move(done)]() mutable {
         QString failure;
+        bool refused = false;
+        // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
+        const QByteArray stamp = vault.storedPasswordStamp();
         {
             // The password exists only in this buffer, which zeroes itself when the block ends.
             std::optional<SecretBuffer> password = vault.readPassword(&failure);
@@ -149,14 +179,22 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                 failure = QStringLiteral("Keyring item not found.");
             }
         }
-        if (failure.isEmpty() && locker && !waitForLockerToLetGo(lockState, sleeper))
-            failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password.");
+        if (failure.isEmpty() && locker && !waitForLockerToLetGo(lockState, sleeper)) {
+            failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
+                + notTypedAgainText();
+            refused = true;
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, failure, done = std::move(done)] {
+            [self, failure, refused, stamp, done = std::move(done)] {
                 if (!self)
                     return;
                 self->m_isTyping = false;
+                self->m_typingEndedAt = self->m_clock.now();
+                if (refused && !self->m_refusedStamp) {
+                    self->m_refusedStamp = stamp;
+                    Q_EMIT self->storedPasswordRefusedChanged();
+                }
                 if (failure.isEmpty()) {
                     self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
                                            + standardTime(self->m_clock.wallNow().toLocalTime().time()));

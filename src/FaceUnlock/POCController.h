@@ -30,12 +30,17 @@ class POCController : public QObject {
     // only a reset of the stored data gets past it.
     Q_PROPERTY(bool sessionErrorNeedsReset READ sessionErrorNeedsReset NOTIFY sessionErrorChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    // A screen locker refused the stored password: it is not typed again until a password is
+    // stored anew (the account password changed, and every attempt would count as a failed one).
+    Q_PROPERTY(bool storedPasswordRefused READ storedPasswordRefused NOTIFY storedPasswordRefusedChanged)
 
 public:
     // Hands work to another thread; the default is Qt's global thread pool.
     using DetachedRunner = std::function<void(std::function<void()>)>;
     static constexpr Duration unlockConfirmationTime = std::chrono::seconds(5);
     static constexpr Duration unlockConfirmationStep = std::chrono::milliseconds(100);
+    // Input this long after a typing reported back is still taken for the typed keys.
+    static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
 
     POCController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                   QObject *parent = nullptr);
@@ -54,6 +59,22 @@ public:
     void setSessionError(const QString &error);
     bool sessionErrorNeedsReset() const { return m_sessionErrorNeedsReset; }
     QString statusMessage() const { return m_statusMessage; }
+    bool storedPasswordRefused() const { return m_refusedStamp.has_value(); }
+    // Whether the password stored now is the one a locker refused; forgets the refusal once
+    // another was stored. Reads the stored item: main thread.
+    bool isStoredPasswordRefused();
+    static QString notTypedAgainText()
+    {
+        return QStringLiteral("Brimlet will not type it again until you store your current password on the Password "
+                              "page.");
+    }
+    static QString refusedPasswordText()
+    {
+        return QStringLiteral("The lock screen refused the stored password. ") + notTypedAgainText();
+    }
+    // Whether input seen at this instant may be the keys Brimlet typed (a typing runs or has just
+    // reported back): never the user's.
+    bool typedAround(Instant at) const;
 
     // Whether input may be posted now (the stand-in for the Accessibility trust check).
     bool isInputPostingTrusted() const;
@@ -82,6 +103,7 @@ Q_SIGNALS:
     void isSessionUnlockedChanged();
     void sessionErrorChanged();
     void statusMessageChanged();
+    void storedPasswordRefusedChanged();
 
 private:
     void setHasStoredPassword(bool stored);
@@ -108,4 +130,7 @@ private:
     bool m_sessionErrorNeedsReset = false;
     QString m_statusMessage = QStringLiteral("Idle");
     bool m_isTyping = false;
+    std::optional<Instant> m_typingEndedAt;
+    // The stamp of the stored item a locker refused (empty when it could not be read).
+    std::optional<QByteArray> m_refusedStamp;
 };

@@ -2,6 +2,8 @@
 
 #include "SecureCredentialManager.h"
 
+#include <QCryptographicHash>
+
 SecureCredentialVault::SecureCredentialVault(SecureCredentialManager &manager, SecretStore &store)
     : m_manager(manager), m_keychain(store)
 {
@@ -57,4 +59,13 @@ std::optional<SecretBuffer> SecureCredentialVault::readPassword(QString *error)
         return std::nullopt;
     }
     return std::move(result.value());
+}
+
+QByteArray SecureCredentialVault::storedPasswordStamp()
+{
+    const auto box = m_keychain.read(SecureCredentialManager::passwordAccount);
+    if (!box)
+        return {};
+    return QCryptographicHash::hash(QByteArrayView(box.value().data(), qsizetype(box.value().size())),
+                                    QCryptographicHash::Sha256);
 }

@@ -36,6 +36,15 @@ NotchOverlayController::NotchOverlayController(NotchWindowController &windowCont
     m_windowController.onScreenUnlockedSettled = [this] { updateRestingStateVisibility(); };
     connect(&m_lockState, &LockStateSource::screenLocked, this, &NotchOverlayController::notifyEligibility);
     connect(&m_lockState, &LockStateSource::screenUnlocked, this, &NotchOverlayController::notifyEligibility);
+    // The island is unreachable under the lock screen and must not show over it.
+    connect(&m_lockState, &LockStateSource::screenLocked, this, [this] {
+        if (m_phase != Phase::utilities)
+            return;
+        m_utilityExitTask.cancel();
+        if (m_island)
+            m_island->setPinned(false);
+        collapse();
+    });
 }
 
 NotchOverlayController::~NotchOverlayController()

@@ -53,9 +53,19 @@ void NotchWindow::setTopLeft(const QPointF &topLeft)
 
 void NotchWindow::setLevel(NotchWindowLevel level)
 {
-    // The window system offers one level above ordinary windows; nothing can rise above the
-    // lock screen, so both levels stay on top.
+    // No window may rise above a screen locker: the locker raises itself again, and the two would
+    // restack each other without end, the panel's content flashing over the lock screen. While
+    // the screen is locked the panel stays below and is no longer kept above.
+    if (m_level == level)
+        return;
     m_level = level;
+    if (level == NotchWindowLevel::lockScreen) {
+        WindowStacking::shared().keepAbove(nullptr);
+        if (QQuickWindow::isVisible())
+            lower();
+    } else if (QQuickWindow::isVisible()) {
+        orderFront();
+    }
 }
 
 void NotchWindow::orderFront()
@@ -65,6 +75,14 @@ void NotchWindow::orderFront()
     if (shapes != m_shapesToBody) {
         m_shapesToBody = shapes;
         updateShape();
+    }
+    if (m_level == NotchWindowLevel::lockScreen) {
+        // Mapping does not restack: lowered first, the window appears below the locker.
+        create();
+        lower();
+        if (!QQuickWindow::isVisible())
+            QQuickWindow::show();
+        return;
     }
     if (!QQuickWindow::isVisible())
         QQuickWindow::show();

@@ -17,11 +17,19 @@ void PasswordSettingsModel::environmentDidChange()
         return;
     environmentConnections().connectEach(env->pocController(), {&POCController::hasStoredPasswordChanged}, this,
                                          &PasswordSettingsModel::pageStateChanged);
+    environmentConnections().connectEach(env->pocController(), {&POCController::storedPasswordRefusedChanged}, this,
+                                         &PasswordSettingsModel::refusalNoticeChanged);
     // After the refresh the base model connected first: a flow in the notch may have stored a
     // password or faces.
     environmentConnections().connectEach(env, {&SettingsEnvironment::overlayDidClose}, &env->faceEnrollmentStore(),
                                          &FaceEnrollmentStore::reloadIfUnlocked);
     Q_EMIT pageStateChanged();
+    Q_EMIT refusalNoticeChanged();
+}
+
+QString PasswordSettingsModel::refusalNotice() const
+{
+    return poc() && poc()->storedPasswordRefused() ? POCController::refusedPasswordText() : QString();
 }
 
 void PasswordSettingsModel::settingsDidChange()

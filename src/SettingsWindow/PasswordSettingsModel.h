@@ -16,6 +16,9 @@ class PasswordSettingsModel : public SettingsPageModel {
     Q_PROPERTY(QString pageState READ pageState NOTIFY pageStateChanged)
     // The outcome of the last reset or removal; empty before either.
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    // Why face unlock no longer types the stored password (a lock screen refused it); empty
+    // otherwise.
+    Q_PROPERTY(QString refusalNotice READ refusalNotice NOTIFY refusalNoticeChanged)
     // Only after an unlock of this page failed on the stored key or data, never after a cancelled
     // or refused prompt.
     Q_PROPERTY(bool offersReset READ offersReset NOTIFY sessionStateChanged)
@@ -31,6 +34,7 @@ public:
 
     QString pageState() const;
     QString statusMessage() const { return m_statusMessage; }
+    QString refusalNotice() const;
     bool offersReset() const;
     bool isResetConfirmationShown() const { return m_isResetConfirmationShown; }
 
@@ -54,6 +58,7 @@ public:
 Q_SIGNALS:
     void pageStateChanged();
     void statusMessageChanged();
+    void refusalNoticeChanged();
     void autoLockChanged();
 
 protected:

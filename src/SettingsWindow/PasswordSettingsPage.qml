@@ -87,6 +87,11 @@ Item {
             width: parent.width
             spacing: 12
 
+            SettingsCaption {
+                objectName: "refusalCaption"
+                visible: pageModel.refusalNotice.length > 0
+                text: pageModel.refusalNotice
+            }
             SettingsGroup {
                 SettingsRowContent {
                     title: "Password encrypted"

@@ -119,15 +119,15 @@ TEST_F(CoordinatorFixture, eachOutcomeSetsItsTextsAndTellsTheOverlay)
         {"match without liveness, not animated", false, false, always(SeenFace::second), false,
          u"Recognized — unlocking…"_s, u"Matched Grace at 0.813, liveness off."_s, {u"disarm"_s}, true},
         {"stranger", true, true, always(SeenFace::stranger), false,
-         u"Face not recognized — hover the notch to try again."_s, QString(),
+         u"Face not recognized — press Space, Return or Escape to try again."_s, QString(),
          {u"arm"_s, u"beginScanning"_s, u"finish(failure)"_s}, false},
         {"stranger, not animated", false, true, always(SeenFace::stranger), false, u"Face not recognized."_s,
          QString(), {}, false},
         {"photo on a screen", true, true, always(SeenFace::first, SeenLiveness::glare), false,
-         u"Couldn't confirm a live face — hover the notch to try again."_s,
+         u"Couldn't confirm a live face — press Space, Return or Escape to try again."_s,
          u"Screen glare detected — this looks like a photo on a display."_s,
          {u"arm"_s, u"beginScanning"_s, u"finish(failure)"_s}, false},
-        {"nobody", true, true, always(SeenFace::none), false, u"No face detected — hover the notch to try again."_s,
+        {"nobody", true, true, always(SeenFace::none), false, u"No face detected — press Space, Return or Escape to try again."_s,
          QString(), {u"arm"_s, u"beginScanning"_s}, false},
         {"nobody, not animated", false, true, always(SeenFace::none), false, u"No face detected."_s, QString(), {},
          false},
@@ -168,16 +168,23 @@ TEST_F(CoordinatorFixture, armingFollowsTheTriggerAndTheAnimationSetting)
         bool viaWake;
         QStringList overlayCalls;
         bool scanned;
+        // A locker covers the notch, so an armed notch cannot be clicked: it scans at once.
+        bool underLocker = false;
     } rows[] = {
         {"lock selected, animated", true, {UnlockTrigger::onLock}, false, {u"arm"_s, u"beginScanning"_s}, true},
         {"lock not selected, animated: armed only", true, {UnlockTrigger::onWake}, false, {u"arm"_s}, false},
+        {"lock not selected, animated, under a locker: scans", true, {UnlockTrigger::onWake}, false,
+         {u"arm"_s, u"beginScanning"_s}, true, true},
         {"lock not selected, not animated: nothing", false, {UnlockTrigger::onWake}, false, {}, false},
+        {"lock not selected, not animated, under a locker: nothing", false, {UnlockTrigger::onWake}, false, {}, false,
+         true},
         {"lock selected, not animated: scans", false, {UnlockTrigger::onLock}, false, {}, true},
         {"wake selected", true, {UnlockTrigger::onWake}, true, {u"arm"_s, u"beginScanning"_s}, true},
         {"wake not selected, space only", true, {UnlockTrigger::onSpace}, true, {u"arm"_s}, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
+        lockState.setLocker(row.underLocker ? std::optional(ScreenLocker{u"test-locker"_s}) : std::nullopt);
         settings.setShowUnlockAnimation(row.animated);
         settings.setUnlockTriggers(row.triggers);
         engine.script = always(SeenFace::none);
@@ -200,13 +207,16 @@ TEST_F(CoordinatorFixture, armingFollowsTheTriggerAndTheAnimationSetting)
 
 TEST_F(CoordinatorFixture, activatingTheArmedNotchStartsAScan)
 {
+    // A lock the session manager reports while no locker covers the notch: it waits for a click.
     settings.setUnlockTriggers({UnlockTrigger::onWake});
+    lockState.setLocker(std::nullopt);
     make();
     lockState.lock();
     run(1s);
     ASSERT_EQ(overlay.calls, QStringList{u"arm"_s});
     // The key sink readies its keyboard when face unlock arms, before any typing.
     EXPECT_EQ(keys.prepareCount(), 1);
+    lockState.setLocker(ScreenLocker{u"test-locker"_s});
     overlay.activate();
     run(2s);
     EXPECT_EQ(scans(), 1);
@@ -273,6 +283,7 @@ TEST_F(CoordinatorFixture, readinessChecksReportTheFirstProblemInOrder)
          u"The encrypted face profile is locked. Authenticate on the Password tab first."_s},
     };
     settings.setUnlockTriggers({UnlockTrigger::onWake});
+    lockState.setLocker(std::nullopt);
     make();
     lockState.lock();
     run(1s);
@@ -293,6 +304,7 @@ TEST_F(CoordinatorFixture, aWakeSoonAfterArmingDoesNotRearm)
 {
     settings.setUnlockTriggers({UnlockTrigger::onWake});
     engine.script = always(SeenFace::none);
+    lockState.setLocker(std::nullopt);
     make();
     lockState.lock();  // armed without a scan at 0.5 s
     run(1s);
@@ -356,7 +368,7 @@ TEST_F(CoordinatorFixture, aMatchWaitingForLivenessEndsAsNoFace)
     make();
     lockState.lock();
     run(8s);
-    EXPECT_EQ(coordinator->statusMessage(), u"No face detected — hover the notch to try again."_s);
+    EXPECT_EQ(coordinator->statusMessage(), u"No face detected — press Space, Return or Escape to try again."_s);
     EXPECT_TRUE(keys.typed().isEmpty());
 }
 
@@ -383,7 +395,7 @@ TEST_F(CoordinatorFixture, livenessSeenOnOneFaceDoesNotCarryToAnother)
         lockState.lock();
         run(8s);
         EXPECT_TRUE(keys.typed().isEmpty());
-        EXPECT_EQ(coordinator->statusMessage(), u"No face detected — hover the notch to try again."_s);
+        EXPECT_EQ(coordinator->statusMessage(), u"No face detected — press Space, Return or Escape to try again."_s);
         lockState.unlock();
         run(8s);
     }
@@ -575,9 +587,63 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
     EXPECT_EQ(coordinator->statusMessage(),
               u"Face recognized, but the screen did not unlock: Injection failed: test-locker stayed locked: it did "
-              "not accept the stored password."_s);
-    // Once typing is over a press scans again.
+              "not accept the stored password. Brimlet will not type it again until you store your current password "
+              "on the Password page."_s);
+    // The refused password is not typed again: neither a press nor a wake scans...
+    run(1s);
+    keyboard.press(WatchedKey::space);
+    run(1s);
+    Q_EMIT lockState.didWake();
+    run(1s);
+    EXPECT_EQ(coordinator->scanGeneration(), generation);
+    EXPECT_EQ(coordinator->statusMessage(), POCController::refusedPasswordText());
+    EXPECT_EQ(typings.size(), 1u);
+    // ...until a password is stored anew; then a press scans again.
+    vault.setPassword("hunter2");
     keyboard.press(WatchedKey::space);
     run(100ms);
     EXPECT_EQ(coordinator->scanGeneration(), generation + 1);
+}
+
+TEST_F(CoordinatorFixture, theTypedKeysWakeNothing)
+{
+    settings.setShowUnlockAnimation(false);
+    settings.setUnlockTriggers({UnlockTrigger::onLock});
+    make();
+    keys.onEvent = nullptr;
+    lockState.lock();
+    for (int step = 0; step < 300 && keys.typed().isEmpty(); ++step)
+        run(10ms);
+    ASSERT_EQ(keys.typed(), u"hunter2"_s);
+    run(10ms);
+    ASSERT_FALSE(poc.isTyping());
+    const qint64 wakes = coordinator->lockMonitor().wakeEventCount();
+    // The typed keys are the latest input the lock monitor's poll sees.
+    idle.setSeconds(0.0);
+    run(400ms);
+    EXPECT_EQ(coordinator->lockMonitor().wakeEventCount(), wakes);
+    // A key of the user's, later, is a wake.
+    idle.setSeconds(10.0);
+    run(2s);
+    idle.setSeconds(0.1);
+    run(700ms);
+    EXPECT_EQ(coordinator->lockMonitor().wakeEventCount(), wakes + 1);
+}
+
+TEST_F(CoordinatorFixture, theRetryHintNamesTheKeysOnlyWhereTheyAreWatched)
+{
+    settings.setShowUnlockAnimation(true);
+    engine.script = always(SeenFace::none);
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        keyboard.setAccess(readable ? InputAccess::granted : InputAccess::denied);
+        make();
+        lockState.lock();
+        run(8s);
+        EXPECT_EQ(coordinator->statusMessage(), readable ? u"No face detected — press Space, Return or Escape to try again."_s
+                                                         : u"No face detected — hover the notch to try again."_s);
+        lockState.unlock();
+        run(1s);
+        overlay.setPhaseForTest(Phase::closed);
+    }
 }

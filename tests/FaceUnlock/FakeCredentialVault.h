@@ -59,7 +59,16 @@ public:
         m_unlockNeedsReset = needsReset;
     }
     void setReadError(std::optional<QString> error) { m_readError = std::move(error); }
-    void setPassword(const QByteArray &utf8) { m_password = utf8; }
+    // Every call stores the password anew, as the Password page does (a new sealed item).
+    void setPassword(const QByteArray &utf8)
+    {
+        m_password = utf8;
+        ++m_storeCount;
+    }
+    QByteArray storedPasswordStamp() override
+    {
+        return m_hasPassword ? QByteArray::number(m_storeCount.load()) : QByteArray();
+    }
 
     int lockCount() const { return m_lockCount; }
     int readCount() const { return m_readCount; }
@@ -77,5 +86,6 @@ private:
     QByteArray m_password = "hunter2";
     int m_lockCount = 0;
     std::atomic<int> m_readCount = 0;
+    std::atomic<int> m_storeCount = 0;
     QString m_lastReason;
 };

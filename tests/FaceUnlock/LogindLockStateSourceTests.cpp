@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <unistd.h>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -62,9 +63,15 @@ private:
 class FakeLogindManager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    // A process of another session (a display manager's X server, say).
+    std::atomic<uint> foreignPid = 0;
 public Q_SLOTS:
     QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(sessionPath); }
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(sessionPath); }
+    QDBusObjectPath GetSessionByPID(uint pid)
+    {
+        return QDBusObjectPath(pid == foreignPid ? u"/org/freedesktop/login1/session/c1"_s : sessionPath);
+    }
 };
 
 struct PrivateBus : ::testing::Test {
@@ -198,6 +205,37 @@ TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
     }
 }
 
+TEST_F(PrivateBus, aSessionStartedFromATextConsoleTypesIntoItsOwnXServer)
+{
+    struct Row {
+        const char *tag;
+        bool active;
+        QString type;
+        bool serverInSession;
+        QString typedDisplay;
+        bool answer;
+    } rows[] = {
+        {"startx: the server is the session's", true, u"tty"_s, true, u":0"_s, true},
+        {"the server belongs to another session", true, u"tty"_s, false, u":0"_s, false},
+        {"keys would go to another display", true, u"tty"_s, true, u":1"_s, false},
+        {"the console is not in front", false, u"tty"_s, true, u":0"_s, false},
+        {"Wayland session with its own Xwayland", true, u"wayland"_s, true, u":0"_s, false},
+    };
+    constexpr uint serverPid = 4242;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        session.setSession(row.active, row.type, QString());
+        manager.foreignPid = row.serverInSession ? 0 : serverPid;
+        FakeScreenLockerProbe probe;
+        probe.setDisplayServer(serverPid, u":0"_s);
+        LogindLockStateSource source(client, client, &probe, scheduler);
+        ASSERT_TRUE(waitUntil([&] { return !source.sessionPath().isEmpty(); }));
+        // Both answers (the session's properties, the server's session) are in after one more turn.
+        waitUntil([&] { return source.isActiveX11SessionOn(row.typedDisplay); }, row.answer ? 5000 : 300);
+        EXPECT_EQ(source.isActiveX11SessionOn(row.typedDisplay), row.answer);
+    }
+}
+
 TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
 {
     service.unregisterService(LogindLockStateSource::logindService);
@@ -212,7 +250,7 @@ TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
 {
     LogindLockStateSource source(client, client, nullptr, scheduler);
     // The screen saver's owner is this test's own process here.
-    source.setScreenSaverOwnerCheck([](QStringView name) { return name == u"FaceUnlockTests"; });
+    source.setScreenSaverOwnerCheck([](qint64 pid) { return pid == ::getpid(); });
     ASSERT_TRUE(ready(source));
     Recorder recorder(source);
     const QString sessionInterface = LogindLockStateSource::sessionInterface;
@@ -258,15 +296,15 @@ TEST_F(PrivateBus, theScreenSaverIsBelievedOnlyFromTheDesktopsOwnProcess)
     LogindLockStateSource source(client, client, nullptr, scheduler);
     ASSERT_TRUE(ready(source));
     Recorder recorder(source);
-    QStringList asked;
-    source.setScreenSaverOwnerCheck([&](QStringView name) {
-        asked << name.toString();
-        return ScreenLockers::isDesktopScreenSaver(name);
+    QList<qint64> asked;
+    source.setScreenSaverOwnerCheck([&](qint64 pid) {
+        asked << pid;
+        return ScreenLockers::isDesktopScreenSaverProcess(pid);
     });
     send(service, LogindLockStateSource::screenSaverPath, LogindLockStateSource::screenSaverService,
          QStringLiteral("ActiveChanged"), {true});
     ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
-    EXPECT_EQ(asked, QStringList{u"FaceUnlockTests"_s}) << "the sender's process is looked up";
+    EXPECT_EQ(asked, QList<qint64>{qint64(::getpid())}) << "the sender's process is looked up";
     EXPECT_TRUE(recorder.events.isEmpty()) << "no screens-asleep event from an ordinary client";
 
     struct Row {

@@ -127,7 +127,8 @@ TEST_F(POCFixture, nothingIsTypedWithoutALockerThatTakesTyping)
     } rows[] = {
         // A lock reported by the session manager after the locker died, an ordinary window
         // grabbing the keyboard, an open menu: the probe finds no locker in each.
-        {"stale lock, no locker on screen", std::nullopt, "Skipped: no screen locker holds the screen and keyboard."},
+        {"locked, and no known locker on screen", std::nullopt,
+         "Skipped: the screen is locked by a screen locker Brimlet cannot type into."},
         {"a locker that cannot be typed into", ScreenLockers::byProcessName(u"light-locker"),
          "Skipped: light-locker shows the display manager's login screen on another display, where Brimlet cannot "
          "type."},
@@ -145,15 +146,53 @@ TEST_F(POCFixture, nothingIsTypedWithoutALockerThatTakesTyping)
     }
 }
 
-TEST_F(POCFixture, aLockerThatStaysLockedMeansThePasswordFailed)
+TEST_F(POCFixture, aRefusedPasswordIsNeverTypedAgainUntilStoredAnew)
 {
     vault.setUnlocked(true);
     lockState.setLockedSilently(true);
     const auto controller = make();
+    int refusedChanges = 0;
+    QObject::connect(controller.get(), &POCController::storedPasswordRefusedChanged, [&] { ++refusedChanges; });
     EXPECT_EQ(inject(*controller), false);
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
     EXPECT_EQ(controller->statusMessage(),
-              u"Injection failed: test-locker stayed locked: it did not accept the stored password."_s);
+              u"Injection failed: test-locker stayed locked: it did not accept the stored password. Brimlet will not "
+              "type it again until you store your current password on the Password page."_s);
+    EXPECT_TRUE(controller->storedPasswordRefused());
+    EXPECT_EQ(refusedChanges, 1);
+
+    // Every later attempt (a wake, a key press, another face) ends before a key or a read.
+    const int reads = vault.readCount();
+    const qsizetype events = keys.events().size();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(inject(*controller), false);
+        EXPECT_EQ(controller->statusMessage(), u"Skipped: "_s + POCController::refusedPasswordText());
+    }
+    EXPECT_EQ(vault.readCount(), reads);
+    EXPECT_EQ(keys.events().size(), events);
+
+    // Stored anew (even the same password: the account's may have been changed back), it is typed.
+    vault.setPassword("hunter2");
+    controller->refreshCredentialStatus();
+    EXPECT_FALSE(controller->storedPasswordRefused());
+    EXPECT_EQ(refusedChanges, 2);
+    lockerAcceptsThePassword();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.typed(), u"hunter2hunter2"_s);
+}
+
+TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockerAcceptsThePassword();
+    const auto controller = make();
+    EXPECT_FALSE(controller->typedAround(clock.now()));
+    EXPECT_EQ(inject(*controller), true);
+    const Instant reported = clock.now();
+    EXPECT_TRUE(controller->typedAround(reported - std::chrono::seconds(1))) << "a key typed before the report";
+    EXPECT_TRUE(controller->typedAround(reported + POCController::ownKeysSettle));
+    EXPECT_FALSE(controller->typedAround(reported + POCController::ownKeysSettle + std::chrono::milliseconds(1)));
 }
 
 TEST_F(POCFixture, aLockerWhoseDialogNeedsAWakeKeyGetsOneAndTime)

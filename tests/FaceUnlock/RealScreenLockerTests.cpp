@@ -1,8 +1,24 @@
+#include "BrimletSettings.h"
+#include "CameraManager.h"
+#include "EvdevKeyboardWatcher.h"
+#include "FaceUnlockCoordinator.h"
+#include "FakeCameraSource.h"
+#include "FakeFaceScan.h"
+#include "FakeInputIdleSource.h"
+#include "FakeUnlockOverlay.h"
+#include "KeyboardWatcher.h"
+#include "DefaultsStore.h"
 #include "FakeCredentialVault.h"
 #include "FakeLogind.h"
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
+#include "NotchOverlayController.h"
+#include "NotchPanel.h"
+#include "NotchWindowController.h"
+#include "NotificationGlowManager.h"
 #include "POCController.h"
+#include "QtScreenCatalog.h"
+#include "SystemNotchOverlay.h"
 #include "TestWait.h"
 #include "X11ScreenLockerProbe.h"
 #include "XTestKeyEventSink.h"
@@ -14,11 +30,15 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <xcb/xcb.h>
@@ -26,9 +46,11 @@
 using namespace Qt::StringLiterals;
 
 // The real lockers, typed into through the real path (the session controller with the
-// authoritative check, the XTest sink, the logind source with the X11 probe). These run only under
+// authoritative check, the production XTest sink with its settle, the logind source with the X11
+// probe), with Brimlet's own notch on screen in this process (the application's overlay, its
+// island open, kept above other windows as the application keeps it). These run only under
 // run-with-real-lockers.sh: a private Xvfb, a private bus standing for both buses, and PAM through
-// libpam-wrapper with a test password.
+// libpam-wrapper with a test password that counts refused attempts.
 
 namespace {
 
@@ -79,19 +101,38 @@ struct RealLockers : ::testing::Test {
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());
         ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
-        // The test passwords use keys of the keyboard map only, so no key is remapped while typing
-        // and no settling wait is needed before mappings are undone.
-        keys = std::make_unique<XTestKeyEventSink>();
         vault.setUnlocked(true);
         controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+        overlay = std::make_unique<SystemNotchOverlay>(settings, screens, *lockState, Scheduler::shared());
+        glow = &overlay->startNotificationGlow(defaults);
+        presentIsland();
     }
 
     void TearDown() override
     {
         controller.reset();
+        overlay.reset();
         lockState.reset();
         probe.reset();
         logind.reset();
+    }
+
+    // The notch window as the application shows it: above every other window while nothing is locked.
+    QWindow *notchWindow() const
+    {
+        return dynamic_cast<QWindow *>(overlay->controller().windowController()->panel());
+    }
+    void presentIsland()
+    {
+        overlay->controller().presentUtilities(false);
+        ASSERT_TRUE(waitUntil([&] { return notchWindow() && notchWindow()->isExposed(); }))
+            << "the island is on screen";
+    }
+
+    static int failedAttempts()
+    {
+        QFile log(qEnvironmentVariable("BRIMLET_PAM_FAILURES"));
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : -1;
     }
 
     static QProcessEnvironment pamEnvironment()
@@ -116,8 +157,9 @@ struct RealLockers : ::testing::Test {
     }
 
     // Starts a locker, waits until Brimlet counts the screen locked, types the stored password,
-    // and records the row. The locker must let go with the right password and stay otherwise.
-    void typeInto(Locker &locker, const QByteArray &storedPassword, bool shouldUnlock)
+    // and records the row. The locker must let go with the right password and stay otherwise; a
+    // refused password is not typed again (the test PAM counts one failed attempt, where it checks).
+    void typeInto(Locker &locker, const QByteArray &storedPassword, bool shouldUnlock, bool checkedAtTestPam = true)
     {
         Row row{locker.name, u"no"_s, u"no"_s, u"no"_s, QString()};
         QElapsedTimer sinceStart;
@@ -126,19 +168,54 @@ struct RealLockers : ::testing::Test {
                                         10000);
         row.detected = detected ? u"yes, %1 ms"_s.arg(sinceStart.elapsed()) : u"no"_s;
         EXPECT_TRUE(detected) << qPrintable(locker.name);
+        EXPECT_FALSE(notchWindow()->isVisible() && topWindowIsTheNotch()) << "the notch stays below the locker";
         vault.setPassword(storedPassword);
+        const int failuresBefore = failedAttempts();
         const auto [typed, status] = inject();
         row.typed = status.startsWith(u"Skipped"_s) ? u"no"_s : u"yes"_s;
         row.reason = status;
+        if (!shouldUnlock) {
+            // Every later chance (a wake, a key press, another face) types nothing.
+            for (int attempt = 0; attempt < 2; ++attempt)
+                EXPECT_EQ(inject().second, u"Skipped: "_s + POCController::refusedPasswordText());
+        }
         const bool gone = waitUntil(locker.isGone, 5000);
         row.unlocked = gone ? u"yes"_s : u"no"_s;
         row.locker += shouldUnlock ? u" (right password)"_s : u" (wrong password)"_s;
+        if (checkedAtTestPam) {
+            const int failures = failedAttempts() - failuresBefore;
+            EXPECT_EQ(failures, shouldUnlock ? 0 : 1) << "failed attempts at the test PAM";
+            if (!shouldUnlock)
+                row.reason += u" Failed attempts at PAM: %1, none after."_s.arg(failures);
+        }
         table() << row;
         EXPECT_EQ(typed, shouldUnlock) << qPrintable(status);
         EXPECT_EQ(gone, shouldUnlock) << qPrintable(locker.name + u": "_s + status);
         if (!shouldUnlock) {
             EXPECT_TRUE(status.contains(u"stayed locked"_s)) << qPrintable(status);
         }
+    }
+
+    // Whether the top-most mapped window is the notch (it must never be while a locker holds).
+    bool topWindowIsTheNotch()
+    {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+        xcb_window_t top = XCB_NONE;
+        if (tree) {
+            const xcb_window_t *children = xcb_query_tree_children(tree);
+            for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && top == XCB_NONE; --i) {
+                xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                    connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                    top = children[i];
+                free(attributes);
+            }
+            free(tree);
+        }
+        xcb_disconnect(connection);
+        return top != XCB_NONE && top == xcb_window_t(notchWindow()->winId());
     }
 
     static void stop(QProcess &process)
@@ -152,20 +229,70 @@ struct RealLockers : ::testing::Test {
         }
     }
 
-    // Waits for the locker to be gone from the screen before the next row starts.
+    // Waits for the locker to be gone from the screen before the next row starts, and opens the
+    // island again (the lock closed it).
     void expectScreenFree()
     {
         EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
+        presentIsland();
+    }
+
+    struct HelperOutcome {
+        bool typed = false;
+        QString status;
+        bool receivedTypedKeys = false;
+    };
+    // Puts a window of another process in front (kind: "fullscreen" or "tiny", both holding the
+    // keyboard, or "menu"), named `name` with prctl or run from a copy named so (program), lets the
+    // controller try to type, and reports whether the window received any key but the test's own
+    // marker that follows.
+    HelperOutcome typeIntoHelper(const QString &kind, const QString &name = {}, const QString &program = {})
+    {
+        HelperOutcome outcome;
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"BRIMLET_HELPER_WINDOW"_s, kind);
+        environment.insert(u"BRIMLET_HELPER_NAME"_s, name);
+        helper.setProcessEnvironment(environment);
+        helper.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+                     {u"--gtest_also_run_disabled_tests"_s,
+                      u"--gtest_filter=RealLockerHelper.DISABLED_showsAWindowThatGrabsTheKeyboard"_s});
+        QByteArray received;
+        EXPECT_TRUE(waitUntil([&] {
+            received += helper.readAllStandardOutput();
+            return received.contains("ready");
+        }, 15000));
+        EXPECT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); }));
+        std::tie(outcome.typed, outcome.status) = inject();
+        // One marker key of this test's own, after the attempt: the window reports it, and any key
+        // the attempt had posted would have come before it.
+        EXPECT_TRUE(keys->postKey(KeyEventSink::Key::returnKey, true) && keys->postKey(KeyEventSink::Key::returnKey, false));
+        keys->endTyping();
+        EXPECT_TRUE(waitUntil([&] {
+            received += helper.readAllStandardOutput();
+            return received.contains("key");
+        }));
+        // Every key the window saw is the marker (the event filter may see it more than once).
+        const QByteArray marker = "key " + QByteArray::number(int(Qt::Key_Return));
+        outcome.receivedTypedKeys = received.count("key") > received.count(marker);
+        stop(helper);
+        return outcome;
     }
 
     ManualClock clock;
     FakeCredentialVault vault;
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    QtScreenCatalog screens;
     std::unique_ptr<FakeLogind> logind;
     FakeLoginSession *session = nullptr;
     std::unique_ptr<X11ScreenLockerProbe> probe;
     std::unique_ptr<LogindLockStateSource> lockState;
-    std::unique_ptr<XTestKeyEventSink> keys;
+    // The application's own sink: remapped keys for characters the map lacks, and its settle.
+    KeyEventSink *keys = &KeyEventSink::shared();
     std::unique_ptr<POCController> controller;
+    std::unique_ptr<SystemNotchOverlay> overlay;
+    NotificationGlowManager *glow = nullptr;
 };
 
 bool processHasEnded(const QProcess &process)
@@ -184,7 +311,7 @@ TEST_F(RealLockers, i3lockAlone)
         locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
         ASSERT_TRUE(locker.process.waitForStarted());
         locker.isGone = [&] { return processHasEnded(locker.process); };
-        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right);
         stop(locker.process);
         expectScreenFree();
     }
@@ -211,7 +338,7 @@ TEST_F(RealLockers, xssLockRunningI3lockOnLogindsLock)
             << "xss-lock tells logind about the lock it starts: " << int(xssLock.state()) << xssLock.readAll().constData();
         Locker locker(u"xss-lock with i3lock"_s);
         locker.isGone = [&] { return !session->lockedHint() && !lockState->lockerHoldingScreen(); };
-        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right);
         if (!right) {
             // The wrong row leaves i3lock up: end it as a user would, with the right password.
             vault.setPassword(password());
@@ -231,7 +358,7 @@ TEST_F(RealLockers, xsecurelockAlone)
         locker.process.start(u"xsecurelock"_s, {});
         ASSERT_TRUE(locker.process.waitForStarted());
         locker.isGone = [&] { return processHasEnded(locker.process); };
-        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right);
         stop(locker.process);
         expectScreenFree();
     }
@@ -240,41 +367,43 @@ TEST_F(RealLockers, xsecurelockAlone)
 TEST_F(RealLockers, xscreensaversOwnLock)
 {
     // xscreensaver refuses to lock for root and checks the password of its own user with the
-    // system's PAM (its checker is set-uid, so the PAM wrapper cannot reach it): the script makes
-    // a temporary account with the test password.
+    // system's PAM (its checker is set-uid, so the PAM wrapper cannot reach it): the script runs
+    // this test under a temporary account with the test password.
     const QString user = qEnvironmentVariable("BRIMLET_LOCKER_ACCOUNT");
     if (user.isEmpty()) {
         table() << Row{u"xscreensaver"_s, u"-"_s, u"-"_s, u"-"_s,
                        u"not run: a temporary account needs root"_s};
         return;
     }
-    const QStringList asUser{u"--reuid="_s + user, u"--regid="_s + user, u"--clear-groups"_s, u"env"_s,
-                             u"HOME="_s + qEnvironmentVariable("BRIMLET_LOCKER_ACCOUNT_HOME")};
     QProcess daemon;
-    daemon.start(u"setpriv"_s, asUser + QStringList{u"xscreensaver"_s, u"-no-splash"_s});
+    daemon.start(u"xscreensaver"_s, {u"-no-splash"_s});
     ASSERT_TRUE(daemon.waitForStarted());
     const auto command = [&](const QString &argument) {
         QProcess client;
-        client.start(u"setpriv"_s, asUser + QStringList{u"xscreensaver-command"_s, argument});
+        client.start(u"xscreensaver-command"_s, {argument});
         client.waitForFinished(10000);
         return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
     };
     ASSERT_TRUE(waitUntil([&] { return command(u"-time"_s); }, 10000)) << "xscreensaver answers";
+    // Ended however the rows end: a lock left up would hold the screen in the next cases.
+    const auto exitXscreensaver = qScopeGuard([&] {
+        command(u"-exit"_s);
+        daemon.waitForFinished(5000);
+        stop(daemon);
+    });
     for (const bool right : {false, true}) {
         ASSERT_TRUE(command(u"-lock"_s));
         Locker locker(u"xscreensaver"_s);
         locker.isGone = [&] { return !lockState->lockerHoldingScreen(); };
-        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        // It checks the account's own password with the system's PAM, not the test's.
+        typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right, false);
         if (!right) {
             vault.setPassword(password());
-            EXPECT_TRUE(inject().first);
+            const auto [typed, status] = inject();
+            EXPECT_TRUE(typed) << qPrintable(status);
         }
         expectScreenFree();
     }
-    // A clean exit, so that no lock state of it stays on the root window for the next case.
-    command(u"-exit"_s);
-    daemon.waitForFinished(5000);
-    stop(daemon);
 }
 
 TEST_F(RealLockers, xtrlockUnderATemporaryAccount)
@@ -288,11 +417,11 @@ TEST_F(RealLockers, xtrlockUnderATemporaryAccount)
     }
     for (const bool right : {false, true}) {
         Locker locker(u"xtrlock"_s);
-        locker.process.start(u"setpriv"_s, {u"--reuid="_s + user, u"--regid="_s + user, u"--clear-groups"_s,
-                                            u"xtrlock"_s});
+        locker.process.start(u"xtrlock"_s, QStringList());
         ASSERT_TRUE(locker.process.waitForStarted());
         locker.isGone = [&] { return processHasEnded(locker.process); };
-        typeInto(locker, right ? password() : QByteArrayLiteral("not-the-password"), right);
+        // It reads the account's password from the shadow file itself.
+        typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right, false);
         stop(locker.process);
         expectScreenFree();
     }
@@ -333,6 +462,9 @@ struct StaleXscreensaverLock {
 TEST(RealLockerHelper, DISABLED_showsAWindowThatGrabsTheKeyboard)
 {
     const QString kind = qEnvironmentVariable("BRIMLET_HELPER_WINDOW");
+    // A name of its choosing, as any program may take.
+    if (const QByteArray name = qgetenv("BRIMLET_HELPER_NAME"); !name.isEmpty())
+        prctl(PR_SET_NAME, name.constData());
     struct KeyReporter : QObject {
         bool eventFilter(QObject *watched, QEvent *event) override
         {
@@ -351,9 +483,11 @@ TEST(RealLockerHelper, DISABLED_showsAWindowThatGrabsTheKeyboard)
         menu.addAction(u"Save"_s);
         menu.popup(QPoint(200, 200));
     } else {
-        fullScreen.setWindowFlag(Qt::FramelessWindowHint);
-        fullScreen.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        // xtrlock's way: a tiny window on top, the screen left visible.
+        fullScreen.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        fullScreen.setGeometry(kind == u"tiny" ? QRect(0, 0, 1, 1) : QGuiApplication::primaryScreen()->geometry());
         fullScreen.show();
+        fullScreen.raise();
         waitUntil([&] { return fullScreen.isVisible(); });
         fullScreen.grabKeyboard();
     }
@@ -386,35 +520,155 @@ TEST_F(RealLockers, nothingIsTypedWhereNoLockerHoldsTheScreen)
     ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }));
     for (const QString &kind : {u"fullscreen"_s, u"menu"_s}) {
         SCOPED_TRACE(qPrintable(kind));
-        QProcess helper;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"BRIMLET_HELPER_WINDOW"_s, kind);
-        helper.setProcessEnvironment(environment);
-        helper.start(QCoreApplication::applicationFilePath(),
-                     {u"--gtest_also_run_disabled_tests"_s,
-                      u"--gtest_filter=RealLockerHelper.DISABLED_showsAWindowThatGrabsTheKeyboard"_s});
-        ASSERT_TRUE(waitUntil([&] { return helper.readAllStandardOutput().contains("ready"); }, 15000));
-        ASSERT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); }));
-        const auto [typed, status] = inject();
-        // One marker key of this test's own, after the attempt: the window reports it, and any key
-        // the attempt had posted would have come before it.
-        QByteArray received;
-        ASSERT_TRUE(keys->postKey(KeyEventSink::Key::returnKey, true) && keys->postKey(KeyEventSink::Key::returnKey, false));
-        keys->endTyping();
-        ASSERT_TRUE(waitUntil([&] {
-            received += helper.readAllStandardOutput();
-            return received.contains("key");
-        }));
-        EXPECT_FALSE(typed);
-        // Every key the window saw is the marker (the event filter may see it more than once).
-        const QByteArray marker = "key " + QByteArray::number(int(Qt::Key_Return));
-        EXPECT_EQ(received.count("key"), received.count(marker)) << received.constData();
-        EXPECT_EQ(status, u"Skipped: no screen locker holds the screen and keyboard."_s);
+        const HelperOutcome outcome = typeIntoHelper(kind);
+        EXPECT_FALSE(outcome.typed);
+        EXPECT_FALSE(outcome.receivedTypedKeys);
+        EXPECT_EQ(outcome.status, u"Skipped: the screen is locked by a screen locker Brimlet cannot type into."_s);
         table() << Row{kind == u"menu" ? u"none, an open menu holding the keyboard (stale hint)"_s
                                        : u"none, a full-screen window holding the keyboard (stale hint)"_s,
-                       u"no"_s, received.count("key") > received.count(marker) ? u"yes"_s : u"no"_s, u"-"_s, status};
-        stop(helper);
+                       u"no"_s, outcome.receivedTypedKeys ? u"yes"_s : u"no"_s, u"-"_s, outcome.status};
     }
     session->setHint(false);
 }
 
+
+TEST_F(RealLockers, aWindowUnderALockersNameIsNeverTypedInto)
+{
+    // Any program may call itself a locker: its own window in front, holding the keyboard, as
+    // i3lock's covering window or xtrlock's tiny one, named with prctl or run from a copy named so.
+    vault.setPassword(password());
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    const auto copyNamed = [&](const QString &name) {
+        const QString path = copies.filePath(name);
+        EXPECT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct HelperRow {
+        QString name;
+        QString kind;
+        bool copied;
+    };
+    QList<HelperRow> rows;
+    for (const char *name : {"i3lock", "xsecurelock", "auth_x11", "saver_multiplex", "xscreensaver",
+                             "xscreensaver-gfx", "slock", "kscreenlocker_greet", "cinnamon-screensaver",
+                             "mate-screensaver", "xfce4-screensaver", "gnome-screensaver"})
+        rows << HelperRow{QString::fromLatin1(name), u"fullscreen"_s, false};
+    rows << HelperRow{u"xtrlock"_s, u"tiny"_s, false} << HelperRow{u"i3lock"_s, u"fullscreen"_s, true}
+         << HelperRow{u"xtrlock"_s, u"tiny"_s, true};
+    for (const HelperRow &row : rows) {
+        SCOPED_TRACE(qPrintable(row.name + u" "_s + row.kind + (row.copied ? u" copy"_s : u" prctl"_s)));
+        const HelperOutcome outcome =
+            row.copied ? typeIntoHelper(row.kind, {}, copyNamed(row.name)) : typeIntoHelper(row.kind, row.name);
+        EXPECT_FALSE(outcome.typed);
+        EXPECT_FALSE(outcome.receivedTypedKeys);
+        EXPECT_EQ(outcome.status, u"Skipped: no screen locker holds the screen and keyboard."_s);
+        table() << Row{u"a window named %1 (%2, %3) holding the keyboard"_s.arg(
+                           row.name, row.kind == u"tiny" ? u"1x1"_s : u"full screen"_s,
+                           row.copied ? u"a copy run under the name"_s : u"prctl"_s),
+                       u"no"_s, outcome.receivedTypedKeys ? u"yes"_s : u"no"_s, u"-"_s, outcome.status};
+    }
+}
+
+TEST_F(RealLockers, theNotchStaysBelowALockerWithoutARestackWar)
+{
+    // Restacks of the locker's and the notch's windows, counted on the root window from the locker's
+    // start to a few seconds after the lock was seen, with the island open and with a glow running.
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    const auto countRestacks = [&](int milliseconds) {
+        int restacks = 0;
+        waitUntil([&] {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
+                    ++restacks;
+                free(event);
+            }
+            return false;
+        }, milliseconds);
+        return restacks;
+    };
+    for (const bool withGlow : {false, true}) {
+        SCOPED_TRACE(withGlow ? "glow" : "island");
+        if (withGlow) {
+            overlay->controller().dismissUtilities();
+            glow->setContinuousGlow(true);
+            ASSERT_TRUE(waitUntil([&] { return glow->isGlowActive() && notchWindow()->isExposed(); }));
+        }
+        countRestacks(100);
+        Locker locker(u"i3lock"_s);
+        locker.process.setProcessEnvironment(pamEnvironment());
+        locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
+        ASSERT_TRUE(locker.process.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked() && lockState->lockerHoldingScreen(); }));
+        const int restacks = countRestacks(3000);
+        EXPECT_LE(restacks, 2) << "the notch and the locker raise each other";
+        EXPECT_FALSE(topWindowIsTheNotch());
+        EXPECT_NE(overlay->controller().phase(), NotchOverlayController::Phase::utilities) << "the lock closed the island";
+        vault.setPassword(password());
+        const auto [typed, status] = inject();
+        EXPECT_TRUE(typed) << qPrintable(status);
+        table() << Row{withGlow ? u"i3lock over the notch's glow"_s : u"i3lock over the open island"_s, u"yes"_s,
+                       typed ? u"yes"_s : u"no"_s, waitUntil([&] { return processHasEnded(locker.process); }) ? u"yes"_s : u"no"_s,
+                       u"ConfigureNotify from the locker's start to 3 s after the lock was seen: %1"_s.arg(restacks)};
+        stop(locker.process);
+        glow->setContinuousGlow(false);
+        expectScreenFree();
+    }
+    xcb_disconnect(connection);
+}
+
+TEST_F(RealLockers, aKeyPressOnTheLockScreenStartsAScanWithoutTheKeyboardDevices)
+{
+    // The keyboard devices are closed to this user; the session's own watcher sees the keys typed
+    // into the locker through the X server.
+    const InputAccess devices = EvdevKeyboardWatcher().access();
+    EXPECT_NE(devices, InputAccess::granted) << "the devices must be closed for this case";
+    KeyboardWatcher &keyboard = KeyboardWatcher::shared();
+    ASSERT_EQ(keyboard.access(), InputAccess::granted);
+
+    // Face unlock with no trigger but the keys: nothing scans until one is pressed.
+    settings.setShowUnlockAnimation(false);
+    settings.setUnlockTriggers({UnlockTrigger::onSpace});
+    settings.setIsFaceUnlockEnabled(true);
+    FakeInputIdleSource idle;
+    FakeUnlockOverlay unlockOverlay(Scheduler::shared(), settings);
+    FakeFaceProfileSource profiles;
+    FakeFaceScanEngine engine;
+    engine.script = [](qint64) { return std::pair{SeenFace::none, SeenLiveness::plain}; };
+    FaceIdentity identity;
+    identity.id = QUuid::createUuid();
+    identity.name = u"Ada"_s;
+    identity.modelIdentifier = engine.model;
+    profiles.identities << identity;
+    auto *camera = new FakeCameraSource(Scheduler::shared());
+    camera->setDevices(FakeCameraSource::oneBuiltInCamera());
+    camera->setImages({QImage(64, 48, QImage::Format_ARGB32)});
+    camera->setFrameRate(10);
+    vault.setPassword(password());
+    FaceUnlockCoordinator::Services services{vault, settings, Scheduler::shared(), *lockState, idle, keyboard,
+                                             unlockOverlay, profiles, engine,
+                                             new CameraManager(camera, screens, settings), [] { return true; }};
+    FaceUnlockCoordinator coordinator(*controller, services);
+
+    Locker locker(u"i3lock"_s);
+    locker.process.setProcessEnvironment(pamEnvironment());
+    locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
+    ASSERT_TRUE(locker.process.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked() && lockState->lockerHoldingScreen(); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboard.isStarted(); })) << "the keys are watched while locked";
+    const qint64 before = coordinator.scanGeneration();
+    // Another client's Space, as the keyboard's would be, goes to the locker that grabbed it.
+    ASSERT_EQ(QProcess::execute(u"xdotool"_s, {u"key"_s, u"space"_s}), 0);
+    const bool scanned = waitUntil([&] { return coordinator.scanGeneration() > before && engine.measureCount > 0; });
+    EXPECT_TRUE(scanned);
+    table() << Row{u"i3lock, Space pressed, keyboard devices closed"_s, u"yes"_s, u"-"_s, u"-"_s,
+                   scanned ? u"a scan started (XInput 2 raw key events)"_s : u"no scan"_s};
+    settings.setIsFaceUnlockEnabled(false);
+    stop(locker.process);
+    expectScreenFree();
+}

@@ -1,4 +1,5 @@
 #include "EvdevKeyboardWatcher.h"
+#include "FallbackKeyboardWatcher.h"
 #include "FakeKeyboardWatcher.h"
 #include "LogCapture.h"
 #include "SpaceKeyMonitor.h"
@@ -105,4 +106,40 @@ TEST(SpaceKeyMonitor, anEmptyDeviceFolderIsNotDetermined)
     QString failure;
     EXPECT_FALSE(watcher.start(&failure));
     EXPECT_FALSE(failure.isEmpty());
+}
+
+TEST(FallbackKeyboardWatcher, readsThroughTheFirstWatcherThatMay)
+{
+    struct Row {
+        const char *tag;
+        InputAccess devices, server;
+        InputAccess access;
+        int started;  // 0: the devices, 1: the server, -1: none
+    } rows[] = {
+        {"devices readable", InputAccess::granted, InputAccess::granted, InputAccess::granted, 0},
+        {"devices closed: the server's raw events", InputAccess::denied, InputAccess::granted, InputAccess::granted, 1},
+        {"neither", InputAccess::denied, InputAccess::denied, InputAccess::denied, -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeKeyboardWatcher devices;
+        FakeKeyboardWatcher server;
+        devices.setAccess(row.devices);
+        server.setAccess(row.server);
+        FallbackKeyboardWatcher watcher({&devices, &server});
+        EXPECT_EQ(watcher.access(), row.access);
+        QList<WatchedKey> seen;
+        QObject::connect(&watcher, &KeyboardWatcher::keyPressed, [&](WatchedKey key) { seen << key; });
+        EXPECT_EQ(watcher.start(nullptr), row.started >= 0);
+        EXPECT_EQ(devices.isStarted(), row.started == 0);
+        EXPECT_EQ(server.isStarted(), row.started == 1);
+        // Only the running watcher's keys count: no press is reported twice.
+        devices.press(WatchedKey::space);
+        server.press(WatchedKey::escape);
+        EXPECT_EQ(seen, row.started == 0   ? QList<WatchedKey>{WatchedKey::space}
+                        : row.started == 1 ? QList<WatchedKey>{WatchedKey::escape}
+                                           : QList<WatchedKey>{});
+        watcher.stop();
+        EXPECT_FALSE(devices.isStarted() || server.isStarted());
+    }
 }

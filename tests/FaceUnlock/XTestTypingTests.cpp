@@ -2,6 +2,7 @@
 #include "SecretBuffer.h"
 #include "TestWait.h"
 #include "XErrorTrap.h"
+#include "XInputKeyboardWatcher.h"
 #include "XTestKeyEventSink.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 // Last: Xlib defines None and Bool as macros.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -233,4 +235,114 @@ TEST(XErrorTrap, countsAnXErrorInsteadOfEndingTheProcess)
     XErrorTrap::unwatch(watched);
     XCloseDisplay(watched);
     XCloseDisplay(other);
+}
+
+TEST(XInputKeyboardWatcher, seesTheThreeKeysDuringAnotherClientsGrab)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+    const auto watcher = XInputKeyboardWatcher::create();
+    ASSERT_TRUE(watcher) << "XInput 2.1";
+    QList<WatchedKey> seen;
+    QObject::connect(watcher.get(), &KeyboardWatcher::keyPressed, [&](WatchedKey key) { seen << key; });
+    QString failure;
+    ASSERT_TRUE(watcher->start(&failure)) << qPrintable(failure);
+
+    // Another client holds the keyboard, as a screen locker does.
+    Display *locker = XOpenDisplay(nullptr);
+    ASSERT_EQ(XGrabKeyboard(locker, DefaultRootWindow(locker), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(locker, False);
+    for (const KeySym key : {XK_a, XK_space, XK_b, XK_Return, XK_Escape})
+        pressKeyOfTheTest(key);
+    EXPECT_TRUE(waitUntil([&] { return seen.size() >= 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QList<WatchedKey>{WatchedKey::space, WatchedKey::returnKey, WatchedKey::escape}));
+
+    // Stopped, it reports nothing.
+    watcher->stop();
+    pressKeyOfTheTest(XK_space);
+    XUngrabKeyboard(locker, CurrentTime);
+    XSync(locker, False);
+    XCloseDisplay(locker);
+    watcher->start(&failure);
+    pressKeyOfTheTest(XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return seen.size() >= 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen.last(), WatchedKey::escape);
+}
+
+// A client written against plain Xlib, as xtrlock is: it grabs the keyboard with a tiny window and
+// looks every key up with XLookupString, without handling MappingNotify itself; each Return prints
+// the text read since the last one.
+TEST(XTestKeyEventSinkHelper, DISABLED_plainXlibReader)
+{
+    Display *display = XOpenDisplay(nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
+    XSelectInput(display, window, KeyPressMask);
+    XMapWindow(display, window);
+    XSync(display, False);
+    while (XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+        XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QByteArray line;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != KeyPress)
+            continue;
+        char text[16];
+        KeySym keysym = NoSymbol;
+        const int length = XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
+        if (keysym == XK_Return) {
+            std::printf("line [%s]\n", line.toHex().constData());
+            std::fflush(stdout);
+            line.clear();
+        } else if (keysym != XK_BackSpace && !IsModifierKey(keysym)) {
+            line += length > 0 ? QByteArray(text, length) : QByteArray("?");
+        }
+    }
+}
+
+TEST(XTestKeyEventSink, aPlainXlibClientReadsEveryCharacter)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=XTestKeyEventSinkHelper.DISABLED_plainXlibReader"_s});
+    QByteArray received;
+    ASSERT_TRUE(waitUntil([&] {
+        received += reader.readAllStandardOutput();
+        return received.contains("ready");
+    }, 15000));
+    XTestKeyEventSink sink({}, [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+    ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
+    // Upper case and symbols, then letters the layout lacks, several times over: a stale mapping
+    // dropped one now and then. A key the reader cannot look up reads "?".
+    const QString passwords[] = {u"Brimlet-Lock-7!"_s, u"ÀÉÎõü-ß"_s};
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &password : passwords) {
+            ASSERT_TRUE(sink.postUnicodeText(password));
+            ASSERT_TRUE(sink.postKey(KeyEventSink::Key::returnKey, true) && sink.postKey(KeyEventSink::Key::returnKey, false));
+            sink.endTyping();
+            qsizetype start = -1;
+            qsizetype end = -1;
+            ASSERT_TRUE(waitUntil([&] {
+                received += reader.readAllStandardOutput();
+                start = received.indexOf("line [");
+                end = start < 0 ? -1 : received.indexOf("]\n", start);
+                return end >= 0;
+            }));
+            EXPECT_EQ(QByteArray::fromHex(received.mid(start + 6, end - start - 6)), password.toUtf8()) << round;
+            received.remove(0, end + 2);
+        }
+    }
+    reader.kill();
+    reader.waitForFinished();
 }

@@ -2,38 +2,57 @@
 # Runs the real screen lockers against Brimlet's typing: a private Xvfb, one private bus standing for
 # both the session and the system bus (the test's fake logind lives there), and PAM through
 # libpam-wrapper, so that i3lock and xsecurelock check a test password without touching the
-# machine's accounts. xscreensaver refuses root and checks passwords through a set-uid helper that
-# the wrapper cannot reach, and xtrlock reads the shadow file itself: as root, both run under a
-# temporary account with the test password that this script makes and removes.
+# machine's accounts; every refused attempt is counted there. Brimlet believes only a locker run by
+# its own user: as root, the test program and every locker run under a temporary account with the
+# test password, which this script makes and removes (xscreensaver refuses root, and it and xtrlock
+# check the account's own password). As another user, those two are not run.
 set -eu
 . "$(dirname "$0")/../support/test-session.sh"
 session_begin
 session_private_home
-unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 xvfb_start 1024x768x24
 
-# Keys of the keyboard map only (no upper case): typing remaps no key.
-password="brimlet-lock-7"
-pam_wrapper_services "$password" i3lock xsecurelock
-
+# Upper case and a symbol: keys the keyboard map lacks, typed through the sink's remapping and settle.
+password='Brimlet-Lock-7!'
 locker_account=""
+as_account=""
+remove_account() {
+    tries=0
+    until userdel "$locker_account" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 50 ]; then userdel --force "$locker_account" 2>/dev/null || true; break; fi
+        sleep 0.1
+    done
+}
 if [ "$(id -u)" -eq 0 ]; then
     locker_account="brimlet-lock-$$"
-    mkdir -p "$session_scratch/locker-account-home"
-    useradd --no-create-home --home-dir "$session_scratch/locker-account-home" --shell /usr/sbin/nologin \
-        "$locker_account"
-    # The account goes with the script, whatever ends it.
-    trap 'userdel "$locker_account" 2>/dev/null || true; session_cleanup' EXIT
+    useradd --no-create-home --home-dir "$HOME" --shell /usr/sbin/nologin "$locker_account"
+    # The account goes with the script, whatever ends it; its last processes (the bus, a locker's
+    # helpers) may take a moment to end, and userdel refuses an account still in use.
+    trap 'session_cleanup; remove_account' EXIT
     echo "$locker_account:$password" | chpasswd
-    # xscreensaver fades the screen out for seconds when it locks and swallows the keys meanwhile;
-    # a person's face comes later than this test's, so the fade is switched off.
-    printf 'fade: False\nunfade: False\n' >"$session_scratch/locker-account-home/.xscreensaver"
-    chown -R "$locker_account" "$session_scratch/locker-account-home"
     chmod 755 "$session_scratch"
+    chown -R "$locker_account" "$HOME" "$XDG_RUNTIME_DIR"
     xhost "+si:localuser:$locker_account" >/dev/null
+    as_account="setpriv --reuid=$locker_account --regid=$locker_account --clear-groups --"
+    # The build folder may be closed to the account (a clone in root's home): it runs a copy.
+    program="$session_scratch/$(basename "$1")"
+    cp "$1" "$program"
+    chmod 755 "$program"
+    shift
+    set -- "$program" "$@"
 fi
+pam_user="${locker_account:-$(id -un)}"
+pam_wrapper_services "$password" i3lock xsecurelock
+# xscreensaver fades the screen out for seconds when it locks and swallows the keys meanwhile; a
+# person's face comes later than this test's, so the fade is switched off.
+printf 'fade: False\nunfade: False\n' >"$HOME/.xscreensaver"
+[ -z "$locker_account" ] || chown "$locker_account" "$HOME/.xscreensaver"
 
 export BRIMLET_REAL_LOCKERS=1 QT_QPA_PLATFORM=xcb
-export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_LOCKER_PASSWORD="$password"
-export BRIMLET_LOCKER_ACCOUNT="$locker_account" BRIMLET_LOCKER_ACCOUNT_HOME="$session_scratch/locker-account-home"
-session_run_tests session_run_on_private_bus sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec "$@"' sh "$@"
+export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_LOCKER_PASSWORD="$password" BRIMLET_PAM_FAILURES="$pam_failures"
+export BRIMLET_LOCKER_ACCOUNT="$locker_account"
+# shellcheck disable=SC2086 # the account prefix is a list of words
+session_run_tests $as_account dbus-run-session -- \
+    sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec "$@"' sh "$@"

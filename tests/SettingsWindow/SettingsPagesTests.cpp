@@ -317,6 +317,27 @@ TEST_F(PagesFixture, passwordStateAsksForTheSessionOnlyWithAStoredPassword)
     }
 }
 
+TEST_F(PagesFixture, aRefusedPasswordIsNamedUntilOneIsStoredAnew)
+{
+    environment.vault.setUnlocked(true);
+    PasswordSettingsModel model;
+    model.setEnvironment(&environment);
+    EXPECT_TRUE(model.refusalNotice().isEmpty());
+    int changes = 0;
+    QObject::connect(&model, &PasswordSettingsModel::refusalNoticeChanged, [&] { ++changes; });
+    // The locker stays up after Return: it refused the stored password.
+    environment.lockState.setLockedSilently(true);
+    environment.poc.injectStoredPassword(true, [](bool) {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.refusalNotice(), POCController::refusedPasswordText());
+    EXPECT_EQ(changes, 1);
+    // The password flow in the notch stores a password; the page refreshes the status after it.
+    environment.vault.setPassword("new password");
+    environment.poc.refreshCredentialStatus();
+    EXPECT_TRUE(model.refusalNotice().isEmpty());
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(PagesFixture, autoLockSliderMapsStopsToIntervalsAndLabels)
 {
     PasswordSettingsModel model;

@@ -29,9 +29,18 @@ public:
         Q_EMIT screenMayHaveChanged();
     }
     int queries() const { return m_queries; }
+    qint64 displayServerPid() const override { return m_serverPid; }
+    QString displayName() const override { return m_displayName; }
+    void setDisplayServer(qint64 pid, const QString &displayName)
+    {
+        m_serverPid = pid;
+        m_displayName = displayName;
+    }
 
 private:
     std::mutex m_mutex;
     std::optional<ScreenLocker> m_locker;
     std::atomic<int> m_queries = 0;
+    qint64 m_serverPid = 0;
+    QString m_displayName;
 };

@@ -8,7 +8,9 @@
 #   openbox_start          the openbox window manager on $DISPLAY, ready once it announces itself
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
 #   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
-#   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper)
+#   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper);
+#                          the account is $pam_user (default: this one); every refused attempt
+#                          adds a line to $pam_failures
 # Servers get 10 s to come up; one that does not ends the script with its log.
 
 session_scratch=""
@@ -168,10 +170,22 @@ pam_wrapper_services() {
     pam_dir="$session_scratch/pam"
     mkdir -p "$pam_dir"
     pam_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
+    pam_system_modules=/usr/lib/x86_64-linux-gnu/security
+    # A refused password reaches the counter; a right one jumps over it and the denial.
+    pam_failures="$session_scratch/pam-failures"
+    : >"$pam_failures"
+    chmod 666 "$pam_failures"
+    printf '#!/bin/sh\necho "$PAM_SERVICE $PAM_USER" >>"%s"\n' "$pam_failures" >"$session_scratch/pam-count-failure"
+    chmod 755 "$session_scratch/pam-count-failure"
     for pam_service in "$@"; do
-        printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
-            "$pam_modules" "$session_scratch/passdb" "$pam_modules" "$session_scratch/passdb" >"$pam_dir/$pam_service"
-        echo "$(id -un):$pam_password:$pam_service" >>"$session_scratch/passdb"
+        {
+            printf 'auth [success=2 default=ignore] %s/pam_matrix.so passdb=%s\n' "$pam_modules" "$session_scratch/passdb"
+            printf 'auth optional %s/pam_exec.so quiet %s\n' "$pam_system_modules" "$session_scratch/pam-count-failure"
+            printf 'auth requisite %s/pam_deny.so\n' "$pam_system_modules"
+            printf 'auth optional %s/pam_permit.so\n' "$pam_system_modules"
+            printf 'account required %s/pam_matrix.so passdb=%s\n' "$pam_modules" "$session_scratch/passdb"
+        } >"$pam_dir/$pam_service"
+        echo "${pam_user:-$(id -un)}:$pam_password:$pam_service" >>"$session_scratch/passdb"
     done
     export BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
 }

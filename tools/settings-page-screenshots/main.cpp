@@ -119,6 +119,15 @@ int main(int argc, char *argv[])
         {"password-locked", "password", [](FakeSettingsEnvironment &env) { env.vault.setUnlockError(QStringLiteral("Keyring item had an unexpected format."), true); },
          [](FakeSettingsEnvironment &, QQuickItem *root) { press(root, "unlockButton"); }},
         {"password-unlocked", "password", enrolTwo, nullptr},
+        {"password-refused", "password",
+         [](FakeSettingsEnvironment &env) {
+             enrolTwo(env);
+             // A locker that stays up after Return refused the stored password.
+             env.lockState.setLockedSilently(true);
+             env.poc.injectStoredPassword(true, [](bool) {});
+             QCoreApplication::processEvents();
+         },
+         nullptr},
         {"camera-unlocked", "camera",
          [](FakeSettingsEnvironment &env) {
              env.vault.setUnlocked(true);

@@ -16,7 +16,7 @@ public:
     static WindowStacking &shared();
 
     // Watches the stack from now on and raises `window` again whenever another window goes above it
-    // while it is shown. One window at a time; a later call replaces the earlier one.
+    // while it is shown. One window at a time; a later call replaces the earlier one, null stops.
     virtual void keepAbove(QWindow *window) = 0;
     // True when translucent pixels blend with what is below (a compositing manager runs).
     virtual bool hasCompositingManager() = 0;

@@ -54,8 +54,28 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, int screenNum
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; screens.rem && i < m_screenNumber; ++i)
         xcb_screen_next(&screens);
-    if (screens.rem)
+    if (screens.rem) {
         m_root = screens.data->root;
+        m_screenWidth = screens.data->width_in_pixels;
+        m_screenHeight = screens.data->height_in_pixels;
+    }
+}
+
+bool X11WindowStacking::ownsScreen(quint32 window, bool overrideRedirect)
+{
+    if (!overrideRedirect)
+        return false;
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    return geometry && ownsScreen(true, geometry->x, geometry->y, geometry->width, geometry->height);
+}
+
+bool X11WindowStacking::ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const
+{
+    // A locker's edge may leave a pixel or two free (xsecurelock's does).
+    constexpr int tolerance = 8;
+    return overrideRedirect && x <= tolerance && y <= tolerance && x + width >= m_screenWidth - tolerance
+        && y + height >= m_screenHeight - tolerance;
 }
 
 X11WindowStacking::~X11WindowStacking()
@@ -98,14 +118,15 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *mes
     case XCB_MAP_NOTIFY: {
         // A window mapped later lands on top of the stack.
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-        if (map->event == m_root && map->window != kept)
+        if (map->event == m_root && map->window != kept && !ownsScreen(map->window, map->override_redirect))
             scheduleRaise();
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
         // Restacked directly above the kept window (the sibling just below it is ours).
         const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
-        if (configure->event == m_root && configure->window != kept && configure->above_sibling == kept)
+        if (configure->event == m_root && configure->window != kept && configure->above_sibling == kept
+            && !ownsScreen(configure->override_redirect, configure->x, configure->y, configure->width, configure->height))
             scheduleRaise();
         break;
     }

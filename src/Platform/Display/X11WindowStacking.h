@@ -11,8 +11,9 @@ struct xcb_connection_t;
 // On X11: selects structure changes of the root window's children, and when another top-level
 // window is mapped or stacked directly above the kept window, raises the kept window again (one
 // raise per turn of the event loop, at most a few per second so that two programs that both insist
-// on the top do not raise each other without end). A compositing manager is the owner of
-// _NET_WM_CM_S<screen>.
+// on the top do not raise each other without end). A window that bypasses the window manager and
+// covers the screen owns it (a screen locker, which raises itself again at once): the kept window
+// is never raised over it. A compositing manager is the owner of _NET_WM_CM_S<screen>.
 class X11WindowStacking final : public WindowStacking, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -30,10 +31,15 @@ private:
     void watchRootWindow();
     void scheduleRaise();
     void raise();
+    // An override-redirect window covering the screen.
+    bool ownsScreen(quint32 window, bool overrideRedirect);
+    bool ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const;
 
     xcb_connection_t *m_connection;
     int m_screenNumber;
     quint32 m_root = 0;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
     bool m_watching = false;
     bool m_raisePending = false;
     Instant m_raiseWindowStart {};

@@ -1,5 +1,9 @@
 #include "EvdevKeyboardWatcher.h"
 
+#include "FallbackKeyboardWatcher.h"
+#include "PlatformInfo.h"
+#include "XInputKeyboardWatcher.h"
+
 #include <QDir>
 #include <QSocketNotifier>
 
@@ -11,7 +15,13 @@
 
 KeyboardWatcher &KeyboardWatcher::shared()
 {
-    static EvdevKeyboardWatcher watcher;
+    static EvdevKeyboardWatcher devices;
+    // Ordinary users may not open the keyboard devices; on X11 the server's raw key events show the
+    // same presses, also during a locker's grab. On Wayland they would show only Xwayland's windows.
+    static std::unique_ptr<XInputKeyboardWatcher> server =
+        PlatformInfo::isWaylandSession() ? nullptr : XInputKeyboardWatcher::create();
+    static FallbackKeyboardWatcher watcher(server ? QList<KeyboardWatcher *>{&devices, server.get()}
+                                                  : QList<KeyboardWatcher *>{&devices});
     return watcher;
 }
 

@@ -203,12 +203,13 @@ bool XTestKeyEventSink::postKey(Key key, bool keyDown)
     return syncLocked();
 }
 
-bool XTestKeyEventSink::postUnicodeText(QStringView text)
+namespace {
+
+// Calls visit(keysym) for each character of the text, decoded in place: a list of code points
+// would be one more copy of the password. Stops at the first false.
+template<typename Visit>
+bool forEachKeysym(QStringView text, Visit visit)
 {
-    const std::lock_guard lock(m_mutex);
-    if (!openLocked() || !prepareTypingLocked())
-        return false;
-    // Decoded in place: a list of code points would be one more copy of the password.
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t codePoint = text[i].unicode();
         if (QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -216,15 +217,35 @@ bool XTestKeyEventSink::postUnicodeText(QStringView text)
             ++i;
         }
         // Latin-1 keysyms equal their code points; every other character has 0x01000000 added.
-        const unsigned long keysym = codePoint < 0x100 ? codePoint : 0x01000000UL + codePoint;
-        const int code = keycodeForLocked(keysym);
-        if (!code)
-            return false;
-        if (!XTestFakeKeyEvent(m_display, code, True, CurrentTime)
-            || !XTestFakeKeyEvent(m_display, code, False, CurrentTime) || !syncLocked())
+        if (!visit(codePoint < 0x100 ? codePoint : 0x01000000UL + codePoint))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool XTestKeyEventSink::postUnicodeText(QStringView text)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!openLocked() || !prepareTypingLocked())
+        return false;
+    // Characters on no key of the first group without a modifier go on spare keys, all before the
+    // first key: a client that reads a new mapping only when it looks a key up (plain Xlib does)
+    // then finds every one of them, where a mapping changed between two keys was read stale now
+    // and then (xtrlock dropped a letter). Shift is not used instead: xscreensaver's dialog did not
+    // take shifted keys.
+    forEachKeysym(text, [&](unsigned long keysym) {
+        if (m_mapped.size() >= m_spareKeycodes.size())
+            return false;
+        keycodeForLocked(keysym);
+        return true;
+    });
+    return forEachKeysym(text, [&](unsigned long keysym) {
+        const int code = keycodeForLocked(keysym);
+        return code && XTestFakeKeyEvent(m_display, code, True, CurrentTime)
+            && XTestFakeKeyEvent(m_display, code, False, CurrentTime) && syncLocked();
+    });
 }
 
 void XTestKeyEventSink::endTyping()

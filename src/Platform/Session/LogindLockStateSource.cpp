@@ -37,7 +37,7 @@ void whenAnswered(const QDBusPendingCall &call, QObject *context, std::function<
 LogindLockStateSource::LogindLockStateSource(QDBusConnection systemBus, QDBusConnection sessionBus,
                                              ScreenLockerProbe *probe, Scheduler &scheduler, QObject *parent)
     : LockStateSource(parent), m_system(std::move(systemBus)), m_session(std::move(sessionBus)), m_probe(probe),
-      m_scheduler(scheduler), m_isDesktopScreenSaver(&ScreenLockers::isDesktopScreenSaver)
+      m_scheduler(scheduler), m_isDesktopScreenSaver(&ScreenLockers::isDesktopScreenSaverProcess)
 {
     if (m_system.isConnected()) {
         m_system.connect(logindService, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), this,
@@ -53,7 +53,7 @@ LogindLockStateSource::LogindLockStateSource(QDBusConnection systemBus, QDBusCon
     }
 }
 
-void LogindLockStateSource::setScreenSaverOwnerCheck(std::function<bool(QStringView)> isDesktopScreenSaver)
+void LogindLockStateSource::setScreenSaverOwnerCheck(std::function<bool(qint64)> isDesktopScreenSaver)
 {
     m_isDesktopScreenSaver = std::move(isDesktopScreenSaver);
 }
@@ -83,6 +83,22 @@ void LogindLockStateSource::watchSession(const QString &path)
     m_system.connect(logindService, m_sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                      SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
     requestSessionProperties();
+    requestDisplayServerSession();
+}
+
+void LogindLockStateSource::requestDisplayServerSession()
+{
+    const qint64 serverPid = m_probe ? m_probe->displayServerPid() : 0;
+    if (serverPid <= 0)
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(logindService, managerPath, managerInterface, QStringLiteral("GetSessionByPID"));
+    call << quint32(serverPid);
+    whenAnswered<QDBusPendingReply<QDBusObjectPath>>(
+        m_system.asyncCall(call), this, [this](const QDBusPendingReply<QDBusObjectPath> &reply) {
+            const std::lock_guard lock(m_mutex);
+            m_serverInSession = reply.value().path() == m_sessionPath;
+        });
 }
 
 void LogindLockStateSource::requestSessionProperties()
@@ -133,7 +149,13 @@ std::optional<ScreenLocker> LogindLockStateSource::lockerHoldingScreen() const
 bool LogindLockStateSource::isActiveX11SessionOn(const QString &x11Display) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_active && m_type == u"x11" && PlatformInfo::isSameLocalX11Display(m_display, x11Display);
+    if (!m_active)
+        return false;
+    if (m_type == u"x11")
+        return PlatformInfo::isSameLocalX11Display(m_display, x11Display);
+    // startx from a text console: logind knows a "tty" session, whose process the X server is.
+    return m_type == u"tty" && m_serverInSession && m_probe
+        && PlatformInfo::isSameLocalX11Display(m_probe->displayName(), x11Display);
 }
 
 bool LogindLockStateSource::isActiveWaylandSession() const
@@ -199,7 +221,7 @@ void LogindLockStateSource::onScreenSaverActiveChanged(bool active, const QDBusM
     call << message.service();
     whenAnswered<QDBusPendingReply<uint>>(m_session.asyncCall(call), this,
                                           [this, active](const QDBusPendingReply<uint> &reply) {
-                                              if (!m_isDesktopScreenSaver(ScreenLockers::processName(reply.value())))
+                                              if (!m_isDesktopScreenSaver(qint64(reply.value())))
                                                   return;
                                               if (active)
                                                   Q_EMIT screensDidSleep();

@@ -31,15 +31,17 @@ public:
 
     bool isScreenLocked() const override;
     std::optional<ScreenLocker> lockerHoldingScreen() const override;
-    // The session's Active, Type ("x11") and Display properties as logind last reported them.
+    // The session's Active, Type ("x11") and Display properties as logind last reported them. A
+    // session started from a text console (startx) counts as well on the probe's display when its
+    // X server is one of the session's processes.
     bool isActiveX11SessionOn(const QString &x11Display) const override;
     // The session's Active and Type ("wayland") as logind last reported them.
     bool isActiveWaylandSession() const override;
     // The logind object path of the watched session; empty until logind answered.
     QString sessionPath() const { return m_sessionPath; }
 
-    // Which process names may own the screen-saver service; the desktops' own by default.
-    void setScreenSaverOwnerCheck(std::function<bool(QStringView processName)> isDesktopScreenSaver);
+    // Which processes may own the screen-saver service; the desktops' own installed programs by default.
+    void setScreenSaverOwnerCheck(std::function<bool(qint64 pid)> isDesktopScreenSaver);
 
     static inline const QString logindService = QStringLiteral("org.freedesktop.login1");
     static inline const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -60,6 +62,7 @@ private:
     void requestSessionPath();
     void watchSession(const QString &path);
     void requestSessionProperties();
+    void requestDisplayServerSession();
     void applySessionProperties(const QVariantMap &properties);
     void scheduleProbes();
     void probeNow();
@@ -69,12 +72,12 @@ private:
     QDBusConnection m_session;
     ScreenLockerProbe *m_probe;
     Scheduler &m_scheduler;
-    std::function<bool(QStringView)> m_isDesktopScreenSaver;
+    std::function<bool(qint64)> m_isDesktopScreenSaver;
     QString m_sessionPath;
 
     // Read by the typing thread too.
     std::atomic<bool> m_lockedHint = false;
-    bool m_lockerHolds = false;
+    std::atomic<bool> m_lockerHolds = false;
     bool m_published = false;
     std::array<ScheduledTask, 4> m_probeTasks;
 
@@ -83,4 +86,5 @@ private:
     bool m_active = false;
     QString m_type;
     QString m_display;
+    bool m_serverInSession = false;
 };

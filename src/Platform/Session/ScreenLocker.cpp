@@ -1,8 +1,13 @@
 #include "ScreenLocker.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -62,18 +67,135 @@ bool sameProcessName(QStringView processName, const char *known)
     return !processName.isEmpty() && processName == QLatin1StringView(known).left(commLength);
 }
 
+// Where the system's packages install programs; /usr/local and home folders are not among them.
+const std::array systemFolders{"/usr/bin/", "/usr/sbin/", "/bin/", "/sbin/", "/usr/libexec/", "/usr/lib/"};
+
+bool inSystemFolder(const QString &path)
+{
+    return std::any_of(systemFolders.begin(), systemFolders.end(),
+                       [&](const char *folder) { return path.startsWith(QLatin1StringView(folder)); });
+}
+
+// Owned by root and writable by nobody else, the file and every folder above it.
+bool ownedByRootAlone(const QString &path)
+{
+    for (QString current = path; !current.isEmpty() && current != u"/"; current = QFileInfo(current).path()) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(current).constData(), &info) != 0 || info.st_uid != 0
+            || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The fields of a line of /proc/PID/status ("Uid:\t1000\t1000\t1000\t1000").
+QList<qint64> statusFields(const QByteArray &status, const QByteArray &key)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        if (!line.startsWith(key + ':'))
+            continue;
+        QList<qint64> fields;
+        for (const QByteArray &field : line.mid(key.size() + 1).simplified().split(' '))
+            fields.append(field.toLongLong());
+        return fields;
+    }
+    return {};
+}
+
+QByteArray readStatus(const QString &procFolder)
+{
+    QFile file(procFolder + QStringLiteral("/status"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A set-group-ID program (xtrlock reads the shadow file) cannot be inspected by its own user; its
+// saved group shows that it was started from a set-group-ID file, and no other program can be made
+// to run as that group. The installed file of that name must carry that group.
+bool isInstalledSetGroupProgram(const QByteArray &status, QStringView fileName)
+{
+    const QList<qint64> groups = statusFields(status, "Gid");
+    if (groups.size() < 3 || groups[2] == groups[0])
+        return false;
+    // The same PID namespace: the process has as many nested numbers as this one.
+    if (statusFields(status, "NSpid").size() != statusFields(readStatus(QStringLiteral("/proc/self")), "NSpid").size())
+        return false;
+    for (const char *folder : {"/usr/bin/", "/usr/sbin/", "/bin/", "/sbin/"}) {
+        const QString path = QLatin1StringView(folder) + fileName.toString();
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && (info.st_mode & S_ISGID) && qint64(info.st_gid) == groups[2] && ownedByRootAlone(path))
+            return true;
+    }
+    return false;
+}
+
+const KnownLocker *knownLocker(QStringView processName)
+{
+    for (const KnownLocker &known : knownLockers)
+        if (sameProcessName(processName, known.process))
+            return &known;
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<ScreenLocker> ScreenLockers::byProcessName(QStringView processName)
 {
-    for (const KnownLocker &known : knownLockers) {
-        if (!sameProcessName(processName, known.process))
-            continue;
-        return ScreenLocker{QString::fromLatin1(known.name),
-                            known.refusal ? QString::fromUtf8(known.refusal) : QString(), known.wake, known.delay,
-                            known.compositor, known.leavesScreenVisible};
-    }
-    return std::nullopt;
+    const KnownLocker *known = knownLocker(processName);
+    if (!known)
+        return std::nullopt;
+    return ScreenLocker{QString::fromLatin1(known->name), known->refusal ? QString::fromUtf8(known->refusal) : QString(),
+                        known->wake, known->delay, known->compositor, known->leavesScreenVisible};
+}
+
+std::optional<ScreenLocker> ScreenLockers::ofProcess(qint64 pid)
+{
+    const QString name = processName(pid);
+    const KnownLocker *known = knownLocker(name);
+    if (!known || !isInstalledProgram(pid, QString::fromLatin1(known->process)))
+        return std::nullopt;
+    return byProcessName(name);
+}
+
+bool ScreenLockers::isDesktopScreenSaverProcess(qint64 pid)
+{
+    const QString name = processName(pid);
+    for (const char *known : desktopScreenSavers)
+        if (sameProcessName(name, known))
+            return isInstalledProgram(pid, QString::fromLatin1(known));
+    return false;
+}
+
+bool ScreenLockers::isInstalledProgram(qint64 pid, QStringView fileName)
+{
+    if (pid <= 0 || fileName.isEmpty() || fileName.contains(u'/'))
+        return false;
+    const QString folder = QStringLiteral("/proc/%1").arg(pid);
+    const QByteArray status = readStatus(folder);
+    const QList<qint64> users = statusFields(status, "Uid");
+    if (users.size() < 2 || users[0] != qint64(::getuid()) || users[1] != qint64(::getuid()))
+        return false;
+    char target[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(folder + QStringLiteral("/exe")).constData(), target, sizeof target);
+    const QString program = length > 0 && size_t(length) < sizeof target ? QFile::decodeName(QByteArray(target, length))
+                                                                          : QString();
+    if (program.isEmpty())
+        return isInstalledSetGroupProgram(status, fileName);
+    if (QFileInfo(program).fileName() != fileName || !inSystemFolder(program) || !ownedByRootAlone(program))
+        return false;
+    // The path names the installed file; the process must run that very file (not one replaced or
+    // deleted since).
+    if (!sameFile(program, folder + QStringLiteral("/exe")))
+        return false;
+    return sameFile(folder + QStringLiteral("/ns/pid"), QStringLiteral("/proc/self/ns/pid"))
+        && sameFile(folder + QStringLiteral("/ns/mnt"), QStringLiteral("/proc/self/ns/mnt"));
 }
 
 bool ScreenLockers::isDesktopScreenSaver(QStringView processName)

@@ -35,4 +35,16 @@ std::optional<ScreenLocker> byProcessName(QStringView processName);
 bool isDesktopScreenSaver(QStringView processName);
 // The process name the kernel reports for a pid; empty when it is gone or unreadable.
 QString processName(qint64 pid);
+
+// A process names itself (prctl, or a copy of any program run under the name): a name is believed
+// only from the program installed under it. The known locker that this process is: its name is a
+// locker's and isInstalledProgram() holds for that locker's program.
+std::optional<ScreenLocker> ofProcess(qint64 pid);
+// Whether the process is a desktop's screen-saver service, checked the same way.
+bool isDesktopScreenSaverProcess(qint64 pid);
+// Whether the process runs the program installed as fileName: its program file is a root-owned
+// file of that name in a system folder (the same device and inode), and it runs under this
+// program's user in this program's PID and mount namespaces. A set-group-ID program whose
+// process cannot be inspected counts when its saved group is the installed file's.
+bool isInstalledProgram(qint64 pid, QStringView fileName);
 }

@@ -17,6 +17,10 @@ public:
     // Asked afresh every time; safe from any thread. sessionReportsLocked: the session manager
     // says the session is locked, which a locker drawn by the compositor needs as well.
     virtual std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) = 0;
+    // The display server's process, as the connection's peer; 0 when unknown (a remote display).
+    virtual qint64 displayServerPid() const { return 0; }
+    // The display the probe watches (":0"); empty when unknown.
+    virtual QString displayName() const { return {}; }
 
 Q_SIGNALS:
     // Windows were mapped, unmapped, restacked or a locker's status changed: a lock may have

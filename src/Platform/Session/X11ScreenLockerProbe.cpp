@@ -6,6 +6,7 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <vector>
@@ -41,6 +42,12 @@ std::unique_ptr<X11ScreenLockerProbe> X11ScreenLockerProbe::create(const QByteAr
     std::unique_ptr<X11ScreenLockerProbe> probe(new X11ScreenLockerProbe(queries, events, parent));
     if (xcb_connection_has_error(queries) || xcb_connection_has_error(events) || !probe->setUp())
         return nullptr;
+    probe->m_displayName = QString::fromLocal8Bit(name ? QByteArray(name) : qgetenv("DISPLAY"));
+    // On a local socket the peer is the server itself.
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(xcb_get_file_descriptor(queries), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0)
+        probe->m_serverPid = peer.pid;
     return probe;
 }
 
@@ -168,32 +175,36 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
         attributes[size_t(i)] = xcb_get_window_attributes(m_queries, children[i]);
         geometries[size_t(i)] = xcb_get_geometry(m_queries, children[i]);
     }
+    std::vector<xcb_window_t> viewable;
     std::vector<xcb_window_t> covering;
-    std::optional<xcb_window_t> topViewable;
     // The answers are all read, so that none is left queued.
     for (int i = 0; i < count; ++i) {
         const auto attribute = probeReply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
         const auto geometry = probeReply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
         if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
-        topViewable = children[i];
+        viewable.push_back(children[i]);
         if (coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
             covering.push_back(children[i]);
     }
-    // A locker that leaves the screen visible keeps only a small window on top.
-    if (topViewable) {
-        std::optional<ScreenLocker> locker =
-            ScreenLockers::byProcessName(ScreenLockers::processName(clientPid(*topViewable)));
+    // The stack runs from the bottom up. Brimlet's own windows (the notch, kept above others) are
+    // passed over. A locker that leaves the screen visible keeps only a small window on top.
+    for (auto window = viewable.rbegin(); window != viewable.rend(); ++window) {
+        const qint64 pid = clientPid(*window);
+        if (pid == ::getpid())
+            continue;
+        std::optional<ScreenLocker> locker = ScreenLockers::ofProcess(pid);
         if (locker && locker->leavesScreenVisible)
             return locker;
+        break;
     }
-    // The stack runs from the bottom up. Brimlet's own windows are passed over; the first other
-    // covering window decides, so a full-screen program above a locker is never taken for it.
+    // The first other covering window decides, so a full-screen program above a locker is never
+    // taken for it.
     for (auto window = covering.rbegin(); window != covering.rend(); ++window) {
         const qint64 pid = clientPid(*window);
         if (pid == ::getpid())
             continue;
-        std::optional<ScreenLocker> locker = ScreenLockers::byProcessName(ScreenLockers::processName(pid));
+        std::optional<ScreenLocker> locker = ScreenLockers::ofProcess(pid);
         if (locker && (locker->isCompositor || locker->leavesScreenVisible))
             return std::nullopt;
         return locker;
@@ -209,7 +220,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::compositorLocker()
         m_queries, xcb_get_selection_owner(m_queries, m_compositorAtom), nullptr));
     if (!owner || owner->owner == XCB_NONE)
         return std::nullopt;
-    std::optional<ScreenLocker> locker = ScreenLockers::byProcessName(ScreenLockers::processName(clientPid(owner->owner)));
+    std::optional<ScreenLocker> locker = ScreenLockers::ofProcess(clientPid(owner->owner));
     if (!locker || !locker->isCompositor)
         return std::nullopt;
     return locker;

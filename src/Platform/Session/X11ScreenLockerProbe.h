@@ -23,6 +23,8 @@ public:
     ~X11ScreenLockerProbe() override;
 
     std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) override;
+    qint64 displayServerPid() const override { return m_serverPid; }
+    QString displayName() const override { return m_displayName; }
 
 private:
     X11ScreenLockerProbe(xcb_connection_t *queries, xcb_connection_t *events, QObject *parent);
@@ -45,4 +47,6 @@ private:
     quint32 m_statusAtom = 0;
     quint32 m_lockAtom = 0;
     quint32 m_compositorAtom = 0;
+    qint64 m_serverPid = 0;
+    QString m_displayName;
 };

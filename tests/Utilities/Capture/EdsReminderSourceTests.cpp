@@ -19,6 +19,24 @@ QString storedTasks()
     return QString::fromUtf8(file.readAll()).replace(u"\r\n "_s, QString()).replace(u"\n "_s, QString());
 }
 
+// Saves through the service and waits for its answer: the error's description, if any.
+std::optional<QString> saved(EdsReminderSource &source, const NewReminder &reminder)
+{
+    std::optional<std::optional<QString>> answer;
+    source.save(reminder, &source, [&answer](const std::optional<QString> &error) { answer = error; });
+    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 15000))
+        return u"no answer"_s;
+    return *answer;
+}
+
+// The first status read starts connecting; the answer arrives without blocking the caller.
+bool connected(EdsReminderSource &source)
+{
+    source.authorizationStatus();
+    return QTest::qWaitFor(
+        [&source] { return source.authorizationStatus() == ReminderSource::Authorization::fullAccess; }, 15000);
+}
+
 } // namespace
 
 // The desktop's task service for real: the script starts it on a private bus over an empty home.
@@ -27,11 +45,14 @@ TEST(EdsReminders, savesATaskWithDueMinuteAndExactAlarm)
     if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_TASKS"))
         GTEST_SKIP() << "runs on the private task service of its script";
     EdsReminderSource source;
-    ASSERT_EQ(source.authorizationStatus(), ReminderSource::Authorization::fullAccess);
+    int changes = 0;
+    QObject::connect(&source, &ReminderSource::authorizationChanged, [&changes] { ++changes; });
+    ASSERT_TRUE(connected(source));
+    EXPECT_EQ(changes, 1);
 
     const QDateTime due(QDate(2026, 6, 1), QTime(14, 30, 45), QTimeZone::utc());
-    EXPECT_FALSE(source.save(NewReminder{u"Call Sam; bring notes, \"v2\""_s, due}));
-    EXPECT_FALSE(source.save(NewReminder{u"No due time"_s, std::nullopt}));
+    EXPECT_EQ(saved(source, NewReminder{u"Call Sam; bring notes, \"v2\""_s, due}), std::nullopt);
+    EXPECT_EQ(saved(source, NewReminder{u"No due time"_s, std::nullopt}), std::nullopt);
 
     // The service writes its list file a moment after it answers.
     EXPECT_TRUE(QTest::qWaitFor([] { return storedTasks().contains(u"SUMMARY:No due time"_s); }, 10000));
@@ -50,7 +71,7 @@ TEST(EdsReminders, titleCannotAddPropertiesToTheTask)
     if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_TASKS"))
         GTEST_SKIP() << "runs on the private task service of its script";
     EdsReminderSource source;
-    EXPECT_FALSE(source.save(NewReminder{u"Line one\r\nDUE:19990101T000000\r\nEND:VTODO"_s, std::nullopt}));
+    EXPECT_EQ(saved(source, NewReminder{u"Line one\r\nDUE:19990101T000000\r\nEND:VTODO"_s, std::nullopt}), std::nullopt);
     const QString tasks = storedTasks();
     EXPECT_FALSE(tasks.contains(u"\nDUE:19990101"_s)) << tasks.toStdString();
 }

@@ -1,31 +1,84 @@
 #include "EdsCalendarSource.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+namespace {
+
+using namespace std::chrono_literals;
+
+// The longest pause of the main loop while waiting: a timer that should fire every 10 ms notes
+// how late each turn comes.
+class LoopLatency {
+public:
+    LoopLatency()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceLast.restart());
+        });
+        m_sinceLast.start();
+        m_timer.start();
+    }
+    qint64 longestMilliseconds() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longest = 0;
+};
+
+QList<CalendarEventRecord> answerOf(EdsCalendarSource &source, const QDateTime &from, const QDateTime &to)
+{
+    std::optional<QList<CalendarEventRecord>> answer;
+    source.queryEvents(from, to, &source, [&answer](const QList<CalendarEventRecord> &records) { answer = records; });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 30000));
+    QList<CalendarEventRecord> records = answer.value_or(QList<CalendarEventRecord>());
+    std::sort(records.begin(), records.end(),
+              [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
+    return records;
+}
+
+} // namespace
+
 // The desktop calendar service for real: the script seeds the user's local calendar with a timed
-// event, an all-day event and a weekly one before the service starts on a private bus.
-TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeats)
+// event, an all-day event, a weekly one and one that repeats every second without end before the
+// service starts on a private bus. Connecting and every query run off the main thread, which keeps
+// turning; the flood is capped.
+TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_CALENDAR"))
         GTEST_SKIP() << "runs on the private calendar service of its script";
+    LoopLatency latency;
     EdsCalendarSource source;
-    ASSERT_EQ(source.authorizationStatus(), CalendarSource::Authorization::fullAccess);
+    int changes = 0;
+    QObject::connect(&source, &CalendarSource::storeChanged, [&changes] { ++changes; });
+    EXPECT_EQ(source.authorizationStatus(), CalendarSource::Authorization::notDetermined) << "answers at once";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&source] { return source.authorizationStatus() == CalendarSource::Authorization::fullAccess; }, 15000));
+    EXPECT_GE(changes, 1) << "the granted access is announced";
 
     const QDateTime from(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());
     const QDateTime to(QDate(2026, 3, 22), QTime(0, 0), QTimeZone::utc());
-    QList<CalendarEventRecord> events = source.events(from, to);
-    std::sort(events.begin(), events.end(),
-              [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
+    const QList<CalendarEventRecord> events = answerOf(source, from, to);
 
     QStringList seen;
-    for (const CalendarEventRecord &event : events)
+    int everySecond = 0;
+    for (const CalendarEventRecord &event : events) {
+        if (event.title == QStringLiteral("Every second")) {
+            ++everySecond;
+            continue;
+        }
         seen << QStringLiteral("%1 %2%3").arg(event.title.value_or(QStringLiteral("?")),
                                              event.start.toUTC().toString(Qt::ISODate),
                                              event.isAllDay ? QStringLiteral(" all day") : QString());
+    }
     EXPECT_EQ(seen, (QStringList{
                         "Stand-up 2026-03-02T09:00:00Z",
                         "Planning 2026-03-04T13:30:00Z",
@@ -33,6 +86,7 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeats)
                         "Holiday 2026-03-10T00:00:00Z all day",
                         "Stand-up 2026-03-16T09:00:00Z",
                     }));
+    EXPECT_EQ(everySecond, EdsCalendarSource::instancesPerEvent) << "the flood is capped, its first seconds shown";
     const auto planning = std::find_if(events.begin(), events.end(), [](const CalendarEventRecord &event) {
         return event.title == QStringLiteral("Planning");
     });
@@ -40,8 +94,9 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeats)
     EXPECT_EQ(planning->location, QStringLiteral("Room 4"));
     EXPECT_EQ(planning->end.toUTC(), QDateTime(QDate(2026, 3, 4), QTime(14, 30), QTimeZone::utc()));
 
-    // Outside the seeded range nothing comes back.
-    EXPECT_TRUE(source.events(QDateTime(QDate(2025, 1, 1), QTime(0, 0), QTimeZone::utc()),
-                              QDateTime(QDate(2025, 1, 31), QTime(0, 0), QTimeZone::utc()))
-                    .isEmpty());
+    // Before the first event begins nothing comes back.
+    const QList<CalendarEventRecord> earlier = answerOf(source, QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                                                        QDateTime(QDate(2024, 12, 31), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_TRUE(earlier.isEmpty());
+    EXPECT_LT(latency.longestMilliseconds(), 250) << "the main loop stalled";
 }

@@ -2,10 +2,15 @@
 
 #include "LocationSource.h"
 
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 
+#include <chrono>
+#include <functional>
+
 // GeoClue2 on the system bus. Without the bus or the service the status is restricted, so callers
-// fall back at once; a refused start (no agent consent) reads as denied from then on.
+// fall back at once; a refused start (no agent consent) reads as denied from then on. Every call
+// to the service is asynchronous with a time limit; one that fails or times out reports failed().
 class GeoClueLocationSource final : public LocationSource {
     Q_OBJECT
 public:
@@ -22,11 +27,18 @@ public:
 private Q_SLOTS:
     void onLocationUpdated(const QDBusObjectPath &oldPath, const QDBusObjectPath &newPath);
 
+public:
+    static constexpr std::chrono::milliseconds callTimeLimit{10000};
+
 private:
-    bool ensureClient();
+    void callAsync(const QString &path, const QString &interface, const QString &method, const QVariantList &arguments,
+                   std::function<void(const QDBusMessage &)> answered);
+    void setClientProperty(const QString &name, const QVariant &value);
+    void start();
     void fail(const QString &description, bool refused);
 
     QString m_clientPath;
+    bool m_askingForClient = false;
     bool m_refused = false;
     bool m_started = false;
 };

@@ -1,7 +1,7 @@
 #include "SalahAudioPlayer.h"
 
 #include "AudioPlayer.h"
-#include "QtAudioPlayer.h"
+#include "PulseAudioPlayer.h"
 
 #include <QQmlEngine>
 #include <QtEndian>
@@ -45,7 +45,8 @@ SalahAudioPlayer::~SalahAudioPlayer() = default;
 
 SalahAudioPlayer *SalahAudioPlayer::shared()
 {
-    static QtAudioPlayer audio;
+    // Its own PulseAudio connection: the sounds play again after the sound server restarts.
+    static PulseAudioPlayer audio(Scheduler::shared());
     static SalahAudioPlayer player(audio, Scheduler::shared());
     return &player;
 }

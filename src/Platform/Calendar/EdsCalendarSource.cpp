@@ -247,6 +247,7 @@ QByteArray utcText(time_t seconds)
 // The registry and clients, touched only on the worker thread.
 struct EdsCalendarSource::Backend {
     EdsCalendarSource *owner = nullptr;
+    std::shared_ptr<EdsOwnerLink> link;
     ESourceRegistry *registry = nullptr;
     QList<Calendar> calendars;
 
@@ -254,10 +255,10 @@ struct EdsCalendarSource::Backend {
 
     static void viewChanged(ECalClientView *, gpointer, gpointer data)
     {
-        // On the worker thread: the owner outlives the worker (it waits for it), so the queued
-        // call always finds it.
-        auto *source = static_cast<Backend *>(data)->owner;
-        QMetaObject::invokeMethod(source, [source] { Q_EMIT source->storeChanged(); }, Qt::QueuedConnection);
+        // On the worker thread: posted only while the owner is there.
+        auto *backend = static_cast<Backend *>(data);
+        EdsCalendarSource *source = backend->owner;
+        backend->link->post([source] { Q_EMIT source->storeChanged(); });
     }
 
     void clear()
@@ -352,14 +353,17 @@ CalendarSource *CalendarSource::createForSystem(QObject *parent)
 
 EdsCalendarSource::EdsCalendarSource(QObject *parent)
     : CalendarSource(parent)
+    , m_link(std::make_shared<EdsOwnerLink>(this))
     , m_backend(std::make_shared<Backend>())
     , m_worker(std::make_unique<EdsWorker>())
 {
     m_backend->owner = this;
+    m_backend->link = m_link;
 }
 
 EdsCalendarSource::~EdsCalendarSource()
 {
+    m_link->sever();
     for (const auto &weak : std::as_const(m_inFlight))
         if (const auto cancellation = weak.lock())
             cancellation->cancel();
@@ -384,10 +388,10 @@ void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> do
 {
     m_connecting = true;
     auto cancellation = limitedCancellation();
-    m_worker->post([this, backend = m_backend, cancellation, done = std::move(done)] {
+    m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
         QString error;
         const bool connected = backend->connectAll(static_cast<GCancellable *>(cancellation->handle()), &error);
-        QMetaObject::invokeMethod(this, [this, connected, error, done] {
+        link->post([this, connected, error, done] {
             m_connecting = false;
             const bool changed = connected != m_connected;
             m_connected = connected;
@@ -395,7 +399,7 @@ void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> do
                 done(connected, error);
             if (changed)
                 Q_EMIT storeChanged();
-        }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -427,13 +431,13 @@ void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, 
     auto cancellation = limitedCancellation();
     const time_t start = time_t(from.toSecsSinceEpoch());
     const time_t end = time_t(to.toSecsSinceEpoch());
-    m_worker->post([this, backend = m_backend, cancellation, start, end, guard, done = std::move(done)] {
+    m_worker->post([link = m_link, backend = m_backend, cancellation, start, end, guard, done = std::move(done)] {
         const QList<CalendarEventRecord> records
             = backend->events(start, end, static_cast<GCancellable *>(cancellation->handle()));
-        QMetaObject::invokeMethod(this, [records, guard, done] {
+        link->post([records, guard, done] {
             if (guard && done)
                 done(records);
-        }, Qt::QueuedConnection);
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class EdsCancellation;
+class EdsOwnerLink;
 class EdsWorker;
 
 // Evolution Data Server through libecal: access counts as granted once the source registry
@@ -43,6 +44,7 @@ private:
     void connectAll(std::function<void(bool, const QString &)> done);
     std::shared_ptr<EdsCancellation> limitedCancellation();
 
+    std::shared_ptr<EdsOwnerLink> m_link;
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread
     std::unique_ptr<EdsWorker> m_worker;
     QList<std::weak_ptr<EdsCancellation>> m_inFlight;  // pulled when this source goes

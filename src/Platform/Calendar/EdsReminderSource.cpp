@@ -98,6 +98,7 @@ ReminderSource *ReminderSource::createForSystem(QObject *parent)
 
 EdsReminderSource::EdsReminderSource(QObject *parent)
     : ReminderSource(parent)
+    , m_link(std::make_shared<EdsOwnerLink>(this))
     , m_backend(std::make_shared<Backend>())
     , m_worker(std::make_unique<EdsWorker>())
 {
@@ -105,6 +106,7 @@ EdsReminderSource::EdsReminderSource(QObject *parent)
 
 EdsReminderSource::~EdsReminderSource()
 {
+    m_link->sever();
     for (const auto &weak : std::as_const(m_inFlight))
         if (const auto cancellation = weak.lock())
             cancellation->cancel();
@@ -135,14 +137,14 @@ void EdsReminderSource::setConnected(bool connected)
 void EdsReminderSource::connectTaskList(std::function<void(bool, const QString &)> done)
 {
     auto cancellation = limitedCancellation();
-    m_worker->post([this, backend = m_backend, cancellation, done = std::move(done)] {
+    m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
         QString error;
         const bool connected = backend->connect(static_cast<GCancellable *>(cancellation->handle()), &error);
-        QMetaObject::invokeMethod(this, [this, connected, error, done] {
+        link->post([this, connected, error, done] {
             setConnected(connected);
             if (done)
                 done(connected, error);
-        }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -173,11 +175,11 @@ void EdsReminderSource::save(const NewReminder &reminder, QObject *context,
 {
     QPointer<QObject> guard(context);
     auto cancellation = limitedCancellation();
-    m_worker->post([this, backend = m_backend, cancellation, reminder, guard, done = std::move(done)] {
+    m_worker->post([link = m_link, backend = m_backend, cancellation, reminder, guard, done = std::move(done)] {
         const std::optional<QString> error = backend->save(reminder, static_cast<GCancellable *>(cancellation->handle()));
-        QMetaObject::invokeMethod(this, [error, guard, done] {
+        link->post([error, guard, done] {
             if (guard && done)
                 done(error);
-        }, Qt::QueuedConnection);
+        });
     });
 }

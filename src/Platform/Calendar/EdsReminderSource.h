@@ -5,6 +5,7 @@
 #include <memory>
 
 class EdsCancellation;
+class EdsOwnerLink;
 class EdsWorker;
 
 // Evolution Data Server's default task list through libecal: access counts as granted once the
@@ -28,6 +29,7 @@ private:
     std::shared_ptr<EdsCancellation> limitedCancellation();
     void setConnected(bool connected);
 
+    std::shared_ptr<EdsOwnerLink> m_link;
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread
     std::unique_ptr<EdsWorker> m_worker;
     QList<std::weak_ptr<EdsCancellation>> m_inFlight;

@@ -71,6 +71,11 @@ TEST(SoundServerRestart, ambientAndPrayerSoundsPlayAgainOnTheNewServer)
     ambient.stop();
     prayer.stop();
     EXPECT_TRUE(waitUntil([] { return playbackStreams() == 0; }));
+
+    // The system sound (the prayer alert's "Glass") is decoded from the sound theme and played on
+    // the same connection.
+    audio.playSystemSound(QStringLiteral("Glass"));
+    EXPECT_TRUE(waitUntil([] { return playbackStreams() == 1; }));
 }
 
 } // namespace

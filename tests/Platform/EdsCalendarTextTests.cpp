@@ -48,6 +48,32 @@ TEST(EdsCalendarText, openRulesAreExpandedInTheWindowOnlyAndCapped)
     EXPECT_EQ(flooded.first().start, from);
     EXPECT_EQ(flooded.last().start, from.addSecs(EdsCalendarSource::instancesPerEvent - 1));
 
+    // Counted rules are walked from their start, within a bound; a repeating event whose start
+    // cannot be read has nothing to show (the library would walk from year zero).
+    const struct {
+        const char *tag;
+        QByteArray event;
+        int instances;
+    } rows[] = {
+        {"counted", "DTSTART:20240229T090000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n", 2},
+        {"counted without end in sight", "DTSTART:20150101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=2000000000\r\n", 0},
+        {"unreadable start", "DTSTART;TZID=Europe/Berlin:201501M-@1T000000\r\nRRULE:FREQ=SECONDLY\r\n", 0},
+        {"two rules, one every second", "DTSTART:20150101T000000Z\r\nRRULE:FREQ=DAILY\r\nRRULE:FREQ=SECONDLY\r\n",
+         EdsCalendarSource::instancesPerEvent},
+        {"all day, daily, with an extra date", "DTSTART;VALUE=DATE:20150101\r\nRRULE:FREQ=YEARLY\r\n"
+                                               "RDATE;VALUE=DATE:20240302\r\n", 1},
+        {"all day, every second", "DTSTART;VALUE=DATE:20150101\r\nRRULE:FREQ=SECONDLY\r\n", -1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QByteArray text = "BEGIN:VEVENT\r\nUID:r\r\n" + row.event + "END:VEVENT\r\n";
+        const auto records = EdsCalendarSource::eventsInICalendar(text, from, from.addDays(3));
+        if (row.instances >= 0)
+            EXPECT_EQ(records.size(), row.instances);
+        else
+            EXPECT_LE(records.size(), EdsCalendarSource::instancesPerEvent);
+    }
+
     const QByteArray daily = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
                              "BEGIN:VEVENT\r\nUID:d\r\nDTSTART;TZID=Europe/Berlin:20240101T090000\r\n"
                              "DURATION:PT1H\r\nRRULE:FREQ=DAILY\r\nEXDATE;TZID=Europe/Berlin:20240302T090000\r\n"

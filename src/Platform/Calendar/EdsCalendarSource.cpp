@@ -12,6 +12,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <set>
+
 namespace {
 
 struct Calendar {
@@ -107,79 +109,110 @@ ICalTimezone *zoneOf(ICalComponent *event, ICalPropertyKind kind, ICalTime *time
     return zone ? zone : localZone();
 }
 
-// A rule without COUNT can start its iteration anywhere: the instances of one in the window are
-// found without walking every occurrence since its start (millions for a rule that repeats every
-// second). True when the event was expanded here; other events go through the library.
-bool expandOpenRule(ICalComponent *event, time_t from, time_t to, Expansion &expansion,
-                    ECalRecurResolveTimezoneCb resolve, gpointer resolveData, GCancellable *cancellable)
+// Repeating events are expanded here, never by the library, which walks every occurrence from the
+// event's start (millions for a rule that repeats every second, more for a start it cannot read).
+// A rule without COUNT starts its walk at the window; a rule with COUNT walks from the event's
+// start, at most stepsPerRule occurrences. Every rule (and every extra date) adds its occurrences;
+// the earliest instancesPerEvent are kept. A repeating event without a readable start has nothing
+// to show. False for an event that does not repeat (the library reads it).
+bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &expansion,
+                     ECalRecurResolveTimezoneCb resolve, gpointer resolveData, GCancellable *cancellable)
 {
-    ICalProperty *rule = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY);
-    if (!rule)
+    ICalProperty *firstRule = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY);
+    if (!firstRule)
         return false;
-    ICalProperty *second = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY);
-    ICalProperty *extraDate = i_cal_component_get_first_property(event, I_CAL_RDATE_PROPERTY);
-    ICalRecurrence *recurrence = i_cal_property_get_rrule(rule);
+    g_object_unref(firstRule);
     ICalTime *start = i_cal_component_get_dtstart(event);
-    const bool simple = !second && !extraDate && recurrence && i_cal_recurrence_get_count(recurrence) == 0 && start
-        && !i_cal_time_is_null_time(start) && !i_cal_time_is_date(start);
-    g_clear_object(&second);
-    g_clear_object(&extraDate);
-    g_object_unref(rule);
-    if (!simple) {
-        g_clear_object(&recurrence);
+    if (!start || i_cal_time_is_null_time(start) || !i_cal_time_is_valid_time(start)) {
         g_clear_object(&start);
-        return false;
+        return true;
     }
-    ICalTimezone *zone = zoneOf(event, I_CAL_DTSTART_PROPERTY, start, resolve, resolveData, cancellable);
+    const bool allDay = i_cal_time_is_date(start);
+    // The zone the rules count in: all-day dates and floating times in the local zone.
+    ICalTimezone *zone = allDay ? localZone() : zoneOf(event, I_CAL_DTSTART_PROPERTY, start, resolve, resolveData, cancellable);
     const time_t first = i_cal_time_as_timet_with_zone(start, zone);
-    time_t length = 0;
+    time_t length = allDay ? 86400 : 0;
     if (ICalTime *end = i_cal_component_get_dtend(event)) {
-        if (!i_cal_time_is_null_time(end))
+        if (!i_cal_time_is_null_time(end) && i_cal_time_is_valid_time(end))
             length = std::max<time_t>(0, i_cal_time_as_timet_with_zone(end, zone) - first);
         g_object_unref(end);
     }
+    const auto instantOf = [&](ICalTime *time) {
+        return qint64(i_cal_time_as_timet_with_zone(time, i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : zone));
+    };
     QSet<qint64> excluded;
     for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_EXDATE_PROPERTY); property;
          property = i_cal_component_get_next_property(event, I_CAL_EXDATE_PROPERTY)) {
-        ICalTime *excludedTime = i_cal_property_get_exdate(property);
-        if (excludedTime)
-            excluded.insert(qint64(i_cal_time_as_timet_with_zone(excludedTime, i_cal_time_is_utc(excludedTime)
-                                                                                   ? i_cal_timezone_get_utc_timezone()
-                                                                                   : zone)));
-        g_clear_object(&excludedTime);
+        if (ICalTime *excludedTime = i_cal_property_get_exdate(property)) {
+            excluded.insert(instantOf(excludedTime));
+            g_object_unref(excludedTime);
+        }
         g_object_unref(property);
     }
-    i_cal_time_set_timezone(start, zone);
-    ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, start);
+    const auto inWindow = [&](qint64 occurrence) {
+        const bool overlaps = occurrence + length > from || (length == 0 && occurrence >= from);
+        return occurrence < to && overlaps && !excluded.contains(occurrence);
+    };
+    std::set<qint64> occurrences;
+    i_cal_time_set_timezone(start, allDay ? nullptr : zone);
     // The first occurrence that may still overlap the window begins one event length before it.
-    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::max(first, from - length), FALSE, zone);
-    if (iterator && i_cal_recur_iterator_set_start(iterator, windowStart)) {
-        ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
-        while (!g_cancellable_is_cancelled(cancellable)) {
-            ICalTime *next = i_cal_recur_iterator_next(iterator);
-            if (!next || i_cal_time_is_null_time(next)) {
-                g_clear_object(&next);
-                break;
+    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::max(first, from - length), allDay, zone);
+    constexpr int stepsPerRule = 100000;
+    for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY); property;
+         property = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY)) {
+        ICalRecurrence *recurrence = i_cal_property_get_rrule(property);
+        g_object_unref(property);
+        if (!recurrence)
+            continue;
+        ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, start);
+        const bool counted = i_cal_recurrence_get_count(recurrence) > 0;
+        if (iterator && (counted || i_cal_recur_iterator_set_start(iterator, windowStart))) {
+            int found = 0;
+            for (int step = 0; step < stepsPerRule && found < EdsCalendarSource::instancesPerEvent
+                               && !g_cancellable_is_cancelled(cancellable);
+                 ++step) {
+                ICalTime *next = i_cal_recur_iterator_next(iterator);
+                if (!next || i_cal_time_is_null_time(next)) {
+                    g_clear_object(&next);
+                    break;
+                }
+                const qint64 occurrence = i_cal_time_as_timet_with_zone(next, zone);
+                g_object_unref(next);
+                if (occurrence >= to)
+                    break;
+                if (inWindow(occurrence)) {
+                    occurrences.insert(occurrence);
+                    ++found;
+                }
             }
-            const time_t occurrence = i_cal_time_as_timet_with_zone(next, zone);
-            g_object_unref(next);
-            if (occurrence >= to)
-                break;
-            const bool overlaps = occurrence + length > from || (length == 0 && occurrence >= from);
-            if (!overlaps || excluded.contains(qint64(occurrence)))
-                continue;
-            ICalTime *instanceStart = i_cal_time_new_from_timet_with_zone(occurrence, FALSE, utc);
-            ICalTime *instanceEnd = i_cal_time_new_from_timet_with_zone(occurrence + length, FALSE, utc);
-            const gboolean more = collectInstance(event, instanceStart, instanceEnd, &expansion, cancellable, nullptr);
-            g_object_unref(instanceStart);
-            g_object_unref(instanceEnd);
-            if (!more)
-                break;
         }
+        g_clear_object(&iterator);
+        g_object_unref(recurrence);
     }
-    g_clear_object(&iterator);
+    for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RDATE_PROPERTY); property;
+         property = i_cal_component_get_next_property(event, I_CAL_RDATE_PROPERTY)) {
+        if (ICalDatetimeperiod *date = i_cal_property_get_rdate(property)) {
+            if (ICalTime *time = i_cal_datetimeperiod_get_time(date)) {
+                if (!i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time) && inWindow(instantOf(time)))
+                    occurrences.insert(instantOf(time));
+                g_object_unref(time);
+            }
+            g_object_unref(date);
+        }
+        g_object_unref(property);
+    }
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
+    for (const qint64 occurrence : occurrences) {
+        // All-day instances stay dates; timed ones go out as UTC instants.
+        ICalTime *instanceStart = i_cal_time_new_from_timet_with_zone(time_t(occurrence), allDay, allDay ? zone : utc);
+        ICalTime *instanceEnd = i_cal_time_new_from_timet_with_zone(time_t(occurrence + length), allDay, allDay ? zone : utc);
+        const gboolean more = collectInstance(event, instanceStart, instanceEnd, &expansion, cancellable, nullptr);
+        g_object_unref(instanceStart);
+        g_object_unref(instanceEnd);
+        if (!more)
+            break;
+    }
     g_object_unref(windowStart);
-    g_object_unref(recurrence);
     g_object_unref(start);
     return true;
 }
@@ -224,7 +257,7 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
         expansion.ofThisEvent = 0;
         const gchar *uid = i_cal_component_get_uid(event);
         expansion.replaced = isDetached(event) || !uid ? QSet<qint64>() : replacedByUid.value(QString::fromUtf8(uid));
-        if (expandOpenRule(event, from, to, expansion, resolve, resolveData, cancellable))
+        if (expandRepeating(event, from, to, expansion, resolve, resolveData, cancellable))
             continue;
         GError *error = nullptr;
         e_cal_recur_generate_instances_sync(event, start, end, collectInstance, &expansion, resolve, resolveData,

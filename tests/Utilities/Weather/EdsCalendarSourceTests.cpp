@@ -1,3 +1,7 @@
+// GLib's and libecal's headers come before Qt's (Qt's keywords would break them).
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
+
 #include "EdsCalendarSource.h"
 
 #include <QElapsedTimer>
@@ -99,4 +103,25 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
                                                         QDateTime(QDate(2024, 12, 31), QTime(0, 0), QTimeZone::utc()));
     EXPECT_TRUE(earlier.isEmpty());
     EXPECT_LT(latency.longestMilliseconds(), 250) << "the main loop stalled";
+
+    // An event added elsewhere (here through the library, as another program would) reaches the
+    // source's views on its worker thread and is announced on the main thread.
+    const int before = changes;
+    GError *error = nullptr;
+    ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &error);
+    ASSERT_NE(registry, nullptr);
+    ESource *calendar = e_source_registry_ref_default_calendar(registry);
+    EClient *client = e_cal_client_connect_sync(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
+    ASSERT_NE(client, nullptr);
+    ICalComponent *added = i_cal_component_new_from_string(
+        "BEGIN:VEVENT\r\nUID:added@brimlet.test\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260305T100000Z\r\n"
+        "DTEND:20260305T110000Z\r\nSUMMARY:Added\r\nEND:VEVENT\r\n");
+    EXPECT_TRUE(e_cal_client_create_object_sync(E_CAL_CLIENT(client), added, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr,
+                                                &error));
+    g_clear_error(&error);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > before; }, 10000)) << "the change was announced";
+    g_object_unref(added);
+    g_object_unref(client);
+    g_object_unref(calendar);
+    g_object_unref(registry);
 }

@@ -294,9 +294,19 @@ struct EdsCalendarSource::Backend {
         backend->link->post([source] { Q_EMIT source->storeChanged(); });
     }
 
+    // The calendar service ended (it restarts on the next call): connect again, then the lists
+    // are read anew.
+    static void backendDied(EClient *, gpointer data)
+    {
+        auto *backend = static_cast<Backend *>(data);
+        EdsCalendarSource *source = backend->owner;
+        backend->link->post([source] { source->reconnectAfterRestart(); });
+    }
+
     void clear()
     {
         for (Calendar &calendar : calendars) {
+            g_signal_handlers_disconnect_matched(calendar.client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
             if (calendar.view) {
                 g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
                 GError *error = nullptr;
@@ -330,6 +340,7 @@ struct EdsCalendarSource::Backend {
                 continue;
             }
             Calendar calendar{E_CAL_CLIENT(client), nullptr};
+            g_signal_connect(client, "backend-died", G_CALLBACK(backendDied), this);
             e_cal_client_set_default_timezone(calendar.client, localZone());
             if (e_cal_client_get_view_sync(calendar.client, "#t", &calendar.view, cancellable, &gerror)) {
                 for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
@@ -496,6 +507,17 @@ QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray
         g_object_unref(event);
     g_object_unref(calendar);
     return expansion.records;
+}
+
+void EdsCalendarSource::reconnectAfterRestart()
+{
+    if (m_connecting)
+        return;
+    connectAll([this](bool connected, const QString &) {
+        // Connected again: what the lists show is read anew.
+        if (connected)
+            Q_EMIT storeChanged();
+    });
 }
 
 void EdsCalendarSource::reset()

@@ -11,7 +11,8 @@ class EdsWorker;
 
 // Evolution Data Server through libecal: access counts as granted once the source registry
 // answers; events come from every enabled calendar source, repeating events expanded; the views'
-// change signals become storeChanged(). Every call to the service runs on a worker thread with a
+// change signals become storeChanged(); a calendar service that ends is connected to again (it
+// restarts on demand). Every call to the service runs on a worker thread with a
 // time limit, so a stalled or flooding service never holds the main thread: the first status read
 // starts connecting and answers "not determined" until the service has answered.
 class EdsCalendarSource final : public CalendarSource {
@@ -43,6 +44,7 @@ private:
     // Connects on the worker; `done` runs on the main thread with the outcome.
     void connectAll(std::function<void(bool, const QString &)> done);
     std::shared_ptr<EdsCancellation> limitedCancellation();
+    void reconnectAfterRestart();
 
     std::shared_ptr<EdsOwnerLink> m_link;
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread

@@ -38,7 +38,18 @@ QByteArray todoText(const QByteArray &uid, const std::optional<QDateTime> &due)
 // The list's client, touched only on the worker thread.
 struct EdsReminderSource::Backend {
     ECalClient *client = nullptr;
-    ~Backend() { g_clear_object(&client); }
+    ~Backend() { drop(); }
+
+    void drop()
+    {
+        if (client)
+            g_signal_handlers_disconnect_matched(client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        g_clear_object(&client);
+    }
+
+    // On the worker thread: the task service ended; the next save connects again (the bus starts
+    // a new one).
+    static void backendDied(EClient *, gpointer data) { static_cast<Backend *>(data)->drop(); }
 
     bool connect(GCancellable *cancellable, QString *error)
     {
@@ -65,6 +76,7 @@ struct EdsReminderSource::Backend {
             return false;
         }
         client = E_CAL_CLIENT(connected);
+        g_signal_connect(client, "backend-died", G_CALLBACK(backendDied), this);
         return true;
     }
 

@@ -1,10 +1,14 @@
 #include "EdsReminderSource.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +68,15 @@ TEST(EdsReminders, savesATaskWithDueMinuteAndExactAlarm)
     EXPECT_TRUE(tasks.contains(u"SUMMARY:No due time"_s));
     EXPECT_EQ(tasks.count(u"BEGIN:VALARM"_s), 1);
     EXPECT_EQ(tasks.count(u"DUE"_s), 1);
+
+    // The task service ends (the test's own, started on its bus): the next save connects again.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const uint factory = bus->servicePid(u"org.gnome.evolution.dataserver.Calendar8"_s).value();
+    ASSERT_GT(factory, 0u);
+    ASSERT_EQ(::kill(pid_t(factory), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bus->isServiceRegistered(u"org.gnome.evolution.dataserver.Calendar8"_s).value(); }, 10000));
+    EXPECT_EQ(saved(source, NewReminder{u"After a restart"_s, std::nullopt}), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([] { return storedTasks().contains(u"SUMMARY:After a restart"_s); }, 10000));
 }
 
 TEST(EdsReminders, titleCannotAddPropertiesToTheTask)

@@ -4,6 +4,8 @@
 
 #include "EdsCalendarSource.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimeZone>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -124,4 +127,21 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
     g_object_unref(client);
     g_object_unref(calendar);
     g_object_unref(registry);
+
+    // The calendar service ends (the test's own, started on its bus): the source connects again
+    // (the bus starts a new one) and announces it; the next query reads the calendar as before.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const uint factory = bus->servicePid(QStringLiteral("org.gnome.evolution.dataserver.Calendar8")).value();
+    ASSERT_GT(factory, 0u);
+    const int beforeRestart = changes;
+    ASSERT_EQ(::kill(pid_t(factory), SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > beforeRestart; }, 15000)) << "the restart was noticed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus->servicePid(QStringLiteral("org.gnome.evolution.dataserver.Calendar8")).value() != factory
+                                             && bus->isServiceRegistered(QStringLiteral("org.gnome.evolution.dataserver.Calendar8")).value(); },
+                                15000));
+    QStringList afterRestart;
+    for (const CalendarEventRecord &event : answerOf(source, from, to))
+        if (event.title != QStringLiteral("Every second"))
+            afterRestart << event.title.value_or(QString());
+    EXPECT_EQ(afterRestart, (QStringList{"Stand-up", "Planning", "Added", "Stand-up", "Holiday", "Stand-up"}));
 }

@@ -149,6 +149,17 @@ TEST_F(GeoClueBus, findsTheLocationWithoutWaitingOnTheService)
     EXPECT_EQ(client.calls(), (QStringList{u"DesktopId=app.fenwold.brimlet"_s, u"RequestedAccuracyLevel=4"_s, u"Start"_s}));
     source.stopUpdatingLocation();
     EXPECT_TRUE(waitUntil([&] { return client.calls().last() == u"Stop"_s; }));
+
+    // The service restarted and forgot the client: that request fails, the next asks for a new one.
+    service.unregisterObject(clientPath);
+    source.requestLocation();
+    ASSERT_TRUE(waitUntil([&] { return failures.count() == 1; }));
+    EXPECT_EQ(source.authorizationStatus(), LocationSource::Authorization::authorizedAlways) << "not a refusal";
+    ASSERT_TRUE(service.registerObject(clientPath, &client, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                                                | QDBusConnection::ExportAllProperties));
+    source.requestLocation();
+    EXPECT_TRUE(waitUntil([&] { return locations.count() == 2; }));
+    EXPECT_EQ(client.calls().mid(4), (QStringList{u"DesktopId=app.fenwold.brimlet"_s, u"RequestedAccuracyLevel=4"_s, u"Start"_s}));
 }
 
 // A GeoClue that never replies holds nothing up: the request returns at once and the main loop

@@ -110,7 +110,15 @@ void GeoClueLocationSource::start()
 {
     callAsync(m_clientPath, clientInterface, QStringLiteral("Start"), {}, [this](const QDBusMessage &reply) {
         if (reply.type() == QDBusMessage::ErrorMessage) {
-            fail(reply.errorMessage(), reply.errorName() == QDBusError::errorString(QDBusError::AccessDenied));
+            const bool refused = reply.errorName() == QDBusError::errorString(QDBusError::AccessDenied);
+            // A client the service no longer knows (it restarted): the next request asks for a new one.
+            if (!refused) {
+                QDBusConnection::systemBus().disconnect(service, m_clientPath, clientInterface,
+                                                        QStringLiteral("LocationUpdated"), this,
+                                                        SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
+                m_clientPath.clear();
+            }
+            fail(reply.errorMessage(), refused);
             return;
         }
         m_started = true;

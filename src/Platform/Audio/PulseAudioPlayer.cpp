@@ -76,11 +76,15 @@ public:
 
     void setVolume(float volume) override
     {
-        m_volume = std::clamp(volume, 0.0f, 1.0f);
-        if (m_stream) {
-            PulseAudioConnection::Lock lock(*m_streamConnection);
-            applyVolume();
+        const float level = std::clamp(volume, 0.0f, 1.0f);
+        if (!m_stream) {
+            m_volume = level;
+            return;
         }
+        // The stream's callbacks read it on the loop's thread.
+        PulseAudioConnection::Lock lock(*m_streamConnection);
+        m_volume = level;
+        applyVolume();
     }
 
     void setLooping(bool looping) override { m_looping = looping; }
@@ -234,8 +238,6 @@ private:
     bool m_ended = false;
     bool m_failed = false;
 
-    friend struct PulseAudioPlayer::Server;
-    friend class PulseAudioPlayer;
 };
 
 PulseAudioPlayer::Server::~Server()

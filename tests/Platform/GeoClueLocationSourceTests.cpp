@@ -68,8 +68,6 @@ public Q_SLOTS:
         connection().send(signal);
     }
     void Stop() { record(u"Stop"_s); }
-Q_SIGNALS:
-    void LocationUpdated(const QDBusObjectPath &old, const QDBusObjectPath &now);
 
 private:
     void record(const QString &call)
@@ -106,8 +104,8 @@ struct GeoClueBus : ::testing::Test {
         for (QObject *object : std::initializer_list<QObject *>{&manager, &client, &location})
             object->moveToThread(&serviceThread);
         serviceThread.start();
-        const auto all = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-            | QDBusConnection::ExportAllProperties;
+        // LocationUpdated is sent by hand (Start), as GeoClue emits it.
+        const auto all = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties;
         ASSERT_TRUE(service.registerObject(u"/org/freedesktop/GeoClue2/Manager"_s, &manager, all));
         ASSERT_TRUE(service.registerObject(clientPath, &client, all));
         ASSERT_TRUE(service.registerObject(locationPath, &location, all));
@@ -115,6 +113,8 @@ struct GeoClueBus : ::testing::Test {
     }
     void TearDown() override
     {
+        for (const QString &path : {u"/org/freedesktop/GeoClue2/Manager"_s, clientPath, locationPath})
+            service.unregisterObject(path);
         serviceThread.quit();
         serviceThread.wait();
         QDBusConnection::disconnectFromBus(u"fake-geoclue"_s);
@@ -155,7 +155,7 @@ TEST_F(GeoClueBus, findsTheLocationWithoutWaitingOnTheService)
     source.requestLocation();
     ASSERT_TRUE(waitUntil([&] { return failures.count() == 1; }));
     EXPECT_EQ(source.authorizationStatus(), LocationSource::Authorization::authorizedAlways) << "not a refusal";
-    ASSERT_TRUE(service.registerObject(clientPath, &client, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+    ASSERT_TRUE(service.registerObject(clientPath, &client, QDBusConnection::ExportAllSlots
                                                                 | QDBusConnection::ExportAllProperties));
     source.requestLocation();
     EXPECT_TRUE(waitUntil([&] { return locations.count() == 2; }));

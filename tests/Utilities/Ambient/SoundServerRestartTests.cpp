@@ -41,6 +41,8 @@ TEST(SoundServerRestart, ambientAndPrayerSoundsPlayAgainOnTheNewServer)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_PULSEAUDIO"))
         GTEST_SKIP() << "runs on the private sound server of its script";
+    // The media backend the program picks at start (the system sound is decoded through it).
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     ManualClock clock;
     Scheduler scheduler(clock);
     PulseAudioPlayer audio(scheduler);

@@ -49,7 +49,7 @@
 #include "LockStateSource.h"
 #include "AmbientSoundStore.h"
 #include "IslandReminderStore.h"
-#include "QtAudioPlayer.h"
+#include "PulseAudioPlayer.h"
 #include "QuickCaptureStore.h"
 #include "ReminderSource.h"
 #include "LogindSleepInhibitor.h"

@@ -23,7 +23,7 @@
 #include "NetworkMonitorStore.h"
 #include "NetworkPathMonitor.h"
 #include "Pasteboard.h"
-#include "QtAudioPlayer.h"
+#include "PulseAudioPlayer.h"
 #include "QuickCaptureStore.h"
 #include "ReminderSource.h"
 #include "RunningProcessList.h"
@@ -80,7 +80,8 @@ void AppEnvironment::makeCaptureStores()
         SystemClock::shared(), Scheduler::shared(), *DefaultsStore::shared(), *m_reminderSource, *m_islandReminders,
         &QuickCaptureStore::openWithoutShortcutsApp, false});
     QuickCaptureStore::setShared(m_quickCapture.get());
-    m_ambientAudio = std::make_unique<QtAudioPlayer>();
+    // Its own PulseAudio connection: the sound plays on after the sound server restarts.
+    m_ambientAudio = std::make_unique<PulseAudioPlayer>(Scheduler::shared());
     m_ambientSound = std::make_unique<AmbientSoundStore>(*m_ambientAudio, AmbientSoundStore::systemRandom());
     AmbientSoundStore::setShared(m_ambientSound.get());
     IslandStores stores = m_islandRuntime->stores();

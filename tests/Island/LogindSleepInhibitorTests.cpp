@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -78,6 +79,46 @@ private:
     QList<std::pair<QString, QDBusMessage>> m_heldReplies;
 };
 
+// The session's screen saver and the desktop portal, as KDE/GNOME and xdg-desktop-portal answer:
+// Inhibit gives a cookie (the screen saver) or a request handle (the portal); UnInhibit and the
+// request's Close end the hold.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QStringList calls;
+public Q_SLOTS:
+    uint Inhibit(const QString &application, const QString &reason)
+    {
+        calls.append(u"Inhibit "_s + application + u" "_s + reason);
+        return 7;
+    }
+    void UnInhibit(uint cookie) { calls.append(u"UnInhibit %1"_s.arg(cookie)); }
+};
+
+class FakePortalRequest : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+public:
+    bool closed = false;
+public Q_SLOTS:
+    void Close() { closed = true; }
+};
+
+class FakePortalInhibit : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
+public:
+    QStringList calls;
+    static inline const QString handle = u"/org/freedesktop/portal/desktop/request/1_7/brimlet"_s;
+public Q_SLOTS:
+    QDBusObjectPath Inhibit(const QString &window, uint flags, const QVariantMap &options)
+    {
+        calls.append(u"Inhibit '%1' %2 %3"_s.arg(window).arg(flags).arg(options.value(u"reason"_s).toString()));
+        return QDBusObjectPath(handle);
+    }
+};
+
 // True once every copy of the pipe's write end is closed.
 bool holdEnded(int readEnd)
 {
@@ -117,7 +158,7 @@ struct PrivateBus : ::testing::Test {
 
 TEST_F(PrivateBus, holdsIdleAndSleepWithTheReasonUntilReleased)
 {
-    LogindSleepInhibitor inhibitor(client);
+    LogindSleepInhibitor inhibitor(client, client);
     const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
     ASSERT_TRUE(waitUntil([&] { return inhibitor.heldCount() == 1; }));
     const auto calls = manager.calls();
@@ -137,7 +178,7 @@ TEST_F(PrivateBus, holdsIdleAndSleepWithTheReasonUntilReleased)
 TEST_F(PrivateBus, aHoldReleasedBeforeTheReplyIsClosedWhenItArrives)
 {
     manager.setHoldReplies(true);
-    LogindSleepInhibitor inhibitor(client);
+    LogindSleepInhibitor inhibitor(client, client);
     const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
     ASSERT_TRUE(waitUntil([&] { return manager.calls().size() == 1; }));
     inhibitor.release(token);
@@ -152,12 +193,58 @@ TEST_F(PrivateBus, aHoldReleasedBeforeTheReplyIsClosedWhenItArrives)
 TEST_F(PrivateBus, withoutLogindTheHoldFails)
 {
     service.unregisterService(LogindSleepInhibitor::service);
-    LogindSleepInhibitor inhibitor(client);
+    LogindSleepInhibitor inhibitor(client, client);
     QSignalSpy failures(&inhibitor, &SleepInhibitor::inhibitFailed);
     const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
     ASSERT_TRUE(waitUntil([&] { return failures.count() == 1; }));
     EXPECT_EQ(failures.first().at(0).toULongLong(), token);
     EXPECT_EQ(inhibitor.heldCount(), 0);
+}
+
+// Without a system bus the hold falls back to the session's screen saver, then to the portal;
+// with neither it fails at once instead of staying "on" while nothing holds the machine awake.
+TEST_F(PrivateBus, withoutASystemBusTheScreenSaverThenThePortalHolds)
+{
+    const QDBusConnection noSystemBus(u"no-system-bus"_s);
+    ASSERT_FALSE(noSystemBus.isConnected());
+    {
+        LogindSleepInhibitor inhibitor(noSystemBus, noSystemBus);
+        QSignalSpy failures(&inhibitor, &SleepInhibitor::inhibitFailed);
+        const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+        ASSERT_TRUE(waitUntil([&] { return failures.count() == 1; }));
+        EXPECT_EQ(failures.first().at(0).toULongLong(), token);
+    }
+
+    FakeScreenSaver screenSaver;
+    ASSERT_TRUE(service.registerObject(LogindSleepInhibitor::screenSaverPath, &screenSaver, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(LogindSleepInhibitor::screenSaverService));
+    screenSaver.moveToThread(&serviceThread);
+    LogindSleepInhibitor inhibitor(noSystemBus, client);
+    QSignalSpy failures(&inhibitor, &SleepInhibitor::inhibitFailed);
+    quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+    ASSERT_TRUE(waitUntil([&] { return inhibitor.heldCount() == 1; }));
+    inhibitor.release(token);
+    EXPECT_TRUE(waitUntil([&] { return screenSaver.calls.size() == 2; }));
+    EXPECT_EQ(screenSaver.calls, (QStringList{u"Inhibit Brimlet Keep Awake enabled in Brimlet"_s, u"UnInhibit 7"_s}));
+    service.unregisterService(LogindSleepInhibitor::screenSaverService);
+    service.unregisterObject(LogindSleepInhibitor::screenSaverPath);
+
+    FakePortalInhibit portal;
+    FakePortalRequest request;
+    ASSERT_TRUE(service.registerObject(LogindSleepInhibitor::portalPath, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerObject(FakePortalInhibit::handle, &request, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(LogindSleepInhibitor::portalService));
+    portal.moveToThread(&serviceThread);
+    request.moveToThread(&serviceThread);
+    token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+    ASSERT_TRUE(waitUntil([&] { return inhibitor.heldCount() == 1; }));
+    EXPECT_EQ(portal.calls, QStringList{u"Inhibit '' 12 Keep Awake enabled in Brimlet"_s});
+    inhibitor.release(token);
+    EXPECT_TRUE(waitUntil([&] { return request.closed; }));
+    EXPECT_EQ(failures.count(), 0);
+    service.unregisterService(LogindSleepInhibitor::portalService);
+    service.unregisterObject(FakePortalInhibit::handle);
+    service.unregisterObject(LogindSleepInhibitor::portalPath);
 }
 
 #include "LogindSleepInhibitorTests.moc"

@@ -19,15 +19,38 @@ public:
         ++accessRequests;
         m_pending = {QPointer<QObject>(context), std::move(completion)};
     }
-    QList<CalendarEventRecord> events(const QDateTime &from, const QDateTime &to) override
+    // Answers at once, or, with deferAnswers, when answerQueries() is called (as the service does),
+    // with the events as they were when asked.
+    void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
+                     std::function<void(const QList<CalendarEventRecord> &)> done) override
     {
         queries.append({from, to});
+        QPointer<QObject> guard(context);
+        // The events as they are when asked.
         QList<CalendarEventRecord> found;
         for (const CalendarEventRecord &record : records)
             if (record.start < to && (record.end > from || record.start == from))
                 found.append(record);
-        return found;
+        auto answer = [found, guard, done] {
+            if (guard && done)
+                done(found);
+        };
+        if (deferAnswers)
+            m_unanswered.append(answer);
+        else
+            answer();
     }
+    // Answers the deferred queries, in the given order of their asking (all, oldest first, by default).
+    void answerQueries(QList<int> order = {})
+    {
+        auto unanswered = std::exchange(m_unanswered, {});
+        if (order.isEmpty())
+            for (int i = 0; i < unanswered.size(); ++i)
+                order.append(i);
+        for (int index : order)
+            unanswered[index]();
+    }
+    bool deferAnswers = false;
     void reset() override { ++resets; }
 
     // Answers the pending access request.
@@ -42,5 +65,6 @@ public:
     void change() { Q_EMIT storeChanged(); }
 
 private:
+    QList<std::function<void()>> m_unanswered;
     QPair<QPointer<QObject>, std::function<void(bool, const QString &)>> m_pending;
 };

@@ -18,12 +18,11 @@ public:
         ++requestCount;
         pending.append(std::move(completion));
     }
-    std::optional<QString> save(const NewReminder &reminder) override
+    void save(const NewReminder &reminder, QObject *, std::function<void(const std::optional<QString> &)> done) override
     {
-        if (failSaveWith)
-            return failSaveWith;
-        saved.append(reminder);
-        return std::nullopt;
+        if (!failSaveWith)
+            saved.append(reminder);
+        done(failSaveWith);
     }
 
     // Answers the oldest pending request.

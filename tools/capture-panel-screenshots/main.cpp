@@ -35,7 +35,10 @@ public:
     {
         completion(true, {});
     }
-    std::optional<QString> save(const NewReminder &) override { return std::nullopt; }
+    void save(const NewReminder &, QObject *, std::function<void(const std::optional<QString> &)> done) override
+    {
+        done(std::nullopt);
+    }
 };
 
 } // namespace

@@ -84,11 +84,12 @@ class PicturePath : public NetworkPathMonitor {
 public:
     void start() override {}
     void cancel() override {}
-    void deliverConnected()
+    void deliverConnected(bool wired = false)
     {
         NetworkPath path;
         path.isSatisfied = true;
-        path.usesWifi = true;
+        path.usesWifi = !wired;
+        path.usesWiredEthernet = wired;
         Q_EMIT pathUpdated(path);
     }
 };
@@ -147,6 +148,22 @@ int main(int argc, char **argv)
         model->copyPublicAddress();
         if (!card.save(out, QStringLiteral("network-card-public-copied.png")))
             return 1;
+    }
+    {
+        // Over a cable: the wired glyph.
+        NetworkMonitorStore wired({scheduler, path, interfaces, echo, QUrl(QStringLiteral("https://echo.invalid/"))});
+        wired.startMonitoring();
+        path.deliverConnected(true);
+        PanelWindow card;
+        if (!card.load(engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml")), 420))
+            return 1;
+        auto *model = card.panel()->property("model").value<NetworkCardModel *>();
+        model->setStore(&wired);
+        model->setPasteboard(pasteboard);
+        model->setScheduler(scheduler);
+        if (!card.save(out, QStringLiteral("network-card-wired.png")))
+            return 1;
+        path.deliverConnected();
     }
     {
         NetworkMonitorStore checking({scheduler, path, interfaces, echo, QUrl(QStringLiteral("https://echo.invalid/"))});

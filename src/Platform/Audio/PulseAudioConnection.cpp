@@ -1,5 +1,7 @@
 #include "PulseAudioConnection.h"
 
+#include <utility>
+
 namespace {
 
 void wake(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata)
@@ -13,12 +15,17 @@ void PulseAudioConnection::stateChanged(pa_context *context, void *userdata)
 {
     auto *connection = static_cast<PulseAudioConnection *>(userdata);
     const pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY)
+    if (state == PA_CONTEXT_READY) {
         connection->m_wasReady = true;
-    else if (!PA_CONTEXT_IS_GOOD(state) && connection->m_wasReady) {
+        if (connection->m_ready)
+            connection->m_ready();
+    } else if (!PA_CONTEXT_IS_GOOD(state) && connection->m_wasReady) {
         connection->m_wasReady = false;
         if (connection->m_lost)
             connection->m_lost();
+    } else if (!PA_CONTEXT_IS_GOOD(state) && connection->m_failed) {
+        // Reported once: a failed context stays failed.
+        std::exchange(connection->m_failed, nullptr)();
     }
     pa_threaded_mainloop_signal(connection->m_loop, 0);
 }
@@ -96,6 +103,20 @@ bool PulseAudioConnection::connect(const char *clientName)
     return connected;
 }
 
+bool PulseAudioConnection::begin(const char *clientName)
+{
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return false;
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), clientName);
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(m_context, &PulseAudioConnection::stateChanged, this);
+    Lock lock(*this);
+    return pa_threaded_mainloop_start(m_loop) >= 0
+        && pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
 bool PulseAudioConnection::finish(pa_operation *operation)
 {
     if (!operation)
@@ -107,6 +128,8 @@ bool PulseAudioConnection::finish(pa_operation *operation)
         if (!ready() || (until && pa_rtclock_now() >= *until)) {
             pa_operation_cancel(operation);
             done = false;
+            if (m_dropOnTimeout && ready())
+                pa_context_disconnect(m_context);
             break;
         }
         pa_threaded_mainloop_wait(m_loop);

@@ -19,6 +19,16 @@ public:
 
     // Starts the loop and connects (never spawning a server); false when no server answers.
     bool connect(const char *clientName);
+    // Starts the loop and begins connecting without waiting: onReady or onFailed tells how it
+    // went. False when connecting could not even begin.
+    bool begin(const char *clientName);
+    // Called on the loop's thread, with the loop locked, when a connection begun with begin()
+    // becomes ready, or fails before it was ever ready. Set before begin().
+    void onReady(std::function<void()> ready) { m_ready = std::move(ready); }
+    void onFailed(std::function<void()> failed) { m_failed = std::move(failed); }
+    // A request that outlives the time limit ends the connection (reported as lost): a server
+    // that stopped answering is not asked again and again, each time for the whole limit.
+    void dropWhenRequestsTimeOut() { m_dropOnTimeout = true; }
     // Called on the loop's thread, with the loop locked, when a ready connection breaks (the
     // server ended or restarted); the connection is of no further use then. Set before connect().
     void onLost(std::function<void()> lost) { m_lost = std::move(lost); }
@@ -56,5 +66,8 @@ private:
     pa_context *m_context = nullptr;
     std::optional<pa_usec_t> m_timeLimit;
     std::function<void()> m_lost;
+    std::function<void()> m_ready;
+    std::function<void()> m_failed;
     bool m_wasReady = false;
+    bool m_dropOnTimeout = false;
 };

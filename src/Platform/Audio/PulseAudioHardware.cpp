@@ -2,6 +2,7 @@
 
 #include "PulseAudioConnection.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -39,8 +40,15 @@ void fillSnapshot(SinkSnapshot &snapshot, const pa_sink_info *info)
 
 } // namespace
 
-// Requests from the main thread take the loop's lock and wait for the answer.
+// Requests from the main thread take the loop's lock and wait for the answer, never longer than
+// the request limit: a server that outlives it is dropped and tried again like a lost one.
 struct PulseAudioHardware::Connection {
+    Connection()
+        : server(std::chrono::duration_cast<std::chrono::milliseconds>(requestTimeLimit))
+    {
+        server.dropWhenRequestsTimeOut();
+    }
+
     PulseAudioConnection server;
     QPointer<PulseAudioHardware> owner;
 
@@ -153,29 +161,37 @@ struct PulseAudioHardware::Connection {
             Qt::QueuedConnection);
     }
 
-    bool connect(quint64 generation)
+    // Begins connecting; the main thread hears of the outcome. Nothing here waits for the server.
+    bool begin(quint64 generation)
     {
-        // On the loop's thread: only tells the main thread, which makes a new connection.
-        server.onLost([owner = owner, generation] {
-            if (!owner)
-                return;
-            QMetaObject::invokeMethod(
-                owner.data(),
-                [owner, generation] {
-                    if (owner)
-                        owner->connectionLost(generation);
-                },
-                Qt::QueuedConnection);
-        });
-        if (!server.connect("Brimlet"))
-            return false;
+        // On the loop's thread: each only tells the main thread.
+        const auto tell = [owner = owner, generation](void (PulseAudioHardware::*step)(quint64)) {
+            return [owner, generation, step] {
+                if (!owner)
+                    return;
+                QMetaObject::invokeMethod(
+                    owner.data(),
+                    [owner, generation, step] {
+                        if (owner)
+                            (owner.data()->*step)(generation);
+                    },
+                    Qt::QueuedConnection);
+            };
+        };
+        server.onReady(tell(&PulseAudioHardware::connectionReady));
+        server.onFailed(tell(&PulseAudioHardware::connectionFailed));
+        server.onLost(tell(&PulseAudioHardware::connectionLost));
+        return server.begin("Brimlet");
+    }
+
+    void subscribe()
+    {
         PulseAudioConnection::Lock lock(server);
         pa_context_set_subscribe_callback(server.context(), &subscriptionCallback, this);
         Outcome outcome{this};
         server.finish(pa_context_subscribe(server.context(),
                                            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
                                            &successCallback, &outcome));
-        return true;
     }
 };
 
@@ -190,23 +206,52 @@ PulseAudioHardware::~PulseAudioHardware() = default;
 
 void PulseAudioHardware::connectToServer()
 {
+    m_ready = false;
     // A broken context cannot connect again: every try has a connection of its own.
     m_connection.reset();
     m_connection = std::make_unique<Connection>();
     m_connection->owner = this;
-    if (!m_connection->connect(++m_generation)) {
+    const quint64 generation = ++m_generation;
+    if (!m_connection->begin(generation)) {
         scheduleRetry();
         return;
     }
+    // A server that accepts and never answers is given up like a missing one.
+    m_connectLimit = m_scheduler.after(connectTimeLimit, [this, generation] {
+        if (generation == m_generation && !isConnected())
+            connectionFailed(generation);
+    });
+}
+
+void PulseAudioHardware::connectionReady(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    m_connectLimit.cancel();
+    m_connection->subscribe();
+    m_ready = true;
     m_retry.cancel();
     m_retryDelay = firstRetryDelay;
     Q_EMIT systemChanged();
+}
+
+void PulseAudioHardware::connectionFailed(quint64 generation)
+{
+    if (generation != m_generation || m_retry.isActive())
+        return;
+    m_connectLimit.cancel();
+    m_ready = false;
+    // A new generation: nothing more of this try counts.
+    ++m_generation;
+    scheduleRetry();
 }
 
 void PulseAudioHardware::connectionLost(quint64 generation)
 {
     if (generation != m_generation)
         return;
+    m_ready = false;
+    ++m_generation;
     m_retryDelay = firstRetryDelay;
     scheduleRetry();
     // The outputs are gone until the server is back.
@@ -222,7 +267,7 @@ void PulseAudioHardware::scheduleRetry()
 
 bool PulseAudioHardware::isConnected() const
 {
-    return m_connection->ready();
+    return m_ready && m_connection->ready();
 }
 
 std::optional<quint32> PulseAudioHardware::defaultOutputDevice() const

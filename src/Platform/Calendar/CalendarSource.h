@@ -32,8 +32,11 @@ public:
     // an error description when the request itself failed. Never after `context` is gone.
     virtual void requestFullAccess(QObject *context,
                                    std::function<void(bool granted, const QString &error)> completion) = 0;
-    // Every occurrence of the enabled calendars' events that overlaps [from, to), in the service's order.
-    virtual QList<CalendarEventRecord> events(const QDateTime &from, const QDateTime &to) = 0;
+    // The occurrences of the enabled calendars' events that overlap [from, to), in the service's
+    // order, handed to `done` later on the main thread (never after `context` is gone). A service
+    // that is slow or floods the range answers with what arrived within its limits.
+    virtual void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
+                             std::function<void(const QList<CalendarEventRecord> &)> done) = 0;
     // Drops cached connections, so the next query sees newly enabled calendars.
     virtual void reset() = 0;
 
@@ -41,6 +44,6 @@ public:
     static CalendarSource *createForSystem(QObject *parent = nullptr);
 
 Q_SIGNALS:
-    // Any change in the calendar database.
+    // Any change in the calendar database, or in the access status.
     void storeChanged();
 };

@@ -4,9 +4,15 @@
 
 #include "EdsCalendarSource.h"
 
+#include "EdsWorker.h"
+
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimeZone>
+#include <QTimer>
+
+#include <set>
 
 namespace {
 
@@ -20,11 +26,6 @@ QString takeError(GError **error)
     QString text = *error ? QString::fromUtf8((*error)->message) : QStringLiteral("unknown error");
     g_clear_error(error);
     return text;
-}
-
-void viewChanged(ECalClientView *, gpointer, gpointer self)
-{
-    static_cast<EdsCalendarSource *>(self)->notifyChanged();
 }
 
 ICalTimezone *localZone()
@@ -49,47 +50,265 @@ QDateTime toDateTime(ICalTime *time)
     if (i_cal_time_is_date(time))
         return QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time))
             .startOfDay(QTimeZone::systemTimeZone());
+    // The zone is the library's (not the caller's to release).
     ICalTimezone *zone = i_cal_time_is_utc(time) ? nullptr : i_cal_time_get_timezone(time);
-    const bool ownsZone = zone != nullptr;
     if (!zone && !i_cal_time_is_utc(time))
         zone = localZone();
     const time_t seconds = i_cal_time_as_timet_with_zone(time, zone);
-    if (ownsZone)
-        g_object_unref(zone);
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::systemTimeZone());
 }
 
+// One query's expansion: what arrived so far and the caps that end it.
+struct Expansion {
+    QList<CalendarEventRecord> records;
+    int ofThisEvent = 0;
+    // Start instants of occurrences a detached copy replaces, for the event being expanded.
+    QSet<qint64> replaced;
+};
 
 gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
 {
-    auto *records = static_cast<QList<CalendarEventRecord> *>(data);
+    auto *expansion = static_cast<Expansion *>(data);
+    if (expansion->ofThisEvent >= EdsCalendarSource::instancesPerEvent
+        || expansion->records.size() >= EdsCalendarSource::instancesPerQuery)
+        return FALSE;  // ends this event's expansion
     CalendarEventRecord record;
+    record.isAllDay = i_cal_time_is_date(start);
+    record.start = toDateTime(start);
+    if (expansion->replaced.contains(record.start.toSecsSinceEpoch()))
+        return TRUE;
     if (const gchar *uid = i_cal_component_get_uid(component))
         record.identifier = QString::fromUtf8(uid);
     if (const gchar *summary = i_cal_component_get_summary(component))
         record.title = QString::fromUtf8(summary);
     if (const gchar *location = i_cal_component_get_location(component))
         record.location = QString::fromUtf8(location);
-    record.isAllDay = i_cal_time_is_date(start);
-    record.start = toDateTime(start);
     record.end = end ? toDateTime(end) : record.start;
-    records->append(record);
+    expansion->records.append(record);
+    ++expansion->ofThisEvent;
     return TRUE;
+}
+
+// The zone a property's time counts in: UTC, the zone its TZID names, or the local zone for
+// floating times (and for zones that cannot be resolved).
+ICalTimezone *zoneOf(ICalComponent *event, ICalPropertyKind kind, ICalTime *time, ECalRecurResolveTimezoneCb resolve,
+                     gpointer resolveData, GCancellable *cancellable)
+{
+    if (i_cal_time_is_utc(time))
+        return i_cal_timezone_get_utc_timezone();
+    ICalTimezone *zone = nullptr;
+    if (ICalProperty *property = i_cal_component_get_first_property(event, kind)) {
+        if (ICalParameter *tzid = i_cal_property_get_first_parameter(property, I_CAL_TZID_PARAMETER)) {
+            GError *error = nullptr;
+            zone = resolve(i_cal_parameter_get_tzid(tzid), resolveData, cancellable, &error);
+            g_clear_error(&error);
+            g_object_unref(tzid);
+        }
+        g_object_unref(property);
+    }
+    return zone ? zone : localZone();
+}
+
+// Repeating events are expanded here, never by the library, which walks every occurrence from the
+// event's start (millions for a rule that repeats every second, more for a start it cannot read).
+// A rule without COUNT starts its walk at the window; a rule with COUNT walks from the event's
+// start, at most stepsPerRule occurrences. Every rule (and every extra date) adds its occurrences;
+// the earliest instancesPerEvent are kept. A repeating event without a readable start has nothing
+// to show. False for an event that does not repeat (the library reads it).
+bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &expansion,
+                     ECalRecurResolveTimezoneCb resolve, gpointer resolveData, GCancellable *cancellable)
+{
+    ICalProperty *firstRule = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY);
+    if (!firstRule)
+        return false;
+    g_object_unref(firstRule);
+    ICalTime *start = i_cal_component_get_dtstart(event);
+    if (!start || i_cal_time_is_null_time(start) || !i_cal_time_is_valid_time(start)) {
+        g_clear_object(&start);
+        return true;
+    }
+    const bool allDay = i_cal_time_is_date(start);
+    // The zone the rules count in: all-day dates and floating times in the local zone.
+    ICalTimezone *zone = allDay ? localZone() : zoneOf(event, I_CAL_DTSTART_PROPERTY, start, resolve, resolveData, cancellable);
+    const time_t first = i_cal_time_as_timet_with_zone(start, zone);
+    time_t length = allDay ? 86400 : 0;
+    if (ICalTime *end = i_cal_component_get_dtend(event)) {
+        if (!i_cal_time_is_null_time(end) && i_cal_time_is_valid_time(end))
+            length = std::max<time_t>(0, i_cal_time_as_timet_with_zone(end, zone) - first);
+        g_object_unref(end);
+    }
+    const auto instantOf = [&](ICalTime *time) {
+        return qint64(i_cal_time_as_timet_with_zone(time, i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : zone));
+    };
+    QSet<qint64> excluded;
+    for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_EXDATE_PROPERTY); property;
+         property = i_cal_component_get_next_property(event, I_CAL_EXDATE_PROPERTY)) {
+        if (ICalTime *excludedTime = i_cal_property_get_exdate(property)) {
+            excluded.insert(instantOf(excludedTime));
+            g_object_unref(excludedTime);
+        }
+        g_object_unref(property);
+    }
+    const auto inWindow = [&](qint64 occurrence) {
+        const bool overlaps = occurrence + length > from || (length == 0 && occurrence >= from);
+        return occurrence < to && overlaps && !excluded.contains(occurrence);
+    };
+    std::set<qint64> occurrences;
+    i_cal_time_set_timezone(start, allDay ? nullptr : zone);
+    // The first occurrence that may still overlap the window begins one event length before it.
+    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::max(first, from - length), allDay, zone);
+    constexpr int stepsPerRule = 100000;
+    for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY); property;
+         property = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY)) {
+        ICalRecurrence *recurrence = i_cal_property_get_rrule(property);
+        g_object_unref(property);
+        if (!recurrence)
+            continue;
+        ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, start);
+        const bool counted = i_cal_recurrence_get_count(recurrence) > 0;
+        if (iterator && (counted || i_cal_recur_iterator_set_start(iterator, windowStart))) {
+            int found = 0;
+            for (int step = 0; step < stepsPerRule && found < EdsCalendarSource::instancesPerEvent
+                               && !g_cancellable_is_cancelled(cancellable);
+                 ++step) {
+                ICalTime *next = i_cal_recur_iterator_next(iterator);
+                if (!next || i_cal_time_is_null_time(next)) {
+                    g_clear_object(&next);
+                    break;
+                }
+                const qint64 occurrence = i_cal_time_as_timet_with_zone(next, zone);
+                g_object_unref(next);
+                if (occurrence >= to)
+                    break;
+                if (inWindow(occurrence)) {
+                    occurrences.insert(occurrence);
+                    ++found;
+                }
+            }
+        }
+        g_clear_object(&iterator);
+        g_object_unref(recurrence);
+    }
+    for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RDATE_PROPERTY); property;
+         property = i_cal_component_get_next_property(event, I_CAL_RDATE_PROPERTY)) {
+        if (ICalDatetimeperiod *date = i_cal_property_get_rdate(property)) {
+            if (ICalTime *time = i_cal_datetimeperiod_get_time(date)) {
+                if (!i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time) && inWindow(instantOf(time)))
+                    occurrences.insert(instantOf(time));
+                g_object_unref(time);
+            }
+            g_object_unref(date);
+        }
+        g_object_unref(property);
+    }
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
+    for (const qint64 occurrence : occurrences) {
+        // All-day instances stay dates; timed ones go out as UTC instants.
+        ICalTime *instanceStart = i_cal_time_new_from_timet_with_zone(time_t(occurrence), allDay, allDay ? zone : utc);
+        ICalTime *instanceEnd = i_cal_time_new_from_timet_with_zone(time_t(occurrence + length), allDay, allDay ? zone : utc);
+        const gboolean more = collectInstance(event, instanceStart, instanceEnd, &expansion, cancellable, nullptr);
+        g_object_unref(instanceStart);
+        g_object_unref(instanceEnd);
+        if (!more)
+            break;
+    }
+    g_object_unref(windowStart);
+    g_object_unref(start);
+    return true;
+}
+
+bool isDetached(ICalComponent *event)
+{
+    ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RECURRENCEID_PROPERTY);
+    if (!property)
+        return false;
+    g_object_unref(property);
+    return true;
+}
+
+// Expands the events in [from, to) with the caps above. An occurrence that a detached copy (same
+// UID, a RECURRENCE-ID) replaces is left to that copy, as the calendar shows it.
+void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, Expansion &expansion,
+                  ECalRecurResolveTimezoneCb resolve, gpointer resolveData, GCancellable *cancellable)
+{
+    QHash<QString, QSet<qint64>> replacedByUid;
+    for (ICalComponent *event : events) {
+        if (!isDetached(event))
+            continue;
+        ICalTime *recurrenceId = i_cal_component_get_recurrenceid(event);
+        const gchar *uid = i_cal_component_get_uid(event);
+        if (recurrenceId && uid && !i_cal_time_is_null_time(recurrenceId)) {
+            const qint64 instant = i_cal_time_is_date(recurrenceId)
+                ? toDateTime(recurrenceId).toSecsSinceEpoch()
+                : qint64(i_cal_time_as_timet_with_zone(recurrenceId, zoneOf(event, I_CAL_RECURRENCEID_PROPERTY,
+                                                                             recurrenceId, resolve, resolveData,
+                                                                             cancellable)));
+            replacedByUid[QString::fromUtf8(uid)].insert(instant);
+        }
+        g_clear_object(&recurrenceId);
+    }
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
+    ICalTime *start = i_cal_time_new_from_timet_with_zone(from, FALSE, utc);
+    ICalTime *end = i_cal_time_new_from_timet_with_zone(to, FALSE, utc);
+    for (ICalComponent *event : events) {
+        if (expansion.records.size() >= EdsCalendarSource::instancesPerQuery
+            || g_cancellable_is_cancelled(cancellable))
+            break;
+        expansion.ofThisEvent = 0;
+        const gchar *uid = i_cal_component_get_uid(event);
+        expansion.replaced = isDetached(event) || !uid ? QSet<qint64>() : replacedByUid.value(QString::fromUtf8(uid));
+        if (expandRepeating(event, from, to, expansion, resolve, resolveData, cancellable))
+            continue;
+        GError *error = nullptr;
+        e_cal_recur_generate_instances_sync(event, start, end, collectInstance, &expansion, resolve, resolveData,
+                                            localZone(), cancellable, &error);
+        g_clear_error(&error);  // one unreadable event does not hide the others
+    }
+    g_object_unref(start);
+    g_object_unref(end);
+}
+
+QByteArray utcText(time_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc())
+        .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+        .toLatin1();
 }
 
 } // namespace
 
+// The registry and clients, touched only on the worker thread.
 struct EdsCalendarSource::Backend {
+    EdsCalendarSource *owner = nullptr;
+    std::shared_ptr<EdsOwnerLink> link;
     ESourceRegistry *registry = nullptr;
     QList<Calendar> calendars;
 
     ~Backend() { clear(); }
+
+    static void viewChanged(ECalClientView *, gpointer, gpointer data)
+    {
+        // On the worker thread: posted only while the owner is there.
+        auto *backend = static_cast<Backend *>(data);
+        EdsCalendarSource *source = backend->owner;
+        backend->link->post([source] { Q_EMIT source->storeChanged(); });
+    }
+
+    // The calendar service ended (it restarts on the next call): connect again, then the lists
+    // are read anew.
+    static void backendDied(EClient *, gpointer data)
+    {
+        auto *backend = static_cast<Backend *>(data);
+        EdsCalendarSource *source = backend->owner;
+        backend->link->post([source] { source->reconnectAfterRestart(); });
+    }
+
     void clear()
     {
         for (Calendar &calendar : calendars) {
+            g_signal_handlers_disconnect_matched(calendar.client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
             if (calendar.view) {
-                g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                                     reinterpret_cast<gpointer>(viewChanged), nullptr);
+                g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
                 GError *error = nullptr;
                 e_cal_client_view_stop(calendar.view, &error);
                 g_clear_error(&error);
@@ -100,6 +319,75 @@ struct EdsCalendarSource::Backend {
         calendars.clear();
         g_clear_object(&registry);
     }
+
+    bool connectAll(GCancellable *cancellable, QString *error)
+    {
+        clear();
+        GError *gerror = nullptr;
+        registry = e_source_registry_new_sync(cancellable, &gerror);
+        if (!registry) {
+            *error = takeError(&gerror);
+            return false;
+        }
+        GList *sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
+        for (GList *item = sources; item && !g_cancellable_is_cancelled(cancellable); item = item->next) {
+            auto *source = E_SOURCE(item->data);
+            // -1: any other wait stalls for its whole length on local calendars.
+            EClient *client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1),
+                                                        cancellable, &gerror);
+            if (!client) {
+                g_clear_error(&gerror);  // one unreachable calendar does not hide the others
+                continue;
+            }
+            Calendar calendar{E_CAL_CLIENT(client), nullptr};
+            g_signal_connect(client, "backend-died", G_CALLBACK(backendDied), this);
+            e_cal_client_set_default_timezone(calendar.client, localZone());
+            if (e_cal_client_get_view_sync(calendar.client, "#t", &calendar.view, cancellable, &gerror)) {
+                for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
+                    g_signal_connect(calendar.view, signal, G_CALLBACK(viewChanged), this);
+                e_cal_client_view_start(calendar.view, &gerror);
+            }
+            g_clear_error(&gerror);
+            calendars.append(calendar);
+        }
+        g_list_free_full(sources, g_object_unref);
+        if (g_cancellable_set_error_if_cancelled(cancellable, &gerror)) {
+            *error = takeError(&gerror);
+            clear();
+            return false;
+        }
+        return true;
+    }
+
+    // The server picks the single events in the range and hands over every repeating one: it
+    // would expand a repeating rule from its first occurrence on, second by second for a rule that
+    // repeats every second. The expansion runs here, under the caps and the cancellation.
+    QList<CalendarEventRecord> events(time_t from, time_t to, GCancellable *cancellable)
+    {
+        Expansion expansion;
+        const QByteArray query = "(or (has-recurrences?) (occur-in-time-range? (make-time \"" + utcText(from)
+            + "\") (make-time \"" + utcText(to) + "\")))";
+        for (const Calendar &calendar : std::as_const(calendars)) {
+            if (g_cancellable_is_cancelled(cancellable) || expansion.records.size() >= instancesPerQuery)
+                break;
+            GSList *components = nullptr;
+            GError *error = nullptr;
+            if (!e_cal_client_get_object_list_as_comps_sync(calendar.client, query.constData(), &components,
+                                                            cancellable, &error)) {
+                g_clear_error(&error);
+                continue;
+            }
+            QList<ICalComponent *> events;
+            for (GSList *item = components; item; item = item->next) {
+                auto *component = static_cast<ECalComponent *>(item->data);
+                if (e_cal_component_get_vtype(component) == E_CAL_COMPONENT_EVENT)
+                    events.append(e_cal_component_get_icalcomponent(component));
+            }
+            expandEvents(events, from, to, expansion, e_cal_client_tzlookup_cb, calendar.client, cancellable);
+            e_client_util_free_object_slist(components);
+        }
+        return expansion.records;
+    }
 };
 
 CalendarSource *CalendarSource::createForSystem(QObject *parent)
@@ -109,44 +397,54 @@ CalendarSource *CalendarSource::createForSystem(QObject *parent)
 
 EdsCalendarSource::EdsCalendarSource(QObject *parent)
     : CalendarSource(parent)
-    , m_backend(std::make_unique<Backend>())
+    , m_link(std::make_shared<EdsOwnerLink>(this))
+    , m_backend(std::make_shared<Backend>())
+    , m_worker(std::make_unique<EdsWorker>())
 {
+    m_backend->owner = this;
+    m_backend->link = m_link;
 }
 
-EdsCalendarSource::~EdsCalendarSource() = default;
-
-bool EdsCalendarSource::connectAll(QString *error)
+EdsCalendarSource::~EdsCalendarSource()
 {
-    m_backend->clear();
-    m_connected = false;
-    GError *gerror = nullptr;
-    m_backend->registry = e_source_registry_new_sync(nullptr, &gerror);
-    if (!m_backend->registry) {
-        *error = takeError(&gerror);
-        return false;
-    }
-    GList *sources = e_source_registry_list_enabled(m_backend->registry, E_SOURCE_EXTENSION_CALENDAR);
-    for (GList *item = sources; item; item = item->next) {
-        auto *source = E_SOURCE(item->data);
-        // -1: any other wait stalls for its whole length on local calendars.
-        EClient *client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &gerror);
-        if (!client) {
-            g_clear_error(&gerror);  // one unreachable calendar does not hide the others
-            continue;
-        }
-        Calendar calendar{E_CAL_CLIENT(client), nullptr};
-        e_cal_client_set_default_timezone(calendar.client, localZone());
-        if (e_cal_client_get_view_sync(calendar.client, "#t", &calendar.view, nullptr, &gerror)) {
-            for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
-                g_signal_connect(calendar.view, signal, G_CALLBACK(viewChanged), this);
-            e_cal_client_view_start(calendar.view, &gerror);
-        }
-        g_clear_error(&gerror);
-        m_backend->calendars.append(calendar);
-    }
-    g_list_free_full(sources, g_object_unref);
-    m_connected = true;
-    return true;
+    m_link->sever();
+    for (const auto &weak : std::as_const(m_inFlight))
+        if (const auto cancellation = weak.lock())
+            cancellation->cancel();
+    // The clients and views go on the thread that made them, before it ends.
+    m_worker->post([backend = std::move(m_backend)]() mutable { backend.reset(); });
+    m_worker.reset();
+}
+
+std::shared_ptr<EdsCancellation> EdsCalendarSource::limitedCancellation()
+{
+    auto cancellation = std::make_shared<EdsCancellation>();
+    m_inFlight.removeIf([](const std::weak_ptr<EdsCancellation> &weak) { return weak.expired(); });
+    m_inFlight.append(cancellation);
+    QTimer::singleShot(timeLimit, this, [weak = std::weak_ptr<EdsCancellation>(cancellation)] {
+        if (const auto pulled = weak.lock())
+            pulled->cancel();
+    });
+    return cancellation;
+}
+
+void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> done)
+{
+    m_connecting = true;
+    auto cancellation = limitedCancellation();
+    m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
+        QString error;
+        const bool connected = backend->connectAll(static_cast<GCancellable *>(cancellation->handle()), &error);
+        link->post([this, connected, error, done] {
+            m_connecting = false;
+            const bool changed = connected != m_connected;
+            m_connected = connected;
+            if (done)
+                done(connected, error);
+            if (changed)
+                Q_EMIT storeChanged();
+        });
+    });
 }
 
 CalendarSource::Authorization EdsCalendarSource::authorizationStatus() const
@@ -154,77 +452,77 @@ CalendarSource::Authorization EdsCalendarSource::authorizationStatus() const
     if (!m_probed) {
         auto *self = const_cast<EdsCalendarSource *>(this);
         self->m_probed = true;
-        QString ignored;  // a service that does not answer stays "not determined": asking retries
-        self->connectAll(&ignored);
+        // A service that does not answer stays "not determined": asking retries.
+        self->connectAll({});
     }
     return m_connected ? Authorization::fullAccess : Authorization::notDetermined;
 }
 
 void EdsCalendarSource::requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion)
 {
-    QString error;
     m_probed = true;
-    const bool granted = connectAll(&error);
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(this, [guard, completion, granted, error] {
+    connectAll([guard, completion](bool granted, const QString &error) {
         if (guard && completion)
-            completion(granted, error);
-    }, Qt::QueuedConnection);
+            completion(granted, granted ? QString() : error);
+    });
 }
 
-QList<CalendarEventRecord> EdsCalendarSource::events(const QDateTime &from, const QDateTime &to)
+void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
+                                    std::function<void(const QList<CalendarEventRecord> &)> done)
 {
-    QList<CalendarEventRecord> records;
-    if (!m_connected)
-        return records;
-    for (const Calendar &calendar : std::as_const(m_backend->calendars))
-        e_cal_client_generate_instances_sync(calendar.client, time_t(from.toSecsSinceEpoch()),
-                                             time_t(to.toSecsSinceEpoch()), nullptr, collectInstance, &records);
-    return records;
+    QPointer<QObject> guard(context);
+    auto cancellation = limitedCancellation();
+    const time_t start = time_t(from.toSecsSinceEpoch());
+    const time_t end = time_t(to.toSecsSinceEpoch());
+    m_worker->post([link = m_link, backend = m_backend, cancellation, start, end, guard, done = std::move(done)] {
+        const QList<CalendarEventRecord> records
+            = backend->events(start, end, static_cast<GCancellable *>(cancellation->handle()));
+        link->post([records, guard, done] {
+            if (guard && done)
+                done(records);
+        });
+    });
 }
 
 QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray &text, const QDateTime &from,
                                                                  const QDateTime &to)
 {
-    QList<CalendarEventRecord> records;
     // The parser reads up to the first NUL; a QByteArray always ends in one.
     ICalComponent *calendar = i_cal_component_new_from_string(text.constData());
     if (!calendar)
-        return records;
-    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
-    ICalTime *start = i_cal_time_new_from_timet_with_zone(time_t(from.toSecsSinceEpoch()), FALSE, utc);
-    ICalTime *end = i_cal_time_new_from_timet_with_zone(time_t(to.toSecsSinceEpoch()), FALSE, utc);
-    auto expand = [&](ICalComponent *event) {
-        GError *error = nullptr;
-        e_cal_recur_generate_instances_sync(event, start, end, collectInstance, &records, builtInZone, nullptr,
-                                            localZone(), nullptr, &error);
-        g_clear_error(&error);
-    };
+        return {};
+    QList<ICalComponent *> events;
     if (i_cal_component_isa(calendar) == I_CAL_VEVENT_COMPONENT) {
-        expand(calendar);
+        events.append(static_cast<ICalComponent *>(g_object_ref(calendar)));
     } else {
         for (ICalComponent *event = i_cal_component_get_first_component(calendar, I_CAL_VEVENT_COMPONENT); event;
-             event = i_cal_component_get_next_component(calendar, I_CAL_VEVENT_COMPONENT)) {
-            expand(event);
-            g_object_unref(event);
-        }
+             event = i_cal_component_get_next_component(calendar, I_CAL_VEVENT_COMPONENT))
+            events.append(event);
     }
-    g_object_unref(start);
-    g_object_unref(end);
+    Expansion expansion;
+    expandEvents(events, time_t(from.toSecsSinceEpoch()), time_t(to.toSecsSinceEpoch()), expansion, builtInZone,
+                 nullptr, nullptr);
+    for (ICalComponent *event : std::as_const(events))
+        g_object_unref(event);
     g_object_unref(calendar);
-    return records;
+    return expansion.records;
+}
+
+void EdsCalendarSource::reconnectAfterRestart()
+{
+    if (m_connecting)
+        return;
+    connectAll([this](bool connected, const QString &) {
+        // Connected again: what the lists show is read anew.
+        if (connected)
+            Q_EMIT storeChanged();
+    });
 }
 
 void EdsCalendarSource::reset()
 {
-    if (!m_connected)
+    if (!m_connected || m_connecting)
         return;
-    QString error;
-    if (!connectAll(&error))
-        m_connected = false;
-}
-
-void EdsCalendarSource::notifyChanged()
-{
-    Q_EMIT storeChanged();
+    connectAll({});
 }

@@ -2,37 +2,56 @@
 
 #include "CalendarSource.h"
 
+#include <chrono>
 #include <memory>
+
+class EdsCancellation;
+class EdsOwnerLink;
+class EdsWorker;
 
 // Evolution Data Server through libecal: access counts as granted once the source registry
 // answers; events come from every enabled calendar source, repeating events expanded; the views'
-// change signals become storeChanged(). Connections are made on the main thread (the view signals
-// arrive through Qt's GLib event dispatcher).
+// change signals become storeChanged(); a calendar service that ends is connected to again (it
+// restarts on demand). Every call to the service runs on a worker thread with a
+// time limit, so a stalled or flooding service never holds the main thread: the first status read
+// starts connecting and answers "not determined" until the service has answered.
 class EdsCalendarSource final : public CalendarSource {
     Q_OBJECT
 public:
+    // How long connecting or one query may take; a query cut short answers with what arrived.
+    static constexpr std::chrono::milliseconds timeLimit{10000};
+    // A rule that repeats every second yields millions of instances in a month: each event gives
+    // at most this many per query, and a query at most instancesPerQuery in all.
+    static constexpr int instancesPerEvent = 100;
+    static constexpr int instancesPerQuery = 2000;
+
     explicit EdsCalendarSource(QObject *parent = nullptr);
     ~EdsCalendarSource() override;
 
     Authorization authorizationStatus() const override;
     void requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion) override;
-    QList<CalendarEventRecord> events(const QDateTime &from, const QDateTime &to) override;
+    void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
+                     std::function<void(const QList<CalendarEventRecord> &)> done) override;
     void reset() override;
 
-    // Called from the views' GLib callbacks.
-    void notifyChanged();
-
-    // The events of an iCalendar text (a VCALENDAR or one VEVENT) between from and to, read as the
-    // calendars' events are read, repeating events expanded: a seam for checking that reading on
+    // The events of an iCalendar text (a VCALENDAR or one VEVENT) between from and to, expanded and
+    // capped by the same code that reads the calendars' events: a seam for checking that reading on
     // any text a calendar may hold.
     static QList<CalendarEventRecord> eventsInICalendar(const QByteArray &text, const QDateTime &from, const QDateTime &to);
 
 private:
     struct Backend;
-    bool connectAll(QString *error);
+    // Connects on the worker; `done` runs on the main thread with the outcome.
+    void connectAll(std::function<void(bool, const QString &)> done);
+    std::shared_ptr<EdsCancellation> limitedCancellation();
+    void reconnectAfterRestart();
 
-    std::unique_ptr<Backend> m_backend;
+    std::shared_ptr<EdsOwnerLink> m_link;
+    std::shared_ptr<Backend> m_backend;  // used only on the worker thread
+    std::unique_ptr<EdsWorker> m_worker;
+    QList<std::weak_ptr<EdsCancellation>> m_inFlight;  // pulled when this source goes
     bool m_connected = false;
+    bool m_connecting = false;
     // The first status read connects: access is granted when the service answers.
     bool m_probed = false;
 };

@@ -4,8 +4,12 @@
 
 #include "EdsReminderSource.h"
 
+#include "EdsCalendarSource.h"
+#include "EdsWorker.h"
+
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -31,9 +35,72 @@ QByteArray todoText(const QByteArray &uid, const std::optional<QDateTime> &due)
 
 } // namespace
 
+// The list's client, touched only on the worker thread.
 struct EdsReminderSource::Backend {
     ECalClient *client = nullptr;
-    ~Backend() { g_clear_object(&client); }
+    ~Backend() { drop(); }
+
+    void drop()
+    {
+        if (client)
+            g_signal_handlers_disconnect_matched(client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        g_clear_object(&client);
+    }
+
+    // On the worker thread: the task service ended; the next save connects again (the bus starts
+    // a new one).
+    static void backendDied(EClient *, gpointer data) { static_cast<Backend *>(data)->drop(); }
+
+    bool connect(GCancellable *cancellable, QString *error)
+    {
+        if (client)
+            return true;
+        GError *gerror = nullptr;
+        ESourceRegistry *registry = e_source_registry_new_sync(cancellable, &gerror);
+        if (!registry) {
+            *error = takeError(&gerror);
+            return false;
+        }
+        ESource *source = e_source_registry_ref_default_task_list(registry);
+        g_object_unref(registry);
+        if (!source) {
+            *error = QStringLiteral("No reminder list is available.");
+            return false;
+        }
+        // -1: any other wait stalls for its whole length on local lists.
+        EClient *connected = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, guint32(-1),
+                                                       cancellable, &gerror);
+        g_object_unref(source);
+        if (!connected) {
+            *error = takeError(&gerror);
+            return false;
+        }
+        client = E_CAL_CLIENT(connected);
+        g_signal_connect(client, "backend-died", G_CALLBACK(backendDied), this);
+        return true;
+    }
+
+    std::optional<QString> save(const NewReminder &reminder, GCancellable *cancellable)
+    {
+        QString error;
+        if (!connect(cancellable, &error))
+            return error;
+        gchar *uid = e_util_generate_uid();
+        ICalComponent *todo = i_cal_component_new_from_string(todoText(QByteArray(uid), reminder.due).constData());
+        g_free(uid);
+        if (!todo)
+            return QStringLiteral("The reminder could not be created.");
+        i_cal_component_set_summary(todo, reminder.title.toUtf8().constData());
+        GError *gerror = nullptr;
+        gchar *storedUid = nullptr;
+        const gboolean saved = e_cal_client_create_object_sync(client, todo, E_CAL_OPERATION_FLAG_NONE, &storedUid,
+                                                               cancellable, &gerror);
+        g_free(storedUid);
+        g_object_unref(todo);
+        if (!saved)
+            return takeError(&gerror);
+        return std::nullopt;
+    }
 };
 
 ReminderSource *ReminderSource::createForSystem(QObject *parent)
@@ -43,37 +110,54 @@ ReminderSource *ReminderSource::createForSystem(QObject *parent)
 
 EdsReminderSource::EdsReminderSource(QObject *parent)
     : ReminderSource(parent)
-    , m_backend(std::make_unique<Backend>())
+    , m_link(std::make_shared<EdsOwnerLink>(this))
+    , m_backend(std::make_shared<Backend>())
+    , m_worker(std::make_unique<EdsWorker>())
 {
 }
 
-EdsReminderSource::~EdsReminderSource() = default;
-
-bool EdsReminderSource::connectTaskList(QString *error)
+EdsReminderSource::~EdsReminderSource()
 {
-    if (m_backend->client)
-        return true;
-    GError *gerror = nullptr;
-    ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &gerror);
-    if (!registry) {
-        *error = takeError(&gerror);
-        return false;
-    }
-    ESource *source = e_source_registry_ref_default_task_list(registry);
-    g_object_unref(registry);
-    if (!source) {
-        *error = QStringLiteral("No reminder list is available.");
-        return false;
-    }
-    // -1: any other wait stalls for its whole length on local lists.
-    EClient *client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, guint32(-1), nullptr, &gerror);
-    g_object_unref(source);
-    if (!client) {
-        *error = takeError(&gerror);
-        return false;
-    }
-    m_backend->client = E_CAL_CLIENT(client);
-    return true;
+    m_link->sever();
+    for (const auto &weak : std::as_const(m_inFlight))
+        if (const auto cancellation = weak.lock())
+            cancellation->cancel();
+    m_worker->post([backend = std::move(m_backend)]() mutable { backend.reset(); });
+    m_worker.reset();
+}
+
+std::shared_ptr<EdsCancellation> EdsReminderSource::limitedCancellation()
+{
+    auto cancellation = std::make_shared<EdsCancellation>();
+    m_inFlight.removeIf([](const std::weak_ptr<EdsCancellation> &weak) { return weak.expired(); });
+    m_inFlight.append(cancellation);
+    QTimer::singleShot(EdsCalendarSource::timeLimit, this, [weak = std::weak_ptr<EdsCancellation>(cancellation)] {
+        if (const auto pulled = weak.lock())
+            pulled->cancel();
+    });
+    return cancellation;
+}
+
+void EdsReminderSource::setConnected(bool connected)
+{
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    Q_EMIT authorizationChanged();
+}
+
+void EdsReminderSource::connectTaskList(std::function<void(bool, const QString &)> done)
+{
+    auto cancellation = limitedCancellation();
+    m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
+        QString error;
+        const bool connected = backend->connect(static_cast<GCancellable *>(cancellation->handle()), &error);
+        link->post([this, connected, error, done] {
+            setConnected(connected);
+            if (done)
+                done(connected, error);
+        });
+    });
 }
 
 ReminderSource::Authorization EdsReminderSource::authorizationStatus() const
@@ -81,43 +165,33 @@ ReminderSource::Authorization EdsReminderSource::authorizationStatus() const
     if (!m_probed) {
         auto *self = const_cast<EdsReminderSource *>(this);
         self->m_probed = true;
-        QString ignored;  // a service that does not answer stays "not determined": asking retries
-        self->connectTaskList(&ignored);
+        // A service that does not answer stays "not determined": asking retries.
+        self->connectTaskList({});
     }
-    return m_backend->client ? Authorization::fullAccess : Authorization::notDetermined;
+    return m_connected ? Authorization::fullAccess : Authorization::notDetermined;
 }
 
 void EdsReminderSource::requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion)
 {
-    QString error;
     m_probed = true;
-    const bool granted = connectTaskList(&error);
     QPointer<QObject> guard(context);
     // A service that cannot be reached is a failed request, not a refusal.
-    QMetaObject::invokeMethod(this, [guard, completion, granted, error] {
+    connectTaskList([guard, completion](bool granted, const QString &error) {
         if (guard && completion)
             completion(granted, granted ? QString() : error);
-    }, Qt::QueuedConnection);
+    });
 }
 
-std::optional<QString> EdsReminderSource::save(const NewReminder &reminder)
+void EdsReminderSource::save(const NewReminder &reminder, QObject *context,
+                             std::function<void(const std::optional<QString> &)> done)
 {
-    QString error;
-    if (!connectTaskList(&error))
-        return error;
-    gchar *uid = e_util_generate_uid();
-    ICalComponent *todo = i_cal_component_new_from_string(todoText(QByteArray(uid), reminder.due).constData());
-    g_free(uid);
-    if (!todo)
-        return QStringLiteral("The reminder could not be created.");
-    i_cal_component_set_summary(todo, reminder.title.toUtf8().constData());
-    GError *gerror = nullptr;
-    gchar *storedUid = nullptr;
-    const gboolean saved = e_cal_client_create_object_sync(m_backend->client, todo, E_CAL_OPERATION_FLAG_NONE,
-                                                           &storedUid, nullptr, &gerror);
-    g_free(storedUid);
-    g_object_unref(todo);
-    if (!saved)
-        return takeError(&gerror);
-    return std::nullopt;
+    QPointer<QObject> guard(context);
+    auto cancellation = limitedCancellation();
+    m_worker->post([link = m_link, backend = m_backend, cancellation, reminder, guard, done = std::move(done)] {
+        const std::optional<QString> error = backend->save(reminder, static_cast<GCancellable *>(cancellation->handle()));
+        link->post([error, guard, done] {
+            if (guard && done)
+                done(error);
+        });
+    });
 }

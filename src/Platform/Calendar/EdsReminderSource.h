@@ -4,8 +4,14 @@
 
 #include <memory>
 
+class EdsCancellation;
+class EdsOwnerLink;
+class EdsWorker;
+
 // Evolution Data Server's default task list through libecal: access counts as granted once the
 // list is connected; a reminder is a VTODO with a floating local DUE and an absolute display alarm.
+// The service's calls run on a worker thread with a time limit: the first status read starts
+// connecting and answers "not determined" until the list is connected.
 class EdsReminderSource final : public ReminderSource {
     Q_OBJECT
 public:
@@ -14,12 +20,19 @@ public:
 
     Authorization authorizationStatus() const override;
     void requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion) override;
-    std::optional<QString> save(const NewReminder &reminder) override;
+    void save(const NewReminder &reminder, QObject *context,
+              std::function<void(const std::optional<QString> &)> done) override;
 
 private:
     struct Backend;
-    bool connectTaskList(QString *error);
+    void connectTaskList(std::function<void(bool, const QString &)> done);
+    std::shared_ptr<EdsCancellation> limitedCancellation();
+    void setConnected(bool connected);
 
-    std::unique_ptr<Backend> m_backend;
+    std::shared_ptr<EdsOwnerLink> m_link;
+    std::shared_ptr<Backend> m_backend;  // used only on the worker thread
+    std::unique_ptr<EdsWorker> m_worker;
+    QList<std::weak_ptr<EdsCancellation>> m_inFlight;
+    bool m_connected = false;
     bool m_probed = false;
 };

@@ -28,9 +28,15 @@ public:
     // an error description when the request itself failed. Never after `context` is gone.
     virtual void requestFullAccess(QObject *context,
                                    std::function<void(bool granted, const QString &error)> completion) = 0;
-    // Saves and commits the reminder in the default list; the error's description when that fails.
-    virtual std::optional<QString> save(const NewReminder &reminder) = 0;
+    // Saves and commits the reminder in the default list; `done` runs later on the main thread
+    // (never after `context` is gone) with the error's description when that failed.
+    virtual void save(const NewReminder &reminder, QObject *context,
+                      std::function<void(const std::optional<QString> &error)> done) = 0;
 
     // The desktop's task lists (Evolution Data Server).
     static ReminderSource *createForSystem(QObject *parent = nullptr);
+
+Q_SIGNALS:
+    // The status read by authorizationStatus() changed (the service answered or went away).
+    void authorizationChanged();
 };

@@ -6,7 +6,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QDBusReply>
 #include <QMetaObject>
 #include <QPointer>
@@ -59,38 +61,72 @@ void GeoClueLocationSource::requestWhenInUseAuthorization()
     QMetaObject::invokeMethod(this, [this] { Q_EMIT authorizationChanged(); }, Qt::QueuedConnection);
 }
 
-bool GeoClueLocationSource::ensureClient()
+void GeoClueLocationSource::callAsync(const QString &path, const QString &interface, const QString &method,
+                                      const QVariantList &arguments, std::function<void(const QDBusMessage &)> answered)
 {
-    if (!m_clientPath.isEmpty())
-        return true;
-    QDBusInterface manager(service, QStringLiteral("/org/freedesktop/GeoClue2/Manager"),
-                           QStringLiteral("org.freedesktop.GeoClue2.Manager"), QDBusConnection::systemBus());
-    QDBusReply<QDBusObjectPath> reply = manager.call(QStringLiteral("GetClient"));
-    if (!reply.isValid())
-        return false;
-    m_clientPath = reply.value().path();
-    QDBusInterface client(service, m_clientPath, clientInterface, QDBusConnection::systemBus());
-    client.setProperty("DesktopId", QStringLiteral("app.fenwold.brimlet"));
-    client.setProperty("RequestedAccuracyLevel", cityAccuracy);
-    QDBusConnection::systemBus().connect(service, m_clientPath, clientInterface, QStringLiteral("LocationUpdated"), this,
-                                         SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
-    return true;
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    auto *watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(message, int(callTimeLimit.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, answered] {
+        watcher->deleteLater();
+        if (answered)
+            answered(watcher->reply());
+    });
+}
+
+void GeoClueLocationSource::setClientProperty(const QString &name, const QVariant &value)
+{
+    // Sent in order before Start on the same connection, so GeoClue has them when it starts.
+    callAsync(m_clientPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+              {clientInterface, name, QVariant::fromValue(QDBusVariant(value))}, {});
 }
 
 void GeoClueLocationSource::requestLocation()
 {
-    if (!serviceReachable() || !ensureClient()) {
+    if (!serviceReachable()) {
         fail(QStringLiteral("The location service is not available."), false);
         return;
     }
-    QDBusInterface client(service, m_clientPath, clientInterface, QDBusConnection::systemBus());
-    QDBusPendingCall call = client.asyncCall(QStringLiteral("Start"));
-    auto *watcher = new QDBusPendingCallWatcher(call, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (watcher->isError()) {
-            const bool refused = watcher->error().type() == QDBusError::AccessDenied;
-            fail(watcher->error().message(), refused);
+    if (m_askingForClient)
+        return;
+    if (!m_clientPath.isEmpty()) {
+        start();
+        return;
+    }
+    // Every call is asynchronous with a time limit: a service that never answers holds nothing up.
+    m_askingForClient = true;
+    callAsync(QStringLiteral("/org/freedesktop/GeoClue2/Manager"), QStringLiteral("org.freedesktop.GeoClue2.Manager"),
+              QStringLiteral("GetClient"), {}, [this](const QDBusMessage &reply) {
+                  m_askingForClient = false;
+                  const QDBusReply<QDBusObjectPath> client(reply);
+                  if (!client.isValid() || client.value().path().isEmpty()) {
+                      fail(QStringLiteral("The location service is not available."), false);
+                      return;
+                  }
+                  m_clientPath = client.value().path();
+                  setClientProperty(QStringLiteral("DesktopId"), QStringLiteral("app.fenwold.brimlet"));
+                  setClientProperty(QStringLiteral("RequestedAccuracyLevel"), cityAccuracy);
+                  QDBusConnection::systemBus().connect(service, m_clientPath, clientInterface,
+                                                       QStringLiteral("LocationUpdated"), this,
+                                                       SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
+                  start();
+              });
+}
+
+void GeoClueLocationSource::start()
+{
+    callAsync(m_clientPath, clientInterface, QStringLiteral("Start"), {}, [this](const QDBusMessage &reply) {
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            const bool refused = reply.errorName() == QDBusError::errorString(QDBusError::AccessDenied);
+            // A client the service no longer knows (it restarted): the next request asks for a new one.
+            if (!refused) {
+                QDBusConnection::systemBus().disconnect(service, m_clientPath, clientInterface,
+                                                        QStringLiteral("LocationUpdated"), this,
+                                                        SLOT(onLocationUpdated(QDBusObjectPath, QDBusObjectPath)));
+                m_clientPath.clear();
+            }
+            fail(reply.errorMessage(), refused);
             return;
         }
         m_started = true;
@@ -102,20 +138,23 @@ void GeoClueLocationSource::stopUpdatingLocation()
     if (!m_started || m_clientPath.isEmpty())
         return;
     m_started = false;
-    QDBusInterface client(service, m_clientPath, clientInterface, QDBusConnection::systemBus());
-    client.asyncCall(QStringLiteral("Stop"));
+    callAsync(m_clientPath, clientInterface, QStringLiteral("Stop"), {}, {});
 }
 
 void GeoClueLocationSource::onLocationUpdated(const QDBusObjectPath &, const QDBusObjectPath &newPath)
 {
-    QDBusInterface location(service, newPath.path(), locationInterface, QDBusConnection::systemBus());
-    const QVariant latitude = location.property("Latitude");
-    const QVariant longitude = location.property("Longitude");
-    if (!latitude.isValid() || !longitude.isValid()) {
-        fail(QStringLiteral("The location service gave no position."), false);
-        return;
-    }
-    Q_EMIT locationsUpdated({GeoCoordinate{latitude.toDouble(), longitude.toDouble()}});
+    callAsync(newPath.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"),
+              {locationInterface}, [this](const QDBusMessage &reply) {
+                  const QDBusReply<QVariantMap> properties(reply);
+                  const QVariantMap values = properties.isValid() ? properties.value() : QVariantMap();
+                  const QVariant latitude = values.value(QStringLiteral("Latitude"));
+                  const QVariant longitude = values.value(QStringLiteral("Longitude"));
+                  if (!latitude.isValid() || !longitude.isValid()) {
+                      fail(QStringLiteral("The location service gave no position."), false);
+                      return;
+                  }
+                  Q_EMIT locationsUpdated({GeoCoordinate{latitude.toDouble(), longitude.toDouble()}});
+              });
 }
 
 void GeoClueLocationSource::fail(const QString &description, bool refused)

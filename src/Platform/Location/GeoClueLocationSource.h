@@ -3,13 +3,18 @@
 #include "LocationSource.h"
 #include "WebReverseGeocoder.h"
 
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // GeoClue2 on the system bus. Without the bus or the service the status is restricted, so callers
-// fall back at once; a refused start (no agent consent) reads as denied from then on. GeoClue gives
-// coordinates only: places are named by the reverse geocoder it is given, else not at all.
+// fall back at once; a refused start (no agent consent) reads as denied from then on. Every call
+// to the service is asynchronous with a time limit; one that fails or times out reports failed().
+// GeoClue gives coordinates only: places are named by the reverse geocoder it is given, else not at
+// all.
 class GeoClueLocationSource final : public LocationSource {
     Q_OBJECT
 public:
@@ -26,12 +31,19 @@ public:
 private Q_SLOTS:
     void onLocationUpdated(const QDBusObjectPath &oldPath, const QDBusObjectPath &newPath);
 
+public:
+    static constexpr std::chrono::milliseconds callTimeLimit{10000};
+
 private:
-    bool ensureClient();
+    void callAsync(const QString &path, const QString &interface, const QString &method, const QVariantList &arguments,
+                   std::function<void(const QDBusMessage &)> answered);
+    void setClientProperty(const QString &name, const QVariant &value);
+    void start();
     void fail(const QString &description, bool refused);
 
     std::unique_ptr<WebReverseGeocoder> m_geocoder;
     QString m_clientPath;
+    bool m_askingForClient = false;
     bool m_refused = false;
     bool m_started = false;
 };

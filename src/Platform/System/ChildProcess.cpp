@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 class QtChildProcess final : public ChildProcess {
@@ -46,6 +49,24 @@ public:
     void write(const QByteArray &data) override { m_process.write(data); }
     void kill() override { m_process.kill(); }
     bool isRunning() const override { return m_process.state() != QProcess::NotRunning; }
+    bool finishAndWait(const QByteArray &request, std::chrono::milliseconds limit) override
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        if (m_process.state() == QProcess::Running) {
+            m_process.write(request);
+            m_process.waitForBytesWritten(int(limit.count()));
+            if (m_process.waitForFinished(int(limit.count())))
+                return true;
+            if (const qint64 pid = m_process.processId(); pid > 0)
+                ::kill(pid_t(pid), SIGINT);
+            if (m_process.waitForFinished(int(limit.count())))
+                return true;
+        }
+        m_process.kill();
+        m_process.waitForFinished(1000);
+        return false;
+    }
 
 private:
     QProcess m_process;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 // A long-running child started with an argument list (never through a shell), fed through its
@@ -18,6 +19,10 @@ public:
     virtual void write(const QByteArray &data) = 0;
     virtual void kill() = 0;
     virtual bool isRunning() const = 0;
+    // For quitting: writes the request on the child's input and waits up to `limit` for it to end,
+    // then interrupts it (SIGINT) and waits as long again, then kills it. True when it ended before
+    // the kill. Blocks the caller: only for the program's last moments.
+    virtual bool finishAndWait(const QByteArray &request, std::chrono::milliseconds limit) = 0;
 
 Q_SIGNALS:
     void failedToStart(const QString &reason);

@@ -2,6 +2,9 @@
 
 #include "NetworkInterfaceSource.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkInformation>
 #include <QTimer>
 
@@ -11,9 +14,11 @@ NetworkPathMonitor &NetworkPathMonitor::shared()
     return monitor;
 }
 
-SystemNetworkPathMonitor::SystemNetworkPathMonitor(NetworkInterfaceSource &interfaces, QObject *parent)
+SystemNetworkPathMonitor::SystemNetworkPathMonitor(NetworkInterfaceSource &interfaces, QString sysfsRoot,
+                                                   QObject *parent)
     : NetworkPathMonitor(parent)
     , m_interfaces(interfaces)
+    , m_sysfsRoot(std::move(sysfsRoot))
 {
 }
 
@@ -54,7 +59,7 @@ void SystemNetworkPathMonitor::report()
         return;
     QNetworkInformation *info = QNetworkInformation::instance();
     if (!info || !info->supports(QNetworkInformation::Feature::Reachability)) {
-        Q_EMIT pathUpdated(pathFromInterfaces(m_interfaces));
+        Q_EMIT pathUpdated(pathFromInterfaces(m_interfaces, m_sysfsRoot));
         return;
     }
     NetworkPath path;
@@ -77,12 +82,37 @@ void SystemNetworkPathMonitor::report()
             break;
         }
     }
+    if (path.isSatisfied && !path.usesWifi && !path.usesWiredEthernet && !path.usesOther) {
+        // The backend names no medium: the interfaces tell.
+        const NetworkPath judged = pathFromInterfaces(m_interfaces, m_sysfsRoot);
+        path.usesWifi = judged.usesWifi;
+        path.usesWiredEthernet = judged.usesWiredEthernet;
+    }
     if (info->supports(QNetworkInformation::Feature::Metered))
         path.isExpensive = info->isMetered();
     Q_EMIT pathUpdated(path);
 }
 
-NetworkPath SystemNetworkPathMonitor::pathFromInterfaces(NetworkInterfaceSource &interfaces)
+SystemNetworkPathMonitor::InterfaceKind SystemNetworkPathMonitor::interfaceKind(const QString &name,
+                                                                                 const QString &sysfsRoot)
+{
+    const QDir folder(sysfsRoot + QLatin1Char('/') + name);
+    if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && folder.exists()) {
+        if (folder.exists(QStringLiteral("wireless")) || folder.exists(QStringLiteral("phy80211")))
+            return InterfaceKind::wifi;
+        QFile type(folder.filePath(QStringLiteral("type")));
+        if (type.open(QIODevice::ReadOnly) && type.read(16).trimmed() == "1"
+            && QFileInfo(folder.filePath(QStringLiteral("device"))).exists())
+            return InterfaceKind::wired;
+    }
+    if (name.startsWith(u"wl"))
+        return InterfaceKind::wifi;
+    if (name.startsWith(u"en") || name.startsWith(u"eth"))
+        return InterfaceKind::wired;
+    return InterfaceKind::other;
+}
+
+NetworkPath SystemNetworkPathMonitor::pathFromInterfaces(NetworkInterfaceSource &interfaces, const QString &sysfsRoot)
 {
     NetworkPath path;
     const auto entries = interfaces.read();
@@ -93,10 +123,16 @@ NetworkPath SystemNetworkPathMonitor::pathFromInterfaces(NetworkInterfaceSource 
             || entry.address.isEmpty())
             continue;
         path.isSatisfied = true;
-        if (entry.name.startsWith(u"wl"))
+        switch (interfaceKind(entry.name, sysfsRoot)) {
+        case InterfaceKind::wifi:
             path.usesWifi = true;
-        else if (entry.name.startsWith(u"en") || entry.name.startsWith(u"eth"))
+            break;
+        case InterfaceKind::wired:
             path.usesWiredEthernet = true;
+            break;
+        case InterfaceKind::other:
+            break;
+        }
     }
     return path;
 }

@@ -32,7 +32,7 @@ SettingsGroup {
         title: network.status
         subtitle: network.statusSubtitle
         SymbolImage {
-            name: network.isConnected ? "wifi" : "wifi.slash"
+            name: network.statusSymbol
             size: 14
             color: network.isConnected ? "#34c759" : SettingsMetrics.textSecondary
         }

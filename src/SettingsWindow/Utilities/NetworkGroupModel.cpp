@@ -38,6 +38,11 @@ QString NetworkGroupModel::statusSubtitle() const
     return m_store ? statusSubtitle(m_store->interface(), m_store->isExpensive()) : QString();
 }
 
+QString NetworkGroupModel::statusSymbol() const
+{
+    return NetworkMonitorStore::statusSymbol(isConnected(), m_store ? m_store->interface() : QString());
+}
+
 bool NetworkGroupModel::isConnected() const
 {
     return status() == u"Connected"_s;

@@ -16,6 +16,7 @@ class NetworkGroupModel : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString statusSubtitle READ statusSubtitle NOTIFY changed)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
+    Q_PROPERTY(QString statusSymbol READ statusSymbol NOTIFY changed)
     Q_PROPERTY(QString localAddress READ localAddress NOTIFY changed)
     Q_PROPERTY(QString publicAddress READ publicAddress NOTIFY changed)
     Q_PROPERTY(bool canCopyLocal READ canCopyLocal NOTIFY changed)
@@ -36,6 +37,7 @@ public:
 
     QString status() const;
     QString statusSubtitle() const;
+    QString statusSymbol() const;
     bool isConnected() const;
     QString localAddress() const;
     QString publicAddress() const;

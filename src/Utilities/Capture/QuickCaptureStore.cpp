@@ -29,6 +29,14 @@ QuickCaptureStore::QuickCaptureStore(Services services, QObject *parent)
         ? u"Reminders ready"_s
         : u"Allow access to add reminders."_s;
     connect(&m_services.defaults, &DefaultsStore::saveErrorChanged, this, &QuickCaptureStore::noteSaveStatusChanged);
+    // The service answers the first status read later: the greeting follows it until an add.
+    connect(&m_services.reminders, &ReminderSource::authorizationChanged, this, [this] {
+        if (m_adding || (m_reminderMessage != u"Reminders ready"_s && m_reminderMessage != u"Allow access to add reminders."_s))
+            return;
+        setReminderMessage(m_services.reminders.authorizationStatus() == ReminderSource::Authorization::fullAccess
+                               ? u"Reminders ready"_s
+                               : u"Allow access to add reminders."_s);
+    });
 }
 
 bool QuickCaptureStore::isNoteSaveFailing() const
@@ -180,17 +188,20 @@ void QuickCaptureStore::addReminder()
 
 void QuickCaptureStore::saveReminder(const QString &title)
 {
-    m_adding = false;
     std::optional<QDateTime> due;
     if (m_reminderHasDueDate)
         due = m_reminderDueDate;
-    if (const auto error = m_services.reminders.save(NewReminder{title, due})) {
-        setReminderMessage(*error);
-        return;
-    }
-    m_services.islandReminders.record(title, due);
-    setReminderText(QString());
-    setReminderMessage(u"Added to Reminders"_s);
+    // Still adding until the service answers: a second press meanwhile would save the title twice.
+    m_services.reminders.save(NewReminder{title, due}, this, [this, title, due](const std::optional<QString> &error) {
+        m_adding = false;
+        if (error) {
+            setReminderMessage(*error);
+            return;
+        }
+        m_services.islandReminders.record(title, due);
+        setReminderText(QString());
+        setReminderMessage(u"Added to Reminders"_s);
+    });
 }
 
 QUrl QuickCaptureStore::shortcutUrl(const QString &name)

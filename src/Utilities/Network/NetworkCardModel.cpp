@@ -49,7 +49,7 @@ QString NetworkCardModel::statusTitle() const
 
 QString NetworkCardModel::statusSymbol() const
 {
-    return isConnected() ? QStringLiteral("wifi") : QStringLiteral("wifi.slash");
+    return NetworkMonitorStore::statusSymbol(isConnected(), m_store ? m_store->interface() : QString());
 }
 
 bool NetworkCardModel::showsLocalPill() const

@@ -115,6 +115,13 @@ QString NetworkMonitorStore::interfaceName(const NetworkPath &path)
     return path.isSatisfied ? QStringLiteral("Network") : QStringLiteral("No active interface");
 }
 
+QString NetworkMonitorStore::statusSymbol(bool connected, const QString &interface)
+{
+    if (!connected)
+        return QStringLiteral("wifi.slash");
+    return interface == u"Ethernet" ? QStringLiteral("network") : QStringLiteral("wifi");
+}
+
 void NetworkMonitorStore::refreshTraffic()
 {
     const auto entries = m_services.interfaces.read();

@@ -58,6 +58,8 @@ public:
 
     QString status() const { return m_status; }
     QString interface() const { return m_interface; }
+    // The glyph of a connection: the wired one for Ethernet, Wi-Fi's otherwise, crossed out offline.
+    static QString statusSymbol(bool connected, const QString &interface);
     bool isExpensive() const { return m_isExpensive; }
     QString receivedText() const { return m_receivedText; }
     QString sentText() const { return m_sentText; }

@@ -26,8 +26,13 @@ ScreenRecorderStore::ScreenRecorderStore(Environment environment, QObject *paren
 
 ScreenRecorderStore::~ScreenRecorderStore()
 {
-    if (m_process)
-        m_process->disconnect(this);
+    if (!m_process)
+        return;
+    m_process->disconnect(this);
+    // Quitting or logging out mid-recording: FFmpeg writes the file's index on "q"; a killed
+    // recording would be unplayable.
+    if (m_process->isRunning())
+        m_process->finishAndWait("q", quitLimit);
 }
 
 ScreenRecorderStore::Environment ScreenRecorderStore::systemEnvironment(ChildProcessLauncher &launcher,

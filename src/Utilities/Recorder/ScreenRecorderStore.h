@@ -44,6 +44,8 @@ public:
     // How long FFmpeg may take to begin, and to finish the file after being told to stop.
     static constexpr Duration startLimit = std::chrono::seconds(10);
     static constexpr Duration stopLimit = std::chrono::seconds(15);
+    // How long quitting waits for FFmpeg to finish the file (then again after interrupting it).
+    static constexpr std::chrono::milliseconds quitLimit{3000};
 
     explicit ScreenRecorderStore(Environment environment, QObject *parent = nullptr);
     ~ScreenRecorderStore() override;

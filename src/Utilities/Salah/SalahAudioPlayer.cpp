@@ -1,7 +1,7 @@
 #include "SalahAudioPlayer.h"
 
 #include "AudioPlayer.h"
-#include "QtAudioPlayer.h"
+#include "PulseAudioPlayer.h"
 
 #include <QQmlEngine>
 #include <QtEndian>
@@ -45,8 +45,10 @@ SalahAudioPlayer::~SalahAudioPlayer() = default;
 
 SalahAudioPlayer *SalahAudioPlayer::shared()
 {
-    static QtAudioPlayer audio;
-    static SalahAudioPlayer player(audio, Scheduler::shared());
+    // Its own PulseAudio connection: the sounds play again after the sound server restarts. Never
+    // freed: its tries again run on the scheduler, which is gone by the time statics end.
+    static auto *audio = new PulseAudioPlayer(Scheduler::shared());
+    static SalahAudioPlayer player(*audio, Scheduler::shared());
     return &player;
 }
 

@@ -183,13 +183,16 @@ bool CalendarWeatherStore::calendarPermissionDenied() const
     return status == A::restricted || status == A::denied || status == A::writeOnly;
 }
 
-QList<CalendarEventRecord> CalendarWeatherStore::sortedEvents(const QDateTime &from, const QDateTime &to) const
+void CalendarWeatherStore::querySortedEvents(const QDateTime &from, const QDateTime &to,
+                                             std::function<void(QList<CalendarEventRecord>)> done)
 {
-    QList<CalendarEventRecord> records = m_services.calendar.events(from, to);
-    // Stable: events that start together keep the service's order.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
-    return records;
+    m_services.calendar.queryEvents(from, to, this, [done = std::move(done)](const QList<CalendarEventRecord> &answer) {
+        QList<CalendarEventRecord> records = answer;
+        // Stable: events that start together keep the service's order.
+        std::stable_sort(records.begin(), records.end(),
+                         [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
+        done(std::move(records));
+    });
 }
 
 void CalendarWeatherStore::refreshCalendar()
@@ -200,16 +203,23 @@ void CalendarWeatherStore::refreshCalendar()
         const QDateTime from = now();
         // The same clock time seven days later, across a change of summer time too.
         const QDateTime to = from.addDays(7);
-        const QList<CalendarEventRecord> records = sortedEvents(from, to);
-        m_events.clear();
-        for (qsizetype i = 0; i < std::min<qsizetype>(records.size(), 5); ++i)
-            m_events.append(CalendarEventSummary::forUpcoming(records[i]));
-        Q_EMIT eventsChanged();
-        setCalendarMessage(m_events.isEmpty() ? QStringLiteral("No upcoming events this week.")
-                                              : QStringLiteral("Upcoming events"));
+        // The calendar answers later; only the newest query's answer is shown.
+        const quint64 generation = ++m_upcomingGeneration;
+        querySortedEvents(from, to, [this, generation](const QList<CalendarEventRecord> &records) {
+            if (generation != m_upcomingGeneration || !m_calendarAccessGranted)
+                return;
+            m_events.clear();
+            for (qsizetype i = 0; i < std::min<qsizetype>(records.size(), 5); ++i)
+                m_events.append(CalendarEventSummary::forUpcoming(records[i]));
+            Q_EMIT eventsChanged();
+            setCalendarMessage(m_events.isEmpty() ? QStringLiteral("No upcoming events this week.")
+                                                  : QStringLiteral("Upcoming events"));
+        });
         loadMonth(m_displayedMonth);
         return;
     }
+    ++m_upcomingGeneration;
+    ++m_monthGeneration;
     setCalendarAccessGranted(false);
     m_events.clear();
     Q_EMIT eventsChanged();
@@ -267,11 +277,26 @@ void CalendarWeatherStore::loadMonth(const QDateTime &date)
         m_displayedMonth = start;
         Q_EMIT displayedMonthChanged();
     }
-    m_monthEvents.clear();
-    if (m_services.calendar.authorizationStatus() == CalendarSource::Authorization::fullAccess)
-        for (const CalendarEventRecord &record : sortedEvents(start, end))
+    const quint64 generation = ++m_monthGeneration;
+    if (m_services.calendar.authorizationStatus() != CalendarSource::Authorization::fullAccess) {
+        m_monthEvents.clear();
+        Q_EMIT monthEventsChanged();
+        return;
+    }
+    // A month shown before its answer arrives keeps its events only while it is still the one shown.
+    if (!m_monthEvents.isEmpty() && m_monthEventsFor != start) {
+        m_monthEvents.clear();
+        Q_EMIT monthEventsChanged();
+    }
+    querySortedEvents(start, end, [this, generation, start](const QList<CalendarEventRecord> &records) {
+        if (generation != m_monthGeneration)
+            return;
+        m_monthEvents.clear();
+        for (const CalendarEventRecord &record : records)
             m_monthEvents.append(CalendarEventSummary::forMonth(record));
-    Q_EMIT monthEventsChanged();
+        m_monthEventsFor = start;
+        Q_EMIT monthEventsChanged();
+    });
 }
 
 void CalendarWeatherStore::moveMonth(int months)

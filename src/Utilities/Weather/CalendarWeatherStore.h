@@ -156,7 +156,9 @@ Q_SIGNALS:
     void isLoadingWeatherChanged();
 
 private:
-    QList<CalendarEventRecord> sortedEvents(const QDateTime &from, const QDateTime &to) const;
+    // The calendar's answer for [from, to) sorted by start, handed to done on the main thread.
+    void querySortedEvents(const QDateTime &from, const QDateTime &to,
+                           std::function<void(QList<CalendarEventRecord>)> done);
     void setCalendarAccessGranted(bool granted);
     void setCalendarMessage(const QString &message);
     void setRequesting(bool requesting);
@@ -180,6 +182,10 @@ private:
     QList<CalendarEventSummary> m_monthEvents;
     QDateTime m_displayedMonth;
     bool m_requestingCalendarAccess = false;
+    // Each query takes a new generation; an answer to an older one is dropped.
+    quint64 m_upcomingGeneration = 0;
+    quint64 m_monthGeneration = 0;
+    QDateTime m_monthEventsFor;  // the month m_monthEvents belong to
 
     QString m_cityQuery;
     QString m_weatherLocation;

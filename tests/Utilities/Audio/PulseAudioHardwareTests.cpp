@@ -6,10 +6,18 @@
 #include "Scheduler.h"
 #include "TestWait.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -57,7 +65,8 @@ TEST(PulseAudio, sinksAreOutputsWithChannelLevelsAndAMuteSwitch)
     ManualClock clock;
     Scheduler scheduler(clock);
     PulseAudioHardware hardware(scheduler);
-    ASSERT_TRUE(hardware.isConnected());
+    EXPECT_FALSE(hardware.isConnected()) << "connecting never waits";
+    ASSERT_TRUE(waitUntil([&] { return hardware.isConnected(); }));
     const auto devices = hardware.devices();
     ASSERT_TRUE(devices);
     ASSERT_EQ(devices->size(), 2);
@@ -91,7 +100,8 @@ TEST(PulseAudio, theStoreFollowsChangesMadeElsewhere)
     ManualClock clock;
     Scheduler scheduler(clock);
     PulseAudioHardware hardware(scheduler);
-    ASSERT_TRUE(hardware.isConnected());
+    EXPECT_FALSE(hardware.isConnected()) << "connecting never waits";
+    ASSERT_TRUE(waitUntil([&] { return hardware.isConnected(); }));
     pactl({"set-default-sink", "s1"});
     pactl({"set-sink-volume", "s1", "30%"});
     AudioControlStore store(hardware, scheduler);
@@ -118,7 +128,8 @@ TEST(PulseAudio, outputsComeBackAfterTheServerRestarts)
     ManualClock clock;
     Scheduler scheduler(clock);
     PulseAudioHardware hardware(scheduler);
-    ASSERT_TRUE(hardware.isConnected());
+    EXPECT_FALSE(hardware.isConnected()) << "connecting never waits";
+    ASSERT_TRUE(waitUntil([&] { return hardware.isConnected(); }));
     pactl({"set-default-sink", "s1"});
     AudioControlStore store(hardware, scheduler);
     ASSERT_EQ(store.message(), QStringLiteral("Sink1"));
@@ -135,7 +146,7 @@ TEST(PulseAudio, outputsComeBackAfterTheServerRestarts)
     ASSERT_FALSE(pactl({"info"}).isEmpty());
     pactl({"set-default-sink", "s2"});
     clock.advance(PulseAudioHardware::firstRetryDelay);
-    EXPECT_TRUE(hardware.isConnected());
+    EXPECT_TRUE(waitUntil([&] { return hardware.isConnected(); }));
     clock.advance(120ms);
     EXPECT_EQ(store.message(), QStringLiteral("Sink2"));
     EXPECT_EQ(hardware.devices().value_or(QList<quint32>()).size(), 2);
@@ -161,21 +172,71 @@ TEST(PulseAudio, aServerThatComesLaterIsFoundWithGrowingPauses)
         ASSERT_TRUE(server.stopped);
         hardware = std::make_unique<PulseAudioHardware>(scheduler);
         EXPECT_FALSE(hardware->isConnected());
-        EXPECT_TRUE(hardware->isRetryPending());
+        EXPECT_TRUE(waitUntil([&] { return hardware->isRetryPending(); }));
         EXPECT_EQ(hardware->devices(), std::nullopt);
         store = std::make_unique<AudioControlStore>(*hardware, scheduler);
         EXPECT_EQ(store->message(), AudioControlStore::noOutputMessage());
         clock.advance(1s);  // first try again: still nothing
+        EXPECT_TRUE(waitUntil([&] { return hardware->isRetryPending(); }));
         clock.advance(2s);  // second, after twice the pause
+        EXPECT_TRUE(waitUntil([&] { return hardware->isRetryPending(); }));
         EXPECT_FALSE(hardware->isConnected());
     }
     // The next try is 4 s after the last one, not sooner.
     clock.advance(3s);
     EXPECT_FALSE(hardware->isConnected());
     clock.advance(1s);
-    EXPECT_TRUE(hardware->isConnected());
+    EXPECT_TRUE(waitUntil([&] { return hardware->isConnected(); }));
     EXPECT_FALSE(hardware->isRetryPending());
     clock.advance(120ms);
     EXPECT_NE(store->message(), AudioControlStore::noOutputMessage());
     EXPECT_EQ(hardware->devices().value_or(QList<quint32>()).size(), 2);
+}
+
+// A socket that takes the connection and never answers, and a server that stops answering once
+// connected: neither holds the caller longer than the request limit, and both are tried again.
+TEST(PulseAudio, aServerThatNeverAnswersHoldsNothingUp)
+{
+    if (!onPrivateServer())
+        GTEST_SKIP() << "runs on the private sound server of its script";
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    {
+        QTemporaryDir folder;
+        QLocalServer silent;  // the kernel accepts connections for it; nobody ever reads them
+        ASSERT_TRUE(silent.listen(folder.filePath(QStringLiteral("silent.sock"))));
+        const QByteArray realServer = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + silent.fullServerName().toUtf8());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        PulseAudioHardware hardware(scheduler);
+        EXPECT_EQ(hardware.devices(), std::nullopt);
+        EXPECT_LT(elapsed.elapsed(), 100);
+        qputenv("PULSE_SERVER", realServer);
+        EXPECT_FALSE(hardware.isRetryPending());
+        clock.advance(PulseAudioHardware::connectTimeLimit);
+        EXPECT_TRUE(hardware.isRetryPending()) << "given up after the connect limit";
+        clock.advance(PulseAudioHardware::firstRetryDelay);
+        EXPECT_TRUE(waitUntil([&] { return hardware.isConnected(); })) << "the real server is found on the next try";
+    }
+
+    PulseAudioHardware hardware(scheduler);
+    ASSERT_TRUE(waitUntil([&] { return hardware.isConnected(); }));
+    QFile pidFile(QFileInfo(qEnvironmentVariable("BRIMLET_PULSEAUDIO_CONTROL")).dir().filePath(QStringLiteral("pulseaudio.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t server = pid_t(pidFile.readAll().trimmed().toLongLong());
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(hardware.devices(), std::nullopt);
+    EXPECT_EQ(hardware.devices(), std::nullopt);
+    const qint64 waited = elapsed.elapsed();
+    ::kill(server, SIGCONT);
+    EXPECT_LT(waited, 2 * std::chrono::duration_cast<std::chrono::milliseconds>(PulseAudioHardware::requestTimeLimit).count())
+        << "only the first request waits, and only for the limit";
+    EXPECT_FALSE(hardware.isConnected());
+    EXPECT_TRUE(waitUntil([&] { return hardware.isRetryPending(); }));
+    clock.advance(PulseAudioHardware::firstRetryDelay);
+    EXPECT_TRUE(waitUntil([&] { return hardware.isConnected(); }));
 }

@@ -73,6 +73,14 @@ TEST(QuickCaptureStore, startsWithStoredNoteDueInAnHourAndAccessMessage)
         rig.clock.advance(600s);
         EXPECT_EQ(store.reminderDueDate(), created.addSecs(3600)) << "not moved forward later";
     }
+
+    // The service answers the first status read later: the greeting follows its answer.
+    Rig rig;
+    QuickCaptureStore &store = rig.make();
+    EXPECT_EQ(store.reminderMessage(), u"Allow access to add reminders."_s);
+    rig.reminders.status = ReminderSource::Authorization::fullAccess;
+    Q_EMIT rig.reminders.authorizationChanged();
+    EXPECT_EQ(store.reminderMessage(), u"Reminders ready"_s);
 }
 
 TEST(QuickCaptureStore, everyNoteAssignmentIsWrittenAndReadBackAfterARestart)

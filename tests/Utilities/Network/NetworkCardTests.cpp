@@ -53,6 +53,22 @@ TEST(NetworkCardModel, beforeTheFirstPathUpdate)
     EXPECT_EQ(f.model.uploadTotal(), u"200 KB total"_qs);
 }
 
+// A wired connection shows the wired glyph, not Wi-Fi's.
+TEST(NetworkCardModel, aWiredConnectionShowsTheWiredGlyph)
+{
+    CardFixture f;
+    f.answerPublicAddress("203.0.113.9");
+    f.store->startMonitoring();
+    NetworkPath wired = FakeNetworkPathMonitor::connected();
+    wired.usesWifi = false;
+    wired.usesWiredEthernet = true;
+    f.pathMonitor.deliver(wired);
+    EXPECT_EQ(f.model.statusTitle(), u"Connected · Ethernet"_qs);
+    EXPECT_EQ(f.model.statusSymbol(), u"network"_qs);
+    f.pathMonitor.deliver(NetworkPath{});
+    EXPECT_EQ(f.model.statusSymbol(), u"wifi.slash"_qs);
+}
+
 TEST(NetworkCardModel, whichPillsShow)
 {
     using F = FakeNetworkInterfaceSource;

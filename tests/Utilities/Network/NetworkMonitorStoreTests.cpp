@@ -353,6 +353,44 @@ TEST(SystemNetworkPathMonitor, judgesThePathFromTheInterfacesWithoutABackend)
     }
 }
 
+// Without NetworkManager the kind comes from the interface's sysfs entries, whatever its name;
+// without entries, from its name. Bridges and virtual pairs (Ethernet type, no device) are neither.
+TEST(SystemNetworkPathMonitor, judgesTheKindOfInterfaceFromSysfs)
+{
+    QTemporaryDir sysfs;
+    ASSERT_TRUE(sysfs.isValid());
+    const auto make = [&](const QString &name, const QByteArray &type, bool wireless, bool device) {
+        QDir root(sysfs.path());
+        root.mkpath(name + (wireless ? u"/wireless"_qs : QString()));
+        if (device)
+            root.mkpath(name + u"/device"_qs);
+        QFile file(root.filePath(name + u"/type"_qs));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(type + "\n");
+    };
+    make(u"wlan-renamed"_qs, "1", true, true);
+    make(u"uplink"_qs, "1", false, true);
+    make(u"docker0"_qs, "1", false, false);
+    make(u"wg0"_qs, "65534", false, false);
+    using Kind = SystemNetworkPathMonitor::InterfaceKind;
+    const struct {
+        QString name;
+        Kind kind;
+    } rows[] = {
+        {u"wlan-renamed"_qs, Kind::wifi}, {u"uplink"_qs, Kind::wired},  {u"docker0"_qs, Kind::other},
+        {u"wg0"_qs, Kind::other},         {u"wlp2s0"_qs, Kind::wifi},   {u"enp3s0"_qs, Kind::wired},
+        {u"eth0"_qs, Kind::wired},        {u"tun0"_qs, Kind::other},    {u"../uplink"_qs, Kind::other},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_EQ(SystemNetworkPathMonitor::interfaceKind(row.name, sysfs.path()), row.kind);
+    }
+    FakeNetworkInterfaceSource source;
+    source.entries = {FakeNetworkInterfaceSource::ipv4(u"uplink"_qs, u"10.0.0.3"_qs)};
+    EXPECT_EQ(NetworkMonitorStore::interfaceName(SystemNetworkPathMonitor::pathFromInterfaces(source, sysfs.path())),
+              u"Ethernet"_qs);
+}
+
 TEST(SystemNetworkPathMonitor, reportsOnceAfterStartAndNothingAfterCancel)
 {
     FakeNetworkInterfaceSource source;

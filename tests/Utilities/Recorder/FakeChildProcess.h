@@ -30,6 +30,14 @@ public:
         }
     }
     bool isRunning() const override { return running; }
+    // Ends as a child that honours the request.
+    bool finishAndWait(const QByteArray &request, std::chrono::milliseconds) override
+    {
+        written += request;
+        if (running)
+            end(0);
+        return true;
+    }
 
     void say(const QString &line) { Q_EMIT errorLine(line); }
     void end(int status)

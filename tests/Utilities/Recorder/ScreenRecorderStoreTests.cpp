@@ -325,6 +325,37 @@ TEST(ScreenRecorderOnXvfb, recordsTheScreenAsHevcVideo)
     EXPECT_GE(fields[3].toInt(), 1);
 }
 
+// Quitting (or logging out) mid-recording destroys the store: FFmpeg is asked to finish and the
+// file it leaves is playable.
+TEST(ScreenRecorderOnXvfb, quittingWhileRecordingLeavesAPlayableFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    QTemporaryDir home;
+    FakeScreenCatalog screens;
+    ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 320, 240);
+    screens.setScreens({screen});
+    QtChildProcessLauncher launcher;
+    QString path;
+    {
+        ScreenRecorderStore recorder({launcher, Scheduler::shared(), screens, [] { return true; },
+                                      home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                      QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"),
+                                      qEnvironmentVariable("DISPLAY")});
+        recorder.startRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 15000));
+        ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
+        path = recorder.outputPath();
+    }  // the program quits
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                            "stream=codec_name,width,height", "-of", "csv=p=0", path});
+    ASSERT_TRUE(probe.waitForFinished(15000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("hevc,320,240"));
+}
+
 // The whole screen of the script's Xvfb, found through Qt's screens with a scale factor set
 // (QT_SCALE_FACTOR=2 from the test's environment): Qt's geometry is half the X screen.
 TEST(ScreenRecorderOnScaledXvfb, recordsTheWholeScreen)

@@ -173,6 +173,35 @@ TEST(CalendarWeatherStore, monthsMoveAcrossYears)
     EXPECT_EQ(h.calendar.queries.last().second, at(2026, 5, 1));
 }
 
+// The calendar answers later, as the service does: the lists wait for the answers, and an answer to
+// a month no longer shown (or to an older week) never replaces the newer one.
+TEST(CalendarWeatherStore, answersArriveLaterAndOnlyTheNewestCounts)
+{
+    Harness h;
+    h.calendar.deferAnswers = true;
+    h.calendar.records = {event("mar", "March", at(2026, 3, 18, 10), at(2026, 3, 18, 11)),
+                          event("apr", "April", at(2026, 4, 2, 10), at(2026, 4, 2, 11))};
+    CalendarWeatherStore &store = h.make();
+    store.refreshCalendar();
+    EXPECT_TRUE(store.events().isEmpty());
+    store.moveMonth(1);  // April asked while March's answer is still out
+    ASSERT_EQ(h.calendar.queries.size(), 3);
+    h.calendar.answerQueries({2, 1, 0});  // April's answer first, then March's, then the week's
+    ASSERT_EQ(store.monthEvents().size(), 1);
+    EXPECT_EQ(store.monthEvents()[0].title, QStringLiteral("April"));
+    ASSERT_EQ(store.events().size(), 1);
+    EXPECT_EQ(store.calendarMessage(), QStringLiteral("Upcoming events"));
+
+    // A refresh while the first answer is out: only the second is shown.
+    store.refreshCalendar();
+    h.calendar.records.clear();
+    store.refreshCalendar();
+    h.calendar.answerQueries({2, 3, 0, 1});
+    EXPECT_TRUE(store.events().isEmpty());
+    EXPECT_TRUE(store.monthEvents().isEmpty());
+    EXPECT_EQ(store.calendarMessage(), QStringLiteral("No upcoming events this week."));
+}
+
 TEST(MonthCalendarModel, leadingBlanksAndCells)
 {
     // Qt numbers weekdays 1 (Monday) to 7 (Sunday); the rule needs only the same numbering.

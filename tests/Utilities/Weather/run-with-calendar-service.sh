@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the test program against the desktop calendar service on a private session bus: a
-# temporary home whose local calendar holds a few seeded events; the service starts by bus
+# temporary home whose local calendar holds a few seeded events (one repeats every second without
+# end, as a subscribed calendar may carry); the service starts by bus
 # activation and ends with the bus.
 set -euo pipefail
 program="$1"; shift
@@ -36,6 +37,14 @@ DTSTAMP:20260101T000000Z
 DTSTART;VALUE=DATE:20260310
 DTEND;VALUE=DATE:20260311
 SUMMARY:Holiday
+END:VEVENT
+BEGIN:VEVENT
+UID:every-second@brimlet.test
+DTSTAMP:20250101T000000Z
+DTSTART:20250101T000000Z
+DTEND:20250101T000001Z
+RRULE:FREQ=SECONDLY
+SUMMARY:Every second
 END:VEVENT
 END:VCALENDAR
 ICS

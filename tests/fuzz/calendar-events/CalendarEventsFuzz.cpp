@@ -4,8 +4,9 @@
 
 #include <QTimeZone>
 
-// A calendar's text as the desktop calendar hands its events over: parsed, repeating events
-// expanded over one day, each instance read into an event record.
+// A calendar's text as the desktop calendar hands its events over: parsed, then expanded over one
+// day by the code that reads the calendars' events (open rules from the window on, replaced
+// occurrences left out, the caps), each instance read into an event record.
 BRIMLET_FUZZ_TARGET("calendar-events", fuzzCalendarEvents)
 {
     static const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());

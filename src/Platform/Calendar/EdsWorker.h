@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// A thread of its own for Evolution Data Server's blocking calls: libecal's synchronous calls wait
+// there, never on the main thread. Qt's GLib dispatcher makes a fresh GMainContext the thread's
+// default, so views made there deliver their signals on this thread.
+class EdsWorker {
+public:
+    // How long going waits for the thread. Some of libecal's calls ignore cancellation (the source
+    // registry waits on a thread of its own for the bus's 25 s): such a thread is left to finish
+    // by itself rather than hold up quitting.
+    static constexpr std::chrono::milliseconds stopLimit{1000};
+
+    EdsWorker();
+    // Runs the posted tasks still queued, then ends the thread; owners cancel their calls and
+    // sever their links first.
+    ~EdsWorker();
+    EdsWorker(const EdsWorker &) = delete;
+    EdsWorker &operator=(const EdsWorker &) = delete;
+
+    // Runs the task on the worker thread, after those posted before it.
+    void post(std::function<void()> task);
+
+private:
+    // Both left behind, never freed, when the thread outlives stopLimit.
+    QThread *m_thread;
+    QObject *m_context;  // lives on the thread; tasks are queued to it
+};
+
+// The way back from the worker to its owner on the main thread: once the owner severs it (as it
+// goes), nothing more is posted to it; what was posted before is dropped with the owner.
+class EdsOwnerLink {
+public:
+    explicit EdsOwnerLink(QObject *owner)
+        : m_owner(owner)
+    {
+    }
+    void sever()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_owner = nullptr;
+    }
+    template <typename Function>
+    void post(Function function)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_owner)
+            QMetaObject::invokeMethod(m_owner, std::move(function), Qt::QueuedConnection);
+    }
+
+private:
+    QMutex m_mutex;
+    QObject *m_owner;
+};
+
+// A cancel switch shared by the main thread (which pulls it when a time limit passes or the owner
+// goes) and the worker's call (which passes it to libecal). Opaque here: GLib stays out of Qt code.
+class EdsCancellation {
+public:
+    EdsCancellation();
+    ~EdsCancellation();
+    EdsCancellation(const EdsCancellation &) = delete;
+    EdsCancellation &operator=(const EdsCancellation &) = delete;
+
+    void cancel();
+    bool isCancelled() const;
+    // The GCancellable, for libecal's calls.
+    void *handle() const { return m_cancellable; }
+
+private:
+    void *m_cancellable;
+};

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The real brimlet against services that stall or misbehave, on an Xvfb server, session bus and
+# system bus of its own: a calendar holding an event that repeats every second without end (the
+# real Evolution Data Server), a PulseAudio socket that accepts and never answers, a GeoClue that
+# never replies, and a system bus that goes away while it runs; then a calendar registry that is
+# stopped outright. Its main loop must keep turning: a helper pings its window (_NET_WM_PING, which
+# Qt answers on the main thread) every 20 ms and the longest answer must stay under 300 ms. SIGTERM
+# must still end it within 10 s.
+# Usage: run-brimlet-heartbeat.sh <brimlet> <brimlet-heartbeat>
+set -euo pipefail
+brimlet="${1:?brimlet binary}"
+heartbeat="${2:?heartbeat helper}"
+longest_allowed=300
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+poll() {
+  local tenths="$1"; shift
+  for _ in $(seq "$tenths"); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if [ "${BRIMLET_HEARTBEAT_INSIDE:-}" != 1 ]; then
+  . "$(dirname "$0")/../support/test-session.sh"
+  session_begin
+  xvfb_start 1512x982x24
+  session_private_home
+  export GSETTINGS_BACKEND=memory
+  calendar="$XDG_DATA_HOME/evolution/calendar/system"
+  mkdir -p "$calendar"
+  today="$(date -u +%Y%m%d)"
+  cat >"$calendar/calendar.ics" <<ICS
+BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//Brimlet//Tests//EN
+BEGIN:VEVENT
+UID:every-second@brimlet.test
+DTSTAMP:20250101T000000Z
+DTSTART:20250101T000000Z
+DTEND:20250101T000001Z
+RRULE:FREQ=SECONDLY
+SUMMARY:Every second
+END:VEVENT
+BEGIN:VEVENT
+UID:today@brimlet.test
+DTSTAMP:20250101T000000Z
+DTSTART:${today}T230000Z
+DTEND:${today}T233000Z
+SUMMARY:Late call
+END:VEVENT
+END:VCALENDAR
+ICS
+  # Set up, so the tray and the stores start at once; no saved place, so the weather asks for the
+  # machine's location at start.
+  mkdir -p "$XDG_CONFIG_HOME/Brimlet"
+  cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
+{"format": 1, "values": {
+  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
+JSON
+  # A sound server that takes every connection and never says a word.
+  python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(16)
+held = []
+while True:
+    connection, _ = server.accept()
+    held.append(connection)
+    print("accepted", flush=True)
+' "$session_scratch/silent-pulse.sock" >"$session_scratch/silent-pulse.log" 2>&1 &
+  session_pids="$session_pids $!"
+  session_wait_for "$!" silent-pulse test -S "$session_scratch/silent-pulse.sock"
+  export PULSE_SERVER="unix:$session_scratch/silent-pulse.sock"
+  export SCRATCH="$session_scratch" BRIMLET_HEARTBEAT_INSIDE=1
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
+  session_run_on_private_bus bash "$0" "$brimlet" "$heartbeat"
+  exit $?
+fi
+
+# Inside the private session bus.
+helpers=""
+stalled=""
+cleanup() {
+  # The stopped stand-in ends only on SIGKILL.
+  if [ -n "$stalled" ]; then kill -KILL "$stalled" 2>/dev/null || true; fi
+  if [ -n "${registry:-}" ]; then kill -CONT "$registry" 2>/dev/null || true; fi
+  for helper in $helpers; do kill "$helper" 2>/dev/null || true; done
+  if [ -n "${pid:-}" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# A system bus of its own, with a GeoClue that takes its name and never replies.
+dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$SCRATCH/system-bus" --nofork \
+  --nopidfile >"$SCRATCH/system-bus.log" 2>&1 &
+system_bus=$!
+helpers="$helpers $system_bus"
+poll 100 test -S "$SCRATCH/system-bus" || fail "the system bus did not start"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/system-bus"
+"$heartbeat" stall org.freedesktop.GeoClue2 >"$SCRATCH/geoclue.log" 2>&1 &
+stalled=$!
+poll 100 grep -q stalled "$SCRATCH/geoclue.log" || fail "the stalled GeoClue did not start"
+
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
+  --tint 0x404040 >/dev/null 2>&1 &
+helpers="$helpers $!"
+poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+
+icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
+has_icon() { [ -n "$(icon_window)" ]; }
+on_bus() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# settle: the first second after the icon appears, the notch window's first frames are drawn in
+# software on Xvfb (a few hundred milliseconds on the main thread, whatever the services do). The
+# loop must answer then too, within the helper's 5 s, but is measured from the next second on;
+# the stalls looked for last far longer (the bus's 25 s, the calendar's 180 s, or for ever).
+settle() {
+  local result
+  result="$("$heartbeat" ping "$(icon_window)" 1)" || fail "settling: the main loop stopped answering ($result)"
+  echo "ok: settling: $result"
+}
+
+# heartbeat LABEL SECONDS: pings the running brimlet's tray icon window for that long.
+heartbeat() {
+  local window result
+  window="$(icon_window)"
+  [ -n "$window" ] || fail "$1: no window to ping"
+  result="$("$heartbeat" ping "$window" "$2")" || fail "$1: the main loop stopped answering ($result)"
+  local longest
+  longest="$(echo "$result" | awk '{print $2}')"
+  echo "ok: $1: $result"
+  [ "$longest" -lt "$longest_allowed" ] || fail "$1: the main loop stood still for $longest ms"
+}
+
+# ends_on_sigterm LABEL: SIGTERM ends brimlet within 10 s.
+ends_on_sigterm() {
+  kill -TERM "$pid"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$1: brimlet did not end on SIGTERM"
+  wait "$pid" || true
+  pid=""
+  echo "ok: $1: ended on SIGTERM"
+}
+
+# 1. Start-up against the flooding calendar, the silent sound server and the silent GeoClue; the
+# system bus goes away half-way.
+"$brimlet" >"$SCRATCH/out1" 2>"$SCRATCH/err1" &
+pid=$!
+poll 200 has_icon || { cat "$SCRATCH/err1" >&2; fail "the tray icon never appeared"; }
+settle
+heartbeat "start-up" 4
+poll 100 on_bus org.gnome.evolution.dataserver.Calendar8 || fail "the calendar service was never asked"
+grep -q accepted "$SCRATCH/silent-pulse.log" 2>/dev/null || fail "the silent sound server was never reached"
+kill "$system_bus"
+heartbeat "system bus gone" 4
+ends_on_sigterm "services misbehaving"
+
+# 2. The calendar registry stopped outright: every calendar call waits for ever.
+registry="$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.GetConnectionUnixProcessID org.gnome.evolution.dataserver.Sources5 |
+  tr -dc '0-9 ' | awk '{print $NF}')"
+[ -n "$registry" ] || fail "the calendar registry is not running"
+kill -STOP "$registry"
+"$brimlet" >"$SCRATCH/out2" 2>"$SCRATCH/err2" &
+pid=$!
+poll 200 has_icon || { cat "$SCRATCH/err2" >&2; fail "the tray icon never appeared with the registry stopped"; }
+settle
+heartbeat "calendar registry stopped" 4
+ends_on_sigterm "calendar registry stopped"
+kill -CONT "$registry"
+registry=""

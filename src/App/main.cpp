@@ -1,3 +1,4 @@
+#include "AutomationListing.h"
 #include "BrimletApp.h"
 #include "CommandLine.h"
 #include "InstanceChannel.h"
@@ -92,11 +93,21 @@ int main(int argc, char *argv[])
 
     // A second start hands over to the running Brimlet.
     InstanceChannel channel;
-    if (channel.askRunningInstanceToReopen())
+    switch (channel.start()) {
+    case InstanceChannel::Start::first:
+        break;
+    case InstanceChannel::Start::handedOver:
         return 0;
-    if (!channel.listen())
-        std::fprintf(stderr, "brimlet: cannot listen for later starts; a second start will run beside this one\n");
+    case InstanceChannel::Start::alreadyStarting:
+        std::fprintf(stderr, "brimlet: Brimlet is already starting; it comes forward once it has started\n");
+        return 0;
+    case InstanceChannel::Start::alone:
+        std::fprintf(stderr, "brimlet: %s; a second start will run beside this one\n", qPrintable(channel.problem()));
+        break;
+    }
     quitOnTerminationSignals(app);
+    if (AutomationListing::isEnabled())
+        channel.setDescriber(&AutomationListing::describeVisibleWindows);
 
     // Every recognition pipeline picks faces at the width the settings ask for.
     FaceRecognitionPipeline::followMinimumFaceWidth(*BrimletSettings::shared());

@@ -15,14 +15,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -376,36 +382,85 @@ TEST(ShowIslandCommand, ctrlAltUOpensTheIsland)
     }
 }
 
+namespace {
+
+using Start = InstanceChannel::Start;
+
+// Serves the channel's requests until the second start, on its own thread, has decided.
+Start secondStart(const QString &folder, std::chrono::milliseconds wait, bool serve)
+{
+    auto second = std::async(std::launch::async, [folder, wait] { return InstanceChannel(folder).start(wait); });
+    while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        if (serve)
+            QCoreApplication::processEvents();
+    return second.get();
+}
+
+} // namespace
+
 TEST(InstanceChannel, aSecondStartReachesTheFirst)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("instance"));
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true), Start::handedOver);
+    EXPECT_EQ(reopens, 1);
+}
 
-    InstanceChannel lone(path);
-    EXPECT_FALSE(lone.askRunningInstanceToReopen());
-
-    InstanceChannel first(path);
-    ASSERT_TRUE(first.listen());
+// The first start's event loop is not running yet: the second must not take its socket over and
+// run as a second copy; the first brings itself forward once it serves.
+TEST(InstanceChannel, aSecondStartDuringTheFirstsStartUpLeavesItRunning)
+{
+    QTemporaryDir folder;
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
     int reopens = 0;
     QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
 
-    // The second start blocks on its own thread while this one serves.
-    auto second = std::async(std::launch::async, [path] { return InstanceChannel(path).askRunningInstanceToReopen(); });
-    for (int turn = 0; turn < 5000 && second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready; ++turn)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
-    EXPECT_TRUE(second.get());
-    EXPECT_EQ(reopens, 1);
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::milliseconds(300), false), Start::alreadyStarting);
+    EXPECT_TRUE(first.isListening());
+    // A third start, while the first is still busy, decides the same.
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::milliseconds(100), false), Start::alreadyStarting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopens >= 1; }, 5000)) << "the waiting request is served";
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true), Start::handedOver);
 }
 
 TEST(InstanceChannel, aSocketLeftByAnEndedInstanceIsTakenOver)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("instance"));
     {
-        QFile stale(path);
+        InstanceChannel ended(folder.path());
+        ASSERT_EQ(ended.start(), Start::first);
+    }
+    {
+        QFile stale(folder.filePath(QStringLiteral("app.fenwold.brimlet.instance")));
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     }
-    InstanceChannel channel(path);
-    EXPECT_TRUE(channel.listen());
+    InstanceChannel channel(folder.path());
+    EXPECT_EQ(channel.start(), Start::first);
+    EXPECT_TRUE(channel.isListening());
+}
+
+// Without a runtime folder the channel lives in the shared temporary folder, where another user
+// may have made the folder first: its lock and socket are never trusted.
+TEST(InstanceChannel, aFolderOfAnotherUserIsNeverUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder another user's needs root";
+    QTemporaryDir scratch;
+    const QString squatted = scratch.filePath(QStringLiteral("brimlet-0"));
+    ASSERT_TRUE(QDir().mkdir(squatted));
+    ASSERT_EQ(::chmod(QFile::encodeName(squatted).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), 65534, 65534), 0);
+    InstanceChannel channel(squatted);
+    EXPECT_EQ(channel.start(std::chrono::milliseconds(100)), Start::alone);
+    EXPECT_TRUE(channel.problem().contains(squatted)) << channel.problem().toStdString();
+
+    // Open to everyone is as bad.
+    const QString open = scratch.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    EXPECT_EQ(InstanceChannel(open).start(std::chrono::milliseconds(100)), Start::alone);
 }

@@ -1,11 +1,13 @@
 #include "FakeSettingsEnvironment.h"
 #include "RecognitionSettingsModel.h"
 #include "SwipeHostingView.h"
+#include "SettingsWindowHost.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -267,4 +269,25 @@ TEST_F(WindowFixture, theFourSessionPagesShowTheirUnlockedControlsOverTheStores)
     environment.poc.refreshCredentialStatus();
     EXPECT_TRUE(item("lockedState")->isEnabled());
     EXPECT_FALSE(item("unlockedState")->isEnabled());
+}
+
+// Without a window manager nothing places a new window: the host centres it on its screen the
+// first time, and leaves it where it was moved afterwards.
+TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)
+{
+    ASSERT_TRUE(settingsInScratchFolder);
+    BrimletSettings::shared()->setHasCompletedOnboarding(true);
+    FakeSettingsEnvironment environment{*BrimletSettings::shared()};
+    environment.makeCoordinator();
+    SettingsWindowHost host(environment);
+    ASSERT_TRUE(host.window());
+    host.show();
+    const QRect available = host.window()->screen()->availableGeometry();
+    EXPECT_EQ(host.window()->geometry().center(), available.center());
+    EXPECT_NE(host.window()->position(), available.topLeft());
+
+    host.window()->hide();
+    host.window()->setPosition(available.topLeft() + QPoint(20, 30));
+    host.show();
+    EXPECT_EQ(host.window()->position(), available.topLeft() + QPoint(20, 30));
 }

@@ -27,6 +27,7 @@
 #include "FakeChildProcess.h"
 #include "FakeDesktopNotifier.h"
 #include "FakeFileChooser.h"
+#include "HardwareBrightnessStore.h"
 #include "FakeFileRevealer.h"
 #include "FakeFrontmostApplicationSource.h"
 #include "FakeHttpClient.h"
@@ -233,6 +234,18 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     const auto *timer = everyday->findChild<QQuickItem *>(u"timerText"_s);
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->property("text").toString(), u"25:00"_s);
+
+    // No keyboard backlight (as on the test machines): no live slider pretends to set one.
+    const auto *keyboard = page->findChild<QQuickItem *>(u"keyboardControls"_s);
+    ASSERT_TRUE(keyboard);
+    const bool hasKeyboardBacklight = HardwareBrightnessStore::shared()->keyboardBacklightAvailable();
+    EXPECT_EQ(keyboard->isEnabled(), hasKeyboardBacklight);
+    if (!hasKeyboardBacklight) {
+        bool saysUnavailable = false;
+        for (const QQuickItem *text : page->findChildren<QQuickItem *>())
+            saysUnavailable |= text->property("text").toString() == u"Unavailable: no keyboard backlight"_s;
+        EXPECT_TRUE(saysUnavailable);
+    }
 
     // Changes in the stores reach the page without a failing binding either.
     app.media.setEnabled(true);

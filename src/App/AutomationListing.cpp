@@ -27,24 +27,59 @@ QByteArray rect(const QRect &r)
 
 bool hasClickedSignal(const QObject *object)
 {
-    return object->metaObject()->indexOfSignal("clicked()") >= 0
-           || object->metaObject()->indexOfSignal("tapped()") >= 0;
+    const QMetaObject *meta = object->metaObject();
+    for (int index = 0; index < meta->methodCount(); ++index) {
+        const QMetaMethod method = meta->method(index);
+        if (method.methodType() == QMetaMethod::Signal
+            && (method.name() == "clicked" || method.name() == "tapped"))
+            return true;
+    }
+    return false;
+}
+
+QString ownLabel(const QObject *object)
+{
+    for (const char *name : {"text", "title", "label", "name", "accessibleName"}) {
+        const QString label = object->property(name).toString();
+        if (!label.isEmpty())
+            return label;
+    }
+    return {};
+}
+
+// A bare mouse area carries no text: the first text among what it covers names it.
+QString labelOf(const QQuickItem *item)
+{
+    if (QString label = ownLabel(item); !label.isEmpty())
+        return label;
+    QList<const QQuickItem *> queue{item};
+    if (item->parentItem())
+        queue.append(item->parentItem());
+    for (qsizetype at = 0; at < queue.size() && at < 40; ++at) {
+        for (const QQuickItem *child : queue[at]->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (QString label = ownLabel(child); !label.isEmpty())
+                return label;
+            queue.append(child);
+        }
+    }
+    return {};
 }
 
 void describeItems(QQuickItem *item, const QRect &windowRect, const QByteArray &windowTitle, QByteArray &out)
 {
     if (!item->isVisible() || item->opacity() <= 0.01)
         return;
-    if (!item->objectName().isEmpty() && item->width() > 0 && item->height() > 0) {
+    const bool clickable = hasClickedSignal(item);
+    if ((!item->objectName().isEmpty() || clickable) && item->width() > 0 && item->height() > 0) {
         const QPointF topLeft = item->mapToGlobal(QPointF(0, 0));
         const QRect global = QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
         const QRect shown = global.intersected(windowRect);
         if (!shown.isEmpty()) {
-            const QVariant text = item->property("text");
-            const QVariant title = item->property("title");
+            const QString label = clickable ? labelOf(item) : ownLabel(item);
             out += "item\t" + windowTitle + '\t' + field(item->objectName()) + '\t' + rect(shown) + '\t'
-                   + (item->isEnabled() ? "1" : "0") + '\t' + (hasClickedSignal(item) ? "1" : "0") + '\t'
-                   + field(text.isValid() ? text.toString() : title.toString()) + '\n';
+                   + (item->isEnabled() ? "1" : "0") + '\t' + (clickable ? "1" : "0") + '\t' + field(label) + '\n';
         }
     }
     for (QQuickItem *child : item->childItems())

@@ -37,6 +37,13 @@ int recordError(Display *display, XErrorEvent *event)
             return 0;
         }
     }
+    // The software renderer's shared-memory picture (MIT-SHM's PutImage, minor 3) for a window that
+    // was closed a moment before, such as a tooltip: nothing is lost, so no warning.
+    if (event->error_code == BadDrawable && event->request_code >= 128 && event->minor_code == 3) {
+        qCInfo(lcXErrors, "X error %d on request %d.%d (a picture for a closed window)", int(event->error_code),
+               int(event->request_code), int(event->minor_code));
+        return 0;
+    }
     qCWarning(lcXErrors, "X error %d on request %d.%d", int(event->error_code), int(event->request_code),
               int(event->minor_code));
     return 0;

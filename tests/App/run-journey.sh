@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# The journey suite: the real brimlet as a user has it (Xvfb, the openbox window manager, trayer as
+# the tray host, a private session bus, a scratch home, setup done), driven through the X server
+# with XTest (xdotool) as a person would: a second start during start-up, the tray menu's items,
+# the island's tiles, gallery and sections, the screenshot to a file and the shelf's "Add files…"
+# panels, keys with the pointer elsewhere, every settings page, the uninstall alert (cancelled) over
+# an open island, a lock while the island is open, and Quit. Where to click comes from the program's
+# own listing of its visible items (BRIMLET_AUTOMATION=1, read by describe-brimlet.py); every click
+# and key goes through the X server. Fails on a crash, a Qt fatal message, any warning (QML
+# warnings and binding loops are warnings) and on each wrong outcome checked below.
+# Usage: run-journey.sh <brimlet> [folder for screenshots]
+set -euo pipefail
+brimlet="${1:?brimlet binary}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+fail() { echo "FAIL: $*" >&2; [ -n "${SCRATCH:-}" ] && [ -f "$SCRATCH/err" ] && { echo "--- brimlet's standard error:" >&2; cat "$SCRATCH/err" >&2; }; exit 1; }
+poll() {
+  local tenths="$1"; shift
+  for _ in $(seq "$tenths"); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if [ "${BRIMLET_JOURNEY_INSIDE:-}" != 1 ]; then
+  . "$here/../support/test-session.sh"
+  session_begin
+  xvfb_start 1512x982x24
+  session_private_home
+  export SCRATCH="$session_scratch" BRIMLET_JOURNEY_INSIDE=1 BRIMLET_JOURNEY_SHOTS="${2:-}"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
+  export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
+  session_run_on_private_bus bash "$0" "$brimlet"
+  exit $?
+fi
+
+# Inside the private session bus.
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+openbox >"$SCRATCH/openbox.log" 2>&1 &
+pids+=($!)
+poll 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
+  --tint 0x404040 >/dev/null 2>&1 &
+pids+=($!)
+poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+
+mkdir -p "$XDG_CONFIG_HOME/Brimlet" "$HOME/Pictures"
+cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
+{"format": 1, "values": {
+  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},
+  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}
+JSON
+
+export BRIMLET_AUTOMATION=1
+listing="$SCRATCH/listing"
+describe() { python3 "$here/describe-brimlet.py" >"$listing" 2>/dev/null; }
+# The first listed item whose objectName (or, with "label:", whose text) matches, as "x y w h".
+item_at() {
+  describe || return 1
+  case "$1" in
+    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $8 == want && $5 == 1 {print $4; exit}' "$listing" ;;
+    *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $4; exit}' "$listing" ;;
+  esac
+}
+action_at() { describe || return 1; awk -F'\t' -v want="$1" '$1 == "action" && $3 == want {print $4; exit}' "$listing"; }
+has_item() { [ -n "$(item_at "$1")" ]; }
+has_action() { [ -n "$(action_at "$1")" ]; }
+# Moves there first: the island takes the pointer only once it is over its body.
+click_rect() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.4
+}
+click_item() { local r; r="$(item_at "$1")"; [ -n "$r" ] || fail "no enabled \"$1\" to click"; click_rect "$r"; }
+alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
+shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.png" || true; }
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+
+icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
+open_menu() {
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$(icon_window)" 8 8 click 3
+    poll 30 has_action "Quit" && return 0
+  done
+  fail "the tray menu did not open"
+}
+menu() { open_menu; click_rect "$(action_at "$1")"; }
+island_open() { has_item islandFrame; }
+open_island() {
+  island_open && return 0
+  menu "Show Brimlet Island"
+  poll 30 island_open || fail "\"Show Brimlet Island\" showed no island"
+}
+close_everything() {
+  xdotool key Escape; sleep 0.3
+  island_open && { xdotool key Escape; sleep 0.3; }
+  island_open && click_item closeButton
+  poll 20 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || true
+}
+
+# 1. Autostart and a menu click together: the second start meets the first during its start-up.
+"$brimlet" >"$SCRATCH/out" 2>"$SCRATCH/err" &
+pid=$!
+pids+=($pid)
+sleep 0.3
+status=0
+timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
+[ "$status" -eq 0 ] || { cat "$SCRATCH/err-second" >&2; fail "a second start during start-up exited with $status"; }
+alive "after a second start during its start-up"
+poll 200 bash -c '[ -n "$(xwininfo -root -tree 2>/dev/null | awk "/\"panel\"/ {p=1} p && /[Bb]rimlet/ {print \$1}")" ]' || fail "no tray icon"
+icons="$(xwininfo -root -tree | awk '/"panel"/ {p=1} p && /"Brimlet": \(/' | tee "$SCRATCH/icons" | wc -l)"
+[ "$icons" -eq 1 ] || { cat "$SCRATCH/icons" >&2; fail "$icons tray icons: a second copy runs"; }
+poll 100 describe || fail "the first start never answered on its socket"
+settings_window="$(window_named "^Brimlet Settings$")"
+[ -n "$settings_window" ] || fail "the second start's request was not served once the first had started"
+xdotool windowminimize "$settings_window"
+echo "ok: a second start during start-up left one Brimlet, which came forward"
+
+# 2. The tray menu lists its items.
+open_menu
+for item in "Show Brimlet Island" "Settings" "Uninstall Brimlet…" "Quit"; do
+  has_action "$item" || fail "the tray menu has no \"$item\""
+done
+shot menu
+xdotool key Escape
+echo "ok: tray menu"
+
+# 3. The island from the menu; Escape with the pointer elsewhere closes it (keys reach it).
+open_island
+shot island
+xdotool mousemove 60 900
+sleep 0.3
+xdotool key Escape
+poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
+alive "Escape"
+echo "ok: keys reach the island with the pointer elsewhere"
+
+# 4. Every clickable control of the island's home, one at a time, from a freshly opened island.
+open_island
+describe
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "\t" $8}' \
+  "$listing" >"$SCRATCH/home-controls"
+[ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
+while IFS=$'\t' read -r name label; do
+  open_island
+  if [ -n "$name" ]; then click_item "$name"; else click_item "label:$label"; fi
+  alive "after \"${name:-$label}\" on the island's home"
+  shot "home-${name:-$label}"
+  close_everything
+done <"$SCRATCH/home-controls"
+echo "ok: $(wc -l <"$SCRATCH/home-controls") controls of the island's home"
+
+# 5. The gallery's every tool (its tiles carry no text of their own: found by place), each opened
+# from a fresh island; the one that shows the capture tiles is the screenshot tool.
+open_island
+click_item galleryButton
+sleep 0.5
+describe
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' \
+  "$listing" >"$SCRATCH/gallery"
+shot gallery
+[ "$(wc -l <"$SCRATCH/gallery")" -ge 4 ] || fail "the gallery listed $(wc -l <"$SCRATCH/gallery") tools"
+close_everything
+screenshots=""
+index=0
+while IFS= read -r r; do
+  index=$((index + 1))
+  open_island
+  click_item galleryButton
+  sleep 0.3
+  click_rect "$r"
+  alive "after the gallery's tool $index"
+  shot "tool-$index"
+  has_item tile-window && screenshots="$r"
+  close_everything
+done <"$SCRATCH/gallery"
+echo "ok: $index tools of the gallery's first page"
+# The second page: its tools by place again.
+open_island
+click_item galleryButton
+sleep 0.3
+click_item nextPage
+sleep 0.5
+describe
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' \
+  "$listing" >"$SCRATCH/gallery2"
+close_everything
+second=0
+while IFS= read -r r; do
+  second=$((second + 1))
+  open_island
+  click_item galleryButton
+  sleep 0.3
+  click_item nextPage
+  sleep 0.5
+  click_rect "$r"
+  alive "after the gallery's second-page tool $second"
+  shot "tool-2-$second"
+  has_item tile-window && screenshots="2 $r"
+  close_everything
+done <"$SCRATCH/gallery2"
+echo "ok: $second tools of the gallery's second page"
+
+# 6. A screenshot to a file (the default): the save panel opens and Brimlet lives on; cancelled.
+[ -n "$screenshots" ] || fail "no tool of the gallery showed the screenshot tiles"
+open_island
+click_item galleryButton
+sleep 0.3
+case "$screenshots" in 2\ *) click_item nextPage; sleep 0.5; screenshots="${screenshots#2 }" ;; esac
+click_rect "$screenshots"
+click_item tile-window
+poll 50 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Save screenshot$" 2>/dev/null)" ]' || { alive "the screenshot tile"; fail "no save panel after the screenshot tile"; }
+alive "the screenshot tile's save panel"
+shot save-panel
+xdotool key Escape
+poll 30 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Save screenshot$" 2>/dev/null)" ]' || fail "the save panel did not close on Escape"
+sleep 0.5
+alive "the save panel cancelled"
+echo "ok: screenshot to a file opens its save panel without ending Brimlet"
+
+# 7. The shelf's "Add files…": its panel opens, Brimlet lives on; cancelled.
+open_island
+# The island reopens on the section it showed last.
+has_item "label:Clipboard & Files" || { click_item homeButton; sleep 0.4; }
+click_item "label:Clipboard & Files"
+sleep 0.4
+r="$(item_at addFilesButton)"
+if [ -z "$r" ]; then
+  # The shelf may be a tab of the clipboard panel.
+  for tab in "label:Shelf" "label:Files" "label:File Shelf"; do
+    r2="$(item_at "$tab")"; [ -n "$r2" ] && { click_rect "$r2"; sleep 0.3; break; }
+  done
+  r="$(item_at addFilesButton)"
+fi
+[ -n "$r" ] || fail "no \"Add files…\" button on the shelf"
+click_rect "$r"
+poll 50 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Add files to shelf$" 2>/dev/null)" ]' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
+alive "the shelf's open panel"
+xdotool key Escape
+sleep 0.5
+alive "the shelf's open panel cancelled"
+close_everything
+echo "ok: the shelf's \"Add files…\" opens its panel without ending Brimlet"
+
+# 8. Every settings page.
+menu "Settings"
+poll 50 has_item tab_general || fail "\"Settings\" showed no settings window"
+describe
+awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
+[ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"
+while IFS= read -r tab; do
+  click_item "$tab"
+  sleep 0.4
+  alive "the settings page $tab"
+  shot "settings-$tab"
+done <"$SCRATCH/tabs"
+settings_window="$(window_named '^Brimlet Settings$')"
+[ -n "$settings_window" ] && xdotool windowminimize "$settings_window" 2>/dev/null || true
+echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"
+
+# 9. "Uninstall Brimlet…" with the island open: the island closes, the alert is on top and Cancel
+# leaves everything in place.
+open_island
+menu "Uninstall Brimlet…"
+poll 50 has_action "Cancel" || fail "no uninstall alert"
+sleep 0.3
+island_open && fail "the island stayed open over the uninstall alert"
+shot uninstall-alert
+click_rect "$(action_at Cancel)"
+poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -qP '^action\t.*\tCancel\t'" || fail "the alert did not close on Cancel"
+alive "the uninstall alert cancelled"
+[ -f "$XDG_CONFIG_HOME/Brimlet/defaults.json" ] || fail "Cancel removed the settings"
+echo "ok: uninstall alert over the island, cancelled"
+
+# 10. A screen locker comes while the island is open.
+open_island
+i3lock -n >/dev/null 2>&1 &
+locker=$!
+pids+=($locker)
+sleep 2
+alive "a lock while the island is open"
+kill "$locker" 2>/dev/null || true
+wait "$locker" 2>/dev/null || true
+sleep 0.5
+alive "the lock ended"
+echo "ok: a lock while the island is open"
+
+# 11. Quit from the menu: exit status 0, and nothing but information on standard error.
+close_everything
+menu "Quit"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Quit did not end brimlet"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "Quit: exit status $status"
+if grep -v -E '^(info|debug) ' "$SCRATCH/err" | grep -q .; then
+  fail "brimlet reported a problem on standard error"
+fi
+echo "ok: the journey ended with Quit and a quiet terminal"

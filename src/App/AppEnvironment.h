@@ -106,6 +106,7 @@ public:
     bool isNotchClosed() const override;
     quint64 presentNotchScan(std::function<void()> onRetry) override;
     void finishNotchScan(quint64 token, bool success) override;
+    QString faceModelFallbackReason() const override;
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
     IslandRuntime &islandRuntime() const { return *m_islandRuntime; }

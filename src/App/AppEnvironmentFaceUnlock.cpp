@@ -136,6 +136,11 @@ void AppEnvironment::finishNotchScan(quint64 token, bool success)
     m_overlay->controller().finishScanPreview(token, success);
 }
 
+QString AppEnvironment::faceModelFallbackReason() const
+{
+    return m_pipeline->fallbackReason();
+}
+
 void AppEnvironment::reportFallbackEmbedderOnce()
 {
     if (m_pipeline->fallbackReason().isEmpty())

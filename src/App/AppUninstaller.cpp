@@ -32,8 +32,10 @@ const QString informativeText = QStringLiteral(
     "\u2022 All enrolled face recognition profiles and encryption keys\n"
     "\u2022 Saved passwords and secure credentials in the system keyring\n"
     "\u2022 Auto-launch on startup registration\n"
-    "\u2022 Island preferences, history, and meeting summaries\n"
-    "\u2022 The Brimlet program folder (a packaged install is left to the package manager)");
+    "\u2022 Island preferences, history, and meeting summaries");
+// Only when the program's own files go (a `cmake --install` copy); otherwise the note says where
+// they stay.
+const QString programBullet = QStringLiteral("\n\u2022 The Brimlet program folder");
 const QString cancelTitle = QStringLiteral("Cancel");
 const QString uninstallTitle = QStringLiteral("Uninstall Brimlet");
 
@@ -106,7 +108,7 @@ std::unique_ptr<QMessageBox> AppUninstaller::createConfirmationAlert(const QStri
     alert->setIcon(QMessageBox::Critical);
     alert->setWindowTitle(QStringLiteral("Brimlet"));
     alert->setText(messageText);
-    alert->setInformativeText(programNote.isEmpty() ? informativeText
+    alert->setInformativeText(programNote.isEmpty() ? informativeText + programBullet
                                                     : informativeText + QStringLiteral("\n\n") + programNote);
     alert->setTextFormat(Qt::PlainText);
     QPushButton *cancel = alert->addButton(cancelTitle, QMessageBox::RejectRole);

@@ -82,6 +82,10 @@ public:
     virtual quint64 presentNotchScan(std::function<void()> onRetry) = 0;
     virtual void finishNotchScan(quint64 token, bool success) = 0;
 
+    // Why faces are recognised by the fallback embedder (the face model could not be loaded);
+    // empty while the model is used.
+    virtual QString faceModelFallbackReason() const = 0;
+
     // Asks first; only a confirmation removes the application and its data.
     Q_INVOKABLE virtual void promptAndUninstall() = 0;
 

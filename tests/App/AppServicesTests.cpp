@@ -791,12 +791,13 @@ TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
                        "\u2022 All enrolled face recognition profiles and encryption keys\n"
                        "\u2022 Saved passwords and secure credentials in the system keyring\n"
                        "\u2022 Auto-launch on startup registration\n"
-                       "\u2022 Island preferences, history, and meeting summaries\n"
-                       "\u2022 The Brimlet program folder (a packaged install is left to the package manager)");
+                       "\u2022 Island preferences, history, and meeting summaries");
+    const QString programBullet = QStringLiteral("\n\u2022 The Brimlet program folder");
     const std::unique_ptr<QMessageBox> alert = AppUninstaller::createConfirmationAlert();
     EXPECT_EQ(alert->icon(), QMessageBox::Critical);
     EXPECT_EQ(alert->text(), QStringLiteral("Uninstall Brimlet completely?"));
-    EXPECT_EQ(alert->informativeText(), promised);
+    EXPECT_EQ(alert->informativeText(), promised + programBullet);
+    // A program that stays is not promised as removed beside the note that says it stays.
     EXPECT_EQ(AppUninstaller::createConfirmationAlert(QStringLiteral("Left to the package."))->informativeText(),
               promised + QStringLiteral("\n\nLeft to the package."));
     const QList<QAbstractButton *> buttons = alert->buttons();

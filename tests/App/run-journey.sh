@@ -13,7 +13,19 @@ set -euo pipefail
 brimlet="${1:?brimlet binary}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-fail() { echo "FAIL: $*" >&2; [ -n "${SCRATCH:-}" ] && [ -f "$SCRATCH/err" ] && { echo "--- brimlet's standard error:" >&2; cat "$SCRATCH/err" >&2; }; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  # What was on screen and listed, for the one who reads the failure.
+  if [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    maim "$BRIMLET_JOURNEY_SHOTS/failure.png" 2>/dev/null || true
+    [ -f "${listing:-}" ] && cp "$listing" "$BRIMLET_JOURNEY_SHOTS/failure-listing.txt"
+  fi
+  if [ -n "${SCRATCH:-}" ] && [ -f "$SCRATCH/err" ]; then
+    echo "--- brimlet's standard error:" >&2
+    cat "$SCRATCH/err" >&2
+  fi
+  exit 1
+}
 poll() {
   local tenths="$1"; shift
   for _ in $(seq "$tenths"); do

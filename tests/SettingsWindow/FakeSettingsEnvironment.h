@@ -173,6 +173,8 @@ public:
         else
             notchScans.append(success ? QStringLiteral("success") : QStringLiteral("failure"));
     }
+    QString faceModelFallbackReason() const override { return fallbackReason; }
+    QString fallbackReason;
     // Something else took the notch (an onboarding flow).
     void presentOtherInNotch() { ++notchToken; }
     quint64 notchToken = 0;

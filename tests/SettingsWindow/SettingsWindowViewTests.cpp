@@ -3,6 +3,7 @@
 #include "SwipeHostingView.h"
 #include "SettingsWindowHost.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -290,4 +291,26 @@ TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)
     host.window()->setPosition(available.topLeft() + QPoint(20, 30));
     host.show();
     EXPECT_EQ(host.window()->position(), available.topLeft() + QPoint(20, 30));
+}
+
+// Rows scrolled under the header must not show through behind the floating session pill: the
+// header's row is the window's own surface, whatever lies beneath.
+TEST_F(WindowFixture, rowsScrolledUnderTheHeaderDoNotShowThrough)
+{
+    show();
+    click(item("tab_utilities"));
+    QQuickItem *scroller = item("pageScroller");
+    ASSERT_NE(scroller, nullptr);
+    const QImage before = window->grabWindow();
+    scroller->setProperty("contentY", 400);
+    QCoreApplication::processEvents();
+    const QImage after = window->grabWindow();
+    ASSERT_FALSE(after.isNull());
+    const qreal scale = after.width() / qreal(window->width());
+    // Beside the pill, at the header row's middle and near its bottom edge.
+    for (const int y : {26, 46}) {
+        SCOPED_TRACE(y);
+        const QPoint at(int(24 * scale), int(y * scale));
+        EXPECT_EQ(after.pixelColor(at), before.pixelColor(at)) << "what scrolled beneath shows through";
+    }
 }

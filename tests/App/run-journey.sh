@@ -85,9 +85,9 @@ click_rect() {
   local x y w h
   read -r x y w h <<<"$1"
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
+  sleep 0.2
   xdotool click 1
-  sleep 0.4
+  sleep 0.3
 }
 click_item() { local r; r="$(item_at "$1")"; [ -n "$r" ] || fail "no enabled \"$1\" to click"; click_rect "$r"; }
 alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
@@ -159,13 +159,21 @@ describe
 awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "\t" $8}' \
   "$listing" >"$SCRATCH/home-controls"
 [ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
-while IFS=$'\t' read -r name label; do
+# Back home through the island's own header when it offers the way, else by closing and reopening.
+go_home() {
+  if island_open && has_item homeButton; then click_item homeButton; return; fi
+  close_everything
   open_island
+}
+while IFS=$'\t' read -r name label; do
+  go_home
   if [ -n "$name" ]; then click_item "$name"; else click_item "label:$label"; fi
   alive "after \"${name:-$label}\" on the island's home"
   shot "home-${name:-$label}"
-  close_everything
+  # A control that opened a panel of the desktop's (a chooser, a menu) gives way to Escape.
+  [ -n "$(window_named '^(Save screenshot|Add files to shelf)$')" ] && xdotool key Escape
 done <"$SCRATCH/home-controls"
+close_everything
 echo "ok: $(wc -l <"$SCRATCH/home-controls") controls of the island's home"
 
 # 5. The gallery's every tool (its tiles carry no text of their own: found by place), each opened
@@ -185,13 +193,12 @@ while IFS= read -r r; do
   index=$((index + 1))
   open_island
   click_item galleryButton
-  sleep 0.3
   click_rect "$r"
   alive "after the gallery's tool $index"
   shot "tool-$index"
   has_item tile-window && screenshots="$r"
-  close_everything
 done <"$SCRATCH/gallery"
+close_everything
 echo "ok: $index tools of the gallery's first page"
 # The second page: its tools by place again.
 open_island
@@ -208,15 +215,14 @@ while IFS= read -r r; do
   second=$((second + 1))
   open_island
   click_item galleryButton
-  sleep 0.3
   click_item nextPage
-  sleep 0.5
+  sleep 0.3
   click_rect "$r"
   alive "after the gallery's second-page tool $second"
   shot "tool-2-$second"
   has_item tile-window && screenshots="2 $r"
-  close_everything
 done <"$SCRATCH/gallery2"
+close_everything
 echo "ok: $second tools of the gallery's second page"
 
 # 6. A screenshot to a file (the default): the save panel opens and Brimlet lives on; cancelled.
@@ -239,7 +245,7 @@ echo "ok: screenshot to a file opens its save panel without ending Brimlet"
 # 7. The shelf's "Add files…": its panel opens, Brimlet lives on; cancelled.
 open_island
 # The island reopens on the section it showed last.
-has_item "label:Clipboard & Files" || { click_item homeButton; sleep 0.4; }
+poll 20 has_item "label:Clipboard & Files" || { click_item homeButton; poll 20 has_item "label:Clipboard & Files"; }
 click_item "label:Clipboard & Files"
 sleep 0.4
 r="$(item_at addFilesButton)"

@@ -297,12 +297,15 @@ TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)
 // header's row is the window's own surface, whatever lies beneath.
 TEST_F(WindowFixture, rowsScrolledUnderTheHeaderDoNotShowThrough)
 {
+    environment.vault.setUnlocked(true);
+    environment.vault.setHasPassword(true);
     show();
-    click(item("tab_utilities"));
+    click(item("tab_recognition"));
     QQuickItem *scroller = item("pageScroller");
     ASSERT_NE(scroller, nullptr);
     const QImage before = window->grabWindow();
-    scroller->setProperty("contentY", 400);
+    // The page's first group, a lighter panel than the window, moves up under the header's row.
+    scroller->setProperty("contentY", 44);
     QCoreApplication::processEvents();
     const QImage after = window->grabWindow();
     ASSERT_FALSE(after.isNull());

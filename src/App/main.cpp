@@ -2,6 +2,7 @@
 #include "BrimletApp.h"
 #include "CommandLine.h"
 #include "InstanceChannel.h"
+#include "TerminalNoise.h"
 
 #include "BrimletFonts.h"
 #include "BrimletSettings.h"
@@ -24,18 +25,6 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
-
-QtMessageHandler qtHandler = nullptr;
-
-// Window managers send client messages Qt does not know (openbox's _KDE_WM_CHANGE_STATE); Qt
-// warns about each on the terminal although nothing is wrong.
-void dropUnhandledClientMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && context.category && qstrcmp(context.category, "qt.qpa.xcb") == 0
-        && message.startsWith(QStringLiteral("Unhandled client message")))
-        return;
-    qtHandler(type, context, message);
-}
 
 void forwardSignal(int)
 {
@@ -87,7 +76,7 @@ int main(int argc, char *argv[])
     // Off the terminal unless QT_LOGGING_RULES asks for them: the media plugin's debug lines, which
     // it logs without a category (its codec list and hardware-decoder probes), and our own
     // information lines, which the platform's log keeps only on request.
-    qtHandler = qInstallMessageHandler(&dropUnhandledClientMessages);
+    TerminalNoise::keepOffTheTerminal();
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\napp.fenwold.brimlet.*.info=false"));
 
     // The media backend is chosen once per process, by the first camera or player made: the scan

@@ -2,6 +2,7 @@
 #include "FakeShell.h"
 #include "InstanceChannel.h"
 #include "ShowIslandCommand.h"
+#include "TerminalNoise.h"
 
 #include "BrimletSettings.h"
 #include "DefaultsStore.h"
@@ -463,4 +464,28 @@ TEST(InstanceChannel, aFolderOfAnotherUserIsNeverUsed)
     ASSERT_TRUE(QDir().mkdir(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
     EXPECT_EQ(InstanceChannel(open).start(std::chrono::milliseconds(100)), Start::alone);
+}
+
+TEST(TerminalNoise, onlyQtLinesNobodyCanActOnAreDropped)
+{
+    struct Row {
+        const char *tag;
+        QtMsgType type;
+        const char *category;
+        const char *message;
+        bool dropped;
+    };
+    const Row rows[] = {
+        {"openbox's client message", QtWarningMsg, "qt.qpa.xcb", "Unhandled client message:  \"_KDE_WM_CHANGE_STATE\"", true},
+        {"other xcb warnings stay", QtWarningMsg, "qt.qpa.xcb", "QXcbConnection: XCB error: 3 (BadWindow)", false},
+        {"no sound server", QtWarningMsg, "default", "PulseAudioService: pa_context_connect() failed", true},
+        {"other warnings stay", QtWarningMsg, "default", "PulseAudioService: something else", false},
+        {"QML warnings stay", QtWarningMsg, "qml", "Binding loop detected", false},
+        {"criticals stay", QtCriticalMsg, "qt.qpa.xcb", "Unhandled client message", false},
+        {"no category", QtWarningMsg, nullptr, "Unhandled client message", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(TerminalNoise::isNoise(row.type, row.category, QString::fromLatin1(row.message)), row.dropped);
+    }
 }

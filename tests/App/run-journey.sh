@@ -73,7 +73,7 @@ describe() { python3 "$here/describe-brimlet.py" >"$listing" 2>/dev/null; }
 item_at() {
   describe || return 1
   case "$1" in
-    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $8 == want && $5 == 1 {print $4; exit}' "$listing" ;;
+    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $7 == want && $5 == 1 {print $4; exit}' "$listing" ;;
     *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $4; exit}' "$listing" ;;
   esac
 }
@@ -156,7 +156,7 @@ echo "ok: keys reach the island with the pointer elsewhere"
 # 4. Every clickable control of the island's home, one at a time, from a freshly opened island.
 open_island
 describe
-awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "\t" $8}' \
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "\t" $7}' \
   "$listing" >"$SCRATCH/home-controls"
 [ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
 # Back home through the island's own header when it offers the way, else by closing and reopening.

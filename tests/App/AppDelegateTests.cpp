@@ -28,7 +28,11 @@
 
 #include <future>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -464,6 +468,46 @@ TEST(InstanceChannel, aFolderOfAnotherUserIsNeverUsed)
     ASSERT_TRUE(QDir().mkdir(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
     EXPECT_EQ(InstanceChannel(open).start(std::chrono::milliseconds(100)), Start::alone);
+}
+
+// Even where the socket's mode would let another user in, the running Brimlet answers only its own
+// user (the peer's credentials).
+TEST(InstanceChannel, aPeerOfAnotherUserIsNotServed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "connecting as another user needs root";
+    QTemporaryDir folder;
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(first.socketPath()).constData(), 0777), 0);
+
+    const QByteArray path = QFile::encodeName(first.socketPath());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(4);
+        [[maybe_unused]] const auto sent = ::write(peer, "reopen\n", 7);
+        char answer[8] = {};
+        // The server closes the connection unanswered: read() ends with 0.
+        const auto got = ::read(peer, answer, sizeof answer);
+        ::_exit(got > 0 && std::strncmp(answer, "ok", 2) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "3: no other user to be, 4: could not connect, 0: answered";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reopens, 0);
 }
 
 TEST(TerminalNoise, onlyQtLinesNobodyCanActOnAreDropped)

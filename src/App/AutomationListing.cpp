@@ -72,7 +72,9 @@ void describeItems(QQuickItem *item, const QRect &windowRect, const QByteArray &
     if (!item->isVisible() || item->opacity() <= 0.01)
         return;
     const bool clickable = hasClickedSignal(item);
-    if ((!item->objectName().isEmpty() || clickable) && item->width() > 0 && item->height() > 0) {
+    // Texts are listed too, so that a driver can check what a view says.
+    const bool showsText = !item->property("text").toString().isEmpty();
+    if ((!item->objectName().isEmpty() || clickable || showsText) && item->width() > 0 && item->height() > 0) {
         const QPointF topLeft = item->mapToGlobal(QPointF(0, 0));
         const QRect global = QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
         const QRect shown = global.intersected(windowRect);

@@ -8,7 +8,8 @@
 //   window <tab> title <tab> x y w h
 //   item <tab> window title <tab> objectName <tab> x y w h <tab> enabled <tab> clickable <tab> text
 //   action <tab> menu or dialog title <tab> text <tab> x y w h <tab> enabled
-// Positions are global, in device-independent pixels; only items that show on screen are listed.
+// Items with a name, a click or a text are listed; positions are global, in device-independent
+// pixels, and only items that show on screen are listed.
 namespace AutomationListing {
 
 bool isEnabled();

@@ -93,6 +93,26 @@ click_item() { local r; r="$(item_at "$1")"; [ -n "$r" ] || fail "no enabled \"$
 alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
 shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.png" || true; }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+# The texts of a card: the items listed within a card's reach right of and below its title.
+card_texts() {
+  awk -F'\t' -v title="$1" '
+    $1 == "item" { n++; label[n] = $7; split($4, r, " "); x[n] = r[1]; y[n] = r[2] }
+    $1 == "item" && $7 == title && !found { found = 1; split($4, t, " "); tx = t[1]; ty = t[2] }
+    END { if (found) for (i = 1; i <= n; i++) if (x[i] >= tx - 20 && x[i] <= tx + 200 && y[i] >= ty - 8 && y[i] <= ty + 40) print label[i] }
+  ' "$listing"
+}
+# No reading invented: a card that shows no value ("—") carries no verdict of its own.
+check_readings() {
+  local texts
+  texts="$(card_texts "CPU / SoC Temp")"
+  if grep -qx "—" <<<"$texts" && grep -qxE "Normal|Cool|Warm|Hot" <<<"$texts"; then
+    fail "the CPU card judges a temperature it does not have: $(tr '\n' ' ' <<<"$texts")"
+  fi
+  texts="$(card_texts "System Power Draw")"
+  if grep -qx "—" <<<"$texts" && grep -qx "Live" <<<"$texts"; then
+    fail "the power card calls a missing reading live: $(tr '\n' ' ' <<<"$texts")"
+  fi
+}
 
 icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
 open_menu() {
@@ -156,7 +176,7 @@ echo "ok: keys reach the island with the pointer elsewhere"
 # 4. Every clickable control of the island's home, one at a time, from a freshly opened island.
 open_island
 describe
-awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "\t" $7}' \
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "|" $4 "|" $7}' \
   "$listing" >"$SCRATCH/home-controls"
 [ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
 # Back home through the island's own header when it offers the way, else by closing and reopening.
@@ -165,9 +185,10 @@ go_home() {
   close_everything
   open_island
 }
-while IFS=$'\t' read -r name label; do
+# Unnamed controls (a label changes once used, a slider's percentage) are found again by place.
+while IFS='|' read -r name rect label; do
   go_home
-  if [ -n "$name" ]; then click_item "$name"; else click_item "label:$label"; fi
+  if [ -n "$name" ]; then click_item "$name"; else click_rect "$rect"; fi
   alive "after \"${name:-$label}\" on the island's home"
   shot "home-${name:-$label}"
   # A control that opened a panel of the desktop's (a chooser, a menu) gives way to Escape.
@@ -196,6 +217,8 @@ while IFS= read -r r; do
   click_rect "$r"
   alive "after the gallery's tool $index"
   shot "tool-$index"
+  describe
+  check_readings
   has_item tile-window && screenshots="$r"
 done <"$SCRATCH/gallery"
 close_everything
@@ -220,6 +243,8 @@ while IFS= read -r r; do
   click_rect "$r"
   alive "after the gallery's second-page tool $second"
   shot "tool-2-$second"
+  describe
+  check_readings
   has_item tile-window && screenshots="2 $r"
 done <"$SCRATCH/gallery2"
 close_everything
@@ -250,10 +275,8 @@ click_item "label:Clipboard & Files"
 sleep 0.4
 r="$(item_at addFilesButton)"
 if [ -z "$r" ]; then
-  # The shelf may be a tab of the clipboard panel.
-  for tab in "label:Shelf" "label:Files" "label:File Shelf"; do
-    r2="$(item_at "$tab")"; [ -n "$r2" ] && { click_rect "$r2"; sleep 0.3; break; }
-  done
+  # The shelf is the panel's files segment.
+  click_item filesSegment
   r="$(item_at addFilesButton)"
 fi
 [ -n "$r" ] || fail "no \"Add files…\" button on the shelf"
@@ -278,6 +301,27 @@ while IFS= read -r tab; do
   alive "the settings page $tab"
   shot "settings-$tab"
 done <"$SCRATCH/tabs"
+# The Utilities page, scrolled through with the wheel, says what is true of this machine.
+click_item tab_utilities
+sleep 0.4
+read -r sx sy sw sh <<<"$(item_at pageScroller)"
+: >"$SCRATCH/utilities-texts"
+for _ in $(seq 40); do
+  describe
+  awk -F'\t' '$1 == "item" && $2 == "Brimlet Settings" {print $3 "|" $7}' "$listing" >>"$SCRATCH/utilities-texts"
+  xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 5 click 5 click 5
+  sleep 0.15
+done
+alive "scrolling the Utilities page"
+grep -q '^noCameraHousingRow|' "$SCRATCH/utilities-texts" ||
+  fail "the compressed-island switches show on a screen without a camera notch"
+grep -q '|Show Compressed Island at Rest$' "$SCRATCH/utilities-texts" &&
+  fail "\"Show Compressed Island at Rest\" is offered on a screen without a camera notch"
+if ! ls /sys/class/leds/*kbd_backlight* >/dev/null 2>&1; then
+  grep -q '|Keyboard Backlight$' "$SCRATCH/utilities-texts" || fail "the Utilities page never showed its keyboard backlight row"
+  grep -q '|Current keyboard brightness' "$SCRATCH/utilities-texts" &&
+    fail "a keyboard brightness is shown on a computer without a keyboard backlight"
+fi
 settings_window="$(window_named '^Brimlet Settings$')"
 [ -n "$settings_window" ] && xdotool windowminimize "$settings_window" 2>/dev/null || true
 echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"

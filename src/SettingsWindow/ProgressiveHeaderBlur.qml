@@ -9,7 +9,7 @@ Item {
     id: root
 
     // The part of the height that stays opaque: the header's own row.
-    property real opaqueHeight: 52
+    property real opaqueHeight: 48
     readonly property color surface: Qt.tint(backdrop.color, SettingsMetrics.windowTintColor)
 
     enabled: false

@@ -124,10 +124,15 @@ open_menu() {
 }
 menu() { open_menu; click_rect "$(action_at "$1")"; }
 island_open() { has_item islandFrame; }
+# A request while the notch still collapses from what it showed is not taken: clicked again, as a
+# person would.
 open_island() {
   island_open && return 0
-  menu "Show Brimlet Island"
-  poll 30 island_open || fail "\"Show Brimlet Island\" showed no island"
+  for _ in 1 2 3; do
+    menu "Show Brimlet Island"
+    poll 30 island_open && return 0
+  done
+  fail "\"Show Brimlet Island\" showed no island"
 }
 close_everything() {
   xdotool key Escape; sleep 0.3
@@ -322,9 +327,41 @@ if ! ls /sys/class/leds/*kbd_backlight* >/dev/null 2>&1; then
   grep -q '|Current keyboard brightness' "$SCRATCH/utilities-texts" &&
     fail "a keyboard brightness is shown on a computer without a keyboard backlight"
 fi
+echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"
+
+# The face lab: five taps on the brand mark reveal it. A scan preview, then a setup flow started
+# before the preview's end: the preview ends only itself, the flow stays.
+click_item tab_about
+sleep 0.3
+for _ in 1 2 3 4 5; do click_item brandMark; done
+poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
+click_item tab_debugFaceLab
+sleep 0.5
+alive "the face lab"
+shot face-lab
+click_item previewSuccess
+click_item startOnboarding
+sleep 2.5
+alive "a setup flow over a scan preview"
+has_item nextButton || fail "the scan preview's end ended the setup flow started after it"
+shot face-lab-onboarding
+# Out of it as a user without a camera does: "Skip Face Unlock" on the permissions step, then the
+# completion step, not a blank notch, and the flow ends by itself.
+click_item nextButton
+poll 20 has_item skipButton || fail "the setup flow did not move on"
+flow_gone() { ! python3 "$here/describe-brimlet.py" | grep -qP '\t(nextButton|skipButton|checkmark)\t'; }
+for _ in 1 2 3; do
+  sleep 0.6  # clicked once the panel has slid into place
+  click_item skipButton
+  poll 20 has_item checkmark && break
+done
+has_item checkmark || fail "\"Skip Face Unlock\" left the notch without its completion step"
+shot setup-skipped
+poll 80 flow_gone || fail "the completion step never ended"
+alive "the setup flow ended"
+echo "ok: the face lab's preview ends only itself; a skipped setup shows its completion step"
 settings_window="$(window_named '^Brimlet Settings$')"
 [ -n "$settings_window" ] && xdotool windowminimize "$settings_window" 2>/dev/null || true
-echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"
 
 # 9. "Uninstall Brimlet…" with the island open: the island closes, the alert is on top and Cancel
 # leaves everything in place.

@@ -259,6 +259,11 @@ TEST_F(NotchOverlayControllerTest, disarmingLeavesASetupFlowOnScreen)
     overlay.dismissOnboarding(&flow);
     clock.advance(1s);
     EXPECT_EQ(overlay.phase(), Phase::closed);
+    // And the island opens afterwards as ever.
+    overlay.presentUtilities(true);
+    clock.runPending();
+    EXPECT_EQ(overlay.phase(), Phase::utilities);
+    EXPECT_TRUE(windowShown());
 }
 
 TEST_F(NotchOverlayControllerTest, ignoredCalls)

@@ -101,6 +101,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QTimeZone>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -260,13 +261,32 @@ void AppEnvironment::promptAndUninstall()
 {
     SystemNotchOverlay *overlay = m_overlay.get();
     QtAppWindowSystem *windows = m_windows.get();
-    LaunchAtLogin launchAtLogin;
+    // The always-on-top island would cover the alert and take no clicks while it is up.
+    overlay->controller().dismissUtilities();
+    // One alert at a time: a second menu click while it is open changes nothing.
+    if (m_uninstaller)
+        return;
+    m_uninstallLaunchAtLogin = std::make_unique<LaunchAtLogin>();
     AppUninstaller::Actions actions;
     actions.disarmOverlay = [overlay] { overlay->controller().disarm(); };
     actions.closeAllWindows = [windows] { windows->orderOutAllWindows(); };
     actions.stopStores = [] { DefaultsStore::stopWritingAll(); };
-    AppUninstaller(*m_secretStore, launchAtLogin, AppUninstaller::Locations::forCurrentUser(), actions)
-        .promptAndUninstall();
+    actions.prompt = [this](const QString &note, std::function<void(AppUninstaller::Choice)> answer) {
+        AppUninstaller::openConfirmationAlert(note, [this, answer = std::move(answer)](AppUninstaller::Choice choice) {
+            if (choice == AppUninstaller::Choice::cancel) {
+                // Not from inside its own answer.
+                QTimer::singleShot(0, this, [this] {
+                    m_uninstaller.reset();
+                    m_uninstallLaunchAtLogin.reset();
+                });
+                return;
+            }
+            answer(choice);
+        });
+    };
+    m_uninstaller = std::make_unique<AppUninstaller>(*m_secretStore, *m_uninstallLaunchAtLogin,
+                                                     AppUninstaller::Locations::forCurrentUser(), actions);
+    m_uninstaller->promptAndUninstall();
 }
 
 void AppEnvironment::startLaunchServices()

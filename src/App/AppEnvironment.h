@@ -15,6 +15,8 @@
 class AccessibilityTree;
 class AITokenIslandSource;
 class DefaultsStore;
+class AppUninstaller;
+class LaunchAtLogin;
 class AmbientSoundStore;
 class AudioPlayer;
 class IslandReminderStore;
@@ -104,8 +106,9 @@ public:
     void startFullOnboarding() override;
     OwnerAuthenticator &ownerAuthenticator() const override;
     bool isNotchClosed() const override;
-    void presentNotchScan(std::function<void()> onRetry) override;
-    void finishNotchScan(bool success) override;
+    quint64 presentNotchScan(std::function<void()> onRetry) override;
+    void finishNotchScan(quint64 token, bool success) override;
+    QString faceModelFallbackReason() const override;
 
     SystemNotchOverlay &overlay() const { return *m_overlay; }
     IslandRuntime &islandRuntime() const { return *m_islandRuntime; }
@@ -143,6 +146,9 @@ private:
     std::unique_ptr<UpdateFramework> m_updateFramework;
     std::unique_ptr<QtAppWindowSystem> m_windows;
     std::unique_ptr<SystemTrayStatusBar> m_statusBar;
+    // While its alert or report is open.
+    std::unique_ptr<LaunchAtLogin> m_uninstallLaunchAtLogin;
+    std::unique_ptr<AppUninstaller> m_uninstaller;
     std::unique_ptr<SystemUtilityStores> m_systemUtilities;
     // The stores as the island reaches them.
     std::vector<std::unique_ptr<QObject>> m_islandSources;

@@ -126,14 +126,19 @@ bool AppEnvironment::isNotchClosed() const
     return m_overlay->controller().phase() == NotchOverlayController::Phase::closed;
 }
 
-void AppEnvironment::presentNotchScan(std::function<void()> onRetry)
+quint64 AppEnvironment::presentNotchScan(std::function<void()> onRetry)
 {
-    m_overlay->controller().present(std::nullopt, std::move(onRetry));
+    return m_overlay->controller().present(std::nullopt, std::move(onRetry));
 }
 
-void AppEnvironment::finishNotchScan(bool success)
+void AppEnvironment::finishNotchScan(quint64 token, bool success)
 {
-    m_overlay->controller().finish(success);
+    m_overlay->controller().finishScanPreview(token, success);
+}
+
+QString AppEnvironment::faceModelFallbackReason() const
+{
+    return m_pipeline->fallbackReason();
 }
 
 void AppEnvironment::reportFallbackEmbedderOnce()

@@ -16,8 +16,8 @@
 #include "SalahAudioPlayer.h"
 #include "SalahReminderStore.h"
 #include "Scheduler.h"
+#include "UrlOpener.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimeZone>
 
@@ -70,7 +70,7 @@ void AppEnvironment::makeWeatherStores()
         scheduler, defaults, *m_calendar, *m_islandLocation, http, NotchWeatherStore::forecastHostSetting(defaults),
         CalendarWeatherStore::geocodingHostSetting(defaults), IPLocationLookup::serviceHostSetting(),
         QTimeZone::systemTimeZone(), QLocale::system(), [overlay] { overlay->dismissUtilities(); }, [] {},
-        [](const QUrl &url) { QDesktopServices::openUrl(url); }});
+        [](const QUrl &url) { UrlOpener::shared().openUrl(url); }});
     CalendarWeatherStore::setShared(m_calendarWeather.get());
     CalendarWeatherStore *calendarWeather = m_calendarWeather.get();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [notchWeather, calendarWeather](Qt::ApplicationState state) {

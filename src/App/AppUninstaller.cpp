@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -33,8 +34,10 @@ const QString informativeText = QStringLiteral(
     "\u2022 All enrolled face recognition profiles and encryption keys\n"
     "\u2022 Saved passwords and secure credentials in the system keyring\n"
     "\u2022 Auto-launch on startup registration\n"
-    "\u2022 Island preferences, history, and meeting summaries\n"
-    "\u2022 The Brimlet program folder (a packaged install is left to the package manager)");
+    "\u2022 Island preferences, history, and meeting summaries");
+// Only when the program's own files go (a `cmake --install` copy); otherwise the note says where
+// they stay.
+const QString programBullet = QStringLiteral("\n\u2022 The Brimlet program folder");
 const QString cancelTitle = QStringLiteral("Cancel");
 const QString uninstallTitle = QStringLiteral("Uninstall Brimlet");
 
@@ -89,9 +92,11 @@ AppUninstaller::AppUninstaller(SecretStore &secrets, LaunchAtLogin &launchAtLogi
     , m_actions(std::move(actions))
 {
     if (!m_actions.prompt)
-        m_actions.prompt = &AppUninstaller::runConfirmationAlert;
+        m_actions.prompt = &AppUninstaller::openConfirmationAlert;
     if (!m_actions.report)
-        m_actions.report = &AppUninstaller::showReport;
+        m_actions.report = &AppUninstaller::openReport;
+    if (!m_actions.stopChildren)
+        m_actions.stopChildren = &AppUninstaller::terminateChildProcesses;
     if (!m_actions.packageOwning)
         m_actions.packageOwning = &AppUninstaller::installedPackageOwning;
     if (!m_actions.exit)
@@ -101,10 +106,12 @@ AppUninstaller::AppUninstaller(SecretStore &secrets, LaunchAtLogin &launchAtLogi
 std::unique_ptr<QMessageBox> AppUninstaller::createConfirmationAlert(const QString &programNote)
 {
     auto alert = std::make_unique<QMessageBox>();
+    // Above the always-on-top notch and island.
+    alert->setWindowFlag(Qt::WindowStaysOnTopHint);
     alert->setIcon(QMessageBox::Critical);
     alert->setWindowTitle(QStringLiteral("Brimlet"));
     alert->setText(messageText);
-    alert->setInformativeText(programNote.isEmpty() ? informativeText
+    alert->setInformativeText(programNote.isEmpty() ? informativeText + programBullet
                                                     : informativeText + QStringLiteral("\n\n") + programNote);
     alert->setTextFormat(Qt::PlainText);
     QPushButton *cancel = alert->addButton(cancelTitle, QMessageBox::RejectRole);
@@ -123,21 +130,68 @@ AppUninstaller::Choice AppUninstaller::choiceOf(const QMessageBox &alert)
     return Choice::cancel;
 }
 
-AppUninstaller::Choice AppUninstaller::runConfirmationAlert(const QString &programNote)
+void AppUninstaller::openConfirmationAlert(const QString &programNote, std::function<void(Choice)> answer)
 {
-    const std::unique_ptr<QMessageBox> alert = createConfirmationAlert(programNote);
-    alert->show();
+    QMessageBox *alert = createConfirmationAlert(programNote).release();
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(alert, &QDialog::finished, alert, [alert, answer = std::move(answer)] { answer(choiceOf(*alert)); });
+    alert->open();
     alert->raise();
     alert->activateWindow();
-    alert->exec();
-    return choiceOf(*alert);
 }
 
-void AppUninstaller::showReport(const QString &message)
+void AppUninstaller::openReport(const QString &message, std::function<void()> closed)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Brimlet"), message);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Brimlet"), message);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] { closed(); });
+    box->open();
+    box->raise();
+    box->activateWindow();
+}
+
+void AppUninstaller::terminateChildProcesses()
+{
+    const QString self = QString::number(::getpid());
+    QList<pid_t> children;
+    // /proc/PID/stat: "pid (comm) state ppid ..."; the name may hold spaces and parentheses.
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(entry.toInt(&isNumber));
+        if (!isNumber)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self.toLatin1())
+            children.append(pid);
+    }
+    // Once this process ends, init reaps them.
+    for (const pid_t pid : std::as_const(children))
+        ::kill(pid, SIGTERM);
+}
+
+QString AppUninstaller::removedReport(const ProgramFiles &program)
+{
+    QString text = QStringLiteral(
+        "Brimlet was uninstalled.\n\nRemoved from this computer:\n"
+        "\u2022 Enrolled face recognition profiles and encryption keys\n"
+        "\u2022 Saved passwords and secure credentials in the system keyring\n"
+        "\u2022 Auto-launch on startup registration\n"
+        "\u2022 Island preferences, history, and meeting summaries");
+    if (program.kind == ProgramFiles::Kind::installList)
+        text += QStringLiteral("\n\u2022 The program's %1 installed files").arg(program.files.size());
+    else if (!program.note.isEmpty())
+        text += QStringLiteral("\n\n") + program.note;
+    return text;
 }
 
 void AppUninstaller::endProcess(int status)
@@ -256,8 +310,10 @@ void AppUninstaller::promptAndUninstall()
     QString note = m_programFiles->note;
     if (const QString fanTool = administratorFanToolNote(); !fanTool.isEmpty())
         note = note.isEmpty() ? fanTool : note + QStringLiteral("\n\n") + fanTool;
-    if (m_actions.prompt(note) == Choice::uninstall)
-        executeCompleteUninstall();
+    m_actions.prompt(note, [this](Choice choice) {
+        if (choice == Choice::uninstall)
+            executeCompleteUninstall();
+    });
 }
 
 void AppUninstaller::executeCompleteUninstall()
@@ -279,6 +335,8 @@ void AppUninstaller::executeCompleteUninstall()
     // Before their files go: a store saving later (while the report is shown) would bring them back.
     if (m_actions.stopStores)
         m_actions.stopStores();
+    if (m_actions.stopChildren)
+        m_actions.stopChildren();
 
     removeSecrets(service, accountNames);
     // The alert promises every saved password goes, including those of the earlier name.
@@ -295,11 +353,14 @@ void AppUninstaller::executeCompleteUninstall()
 
     removeProgramFiles(program);
 
-    // What happens to the program files otherwise was said before asking.
-    if (!m_failures.isEmpty())
-        m_actions.report(QStringLiteral("Brimlet could not remove everything.\n\nThese items could not be removed:\n")
-                         + m_failures.join(u'\n'));
-    m_actions.exit(m_failures.isEmpty() ? 0 : 1);
+    const int status = m_failures.isEmpty() ? 0 : 1;
+    const QString report =
+        m_failures.isEmpty()
+            ? removedReport(program)
+            : QStringLiteral("Brimlet could not remove everything.\n\nThese items could not be removed:\n")
+                  + m_failures.join(u'\n');
+    // The process ends once the report is dismissed.
+    m_actions.report(report, [exit = m_actions.exit, status] { exit(status); });
 }
 
 void AppUninstaller::removeSecrets(const QString &serviceName, const QStringList &accounts)

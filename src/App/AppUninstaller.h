@@ -15,7 +15,9 @@ class SecretStore;
 // data, cache and settings folders) and, for a `cmake --install` copy, exactly the files its
 // install list names, after the user confirmed. A packaged copy is left to the package manager
 // and any other copy where it is; the alert says so before asking. Whatever could not be removed
-// is shown in one message and the process ends with status 1; otherwise it ends with status 0.
+// is shown in one message and the process ends with status 1; otherwise a message says what was
+// removed and it ends with status 0. Its windows open without a nested event loop: the uninstaller
+// must outlive its promptAndUninstall() call until the process ends.
 class AppUninstaller {
 public:
     enum class Choice { cancel, uninstall };
@@ -37,15 +39,19 @@ public:
     };
 
     // What the uninstaller asks of the rest of the application. Empty functions are skipped; the
-    // prompt, report, package query and exit default to the real ones.
+    // prompt, report, child ending, package query and exit default to the real ones.
     struct Actions {
-        // `programNote` says what happens to the program files when it is not plain removal.
-        std::function<Choice(const QString &programNote)> prompt;
+        // Shows the confirmation and returns; `answer` runs once it is answered. `programNote` says
+        // what happens to the program files when it is not plain removal.
+        std::function<void(const QString &programNote, std::function<void(Choice)> answer)> prompt;
         std::function<void()> disarmOverlay;
         std::function<void()> closeAllWindows;
         // Stops every store from writing: nothing may save its file again once it is removed.
         std::function<void()> stopStores;
-        std::function<void(const QString &message)> report;
+        // Ends the programs the application started (the notification watcher, capture tools).
+        std::function<void()> stopChildren;
+        // Shows the outcome and returns; `closed` runs once it is dismissed.
+        std::function<void(const QString &message, std::function<void()> closed)> report;
         // The name of the installed package that owns a file; empty when none does.
         std::function<QString(const QString &path)> packageOwning;
         std::function<void(int status)> exit;
@@ -65,7 +71,8 @@ public:
 
     // Asks first; only the destructive button uninstalls.
     void promptAndUninstall();
-    // Runs every step whatever failed before, reports, then ends the process.
+    // Runs every step whatever failed before, reports, then ends the process once the report is
+    // dismissed.
     void executeCompleteUninstall();
 
     // Reads the install list or asks the package manager; nothing is changed.
@@ -77,10 +84,14 @@ public:
     // The confirmation alert, not yet shown, and how its answer reads.
     static std::unique_ptr<QMessageBox> createConfirmationAlert(const QString &programNote = {});
     static Choice choiceOf(const QMessageBox &alert);
-    static Choice runConfirmationAlert(const QString &programNote);
+    static void openConfirmationAlert(const QString &programNote, std::function<void(Choice)> answer);
     // dpkg-query's answer for one file.
     static QString installedPackageOwning(const QString &path);
-    static void showReport(const QString &message);
+    static void openReport(const QString &message, std::function<void()> closed);
+    // Sends SIGTERM to every child process of this one.
+    static void terminateChildProcesses();
+    // "Brimlet was uninstalled." and what went.
+    static QString removedReport(const ProgramFiles &program);
     // Flushes standard streams and ends at once: nothing may write the removed files again.
     static void endProcess(int status);
 

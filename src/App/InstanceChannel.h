@@ -3,28 +3,52 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 class QLocalServer;
 
-// One Brimlet per user session: the first start listens on a socket in the user's runtime folder;
-// a later start finds it, asks the running one to reopen and exits.
+// One Brimlet per user session. A lock file decides which start is the first: it holds the lock
+// for its lifetime and listens on a socket beside it; a later start finds the lock taken, asks the
+// running one to reopen and exits, also while the first is still starting and cannot answer yet.
+// Both live in a folder only this user may enter: the user's runtime folder, else a private
+// folder in the temporary folder. Only a peer of this user is talked to, either way.
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
-    explicit InstanceChannel(const QString &socketPath = defaultSocketPath(), QObject *parent = nullptr);
+    enum class Start {
+        first,            // listening for later starts
+        handedOver,       // a running instance took the reopen request
+        alreadyStarting,  // one holds the lock but has not answered yet: it gets the request once started
+        alone,            // nothing usable to decide with (see problem()): start beside any other
+    };
+
+    explicit InstanceChannel(const QString &folder = defaultFolder(), QObject *parent = nullptr);
     ~InstanceChannel() override;
 
-    // $XDG_RUNTIME_DIR/app.fenwold.brimlet.instance, else a per-user name in the temporary folder.
-    static QString defaultSocketPath();
+    // $XDG_RUNTIME_DIR, else brimlet-UID in the temporary folder.
+    static QString defaultFolder();
+    QString socketPath() const;
 
-    // True when a running instance took the reopen request.
-    bool askRunningInstanceToReopen();
-    // Starts listening; false when the socket cannot be made (start-up then goes on alone).
-    bool listen();
+    // Decides as described above, waiting up to `answerWait` for a running instance's answer.
+    Start start(std::chrono::milliseconds answerWait = std::chrono::seconds(10));
+    QString problem() const { return m_problem; }
+    bool isListening() const;
+    // Answers the request "describe" with what `describe` returns (for test drivers; unset, the
+    // request gets no answer).
+    void setDescriber(std::function<QByteArray()> describe) { m_describe = std::move(describe); }
 
 Q_SIGNALS:
     void reopenRequested();
 
 private:
-    QString m_socketPath;
+    bool claimFolder();
+    bool listen();
+    Start askRunningInstanceToReopen(std::chrono::milliseconds answerWait);
+
+    QString m_folder;
+    QString m_problem;
+    int m_lock = -1;
     QLocalServer *m_server = nullptr;
+    std::function<QByteArray()> m_describe;
 };

@@ -3,6 +3,7 @@
 #include "AppWindowSystem.h"
 #include "AudioControlStore.h"
 #include "ChildProcess.h"
+#include "FileChooser.h"
 #include "FileRevealer.h"
 #include "NotchOverlayController.h"
 #include "Pasteboard.h"
@@ -13,7 +14,6 @@
 #include "ScreenRecorderStore.h"
 #include "ScreenshotCaptureStore.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -37,14 +37,10 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
         scheduler,
         Pasteboard::shared(),
         FileRevealer::shared(),
-        [](const QString &proposedName) -> std::optional<QString> {
+        [](const QString &proposedName, std::function<void(const QString &path)> done) {
             const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-            const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save screenshot"),
-                                                              folder + u'/' + proposedName,
-                                                              QStringLiteral("PNG image (*.png)"));
-            if (path.isEmpty())
-                return std::nullopt;
-            return path;
+            FileChooser::shared().chooseSaveFile(QStringLiteral("Save screenshot"), folder + u'/' + proposedName,
+                                                 QStringLiteral("PNG image (*.png)"), nullptr, std::move(done));
         },
         [&overlay] { overlay.dismissUtilities(); },
         [&windows] { windows.activateIgnoringOtherApps(); },

@@ -1,6 +1,8 @@
+#include "AutomationListing.h"
 #include "BrimletApp.h"
 #include "CommandLine.h"
 #include "InstanceChannel.h"
+#include "TerminalNoise.h"
 
 #include "BrimletFonts.h"
 #include "BrimletSettings.h"
@@ -88,6 +90,7 @@ int main(int argc, char *argv[])
     // Off the terminal unless QT_LOGGING_RULES asks for them: the media plugin's debug lines, which
     // it logs without a category (its codec list and hardware-decoder probes), and our own
     // information lines, which the platform's log keeps only on request.
+    TerminalNoise::keepOffTheTerminal();
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\napp.fenwold.brimlet.*.info=false"));
 
     // The media backend is chosen once per process, by the first camera or player made: the scan
@@ -111,11 +114,21 @@ int main(int argc, char *argv[])
 
     // A second start hands over to the running Brimlet.
     InstanceChannel channel;
-    if (channel.askRunningInstanceToReopen())
+    switch (channel.start()) {
+    case InstanceChannel::Start::first:
+        break;
+    case InstanceChannel::Start::handedOver:
         return 0;
-    if (!channel.listen())
-        std::fprintf(stderr, "brimlet: cannot listen for later starts; a second start will run beside this one\n");
+    case InstanceChannel::Start::alreadyStarting:
+        std::fprintf(stderr, "brimlet: Brimlet is already starting; it comes forward once it has started\n");
+        return 0;
+    case InstanceChannel::Start::alone:
+        std::fprintf(stderr, "brimlet: %s; a second start will run beside this one\n", qPrintable(channel.problem()));
+        break;
+    }
     quitOnTerminationSignals(app);
+    if (AutomationListing::isEnabled())
+        channel.setDescriber(&AutomationListing::describeVisibleWindows);
 
     // Every recognition pipeline picks faces at the width the settings ask for.
     FaceRecognitionPipeline::followMinimumFaceWidth(*BrimletSettings::shared());

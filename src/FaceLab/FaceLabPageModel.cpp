@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -39,11 +40,13 @@ public:
         return *new ScanPreviewFinishes(environment);
     }
 
-    void finishLater(bool success)
+    // Ends only the preview `token` names: whatever the notch shows by then (an onboarding, a
+    // newer preview, a real scan) stays.
+    void finishLater(quint64 token, bool success)
     {
         std::erase_if(m_tasks, [](const ScheduledTask &task) { return !task.isActive(); });
-        m_tasks.push_back(m_environment.scheduler().after(scanPreviewHold, [this, success] {
-            m_environment.finishNotchScan(success);
+        m_tasks.push_back(m_environment.scheduler().after(scanPreviewHold, [this, token, success] {
+            m_environment.finishNotchScan(token, success);
         }));
     }
 
@@ -667,8 +670,8 @@ void FaceLabPageModel::previewSuccess()
 {
     if (!canPreviewScan())
         return;
-    m_environment->presentNotchScan({});
-    ScanPreviewFinishes::of(*m_environment).finishLater(true);
+    const quint64 token = m_environment->presentNotchScan({});
+    ScanPreviewFinishes::of(*m_environment).finishLater(token, true);
 }
 
 void FaceLabPageModel::previewFailure()
@@ -676,10 +679,11 @@ void FaceLabPageModel::previewFailure()
     if (!canPreviewScan())
         return;
     QPointer<SettingsEnvironment> environment = m_environment;
-    // Every retry of the preview fails again after the same hold.
-    m_environment->presentNotchScan([environment] {
+    // Every retry of the preview fails again after the same hold; a retry keeps its presentation.
+    auto token = std::make_shared<quint64>(0);
+    *token = m_environment->presentNotchScan([environment, token] {
         if (environment)
-            ScanPreviewFinishes::of(*environment).finishLater(false);
+            ScanPreviewFinishes::of(*environment).finishLater(*token, false);
     });
-    ScanPreviewFinishes::of(*m_environment).finishLater(false);
+    ScanPreviewFinishes::of(*m_environment).finishLater(*token, false);
 }

@@ -106,3 +106,14 @@ void SystemProcessRunner::run(const ProcessRequest &request, QObject *context, C
         process->closeWriteChannel();
     }
 }
+
+bool startDetachedQuietly(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}

@@ -55,3 +55,8 @@ public:
 private:
     Scheduler &m_scheduler;
 };
+
+// Starts a program that outlives the request (an application, a file manager, xdg-open) with its
+// standard input, output and error on /dev/null: what it prints is not ours to put on the
+// terminal. True when it started.
+bool startDetachedQuietly(const QString &program, const QStringList &arguments);

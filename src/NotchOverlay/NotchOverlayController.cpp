@@ -205,6 +205,10 @@ void NotchOverlayController::arm(std::function<void()> onActivate)
 void NotchOverlayController::disarm()
 {
     setIsArmed(false);
+    // A setup flow is not a scan: turning face unlock off (the setup's own Skip does) leaves it on
+    // screen to show its last step.
+    if (m_phase == Phase::onboarding)
+        return;
     m_onActivate = nullptr;
     setIsPillDocked(false);
     // A success result plays to its end; its collapse settles the window.

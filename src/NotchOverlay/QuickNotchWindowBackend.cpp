@@ -23,7 +23,7 @@ namespace {
 
 const Qt::WindowFlags baseFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                       | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint
-                                      | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+                                      | Qt::WindowDoesNotAcceptFocus;
 
 } // namespace
 
@@ -80,12 +80,17 @@ void NotchWindow::orderFront()
         // Mapping does not restack: lowered first, the window appears below the locker.
         create();
         lower();
-        if (!QQuickWindow::isVisible())
+        if (!QQuickWindow::isVisible()) {
+            stacking.setPassesPointerThrough(this, m_ignoresMouseEvents);
             QQuickWindow::show();
+        }
         return;
     }
-    if (!QQuickWindow::isVisible())
+    if (!QQuickWindow::isVisible()) {
+        // The pointer passes through from the first moment it is shown.
+        stacking.setPassesPointerThrough(this, m_ignoresMouseEvents);
         QQuickWindow::show();
+    }
     raise();
     stacking.keepAbove(this);
 }
@@ -107,7 +112,10 @@ void NotchWindow::setIgnoresMouseEvents(bool ignores)
     if (m_ignoresMouseEvents == ignores)
         return;
     m_ignoresMouseEvents = ignores;
-    setWindowFlag(Qt::WindowTransparentForInput, ignores);
+    // An input shape, not the transparent-for-input flag: with the flag the window stops taking
+    // keys too, and Escape or typing into the island would be lost while the pointer is elsewhere.
+    if (handle())
+        WindowStacking::shared().setPassesPointerThrough(this, ignores);
 }
 
 void NotchWindow::setAcceptsKey(bool accepts)

@@ -364,6 +364,11 @@ void OnboardingController::grantAccessibility()
 void OnboardingController::grantCamera()
 {
     CameraSource &source = m_camera->session();
+    // No device: there is no right to change, only a camera to plug in, which the next reading finds.
+    if (source.authorizationStatus() == CameraAuthorizationStatus::authorized && source.devices().isEmpty()) {
+        refreshPermissions();
+        return;
+    }
     if (source.authorizationStatus() != CameraAuthorizationStatus::notDetermined) {
         m_permissionHelp.open(PermissionPane::camera);
         return;

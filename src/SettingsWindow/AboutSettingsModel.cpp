@@ -1,13 +1,15 @@
 #include "AboutSettingsModel.h"
 
+#include "InstallLayout.h"
+#include "UrlOpener.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
 AboutSettingsModel::AboutSettingsModel(QObject *parent)
     : QObject(parent)
-    , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , openUrl([](const QUrl &url) { UrlOpener::shared().openUrl(url); })
     , programDirectory([] { return QCoreApplication::applicationDirPath(); })
 {
 }
@@ -53,6 +55,23 @@ void AboutSettingsModel::openWebsite()
     const QUrl url(websiteAddress, QUrl::StrictMode);
     if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
         openUrl(url);
+}
+
+QString AboutSettingsModel::updatesNote() const
+{
+    const InstallLayout layout(programDirectory());
+    return updatesNote(layout.runsFromBuildFolder(), QFileInfo::exists(layout.installManifestPath()));
+}
+
+QString AboutSettingsModel::updatesNote(bool runsFromBuildFolder, bool hasInstallList)
+{
+    if (runsFromBuildFolder)
+        return QStringLiteral("This copy runs from its build folder: update the checkout and build it again to update "
+                              "Brimlet.");
+    if (hasInstallList)
+        return QStringLiteral("This copy was installed with cmake --install: install a newer build the same way to "
+                              "update Brimlet.");
+    return QStringLiteral("Brimlet is updated with your other packages by the system's package manager.");
 }
 
 QString AboutSettingsModel::noticesFilePath(const QString &directory)

@@ -19,6 +19,8 @@ class AboutSettingsModel : public QObject {
 
     Q_PROPERTY(SettingsEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(QString versionString READ versionString CONSTANT)
+    // How this copy gets updates, as it was installed.
+    Q_PROPERTY(QString updatesNote READ updatesNote CONSTANT)
 
 public:
     static constexpr int requiredTapCount = 5;
@@ -40,6 +42,10 @@ public:
 
     Q_INVOKABLE void openWebsite();
     Q_INVOKABLE void openNotices();
+
+    QString updatesNote() const;
+    // From a build folder, a `cmake --install` copy (its install list beside the data), or a package.
+    static QString updatesNote(bool runsFromBuildFolder, bool hasInstallList);
 
     // The notices file shipped with the program: beside it (a build) or in its share folder.
     static QString noticesFilePath(const QString &programDirectory);

@@ -87,7 +87,7 @@ ColumnLayout {
         SettingsCaption {
             objectName: "updatesCaption"
             visible: !root.updater.canCheckForUpdates
-            text: "Brimlet is updated with your other packages by the system's package manager."
+            text: pageModel.updatesNote
             leftPadding: 14
             rightPadding: 14
             bottomPadding: 10

@@ -2,25 +2,25 @@ import QtQuick
 import Brimlet.SettingsWindow
 import Brimlet.Controls
 
-// Three layers of the window's backdrop under the header, fading out at different depths, so
-// content scrolling beneath the header is covered most at the top. Takes no pointer input.
+// The window's own surface under the header: opaque behind the header's controls, so rows scrolled
+// beneath never show through the floating session pill, then fading out below them. There is no
+// see-through blur on this platform to soften what would show. Takes no pointer input.
 Item {
     id: root
 
+    // The part of the height that stays opaque: the header's own row.
+    property real opaqueHeight: 48
+    readonly property color surface: Qt.tint(backdrop.color, SettingsMetrics.windowTintColor)
+
     enabled: false
 
-    Repeater {
-        model: 3
-        Rectangle {
-            required property int index
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            height: root.height
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(backdrop.color.r, backdrop.color.g, backdrop.color.b, 0.45) }
-                GradientStop { position: 1 - index / 3; color: Qt.rgba(backdrop.color.r, backdrop.color.g, backdrop.color.b, 0) }
-            }
+    Rectangle {
+        objectName: "headerBackdrop"
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: root.surface }
+            GradientStop { position: Math.min(1, root.opaqueHeight / Math.max(1, root.height)); color: root.surface }
+            GradientStop { position: 1; color: Qt.rgba(root.surface.r, root.surface.g, root.surface.b, 0) }
         }
     }
     VisualEffectView {

@@ -14,6 +14,17 @@ void RecognitionSettingsModel::environmentDidChange()
         environmentConnections().connectEach(env->faceUnlockCoordinator(), {&FaceUnlockCoordinator::matchThresholdChanged},
                                              this, &RecognitionSettingsModel::matchConfidenceChanged);
     Q_EMIT matchConfidenceChanged();
+    Q_EMIT fallbackEmbedderNoteChanged();
+}
+
+QString RecognitionSettingsModel::fallbackEmbedderNote() const
+{
+    const QString reason = environment() ? environment()->faceModelFallbackReason() : QString();
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Faces are recognised by the fallback embedder, which tells faces apart less surely: the "
+                          "face model is not installed (%1).")
+        .arg(reason);
 }
 
 void RecognitionSettingsModel::settingsDidChange()

@@ -15,6 +15,8 @@ class RecognitionSettingsModel : public SettingsPageModel {
 
     Q_PROPERTY(double matchConfidenceIndex READ matchConfidenceIndex NOTIFY matchConfidenceChanged)
     Q_PROPERTY(double detectionDistanceIndex READ detectionDistanceIndex NOTIFY detectionDistanceChanged)
+    // Said on the page, not only on the terminal: empty while the face model is used.
+    Q_PROPERTY(QString fallbackEmbedderNote READ fallbackEmbedderNote NOTIFY fallbackEmbedderNoteChanged)
 
 public:
     using Presets = std::array<float, 3>;
@@ -35,10 +37,12 @@ public:
     double detectionDistanceIndex() const;
     Q_INVOKABLE void setMatchConfidenceIndex(double index);
     Q_INVOKABLE void setDetectionDistanceIndex(double index);
+    QString fallbackEmbedderNote() const;
 
 Q_SIGNALS:
     void matchConfidenceChanged();
     void detectionDistanceChanged();
+    void fallbackEmbedderNoteChanged();
 
 protected:
     void environmentDidChange() override;

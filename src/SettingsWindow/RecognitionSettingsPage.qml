@@ -16,6 +16,18 @@ LockedStateStack {
         settings: BrimletSettings
     }
 
+    SettingsGroup {
+        objectName: "fallbackEmbedderGroup"
+        visible: pageModel.fallbackEmbedderNote !== ""
+        SettingsRowContent {
+            title: "Face model missing"
+            subtitle: pageModel.fallbackEmbedderNote
+            subtitleMaxWidth: 300
+            icon: "exclamationmark.triangle.fill"
+            iconGradient: AppleGradients.orange
+        }
+    }
+
     // The locked stack's column spaces its children 12 points; the two blocks stand 20 apart.
     SettingsGroup {
         Layout.bottomMargin: 8

@@ -101,11 +101,14 @@ Item {
         }
     }
 
+    // Down to where the page begins (its column starts at 56), so nothing of a page at rest is
+    // veiled.
     ProgressiveHeaderBlur {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: 80
+        height: 56
+        opaqueHeight: 48
     }
 
     // The title bar is see-through: the strip behind the header's buttons moves the window, through

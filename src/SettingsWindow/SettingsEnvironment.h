@@ -76,10 +76,15 @@ public:
     virtual OwnerAuthenticator &ownerAuthenticator() const = 0;
 
     // A scan shown in the notch outside the lock flow, in the style of the settings; activating the
-    // notch then calls onRetry. finishNotchScan ends it with the given result.
+    // notch then calls onRetry. finishNotchScan ends the presentation the token names with the
+    // given result, and nothing shown after it.
     virtual bool isNotchClosed() const = 0;
-    virtual void presentNotchScan(std::function<void()> onRetry) = 0;
-    virtual void finishNotchScan(bool success) = 0;
+    virtual quint64 presentNotchScan(std::function<void()> onRetry) = 0;
+    virtual void finishNotchScan(quint64 token, bool success) = 0;
+
+    // Why faces are recognised by the fallback embedder (the face model could not be loaded);
+    // empty while the model is used.
+    virtual QString faceModelFallbackReason() const = 0;
 
     // Asks first; only a confirmation removes the application and its data.
     Q_INVOKABLE virtual void promptAndUninstall() = 0;

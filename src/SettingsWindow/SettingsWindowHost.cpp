@@ -2,9 +2,11 @@
 
 #include "SettingsEnvironment.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 
 SettingsWindowHost::SettingsWindowHost(SettingsEnvironment &environment, QObject *parent)
     : QObject(parent)
@@ -29,6 +31,16 @@ void SettingsWindowHost::show()
 {
     if (!m_window)
         return;
+    // Centred the first time: without a window manager nothing else places it (it would open at
+    // the screen's top-left corner); afterwards it stays where it was left.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), m_window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->setPosition(frame.topLeft());
+        }
+    }
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

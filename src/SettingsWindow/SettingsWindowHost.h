@@ -23,4 +23,5 @@ public:
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
+    bool m_placed = false;
 };

@@ -2,6 +2,7 @@
 #include "FakeShell.h"
 #include "InstanceChannel.h"
 #include "ShowIslandCommand.h"
+#include "TerminalNoise.h"
 
 #include "BrimletSettings.h"
 #include "DefaultsStore.h"
@@ -15,14 +16,24 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -376,36 +387,149 @@ TEST(ShowIslandCommand, ctrlAltUOpensTheIsland)
     }
 }
 
+namespace {
+
+using Start = InstanceChannel::Start;
+
+// Serves the channel's requests until the second start, on its own thread, has decided.
+Start secondStart(const QString &folder, std::chrono::milliseconds wait, bool serve)
+{
+    auto second = std::async(std::launch::async, [folder, wait] { return InstanceChannel(folder).start(wait); });
+    while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        if (serve)
+            QCoreApplication::processEvents();
+    return second.get();
+}
+
+} // namespace
+
 TEST(InstanceChannel, aSecondStartReachesTheFirst)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("instance"));
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true), Start::handedOver);
+    EXPECT_EQ(reopens, 1);
+}
 
-    InstanceChannel lone(path);
-    EXPECT_FALSE(lone.askRunningInstanceToReopen());
-
-    InstanceChannel first(path);
-    ASSERT_TRUE(first.listen());
+// The first start's event loop is not running yet: the second must not take its socket over and
+// run as a second copy; the first brings itself forward once it serves.
+TEST(InstanceChannel, aSecondStartDuringTheFirstsStartUpLeavesItRunning)
+{
+    QTemporaryDir folder;
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
     int reopens = 0;
     QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
 
-    // The second start blocks on its own thread while this one serves.
-    auto second = std::async(std::launch::async, [path] { return InstanceChannel(path).askRunningInstanceToReopen(); });
-    for (int turn = 0; turn < 5000 && second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready; ++turn)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
-    EXPECT_TRUE(second.get());
-    EXPECT_EQ(reopens, 1);
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::milliseconds(300), false), Start::alreadyStarting);
+    EXPECT_TRUE(first.isListening());
+    // A third start, while the first is still busy, decides the same.
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::milliseconds(100), false), Start::alreadyStarting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopens >= 1; }, 5000)) << "the waiting request is served";
+    EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true), Start::handedOver);
 }
 
 TEST(InstanceChannel, aSocketLeftByAnEndedInstanceIsTakenOver)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("instance"));
     {
-        QFile stale(path);
+        InstanceChannel ended(folder.path());
+        ASSERT_EQ(ended.start(), Start::first);
+    }
+    {
+        QFile stale(folder.filePath(QStringLiteral("app.fenwold.brimlet.instance")));
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     }
-    InstanceChannel channel(path);
-    EXPECT_TRUE(channel.listen());
+    InstanceChannel channel(folder.path());
+    EXPECT_EQ(channel.start(), Start::first);
+    EXPECT_TRUE(channel.isListening());
+}
+
+// Without a runtime folder the channel lives in the shared temporary folder, where another user
+// may have made the folder first: its lock and socket are never trusted.
+TEST(InstanceChannel, aFolderOfAnotherUserIsNeverUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder another user's needs root";
+    QTemporaryDir scratch;
+    const QString squatted = scratch.filePath(QStringLiteral("brimlet-0"));
+    ASSERT_TRUE(QDir().mkdir(squatted));
+    ASSERT_EQ(::chmod(QFile::encodeName(squatted).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), 65534, 65534), 0);
+    InstanceChannel channel(squatted);
+    EXPECT_EQ(channel.start(std::chrono::milliseconds(100)), Start::alone);
+    EXPECT_TRUE(channel.problem().contains(squatted)) << channel.problem().toStdString();
+
+    // Open to everyone is as bad.
+    const QString open = scratch.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    EXPECT_EQ(InstanceChannel(open).start(std::chrono::milliseconds(100)), Start::alone);
+}
+
+// Even where the socket's mode would let another user in, the running Brimlet answers only its own
+// user (the peer's credentials).
+TEST(InstanceChannel, aPeerOfAnotherUserIsNotServed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "connecting as another user needs root";
+    QTemporaryDir folder;
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(first.socketPath()).constData(), 0777), 0);
+
+    const QByteArray path = QFile::encodeName(first.socketPath());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(4);
+        [[maybe_unused]] const auto sent = ::write(peer, "reopen\n", 7);
+        char answer[8] = {};
+        // The server closes the connection unanswered: read() ends with 0.
+        const auto got = ::read(peer, answer, sizeof answer);
+        ::_exit(got > 0 && std::strncmp(answer, "ok", 2) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "3: no other user to be, 4: could not connect, 0: answered";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reopens, 0);
+}
+
+TEST(TerminalNoise, onlyQtLinesNobodyCanActOnAreDropped)
+{
+    struct Row {
+        const char *tag;
+        QtMsgType type;
+        const char *category;
+        const char *message;
+        bool dropped;
+    };
+    const Row rows[] = {
+        {"openbox's client message", QtWarningMsg, "qt.qpa.xcb", "Unhandled client message:  \"_KDE_WM_CHANGE_STATE\"", true},
+        {"other xcb warnings stay", QtWarningMsg, "qt.qpa.xcb", "QXcbConnection: XCB error: 3 (BadWindow)", false},
+        {"no sound server", QtWarningMsg, "default", "PulseAudioService: pa_context_connect() failed", true},
+        {"other warnings stay", QtWarningMsg, "default", "PulseAudioService: something else", false},
+        {"QML warnings stay", QtWarningMsg, "qml", "Binding loop detected", false},
+        {"criticals stay", QtCriticalMsg, "qt.qpa.xcb", "Unhandled client message", false},
+        {"no category", QtWarningMsg, nullptr, "Unhandled client message", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(TerminalNoise::isNoise(row.type, row.category, QString::fromLatin1(row.message)), row.dropped);
+    }
 }

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -504,6 +505,7 @@ struct UninstallScratch {
     QStringList log;
     QStringList notes;  // what the confirmation alert was told about the program files
     QStringList reports;
+    QStringList removedReports;
     std::optional<int> exitStatus;
 
     UninstallScratch()
@@ -532,10 +534,10 @@ struct UninstallScratch {
         launchAtLogin = std::make_unique<LaunchAtLogin>(config + QStringLiteral("/autostart"), program);
         AppUninstaller::Locations locations{home, data, config, cache, program, administratorFanTool};
         AppUninstaller::Actions actions;
-        actions.prompt = [this](const QString &note) {
+        actions.prompt = [this](const QString &note, std::function<void(AppUninstaller::Choice)> answerWith) {
             log.append(QStringLiteral("prompt"));
             notes.append(note);
-            return answer;
+            answerWith(answer);
         };
         actions.disarmOverlay = [this] { log.append(QStringLiteral("disarm")); };
         actions.closeAllWindows = [this] { log.append(QStringLiteral("close windows")); };
@@ -544,7 +546,12 @@ struct UninstallScratch {
             if (stopStores)
                 stopStores();
         };
-        actions.report = [this](const QString &message) { reports.append(message); };
+        actions.stopChildren = [this] { log.append(QStringLiteral("stop children")); };
+        // Failures are what the tests look at; the closing account of what went is kept apart.
+        actions.report = [this](const QString &message, std::function<void()> closed) {
+            (message.startsWith(QStringLiteral("Brimlet was uninstalled.")) ? removedReports : reports).append(message);
+            closed();
+        };
         actions.packageOwning = [this](const QString &path) {
             return QFileInfo(path).canonicalFilePath() == QFileInfo(program).canonicalFilePath() ? owningPackage : QString();
         };
@@ -635,7 +642,11 @@ TEST(AppUninstaller, removesEverythingItKeepsAndInstalledAndNothingElse)
     EXPECT_TRUE(scratch.secrets.contains(otherService, QStringLiteral("sessionKey")));
 
     EXPECT_EQ(scratch.log, (QStringList{QStringLiteral("prompt"), QStringLiteral("disarm"), QStringLiteral("close windows"),
-                                        QStringLiteral("stop stores")}));
+                                        QStringLiteral("stop stores"), QStringLiteral("stop children")}));
+    // Said before the process ends, not left to a silent exit.
+    ASSERT_EQ(scratch.removedReports.size(), 1);
+    EXPECT_TRUE(scratch.removedReports.first().contains(QStringLiteral("installed files")))
+        << scratch.removedReports.first().toStdString();
     EXPECT_EQ(scratch.notes, QStringList{QString()}) << "nothing to add before asking";
     EXPECT_TRUE(scratch.reports.isEmpty()) << scratch.reports.join(u'\n').toStdString();
     EXPECT_EQ(scratch.exitStatus, 0);
@@ -767,7 +778,7 @@ TEST(AppUninstaller, onlyTheDestructiveChoiceUninstalls)
         scratch.uninstaller().promptAndUninstall();
 
         EXPECT_EQ(scratch.exitStatus.has_value(), uninstalls);
-        EXPECT_EQ(scratch.log.size(), uninstalls ? 4 : 1);
+        EXPECT_EQ(scratch.log.size(), uninstalls ? 5 : 1);
         EXPECT_EQ(scratch.secrets.itemCount(), uninstalls ? 1 : 6);
         EXPECT_EQ(exists(ours.first()), !uninstalls);
         EXPECT_EQ(exists(scratch.program), !uninstalls);
@@ -804,12 +815,13 @@ TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
                        "\u2022 All enrolled face recognition profiles and encryption keys\n"
                        "\u2022 Saved passwords and secure credentials in the system keyring\n"
                        "\u2022 Auto-launch on startup registration\n"
-                       "\u2022 Island preferences, history, and meeting summaries\n"
-                       "\u2022 The Brimlet program folder (a packaged install is left to the package manager)");
+                       "\u2022 Island preferences, history, and meeting summaries");
+    const QString programBullet = QStringLiteral("\n\u2022 The Brimlet program folder");
     const std::unique_ptr<QMessageBox> alert = AppUninstaller::createConfirmationAlert();
     EXPECT_EQ(alert->icon(), QMessageBox::Critical);
     EXPECT_EQ(alert->text(), QStringLiteral("Uninstall Brimlet completely?"));
-    EXPECT_EQ(alert->informativeText(), promised);
+    EXPECT_EQ(alert->informativeText(), promised + programBullet);
+    // A program that stays is not promised as removed beside the note that says it stays.
     EXPECT_EQ(AppUninstaller::createConfirmationAlert(QStringLiteral("Left to the package."))->informativeText(),
               promised + QStringLiteral("\n\nLeft to the package."));
     const QList<QAbstractButton *> buttons = alert->buttons();
@@ -846,6 +858,46 @@ TEST(AppUninstaller, confirmationAlertSaysWhatGoesAndReturnCancels)
 
 // A copy the install list does not cover keeps its program files, and the alert says so before the
 // user answers; afterwards nothing more is said.
+// The alert returns at once and answers from the event loop: a nested loop under the tray menu's
+// handler would run the island's handlers while one of them is still in progress.
+TEST(AppUninstaller, theAlertAndTheReportAnswerWithoutANestedLoop)
+{
+    std::optional<Choice> answered;
+    AppUninstaller::openConfirmationAlert(QString(), [&](Choice choice) { answered = choice; });
+    EXPECT_FALSE(answered) << "returned before it was answered";
+    QMessageBox *alert = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            alert = box;
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "above the island";
+    alert->buttons()[0]->click();
+    EXPECT_EQ(answered, Choice::cancel);
+
+    bool closed = false;
+    AppUninstaller::openReport(QStringLiteral("Brimlet was uninstalled."), [&] { closed = true; });
+    EXPECT_FALSE(closed);
+    QMessageBox *report = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            report = box;
+    ASSERT_NE(report, nullptr);
+    report->done(0);
+    EXPECT_TRUE(closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The notification watcher (dbus-monitor) and any other child must not outlive the uninstall.
+TEST(AppUninstaller, endsTheChildProcessesItStarted)
+{
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    AppUninstaller::terminateChildProcesses();
+    ASSERT_TRUE(child.waitForFinished(5000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+
 TEST(AppUninstaller, programFilesNotFromItsInstallListAreLeftAloneAndSaidSoBeforeAsking)
 {
     struct Row {
@@ -1002,7 +1054,12 @@ TEST(AppUninstallerOnSecretService, removesOurServicesItemsAndKeepsOthers)
     std::optional<int> exitStatus;
     QStringList reports;
     AppUninstaller::Actions actions;
-    actions.report = [&](const QString &message) { reports.append(message); };
+    actions.report = [&](const QString &message, std::function<void()> closed) {
+        if (!message.startsWith(QStringLiteral("Brimlet was uninstalled.")))
+            reports.append(message);
+        closed();
+    };
+    actions.stopChildren = [] {};
     actions.packageOwning = [](const QString &) { return QString(); };
     actions.exit = [&](int status) { exitStatus = status; };
     AppUninstaller(store, launchAtLogin, locations, actions).executeCompleteUninstall();

@@ -232,7 +232,8 @@ TEST(FaceLabPageModel, scanPreviewsEndAfterTheirHoldAndOnlyStartWhileTheNotchIsC
     rig.model.previewFailure();
     EXPECT_EQ(rig.env.notchScans, (QStringList{u"present"_s, u"present"_s}));
     rig.env.clock.advance(std::chrono::milliseconds(800));
-    EXPECT_EQ(rig.env.notchScans.last(), u"success"_s);
+    // The first preview's end does not end the second, newer one.
+    EXPECT_EQ(rig.env.notchScans.last(), u"stale"_s);
     rig.env.clock.advance(std::chrono::milliseconds(700));
     EXPECT_EQ(rig.env.notchScans.last(), u"failure"_s);
 
@@ -242,13 +243,23 @@ TEST(FaceLabPageModel, scanPreviewsEndAfterTheirHoldAndOnlyStartWhileTheNotchIsC
     rig.env.clock.advance(std::chrono::milliseconds(1499));
     EXPECT_EQ(rig.env.notchScans.size(), 4);
     rig.env.clock.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(rig.env.notchScans, (QStringList{u"present"_s, u"present"_s, u"success"_s, u"failure"_s, u"failure"_s}));
+    EXPECT_EQ(rig.env.notchScans, (QStringList{u"present"_s, u"present"_s, u"stale"_s, u"failure"_s, u"failure"_s}));
 
     rig.env.setNotchClosed(false);
     EXPECT_FALSE(rig.model.canPreviewScan());
     rig.model.previewSuccess();
     rig.model.previewFailure();
     EXPECT_EQ(rig.env.notchScans.size(), 5);
+}
+
+// An onboarding started during a preview's hold stays: the preview ends only itself.
+TEST(FaceLabPageModel, aScanPreviewNeverEndsWhatTheNotchShowsAfterIt)
+{
+    PageRig rig;
+    rig.model.previewSuccess();
+    rig.env.presentOtherInNotch();
+    rig.env.clock.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(rig.env.notchScans, (QStringList{u"present"_s, u"stale"_s}));
 }
 
 TEST(FaceLabPageModel, leavingThePageStopsTheCamera)

@@ -10,6 +10,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -126,4 +129,30 @@ TEST(ProcessRunner, outputPastTheLimitEndsTheChildAndFails)
         EXPECT_EQ(result->standardOutput.size(), row.out);
         EXPECT_EQ(result->standardError.size(), row.err);
     }
+}
+
+// An opened application or xdg-open prints what it likes; none of it reaches our terminal.
+TEST(ProcessRunner, aDetachedProgramWritesNothingToOurStandardStreams)
+{
+    QTemporaryDir folder;
+    const QString done = folder.filePath(QStringLiteral("done"));
+    int captured[2];
+    ASSERT_EQ(::pipe2(captured, O_CLOEXEC), 0);
+    const int savedOut = ::dup(1);
+    const int savedError = ::dup(2);
+    ::dup2(captured[1], 1);
+    ::dup2(captured[1], 2);
+    const bool started = startDetachedQuietly(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo noise >&2; : > \"$0\""), done});
+    ::dup2(savedOut, 1);
+    ::dup2(savedError, 2);
+    ::close(savedOut);
+    ::close(savedError);
+    ::close(captured[1]);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(done); }));
+    // The child has written and closed everything by now; the pipe is empty once our copies close.
+    char byte;
+    EXPECT_EQ(::read(captured[0], &byte, 1), 0) << "the detached program wrote to our terminal";
+    ::close(captured[0]);
 }

@@ -244,6 +244,28 @@ TEST_F(NotchOverlayControllerTest, armClosesAnOpenIslandOrFlowAtOnce)
     EXPECT_TRUE(overlay.isArmed());
 }
 
+// "Skip Face Unlock" turns face unlock off, which disarms the overlay: the setup flow stays on
+// screen for its completion step instead of leaving the notch blank.
+TEST_F(NotchOverlayControllerTest, disarmingLeavesASetupFlowOnScreen)
+{
+    FakeOnboardingFlow flow;
+    overlay.presentOnboarding(&flow);
+    clock.runPending();
+    ASSERT_EQ(overlay.phase(), Phase::onboarding);
+    overlay.disarm();
+    clock.advance(1s);
+    EXPECT_EQ(overlay.phase(), Phase::onboarding);
+    EXPECT_TRUE(windowShown());
+    overlay.dismissOnboarding(&flow);
+    clock.advance(1s);
+    EXPECT_EQ(overlay.phase(), Phase::closed);
+    // And the island opens afterwards as ever.
+    overlay.presentUtilities(true);
+    clock.runPending();
+    EXPECT_EQ(overlay.phase(), Phase::utilities);
+    EXPECT_TRUE(windowShown());
+}
+
 TEST_F(NotchOverlayControllerTest, ignoredCalls)
 {
     FakeOnboardingFlow flow;

@@ -360,6 +360,10 @@ TEST(EnrollmentCapture, withoutACameraTheStepsSaySoAndSkipLeadsOn)
     EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("noCamera"));
     EXPECT_FALSE(panel.cameraGranted());
     EXPECT_EQ(panel.cameraDetail(), QStringLiteral("No camera was found"));
+    // "Grant" has no right to explain when no device exists: no help page about the video group.
+    controller->grantCamera();
+    EXPECT_TRUE(rig.urls.opened().isEmpty());
+    EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("noCamera"));
 
     auto capture = rig.capturing();
     ASSERT_EQ(capture->step(), OnboardingStep::enroll);

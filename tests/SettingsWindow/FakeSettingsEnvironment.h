@@ -158,15 +158,26 @@ public:
     void startFullOnboarding() override { flowStarts.append(QStringLiteral("fullOnboarding")); }
     OwnerAuthenticator &ownerAuthenticator() const override { return const_cast<FakeOwnerAuthenticator &>(owner); }
     bool isNotchClosed() const override { return notchClosed; }
-    void presentNotchScan(std::function<void()> onRetry) override
+    // Each presentation has its token, as the notch gives; a finish for an older one is "stale"
+    // and ends nothing.
+    quint64 presentNotchScan(std::function<void()> onRetry) override
     {
         notchScans.append(QStringLiteral("present"));
         notchRetry = std::move(onRetry);
+        return ++notchToken;
     }
-    void finishNotchScan(bool success) override
+    void finishNotchScan(quint64 token, bool success) override
     {
-        notchScans.append(success ? QStringLiteral("success") : QStringLiteral("failure"));
+        if (token != notchToken)
+            notchScans.append(QStringLiteral("stale"));
+        else
+            notchScans.append(success ? QStringLiteral("success") : QStringLiteral("failure"));
     }
+    QString faceModelFallbackReason() const override { return fallbackReason; }
+    QString fallbackReason;
+    // Something else took the notch (an onboarding flow).
+    void presentOtherInNotch() { ++notchToken; }
+    quint64 notchToken = 0;
     void setNotchClosed(bool closed)
     {
         notchClosed = closed;

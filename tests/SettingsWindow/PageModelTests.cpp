@@ -263,6 +263,18 @@ TEST(AboutSettingsModel, furtherTapsLeaveTheLabRevealed)
     EXPECT_TRUE(environment.isDebugSectionRevealed());
 }
 
+// A copy run from its build folder, or installed with cmake --install, is not updated by the
+// package manager: the page says what is true for this copy.
+TEST(AboutSettingsModel, updatesNoteFollowsHowThisCopyWasInstalled)
+{
+    EXPECT_TRUE(AboutSettingsModel::updatesNote(true, false).contains(u"build folder"_s));
+    EXPECT_TRUE(AboutSettingsModel::updatesNote(false, true).contains(u"cmake --install"_s));
+    EXPECT_EQ(AboutSettingsModel::updatesNote(false, false),
+              u"Brimlet is updated with your other packages by the system's package manager."_s);
+    for (const bool list : {false, true})
+        EXPECT_FALSE(AboutSettingsModel::updatesNote(true, list).contains(u"package manager"_s));
+}
+
 TEST(AboutSettingsModel, versionLineFallsBackToOnePointZeroAndOne)
 {
     struct Row {

@@ -510,6 +510,23 @@ TEST_F(PagesFixture, movingASliderStoresExactlyThePreset)
     }
 }
 
+// Without the face model the page says so (the terminal is not where a user looks).
+TEST_F(PagesFixture, theFallbackEmbedderIsSaidOnTheRecognitionPage)
+{
+    environment.makeCoordinator();
+    RecognitionSettingsModel model;
+    model.setEnvironment(&environment);
+    EXPECT_TRUE(model.fallbackEmbedderNote().isEmpty());
+
+    FakeSettingsEnvironment withoutModel{settings};
+    withoutModel.makeCoordinator();
+    withoutModel.fallbackReason = u"ArcFace.onnx was not found"_s;
+    model.setEnvironment(&withoutModel);
+    EXPECT_TRUE(model.fallbackEmbedderNote().startsWith(u"Faces are recognised by the fallback embedder"_s))
+        << model.fallbackEmbedderNote().toStdString();
+    EXPECT_TRUE(model.fallbackEmbedderNote().contains(u"ArcFace.onnx was not found"_s));
+}
+
 TEST_F(PagesFixture, aPageLetsGoOfTheEnvironmentItLeavesAndOfNothingElse)
 {
     FaceUnlockCoordinator &coordinator = environment.makeCoordinator();

@@ -3,14 +3,17 @@
 #include "RecognitionSettingsModel.h"
 #include "SettingsMetrics.h"
 #include "SwipeHostingView.h"
+#include "SettingsWindowHost.h"
 #include "TestWait.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -420,4 +423,49 @@ TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
     ASSERT_TRUE(QFile::remove(blocker));
     EXPECT_TRUE(list.flush());
     EXPECT_FALSE(shows(banner));
+
+// Without a window manager nothing places a new window: the host centres it on its screen the
+// first time, and leaves it where it was moved afterwards.
+TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)
+{
+    ASSERT_TRUE(settingsInScratchFolder);
+    BrimletSettings::shared()->setHasCompletedOnboarding(true);
+    FakeSettingsEnvironment environment{*BrimletSettings::shared()};
+    environment.makeCoordinator();
+    SettingsWindowHost host(environment);
+    ASSERT_TRUE(host.window());
+    host.show();
+    const QRect available = host.window()->screen()->availableGeometry();
+    EXPECT_EQ(host.window()->geometry().center(), available.center());
+    EXPECT_NE(host.window()->position(), available.topLeft());
+
+    host.window()->hide();
+    host.window()->setPosition(available.topLeft() + QPoint(20, 30));
+    host.show();
+    EXPECT_EQ(host.window()->position(), available.topLeft() + QPoint(20, 30));
+}
+
+// Rows scrolled under the header must not show through behind the floating session pill: the
+// header's row is the window's own surface, whatever lies beneath.
+TEST_F(WindowFixture, rowsScrolledUnderTheHeaderDoNotShowThrough)
+{
+    environment.vault.setUnlocked(true);
+    environment.vault.setHasPassword(true);
+    show();
+    click(item("tab_recognition"));
+    QQuickItem *scroller = item("pageScroller");
+    ASSERT_NE(scroller, nullptr);
+    const QImage before = window->grabWindow();
+    // The page's first group, a lighter panel than the window, moves up under the header's row.
+    scroller->setProperty("contentY", 44);
+    QCoreApplication::processEvents();
+    const QImage after = window->grabWindow();
+    ASSERT_FALSE(after.isNull());
+    const qreal scale = after.width() / qreal(window->width());
+    // Beside the pill, at the header row's middle and near its bottom edge.
+    for (const int y : {26, 46}) {
+        SCOPED_TRACE(y);
+        const QPoint at(int(24 * scale), int(y * scale));
+        EXPECT_EQ(after.pixelColor(at), before.pixelColor(at)) << "what scrolled beneath shows through";
+    }
 }

@@ -2,16 +2,44 @@
 
 #include "FileChooser.h"
 
-// Answers the open panel with `answer` (empty = cancelled) and records each request.
+#include <QPointer>
+
+// Holds each panel open, as the real one does, until the test answers it with answerAll(): the
+// open panel with `answer` (empty = cancelled), the save panel with `savePath`.
 class FakeFileChooser : public FileChooser {
     Q_OBJECT
 public:
     using FileChooser::FileChooser;
-    QList<QUrl> chooseFiles(const QString &title, const QString &confirmTitle) override
+    void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
+                     FilesCompletion done) override
     {
         requests.append({title, confirmTitle});
-        return answer;
+        m_pending.append([this, guard = QPointer<QObject>(context), done = std::move(done)] {
+            if (guard)
+                done(answer);
+        });
     }
+    void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &, QObject *context,
+                        PathCompletion done) override
+    {
+        requests.append({title, proposedPath});
+        m_pending.append([this, guard = QPointer<QObject>(context), done = std::move(done)] {
+            if (guard)
+                done(savePath);
+        });
+    }
+    int openPanels() const { return int(m_pending.size()); }
+    void answerAll()
+    {
+        const auto pending = std::exchange(m_pending, {});
+        for (const auto &answer : pending)
+            answer();
+    }
+
     QList<QUrl> answer;
+    QString savePath;
     QList<QPair<QString, QString>> requests;
+
+private:
+    QList<std::function<void()>> m_pending;
 };

@@ -53,7 +53,8 @@ private:
 
 class NoChooser : public FileChooser {
 public:
-    QList<QUrl> chooseFiles(const QString &, const QString &) override { return {}; }
+    void chooseFiles(const QString &, const QString &, QObject *, FilesCompletion) override {}
+    void chooseSaveFile(const QString &, const QString &, const QString &, QObject *, PathCompletion) override {}
 };
 
 class NoRevealer : public FileRevealer {

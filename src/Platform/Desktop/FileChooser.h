@@ -5,20 +5,36 @@
 #include <QString>
 #include <QUrl>
 
-// The modal open panel: several existing files, no folders. An empty list means cancelled.
+#include <functional>
+
+// The open and save panels. They return at once and answer later, on the event loop: a panel
+// never runs an event loop of its own, which would run a view's handlers while the view that
+// opened it is still inside one (and might be destroyed there).
 class FileChooser : public QObject {
     Q_OBJECT
 public:
+    using FilesCompletion = std::function<void(const QList<QUrl> &chosen)>;
+    using PathCompletion = std::function<void(const QString &chosen)>;
+
     using QObject::QObject;
-    virtual QList<QUrl> chooseFiles(const QString &title, const QString &confirmTitle) = 0;
+    // Several existing files, no folders; `done` gets an empty list when cancelled, and never
+    // runs once a given `context` is gone.
+    virtual void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
+                             FilesCompletion done) = 0;
+    // A file to write, proposed as `proposedPath`; `done` gets an empty path when cancelled.
+    virtual void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
+                                QObject *context, PathCompletion done) = 0;
 
     static FileChooser &shared();
 };
 
-// QFileDialog; needs a QApplication.
+// QFileDialog, opened without a nested event loop; needs a QApplication.
 class DialogFileChooser final : public FileChooser {
     Q_OBJECT
 public:
     using FileChooser::FileChooser;
-    QList<QUrl> chooseFiles(const QString &title, const QString &confirmTitle) override;
+    void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
+                     FilesCompletion done) override;
+    void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter, QObject *context,
+                        PathCompletion done) override;
 };

@@ -1,5 +1,7 @@
 #include "XdgApplicationRegistry.h"
 
+#include "ProcessRunner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +78,7 @@ XdgApplicationRegistry::XdgApplicationRegistry(QStringList applicationFolders, Q
 {
     if (!m_starter)
         m_starter = [](const QString &program, const QStringList &arguments) {
-            return QProcess::startDetached(program, arguments);
+            return startDetachedQuietly(program, arguments);
         };
 }
 

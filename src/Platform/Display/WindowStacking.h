@@ -6,7 +6,8 @@
 
 // Keeps one top-level window above the windows that are mapped or raised after it, and tells
 // whether a compositing manager draws translucent windows. Where the window system offers neither
-// (no X11 connection) the window is left to its flags and translucency is assumed.
+// (no X11 connection) the window is left to its flags and translucency is assumed, and the pointer
+// passes through by the transparent-for-input flag.
 class WindowStacking : public QObject {
     Q_OBJECT
 public:
@@ -20,4 +21,7 @@ public:
     virtual void keepAbove(QWindow *window) = 0;
     // True when translucent pixels blend with what is below (a compositing manager runs).
     virtual bool hasCompositingManager() = 0;
+    // Lets the pointer pass through `window` to what is below, or takes it again. Keys still reach
+    // the window while it has the focus, wherever the pointer is.
+    virtual void setPassesPointerThrough(QWindow *window, bool passes) = 0;
 };

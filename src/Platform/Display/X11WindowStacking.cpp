@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -17,6 +18,11 @@ class NullWindowStacking final : public WindowStacking {
 public:
     void keepAbove(QWindow *) override {}
     bool hasCompositingManager() override { return true; }
+    void setPassesPointerThrough(QWindow *window, bool passes) override
+    {
+        if (window && window->flags().testFlag(Qt::WindowTransparentForInput) != passes)
+            window->setFlag(Qt::WindowTransparentForInput, passes);
+    }
 };
 
 struct FreeDeleter {
@@ -43,12 +49,14 @@ X11WindowStacking *X11WindowStacking::create(QObject *parent)
     if (!x11 || !x11->connection())
         return nullptr;
     const int screenNumber = x11->display() ? DefaultScreen(x11->display()) : 0;
-    return new X11WindowStacking(x11->connection(), screenNumber, parent);
+    return new X11WindowStacking(x11->connection(), x11->display(), screenNumber, parent);
 }
 
-X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, int screenNumber, QObject *parent)
+X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, _XDisplay *display, int screenNumber,
+                                     QObject *parent)
     : WindowStacking(parent)
     , m_connection(connection)
+    , m_display(display)
     , m_screenNumber(screenNumber)
 {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
@@ -172,4 +180,17 @@ bool X11WindowStacking::hasCompositingManager()
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
     return owner && owner->owner != XCB_NONE;
+}
+
+void X11WindowStacking::setPassesPointerThrough(QWindow *window, bool passes)
+{
+    if (!window || !m_display)
+        return;
+    // The platform window exists from here on, so the shape is not lost to a later creation.
+    const Window id = Window(window->winId());
+    if (passes)
+        XShapeCombineRectangles(m_display, id, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    else
+        XShapeCombineMask(m_display, id, ShapeInput, 0, 0, None, ShapeSet);
+    XFlush(m_display);
 }

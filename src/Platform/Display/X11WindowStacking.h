@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 
 struct xcb_connection_t;
+struct _XDisplay;
 
 // On X11: selects structure changes of the root window's children, and when another top-level
 // window is mapped or stacked directly above the kept window, raises the kept window again (one
@@ -23,11 +24,14 @@ public:
 
     void keepAbove(QWindow *window) override;
     bool hasCompositingManager() override;
+    // An empty input shape: the window keeps its event mask, so keys still arrive (Qt's
+    // transparent-for-input flag also stops selecting key events).
+    void setPassesPointerThrough(QWindow *window, bool passes) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    X11WindowStacking(xcb_connection_t *connection, int screenNumber, QObject *parent);
+    X11WindowStacking(xcb_connection_t *connection, _XDisplay *display, int screenNumber, QObject *parent);
     void watchRootWindow();
     void scheduleRaise();
     void raise();
@@ -36,6 +40,7 @@ private:
     bool ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const;
 
     xcb_connection_t *m_connection;
+    _XDisplay *m_display;
     int m_screenNumber;
     quint32 m_root = 0;
     int m_screenWidth = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,20 +38,43 @@ int recordError(Display *display, XErrorEvent *event)
             return 0;
         }
     }
+    // The software renderer's shared-memory picture (MIT-SHM's PutImage, minor 3) for a window that
+    // was closed a moment before, such as a tooltip: nothing is lost, so no warning.
+    if (event->error_code == BadDrawable && event->request_code >= 128 && event->minor_code == 3) {
+        qCInfo(lcXErrors, "X error %d on request %d.%d (a picture for a closed window)", int(event->error_code),
+               int(event->request_code), int(event->minor_code));
+        return 0;
+    }
     qCWarning(lcXErrors, "X error %d on request %d.%d", int(event->error_code), int(event->request_code),
               int(event->minor_code));
     return 0;
+}
+
+// Xlib's own handler calls exit(), from whichever thread lost the connection: with Qt ending the
+// process for the same loss on the main thread, two exit() calls ran at once and the program could
+// end in SIGSEGV. The display is gone and nothing of ours can reach it again: end at once, once.
+int connectionLost(Display *)
+{
+    static const char line[] = "brimlet: the connection to the display was lost\n";
+    [[maybe_unused]] const auto written = ::write(2, line, sizeof line - 1);
+    ::_exit(1);
 }
 
 } // namespace
 
 namespace XErrorTrap {
 
+void endOnConnectionLoss()
+{
+    XSetIOErrorHandler(&connectionLost);
+}
+
 void watch(Display *display)
 {
     // Set again for every connection: a handler installed since (a toolkit's) would otherwise
     // decide what an error on this connection does.
     XSetErrorHandler(&recordError);
+    endOnConnectionLoss();
     const std::lock_guard lock(guard());
     counts().insert(display, 0);
 }

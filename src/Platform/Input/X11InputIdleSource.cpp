@@ -1,5 +1,7 @@
 #include "X11InputIdleSource.h"
 
+#include "XErrorTrap.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -25,6 +27,7 @@ bool X11InputIdleSource::open()
     m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
     if (!m_display)
         return false;
+    XErrorTrap::endOnConnectionLoss();
     int eventBase = 0;
     int errorBase = 0;
     m_hasExtension = XScreenSaverQueryExtension(m_display, &eventBase, &errorBase);

@@ -48,6 +48,7 @@ ColumnLayout {
                             }
                         }
                         BorderedButton {
+                            visible: app.modelData.canOpen
                             title: app.modelData.buttonTitle
                             onClicked: ai.openApp(app.modelData.id)
                         }

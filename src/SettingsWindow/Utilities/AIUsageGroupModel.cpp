@@ -71,6 +71,8 @@ QVariantList AIUsageGroupModel::apps() const
             {u"iconGradient"_s, AppleGradients::toVariantList(app.iconGradient)},
             {u"isRunning"_s, app.isRunning},
             {u"buttonTitle"_s, app.isRunning ? u"Switch"_s : u"Open"_s},
+            // Nothing to open for an application that is neither installed nor running.
+            {u"canOpen"_s, app.isInstalled || app.isRunning},
             {u"dividerAfter"_s, app.id != apps.last().id},
         });
     }

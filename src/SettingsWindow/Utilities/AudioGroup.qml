@@ -59,7 +59,7 @@ SettingsGroup {
     SettingsGroupDivider {}
     SettingsRowContent {
         title: "Audio Booster"
-        subtitle: "Output control is available. Amplification requires a separate audio-processing implementation and is not available yet."
+        subtitle: "Output control is available. Brimlet does not amplify sound beyond an output's own maximum."
         Text {
             text: "Unavailable"
             font: SettingsMetrics.systemFont(11, Font.Medium)

@@ -36,17 +36,21 @@ SettingsGroup {
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
         title: "Keyboard Backlight"
-        subtitle: BrightnessText.keyboardSubtitle(root.store.keyboardBrightness)
+        subtitle: root.store.keyboardBacklightAvailable ? BrightnessText.keyboardSubtitle(root.store.keyboardBrightness)
+                                                        : BrightnessText.noKeyboardBacklight()
         icon: "keyboard.fill"
         iconGradient: AppleGradients.amber
         RowLayout {
+            objectName: "keyboardControls"
             spacing: 8
+            enabled: root.store.keyboardBacklightAvailable
+            opacity: enabled ? 1 : 0.4
             Slider {
                 objectName: "keyboardSlider"
                 implicitWidth: 130
                 from: 0
                 to: 1
-                value: root.store.keyboardBrightness
+                value: root.store.keyboardBacklightAvailable ? root.store.keyboardBrightness : 0
                 onMoved: root.store.setKeyboardBrightness(value)
             }
             BorderedButton {

@@ -22,6 +22,11 @@ QString BrightnessText::noDisplayBacklight()
     return u"Unavailable: no display backlight"_s;
 }
 
+QString BrightnessText::noKeyboardBacklight()
+{
+    return u"Unavailable: no keyboard backlight"_s;
+}
+
 QString BrightnessText::keyboardSubtitle(double level)
 {
     return u"Current keyboard brightness (%1%)"_s.arg(wholePercent(level));

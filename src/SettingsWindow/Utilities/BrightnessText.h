@@ -18,6 +18,7 @@ public:
     Q_INVOKABLE static QString displaySubtitle(double level);
     Q_INVOKABLE static QString noDisplayBacklight();
     Q_INVOKABLE static QString keyboardSubtitle(double level);
+    Q_INVOKABLE static QString noKeyboardBacklight();
     // "Off" while the backlight is lit above 1 %, else "On".
     Q_INVOKABLE static QString keyboardButtonTitle(double level);
     // "Off" sets 0; "On" brings back the last lit level, at least 40 %.

@@ -16,14 +16,24 @@ SettingsGroup {
     readonly property var glow: root.pageModel.glow
 
     KeyedRows {
-        keys: root.pageModel.restingIslandRows(SystemMonitorStore.showRestingIsland)
+        keys: root.pageModel.restingIslandRows(SystemMonitorStore.showRestingIsland, root.pageModel.hasCameraHousing)
         rows: ({
-            showRestingIsland: showRestingIsland, battery: battery, clock: clock, salahNotch: salahNotch,
+            noCameraHousing: noCameraHousing, showRestingIsland: showRestingIsland, battery: battery, clock: clock, salahNotch: salahNotch,
             salahQaza: salahQaza, notificationLight: notificationLight, continuousGlow: continuousGlow,
             notchWeather: notchWeather
         })
     }
 
+    Component {
+        id: noCameraHousing
+        SettingsRowContent {
+            objectName: "noCameraHousingRow"
+            title: "Compressed Island at Rest"
+            subtitle: root.pageModel.noCameraHousingNote
+            icon: "rectangle.topthird.inset.filled"
+            iconGradient: AppleGradients.blue
+        }
+    }
     Component {
         id: showRestingIsland
         SettingsRowContent {

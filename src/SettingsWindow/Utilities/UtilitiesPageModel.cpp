@@ -4,6 +4,9 @@
 #include "MacUtilitiesStore.h"
 #include "NotchOverlayController.h"
 #include "NotificationGlowManager.h"
+#include "QtScreenCatalog.h"
+
+#include <algorithm>
 
 #include <QVariantMap>
 
@@ -193,10 +196,25 @@ QString UtilitiesPageModel::notchWeatherSubtitle(bool notchWeatherEnabled, const
     return u"Finding the weather at your location\u2026"_s;
 }
 
-QStringList UtilitiesPageModel::restingIslandRows(bool showRestingIsland)
+bool UtilitiesPageModel::anyScreenHasCameraHousing()
 {
-    QStringList rows{u"showRestingIsland"_s};
-    if (showRestingIsland)
+    const QList<ScreenInfo> screens = QtScreenCatalog::shared()->screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [](const ScreenInfo &screen) { return screen.safeAreaTopInset > 0; });
+}
+
+QString UtilitiesPageModel::noCameraHousingNote()
+{
+    return u"No screen here has a camera notch, so the compressed island beside it never shows."_s;
+}
+
+QStringList UtilitiesPageModel::restingIslandRows(bool showRestingIsland, bool hasCameraHousing)
+{
+    QStringList rows;
+    if (!hasCameraHousing)
+        rows << u"noCameraHousing"_s;
+    else
+        rows << u"showRestingIsland"_s;
+    if (hasCameraHousing && showRestingIsland)
         rows << u"battery"_s << u"clock"_s << u"salahNotch"_s << u"salahQaza"_s;
     rows << u"notificationLight"_s << u"continuousGlow"_s << u"notchWeather"_s;
     return rows;

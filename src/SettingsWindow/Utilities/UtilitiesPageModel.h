@@ -26,6 +26,9 @@ class UtilitiesPageModel : public QObject {
     Q_PROPERTY(QVariantList groups READ groupsForViews CONSTANT)
     Q_PROPERTY(QString closingTitle READ closingTitle CONSTANT)
     Q_PROPERTY(QString closingNote READ closingNote CONSTANT)
+    // Whether any screen has a camera housing for the compressed island to sit beside.
+    Q_PROPERTY(bool hasCameraHousing READ hasCameraHousing CONSTANT)
+    Q_PROPERTY(QString noCameraHousingNote READ noCameraHousingNote CONSTANT)
 
 public:
     struct Group {
@@ -38,6 +41,8 @@ public:
 
     // Starts from the process-wide island runtime and utilities store.
     explicit UtilitiesPageModel(QObject *parent = nullptr);
+    // The screens' own answer, read once.
+    static bool anyScreenHasCameraHousing();
     ~UtilitiesPageModel() override;
 
     IslandRuntime *runtime() const { return m_runtime; }
@@ -71,7 +76,11 @@ public:
 
     // The rows of the compressed island card, in order; the indicator rows only while the resting
     // island is shown.
-    Q_INVOKABLE static QStringList restingIslandRows(bool showRestingIsland);
+    // Without a camera housing the compressed island never shows: its switches give way to one
+    // line saying so.
+    Q_INVOKABLE static QStringList restingIslandRows(bool showRestingIsland, bool hasCameraHousing = true);
+    bool hasCameraHousing() const { return m_hasCameraHousing; }
+    static QString noCameraHousingNote();
 
     // Opens the utility island pinned and focused, when the overlay exists.
     Q_INVOKABLE static void openIsland();
@@ -98,4 +107,5 @@ private:
     QPointer<NotificationGlowManager> m_glow;
     bool m_shown = false;
     int m_selectedMinutes = 25;
+    bool m_hasCameraHousing = anyScreenHasCameraHousing();
 };

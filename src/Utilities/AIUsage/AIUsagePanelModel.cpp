@@ -246,7 +246,14 @@ QString AIUsagePanelModel::activityText() const
 {
     if (hasActiveApplication())
         return u"Active: "_qs + *m_monitor->activeAIDetectedNow();
-    return u"Listening: Antigravity IDE & ChatGPT"_qs;
+    // Listening only for what is installed here.
+    QStringList names;
+    if (m_detector)
+        for (const InstalledAIApp &app : m_detector->installedApps())
+            names << app.name;
+    if (names.isEmpty())
+        return u"No AI application installed"_qs;
+    return u"Listening: "_qs + names.join(u" & "_qs);
 }
 
 QString AIUsagePanelModel::sessionTokensText() const
@@ -256,6 +263,10 @@ QString AIUsagePanelModel::sessionTokensText() const
 
 QString AIUsagePanelModel::lastDetectedMessage() const
 {
+    // Before its first pass the monitor has found nothing; with nothing installed it will not.
+    if (!hasActiveApplication() && (!m_monitor || !m_monitor->lastSyncDate())
+        && (!m_detector || m_detector->installedApps().isEmpty()))
+        return u"Nothing to monitor until an AI application is installed."_qs;
     return m_monitor ? m_monitor->lastDetectedMessage() : QString();
 }
 

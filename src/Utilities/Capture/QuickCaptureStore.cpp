@@ -22,7 +22,6 @@ QuickCaptureStore::QuickCaptureStore(Services services, QObject *parent)
     : IslandQuickCaptureSource(parent)
     , m_services(std::move(services))
     , m_note(m_services.defaults.string(noteKey).value_or(QString()))
-    , m_reminderDueDate(m_services.clock.wallNow().addSecs(3600))
     , m_shortcutMessage(m_services.hasShortcutsApp ? u"Enter a Shortcut name to run it."_s : u"Could not open Shortcuts."_s)
 {
     m_reminderMessage = m_services.reminders.authorizationStatus() == ReminderSource::Authorization::fullAccess
@@ -108,6 +107,12 @@ void QuickCaptureStore::setReminderHasDueDate(bool hasDueDate)
     Q_EMIT reminderHasDueDateChanged();
 }
 
+QDateTime QuickCaptureStore::reminderDueDate() const
+{
+    // Until a date is chosen, the default is an hour from the moment it is read (and saved).
+    return m_reminderDueDate.isValid() ? m_reminderDueDate : m_services.clock.wallNow().addSecs(3600);
+}
+
 void QuickCaptureStore::setReminderDueDate(const QDateTime &date)
 {
     if (!date.isValid() || m_reminderDueDate == date)
@@ -118,7 +123,7 @@ void QuickCaptureStore::setReminderDueDate(const QDateTime &date)
 
 QString QuickCaptureStore::reminderDueText() const
 {
-    return m_reminderDueDate.toLocalTime().toString(dueTextFormat);
+    return reminderDueDate().toLocalTime().toString(dueTextFormat);
 }
 
 void QuickCaptureStore::setReminderDueText(const QString &text)
@@ -190,7 +195,7 @@ void QuickCaptureStore::saveReminder(const QString &title)
 {
     std::optional<QDateTime> due;
     if (m_reminderHasDueDate)
-        due = m_reminderDueDate;
+        due = reminderDueDate();
     // Still adding until the service answers: a second press meanwhile would save the title twice.
     m_services.reminders.save(NewReminder{title, due}, this, [this, title, due](const std::optional<QString> &error) {
         m_adding = false;
@@ -200,6 +205,11 @@ void QuickCaptureStore::saveReminder(const QString &title)
         }
         m_services.islandReminders.record(title, due);
         setReminderText(QString());
+        // The next reminder starts from the default again.
+        if (m_reminderDueDate.isValid()) {
+            m_reminderDueDate = QDateTime();
+            Q_EMIT reminderDueDateChanged();
+        }
         setReminderMessage(u"Added to Reminders"_s);
     });
 }

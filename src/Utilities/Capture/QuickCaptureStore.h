@@ -66,7 +66,7 @@ public:
     void setReminderText(const QString &text);
     bool reminderHasDueDate() const { return m_reminderHasDueDate; }
     void setReminderHasDueDate(bool hasDueDate);
-    QDateTime reminderDueDate() const { return m_reminderDueDate; }
+    QDateTime reminderDueDate() const;
     void setReminderDueDate(const QDateTime &date);
     QString reminderDueText() const;
     void setReminderDueText(const QString &text);
@@ -102,7 +102,7 @@ private:
     QString m_note;
     QString m_reminderText;
     bool m_reminderHasDueDate = true;
-    QDateTime m_reminderDueDate;
+    QDateTime m_reminderDueDate;  // invalid until chosen
     QString m_reminderMessage;
     QString m_shortcutsName;
     QString m_shortcutMessage;

@@ -239,9 +239,12 @@ void ClipboardShelfStore::removeClipboardItem(const ClipboardShelfEntry &entry)
 
 void ClipboardShelfStore::addFiles()
 {
-    const QList<QUrl> chosen = m_services.fileChooser.chooseFiles(QStringLiteral("Add files to shelf"), QStringLiteral("Add to Shelf"));
-    if (!chosen.isEmpty())
-        addFiles(chosen);
+    // Answered later: the button's handler returns first.
+    m_services.fileChooser.chooseFiles(QStringLiteral("Add files to shelf"), QStringLiteral("Add to Shelf"), this,
+                                       [this](const QList<QUrl> &chosen) {
+                                           if (!chosen.isEmpty())
+                                               addFiles(chosen);
+                                       });
 }
 
 void ClipboardShelfStore::addFiles(const QList<QUrl> &urls)

@@ -65,7 +65,7 @@ public:
     void clearClipboardHistory();
     void copyToPasteboard(const ClipboardShelfEntry &entry);
     void removeClipboardItem(const ClipboardShelfEntry &entry);
-    // The open panel; the chosen files go to addFiles(urls).
+    // Opens the open panel and returns; the chosen files go to addFiles(urls) once it is answered.
     void addFiles();
     void addFiles(const QList<QUrl> &urls);
     void removeFile(const ShelfFileEntry &entry);

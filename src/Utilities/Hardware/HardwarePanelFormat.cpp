@@ -18,8 +18,9 @@ QVariantMap MetricCard::toMap() const
 
 QString cpuTempStatusText(std::optional<double> celsius)
 {
+    // No sensor: nothing to judge.
     if (!celsius)
-        return QStringLiteral("Normal");
+        return QStringLiteral("Unavailable");
     if (*celsius < 60.0)
         return QStringLiteral("Cool");
     if (*celsius < 75.0)
@@ -31,7 +32,9 @@ QString cpuTempStatusText(std::optional<double> celsius)
 
 QColor cpuTempColor(std::optional<double> celsius)
 {
-    if (!celsius || *celsius < 65.0)
+    if (!celsius)
+        return HardwarePalette::dimmed();
+    if (*celsius < 65.0)
         return HardwarePalette::cyan();
     if (*celsius < 80.0)
         return HardwarePalette::orange();
@@ -63,7 +66,11 @@ MetricCard thermalCard(const SystemMonitorStore &monitor)
 MetricCard powerCard(const SystemMonitorStore &monitor)
 {
     const auto charger = monitor.chargerPowerWatts();
+    const bool measured = monitor.systemPowerWatts() || monitor.batteryLivePowerWatts();
     QString badge;
+    if (!charger && !measured)
+        return {QStringLiteral("bolt.fill"), HardwarePalette::dimmed(), QStringLiteral("System Power Draw"),
+                monitor.systemPowerText(), QStringLiteral("Unavailable"), HardwarePalette::dimmed()};
     if (!charger)
         badge = QStringLiteral("Live");
     else if (*charger <= 0.0)

@@ -126,7 +126,7 @@ Item {
 
             Text {
                 Layout.fillWidth: true
-                text: "Automatically follows the active desktop media session. Authorized app connections are used only as fallbacks when a player does not publish Now Playing."
+                text: "Automatically follows the active desktop media session: the players that publish it over MPRIS."
                 wrapMode: Text.WordWrap
                 font: SettingsMetrics.systemFont(10)
                 color: SettingsMetrics.textSecondary

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimeZone>
 #include <QVariantMap>
@@ -98,22 +99,32 @@ ScreenshotCaptureStore::FileState ScreenshotCaptureStore::fileState(const QStrin
 
 void ScreenshotCaptureStore::capture(const QString &mode)
 {
-    if (m_capturing)
+    if (m_capturing || m_choosingFile)
         return;
     if (m_environment.dismissIsland)
         m_environment.dismissIsland();
     if (m_environment.activate)
         m_environment.activate();
-    QString path;
-    if (!m_copyToClipboard) {
-        const std::optional<QString> chosen =
-            m_environment.chooseFile ? m_environment.chooseFile(proposedFileName(m_environment.scheduler.clock().wallNow()))
-                                     : std::nullopt;
-        if (!chosen || chosen->isEmpty())
-            return;
-        path = *chosen;
+    if (m_copyToClipboard) {
+        start(mode, true, QString());
+        return;
     }
-    const bool toClipboard = m_copyToClipboard;
+    if (!m_environment.chooseFile)
+        return;
+    // The panel answers after the tile's handler has returned and the island has closed.
+    m_choosingFile = true;
+    m_environment.chooseFile(proposedFileName(m_environment.scheduler.clock().wallNow()),
+                             [guard = QPointer<ScreenshotCaptureStore>(this), mode](const QString &path) {
+                                 if (!guard)
+                                     return;
+                                 guard->m_choosingFile = false;
+                                 if (!path.isEmpty())
+                                     guard->start(mode, false, path);
+                             });
+}
+
+void ScreenshotCaptureStore::start(const QString &mode, bool toClipboard, QString path)
+{
     if (toClipboard) {
         // The capture program writes a file of ours, which then goes to the clipboard as an image.
         if (!m_scratch.isValid()) {
@@ -144,6 +155,15 @@ void ScreenshotCaptureStore::run(const QString &mode, bool toClipboard, const QS
         if (result.outcome == ProcessResult::Outcome::failedToStart) {
             setCapturing(false);
             setMessage(QStringLiteral("Could not start screenshot capture: ") + result.errorText);
+            return;
+        }
+        // maim's own words when Escape or a right click ends the selection.
+        if (result.outcome == ProcessResult::Outcome::exited && result.exitStatus != 0
+            && result.standardError.contains("cancelled by keystroke or right-click")) {
+            setCapturing(false);
+            if (toClipboard)
+                QFile::remove(path);
+            setMessage(QStringLiteral("Capture cancelled."));
             return;
         }
         finished(result.outcome == ProcessResult::Outcome::exited ? result.exitStatus : -1, toClipboard, path,

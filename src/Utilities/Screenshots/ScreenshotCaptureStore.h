@@ -40,8 +40,8 @@ public:
         Scheduler &scheduler;
         Pasteboard &pasteboard;
         FileRevealer &revealer;
-        // The save panel: the chosen path, or nothing when cancelled.
-        std::function<std::optional<QString>(const QString &proposedName)> chooseFile;
+        // Opens the save panel and returns; `done` gets the chosen path later, empty when cancelled.
+        std::function<void(const QString &proposedName, std::function<void(const QString &path)> done)> chooseFile;
         // Closes the expanded island (the capture must not show it).
         std::function<void()> dismissIsland;
         std::function<void()> activate;
@@ -91,6 +91,7 @@ private:
         bool operator==(const FileState &) const = default;
     };
     static FileState fileState(const QString &path);
+    void start(const QString &mode, bool toClipboard, QString path);
     void run(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
     void finished(int status, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
 
@@ -101,6 +102,7 @@ private:
     Environment m_environment;
     bool m_copyToClipboard = false;
     bool m_capturing = false;
+    bool m_choosingFile = false;
     QString m_message = initialMessage();
     QString m_lastFile;
     QTemporaryDir m_scratch;

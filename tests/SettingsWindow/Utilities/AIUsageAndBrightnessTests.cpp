@@ -136,5 +136,7 @@ TEST_F(AIUsageGroupTest, everyCatalogueApplicationHasARowAndOnlyTheLastNoDivider
         const QVariantMap app = apps[i].toMap();
         EXPECT_EQ(app[u"dividerAfter"_s].toBool(), i < apps.size() - 1);
         EXPECT_EQ(app[u"buttonTitle"_s].toString(), app[u"isRunning"_s].toBool() ? u"Switch"_s : u"Open"_s);
+        // Nothing is installed or running in the fixture: no "Open" beside "Not Installed".
+        EXPECT_FALSE(app[u"canOpen"_s].toBool());
     }
 }

@@ -134,6 +134,12 @@ TEST(UtilitiesPageRows, restingIslandIndicatorsOnlyWhileShown)
     EXPECT_EQ(UtilitiesPageModel::restingIslandRows(true),
               (QStringList{u"showRestingIsland"_s, u"battery"_s, u"clock"_s, u"salahNotch"_s, u"salahQaza"_s,
                            u"notificationLight"_s, u"continuousGlow"_s, u"notchWeather"_s}));
+    // No screen with a camera housing (every screen on Linux): switches that would show nothing
+    // give way to one line why, whatever the stored switch says.
+    for (const bool shown : {false, true})
+        EXPECT_EQ(UtilitiesPageModel::restingIslandRows(shown, false),
+                  (QStringList{u"noCameraHousing"_s, u"notificationLight"_s, u"continuousGlow"_s, u"notchWeather"_s}));
+    EXPECT_FALSE(UtilitiesPageModel::anyScreenHasCameraHousing());
 }
 
 TEST_F(PageTest, ownerSetsFollowThePage)

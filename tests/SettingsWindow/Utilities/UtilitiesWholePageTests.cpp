@@ -27,6 +27,8 @@
 #include "FakeChildProcess.h"
 #include "FakeDesktopNotifier.h"
 #include "FakeFileChooser.h"
+#include "HardwareBrightnessStore.h"
+#include "UtilitiesPageModel.h"
 #include "FakeFileRevealer.h"
 #include "FakeFrontmostApplicationSource.h"
 #include "FakeHttpClient.h"
@@ -45,6 +47,8 @@
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
+
+#include <algorithm>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -233,6 +237,28 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     const auto *timer = everyday->findChild<QQuickItem *>(u"timerText"_s);
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->property("text").toString(), u"25:00"_s);
+
+    // No keyboard backlight (as on the test machines): no live slider pretends to set one.
+    QList<QQuickItem *> shown{page.get()};
+    for (qsizetype at = 0; at < shown.size(); ++at)
+        shown += shown[at]->childItems();
+    const auto named = [&](const QString &name) -> QQuickItem * {
+        const auto found = std::find_if(shown.cbegin(), shown.cend(), [&](QQuickItem *item) { return item->objectName() == name; });
+        return found == shown.cend() ? nullptr : *found;
+    };
+    const QQuickItem *keyboard = named(u"keyboardControls"_s);
+    ASSERT_TRUE(keyboard);
+    const bool hasKeyboardBacklight = HardwareBrightnessStore::shared()->keyboardBacklightAvailable();
+    EXPECT_EQ(keyboard->isEnabled(), hasKeyboardBacklight);
+    if (!hasKeyboardBacklight) {
+        EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](QQuickItem *item) {
+            return item->property("subtitle").toString() == u"Unavailable: no keyboard backlight"_s;
+        }));
+    }
+    // No screen here has a camera housing: one line says why instead of switches that show nothing.
+    const QQuickItem *housing = named(u"noCameraHousingRow"_s);
+    ASSERT_TRUE(housing);
+    EXPECT_EQ(housing->property("subtitle").toString(), UtilitiesPageModel::noCameraHousingNote());
 
     // Changes in the stores reach the page without a failing binding either.
     app.media.setEnabled(true);

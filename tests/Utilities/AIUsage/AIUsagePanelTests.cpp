@@ -56,7 +56,9 @@ TEST(AIUsagePanelModel, anEmptyLog)
     EXPECT_EQ(f.model.fillWidth(400), 6);
     EXPECT_EQ(f.model.installedCountText(), u"0 Installed"_qs);
     EXPECT_TRUE(f.model.bannerCards().isEmpty());
-    EXPECT_EQ(f.model.activityText(), u"Listening: Antigravity IDE & ChatGPT"_qs);
+    // Nothing installed: nothing is said to be listened to or monitored.
+    EXPECT_EQ(f.model.activityText(), u"No AI application installed"_qs);
+    EXPECT_EQ(f.model.lastDetectedMessage(), u"Nothing to monitor until an AI application is installed."_qs);
     EXPECT_EQ(f.model.sessionTokensText(), u"0 session tok"_qs);
     EXPECT_EQ(f.model.lastSyncTimeText(), QString());
     EXPECT_FALSE(f.model.hasHistory());
@@ -112,6 +114,8 @@ TEST(AIUsagePanelModel, headerAndBanner)
     f.processes.start(u"cursor"_qs);
     f.model.panelShown();
     EXPECT_EQ(f.model.installedCountText(), u"3 Installed"_qs);
+    EXPECT_TRUE(f.model.activityText().startsWith(u"Listening: "_qs) || f.model.activityText().startsWith(u"Active: "_qs))
+        << f.model.activityText().toStdString();
     // Only Antigravity, ChatGPT and Cursor have banner cards.
     const QVariantList cards = f.model.bannerCards();
     ASSERT_EQ(cards.size(), 1);

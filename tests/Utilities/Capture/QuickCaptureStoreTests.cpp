@@ -70,8 +70,10 @@ TEST(QuickCaptureStore, startsWithStoredNoteDueInAnHourAndAccessMessage)
         EXPECT_EQ(store.shortcutMessage(), u"Enter a Shortcut name to run it."_s);
         EXPECT_TRUE(store.reminderHasDueDate());
         EXPECT_EQ(store.reminderDueDate(), created.addSecs(3600));
-        rig.clock.advance(600s);
-        EXPECT_EQ(store.reminderDueDate(), created.addSecs(3600)) << "not moved forward later";
+        // Read later, the default is an hour from then: a reminder added hours after the start is
+        // not overdue at once.
+        rig.clock.advance(2h);
+        EXPECT_EQ(store.reminderDueDate(), created.addSecs(3 * 3600));
     }
 
     // The service answers the first status read later: the greeting follows its answer.
@@ -183,6 +185,28 @@ TEST(QuickCaptureStore, addReminderOutcomes)
         }
         EXPECT_FALSE(store.isAddingReminder());
     }
+}
+
+TEST(QuickCaptureStore, aReminderAddedLongAfterTheStartIsDueAnHourFromItsAdding)
+{
+    Rig rig;
+    rig.reminders.status = ReminderSource::Authorization::fullAccess;
+    QuickCaptureStore &store = rig.make();
+    rig.clock.advance(5h);
+    store.setReminderText(u"Stretch"_s);
+    store.addReminder();
+    rig.clock.runPending();
+    ASSERT_EQ(rig.reminders.saved.size(), 1);
+    EXPECT_EQ(rig.reminders.saved.first().due, created.addSecs(6 * 3600));
+
+    // A chosen date is used once; the next reminder starts from the default again.
+    store.setReminderDueText(u"2026-07-01 08:15"_s);
+    store.setReminderText(u"Call"_s);
+    store.addReminder();
+    rig.clock.runPending();
+    ASSERT_EQ(rig.reminders.saved.size(), 2);
+    EXPECT_EQ(rig.reminders.saved.last().due, QDateTime(QDate(2026, 7, 1), QTime(8, 15)));
+    EXPECT_EQ(store.reminderDueDate(), created.addSecs(6 * 3600));
 }
 
 TEST(QuickCaptureStore, withoutDueDateNeitherListGetsOne)

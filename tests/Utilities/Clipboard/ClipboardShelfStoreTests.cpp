@@ -528,7 +528,8 @@ TEST(ClipboardShelfStore, everyAddWritesTheShelfAndTheOpenPanelAsksOnce)
     EXPECT_EQ(storedBytes(*f.defaults, ClipboardShelfStore::filesKey()), QByteArray("[]"));
 
     f.defaults->remove(ClipboardShelfStore::filesKey());
-    store->addFiles();  // cancelled
+    store->addFiles();
+    f.chooser.answerAll();  // cancelled
     ASSERT_EQ(f.chooser.requests.size(), 1);
     EXPECT_EQ(f.chooser.requests.first().first, u"Add files to shelf"_qs);
     EXPECT_EQ(f.chooser.requests.first().second, u"Add to Shelf"_qs);
@@ -539,6 +540,10 @@ TEST(ClipboardShelfStore, everyAddWritesTheShelfAndTheOpenPanelAsksOnce)
     QFile(path).open(QIODevice::WriteOnly);
     f.chooser.answer = {QUrl::fromLocalFile(path)};
     store->addFiles();
+    // The panel stays open after the call: nothing is added while the button's handler runs.
+    EXPECT_EQ(f.chooser.openPanels(), 1);
+    EXPECT_TRUE(store->files().isEmpty());
+    f.chooser.answerAll();
     ASSERT_EQ(store->files().size(), 1);
     EXPECT_EQ(store->files().first().path, path);
 }

@@ -97,7 +97,7 @@ TEST(HardwarePanelFormat, cpuVerdictAndColourUseDifferentSteps)
         const char *text;
         QColor colour;
     } rows[] = {
-        {std::nullopt, "Normal", HardwarePalette::cyan()}, {59.9, "Cool", HardwarePalette::cyan()},
+        {std::nullopt, "Unavailable", HardwarePalette::dimmed()}, {59.9, "Cool", HardwarePalette::cyan()},
         {60, "Normal", HardwarePalette::cyan()},           {65, "Normal", HardwarePalette::orange()},
         {75, "Warm", HardwarePalette::orange()},           {80, "Warm", HardwarePalette::red()},
         {88, "Hot", HardwarePalette::red()},
@@ -160,9 +160,10 @@ TEST(HardwarePanelFormat, badgesForThermalPowerAndBattery)
         EXPECT_EQ(HardwarePanelFormat::thermalCard(*f.monitor).iconColor, row.colour);
     }
 
-    // Nothing known: "Live", "Unavailable" and the health text.
-    EXPECT_EQ(HardwarePanelFormat::powerCard(*f.monitor).badge, QStringLiteral("Live"));
+    // Nothing known: "Unavailable" over "—", not a live reading, and the health text.
+    EXPECT_EQ(HardwarePanelFormat::powerCard(*f.monitor).badge, QStringLiteral("Unavailable"));
     EXPECT_EQ(HardwarePanelFormat::powerCard(*f.monitor).value, QStringLiteral("—"));
+    EXPECT_EQ(HardwarePanelFormat::cpuCard(*f.monitor).badge, QStringLiteral("Unavailable"));
     const auto battery = HardwarePanelFormat::batteryCard(*f.monitor);
     EXPECT_EQ(battery.value, QStringLiteral("Unavailable"));
     EXPECT_EQ(battery.badge, QStringLiteral("Unavailable"));

@@ -41,6 +41,8 @@ struct ScreenshotFixture : ::testing::Test {
     QTemporaryDir folder;
     std::optional<QString> chosen;
     QStringList proposed;
+    // The save panel stays open until answerPanel() answers it with `chosen`.
+    std::function<void(const QString &)> openPanel;
     QStringList calls;
     std::unique_ptr<ScreenshotCaptureStore> store;
 
@@ -51,9 +53,9 @@ struct ScreenshotFixture : ::testing::Test {
             scheduler,
             pasteboard,
             revealer,
-            [this](const QString &name) {
+            [this](const QString &name, std::function<void(const QString &)> done) {
                 proposed << name;
-                return chosen;
+                openPanel = std::move(done);
             },
             [this] { calls << QStringLiteral("dismiss"); },
             [this] { calls << QStringLiteral("activate"); },
@@ -71,6 +73,11 @@ struct ScreenshotFixture : ::testing::Test {
         ASSERT_TRUE(image.save(path));
     }
     QString lastPath() const { return runner.calls().back().request.arguments.last(); }
+    void answerPanel()
+    {
+        if (auto done = std::exchange(openPanel, {}))
+            done(chosen.value_or(QString()));
+    }
 };
 
 } // namespace
@@ -105,6 +112,7 @@ TEST_F(ScreenshotFixture, aCancelledSavePanelChangesNothing)
 {
     ScreenshotCaptureStore &screenshots = make();
     screenshots.capture(QStringLiteral("screen"));
+    answerPanel();
     EXPECT_EQ(proposed, QStringList{"Screenshot 2025-01-31T14-05-09Z.png"});
     EXPECT_FALSE(screenshots.capturing());
     EXPECT_EQ(screenshots.message(), QStringLiteral("Choose an area, window, or the entire screen."));
@@ -117,6 +125,13 @@ TEST_F(ScreenshotFixture, aFileCaptureWaitsThenRunsTheProgramAndJudgesTheFile)
     ScreenshotCaptureStore &screenshots = make();
     chosen = folder.filePath(QStringLiteral("shot.png"));
     screenshots.capture(QStringLiteral("screen"));
+    // The tile's handler returns with the panel still open: nothing runs under it.
+    EXPECT_FALSE(screenshots.capturing());
+    EXPECT_EQ(calls, (QStringList{"dismiss", "activate"}));
+    // A second press while the panel is open opens no second panel.
+    screenshots.capture(QStringLiteral("area"));
+    EXPECT_EQ(proposed.size(), 1);
+    answerPanel();
     EXPECT_TRUE(screenshots.capturing());
     EXPECT_EQ(screenshots.message(), QStringLiteral("Capture in progress\u2026 Press Escape to cancel a selection."));
     EXPECT_EQ(calls, (QStringList{"dismiss", "activate", "dismiss"}));
@@ -156,12 +171,16 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
     ProcessResult failedToStart;
     failedToStart.outcome = ProcessResult::Outcome::failedToStart;
     failedToStart.errorText = QStringLiteral("No such file or directory");
+    ProcessResult cancelledSelection = FakeProcessRunner::exited(1);
+    cancelledSelection.standardError = "Selection was cancelled by keystroke or right-click.\n";
     const Row rows[] = {
         {"file written", false, true, false, FakeProcessRunner::exited(0), "Saved shot.png", true},
         {"no file written", false, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
         {"an old file left unchanged", false, false, true, FakeProcessRunner::exited(0), "Capture cancelled.", false},
         {"an old file replaced", false, true, true, FakeProcessRunner::exited(0), "Saved shot.png", true},
-        {"selection cancelled", false, false, false, FakeProcessRunner::exited(1),
+        {"selection cancelled with Escape", false, false, false, cancelledSelection, "Capture cancelled.", false},
+        {"cancelled for the clipboard", true, false, false, cancelledSelection, "Capture cancelled.", false},
+        {"no X screen", false, false, false, FakeProcessRunner::exited(1),
          "Capture cancelled or unavailable. Screen capture needs an X11 session.", false},
         {"program missing", false, false, false, failedToStart,
          "Could not start screenshot capture: No such file or directory", false},
@@ -183,6 +202,7 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
         const qsizetype callsBefore = qsizetype(runner.calls().size());
         const qint64 changesBefore = pasteboard.changeCount();
         screenshots.capture(QStringLiteral("area"));
+        answerPanel();
         clock.advance(650ms);
         ASSERT_EQ(qsizetype(runner.calls().size()), callsBefore + 1);
         if (row.clipboard) {
@@ -236,6 +256,17 @@ TEST_F(ScreenshotFixture, panelShowsTheStoreAndCapturesOnItsTiles)
     ScreenshotCaptureStore::setShared(nullptr);
 }
 
+TEST_F(ScreenshotFixture, aStoreGoneWhileItsPanelIsOpenIgnoresTheAnswer)
+{
+    make();
+    chosen = folder.filePath(QStringLiteral("shot.png"));
+    store->capture(QStringLiteral("screen"));
+    store.reset();
+    answerPanel();
+    clock.advance(1s);
+    EXPECT_TRUE(runner.calls().empty());
+}
+
 // The real capture program on a real X screen, to a file and to the clipboard.
 TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
 {
@@ -250,7 +281,7 @@ TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
         Scheduler::shared(),
         pasteboard,
         revealer,
-        [path](const QString &) { return std::optional<QString>(path); },
+        [path](const QString &, std::function<void(const QString &)> done) { done(path); },
         {},
         {},
         [] { return std::optional<QRect>(QGuiApplication::primaryScreen()->geometry()); },

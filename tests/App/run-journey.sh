@@ -1,0 +1,404 @@
+#!/usr/bin/env bash
+# The journey suite: the real brimlet as a user has it (Xvfb, the openbox window manager, trayer as
+# the tray host, a private session bus, a scratch home, setup done), driven through the X server
+# with XTest (xdotool) as a person would: a second start during start-up, the tray menu's items,
+# the island's tiles, gallery and sections, the screenshot to a file and the shelf's "Add files…"
+# panels, keys with the pointer elsewhere, every settings page, the uninstall alert (cancelled) over
+# an open island, a lock while the island is open, and Quit. Where to click comes from the program's
+# own listing of its visible items (BRIMLET_AUTOMATION=1, read by describe-brimlet.py); every click
+# and key goes through the X server. Fails on a crash, a Qt fatal message, any warning (QML
+# warnings and binding loops are warnings) and on each wrong outcome checked below.
+# Usage: run-journey.sh <brimlet> [folder for screenshots]
+set -euo pipefail
+brimlet="${1:?brimlet binary}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+fail() {
+  echo "FAIL: $*" >&2
+  # What was on screen and listed, for the one who reads the failure.
+  if [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    maim "$BRIMLET_JOURNEY_SHOTS/failure.png" 2>/dev/null || true
+    [ -f "${listing:-}" ] && cp "$listing" "$BRIMLET_JOURNEY_SHOTS/failure-listing.txt"
+  fi
+  if [ -n "${SCRATCH:-}" ] && [ -f "$SCRATCH/err" ]; then
+    echo "--- brimlet's standard error:" >&2
+    cat "$SCRATCH/err" >&2
+  fi
+  exit 1
+}
+poll() {
+  local tenths="$1"; shift
+  for _ in $(seq "$tenths"); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if [ "${BRIMLET_JOURNEY_INSIDE:-}" != 1 ]; then
+  . "$here/../support/test-session.sh"
+  session_begin
+  xvfb_start 1512x982x24
+  session_private_home
+  export SCRATCH="$session_scratch" BRIMLET_JOURNEY_INSIDE=1 BRIMLET_JOURNEY_SHOTS="${2:-}"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
+  export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
+  session_run_on_private_bus bash "$0" "$brimlet"
+  exit $?
+fi
+
+# Inside the private session bus.
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+openbox >"$SCRATCH/openbox.log" 2>&1 &
+pids+=($!)
+poll 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
+  --tint 0x404040 >/dev/null 2>&1 &
+pids+=($!)
+poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+
+mkdir -p "$XDG_CONFIG_HOME/Brimlet" "$HOME/Pictures"
+cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
+{"format": 1, "values": {
+  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
+  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},
+  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}
+JSON
+
+export BRIMLET_AUTOMATION=1
+listing="$SCRATCH/listing"
+describe() { python3 "$here/describe-brimlet.py" >"$listing" 2>/dev/null; }
+# The first listed item whose objectName (or, with "label:", whose text) matches, as "x y w h".
+item_at() {
+  describe || return 1
+  case "$1" in
+    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $7 == want && $5 == 1 {print $4; exit}' "$listing" ;;
+    *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $4; exit}' "$listing" ;;
+  esac
+}
+action_at() { describe || return 1; awk -F'\t' -v want="$1" '$1 == "action" && $3 == want {print $4; exit}' "$listing"; }
+has_item() { [ -n "$(item_at "$1")" ]; }
+has_action() { [ -n "$(action_at "$1")" ]; }
+# Moves there first: the island takes the pointer only once it is over its body.
+click_rect() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+click_item() { local r; r="$(item_at "$1")"; [ -n "$r" ] || fail "no enabled \"$1\" to click"; click_rect "$r"; }
+alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
+shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.png" || true; }
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+# The texts of a card: the items listed within a card's reach right of and below its title.
+card_texts() {
+  awk -F'\t' -v title="$1" '
+    $1 == "item" { n++; label[n] = $7; split($4, r, " "); x[n] = r[1]; y[n] = r[2] }
+    $1 == "item" && $7 == title && !found { found = 1; split($4, t, " "); tx = t[1]; ty = t[2] }
+    END { if (found) for (i = 1; i <= n; i++) if (x[i] >= tx - 20 && x[i] <= tx + 200 && y[i] >= ty - 8 && y[i] <= ty + 40) print label[i] }
+  ' "$listing"
+}
+# No reading invented: a card that shows no value ("—") carries no verdict of its own.
+check_readings() {
+  local texts
+  texts="$(card_texts "CPU / SoC Temp")"
+  if grep -qx "—" <<<"$texts" && grep -qxE "Normal|Cool|Warm|Hot" <<<"$texts"; then
+    fail "the CPU card judges a temperature it does not have: $(tr '\n' ' ' <<<"$texts")"
+  fi
+  texts="$(card_texts "System Power Draw")"
+  if grep -qx "—" <<<"$texts" && grep -qx "Live" <<<"$texts"; then
+    fail "the power card calls a missing reading live: $(tr '\n' ' ' <<<"$texts")"
+  fi
+}
+
+icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
+open_menu() {
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$(icon_window)" 8 8 click 3
+    poll 30 has_action "Quit" && return 0
+  done
+  fail "the tray menu did not open"
+}
+menu() { open_menu; click_rect "$(action_at "$1")"; }
+island_open() { has_item islandFrame; }
+# A request while the notch still collapses from what it showed is not taken: clicked again, as a
+# person would.
+open_island() {
+  island_open && return 0
+  for _ in 1 2 3; do
+    menu "Show Brimlet Island"
+    poll 30 island_open && return 0
+  done
+  fail "\"Show Brimlet Island\" showed no island"
+}
+close_everything() {
+  xdotool key Escape; sleep 0.3
+  island_open && { xdotool key Escape; sleep 0.3; }
+  island_open && click_item closeButton
+  poll 20 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || true
+}
+
+# 1. Autostart and a menu click together: the second start meets the first during its start-up.
+"$brimlet" >"$SCRATCH/out" 2>"$SCRATCH/err" &
+pid=$!
+pids+=($pid)
+sleep 0.3
+status=0
+timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
+[ "$status" -eq 0 ] || { cat "$SCRATCH/err-second" >&2; fail "a second start during start-up exited with $status"; }
+alive "after a second start during its start-up"
+poll 200 bash -c '[ -n "$(xwininfo -root -tree 2>/dev/null | awk "/\"panel\"/ {p=1} p && /[Bb]rimlet/ {print \$1}")" ]' || fail "no tray icon"
+icons="$(xwininfo -root -tree | awk '/"panel"/ {p=1} p && /"Brimlet": \(/' | tee "$SCRATCH/icons" | wc -l)"
+[ "$icons" -eq 1 ] || { cat "$SCRATCH/icons" >&2; fail "$icons tray icons: a second copy runs"; }
+poll 100 describe || fail "the first start never answered on its socket"
+settings_window="$(window_named "^Brimlet Settings$")"
+[ -n "$settings_window" ] || fail "the second start's request was not served once the first had started"
+xdotool windowminimize "$settings_window"
+echo "ok: a second start during start-up left one Brimlet, which came forward"
+
+# 2. The tray menu lists its items.
+open_menu
+for item in "Show Brimlet Island" "Settings" "Uninstall Brimlet…" "Quit"; do
+  has_action "$item" || fail "the tray menu has no \"$item\""
+done
+shot menu
+xdotool key Escape
+echo "ok: tray menu"
+
+# 3. The island from the menu; Escape with the pointer elsewhere closes it (keys reach it).
+open_island
+shot island
+xdotool mousemove 60 900
+sleep 0.3
+xdotool key Escape
+poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
+alive "Escape"
+echo "ok: keys reach the island with the pointer elsewhere"
+
+# 4. Every clickable control of the island's home, one at a time, from a freshly opened island.
+open_island
+describe
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "|" $4 "|" $7}' \
+  "$listing" >"$SCRATCH/home-controls"
+[ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
+# Back home through the island's own header when it offers the way, else by closing and reopening.
+go_home() {
+  if island_open && has_item homeButton; then click_item homeButton; return; fi
+  close_everything
+  open_island
+}
+# Unnamed controls (a label changes once used, a slider's percentage) are found again by place.
+while IFS='|' read -r name rect label; do
+  go_home
+  if [ -n "$name" ]; then click_item "$name"; else click_rect "$rect"; fi
+  alive "after \"${name:-$label}\" on the island's home"
+  shot "home-${name:-$label}"
+  # A control that opened a panel of the desktop's (a chooser, a menu) gives way to Escape.
+  [ -n "$(window_named '^(Save screenshot|Add files to shelf)$')" ] && xdotool key Escape
+done <"$SCRATCH/home-controls"
+close_everything
+echo "ok: $(wc -l <"$SCRATCH/home-controls") controls of the island's home"
+
+# 5. The gallery's every tool (its tiles carry no text of their own: found by place), each opened
+# from a fresh island; the one that shows the capture tiles is the screenshot tool.
+open_island
+click_item galleryButton
+sleep 0.5
+describe
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' \
+  "$listing" >"$SCRATCH/gallery"
+shot gallery
+[ "$(wc -l <"$SCRATCH/gallery")" -ge 4 ] || fail "the gallery listed $(wc -l <"$SCRATCH/gallery") tools"
+close_everything
+screenshots=""
+index=0
+while IFS= read -r r; do
+  index=$((index + 1))
+  open_island
+  click_item galleryButton
+  click_rect "$r"
+  alive "after the gallery's tool $index"
+  shot "tool-$index"
+  describe
+  check_readings
+  has_item tile-window && screenshots="$r"
+done <"$SCRATCH/gallery"
+close_everything
+echo "ok: $index tools of the gallery's first page"
+# The second page: its tools by place again.
+open_island
+click_item galleryButton
+sleep 0.3
+click_item nextPage
+sleep 0.5
+describe
+awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' \
+  "$listing" >"$SCRATCH/gallery2"
+close_everything
+second=0
+while IFS= read -r r; do
+  second=$((second + 1))
+  open_island
+  click_item galleryButton
+  click_item nextPage
+  sleep 0.3
+  click_rect "$r"
+  alive "after the gallery's second-page tool $second"
+  shot "tool-2-$second"
+  describe
+  check_readings
+  has_item tile-window && screenshots="2 $r"
+done <"$SCRATCH/gallery2"
+close_everything
+echo "ok: $second tools of the gallery's second page"
+
+# 6. A screenshot to a file (the default): the save panel opens and Brimlet lives on; cancelled.
+[ -n "$screenshots" ] || fail "no tool of the gallery showed the screenshot tiles"
+open_island
+click_item galleryButton
+sleep 0.3
+case "$screenshots" in 2\ *) click_item nextPage; sleep 0.5; screenshots="${screenshots#2 }" ;; esac
+click_rect "$screenshots"
+click_item tile-window
+poll 50 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Save screenshot$" 2>/dev/null)" ]' || { alive "the screenshot tile"; fail "no save panel after the screenshot tile"; }
+alive "the screenshot tile's save panel"
+shot save-panel
+xdotool key Escape
+poll 30 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Save screenshot$" 2>/dev/null)" ]' || fail "the save panel did not close on Escape"
+sleep 0.5
+alive "the save panel cancelled"
+echo "ok: screenshot to a file opens its save panel without ending Brimlet"
+
+# 7. The shelf's "Add files…": its panel opens, Brimlet lives on; cancelled.
+open_island
+# The island reopens on the section it showed last.
+poll 20 has_item "label:Clipboard & Files" || { click_item homeButton; poll 20 has_item "label:Clipboard & Files"; }
+click_item "label:Clipboard & Files"
+sleep 0.4
+r="$(item_at addFilesButton)"
+if [ -z "$r" ]; then
+  # The shelf is the panel's files segment.
+  click_item filesSegment
+  r="$(item_at addFilesButton)"
+fi
+[ -n "$r" ] || fail "no \"Add files…\" button on the shelf"
+click_rect "$r"
+poll 50 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Add files to shelf$" 2>/dev/null)" ]' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
+alive "the shelf's open panel"
+xdotool key Escape
+sleep 0.5
+alive "the shelf's open panel cancelled"
+close_everything
+echo "ok: the shelf's \"Add files…\" opens its panel without ending Brimlet"
+
+# 8. Every settings page.
+menu "Settings"
+poll 50 has_item tab_general || fail "\"Settings\" showed no settings window"
+describe
+awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
+[ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"
+while IFS= read -r tab; do
+  click_item "$tab"
+  sleep 0.4
+  alive "the settings page $tab"
+  shot "settings-$tab"
+done <"$SCRATCH/tabs"
+# The Utilities page, scrolled through with the wheel, says what is true of this machine.
+click_item tab_utilities
+sleep 0.4
+read -r sx sy sw sh <<<"$(item_at pageScroller)"
+: >"$SCRATCH/utilities-texts"
+for _ in $(seq 40); do
+  describe
+  awk -F'\t' '$1 == "item" && $2 == "Brimlet Settings" {print $3 "|" $7}' "$listing" >>"$SCRATCH/utilities-texts"
+  xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 5 click 5 click 5
+  sleep 0.15
+done
+alive "scrolling the Utilities page"
+grep -q '^noCameraHousingRow|' "$SCRATCH/utilities-texts" ||
+  fail "the compressed-island switches show on a screen without a camera notch"
+grep -q '|Show Compressed Island at Rest$' "$SCRATCH/utilities-texts" &&
+  fail "\"Show Compressed Island at Rest\" is offered on a screen without a camera notch"
+if ! ls /sys/class/leds/*kbd_backlight* >/dev/null 2>&1; then
+  grep -q '|Keyboard Backlight$' "$SCRATCH/utilities-texts" || fail "the Utilities page never showed its keyboard backlight row"
+  grep -q '|Current keyboard brightness' "$SCRATCH/utilities-texts" &&
+    fail "a keyboard brightness is shown on a computer without a keyboard backlight"
+fi
+echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"
+
+# The face lab: five taps on the brand mark reveal it. A scan preview, then a setup flow started
+# before the preview's end: the preview ends only itself, the flow stays.
+click_item tab_about
+sleep 0.3
+for _ in 1 2 3 4 5; do click_item brandMark; done
+poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
+click_item tab_debugFaceLab
+sleep 0.5
+alive "the face lab"
+shot face-lab
+click_item previewSuccess
+click_item startOnboarding
+sleep 2.5
+alive "a setup flow over a scan preview"
+has_item nextButton || fail "the scan preview's end ended the setup flow started after it"
+shot face-lab-onboarding
+# Out of it as a user without a camera does: "Skip Face Unlock" on the permissions step, then the
+# completion step, not a blank notch, and the flow ends by itself.
+click_item nextButton
+poll 20 has_item skipButton || fail "the setup flow did not move on"
+flow_gone() { ! python3 "$here/describe-brimlet.py" | grep -qP '\t(nextButton|skipButton|checkmark)\t'; }
+for _ in 1 2 3; do
+  sleep 0.6  # clicked once the panel has slid into place
+  click_item skipButton
+  poll 20 has_item checkmark && break
+done
+has_item checkmark || fail "\"Skip Face Unlock\" left the notch without its completion step"
+shot setup-skipped
+poll 80 flow_gone || fail "the completion step never ended"
+alive "the setup flow ended"
+echo "ok: the face lab's preview ends only itself; a skipped setup shows its completion step"
+settings_window="$(window_named '^Brimlet Settings$')"
+[ -n "$settings_window" ] && xdotool windowminimize "$settings_window" 2>/dev/null || true
+
+# 9. "Uninstall Brimlet…" with the island open: the island closes, the alert is on top and Cancel
+# leaves everything in place.
+open_island
+menu "Uninstall Brimlet…"
+poll 50 has_action "Cancel" || fail "no uninstall alert"
+sleep 0.3
+island_open && fail "the island stayed open over the uninstall alert"
+shot uninstall-alert
+click_rect "$(action_at Cancel)"
+poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -qP '^action\t.*\tCancel\t'" || fail "the alert did not close on Cancel"
+alive "the uninstall alert cancelled"
+[ -f "$XDG_CONFIG_HOME/Brimlet/defaults.json" ] || fail "Cancel removed the settings"
+echo "ok: uninstall alert over the island, cancelled"
+
+# 10. A screen locker comes while the island is open.
+open_island
+i3lock -n >/dev/null 2>&1 &
+locker=$!
+pids+=($locker)
+sleep 2
+alive "a lock while the island is open"
+kill "$locker" 2>/dev/null || true
+wait "$locker" 2>/dev/null || true
+sleep 0.5
+alive "the lock ended"
+echo "ok: a lock while the island is open"
+
+# 11. Quit from the menu: exit status 0, and nothing but information on standard error.
+close_everything
+menu "Quit"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Quit did not end brimlet"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "Quit: exit status $status"
+if grep -v -E '^(info|debug) ' "$SCRATCH/err" | grep -q .; then
+  fail "brimlet reported a problem on standard error"
+fi
+echo "ok: the journey ended with Quit and a quiet terminal"

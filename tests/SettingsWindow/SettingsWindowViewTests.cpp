@@ -423,6 +423,7 @@ TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
     ASSERT_TRUE(QFile::remove(blocker));
     EXPECT_TRUE(list.flush());
     EXPECT_FALSE(shows(banner));
+}
 
 // Without a window manager nothing places a new window: the host centres it on its screen the
 // first time, and leaves it where it was moved afterwards.

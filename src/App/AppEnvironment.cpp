@@ -92,7 +92,6 @@
 #include "SystemNotchOverlay.h"
 #include "SystemTrayStatusBar.h"
 #include "SystemUtilityStores.h"
-#include "IslandStoreAdapters.h"
 #include "IslandStores.h"
 #include "UnlockAnimationPreviewer.h"
 #include "UrlOpener.h"

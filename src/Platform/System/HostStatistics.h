@@ -17,8 +17,8 @@ public:
         quint64 free = 0;       // bytes, reserve included
         quint64 available = 0;  // bytes an ordinary user may still write
     };
-    // 0 nominal, 1 fair, 2 serious, 3 critical.
-    enum ThermalState : int { nominal = 0, fair = 1, serious = 2, critical = 3 };
+    // 0 nominal, 1 fair, 2 serious, 3 critical; unknown where no thermal zone reports a temperature.
+    enum ThermalState : int { unknown = -1, nominal = 0, fair = 1, serious = 2, critical = 3 };
 
     virtual ~HostStatistics() = default;
 

@@ -155,11 +155,15 @@ int ProcfsHostStatistics::thermalState()
     // the hottest one.
     const QDir root(m_paths.thermal);
     int level = nominal;
+    bool measured = false;
     for (const QString &name : root.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System, QDir::Name)) {
         const QDir zone(root.filePath(name));
         const auto temperature = readThermalInteger(zone.filePath(QStringLiteral("temp")));
-        if (temperature)
-            level = std::max(level, zoneLevel(zone, *temperature));
+        if (!temperature)
+            continue;
+        measured = true;
+        level = std::max(level, zoneLevel(zone, *temperature));
     }
-    return level;
+    // No zone to judge by: nothing says the machine is cool.
+    return measured ? level : unknown;
 }

@@ -51,6 +51,10 @@ MetricCard cpuCard(const SystemMonitorStore &monitor)
 
 MetricCard thermalCard(const SystemMonitorStore &monitor)
 {
+    // No thermal zone: no pressure to report, not an optimal one.
+    if (monitor.thermalState() == HostStatistics::unknown)
+        return {QStringLiteral("speedometer"), HardwarePalette::dimmed(), QStringLiteral("Thermal Pressure"),
+                QStringLiteral("—"), QStringLiteral("Unavailable"), HardwarePalette::dimmed()};
     QString badge;
     QColor colour;
     switch (monitor.thermalState()) {

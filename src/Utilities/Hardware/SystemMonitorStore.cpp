@@ -237,6 +237,7 @@ void SystemMonitorStore::refresh()
     const int state = m_sources.host.thermalState();
     QString label;
     switch (state) {
+    case HostStatistics::unknown: label = QStringLiteral("Unavailable"); break;
     case HostStatistics::nominal: label = QStringLiteral("Nominal (Cool)"); break;
     case HostStatistics::fair: label = QStringLiteral("Elevated"); break;
     case HostStatistics::serious: label = QStringLiteral("Heavy Pressure"); break;

@@ -151,7 +151,7 @@ TEST(HardwarePanelFormat, badgesForThermalPowerAndBattery)
         QColor colour;
     } thermalRows[] = {{0, "Optimal", HardwarePalette::emeraldGreen()}, {1, "Moderate", HardwarePalette::yellow()},
                        {2, "Elevated", HardwarePalette::orange()},     {3, "Throttled", HardwarePalette::red()},
-                       {9, "OK", HardwarePalette::cyan()}};
+                       {9, "OK", HardwarePalette::cyan()},             {-1, "Unavailable", HardwarePalette::dimmed()}};
     for (const auto &row : thermalRows) {
         SCOPED_TRACE(row.badge);
         f.host.thermal = row.state;
@@ -159,6 +159,8 @@ TEST(HardwarePanelFormat, badgesForThermalPowerAndBattery)
         EXPECT_EQ(HardwarePanelFormat::thermalCard(*f.monitor).badge, QString::fromUtf8(row.badge));
         EXPECT_EQ(HardwarePanelFormat::thermalCard(*f.monitor).iconColor, row.colour);
     }
+    // No thermal zone: no reading at all.
+    EXPECT_EQ(HardwarePanelFormat::thermalCard(*f.monitor).value, QStringLiteral("—"));
 
     // Nothing known: "Unavailable" over "—", not a live reading, and the health text.
     EXPECT_EQ(HardwarePanelFormat::powerCard(*f.monitor).badge, QStringLiteral("Unavailable"));

@@ -106,7 +106,7 @@ TEST(ProcfsHostStatistics, thermalStateIsTheHighestOverAllZones)
         std::vector<Zone> zones;
         int state;
     } rows[] = {
-        {"no zones", {}, HostStatistics::nominal},
+        {"no zones", {}, HostStatistics::unknown},
         {"below every trip", {{45000, {{60000, "active"}, {95000, "passive"}, {105000, "critical"}}}}, HostStatistics::nominal},
         // Active trips only switch fans on.
         {"past an active trip", {{65000, {{60000, "active"}, {95000, "passive"}}}}, HostStatistics::nominal},
@@ -156,7 +156,7 @@ TEST(LinuxHardwareSources, thisMachineGivesPlausibleReadings)
     EXPECT_LE(volume->free, volume->size);
     EXPECT_LE(volume->available, volume->free);
     const int thermal = host.thermalState();
-    EXPECT_GE(thermal, 0);
+    EXPECT_GE(thermal, HostStatistics::unknown);  // a machine without thermal zones reports none
     EXPECT_LE(thermal, 3);
 
     HardwareInfoSource &info = HardwareInfoSource::shared();

@@ -84,7 +84,8 @@ TEST(SystemMonitorStore, thermalLabelIsNormalUntilTheFirstPass)
         int state;
         const char *label;
     } rows[] = {
-        {0, "Nominal (Cool)"}, {1, "Elevated"}, {2, "Heavy Pressure"}, {3, "Thermal Throttling"}, {7, "Unknown"},
+        {-1, "Unavailable"}, {0, "Nominal (Cool)"}, {1, "Elevated"}, {2, "Heavy Pressure"}, {3, "Thermal Throttling"},
+        {7, "Unknown"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "IslandRecorderSource.h"
+
+class ScreenRecorderStore;
+
+// The screen recorder for the island.
+// Each adapter forwards the island's calls to its store and announces its changes as changed readings.
+
+class RecorderIslandSource final : public IslandRecorderSource {
+public:
+    explicit RecorderIslandSource(ScreenRecorderStore &store, QObject *parent = nullptr);
+    void stopRecording() override;
+    bool isRecording() const override;
+    QString message() const override;
+
+private:
+    ScreenRecorderStore &m_store;
+};

@@ -1,0 +1,133 @@
+#include "IslandSystemAdapters.h"
+
+#include "AppleSMCFanControl.h"
+#include "HardwareBrightnessStore.h"
+#include "IslandStoreChanges.h"
+#include "NetworkMonitorStore.h"
+#include "SystemMonitorStore.h"
+
+SystemMonitorIslandSource::SystemMonitorIslandSource(SystemMonitorStore &store, QObject *parent)
+    : IslandSystemMonitorSource(parent)
+    , m_store(store)
+{
+    forwardChanges(store, static_cast<IslandSystemMonitorSource *>(this));
+    if (AppleSMCFanControl *fans = AppleSMCFanControl::shared())
+        connect(fans, &AppleSMCFanControl::activeModeChanged, this, &IslandSystemMonitorSource::readingsChanged);
+}
+
+void SystemMonitorIslandSource::startMonitoring()
+{
+    m_store.startMonitoring();
+}
+
+void SystemMonitorIslandSource::stopMonitoring()
+{
+    m_store.stopMonitoring();
+}
+
+int SystemMonitorIslandSource::cpuPercent() const
+{
+    return m_store.cpuPercent();
+}
+
+int SystemMonitorIslandSource::memoryPercent() const
+{
+    return m_store.memoryPercent();
+}
+
+std::optional<int> SystemMonitorIslandSource::batteryPercent() const
+{
+    return m_store.batteryPercent();
+}
+
+QString SystemMonitorIslandSource::batteryHealth() const
+{
+    return m_store.batteryHealth();
+}
+
+QString SystemMonitorIslandSource::fanSummary() const
+{
+    return m_store.fanSummary();
+}
+
+bool SystemMonitorIslandSource::showRestingIsland() const
+{
+    return m_store.showRestingIsland();
+}
+
+bool SystemMonitorIslandSource::batteryIsCharging() const { return m_store.batteryIsCharging(); }
+bool SystemMonitorIslandSource::isChargerConnected() const { return m_store.isChargerConnected(); }
+bool SystemMonitorIslandSource::justPluggedIn() const { return m_store.justPluggedIn(); }
+bool SystemMonitorIslandSource::showBatteryInRestingIsland() const { return m_store.showBatteryInRestingIsland(); }
+bool SystemMonitorIslandSource::showTimeInRestingIsland() const { return m_store.showTimeInRestingIsland(); }
+
+bool SystemMonitorIslandSource::isFanTurbo() const
+{
+    const AppleSMCFanControl *fans = AppleSMCFanControl::shared();
+    return fans && fans->activeMode() == FanControlMode::turbo;
+}
+
+void SystemMonitorIslandSource::readBattery()
+{
+    m_store.startPowerSourceMonitoring();
+    m_store.readBattery();
+}
+
+BrightnessIslandSource::BrightnessIslandSource(HardwareBrightnessStore &store, QObject *parent)
+    : IslandBrightnessSource(parent)
+    , m_store(store)
+{
+    forwardChanges(store, static_cast<IslandBrightnessSource *>(this));
+}
+
+double BrightnessIslandSource::displayBrightness() const
+{
+    return m_store.displayBrightness();
+}
+
+double BrightnessIslandSource::keyboardBrightness() const
+{
+    return m_store.keyboardBrightness();
+}
+
+void BrightnessIslandSource::setDisplayBrightness(double level)
+{
+    m_store.setDisplayBrightness(level);
+}
+
+bool BrightnessIslandSource::isDisplayAvailable() const
+{
+    return m_store.displayBacklightAvailable();
+}
+
+NetworkIslandSource::NetworkIslandSource(NetworkMonitorStore &store, QObject *parent)
+    : IslandNetworkSource(parent)
+    , m_store(store)
+{
+    forwardChanges(store, static_cast<IslandNetworkSource *>(this));
+}
+
+void NetworkIslandSource::startMonitoring()
+{
+    m_store.startMonitoring();
+}
+
+void NetworkIslandSource::stopMonitoring()
+{
+    m_store.stopMonitoring();
+}
+
+QString NetworkIslandSource::localIPAddress() const
+{
+    return m_store.localIPAddress();
+}
+
+QString NetworkIslandSource::downloadSpeedText() const
+{
+    return m_store.downloadSpeedText();
+}
+
+QString NetworkIslandSource::uploadSpeedText() const
+{
+    return m_store.uploadSpeedText();
+}

@@ -18,6 +18,28 @@
 
 namespace {
 
+// fHOG features with a narrower border of empty cells than dlib's: the filters are tried where
+// a window hangs up to three cells over the image's edge, not up to nearly all of it. The region
+// around a tracked face holds the margin a moving face needs already; the wide border cost
+// twice the filtering of the region itself.
+constexpr int nearPadding = 7;  // cells added across the image, about half on each side
+class NearFhog : public dlib::default_fhog_feature_extractor {
+public:
+    dlib::rectangle image_to_feats(const dlib::rectangle &rect, int cellSize, int, int) const
+    {
+        return dlib::image_to_fhog(rect, cellSize, nearPadding, nearPadding);
+    }
+    dlib::rectangle feats_to_image(const dlib::rectangle &rect, int cellSize, int, int) const
+    {
+        return dlib::fhog_to_image(rect, cellSize, nearPadding, nearPadding);
+    }
+    template <typename Image>
+    void operator()(const Image &image, dlib::array<dlib::array2d<float>> &hog, int cellSize, int, int) const
+    {
+        dlib::extract_fhog_features(image, hog, cellSize, nearPadding, nearPadding);
+    }
+};
+
 class DlibFaceLandmarkDetector final : public FaceLandmarkDetector {
 public:
     explicit DlibFaceLandmarkDetector(QString shapePredictorPath)
@@ -53,6 +75,8 @@ public:
 
 private:
     using HogDetector = dlib::frontal_face_detector;
+    // The same weights over a short pyramid, with a narrow border (NearFhog).
+    using NearDetector = dlib::object_detector<dlib::scan_fhog_pyramid<dlib::pyramid_down<6>, NearFhog>>;
 
     // Levels 0: the whole pyramid.
     QList<QRectF> scan(const cv::Mat &grey, int pyramidLevels)
@@ -62,42 +86,53 @@ private:
         // Without its landmark model the detector cannot run: fail on every frame, with or without
         // a face in view, rather than report empty frames until someone stands before the camera.
         shapePredictor();
-        // The HOG detector keeps scratch state while it scans: one scan at a time per copy. Copies
-        // are kept for the next scans (copying one costs a fair share of a small region's scan).
-        std::unique_ptr<HogDetector> detector;
+        if (pyramidLevels == 0)
+            return scanWith(m_idleWhole, grey, [this] { return std::make_unique<HogDetector>(*m_detector); });
+        std::vector<std::unique_ptr<NearDetector>> *idle = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            idle = &m_idleNear[pyramidLevels];
+        }
+        return scanWith(*idle, grey, [this, pyramidLevels] {
+            const HogDetector::image_scanner_type &whole = m_detector->get_scanner();
+            NearDetector::image_scanner_type scanner;
+            scanner.set_detection_window_size(whole.get_detection_window_width(), whole.get_detection_window_height());
+            scanner.set_cell_size(whole.get_cell_size());
+            scanner.set_padding(whole.get_padding());
+            scanner.set_min_pyramid_layer_size(whole.get_min_pyramid_layer_width(), whole.get_min_pyramid_layer_height());
+            scanner.set_nuclear_norm_regularization_strength(whole.get_nuclear_norm_regularization_strength());
+            scanner.set_max_pyramid_levels(static_cast<unsigned long>(pyramidLevels));
+            std::vector<NearDetector::feature_vector_type> weights;
+            for (unsigned long i = 0; i < m_detector->num_detectors(); ++i)
+                weights.push_back(m_detector->get_w(i));
+            return std::make_unique<NearDetector>(scanner, m_detector->get_overlap_tester(), weights);
+        });
+    }
+
+    // The HOG detector keeps scratch state while it scans: one scan at a time per copy. Copies
+    // are kept for the next scans (copying one costs a fair share of a small region's scan).
+    // `make` runs with m_mutex held, after the whole detector is loaded.
+    template <typename Detector, typename Make>
+    QList<QRectF> scanWith(std::vector<std::unique_ptr<Detector>> &idle, const cv::Mat &grey, Make make)
+    {
+        std::unique_ptr<Detector> detector;
         {
             std::lock_guard lock(m_mutex);
             if (!m_detector)
                 m_detector = std::make_unique<HogDetector>(dlib::get_frontal_face_detector());
-            auto &idle = m_idleDetectors[pyramidLevels];
             if (!idle.empty()) {
                 detector = std::move(idle.back());
                 idle.pop_back();
-            } else if (pyramidLevels == 0) {
-                detector = std::make_unique<HogDetector>(*m_detector);
             } else {
-                // The same weights over a shorter pyramid.
-                HogDetector::image_scanner_type scanner;
-                scanner.copy_configuration(m_detector->get_scanner());
-                scanner.set_max_pyramid_levels(static_cast<unsigned long>(pyramidLevels));
-                std::vector<HogDetector::feature_vector_type> weights;
-                for (unsigned long i = 0; i < m_detector->num_detectors(); ++i)
-                    weights.push_back(m_detector->get_w(i));
-                detector = std::make_unique<HogDetector>(scanner, m_detector->get_overlap_tester(), weights);
+                detector = make();
             }
         }
-        QList<QRectF> faces = scanWith(*detector, grey);
-        std::lock_guard lock(m_mutex);
-        m_idleDetectors[pyramidLevels].push_back(std::move(detector));
-        return faces;
-    }
-
-    static QList<QRectF> scanWith(HogDetector &detector, const cv::Mat &grey)
-    {
         const dlib::cv_image<unsigned char> image(grey);
         QList<QRectF> faces;
-        for (const dlib::rectangle &r : detector(image))
+        for (const dlib::rectangle &r : (*detector)(image))
             faces.append(QRectF(r.left(), r.top(), r.width(), r.height()));
+        std::lock_guard lock(m_mutex);
+        idle.push_back(std::move(detector));
         return faces;
     }
 
@@ -135,9 +170,10 @@ private:
     const QString m_shapePredictorPath;
     std::mutex m_mutex;
     std::unique_ptr<HogDetector> m_detector;
-    // Copies not scanning now, by pyramid levels (0: the whole pyramid); at most one per thread
-    // that ever scanned at once.
-    std::map<int, std::vector<std::unique_ptr<HogDetector>>> m_idleDetectors;
+    // Copies not scanning now, of the whole pyramid and by short pyramids' levels; at most one per
+    // thread that ever scanned at once.
+    std::vector<std::unique_ptr<HogDetector>> m_idleWhole;
+    std::map<int, std::vector<std::unique_ptr<NearDetector>>> m_idleNear;
     std::unique_ptr<PackedShapePredictor> m_predictor;  // read-only once loaded
     bool m_failureLogged = false;
 };

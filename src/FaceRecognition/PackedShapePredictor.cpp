@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -78,17 +79,41 @@ dlib::full_object_detection PackedShapePredictor::operator()(const dlib::cv_imag
     dlib::matrix<float, 0, 1> shape = m_initialShape;
     const long dimension = shape.size();
     std::vector<float> pixels;
+    std::vector<const float *> leaves;
+    // Bytes per cache line, and how many trees ahead a leaf is fetched: enough to cover a fetch
+    // from memory while the leaves before it are added.
+    constexpr size_t line = 64;
+    constexpr size_t ahead = 8;
+    const auto fetch = [dimension](const float *leaf) {
+        const auto *end = reinterpret_cast<const char *>(leaf + dimension);
+        for (auto *p = reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(leaf) & ~uintptr_t(line - 1)); p < end;
+             p += line)
+            __builtin_prefetch(p);
+    };
     for (size_t c = 0; c < m_forests.size(); ++c) {
         dlib::impl::extract_feature_pixel_values(image, box, shape, m_initialShape, m_anchors[c], m_deltas[c], pixels);
-        float *current = &shape(0);
-        for (const Tree &tree : m_forests[c]) {
+        // Every tree of a cascade reads the same pixels: its leaves are all known before the first
+        // is added. Leaves lie anywhere in the model's 60-odd megabytes, so each is fetched a few
+        // trees before its turn rather than waited for.
+        const std::vector<Tree> &forest = m_forests[c];
+        leaves.resize(forest.size());
+        for (size_t t = 0; t < forest.size(); ++t) {
+            const Tree &tree = forest[t];
             unsigned long i = 0;
             while (i < tree.splits.size()) {
                 const dlib::impl::split_feature &split = tree.splits[i];
                 i = pixels[split.idx1] - pixels[split.idx2] > split.thresh ? dlib::impl::left_child(i)
                                                                           : dlib::impl::right_child(i);
             }
-            const float *leaf = m_leaves.get() + tree.firstLeaf + (i - tree.splits.size()) * size_t(dimension);
+            leaves[t] = m_leaves.get() + tree.firstLeaf + (i - tree.splits.size()) * size_t(dimension);
+        }
+        for (size_t t = 0; t < std::min(ahead, leaves.size()); ++t)
+            fetch(leaves[t]);
+        float *current = &shape(0);
+        for (size_t t = 0; t < leaves.size(); ++t) {
+            if (t + ahead < leaves.size())
+                fetch(leaves[t + ahead]);
+            const float *leaf = leaves[t];
             for (long k = 0; k < dimension; ++k)
                 current[k] += leaf[k];
         }

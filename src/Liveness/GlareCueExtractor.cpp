@@ -6,7 +6,29 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace GlareCueExtractor {
+
+namespace {
+
+// Whether none of four BGRA pixels has a colour channel of 235 or more (alpha aside).
+inline bool noneBright(const cv::Vec4b *pixels)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+    // Channels of 235 and more stay non-zero after a saturating subtraction of 234.
+    const __m128i over = _mm_and_si128(_mm_subs_epu8(v, _mm_set1_epi8(char(234))), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+#else
+    (void)pixels;
+    return false;
+#endif
+}
+
+} // namespace
 
 std::optional<GlareSample> extract(const cv::Mat &faceCrop)
 {
@@ -36,7 +58,11 @@ std::optional<GlareSample> extract(const cv::Mat &faceCrop)
         const int cellRow = std::min(7, y * 8 / height);
         for (int x = 0; x < width; ++x) {
             // Luma never exceeds the brightest channel, and premultiplying only darkens: most
-            // pixels end here on integer compares.
+            // pixels end here on integer compares, four at a time where they can.
+            if (x + 4 <= width && noneBright(row + x)) {
+                x += 3;
+                continue;
+            }
             if (row[x][0] < 235 && row[x][1] < 235 && row[x][2] < 235)
                 continue;
             // Premultiplied, as drawn into an RGBA bitmap: translucent pixels darken (an opaque

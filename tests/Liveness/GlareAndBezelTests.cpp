@@ -112,6 +112,9 @@ TEST(GlareCueExtractor, countsBrightColourlessPixelsPerGridCell)
     cv::Mat leftHalfWhite = solid(16, 16, {40, 40, 40});
     leftHalfWhite(cv::Rect(0, 0, 8, 16)).setTo(cv::Scalar(255, 255, 255));
     cv::Mat transparentWhite(8, 8, CV_8UC4, cv::Scalar(255, 255, 255, 0));
+    // Pixels are read four at a time: the last column of a width of seven lies past the last four.
+    cv::Mat lastColumnWhite = solid(7, 3, {0, 0, 0});
+    lastColumnWhite.at<cv::Vec3b>(1, 6) = cv::Vec3b(255, 255, 255);
     struct Row {
         const char *tag;
         cv::Mat crop;
@@ -121,6 +124,7 @@ TEST(GlareCueExtractor, countsBrightColourlessPixelsPerGridCell)
     const Row rows[] = {
         {"all white", solid(16, 16, {255, 255, 255}), 1.0f, 1.0f / 64},
         {"one white pixel", singleWhite, 1.0f / 256, 1.0f},
+        {"white pixel in the last column of an odd width", lastColumnWhite, 1.0f / 21, 1.0f},
         {"left half white", leftHalfWhite, 0.5f, 1.0f / 32},
         {"grey at the luma limit", solid(8, 8, {235, 235, 235}), 1.0f, 1.0f / 64},
         {"grey just below", solid(8, 8, {234, 234, 234}), 0.0f, 0.0f},

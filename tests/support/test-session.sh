@@ -134,14 +134,26 @@ CONTROL
 session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
 
 # Not exec'd: the scratch folder is removed after the bus ends. The status is the program's.
+# The bus starts the machine's session services on demand (the secret service, the calendar), but
+# no notification server: a desktop's own (Plasma's waits half a minute for a shell that is not
+# there) would answer for the one a test plays or leaves out.
 # BRIMLET_ISOLATED_BUS=1: a bus that starts no service from the machine's service files.
 session_run_on_private_bus() {
     unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
     if [ "${BRIMLET_ISOLATED_BUS:-}" = 1 ]; then
         dbus-run-session --config-file="$(dirname "$0")/../support/isolated-session-bus.conf" -- "$@"
-    else
-        dbus-run-session -- "$@"
+        return
     fi
+    session_bus_services="$session_scratch/bus-services"
+    mkdir -p "$session_bus_services"
+    for session_service in /usr/share/dbus-1/services/*.service; do
+        [ -e "$session_service" ] || continue
+        grep -qx 'Name=org.freedesktop.Notifications' "$session_service" && continue
+        ln -sf "$session_service" "$session_bus_services/"
+    done
+    sed "s|<standard_session_servicedirs */>|<servicedir>$session_bus_services</servicedir>|" \
+        /usr/share/dbus-1/session.conf >"$session_scratch/session-bus.conf"
+    dbus-run-session --config-file="$session_scratch/session-bus.conf" -- "$@"
 }
 
 # The tests a script selects are the ones that need what it set up: one that skips there, or a

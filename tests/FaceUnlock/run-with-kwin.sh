@@ -6,8 +6,8 @@
 # Brimlet's installed entry does. KWin refuses to run as root: as root, everything runs as a
 # temporary account that this script makes and removes.
 # KDE's packages (kwin-wayland libkscreenlocker5 layer-shell-qt qtwayland5 plasma-framework
-# plasma-workspace) take minutes to install and are not part of scripts/setup: without them the
-# script says so and exits 77, which CTest reports as skipped.
+# plasma-workspace) come with scripts/setup; on a machine without them the script says so and exits
+# 77, which CTest reports as skipped.
 set -eu
 if [ ! -x /usr/bin/kwin_wayland ] || [ ! -x /usr/lib/x86_64-linux-gnu/libexec/kscreenlocker_greet ]; then
     echo "kwin_wayland and KDE's screen locker are not installed: KDE Plasma's lock screen is not tried here"

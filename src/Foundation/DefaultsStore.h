@@ -91,9 +91,9 @@ public:
     static void flushAll();
 
     // Moves `keys` that `oldPlace` holds and this store does not into this store, and removes
-    // them from `oldPlace` once they are on disk here. Until then they are read from this store's
-    // memory and stay in `oldPlace`, so that a later start moves them again. A key both hold with
-    // different values keeps both (this store's is the one read).
+    // them from `oldPlace` once they are on disk here. Before that write they are read from this
+    // store's memory and stay in `oldPlace`, so that a later start moves them again. A key both
+    // hold with different values keeps both (this store's is the one read).
     void adoptFrom(DefaultsStore &oldPlace, const QStringList &keys);
 
     // From now on changes stay in memory: the file, and its folder, are never written again.

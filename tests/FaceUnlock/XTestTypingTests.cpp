@@ -321,7 +321,8 @@ TEST(XTestKeyEventSink, aPlainXlibClientReadsEveryCharacter)
         received += reader.readAllStandardOutput();
         return received.contains("ready");
     }, 15000));
-    XTestKeyEventSink sink({}, [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+    // The production sink, with its settle.
+    XTestKeyEventSink sink({}, &XTestKeyEventSink::waitForClientsToReadMappings);
     ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
     // Upper case and symbols, then letters the layout lacks, several times over: a stale mapping
     // dropped one now and then. A key the reader cannot look up reads "?".

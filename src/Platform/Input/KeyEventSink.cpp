@@ -21,9 +21,7 @@ std::unique_ptr<KeyEventSink> sinkForDesktop()
     case Desktop::none:
         // Keys posted through Xwayland reach X clients only, never a compositor's lock screen: XTest
         // serves X11 sessions alone.
-        return std::make_unique<XTestKeyEventSink>(QByteArray(), [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        });
+        return std::make_unique<XTestKeyEventSink>(QByteArray(), &XTestKeyEventSink::waitForClientsToReadMappings);
     case Desktop::gnome:
         return std::make_unique<MutterRemoteDesktopKeyEventSink>(QDBusConnection::sessionBus());
     case Desktop::kde: {

@@ -16,6 +16,11 @@ XTestKeyEventSink::XTestKeyEventSink(QByteArray displayName, std::function<void(
 {
 }
 
+void XTestKeyEventSink::waitForClientsToReadMappings()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
 XTestKeyEventSink::~XTestKeyEventSink()
 {
     const std::lock_guard lock(m_mutex);

@@ -23,6 +23,8 @@ public:
     // settle: waits after the last event before mappings are removed, so that clients have read
     // them; the production wait blocks the typing thread.
     explicit XTestKeyEventSink(QByteArray displayName = {}, std::function<void()> settle = {});
+    // The production settle: a quarter of a second, as long as plain Xlib clients were seen to take.
+    static void waitForClientsToReadMappings();
     ~XTestKeyEventSink() override;
     XTestKeyEventSink(const XTestKeyEventSink &) = delete;
     XTestKeyEventSink &operator=(const XTestKeyEventSink &) = delete;

@@ -67,10 +67,20 @@ run_in_private_session() {
   start_private_xvfb "$scratch"
   mkdir -m 700 -p "$scratch/runtime" "$scratch/home"
   write_onboarded_defaults "$scratch/home/.config"
+  # The machine's session services start on demand, but no notification server: a desktop's own
+  # (Plasma's waits half a minute for a shell that is not there) would swallow the notifications
+  # the pictures need.
+  mkdir -p "$scratch/bus-services"
+  for service in /usr/share/dbus-1/services/*.service; do
+    [ -e "$service" ] || continue
+    grep -qx 'Name=org.freedesktop.Notifications' "$service" || ln -sf "$service" "$scratch/bus-services/"
+  done
+  sed "s|<standard_session_servicedirs */>|<servicedir>$scratch/bus-services</servicedir>|" \
+    /usr/share/dbus-1/session.conf >"$scratch/session-bus.conf"
   env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" HOME="$scratch/home" \
     XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config" \
     XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" \
-    BRIMLET_SHOTS_INSIDE=1 "$@" dbus-run-session -- bash "$script" "$build" "$out" || status=$?
+    BRIMLET_SHOTS_INSIDE=1 "$@" dbus-run-session --config-file="$scratch/session-bus.conf" -- bash "$script" "$build" "$out" || status=$?
   kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$scratch"
   return "$status"

@@ -27,24 +27,8 @@ if [ -n "$run_as" ]; then chown "$account:" "$session_scratch/home" "$session_sc
 cat >"$session_scratch/inside.sh" <<'INSIDE'
 #!/bin/sh
 set -eu
-wait_for() {  # wait_for WHAT COMMAND...: up to 15 s
-    what="$1"; shift; tries=0
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 150 ]; then echo "$what did not start" >&2; cat "$HOME"/*.log >&2; exit 1; fi
-        sleep 0.1
-    done
-}
-owned() { gdbus call --"$1" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$2" | grep -q true; }
-dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/system-bus" \
-    --nofork >"$HOME/system-bus.log" 2>&1 &
-buses="$!"
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
-wait_for "the private system bus" test -S "$XDG_RUNTIME_DIR/system-bus"
-/usr/bin/python3 "$BRIMLET_TEST_DIR/gnome-system-standins.py" >"$HOME/standins.out" 2>&1 &
-standins="$!"
-wait_for "the logind and GDM stand-ins" owned system org.gnome.DisplayManager
-trap 'kill $standins $buses 2>/dev/null || true' EXIT
+. "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
+start_system_bus org.gnome.DisplayManager
 status=0
 dbus-run-session -- sh -c '
     gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
@@ -77,7 +61,7 @@ export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSET
 # The account may not reach the build or source folder (a checkout under /root): the test program
 # and the stand-ins run from copies.
 mkdir "$session_scratch/bin"
-cp "$1" "$here/gnome-system-standins.py" "$session_scratch/bin/"
+cp "$1" "$here/gnome-system-standins.py" "$here/compositor-system-bus.sh" "$session_scratch/bin/"
 program="$session_scratch/bin/$(basename "$1")"
 shift
 export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_GNOME_SHELL=1 QT_QPA_PLATFORM=offscreen

@@ -36,7 +36,7 @@ printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix
 echo "$user:$password:kde" >"$session_scratch/passdb"
 # The account may not reach the build or source folder (a checkout under /root): the test program,
 # the stand-ins and KWin run from copies.
-cp "$1" "$here/gnome-system-standins.py" /usr/bin/kwin_wayland "$session_scratch/bin/"
+cp "$1" "$here/gnome-system-standins.py" "$here/compositor-system-bus.sh" /usr/bin/kwin_wayland "$session_scratch/bin/"
 program="$session_scratch/bin/$(basename "$1")"
 shift
 printf '[Desktop Entry]\nType=Application\nName=Brimlet typing test\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
@@ -46,24 +46,8 @@ if [ -n "$run_as" ]; then chown -R "$user:" "$session_scratch/home" "$session_sc
 cat >"$session_scratch/inside.sh" <<'INSIDE'
 #!/bin/sh
 set -eu
-wait_for() {  # wait_for WHAT COMMAND...: up to 15 s
-    what="$1"; shift; tries=0
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 150 ]; then echo "$what did not start" >&2; cat "$HOME"/*.log >&2; exit 1; fi
-        sleep 0.1
-    done
-}
-owned() { gdbus call --"$1" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$2" | grep -q true; }
-dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/system-bus" \
-    --nofork >"$HOME/system-bus.log" 2>&1 &
-buses="$!"
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
-wait_for "the private system bus" test -S "$XDG_RUNTIME_DIR/system-bus"
-/usr/bin/python3 "$BRIMLET_TEST_DIR/gnome-system-standins.py" >"$HOME/standins.out" 2>&1 &
-standins="$!"
-wait_for "the logind stand-in" owned system org.freedesktop.login1
-trap 'kill $standins $buses 2>/dev/null || true' EXIT
+. "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
+start_system_bus org.freedesktop.login1
 status=0
 dbus-run-session -- sh -c '
     PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$BRIMLET_LOCKER_PAM_DIR" LD_PRELOAD="$BRIMLET_PAM_WRAPPER" \

@@ -149,6 +149,11 @@ function(brimlet_apply_precompiled_headers)
         get_target_property(defines ${target} COMPILE_DEFINITIONS)
         if(defines MATCHES "QT_STATICPLUGIN")
             set(host BrimletPluginPch)
+            # A QML plugin's moc output is included by its one source, so its gathered moc file is
+            # empty: loading the shared header made that nothing cost a third of a second.
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         elseif(have_tests)
             _brimlet_links(${target} "^GTest::" uses_gtest)
             if(uses_gtest)
@@ -339,23 +344,47 @@ set(BRIMLET_HOT_SOURCES
     src/FaceRecognition/FaceRecognitionPipeline.cpp src/FaceRecognition/FaceEmbedding.cpp
     src/FaceRecognition/CaptureQuality.cpp src/FaceRecognition/HeadPose.cpp
     src/FaceRecognition/FaceLandmarkMapping.cpp)
-# In the first start's build the two libraries that hold most of them compile whole at -O3, in one
-# batch each: the batch parses OpenCV's and dlib's headers once instead of once per hot file.
+# In the first start's build the liveness cues compile whole at -O3 in one batch; the face library's
+# per-frame files (these and the detector, landmark and convolution files) in one -O3 file of their
+# own, which parses OpenCV's and dlib's headers once, and its other files (camera, key store,
+# enrolment) in its usual batch at the bulk's level: the whole library at -O3 cost a fifth more.
 set(BRIMLET_HOT_LIBRARIES FaceRecognition Liveness)
+set(BRIMLET_RUN_HOT_FACE_SOURCES
+    FaceDetector.cpp DlibFaceLandmarkDetector.cpp PackedShapePredictor.cpp FaceLandmarkMapping.cpp
+    HeadPose.cpp CaptureQuality.cpp AlignmentTier.cpp FaceAligner.cpp OpenCvImage.cpp
+    ArcFaceEmbedder.cpp ConvolutionLayers.cpp PointwiseConvolution.cpp DepthwiseConvolution.cpp
+    ElementwiseSum.cpp ChannelActivation.cpp VisionFeaturePrintEmbedder.cpp FaceEmbedding.cpp
+    FaceRecognitionPipeline.cpp)
 function(brimlet_optimise_hot_sources)
     if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|Run)$")
         return()
     endif()
     if(CMAKE_BUILD_TYPE STREQUAL "Run")
+        target_compile_options(Liveness PRIVATE -O3)
+        set_target_properties(Liveness PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+        get_target_property(face_folder FaceRecognition SOURCE_DIR)
+        get_target_property(face_binary_folder FaceRecognition BINARY_DIR)
+        set(hot_file ${face_binary_folder}/FaceRecognition_per_frame.cpp)
+        set(hot_text "")
+        foreach(source IN LISTS BRIMLET_RUN_HOT_FACE_SOURCES)
+            string(APPEND hot_text "#include \"${face_folder}/${source}\"\n")
+            set_source_files_properties(${face_folder}/${source} DIRECTORY ${face_folder} PROPERTIES
+                HEADER_FILE_ONLY ON)
+        endforeach()
+        file(CONFIGURE OUTPUT ${hot_file} CONTENT "${hot_text}")
+        target_sources(FaceRecognition PRIVATE ${hot_file})
+        set_source_files_properties(${hot_file} TARGET_DIRECTORY FaceRecognition PROPERTIES
+            COMPILE_OPTIONS -O3 SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON GENERATED ON)
+        # Files given -O3 of their own in those libraries are in the -O3 file or batch already.
         foreach(target IN LISTS BRIMLET_HOT_LIBRARIES)
-            target_compile_options(${target} PRIVATE -O3)
-            set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
-            # Files given -O3 of their own in their folder join the batch instead.
             get_target_property(sources ${target} SOURCES)
             get_target_property(folder ${target} SOURCE_DIR)
             foreach(source IN LISTS sources)
                 if(NOT IS_ABSOLUTE ${source})
                     set(source ${folder}/${source})
+                endif()
+                if(source STREQUAL hot_file)
+                    continue()
                 endif()
                 set_property(SOURCE ${source} DIRECTORY ${folder} PROPERTY COMPILE_OPTIONS)
                 set_property(SOURCE ${source} DIRECTORY ${folder} PROPERTY SKIP_PRECOMPILE_HEADERS)

@@ -70,11 +70,11 @@ TEST(BrowserMedia, aChromiumTabIsReadAndSkippedThroughItsPage)
 
     store.send(u"next track"_s);
     EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, u"com.google.Chrome"_s).join(u'|').contains(u"Tone Song 1"_s); }))
-        << "the page's own button was pressed";
+        << "the page's own button was pressed: " << store.commandMessage().toStdString();
     // The answer comes from the worker; the store then lets the skip settle on its clock.
     EXPECT_TRUE(waitUntil([&] {
         clock.advance(MediaControlsStore::skipSettle);
         return !store.commandInFlight();
     }));
-    EXPECT_TRUE(store.commandMessage().isEmpty());
+    EXPECT_TRUE(store.commandMessage().isEmpty()) << store.commandMessage().toStdString();
 }

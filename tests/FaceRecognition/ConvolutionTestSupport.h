@@ -33,6 +33,22 @@ inline cv::Ptr<cv::dnn::ActivationLayer> randomPrelu(cv::RNG &rng, int channels,
     return cv::dnn::ChannelsPReLULayer::create(params).dynamicCast<cv::dnn::ActivationLayer>();
 }
 
+// A convolution's parameters as the model file gives them: eight outputs, no bias, every weight 0.5.
+inline cv::dnn::LayerParams convolutionParams(int kernel, int stride, int pad, int group, int inChannelsPerGroup)
+{
+    cv::dnn::LayerParams params;
+    params.type = "Convolution";
+    params.set("kernel_size", kernel);
+    params.set("stride", stride);
+    params.set("pad", pad);
+    params.set("group", group);
+    params.set("num_output", 8);
+    params.set("bias_term", false);
+    const int weightSize[] = {8, inChannelsPerGroup, kernel, kernel};
+    params.blobs.push_back(cv::Mat(4, weightSize, CV_32F, cv::Scalar(0.5)));
+    return params;
+}
+
 // A kernel's output against its reference: the same shape, every value within `tolerance`.
 inline ::testing::AssertionResult closeTo(const cv::Mat &got, const cv::Mat &expected, double tolerance)
 {

@@ -101,16 +101,8 @@ TEST(PointwiseConvolution, takesOnlyPlainOneByOneConvolutions)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        cv::dnn::LayerParams params;
-        params.type = "Convolution";
-        params.set("kernel_size", row.kernel);
-        params.set("stride", row.stride);
-        params.set("pad", row.pad);
-        params.set("group", row.group);
-        params.set("num_output", 8);
-        params.set("bias_term", false);
-        const int weightSize[] = {8, row.inChannels, row.kernel, row.kernel};
-        params.blobs.push_back(cv::Mat(4, weightSize, CV_32F, cv::Scalar(0.5)));
+        cv::dnn::LayerParams params =
+            ConvolutionTestSupport::convolutionParams(row.kernel, row.stride, row.pad, row.group, row.inChannels);
         const cv::Ptr<cv::dnn::BaseConvolutionLayer> own = cv::dnn::ConvolutionLayer::create(params);
         EXPECT_EQ(bool(PointwiseConvolution::makeLayer(params, *own)), row.taken);
     }

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-MacUtilitiesStore *sharedStore = nullptr;
+MacUtilitiesStore *sharedMacUtilitiesStore = nullptr;
 }
 
 MacUtilitiesStore::MacUtilitiesStore(Scheduler &scheduler, SleepInhibitor &inhibitor, QObject *parent)
@@ -22,18 +22,18 @@ MacUtilitiesStore::MacUtilitiesStore(Scheduler &scheduler, SleepInhibitor &inhib
 
 MacUtilitiesStore *MacUtilitiesStore::shared()
 {
-    return sharedStore;
+    return sharedMacUtilitiesStore;
 }
 
 void MacUtilitiesStore::setShared(MacUtilitiesStore *store)
 {
-    sharedStore = store;
+    sharedMacUtilitiesStore = store;
 }
 
 MacUtilitiesStore *MacUtilitiesStore::create(QQmlEngine *, QJSEngine *)
 {
-    QQmlEngine::setObjectOwnership(sharedStore, QQmlEngine::CppOwnership);
-    return sharedStore;
+    QQmlEngine::setObjectOwnership(sharedMacUtilitiesStore, QQmlEngine::CppOwnership);
+    return sharedMacUtilitiesStore;
 }
 
 QString MacUtilitiesStore::timerText() const

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString callSection = QStringLiteral("call-detection");
-const QString mediaSection = QStringLiteral("media-controls");
+const QString callSectionId = QStringLiteral("call-detection");
+const QString mediaSectionId = QStringLiteral("media-controls");
 
 } // namespace
 
@@ -381,11 +381,11 @@ void NotchOverlayController::presentUtilities(bool takeFocus)
     m_utilityExitTask.cancel();
     if (m_island) {
         if (m_island->isCallDetectionEnabled() && m_island->isCallActive()) {
-            m_island->setSelectedSection(callSection);
+            m_island->setSelectedSection(callSectionId);
             m_island->setShowingGallery(false);
         } else if (m_phase == Phase::closed) {
-            const bool media = m_island->isSectionEnabled(mediaSection) && m_island->isMediaPlaying();
-            m_island->setSelectedSection(media ? std::optional<QString>(mediaSection) : std::nullopt);
+            const bool media = m_island->isSectionEnabled(mediaSectionId) && m_island->isMediaPlaying();
+            m_island->setSelectedSection(media ? std::optional<QString>(mediaSectionId) : std::nullopt);
             m_island->setShowingGallery(false);
         }
         if (takeFocus)

@@ -15,7 +15,7 @@ const QString accessibleInterface = u"org.a11y.atspi.Accessible"_s;
 const QString registryService = u"org.a11y.atspi.Registry"_s;
 const QString rootPath = u"/org/a11y/atspi/accessible/root"_s;
 const QString nullPath = u"/org/a11y/atspi/null"_s;
-const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+const QString atSpiPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 
 // AT-SPI state bits (AtspiStateType).
 constexpr int stateEnabled = 8;
@@ -120,7 +120,7 @@ bool AtSpiAccessibilityTree::isProcessTrusted()
     QMutexLocker lock(&m_mutex);
     if (!m_services.session.isConnected())
         return false;
-    QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, propertiesInterface,
+    QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, atSpiPropertiesInterface,
                                                       u"Get"_s);
     ask << u"org.a11y.Status"_s << u"IsEnabled"_s;
     const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, defaultCallTimeoutMs * 4);
@@ -158,7 +158,7 @@ QDBusMessage AtSpiAccessibilityTree::call(const Object &target, const QString &i
 
 QVariant AtSpiAccessibilityTree::property(const Object &target, const QString &name)
 {
-    const QDBusMessage reply = call(target, propertiesInterface, u"Get"_s, {accessibleInterface, name});
+    const QDBusMessage reply = call(target, atSpiPropertiesInterface, u"Get"_s, {accessibleInterface, name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant();

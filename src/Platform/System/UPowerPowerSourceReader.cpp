@@ -12,7 +12,7 @@ namespace {
 
 constexpr int batteryType = 2;
 constexpr uint charging = 1;
-constexpr int callTimeoutMs = 2000;
+constexpr int upowerCallTimeoutMs = 2000;
 
 std::optional<double> number(const QVariantMap &properties, const char *name)
 {
@@ -44,7 +44,7 @@ void UPowerPowerSourceReader::callAll(const QString &path, const QString &interf
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("GetAll"));
     call << interface;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, upowerCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, answered = std::move(answered)] {
         watcher->deleteLater();
         answered(watcher->reply());

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AmbientSoundStore *g_shared = nullptr;
+AmbientSoundStore *sharedAmbientSoundStore = nullptr;
 
 void appendUInt32(QByteArray &bytes, quint32 value)
 {
@@ -44,18 +44,18 @@ AmbientSoundStore::AmbientSoundStore(AudioPlayer &player, RandomSource random, Q
 
 AmbientSoundStore::~AmbientSoundStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (sharedAmbientSoundStore == this)
+        sharedAmbientSoundStore = nullptr;
 }
 
 AmbientSoundStore *AmbientSoundStore::shared()
 {
-    return g_shared;
+    return sharedAmbientSoundStore;
 }
 
 void AmbientSoundStore::setShared(AmbientSoundStore *store)
 {
-    g_shared = store;
+    sharedAmbientSoundStore = store;
 }
 
 AmbientSoundStore *AmbientSoundStore::create(QQmlEngine *, QJSEngine *)

@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace {
-AudioControlStore *sharedStore = nullptr;
+AudioControlStore *sharedAudioControlStore = nullptr;
 }
 
 AudioControlStore::AudioControlStore(AudioHardware &hardware, Scheduler &scheduler, QObject *parent)
@@ -30,12 +30,12 @@ AudioControlStore::AudioControlStore(AudioHardware &hardware, Scheduler &schedul
 
 AudioControlStore *AudioControlStore::shared()
 {
-    return sharedStore;
+    return sharedAudioControlStore;
 }
 
 void AudioControlStore::setShared(AudioControlStore *store)
 {
-    sharedStore = store;
+    sharedAudioControlStore = store;
 }
 
 AudioControlStore *AudioControlStore::create(QQmlEngine *, QJSEngine *)

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 using CallerNameCleaning::isPhoneLike;
 
 namespace {
-CallDetectionStore *sharedStore = nullptr;
+CallDetectionStore *sharedCallDetectionStore = nullptr;
 
 const QStringList whatsAppIds = {u"net.whatsapp.WhatsApp"_s, u"net.whatsapp.WhatsApp.mac"_s, u"com.whatsapp.WhatsApp"_s};
 } // namespace
@@ -27,18 +27,18 @@ CallDetectionStore::CallDetectionStore(Services services, QObject *parent)
 
 CallDetectionStore::~CallDetectionStore()
 {
-    if (sharedStore == this)
-        sharedStore = nullptr;
+    if (sharedCallDetectionStore == this)
+        sharedCallDetectionStore = nullptr;
 }
 
 CallDetectionStore *CallDetectionStore::shared()
 {
-    return sharedStore;
+    return sharedCallDetectionStore;
 }
 
 void CallDetectionStore::setShared(CallDetectionStore *store)
 {
-    sharedStore = store;
+    sharedCallDetectionStore = store;
 }
 
 bool CallDetectionStore::isEnabled() const

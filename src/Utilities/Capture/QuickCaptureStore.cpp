@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QuickCaptureStore *g_shared = nullptr;
+QuickCaptureStore *sharedQuickCaptureStore = nullptr;
 
 const QString noteKey = u"utilities.quickNote"_s;
 const QString dueTextFormat = u"yyyy-MM-dd HH:mm"_s;
@@ -53,18 +53,18 @@ QString QuickCaptureStore::noteSaveText() const
 
 QuickCaptureStore::~QuickCaptureStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (sharedQuickCaptureStore == this)
+        sharedQuickCaptureStore = nullptr;
 }
 
 QuickCaptureStore *QuickCaptureStore::shared()
 {
-    return g_shared;
+    return sharedQuickCaptureStore;
 }
 
 void QuickCaptureStore::setShared(QuickCaptureStore *store)
 {
-    g_shared = store;
+    sharedQuickCaptureStore = store;
 }
 
 QuickCaptureStore *QuickCaptureStore::create(QQmlEngine *, QJSEngine *)

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ClipboardShelfStore *g_shared = nullptr;
+ClipboardShelfStore *sharedClipboardShelfStore = nullptr;
 
 using OrderedJson = nlohmann::ordered_json;
 
@@ -106,18 +106,18 @@ QList<ShelfFileEntry> ClipboardShelfStore::readFiles(DefaultsStore &defaults)
 
 ClipboardShelfStore::~ClipboardShelfStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (sharedClipboardShelfStore == this)
+        sharedClipboardShelfStore = nullptr;
 }
 
 ClipboardShelfStore *ClipboardShelfStore::shared()
 {
-    return g_shared;
+    return sharedClipboardShelfStore;
 }
 
 void ClipboardShelfStore::setShared(ClipboardShelfStore *store)
 {
-    g_shared = store;
+    sharedClipboardShelfStore = store;
 }
 
 void ClipboardShelfStore::setMonitorTask(ScheduledTask task)

@@ -12,7 +12,7 @@ namespace {
 using Element = AccessibilityTree::Element;
 
 // Pushes children so that the first child is taken next.
-void pushChildren(QList<Element> &stack, const QList<Element> &children)
+void pushChildElements(QList<Element> &stack, const QList<Element> &children)
 {
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         stack.append(*it);
@@ -98,7 +98,7 @@ std::optional<QUrl> BrowserMediaAccessibility::addressBarArtwork(Element window,
                         return artwork;
             }
         }
-        pushChildren(stack, children(element));
+        pushChildElements(stack, children(element));
     }
     return std::nullopt;
 }
@@ -130,7 +130,7 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::playerControls(El
             if (found.next && found.previous)
                 return found;
         }
-        pushChildren(stack, children(element));
+        pushChildElements(stack, children(element));
     }
     return found;
 }
@@ -182,7 +182,7 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
                 result.artworkURL = thumbnail ? thumbnail : addressBar;
                 return result;
             }
-            pushChildren(stack, children(element));
+            pushChildElements(stack, children(element));
         }
     }
     Controls result;

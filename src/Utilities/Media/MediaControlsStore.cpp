@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-MediaControlsStore *g_shared = nullptr;
+MediaControlsStore *sharedMediaControlsStore = nullptr;
 
 const QString enabledKey = u"utilities.mediaControlsEnabled"_s;
 const QString introducedKey = u"brimlet.systemMediaDetectionIntroduced"_s;
@@ -53,14 +53,14 @@ MediaControlsStore::MediaControlsStore(Services services, QObject *parent)
 
 MediaControlsStore::~MediaControlsStore()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (sharedMediaControlsStore == this)
+        sharedMediaControlsStore = nullptr;
     if (m_monitoring && m_services.activity)
         m_services.activity->stopWatching();
 }
 
-MediaControlsStore *MediaControlsStore::shared() { return g_shared; }
-void MediaControlsStore::setShared(MediaControlsStore *store) { g_shared = store; }
+MediaControlsStore *MediaControlsStore::shared() { return sharedMediaControlsStore; }
+void MediaControlsStore::setShared(MediaControlsStore *store) { sharedMediaControlsStore = store; }
 
 MediaControlsStore *MediaControlsStore::create(QQmlEngine *, QJSEngine *)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-NetworkMonitorStore *g_shared = nullptr;
+NetworkMonitorStore *sharedNetworkMonitorStore = nullptr;
 
 quint64 saturatingAdd(quint64 a, quint64 b)
 {
@@ -38,18 +38,18 @@ NetworkMonitorStore::~NetworkMonitorStore()
 {
     if (m_timer.isActive())
         m_services.pathMonitor.cancel();
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (sharedNetworkMonitorStore == this)
+        sharedNetworkMonitorStore = nullptr;
 }
 
 NetworkMonitorStore *NetworkMonitorStore::shared()
 {
-    return g_shared;
+    return sharedNetworkMonitorStore;
 }
 
 void NetworkMonitorStore::setShared(NetworkMonitorStore *store)
 {
-    g_shared = store;
+    sharedNetworkMonitorStore = store;
 }
 
 void NetworkMonitorStore::setText(QString &member, const QString &value, void (NetworkMonitorStore::*changed)())

@@ -11,7 +11,7 @@
 
 namespace {
 
-ScreenRecorderStore *sharedStore = nullptr;
+ScreenRecorderStore *sharedScreenRecorderStore = nullptr;
 
 const QString beganMarker = QStringLiteral("Press [q] to stop");
 
@@ -57,12 +57,12 @@ ScreenRecorderStore::Environment ScreenRecorderStore::systemEnvironment(ChildPro
 
 ScreenRecorderStore *ScreenRecorderStore::shared()
 {
-    return sharedStore;
+    return sharedScreenRecorderStore;
 }
 
 void ScreenRecorderStore::setShared(ScreenRecorderStore *store)
 {
-    sharedStore = store;
+    sharedScreenRecorderStore = store;
 }
 
 ScreenRecorderStore *ScreenRecorderStore::create(QQmlEngine *, QJSEngine *)

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-IslandReminderStore *g_shared = nullptr;
+IslandReminderStore *sharedIslandReminderStore = nullptr;
 
 std::optional<IslandReminder> decodeItem(const nlohmann::json &object)
 {
@@ -60,12 +60,12 @@ IslandReminderStore::IslandReminderStore(Services services, QObject *parent)
 
 IslandReminderStore *IslandReminderStore::shared()
 {
-    return g_shared;
+    return sharedIslandReminderStore;
 }
 
 void IslandReminderStore::setShared(IslandReminderStore *store)
 {
-    g_shared = store;
+    sharedIslandReminderStore = store;
 }
 
 IslandReminderStore *IslandReminderStore::create(QQmlEngine *, QJSEngine *)

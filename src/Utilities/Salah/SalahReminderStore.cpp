@@ -25,7 +25,7 @@ const QString notchDisplayKey = u"brimlet.salah.notchDisplay"_s;
 const QString notificationsKey = u"brimlet.salah.notificationsEnabled"_s;
 const QString qazaKey = u"brimlet.salah.qazaReminderEnabled"_s;
 
-SalahReminderStore *sharedStore = nullptr;
+SalahReminderStore *sharedSalahReminderStore = nullptr;
 
 // Seconds with fraction from `from` to `to`.
 double secondsBetween(const QDateTime &from, const QDateTime &to)
@@ -93,25 +93,25 @@ SalahReminderStore::SalahReminderStore(Services services, QObject *parent)
 
 SalahReminderStore::~SalahReminderStore()
 {
-    if (sharedStore == this)
-        sharedStore = nullptr;
+    if (sharedSalahReminderStore == this)
+        sharedSalahReminderStore = nullptr;
 }
 
 SalahReminderStore *SalahReminderStore::shared()
 {
-    return sharedStore;
+    return sharedSalahReminderStore;
 }
 
 void SalahReminderStore::setShared(SalahReminderStore *store)
 {
-    sharedStore = store;
+    sharedSalahReminderStore = store;
 }
 
 SalahReminderStore *SalahReminderStore::create(QQmlEngine *, QJSEngine *)
 {
-    if (sharedStore)
-        QQmlEngine::setObjectOwnership(sharedStore, QQmlEngine::CppOwnership);
-    return sharedStore;
+    if (sharedSalahReminderStore)
+        QQmlEngine::setObjectOwnership(sharedSalahReminderStore, QQmlEngine::CppOwnership);
+    return sharedSalahReminderStore;
 }
 
 PredefinedCity SalahReminderStore::cityForCurrentTimeZone()

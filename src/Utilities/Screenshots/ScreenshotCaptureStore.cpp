@@ -13,7 +13,7 @@
 #include <QVariantMap>
 
 namespace {
-ScreenshotCaptureStore *sharedStore = nullptr;
+ScreenshotCaptureStore *sharedScreenshotCaptureStore = nullptr;
 }
 
 ScreenshotCaptureStore::ScreenshotCaptureStore(Environment environment, QObject *parent)
@@ -24,12 +24,12 @@ ScreenshotCaptureStore::ScreenshotCaptureStore(Environment environment, QObject 
 
 ScreenshotCaptureStore *ScreenshotCaptureStore::shared()
 {
-    return sharedStore;
+    return sharedScreenshotCaptureStore;
 }
 
 void ScreenshotCaptureStore::setShared(ScreenshotCaptureStore *store)
 {
-    sharedStore = store;
+    sharedScreenshotCaptureStore = store;
 }
 
 ScreenshotCaptureStore *ScreenshotCaptureStore::create(QQmlEngine *, QJSEngine *)

@@ -24,7 +24,7 @@ const QString unavailableText = QStringLiteral("Weather service is unavailable. 
 const QString notFoundText = QStringLiteral("No matching city found. Try adding a region or country.");
 const QString unreadableText = QStringLiteral("The weather service's answer could not be read.");
 const QString currentLocationLabel = QStringLiteral("Current Location");
-CalendarWeatherStore *sharedStore = nullptr;
+CalendarWeatherStore *sharedCalendarWeatherStore = nullptr;
 
 std::optional<double> storedNumber(DefaultsStore &defaults, const QString &key)
 {
@@ -143,24 +143,24 @@ CalendarWeatherStore::CalendarWeatherStore(Services services, QObject *parent)
 
 CalendarWeatherStore::~CalendarWeatherStore()
 {
-    if (sharedStore == this)
-        sharedStore = nullptr;
+    if (sharedCalendarWeatherStore == this)
+        sharedCalendarWeatherStore = nullptr;
 }
 
 CalendarWeatherStore *CalendarWeatherStore::shared()
 {
-    return sharedStore;
+    return sharedCalendarWeatherStore;
 }
 
 void CalendarWeatherStore::setShared(CalendarWeatherStore *store)
 {
-    sharedStore = store;
+    sharedCalendarWeatherStore = store;
 }
 
 CalendarWeatherStore *CalendarWeatherStore::create(QQmlEngine *, QJSEngine *)
 {
-    QQmlEngine::setObjectOwnership(sharedStore, QQmlEngine::CppOwnership);
-    return sharedStore;
+    QQmlEngine::setObjectOwnership(sharedCalendarWeatherStore, QQmlEngine::CppOwnership);
+    return sharedCalendarWeatherStore;
 }
 
 QUrl CalendarWeatherStore::geocodingHostSetting(DefaultsStore &defaults)

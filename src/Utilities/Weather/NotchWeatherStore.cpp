@@ -20,7 +20,7 @@ const QString placeKey = QStringLiteral("notchWeather.place");
 NotchWeatherStore *sharedNotchStore = nullptr;
 
 // A whole number within range, also when written as an integral float.
-std::optional<qint64> wholeNumber(const nlohmann::json &value)
+std::optional<qint64> jsonWholeNumber(const nlohmann::json &value)
 {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
@@ -49,8 +49,8 @@ std::optional<NotchWeatherStore::Forecast> NotchWeatherStore::decodeForecast(con
     const auto day = current->find("is_day");
     if (code == current->end() || day == current->end())
         return std::nullopt;
-    const auto codeValue = wholeNumber(*code);
-    const auto dayValue = wholeNumber(*day);
+    const auto codeValue = jsonWholeNumber(*code);
+    const auto dayValue = jsonWholeNumber(*day);
     if (!codeValue || !dayValue)
         return std::nullopt;
     return Forecast{*codeValue, *dayValue != 0};

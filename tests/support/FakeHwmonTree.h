@@ -14,6 +14,15 @@ public:
     enum class Layout { appleSMC, appleSilicon, pwmMainboard, readOnlyLaptop, noFans, noHwmon };
 
     explicit FakeHwmonTree(std::filesystem::path root) : m_root(std::move(root)) {}
+    // The fan tool's record of the fans it changed lies beside the tree (`<root>.state`, where an
+    // unprivileged run can write it), outside the temporary folder that holds the tree.
+    ~FakeHwmonTree()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(m_root.string() + ".state", ignored);
+    }
+    FakeHwmonTree(const FakeHwmonTree &) = delete;
+    FakeHwmonTree &operator=(const FakeHwmonTree &) = delete;
 
     const std::filesystem::path &root() const { return m_root; }
 

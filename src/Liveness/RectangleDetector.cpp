@@ -1,5 +1,7 @@
 #include "RectangleDetector.h"
 
+#include "CannyEdges.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -128,7 +130,7 @@ std::optional<QList<RectangleObservation>> detectRectangles(const cv::Mat &image
 
     cv::Mat blurred, edges, contourSource, edgeBand;
     cv::GaussianBlur(grey, blurred, cv::Size(5, 5), 0);
-    cv::Canny(blurred, edges, 30, 90);
+    CannyEdges::detect(blurred, edges, 30, 90);
     // Closing small gaps keeps a bezel's outline one closed contour.
     cv::dilate(edges, contourSource, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
     cv::dilate(edges, edgeBand, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CpuDispatch.h"
+#include "RunnableCpuLevels.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/dnn/all_layers.hpp>
@@ -10,17 +11,6 @@
 #include <vector>
 
 namespace ConvolutionTestSupport {
-
-// Every instruction set this processor can run the kernels with, the baseline first.
-inline std::vector<CpuLevel> runnableCpuLevels()
-{
-    std::vector<CpuLevel> levels = {CpuLevel::baseline};
-    if (supportedCpuLevel() >= CpuLevel::avx2)
-        levels.push_back(CpuLevel::avx2);
-    if (supportedCpuLevel() >= CpuLevel::avx512)
-        levels.push_back(CpuLevel::avx512);
-    return levels;
-}
 
 // A PReLU over `channels` with random slopes (some above one, some negative), which go into
 // `slopes` for the reference.

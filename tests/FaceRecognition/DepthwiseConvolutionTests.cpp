@@ -71,7 +71,7 @@ TEST(DepthwiseConvolution, equalsEachChannelFilteredOnItsOwn)
         {"padding on one side only", 3, 8, 8, {2, 0, 0, 1, 1}, false, false},
         {"smallest plane", 6, 1, 1, {1, 1, 1, 1, 1}, true, true},
     };
-    const std::vector<CpuLevel> levels = ConvolutionTestSupport::runnableCpuLevels();
+    const std::vector<CpuLevel> levels = runnableCpuLevels();
     cv::RNG rng(7);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);

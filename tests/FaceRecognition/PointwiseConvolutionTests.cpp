@@ -56,7 +56,7 @@ TEST(PointwiseConvolution, equalsTheSumOverInputChannelsAtEachPixel)
         {"one input channel", 1, 1, 4, 9, 11, true, true},
         {"two images", 2, 12, 20, 6, 6, true, true},
     };
-    const std::vector<CpuLevel> levels = ConvolutionTestSupport::runnableCpuLevels();
+    const std::vector<CpuLevel> levels = runnableCpuLevels();
     cv::RNG rng(11);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);

@@ -45,8 +45,11 @@ namespace {
 // A tracked face's box is about this share of the rectangle around its landmarks.
 constexpr double detectorBoxPerLandmarkBox = 0.92;
 // The region searched around a tracked face: its box grown by this share of its side on every
-// side, room for a head moving quickly between two frames.
+// side, room for a head moving quickly between two frames. The first, single-level search takes a
+// narrower one, room for a head held before the screen (the HOG scan costs about a third less);
+// a face that moved further is left to the short pyramid's region.
 constexpr double trackingMargin = 0.3;
+constexpr double singleLevelMargin = 0.12;
 // Pyramid levels for a tracked face: sizes from 0.85 to 1.2 times the previous face's.
 constexpr int trackingPyramidLevels = 3;
 // Faces found there whose landmark box is this many times larger or smaller than before are
@@ -127,13 +130,13 @@ QList<DetectedFace> detectFacesNear(const QImage &image, const QRectF &near, Fac
     const double side = std::max(previous.width(), previous.height());
     if (!std::isfinite(side) || !std::isfinite(previous.x()) || !std::isfinite(previous.y()) || side < 1)
         return {};
-    const QRectF grown = previous.adjusted(-trackingMargin * side, -trackingMargin * side, trackingMargin * side,
-                                           trackingMargin * side);
-    const QRect region = grown.intersected(QRectF(0, 0, size.width(), size.height())).toAlignedRect()
-                             .intersected(QRect(QPoint(), size));
     // First the previous face's size at a single level; a face that changed size or was not seen
     // there is looked for over the short pyramid with the previous face at its middle level.
     const auto scanAt = [&](int levels) -> std::optional<QList<QRectF>> {
+        const double margin = levels == 1 ? singleLevelMargin : trackingMargin;
+        const QRectF grown = previous.adjusted(-margin * side, -margin * side, margin * side, margin * side);
+        const QRect region = grown.intersected(QRectF(0, 0, size.width(), size.height())).toAlignedRect()
+                                 .intersected(QRect(QPoint(), size));
         const double faceSide = FaceLandmarkDetector::smallestFaceSide * std::pow(1.2, (levels - 1) / 2.0);
         const double scale = faceSide / (detectorBoxPerLandmarkBox * side);
         const int scaledWidth = int(std::lround(region.width() * scale));

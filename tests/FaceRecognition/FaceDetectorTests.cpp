@@ -198,8 +198,9 @@ TEST(FaceDetector, nearAPreviousFaceOnlyItsNeighbourhoodIsScanned)
 TEST(FaceDetector, nearAPreviousFaceOneLevelAtItsSizeIsTriedFirst)
 {
     const QRectF previous(228, 148, 184, 184);
-    // The region of 1.6 times the face's side at 80 / (0.92 x side): 139 pixels; then as above.
-    const std::pair<QSize, int> oneLevel{QSize(139, 139), 1};
+    // The single level's region of 1.24 times the face's side at 80 / (0.92 x side): 109 pixels;
+    // the short pyramid's of 1.6 times it, as above.
+    const std::pair<QSize, int> oneLevel{QSize(109, 109), 1};
     const std::pair<QSize, int> threeLevels{QSize(167, 167), 3};
     struct Row {
         const char *tag;

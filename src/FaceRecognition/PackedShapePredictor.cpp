@@ -1,5 +1,6 @@
 #include "PackedShapePredictor.h"
 
+#include <immintrin.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -8,6 +9,82 @@
 
 namespace {
 constexpr size_t hugePage = size_t(2) << 20;
+// Bytes per cache line, and how many trees ahead a leaf is fetched: enough to cover a fetch from
+// memory while the leaves before it are added.
+constexpr size_t line = 64;
+constexpr size_t ahead = 8;
+
+inline void fetch(const float *from, long floats)
+{
+    const auto *end = reinterpret_cast<const char *>(from + floats);
+    for (auto *p = reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(from) & ~uintptr_t(line - 1)); p < end; p += line)
+        __builtin_prefetch(p);
+}
+
+// Adds the leaves to the shape in order.
+void addLeaves(float *current, const float *const *leaves, size_t count, long dimension)
+{
+    for (size_t t = 0; t < std::min(ahead, count); ++t)
+        fetch(leaves[t], dimension);
+    for (size_t t = 0; t < count; ++t) {
+        if (t + ahead < count)
+            fetch(leaves[t + ahead], dimension);
+        const float *leaf = leaves[t];
+        for (long k = 0; k < dimension; ++k)
+            current[k] += leaf[k];
+    }
+}
+
+// The same sums with that part of the shape held in `Registers` registers of 16 floats (the last
+// one partly, under a mask) from the first leaf to the last, instead of read and written back
+// at every leaf: fewer instructions per leaf, so more leaves in flight from memory.
+template <int Registers>
+BRIMLET_TARGET_AVX512 void addLeavesInRegisters(float *shape, const float *const *leaves, size_t count, long offset, long floats)
+{
+    static_assert(Registers >= 1 && Registers <= 9);
+    const __mmask16 last = __mmask16((1u << (floats - 16 * (Registers - 1))) - 1);
+    float *current = shape + offset;
+    __m512 sum[Registers];
+#pragma GCC unroll 9
+    for (int r = 0; r + 1 < Registers; ++r)
+        sum[r] = _mm512_loadu_ps(current + 16 * r);
+    sum[Registers - 1] = _mm512_maskz_loadu_ps(last, current + 16 * (Registers - 1));
+    for (size_t t = 0; t < std::min(ahead, count); ++t)
+        fetch(leaves[t] + offset, floats);
+    for (size_t t = 0; t < count; ++t) {
+        if (t + ahead < count)
+            fetch(leaves[t + ahead] + offset, floats);
+        const float *leaf = leaves[t] + offset;
+#pragma GCC unroll 9
+        for (int r = 0; r + 1 < Registers; ++r)
+            sum[r] = _mm512_add_ps(sum[r], _mm512_loadu_ps(leaf + 16 * r));
+        sum[Registers - 1] = _mm512_add_ps(sum[Registers - 1], _mm512_maskz_loadu_ps(last, leaf + 16 * (Registers - 1)));
+    }
+#pragma GCC unroll 9
+    for (int r = 0; r + 1 < Registers; ++r)
+        _mm512_storeu_ps(current + 16 * r, sum[r]);
+    _mm512_mask_storeu_ps(current + 16 * (Registers - 1), last, sum[Registers - 1]);
+}
+
+BRIMLET_TARGET_AVX512 void addLeavesInRegisters(float *shape, const float *const *leaves, size_t count, long dimension)
+{
+    // Nine registers hold the 68 points' 136 floats; a longer shape is summed a part at a time.
+    constexpr long most = 9 * 16;
+    for (long offset = 0; offset < dimension; offset += most) {
+        const long floats = std::min(most, dimension - offset);
+        switch ((floats + 15) / 16) {
+        case 1: addLeavesInRegisters<1>(shape, leaves, count, offset, floats); break;
+        case 2: addLeavesInRegisters<2>(shape, leaves, count, offset, floats); break;
+        case 3: addLeavesInRegisters<3>(shape, leaves, count, offset, floats); break;
+        case 4: addLeavesInRegisters<4>(shape, leaves, count, offset, floats); break;
+        case 5: addLeavesInRegisters<5>(shape, leaves, count, offset, floats); break;
+        case 6: addLeavesInRegisters<6>(shape, leaves, count, offset, floats); break;
+        case 7: addLeavesInRegisters<7>(shape, leaves, count, offset, floats); break;
+        case 8: addLeavesInRegisters<8>(shape, leaves, count, offset, floats); break;
+        default: addLeavesInRegisters<9>(shape, leaves, count, offset, floats); break;
+        }
+    }
+}
 } // namespace
 
 PackedShapePredictor::PackedShapePredictor(std::istream &in)
@@ -97,23 +174,13 @@ void PackedShapePredictor::reserveLeaves(size_t floats)
 }
 
 dlib::matrix<float, 0, 1> PackedShapePredictor::normalizedShape(const dlib::cv_image<unsigned char> &image,
-                                                                const dlib::rectangle &box) const
+                                                                const dlib::rectangle &box, CpuLevel level) const
 {
     // As dlib's shape_predictor::operator().
     dlib::matrix<float, 0, 1> shape = m_initialShape;
     const long dimension = shape.size();
     std::vector<float> pixels;
     std::vector<const float *> leaves;
-    // Bytes per cache line, and how many trees ahead a leaf is fetched: enough to cover a fetch
-    // from memory while the leaves before it are added.
-    constexpr size_t line = 64;
-    constexpr size_t ahead = 8;
-    const auto fetch = [dimension](const float *leaf) {
-        const auto *end = reinterpret_cast<const char *>(leaf + dimension);
-        for (auto *p = reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(leaf) & ~uintptr_t(line - 1)); p < end;
-             p += line)
-            __builtin_prefetch(p);
-    };
     const Node *nodes = m_nodes.data();
     for (size_t c = 0; c < m_cascades.size(); ++c) {
         dlib::impl::extract_feature_pixel_values(image, box, shape, m_initialShape, m_anchors[c], m_deltas[c], pixels);
@@ -137,16 +204,10 @@ dlib::matrix<float, 0, 1> PackedShapePredictor::normalizedShape(const dlib::cv_i
             }
             leaves[t] = m_leaves.get() + tree.firstLeaf + size_t(i - tree.splits) * size_t(dimension);
         }
-        for (size_t t = 0; t < std::min(ahead, leaves.size()); ++t)
-            fetch(leaves[t]);
-        float *current = &shape(0);
-        for (size_t t = 0; t < leaves.size(); ++t) {
-            if (t + ahead < leaves.size())
-                fetch(leaves[t + ahead]);
-            const float *leaf = leaves[t];
-            for (long k = 0; k < dimension; ++k)
-                current[k] += leaf[k];
-        }
+        if (level == CpuLevel::avx512 && supportedCpuLevel() == CpuLevel::avx512)
+            addLeavesInRegisters(&shape(0), leaves.data(), count, dimension);
+        else
+            addLeaves(&shape(0), leaves.data(), count, dimension);
     }
     return shape;
 }

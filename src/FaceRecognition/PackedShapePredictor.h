@@ -5,6 +5,8 @@
 #include <dlib/image_processing/shape_predictor.h>
 #include <dlib/opencv/cv_image.h>
 
+#include "CpuDispatch.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <istream>
@@ -23,8 +25,10 @@ public:
 
     dlib::full_object_detection operator()(const dlib::cv_image<unsigned char> &image, const dlib::rectangle &box) const;
 
-    // The shape before it is placed in the box: dlib's own coordinates, relative to the box.
-    dlib::matrix<float, 0, 1> normalizedShape(const dlib::cv_image<unsigned char> &image, const dlib::rectangle &box) const;
+    // The shape before it is placed in the box: dlib's own coordinates, relative to the box. The
+    // same at every instruction set `level` the processor supports.
+    dlib::matrix<float, 0, 1> normalizedShape(const dlib::cv_image<unsigned char> &image, const dlib::rectangle &box,
+                                              CpuLevel level = widestCpuLevel()) const;
 
 private:
     // A split: the tree goes left when pixels[first] - pixels[second] > threshold.

@@ -65,18 +65,30 @@ void expectSamePoints(const dlib::full_object_detection &got, const dlib::full_o
         EXPECT_EQ(got.part(i), expected.part(i)) << "point " << i;
 }
 
-// A made-up cascade with trees of every depth from none to four, random splits over a random
-// picture: both ways at every split are taken, and some differences equal their threshold.
+// The instruction sets this processor runs the leaf sums at.
+std::vector<CpuLevel> supportedLevels()
+{
+    std::vector<CpuLevel> levels = {CpuLevel::baseline};
+    if (supportedCpuLevel() >= CpuLevel::avx2)
+        levels.push_back(CpuLevel::avx2);
+    if (supportedCpuLevel() >= CpuLevel::avx512)
+        levels.push_back(CpuLevel::avx512);
+    return levels;
+}
+
+// A made-up cascade of `points` points with trees of every depth from none to four, random splits
+// over a random picture: both ways at every split are taken, and some differences equal their
+// threshold.
 struct MadeUpModel {
     std::string bytes;
     cv::Mat picture;
 
-    MadeUpModel()
+    explicit MadeUpModel(int points = 6)
         : picture(160, 200, CV_8UC1)
     {
         std::mt19937 random(56);
         std::uniform_real_distribution<float> unit(0.f, 1.f);
-        constexpr int points = 6, pixelsPerCascade = 40;
+        constexpr int pixelsPerCascade = 40;
         dlib::matrix<float, 0, 1> initialShape(2 * points);
         for (long i = 0; i < initialShape.size(); ++i)
             initialShape(i) = 0.2f + 0.6f * unit(random);
@@ -167,7 +179,11 @@ TEST(PackedShapePredictor, placesTheSamePointsAsDlibsOwn)
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             const dlib::cv_image<unsigned char> image(c.grey);
-            expectSameShape(packed.normalizedShape(image, c.box), own.shape(image, c.box));
+            const dlib::matrix<float, 0, 1> expected = own.shape(image, c.box);
+            for (CpuLevel level : supportedLevels()) {
+                SCOPED_TRACE(int(level));
+                expectSameShape(packed.normalizedShape(image, c.box, level), expected);
+            }
         }
     }
     dlib::shape_predictor own;
@@ -181,21 +197,30 @@ TEST(PackedShapePredictor, placesTheSamePointsAsDlibsOwn)
     }
 }
 
-// Trees of other depths than the landmark model's, mixed in one cascade, walk as dlib walks them.
+// Trees of other depths than the landmark model's, mixed in one cascade, walk as dlib walks them;
+// shapes of other sizes (a part of a register, several registers, more than are kept at once) are
+// summed as dlib sums them.
 TEST(PackedShapePredictor, walksTreesOfEveryDepthAsDlibDoes)
 {
-    const MadeUpModel made;
-    std::istringstream packedIn(made.bytes), ownIn(made.bytes), referenceIn(made.bytes);
-    const PackedShapePredictor packed(packedIn);
-    dlib::shape_predictor own;
-    dlib::deserialize(own, ownIn);
-    const DlibModel reference(referenceIn);
-    const dlib::cv_image<unsigned char> image(made.picture);
-    for (const dlib::rectangle &box : {dlib::rectangle(20, 15, 140, 135), dlib::rectangle(60, 40, 130, 110),
-                                       dlib::rectangle(-30, -20, 90, 100), dlib::rectangle(100, 70, 260, 230)}) {
-        SCOPED_TRACE(box);
-        expectSameShape(packed.normalizedShape(image, box), reference.shape(image, box));
-        expectSamePoints(packed(image, box), own(image, box));
+    for (int points : {6, 45, 68, 80}) {
+        SCOPED_TRACE(points);
+        const MadeUpModel made(points);
+        std::istringstream packedIn(made.bytes), ownIn(made.bytes), referenceIn(made.bytes);
+        const PackedShapePredictor packed(packedIn);
+        dlib::shape_predictor own;
+        dlib::deserialize(own, ownIn);
+        const DlibModel reference(referenceIn);
+        const dlib::cv_image<unsigned char> image(made.picture);
+        for (const dlib::rectangle &box : {dlib::rectangle(20, 15, 140, 135), dlib::rectangle(60, 40, 130, 110),
+                                           dlib::rectangle(-30, -20, 90, 100), dlib::rectangle(100, 70, 260, 230)}) {
+            SCOPED_TRACE(box);
+            const dlib::matrix<float, 0, 1> expected = reference.shape(image, box);
+            for (CpuLevel level : supportedLevels()) {
+                SCOPED_TRACE(int(level));
+                expectSameShape(packed.normalizedShape(image, box, level), expected);
+            }
+            expectSamePoints(packed(image, box), own(image, box));
+        }
     }
 }
 

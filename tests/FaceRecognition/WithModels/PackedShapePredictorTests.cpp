@@ -1,6 +1,7 @@
 #include "FaceDetector.h"
 #include "OpenCvImage.h"
 #include "PackedShapePredictor.h"
+#include "RunnableCpuLevels.h"
 
 #include <QDir>
 #include <QPainter>
@@ -63,17 +64,6 @@ void expectSamePoints(const dlib::full_object_detection &got, const dlib::full_o
     ASSERT_EQ(got.num_parts(), expected.num_parts());
     for (unsigned long i = 0; i < got.num_parts(); ++i)
         EXPECT_EQ(got.part(i), expected.part(i)) << "point " << i;
-}
-
-// The instruction sets this processor runs the leaf sums at.
-std::vector<CpuLevel> supportedLevels()
-{
-    std::vector<CpuLevel> levels = {CpuLevel::baseline};
-    if (supportedCpuLevel() >= CpuLevel::avx2)
-        levels.push_back(CpuLevel::avx2);
-    if (supportedCpuLevel() >= CpuLevel::avx512)
-        levels.push_back(CpuLevel::avx512);
-    return levels;
 }
 
 // A made-up cascade of `points` points with trees of every depth from none to four, random splits
@@ -180,7 +170,7 @@ TEST(PackedShapePredictor, placesTheSamePointsAsDlibsOwn)
             SCOPED_TRACE(c.name);
             const dlib::cv_image<unsigned char> image(c.grey);
             const dlib::matrix<float, 0, 1> expected = own.shape(image, c.box);
-            for (CpuLevel level : supportedLevels()) {
+            for (CpuLevel level : runnableCpuLevels()) {
                 SCOPED_TRACE(int(level));
                 expectSameShape(packed.normalizedShape(image, c.box, level), expected);
             }
@@ -215,7 +205,7 @@ TEST(PackedShapePredictor, walksTreesOfEveryDepthAsDlibDoes)
                                            dlib::rectangle(-30, -20, 90, 100), dlib::rectangle(100, 70, 260, 230)}) {
             SCOPED_TRACE(box);
             const dlib::matrix<float, 0, 1> expected = reference.shape(image, box);
-            for (CpuLevel level : supportedLevels()) {
+            for (CpuLevel level : runnableCpuLevels()) {
                 SCOPED_TRACE(int(level));
                 expectSameShape(packed.normalizedShape(image, box, level), expected);
             }

@@ -333,7 +333,13 @@ echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"
 # before the preview's end: the preview ends only itself, the flow stays.
 click_item tab_about
 sleep 0.3
-for _ in 1 2 3 4 5; do click_item brandMark; done
+# Five quick taps at one place, as a person taps: looked up once, since the taps must fall within a
+# second of each other.
+mark="$(item_at brandMark)"
+[ -n "$mark" ] || fail "the About page shows no brand mark"
+read -r x y w h <<<"$mark"
+xdotool mousemove $((x + w / 2)) $((y + h / 2))
+xdotool click --repeat 5 --delay 100 1
 poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
 click_item tab_debugFaceLab
 sleep 0.5

@@ -33,11 +33,17 @@ status=0
 dbus-run-session -- sh -c '
     gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
     shell="$!"
+    # Ready once its keyboard input, its screen shield (what org.gnome.ScreenSaver hands the lock
+    # to) and its Wayland socket are there.
+    owned() {
+        gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+            "$1" 2>/dev/null | grep -q true
+    }
     tries=0
-    until gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
-            org.gnome.Mutter.RemoteDesktop 2>/dev/null | grep -q true && test -S "$XDG_RUNTIME_DIR/wayland-0"; do
+    until owned org.gnome.Mutter.RemoteDesktop && owned org.gnome.Shell.ScreenShield \
+            && test -S "$XDG_RUNTIME_DIR/wayland-0"; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 300 ] || ! kill -0 "$shell" 2>/dev/null; then
+        if [ "$tries" -gt 600 ] || ! kill -0 "$shell" 2>/dev/null; then
             echo "gnome-shell did not start:" >&2; cat "$HOME/gnome-shell.log" >&2; exit 1
         fi
         sleep 0.1

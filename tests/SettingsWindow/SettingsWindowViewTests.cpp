@@ -339,10 +339,20 @@ TEST_F(WindowFixture, onXvfbItHasNoTitleBarAndMovesByItsTopStripAndCloses)
     QQuickItem *strip = item("titleBarDragArea");
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(waitUntil([&] { return strip->property("pressedAt").toPointF() == QPointF(250, 20); }));
-    for (int step = 1; step <= 6; ++step)
-        xdotool({u"mousemove"_s, QString::number(grab.x() + 20 * step), QString::number(grab.y() + 10 * step)});
-    xdotool({u"mousemove"_s, QString::number(target.x()), QString::number(target.y()), u"mouseup"_s, u"1"_s});
+    // The window manager takes the move over once it has the window's request, which on a busy
+    // machine can come after the first moves: the hand goes on moving until the window follows, and
+    // lets go only once the window is where the hand is.
+    bool follows = false;
+    for (int step = 1; step <= 40 && !follows; ++step) {
+        xdotool({u"mousemove"_s, QString::number(grab.x() + 2 * step), QString::number(grab.y() + step)});
+        follows = waitUntil([&] { return framePosition(*window) != before; }, 250);
+    }
+    ASSERT_TRUE(follows) << "the window manager never moved the window";
+    xdotool({u"mousemove"_s, QString::number(target.x()), QString::number(target.y())});
     EXPECT_TRUE(waitUntil([&] { return framePosition(*window) == before + QPoint(120, 60); }));
+    xdotool({u"mouseup"_s, u"1"_s});
+    // Let go, it stays where it was put.
+    EXPECT_FALSE(waitUntil([&] { return framePosition(*window) != before + QPoint(120, 60); }, 300));
 
     // The close button at the top left.
     QQuickItem *close = item("windowControl-close");

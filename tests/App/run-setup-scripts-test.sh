@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# scripts/run and scripts/setup on a copy of the checkout whose package list and build step are made
+# up: without administrator rights a missing package is named with the command that installs it and
+# nothing is built; a failed install stops before building; a start with nothing changed does not
+# ask the build tool, a changed, added or deleted source file does.
+set -euo pipefail
+source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+checkout="$scratch/checkout"
+mkdir -p "$checkout/scripts/packages" "$checkout/src/App" "$checkout/cmake" "$checkout/resources" "$scratch/bin"
+cp "$source_root/scripts/run" "$source_root/scripts/setup" "$checkout/scripts/"
+touch "$checkout/CMakeLists.txt" "$checkout/src/App/main.cpp"
+# The build step records that it was asked and leaves a program that says it started.
+cat >"$checkout/scripts/build" <<'EOF'
+#!/usr/bin/env bash
+echo built >>"$BRIMLET_BUILD_DIR/../build-calls"
+mkdir -p "$BRIMLET_BUILD_DIR/src/App"
+touch "$BRIMLET_BUILD_DIR/build.ninja"
+printf '#!/bin/sh\necho "brimlet started"\n' >"$BRIMLET_BUILD_DIR/src/App/brimlet"
+chmod 755 "$BRIMLET_BUILD_DIR/src/App/brimlet"
+EOF
+printf '#!/bin/sh\nexit 0\n' >"$checkout/scripts/fetch-model"
+# sudo as for a user who is not in the sudoers file; apt-get as when the package cannot be had.
+printf '#!/bin/sh\necho "Sorry, user may not run sudo." >&2\nexit 1\n' >"$scratch/bin/sudo"
+printf '#!/bin/sh\n[ "$1" = update ] && exit 0\necho "E: Unable to locate package" >&2\nexit 100\n' >"$scratch/bin/apt-get"
+chmod 755 "$checkout/scripts/"* "$scratch/bin/"*
+chmod -R a+rwX "$scratch"
+
+# Runs scripts/run as an account without administrator rights (nobody, when this runs as root).
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$scratch" PATH="$scratch/bin:$PATH" "$@"
+  else
+    env PATH="$scratch/bin:$PATH" "$@"
+  fi
+}
+builds() { [ -f "$checkout/build-calls" ] && wc -l <"$checkout/build-calls" || echo 0; }
+
+# 1. A package missing, no rights: named, with the command, non-zero, nothing built.
+printf '# something Brimlet needs\nbrimlet-test-no-such-package bash\n' >"$checkout/scripts/packages/app.txt"
+status=0
+out="$(as_user DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null)" || status=$?
+[ "$status" -ne 0 ] || fail "scripts/run went on without the missing package: $out"
+grep -q "something Brimlet needs" <<<"$out" || fail "the reason for the package was not said: $out"
+grep -q "sudo apt-get install --no-install-recommends brimlet-test-no-such-package$" <<<"$out" \
+  || fail "the install command was not given: $out"
+grep -q "brimlet started" <<<"$out" && fail "Brimlet started without its packages"
+[ "$(builds)" -eq 0 ] || fail "scripts/run built without its packages"
+echo "ok: without administrator rights the missing package and its command are named"
+
+# 2. As root, an install that fails stops before building.
+if [ "$(id -u)" -eq 0 ]; then
+  status=0
+  out="$(env PATH="$scratch/bin:$PATH" DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null)" || status=$?
+  [ "$status" -ne 0 ] || fail "a failed install was taken as success: $out"
+  grep -q "could not be installed" <<<"$out" || fail "the failed install was not said: $out"
+  [ "$(builds)" -eq 0 ] || fail "scripts/run built after a failed install"
+  echo "ok: a failed install stops before building"
+fi
+
+# 3. Nothing missing: the first start builds, the next asks nothing, a changed file builds again.
+printf '# what is there\nbash coreutils\n' >"$checkout/scripts/packages/app.txt"
+start() { as_user DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null; }
+out="$(start)"
+grep -q "brimlet started" <<<"$out" || fail "the first start did not start: $out"
+[ "$(builds)" -eq 1 ] || fail "the first start built $(builds) times"
+grep -q "first build" <<<"$out" || fail "the first start did not say it builds: $out"
+out="$(start)"
+[ "$(builds)" -eq 1 ] || fail "a start with nothing changed asked the build tool"
+[ "$out" = "$(printf 'brimlet: starting\nbrimlet started')" ] || fail "a start with nothing changed printed more: $out"
+touch "$checkout/src/App/Old.cpp"
+for change in "touch $checkout/src/App/main.cpp" "touch $checkout/src/App/New.cpp" \
+              "rm $checkout/src/App/Old.cpp" "touch $checkout/CMakeLists.txt"; do
+  before="$(builds)"
+  # Everything older than the last build, then one change after it.
+  find "$checkout" -exec touch -h -d '2 minutes ago' {} +
+  touch "$checkout/build-app/.run-build-complete"
+  out="$(start)"
+  [ "$(builds)" -eq "$before" ] || fail "a start with nothing changed since the build asked the build tool"
+  as_user sh -c "$change"
+  out="$(start)"
+  [ "$(builds)" -eq $((before + 1)) ] || fail "after \"$change\" the build was not asked: $out"
+  grep -q "building what changed" <<<"$out" || fail "after \"$change\" the build line was missing: $out"
+done
+echo "ok: a start with nothing changed asks no build; a changed, added or deleted file does"

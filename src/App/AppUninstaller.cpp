@@ -204,7 +204,8 @@ QString AppUninstaller::installedPackageOwning(const QString &path)
 {
     QProcess query;
     query.start(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), QStringLiteral("--"), path});
-    if (!query.waitForFinished(5000)) {
+    // It reads every installed package's file list: seconds on a busy machine with many packages.
+    if (!query.waitForFinished(30000)) {
         query.kill();
         query.waitForFinished(1000);
         return {};

@@ -7,9 +7,8 @@
 // A calendar's text as the desktop calendar hands its events over: parsed, then expanded over one
 // day by the code that reads the calendars' events (open rules from the window on, replaced
 // occurrences left out, the caps), each instance read into an event record. The caps are small:
-// every occurrence costs the calendar library a time-zone conversion and a calendar copy, so the
-// query's own caps (100 an event, a walk of 100,000 for a counted rule) held the target to about
-// 35 inputs a second; these reach every cap's branch with a few occurrences.
+// every occurrence costs the calendar library a time-zone conversion and a copy of its calendar,
+// and these reach every cap's branch with a few occurrences instead of a hundred.
 BRIMLET_FUZZ_TARGET("calendar-events", fuzzCalendarEvents)
 {
     static const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());

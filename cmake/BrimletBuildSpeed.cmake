@@ -245,8 +245,8 @@ function(brimlet_apply_unity_builds)
             set_target_properties(${target} PROPERTIES
                 UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
             # Included into a batch, a source file counts as a header, and GCC would warn about every
-            # test fixture built on a type from its file's anonymous namespace.
-            target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+            # test fixture built on a type from its file's anonymous namespace (clang has no such warning).
+            target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
         endif()
     endforeach()
 endfunction()

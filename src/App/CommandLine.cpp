@@ -1,17 +1,32 @@
 #include "CommandLine.h"
 
+#include "FanToolRoot.h"
+#include "InstallLayout.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
 namespace {
 
+// The fan tool lives beside the program, not on PATH: the help says where.
+QString fanToolText()
+{
+    QString text = QStringLiteral("Its fan tool, ventkeeper, is not on PATH: %1 (--help lists its commands).")
+                       .arg(InstallLayout::forRunningProgram().fanToolPath());
+    if (QFileInfo(QString::fromLatin1(FanToolRoot::installedPath)).isFile())
+        text += QStringLiteral(" The administrators' set-user-ID copy is %1.").arg(QString::fromLatin1(FanToolRoot::installedPath));
+    return text;
+}
+
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Brimlet turns the top of the screen into an island of utilities and unlocks the lock screen "
-                       "by face. A second start hands over to the running Brimlet."));
+                       "by face. A second start hands over to the running Brimlet.\n")
+        + fanToolText());
     parser.addHelpOption();
     parser.addVersionOption();
 }

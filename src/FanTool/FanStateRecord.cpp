@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,34 +16,66 @@ FanStateRecord::FanStateRecord(fs::path file)
 {
 }
 
+namespace {
+
+// Modes and duties take three digits at most, speeds five (SMCValueCodec's plausible limit).
+constexpr std::size_t maximumValueDigits = 6;
+
+std::string errorText(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace
+
+bool FanStateRecord::isControlValue(const std::string &text)
+{
+    return !text.empty() && text.size() <= maximumValueDigits && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool FanStateRecord::load()
 {
     m_entries.clear();
+    m_problem.clear();
     const int fd = ::open(m_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        m_problem = errno == ELOOP ? std::string("is a link") : "cannot be read (" + errorText(errno) + ")";
+        return false;
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
         || (status.st_mode & (S_IWGRP | S_IWOTH)) || status.st_size > 65536) {
         ::close(fd);
+        m_problem = "is not a file of this user's that only its owner may write";
         return false;
     }
     std::string text(static_cast<std::size_t>(status.st_size), '\0');
     const ssize_t length = ::read(fd, text.data(), text.size());
+    const int readError = errno;
     ::close(fd);
-    if (length != static_cast<ssize_t>(text.size()))
+    if (length != static_cast<ssize_t>(text.size())) {
+        m_problem = "cannot be read (" + errorText(length < 0 ? readError : EIO) + ")";
         return false;
+    }
     std::size_t start = 0;
+    int number = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         const std::string line = text.substr(start, end - start);
         start = end + 1;
-        // Control files are named without spaces; the text follows the last one.
+        ++number;
+        // Control files are named without spaces; the text follows the last one. Only what
+        // save() writes is read: anything else means the file was changed by someone else.
         const std::size_t space = line.rfind(' ');
-        if (space == std::string::npos || space == 0 || line[0] != '/')
-            continue;
+        if (space == std::string::npos || space == 0 || line[0] != '/' || !isControlValue(line.substr(space + 1))) {
+            m_entries.clear();
+            m_problem = "holds on line " + std::to_string(number) + " no control file and value the tool records";
+            return false;
+        }
         m_entries.emplace_back(line.substr(0, space), line.substr(space + 1));
     }
     return true;
@@ -65,11 +98,25 @@ int FanStateRecord::save() const
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !written) {
+    // A short write (a file-size limit lets part of it through) is written on: the next write
+    // then fails with the system's reason.
+    int error = 0;
+    for (std::size_t done = 0; done < text.size() && !error;) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+        else if (written == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno ? errno : EIO;
+    if (error) {
         ::unlink(temporary.c_str());
-        return written ? EIO : error;
+        return error;
     }
     if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
         const int renameError = errno;

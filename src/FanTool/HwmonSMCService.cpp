@@ -101,6 +101,28 @@ std::string refusalSentence(const HwmonTree::Fan &fan, int index, const std::fil
            + which + "; running as root does not change that.";
 }
 
+// The sentence for a control that could not be opened or written for any other reason.
+std::string failureSentence(const HwmonTree::Fan &fan, int index, const std::filesystem::path &file,
+                            const HwmonControlFiles::WriteResult &result)
+{
+    const std::string control = "Fan " + std::to_string(index) + "'s control " + file.string();
+    switch (result.openError) {
+    case 0:
+        return "The " + (fan.driver.empty() ? std::string("hardware monitor") : fan.driver) + " driver could not change fan "
+               + std::to_string(index) + " (" + file.filename().string() + ": " + std::strerror(result.writeError) + ").";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return control + " cannot be written by this user (" + std::strerror(result.openError)
+               + "): changing fans takes the fan tool installed set-user-ID root.";
+    case ELOOP:
+    case EXDEV:
+        return control + " is reached through a link or lies outside the hardware monitors' folder; it was not written.";
+    default:
+        return control + " could not be opened (" + std::strerror(result.openError) + ").";
+    }
+}
+
 class HwmonConnection final : public SMCConnection {
 public:
     HwmonConnection(HwmonTree tree, std::filesystem::path stateFile, std::shared_ptr<HwmonControlFiles> files)
@@ -113,6 +135,8 @@ public:
     std::uint32_t callStructMethod(std::uint32_t selector, const std::uint8_t *input, std::size_t inputSize,
                                    std::uint8_t *output, std::size_t &outputSize) override
     {
+        // The explanation belongs to the exchange that failed, never to an earlier one.
+        m_explanation.clear();
         if (selector != SMCKeyRecord::selector || inputSize != SMCKeyRecord::size || outputSize < SMCKeyRecord::size)
             return SMCStatus::badArgument;
         std::array<std::uint8_t, SMCKeyRecord::size> bytes{};
@@ -170,7 +194,7 @@ public:
         return list;
     }
 
-    std::string refusalExplanation() override { return m_refusal; }
+    std::string failureExplanation() override { return m_explanation; }
 
 private:
     std::uint32_t writeControl(const HwmonTree::Fan &fan, int index, const std::filesystem::path &file,
@@ -179,22 +203,21 @@ private:
         const HwmonControlFiles::WriteResult result = m_files->write(file, text);
         const std::uint32_t status = statusOf(result);
         if (status == SMCStatus::notPermitted)
-            m_refusal = refusalSentence(fan, index, file, result.writeError);
+            m_explanation = refusalSentence(fan, index, file, result.writeError);
+        else if (status != SMCStatus::success)
+            m_explanation = failureSentence(fan, index, file, result);
         return status;
     }
 
     // Before the first change to a fan: what its controls hold now, kept in the record so that
     // `auto` can give exactly that back. A fan already in the record keeps its first entry.
-    std::uint32_t recordFan(const HwmonTree::Fan &fan)
+    std::uint32_t recordFan(const HwmonTree::Fan &fan, int index)
     {
         const std::vector<std::filesystem::path> controls = fan.controls();
         if (controls.empty() || m_record.file().empty())
             return SMCStatus::notWritable;
-        if (!m_record.load()) {
-            m_refusal = "The fan tool's record " + m_record.file().string()
-                        + " is a link, not this user's, or writable by others; it was not used.";
-            return SMCStatus::notPermitted;
-        }
+        if (!m_record.load())
+            return untrustedRecord();
         if (m_record.holds(controls.front()))
             return SMCStatus::success;
         for (const std::filesystem::path &control : controls) {
@@ -207,13 +230,33 @@ private:
             // firmware's own state, as the driver's documentation says.
             if (!text && fan.driver == "dell_smm" && control == fan.pwmFile("enable"))
                 text = "2";
-            if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos)
+            if (!text || !FanStateRecord::isControlValue(*text)) {
+                m_explanation = "Fan " + std::to_string(index) + "'s control " + control.string()
+                                + (text ? " holds no whole number the tool could give back" : " could not be read")
+                                + ", so the fan was left as it is.";
                 return SMCStatus::ioError;
+            }
             m_record.add(control, *text);
         }
-        if (const int error = m_record.save())
-            return error == EACCES || error == EPERM || error == EROFS ? SMCStatus::notPrivileged : SMCStatus::ioError;
-        return SMCStatus::success;
+        return saveRecord(index);
+    }
+
+    // Saves the record; on failure the sentence names it and the system's reason.
+    std::uint32_t saveRecord(int index)
+    {
+        const int error = m_record.save();
+        if (!error)
+            return SMCStatus::success;
+        m_explanation = "The fan tool's record " + m_record.file().string() + " could not be written ("
+                        + std::strerror(error) + "), so fan " + std::to_string(index) + " was left as it is.";
+        return error == EACCES || error == EPERM || error == EROFS ? SMCStatus::notPrivileged : SMCStatus::ioError;
+    }
+
+    std::uint32_t untrustedRecord()
+    {
+        m_explanation = "The fan tool's record " + m_record.file().string() + " " + m_record.problem()
+                        + "; it was not used, and no fan was changed.";
+        return SMCStatus::notPermitted;
     }
 
     // Writes back what the record holds for the fan, mode last, and forgets it; a fan the tool
@@ -223,11 +266,8 @@ private:
         const std::vector<std::filesystem::path> controls = fan.controls();
         if (controls.empty() || m_record.file().empty())
             return SMCStatus::notWritable;
-        if (!m_record.load()) {
-            m_refusal = "The fan tool's record " + m_record.file().string()
-                        + " is a link, not this user's, or writable by others; it was not used.";
-            return SMCStatus::notPermitted;
-        }
+        if (!m_record.load())
+            return untrustedRecord();
         if (!m_record.holds(controls.front()))
             return SMCStatus::success;
         // The duty or target first, while the fan is still the tool's; a driver that fails it
@@ -242,9 +282,7 @@ private:
         }
         for (const std::filesystem::path &control : controls)
             m_record.remove(control);
-        if (const int error = m_record.save())
-            return error == EACCES || error == EPERM || error == EROFS ? SMCStatus::notPrivileged : SMCStatus::ioError;
-        return SMCStatus::success;
+        return saveRecord(index);
     }
 
     std::uint32_t answer(const SMCKeyRecord &request, SMCKeyRecord &reply)
@@ -348,7 +386,7 @@ private:
             if (value[0] == 0)
                 return restoreFan(fan, binding.fan);
             const bool known = m_record.load() && m_record.holds(fan.controls().front());
-            if (const std::uint32_t status = recordFan(fan))
+            if (const std::uint32_t status = recordFan(fan, binding.fan))
                 return status;
             std::uint32_t status = SMCStatus::success;
             if (fan.control == HwmonTree::Control::appleSMCManual)
@@ -414,7 +452,7 @@ private:
     HwmonTree m_tree;
     FanStateRecord m_record;
     std::shared_ptr<HwmonControlFiles> m_files;
-    std::string m_refusal;
+    std::string m_explanation;
 };
 
 } // namespace

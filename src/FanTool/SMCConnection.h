@@ -41,9 +41,10 @@ public:
     // itself lists none); unreadable sensors are left out. Costs no exchange.
     virtual std::vector<ListedTemperature> listedTemperatures() { return {}; }
 
-    // A sentence on why the last refused write failed and what would let it succeed (a driver
-    // option, say); empty when the status alone says it. Costs no exchange.
-    virtual std::string refusalExplanation() { return {}; }
+    // A sentence on why the last exchange failed, naming the file and the system's reason, and
+    // what would let it succeed (a driver option, say); empty when the status alone is all the
+    // controller tells. Costs no exchange.
+    virtual std::string failureExplanation() { return {}; }
 };
 
 // Finds the controller service and opens its user client.

@@ -73,7 +73,7 @@ int VentKeeper::failUsage(const char *program, const char *message)
 
 int VentKeeper::failKey(const std::string &key, std::uint32_t status)
 {
-    return failKey(key, status, status == SMCStatus::notPermitted ? m_connection->refusalExplanation() : std::string());
+    return failKey(key, status, m_connection->failureExplanation());
 }
 
 int VentKeeper::failKey(const std::string &key, std::uint32_t status, const std::string &explanation)
@@ -89,12 +89,15 @@ int VentKeeper::failKey(const std::string &key, std::uint32_t status, const std:
 int VentKeeper::failForced(int fan, const std::string &key, std::uint32_t status)
 {
     // A forced fan left at its old duty or target would no longer follow the temperature.
-    const std::string explanation = status == SMCStatus::notPermitted ? m_connection->refusalExplanation() : std::string();
+    const std::string explanation = m_connection->failureExplanation();
     const std::string mode = *SMCKeys::fanKey(fan, "Md");
     const std::uint32_t givenBack = writeSMCKey(mode, {0});
+    const std::string givenBackExplanation = givenBack ? m_connection->failureExplanation() : std::string();
     const int result = failKey(key, status, explanation);
-    if (givenBack)
+    if (givenBack && givenBackExplanation.empty())
         line(m_err, "Error: Fan %d could not be given back to automatic control (0x%x)", fan, givenBack);
+    else if (givenBack)
+        line(m_err, "Error: Fan %d could not be given back to automatic control: %s", fan, givenBackExplanation.c_str());
     return result;
 }
 
@@ -234,6 +237,24 @@ int VentKeeper::runTurbo(const std::vector<bool> &readOnly)
     return success;
 }
 
+std::optional<float> VentKeeper::fullDutySpeed(int fan)
+{
+    const std::string dutyKey = *SMCKeys::fanKey(fan, "Dc");
+    const KeyInformation information = keyInformation(dutyKey);
+    if (information.status || information.size != 1)
+        return std::nullopt;
+    std::vector<std::uint8_t> duty;
+    std::vector<std::uint8_t> actual;
+    if (readSMCKey(dutyKey, duty) || duty.size() != 1 || duty[0] == 0)
+        return std::nullopt;
+    if (readSMCKey(*SMCKeys::fanKey(fan, "Ac"), actual) || actual.empty())
+        return std::nullopt;
+    const float speed = SMCValueCodec::decodeSpeed(actual);
+    if (!usableLimit(speed))
+        return std::nullopt;
+    return speed * 255.0f / static_cast<float>(duty[0]);
+}
+
 int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
 {
     const int count = static_cast<int>(readOnly.size());
@@ -249,12 +270,27 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
             return usableLimit(value) ? value : fallback;
         };
         const float minimum = limit("Mn", defaultMinimumRPM);
-        const float maximum = limit("Mx", defaultMaximumRPM);
+        const float knownMaximum = limit("Mx", 0.0f);
+        const float maximum = knownMaximum > 0.0f ? knownMaximum : defaultMaximumRPM;
         float held = speed;
         if (held < minimum)
             held = minimum;
         if (held > maximum)
             held = maximum;
+
+        // A fan the duty alone drives, without a known maximum, cannot be held above what it
+        // turns at full duty: there it is given full duty, and the line says what that reaches.
+        if (knownMaximum == 0.0f)
+            if (const auto reach = fullDutySpeed(fan); reach && std::lround(held) > std::lround(*reach)) {
+                if (const int failed = forceMode(fan, 1))
+                    return failed;
+                const std::string duty = *SMCKeys::fanKey(fan, "Dc");
+                if (const std::uint32_t written = writeSMCKey(duty, {0xff}))
+                    return failForced(fan, duty, written);
+                line(m_out, "OK: Fan %d set to full duty, about %.0f RPM (it does not reach %.0f RPM)", fan,
+                     static_cast<double>(*reach), static_cast<double>(held));
+                continue;
+            }
 
         // A fan whose target cannot be written is refused before its mode is forced: a forced
         // fan without a new target would keep whatever speed the controller last held.
@@ -284,6 +320,13 @@ int VentKeeper::run(std::span<const char *const> arguments)
     if (arguments.size() < 2) {
         line(m_out, "Usage: %s auto | turbo | set <rpm>", program);
         return usage;
+    }
+    if (arguments.size() == 2 && (std::strcmp(arguments[1], "--help") == 0 || std::strcmp(arguments[1], "-h") == 0)) {
+        line(m_out, "Usage: %s auto | turbo | set <rpm>", program);
+        line(m_out, "  auto       gives every fan this tool changed back to its automatic control");
+        line(m_out, "  turbo      runs every fan at its full speed");
+        line(m_out, "  set <rpm>  holds every fan at <rpm>, within the fan's own limits");
+        return success;
     }
 
     // Every argument is checked before the controller is touched.

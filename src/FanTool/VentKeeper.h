@@ -11,7 +11,8 @@
 #include <vector>
 
 // The fan tool's command line: `auto`, `turbo` and `set <rpm>` over every fan, answered with
-// "OK:" lines on standard output, "Error:" lines on standard error and the exit status.
+// "OK:" lines on standard output, "Error:" lines on standard error and the exit status; `--help`
+// prints the usage.
 class VentKeeper {
 public:
     // 3 only when a control could not be opened for lack of permission, the one failure that
@@ -34,7 +35,8 @@ private:
     };
     KeyInformation keyInformation(const std::string &key);
     int failUsage(const char *program, const char *message);
-    // The failed key's line, or the connection's sentence on a driver's refusal; the exit status.
+    // The connection's sentence on the failure, or the failed key's line when it gives none; the
+    // exit status.
     int failKey(const std::string &key, std::uint32_t status);
     int failKey(const std::string &key, std::uint32_t status, const std::string &explanation);
     // As failKey, after the fan's mode was forced: the fan is given back first.
@@ -50,6 +52,9 @@ private:
     int runAuto(const std::vector<bool> &readOnly);
     int runTurbo(const std::vector<bool> &readOnly);
     int runSet(float speed, const std::vector<bool> &readOnly);
+    // What a fan driven by its duty turns at full duty, taking speed as proportional to duty (the
+    // controller's own rule for such fans); none for other fans or unreadable ones.
+    std::optional<float> fullDutySpeed(int fan);
     void line(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
     SMCService &m_service;

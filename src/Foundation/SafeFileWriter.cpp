@@ -22,7 +22,23 @@ bool SafeFileWriter::write(const QString &path, QByteArrayView bytes, QString *e
         return fail(file.errorString());
     if (access == Access::ownerOnly && ::fchmod(file.handle(), 0600) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
+    // Written past QSaveFile's buffer: a short write there (a file-size limit lets part of a file
+    // through) leaves Qt with no reason but "Unknown error", while the next write here gets the
+    // system's own (EFBIG, ENOSPC).
+    const char *next = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.handle(), next, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (written == 0)
+            return fail(QString::fromLocal8Bit(std::strerror(EIO)));
+        next += written;
+        left -= written;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     // Some file systems only find out at write-back that the space is gone (or the device failed).
     int synced;

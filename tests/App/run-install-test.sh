@@ -40,6 +40,9 @@ out="$("$prefix/libexec/brimlet/ventkeeper" 2>&1)" || status=$?
 # The installed program answers without a display.
 out="$(env --unset=DISPLAY --unset=WAYLAND_DISPLAY "$prefix/bin/brimlet" --version)" || fail "brimlet --version failed"
 case "$out" in "brimlet "*) ;; *) fail "brimlet --version said: $out" ;; esac
+out="$(env --unset=DISPLAY --unset=WAYLAND_DISPLAY "$prefix/bin/brimlet" --help)" || fail "brimlet --help failed"
+grep -qF "ventkeeper, is not on PATH: $prefix/libexec/brimlet/ventkeeper (" <<<"$out" ||
+  fail "the installed brimlet --help does not name the installed fan tool: $out"
 echo "ok: installed programs answer"
 
 # 2. With DESTDIR: the list names the final paths, not the staging folder.

@@ -1,4 +1,5 @@
 #include "FakeFanDrivers.h"
+#include "FileSizeLimit.h"
 #include "HwmonSMCService.h"
 #include "VentKeeper.h"
 
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -106,6 +109,10 @@ TEST_F(FanDriverTest, commandsLeaveTheFanDoingWhatTheySayAndAutoGivesBackTheFirm
          "OK: Fan 0 set to 1200 RPM\n", FakeFanDrivers::speed(1200), {{"fan1_manual", "0"}}},
         {"Apple silicon: the target within the driver's range", Driver::appleSilicon, {}, {"set", "99999"},
          "OK: Fan 0 set to 4900 RPM\n", FakeFanDrivers::speed(4900), {}},
+        // Already at full duty it turns 900 RPM: no duty reaches 2000, and the line says so.
+        {"nct6775 at full speed: a speed beyond it is full duty, said as such", Driver::nct6775,
+         {.mode = 0, .duty = 255}, {"set", "2000"}, "OK: Fan 0 set to full duty, about 900 RPM (it does not reach 2000 RPM)\n",
+         FakeFanDrivers::duty(255), {{"pwm1_enable", "0"}, {"pwm1", "255"}}, FakeFanDrivers::full()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -199,7 +206,72 @@ TEST_F(FanDriverTest, refusalsNameTheirCauseAndLeaveTheFanToTheFirmware)
     const auto chip = m_drivers->add(0, Driver::dellSmm, {.dellSMMFails = true});
     const ToolOutcome failed = run({"set", "3000"});
     EXPECT_EQ(failed.status, 2);
-    EXPECT_EQ(failed.err, "Error: writeSMCKey F0Tg failed (0xe00002ca)\n");
+    EXPECT_EQ(failed.err, "Error: The dell_smm driver could not change fan 0 (pwm1: Input/output error).\n");
+    EXPECT_EQ(m_drivers->behaviour(chip), FakeFanDrivers::follows());
+    EXPECT_FALSE(recorded());
+}
+
+// The record is trusted only as the tool writes it: a line that names no control or holds a value
+// no control takes stops `auto` before anything is written back, and the error names the record.
+TEST_F(FanDriverTest, aRecordIsCheckedWhenReadBeforeAnythingIsGivenBack)
+{
+    struct Row {
+        const char *tag;
+        std::string firstLine;  // in place of the recorded mode; {} stands for its control file
+    };
+    const Row rows[] = {
+        {"a number longer than any control's", "{} 99999999999999999999999"},
+        {"not a number", "{} 1;reboot"},
+        {"a negative number", "{} -1"},
+        {"no value", "{}"},
+        {"no control file", "pwm1_enable 2"},
+        {"an empty line", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        m_drivers = std::make_shared<FakeFanDrivers>(m_drivers->root().parent_path() / row.tag);
+        const auto chip = m_drivers->add(0, Driver::nct6775);
+        std::filesystem::remove(stateFile());
+        ASSERT_EQ(run({"set", "1500"}).status, 0);
+        std::string record = FakeHwmonTree::read(stateFile());
+        const std::size_t firstEnd = record.find('\n');
+        ASSERT_NE(firstEnd, std::string::npos);
+        std::string line = row.firstLine;
+        if (const auto mark = line.find("{}"); mark != std::string::npos)
+            line.replace(mark, 2, (chip / "pwm1_enable").string());
+        record = line + record.substr(firstEnd);
+        FakeHwmonTree::set(stateFile().parent_path(), stateFile().filename().string(), record);
+        std::filesystem::permissions(stateFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const auto before = FakeHwmonTree(m_drivers->root()).snapshot();
+
+        const ToolOutcome result = run({"auto"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Error: The fan tool's record " + stateFile().string()
+                                  + " holds on line 1 no control file and value the tool records; it was not used, and "
+                                    "no fan was changed.\n");
+        EXPECT_EQ(FakeHwmonTree(m_drivers->root()).snapshot(), before);
+        EXPECT_EQ(FakeHwmonTree::read(stateFile()), record);
+    }
+}
+
+// A record that cannot be written (a file-size limit, a full disk) stops the command before the
+// fan is touched, with the record and the system's reason named.
+TEST_F(FanDriverTest, aRecordThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    const auto chip = m_drivers->add(0, Driver::nct6775);
+    const auto before = FakeHwmonTree(m_drivers->root()).snapshot();
+    ToolOutcome result;
+    {
+        FileSizeLimit full(10);
+        ASSERT_TRUE(full.isActive());
+        result = run({"set", "1500"});
+    }
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: The fan tool's record " + stateFile().string() + " could not be written ("
+                              + std::strerror(EFBIG) + "), so fan 0 was left as it is.\n");
+    EXPECT_EQ(FakeHwmonTree(m_drivers->root()).snapshot(), before);
     EXPECT_EQ(m_drivers->behaviour(chip), FakeFanDrivers::follows());
     EXPECT_FALSE(recorded());
 }

@@ -92,8 +92,10 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
          {"set", "1500"}, 0, skipped + "OK: Fan 0 set to 1500 RPM\nOK: Fan 1 set to 1500 RPM\n", "",
          {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "213"},
           {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "137"}}},
-        {"mainboard: set above fan 1's maximum is held to it", Layout::pwmMainboard, none, {"set", "5000"}, 0,
-         skipped + "OK: Fan 0 set to 5000 RPM\nOK: Fan 1 set to 2800 RPM\n", "",
+        // Fan 0 turns 900 RPM at duty 128: about 1793 at full duty, which is all it is given.
+        {"mainboard: set above fan 1's maximum is held to it, fan 0 says what full duty reaches", Layout::pwmMainboard,
+         none, {"set", "5000"}, 0,
+         skipped + "OK: Fan 0 set to full duty, about 1793 RPM (it does not reach 5000 RPM)\nOK: Fan 1 set to 2800 RPM\n", "",
          {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "255"},
           {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "255"}}},
         {"read-only laptop: auto refused", Layout::readOnlyLaptop, none, {"auto"}, 2, "", unavailable, {}},
@@ -142,7 +144,9 @@ TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
     const ToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Error: writeSMCKey F0Md failed (0xe00002ca)\n");
+    const auto link = std::filesystem::canonical(tree.root() / applesmc) / "fan1_output";
+    EXPECT_EQ(result.err, "Error: Fan 0's control " + QByteArray::fromStdString(link.string())
+                              + " could not be read, so the fan was left as it is.\n");
     EXPECT_EQ(FakeHwmonTree::read(outside), "untouched");
     EXPECT_EQ(tree.snapshot(), expected);
 }
@@ -168,7 +172,10 @@ TEST(HwmonVentKeeper, anOrdinaryUserWithoutWriteAccessExitsThree)
     const ToolRun result = run(tree.root(), {QStringLiteral("turbo")});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, skipped);
-    EXPECT_EQ(result.err, "Error: writeSMCKey F0Md failed (0xe00002c1)\n");
+    const auto mode = std::filesystem::canonical(tree.root() / "sys/class/hwmon/hwmon1") / "pwm1_enable";
+    EXPECT_EQ(result.err, "Error: Fan 0's control " + QByteArray::fromStdString(mode.string())
+                              + " cannot be written by this user (Permission denied): changing fans takes the fan tool "
+                                "installed set-user-ID root.\n");
     EXPECT_EQ(tree.snapshot(), expected);
     EXPECT_FALSE(std::filesystem::exists(base / "root.state"));
 }

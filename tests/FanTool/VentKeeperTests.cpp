@@ -238,6 +238,24 @@ TEST_F(VentKeeperTest, badArgumentsExitOneBeforeTheControllerIsTouched)
     EXPECT_EQ(device().exchangeCount, 0u);
 }
 
+// --help and -h answer with the usage and what each command does, before the controller is touched.
+TEST_F(VentKeeperTest, helpAnswersWithTheUsage)
+{
+    for (const QString &program : {simulatedTool, productionTool}) {
+        for (const char *option : {"--help", "-h"}) {
+            SCOPED_TRACE(program.toStdString() + " " + option);
+            install(twoFans());
+            const ToolRun result = run(program, {QString::fromLatin1(option)});
+            EXPECT_EQ(result.status, 0);
+            EXPECT_TRUE(result.out.startsWith(usageLine(program))) << result.out.toStdString();
+            for (const char *command : {"  auto ", "  turbo ", "  set <rpm> "})
+                EXPECT_TRUE(result.out.contains(command)) << command;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(device().exchangeCount, 0u);
+        }
+    }
+}
+
 TEST_F(VentKeeperTest, simulatedDeviceWithoutItsFileIsUnavailable)
 {
     const ToolRun result = run(simulatedTool, {QStringLiteral("auto")});

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -19,7 +22,7 @@ QByteArray readWrittenFile(const QString &path)
 
 } // namespace
 
-TEST(SafeFileWriter, aFullDiskKeepsTheOldFileAndReportsTheFailure)
+TEST(SafeFileWriter, aFullDiskKeepsTheOldFileAndReportsTheSystemsReason)
 {
     // Small files stay in QSaveFile's buffer until commit: the failure shows only at the flush.
     struct Row { const char *tag; rlim_t room; qsizetype size; };
@@ -39,7 +42,8 @@ TEST(SafeFileWriter, aFullDiskKeepsTheOldFileAndReportsTheFailure)
             ASSERT_TRUE(full.isActive());
             EXPECT_FALSE(SafeFileWriter::write(path, QByteArray(row.size, 'x'), &error));
         }
-        EXPECT_FALSE(error.isEmpty());
+        // The system's reason, also when part of the file got through before the limit.
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
         EXPECT_EQ(readWrittenFile(path), QByteArray("old contents"));
         // No temporary file is left behind to fill the disk further.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.json")});

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -288,22 +290,24 @@ TEST(BrimletSettings, saveFailuresOfEveryWatchedFileAreReportedUntilWritten)
     QSignalSpy spy(&settings, &BrimletSettings::saveFailureTextChanged);
     EXPECT_TRUE(settings.saveFailureText().isEmpty());
 
-    struct Row { const char *tag; std::function<void()> change; };
+    // The banner names the system's reason, also when the limit let part of the file through.
+    struct Row { const char *tag; rlim_t room; std::function<void()> change; };
     const Row rows[] = {
-        {"a setting", [&] { settings.setRetryOnHover(!settings.retryOnHover()); }},
-        {"a list in its own file", [&] { list.setData(QStringLiteral("items"), QByteArray("[1]")); }},
+        {"a setting", 0, [&] { settings.setRetryOnHover(!settings.retryOnHover()); }},
+        {"a list in its own file", 0, [&] { list.setData(QStringLiteral("items"), QByteArray("[1]")); }},
+        {"part of a long list", 1000, [&] { list.setData(QStringLiteral("items"), QByteArray(20000, 'x')); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         spy.clear();
         {
-            FileSizeLimit full(0);
+            FileSizeLimit full(row.room);
             ASSERT_TRUE(full.isActive());
             row.change();
             clock.advance(std::chrono::milliseconds(400));
         }
-        EXPECT_TRUE(settings.saveFailureText().startsWith(QStringLiteral("Changes are not saved yet: ")));
-        EXPECT_TRUE(settings.saveFailureText().endsWith(QStringLiteral(". Brimlet keeps trying.")));
+        EXPECT_EQ(settings.saveFailureText(), QStringLiteral("Changes are not saved yet: %1. Brimlet keeps trying.")
+                                                  .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
         EXPECT_EQ(spy.count(), 1);
         clock.advance(std::chrono::seconds(10));
         EXPECT_TRUE(settings.saveFailureText().isEmpty());

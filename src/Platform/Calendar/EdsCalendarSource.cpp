@@ -60,6 +60,7 @@ QDateTime toDateTime(ICalTime *time)
 
 // One query's expansion: what arrived so far and the caps that end it.
 struct Expansion {
+    EdsCalendarSource::Caps caps = EdsCalendarSource::queryCaps;
     QList<CalendarEventRecord> records;
     int ofThisEvent = 0;
     // Start instants of occurrences a detached copy replaces, for the event being expanded.
@@ -69,8 +70,8 @@ struct Expansion {
 gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
 {
     auto *expansion = static_cast<Expansion *>(data);
-    if (expansion->ofThisEvent >= EdsCalendarSource::instancesPerEvent
-        || expansion->records.size() >= EdsCalendarSource::instancesPerQuery)
+    if (expansion->ofThisEvent >= expansion->caps.instancesPerEvent
+        || expansion->records.size() >= expansion->caps.instancesPerQuery)
         return FALSE;  // ends this event's expansion
     CalendarEventRecord record;
     record.isAllDay = i_cal_time_is_date(start);
@@ -157,7 +158,6 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
     i_cal_time_set_timezone(start, allDay ? nullptr : zone);
     // The first occurrence that may still overlap the window begins one event length before it.
     ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::max(first, from - length), allDay, zone);
-    constexpr int stepsPerRule = 100000;
     for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY); property;
          property = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY)) {
         ICalRecurrence *recurrence = i_cal_property_get_rrule(property);
@@ -168,7 +168,7 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
         const bool counted = i_cal_recurrence_get_count(recurrence) > 0;
         if (iterator && (counted || i_cal_recur_iterator_set_start(iterator, windowStart))) {
             int found = 0;
-            for (int step = 0; step < stepsPerRule && found < EdsCalendarSource::instancesPerEvent
+            for (int step = 0; step < expansion.caps.stepsPerRule && found < expansion.caps.instancesPerEvent
                                && !g_cancellable_is_cancelled(cancellable);
                  ++step) {
                 ICalTime *next = i_cal_recur_iterator_next(iterator);
@@ -251,7 +251,7 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
     ICalTime *start = i_cal_time_new_from_timet_with_zone(from, FALSE, utc);
     ICalTime *end = i_cal_time_new_from_timet_with_zone(to, FALSE, utc);
     for (ICalComponent *event : events) {
-        if (expansion.records.size() >= EdsCalendarSource::instancesPerQuery
+        if (expansion.records.size() >= expansion.caps.instancesPerQuery
             || g_cancellable_is_cancelled(cancellable))
             break;
         expansion.ofThisEvent = 0;
@@ -486,7 +486,7 @@ void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, 
 }
 
 QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray &text, const QDateTime &from,
-                                                                 const QDateTime &to)
+                                                                 const QDateTime &to, const Caps &caps)
 {
     // The parser reads up to the first NUL; a QByteArray always ends in one.
     ICalComponent *calendar = i_cal_component_new_from_string(text.constData());
@@ -501,6 +501,7 @@ QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray
             events.append(event);
     }
     Expansion expansion;
+    expansion.caps = caps;
     expandEvents(events, time_t(from.toSecsSinceEpoch()), time_t(to.toSecsSinceEpoch()), expansion, builtInZone,
                  nullptr, nullptr);
     for (ICalComponent *event : std::as_const(events))

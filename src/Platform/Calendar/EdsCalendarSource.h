@@ -24,6 +24,16 @@ public:
     // at most this many per query, and a query at most instancesPerQuery in all.
     static constexpr int instancesPerEvent = 100;
     static constexpr int instancesPerQuery = 2000;
+    // A rule with COUNT is walked from the event's start for at most this many occurrences.
+    static constexpr int stepsPerRule = 100000;
+    // The caps one expansion applies: the ones above for every query; checks of the reading code
+    // may run it with smaller ones, which reach the same branches with fewer occurrences.
+    struct Caps {
+        int instancesPerEvent;
+        int instancesPerQuery;
+        int stepsPerRule;
+    };
+    static constexpr Caps queryCaps{instancesPerEvent, instancesPerQuery, stepsPerRule};
 
     explicit EdsCalendarSource(QObject *parent = nullptr);
     ~EdsCalendarSource() override;
@@ -37,7 +47,8 @@ public:
     // The events of an iCalendar text (a VCALENDAR or one VEVENT) between from and to, expanded and
     // capped by the same code that reads the calendars' events: a seam for checking that reading on
     // any text a calendar may hold.
-    static QList<CalendarEventRecord> eventsInICalendar(const QByteArray &text, const QDateTime &from, const QDateTime &to);
+    static QList<CalendarEventRecord> eventsInICalendar(const QByteArray &text, const QDateTime &from, const QDateTime &to,
+                                                        const Caps &caps = queryCaps);
 
 private:
     struct Backend;

@@ -3,12 +3,16 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -173,14 +177,34 @@ QByteArray MprisNowPlayingSource::localArtwork(const QString &artUrl)
     const QUrl url(artUrl);
     if (!url.isLocalFile())
         return {};
-    // Regular files only: a pipe or device named by a player must not block or flood the reader.
-    const QFileInfo info(url.toLocalFile());
-    if (!info.isFile() || info.size() <= 0 || info.size() > maximumArtworkBytes)
+    // Opened first and checked after, on the descriptor: a check of the path before the open
+    // could be answered by a picture and the open by a pipe swapped in between. A link is not
+    // followed; a pipe or device opens without waiting for a writer and is then refused.
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(maximumArtworkBytes + 1);
+    QByteArray bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0
+        && status.st_size <= maximumArtworkBytes) {
+        // A file that grew since fstat is read no further than the limit and refused.
+        bytes.resize(maximumArtworkBytes + 1);
+        qsizetype filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got < 0)
+                    filled = 0;
+                break;
+            }
+            filled += got;
+        }
+        bytes.resize(filled);
+    }
+    ::close(fd);
     if (bytes.isEmpty() || bytes.size() > maximumArtworkBytes)
         return {};
     return bytes;

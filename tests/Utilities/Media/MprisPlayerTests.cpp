@@ -11,12 +11,21 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -351,6 +360,107 @@ TEST(MprisNowPlaying, withoutABusNothingIsAsked)
     EXPECT_FALSE(source.query(QString()));
     EXPECT_EQ(source.command(u"x"_s, 2), u"unavailable"_s);
     EXPECT_EQ(MprisNowPlayingSource::capped(u"ab\U0001F600"_s, 3), u"ab"_s) << "a pair is never split";
+}
+
+namespace {
+
+// The artwork of a reading whose player names `path` as its cover art.
+QByteArray artworkOf(const QString &path)
+{
+    MprisNowPlayingSource::Player player;
+    player.title = u"Song"_s;
+    player.artUrl = QUrl::fromLocalFile(path).toString();
+    const auto reading = nlohmann::json::parse(MprisNowPlayingSource::reading(player, QString()).toStdString());
+    return QByteArray::fromBase64(QByteArray::fromStdString(reading["artwork"].get<std::string>()));
+}
+
+} // namespace
+
+// Cover art named by a file address is read only from a regular file of this size, reached
+// without a link; anything else reads as no artwork, at once.
+TEST(MprisNowPlaying, localArtworkIsReadOnlyFromARegularFileReachedWithoutALink)
+{
+    QTemporaryDir dir;
+    const QByteArray picture("\x89PNG picture bytes");
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(u"cover.png"_s, picture);
+    write(u"empty.png"_s, QByteArray());
+    write(u"huge.png"_s, QByteArray(MprisNowPlayingSource::maximumArtworkBytes + 1, 'x'));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"cover.png"_s), dir.filePath(u"linked.png"_s)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"pipe.png"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.png"_s));
+
+    struct Row { const char *name; QByteArray artwork; };
+    const Row rows[] = {
+        {"cover.png", picture},
+        {"empty.png", {}},
+        {"huge.png", {}},
+        {"linked.png", {}},
+        {"pipe.png", {}},
+        {"folder.png", {}},
+        {"missing.png", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(artworkOf(dir.filePath(QString::fromLatin1(row.name))), row.artwork);
+    }
+}
+
+// A player that swaps a pipe in for its picture between any two steps of the read never holds
+// the media worker: every read ends, with the picture or with none.
+TEST(MprisNowPlaying, aPipeSwappedInForTheArtworkNeverBlocksTheReader)
+{
+    QTemporaryDir dir;
+    const QByteArray picture("\x89PNG picture bytes");
+    const QByteArray cover = QFile::encodeName(dir.filePath(u"cover.png"_s));
+    const QByteArray regular = QFile::encodeName(dir.filePath(u"regular"_s));
+    const QByteArray pipe = QFile::encodeName(dir.filePath(u"pipe"_s));
+    const QByteArray staged = QFile::encodeName(dir.filePath(u"staged"_s));
+    {
+        QFile file(QFile::decodeName(regular));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture);
+    }
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_EQ(::link(regular.constData(), cover.constData()), 0);
+
+    // The swapper puts the picture and the pipe in the cover's place in turn, each in one step.
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        for (bool usePipe = true; !stop; usePipe = !usePipe) {
+            ::unlink(staged.constData());
+            if (::link(usePipe ? pipe.constData() : regular.constData(), staged.constData()) == 0)
+                ::rename(staged.constData(), cover.constData());
+        }
+    });
+    constexpr int reads = 3000;
+    std::atomic<int> done = 0;
+    std::atomic<bool> wrongBytes = false;
+    std::thread reader([&] {
+        for (int i = 0; i < reads; ++i) {
+            const QByteArray artwork = artworkOf(QFile::decodeName(cover));
+            if (!artwork.isEmpty() && artwork != picture)
+                wrongBytes = true;
+            ++done;
+        }
+    });
+    const bool finished = waitUntil([&] { return done == reads; }, 20000);
+    const int readsInTime = done;
+    stop = true;
+    swapper.join();
+    if (!finished) {
+        // A reader stuck opening the pipe is let go by a writer, so that the test can end.
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    EXPECT_TRUE(finished) << "a read waited on the pipe after " << readsInTime << " reads";
+    EXPECT_FALSE(wrongBytes);
 }
 
 #include "MprisPlayerTests.moc"

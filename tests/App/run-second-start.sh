@@ -29,7 +29,13 @@ trap '[ -z "$first" ] || { kill "$first" 2>/dev/null; wait "$first" 2>/dev/null;
 # Hands a start over until the first answers (a busy first can take longer than a start waits).
 # A start that does not end, or ends otherwise, fails at once.
 wait_until_served() {
-  local status
+  local status socket="${XDG_RUNTIME_DIR:-$XDG_CACHE_HOME/Brimlet/instance}/app.fenwold.brimlet.instance"
+  # A start before the first holds the lock would race it for being the first.
+  for _ in $(seq 1200); do
+    [ -S "$socket" ] && break
+    kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
+    sleep 0.1
+  done
   for _ in $(seq 12); do
     kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
     status=0

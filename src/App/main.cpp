@@ -2,6 +2,7 @@
 #include "BrimletApp.h"
 #include "CommandLine.h"
 #include "InstanceChannel.h"
+#include "MainLoopWakeLog.h"
 #include "TerminalNoise.h"
 
 #include "BrimletFonts.h"
@@ -154,6 +155,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     quitOnTerminationSignals(app);
+    const std::unique_ptr<QObject> wakeLog = MainLoopWakeLog::startIfAsked(app);
     if (AutomationListing::isEnabled())
         channel.setDescriber(&AutomationListing::describeVisibleWindows);
 

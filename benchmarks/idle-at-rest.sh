@@ -2,8 +2,13 @@
 # What Brimlet costs at rest: the real program on an Xvfb server of its own with a tray host
 # (trayer), a private session bus and a sound server with a microphone, setup done, the resting
 # island on as by default. After SETTLE seconds (30) it measures MEASURE seconds (60) and prints the
-# processor share, the main thread's wake-ups per second (its context switches), the resident
-# memory, the thread count and each busy thread's processor time.
+# processor share, the main thread's wake-ups per second (the times it waited and was woken: its
+# voluntary context switches; the involuntary ones, where the kernel gave its core to another
+# program, grow with the machine's load and are shown apart), the load average, the resident
+# memory, the thread count and each busy thread's processor time; then what each of the main
+# thread's wake-ups did, from the program's own wake-up log (BRIMLET_WAKE_LOG): what woke it (a
+# timer that fell due, a ready descriptor) and what ran, counted alike, and every frame a window
+# drew. Nothing visible changes at rest but the clock's minute: any other frame is a defect.
 # Usage: benchmarks/idle-at-rest.sh BUILD_DIR [SETTLE MEASURE]   (BUILD_DIR: build-app, say)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,7 +36,8 @@ fi
 trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
   --tint 0x2b2b2b >/dev/null 2>&1 &
 tray=$!
-"$program" >/dev/null 2>&1 &
+wakes="$XDG_RUNTIME_DIR/wakes.log"
+BRIMLET_WAKE_LOG="$wakes" "$program" >/dev/null 2>&1 &
 app=$!
 trap 'kill $app $tray 2>/dev/null || true; wait $app $tray 2>/dev/null || true' EXIT
 
@@ -52,25 +58,47 @@ sleep "$settle"
 kill -0 "$app" 2>/dev/null || { echo "brimlet ended before the measurement" >&2; exit 1; }
 before_ticks="$(process_ticks)"
 threads >"$XDG_RUNTIME_DIR/threads-before"
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+log_before="$(wc -l <"$wakes")"
 sleep "$measure"
 kill -0 "$app" 2>/dev/null || { echo "brimlet ended during the measurement" >&2; exit 1; }
 after_ticks="$(process_ticks)"
 threads >"$XDG_RUNTIME_DIR/threads-after"
+log_after="$(wc -l <"$wakes")"
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 rss_kb="$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")"
 thread_count="$(awk '/^Threads/ { print $2 }' "/proc/$app/status")"
 
 awk -F'\t' -v app="$app" -v ticks="$ticks" -v seconds="$measure" -v used="$((after_ticks - before_ticks))" \
-    -v rss="$rss_kb" -v count="$thread_count" '
+    -v rss="$rss_kb" -v count="$thread_count" -v load_before="$load_before" -v load_after="$load_after" \
+    -v cores="$(nproc)" '
   FNR == NR { t[$1] = $3; v[$1] = $4; n[$1] = $5; next }
   {
     dt = $3 - t[$1]; dv = $4 - v[$1]; dn = $5 - n[$1]
-    if ($1 == app) { main_wakes = dv + dn; main_time = dt }
-    if (dt > 0 || dv + dn >= seconds / 2) busy[$1] = sprintf("  %-18s %6.2f s  %6.1f wakes/s", $2, dt / ticks, (dv + dn) / seconds)
-    all_wakes += dv + dn
+    if ($1 == app) { main_wakes = dv; main_preempted = dn; main_time = dt }
+    if (dt > 0 || dv >= seconds / 2)
+      busy[$1] = sprintf("  %-18s %6.2f s  %6.1f wakes/s  %6.1f preempted/s", $2, dt / ticks, dv / seconds, dn / seconds)
+    all_wakes += dv
   }
   END {
-    printf "at rest over %d s: %.2f %% of a core, main thread %.1f wakes/s (all threads %.1f), %.0f MB resident, %d threads\n",
-      seconds, 100 * used / ticks / seconds, main_wakes / seconds, all_wakes / seconds, rss / 1024, count
-    print "threads that ran (processor time, wake-ups):"
+    printf "at rest over %d s: %.2f %% of a core, main thread woken %.1f times/s (all threads %.1f), preempted %.1f times/s, %.0f MB resident, %d threads\n",
+      seconds, 100 * used / ticks / seconds, main_wakes / seconds, all_wakes / seconds, main_preempted / seconds, rss / 1024, count
+    printf "load average %s before, %s after (%d cores)\n", load_before, load_after, cores
+    print "threads that ran (processor time, wake-ups, preemptions):"
     for (id in busy) print busy[id]
   }' "$XDG_RUNTIME_DIR/threads-before" "$XDG_RUNTIME_DIR/threads-after"
+
+# The main loop's own account of the same window: one line per wake-up, one per frame drawn.
+sed -n "$((log_before + 1)),${log_after}p" "$wakes" | awk -F'\t' -v seconds="$measure" '
+  $2 == "wake" { ++wakes; what = ($3 == "" ? "(nothing ready)" : $3) " -> " ($4 == "" ? "(nothing of Qt ran)" : $4); ++kinds[what] }
+  $2 == "frame" { ++frames; ++drawn[$3] }
+  END {
+    printf "main loop: %d wake-ups (%.1f/s), %d frames drawn\n", wakes, wakes / seconds, frames
+    print "what woke it -> what ran (count):"
+    for (what in kinds) printf "  %5d  %s\n", kinds[what], what | "sort -rn"
+    close("sort -rn")
+    if (frames) {
+      print "frames drawn at rest (a frame while nothing visible changed is a defect):"
+      for (window in drawn) printf "  %5d  %s\n", drawn[window], window
+    }
+  }'

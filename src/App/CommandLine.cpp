@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -55,6 +56,18 @@ std::optional<int> CommandLine::answerWithoutStarting(int argc, char **argv)
         return 0;
     }
     return std::nullopt;
+}
+
+bool CommandLine::hasOnlyOwnOptions(int argc, char **argv)
+{
+    if (argc < 2)
+        return true;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    describe(parser);
+    return parser.parse(arguments) && parser.positionalArguments().isEmpty();
 }
 
 bool CommandLine::accepts(const QCoreApplication &app)

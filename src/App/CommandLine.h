@@ -11,6 +11,10 @@ namespace CommandLine {
 // running Brimlet); the exit status when answered, otherwise nothing. Other options wait for check().
 std::optional<int> answerWithoutStarting(int argc, char **argv);
 
+// True when every argument is one of brimlet's own options, so the start needs nothing the
+// application object takes for itself (Qt's options such as -platform) to go on.
+bool hasOnlyOwnOptions(int argc, char **argv);
+
 // After the application object took its own options: false, with Qt's error text on standard
 // error, for an unknown option or an argument.
 bool accepts(const QCoreApplication &app);

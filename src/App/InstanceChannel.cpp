@@ -1,40 +1,90 @@
 #include "InstanceChannel.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
-const QByteArray reopenRequest = QByteArrayLiteral("reopen\n");
 const QString socketName = QStringLiteral("app.fenwold.brimlet.instance");
 const QString lockName = QStringLiteral("app.fenwold.brimlet.lock");
+constexpr int answerLength = 16;
 
-bool peerIsThisUser(qintptr descriptor)
+QByteArray requestLine(InstanceChannel::Request request)
+{
+    switch (request) {
+    case InstanceChannel::Request::reopen:
+        return QByteArrayLiteral("reopen\n");
+    }
+    return {};
+}
+
+bool peerIsThisUser(int descriptor)
 {
     struct ucred credentials {};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::geteuid();
 }
 
-bool isOwnSocket(const QString &path)
+bool isOwnSocket(const QByteArray &path)
 {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode)
-           && status.st_uid == ::geteuid();
+    return ::lstat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid();
 }
+
+bool isPrivateFolderOfThisUser(const QByteArray &path)
+{
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+           && (status.st_mode & 077) == 0;
+}
+
+std::optional<sockaddr_un> socketAddress(const QByteArray &path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::clamp<qint64>(left.count(), 0, 60'000));
+}
+
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -48,6 +98,10 @@ InstanceChannel::~InstanceChannel()
 {
     // The socket goes before the lock: a start that then takes the lock finds no live socket.
     delete m_server;
+    if (m_listening >= 0) {
+        ::close(m_listening);
+        ::unlink(QFile::encodeName(socketPath()).constData());
+    }
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -55,9 +109,10 @@ InstanceChannel::~InstanceChannel()
 QString InstanceChannel::defaultFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists())
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolderOfThisUser(QFile::encodeName(runtime)))
         return runtime;
-    return QDir::tempPath() + QStringLiteral("/brimlet-%1").arg(::geteuid());
+    // In the user's own cache folder no other user can have made it first.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Brimlet/instance");
 }
 
 QString InstanceChannel::socketPath() const
@@ -70,25 +125,24 @@ bool InstanceChannel::isListening() const
     return m_server && m_server->isListening();
 }
 
-// The folder must be this user's and closed to others: in a shared temporary folder anyone could
-// have made it first, and its lock and socket would then be theirs.
+// The folder must be this user's and closed to others: made by anyone else, its lock and socket
+// would be theirs.
 bool InstanceChannel::claimFolder()
 {
     const QByteArray path = QFile::encodeName(m_folder);
+    QDir().mkpath(QFileInfo(m_folder).absolutePath());
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        m_problem = QStringLiteral("cannot make %1").arg(m_folder);
+        m_problem = QStringLiteral("cannot make %1 (%2)").arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
-        || (status.st_mode & 077) != 0) {
+    if (!isPrivateFolderOfThisUser(path)) {
         m_problem = QStringLiteral("%1 is not a folder of this user's own").arg(m_folder);
         return false;
     }
     return true;
 }
 
-InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWait)
+InstanceChannel::Start InstanceChannel::claim(Request request, std::chrono::milliseconds answerWait)
 {
     if (!claimFolder())
         return Start::alone;
@@ -98,70 +152,129 @@ InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWa
         m_problem = QStringLiteral("cannot open %1").arg(QFile::decodeName(lockPath));
         return Start::alone;
     }
-    if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
-        // Nobody holds the lock, so a socket here was left by an instance that ended.
-        QLocalServer::removeServer(socketPath());
-        if (!listen()) {
-            m_problem = QStringLiteral("cannot listen on %1").arg(socketPath());
-            return Start::alone;
-        }
-        return Start::first;
-    }
-    ::close(m_lock);
-    m_lock = -1;
-    return askRunningInstanceToReopen(answerWait);
-}
-
-InstanceChannel::Start InstanceChannel::askRunningInstanceToReopen(std::chrono::milliseconds answerWait)
-{
-    const QDeadlineTimer deadline(answerWait);
-    // The first start takes the lock a moment before it listens.
-    QLocalSocket socket;
+    const auto deadline = std::chrono::steady_clock::now() + answerWait;
+    const auto giveUp = [this](Start start) {
+        ::close(m_lock);
+        m_lock = -1;
+        return start;
+    };
     while (true) {
-        if (isOwnSocket(socketPath())) {
-            socket.connectToServer(socketPath());
-            if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1))))
-                break;
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0)
+            return bindSocket() ? Start::first : Start::alone;
+        if (errno != EWOULDBLOCK) {
+            m_problem = QStringLiteral("cannot lock %1 (%2)").arg(QFile::decodeName(lockPath),
+                                                                  QString::fromLocal8Bit(std::strerror(errno)));
+            return giveUp(Start::alone);
         }
-        if (deadline.hasExpired())
-            return Start::alreadyStarting;
-        QThread::msleep(50);
+        switch (ask(request, deadline)) {
+        case Answer::accepted:
+            return giveUp(Start::handedOver);
+        case Answer::unanswered:
+            return giveUp(Start::alreadyStarting);
+        case Answer::otherUser:
+            m_problem = QStringLiteral("%1 is served by another user").arg(socketPath());
+            return giveUp(Start::alone);
+        case Answer::noServer:
+        case Answer::ended:
+            // The holder takes the lock a moment before it binds its socket, or is ending: look again.
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return giveUp(Start::alreadyStarting);
+        ::poll(nullptr, 0, 10);
     }
-    if (!peerIsThisUser(socket.socketDescriptor())) {
-        m_problem = QStringLiteral("%1 is served by another user").arg(socketPath());
-        return Start::alone;
-    }
-    socket.write(reopenRequest);
-    // The request waits in the socket for a first start that is not serving yet.
-    if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
-        return Start::alreadyStarting;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
-            return Start::alreadyStarting;
-    }
-    return socket.readLine(16).startsWith("ok") ? Start::handedOver : Start::alreadyStarting;
 }
 
-bool InstanceChannel::listen()
+InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWait)
 {
-    m_server = new QLocalServer(this);
-    // Only this user may connect (the socket's mode), inside a folder only this user may enter.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath()))
+    const Start decided = claim(Request::reopen, answerWait);
+    if (decided == Start::first && !serve())
+        return Start::alone;
+    return decided;
+}
+
+// Nobody else holds the lock, so a socket left here belongs to an instance that ended.
+bool InstanceChannel::bindSocket()
+{
+    const QByteArray path = QFile::encodeName(socketPath());
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    if (!address) {
+        m_problem = QStringLiteral("%1 is too long for a socket").arg(socketPath());
         return false;
+    }
+    ::unlink(path.constData());
+    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Only this user may connect: the socket's mode, inside a folder only this user may enter.
+    if (listening.fd < 0 || ::bind(listening.fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::listen(listening.fd, SOMAXCONN) != 0) {
+        m_problem = QStringLiteral("cannot listen on %1 (%2)").arg(socketPath(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_listening = std::exchange(listening.fd, -1);
+    return true;
+}
+
+InstanceChannel::Answer InstanceChannel::ask(Request request, std::chrono::steady_clock::time_point deadline) const
+{
+    const QByteArray path = QFile::encodeName(socketPath());
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    if (!address || !isOwnSocket(path))
+        return Answer::noServer;
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // Refused, gone, or its queue full while it starts: no server to talk to this moment.
+    if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
+        return Answer::noServer;
+    if (!peerIsThisUser(socket.fd))
+        return Answer::otherUser;
+    // The request waits in the socket for a first start that is not serving yet.
+    const QByteArray line = requestLine(request);
+    if (::send(socket.fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size())
+        return Answer::ended;
+    QByteArray answer;
+    while (!answer.contains('\n') && answer.size() < answerLength) {
+        pollfd readable {socket.fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, millisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return Answer::unanswered;
+        char buffer[answerLength];
+        const ssize_t got = ::recv(socket.fd, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return Answer::ended;
+        answer.append(buffer, got);
+    }
+    return answer.startsWith("ok\n") ? Answer::accepted : Answer::ended;
+}
+
+bool InstanceChannel::serve()
+{
+    if (m_server)
+        return m_server->isListening();
+    if (m_listening < 0)
+        return false;
+    m_server = new QLocalServer(this);
+    if (!m_server->listen(qintptr(m_listening))) {
+        m_problem = QStringLiteral("cannot serve on %1").arg(socketPath());
+        return false;
+    }
+    // The server owns the socket from here and removes it when it ends.
+    m_listening = -1;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (!peerIsThisUser(socket->socketDescriptor())) {
+            if (!peerIsThisUser(int(socket->socketDescriptor()))) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
-            const auto serve = [this, socket] {
+            const auto serveLine = [this, socket] {
                 if (!socket->canReadLine())
                     return;
                 const QByteArray line = socket->readLine(64);
-                if (line == reopenRequest) {
+                if (line == requestLine(Request::reopen)) {
                     socket->write("ok\n");
                     socket->flush();
                     Q_EMIT reopenRequested();
@@ -171,9 +284,9 @@ bool InstanceChannel::listen()
                 }
                 socket->disconnectFromServer();
             };
-            connect(socket, &QLocalSocket::readyRead, this, serve);
+            connect(socket, &QLocalSocket::readyRead, this, serveLine);
             // A request sent while this instance was still starting is already waiting.
-            serve();
+            serveLine();
         }
     });
     return true;

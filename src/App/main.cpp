@@ -2,6 +2,7 @@
 #include "BrimletApp.h"
 #include "CommandLine.h"
 #include "InstanceChannel.h"
+#include "MainLoopWakeLog.h"
 #include "TerminalNoise.h"
 
 #include "BrimletFonts.h"
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +56,26 @@ void quitOnTerminationSignals(QCoreApplication &app)
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The exit status when this start ends at the instance check, otherwise nothing. Without a usable
+// lock it does not start: two copies would share every store.
+std::optional<int> endOfStart(InstanceChannel::Start decided, const InstanceChannel &channel)
+{
+    switch (decided) {
+    case InstanceChannel::Start::first:
+        return std::nullopt;
+    case InstanceChannel::Start::handedOver:
+        return 0;
+    case InstanceChannel::Start::alreadyStarting:
+        std::fprintf(stderr, "brimlet: Brimlet is already starting; it comes forward once it has started\n");
+        return 0;
+    case InstanceChannel::Start::alone:
+        break;
+    }
+    std::fprintf(stderr, "brimlet: %s; Brimlet does not start without knowing whether it already runs\n",
+                 qPrintable(channel.problem()));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,6 +93,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
         return 1;
     }
+    // A second start hands over to the running Brimlet before anything of the GUI is built: no
+    // application object, display connection or platform theme. Qt's own options are known only to
+    // the application object, so a start given them decides once that is made.
+    InstanceChannel channel;
+    std::optional<InstanceChannel::Start> decided;
+    if (CommandLine::hasOnlyOwnOptions(argc, argv)) {
+        decided = channel.claim(InstanceChannel::Request::reopen);
+        if (const std::optional<int> ended = endOfStart(*decided, channel))
+            return *ended;
+    }
+
     const PlatformInfo::QtPlatformChoice platform = PlatformInfo::qtPlatformForSession(PlatformInfo::hasQtWaylandPlugin());
     if (!platform.notice.isEmpty())
         std::fprintf(stderr, "brimlet: %s\n", qPrintable(platform.notice));
@@ -112,21 +145,17 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     BrimletFonts::useInterfaceFontByDefault();
 
-    // A second start hands over to the running Brimlet.
-    InstanceChannel channel;
-    switch (channel.start()) {
-    case InstanceChannel::Start::first:
-        break;
-    case InstanceChannel::Start::handedOver:
-        return 0;
-    case InstanceChannel::Start::alreadyStarting:
-        std::fprintf(stderr, "brimlet: Brimlet is already starting; it comes forward once it has started\n");
-        return 0;
-    case InstanceChannel::Start::alone:
-        std::fprintf(stderr, "brimlet: %s; a second start will run beside this one\n", qPrintable(channel.problem()));
-        break;
+    if (!decided) {
+        decided = channel.claim(InstanceChannel::Request::reopen);
+        if (const std::optional<int> ended = endOfStart(*decided, channel))
+            return *ended;
+    }
+    if (!channel.serve()) {
+        std::fprintf(stderr, "brimlet: %s\n", qPrintable(channel.problem()));
+        return 1;
     }
     quitOnTerminationSignals(app);
+    const std::unique_ptr<QObject> wakeLog = MainLoopWakeLog::startIfAsked(app);
     if (AutomationListing::isEnabled())
         channel.setDescriber(&AutomationListing::describeVisibleWindows);
 

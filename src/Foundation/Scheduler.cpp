@@ -4,7 +4,12 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <tuple>
+
+namespace {
+std::atomic<void (*)(const std::type_info &)> taskObserver = nullptr;
+} // namespace
 
 struct ScheduledTask::Core {
     struct Entry {
@@ -161,7 +166,14 @@ void Scheduler::runNextDue(Instant now)
     }
     // Keep the core alive: the action may destroy this scheduler's owner.
     const auto keepAlive = m_core;
+    if (const auto observer = taskObserver.load(std::memory_order_relaxed))
+        observer(entry.action.target_type());
     entry.action();
+}
+
+void Scheduler::observeTasks(void (*observer)(const std::type_info &task))
+{
+    taskObserver.store(observer, std::memory_order_relaxed);
 }
 
 void Scheduler::clockDestroyed()

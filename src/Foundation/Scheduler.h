@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 class Scheduler;
 
@@ -55,6 +56,11 @@ public:
     ScheduledTask every(Duration interval, std::function<void()> action);
 
     int pendingCount() const;
+
+    // Told, on the task's thread, the type of every task any scheduler runs just before it runs
+    // (a lambda's type names the function that scheduled it): what woke the program, for the
+    // at-rest measurement. Set once, before the schedulers run.
+    static void observeTasks(void (*observer)(const std::type_info &task));
 
     // For the manual clock.
     std::optional<Instant> nextDue() const;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -27,8 +28,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -446,6 +450,153 @@ TEST(InstanceChannel, aSocketLeftByAnEndedInstanceIsTakenOver)
     InstanceChannel channel(folder.path());
     EXPECT_EQ(channel.start(), Start::first);
     EXPECT_TRUE(channel.isListening());
+}
+
+// The first start binds its socket before it has an application object: a second start's request
+// waits there and is served once the first serves.
+TEST(InstanceChannel, aRequestSentBeforeTheFirstServesIsServedThen)
+{
+    QTemporaryDir folder;
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.claim(), Start::first);
+    EXPECT_FALSE(first.isListening());
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+    auto second = std::async(std::launch::async, [&folder] {
+        return InstanceChannel(folder.path()).claim(InstanceChannel::Request::reopen, std::chrono::seconds(10));
+    });
+    ASSERT_TRUE(first.serve());
+    while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(second.get(), Start::handedOver);
+    EXPECT_EQ(reopens, 1);
+}
+
+// A first start that ends (a display that cannot be reached, say) after a second one sent its
+// request leaves the lock to that second start, which then runs.
+TEST(InstanceChannel, aSecondStartTakesOverFromAFirstThatEndsUnanswered)
+{
+    QTemporaryDir folder;
+    // The first, by hand: the lock held and the socket bound.
+    const int lock = ::open(QFile::encodeName(folder.filePath(QStringLiteral("app.fenwold.brimlet.lock"))).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("app.fenwold.brimlet.instance")));
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+
+    InstanceChannel second(folder.path());
+    auto decided = std::async(std::launch::async, [&second] {
+        return second.claim(InstanceChannel::Request::reopen, std::chrono::seconds(30));
+    });
+    const int peer = ::accept(listening, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    char request[8] = {};
+    ASSERT_EQ(::read(peer, request, 7), 7);
+    EXPECT_STREQ(request, "reopen\n");
+    // The first ends without answering: its socket and its lock go.
+    ::close(peer);
+    ::close(listening);
+    ::unlink(path.constData());
+    ::close(lock);
+    ASSERT_EQ(decided.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(decided.get(), Start::first);
+    EXPECT_TRUE(second.serve());
+}
+
+namespace {
+
+// Sets an environment variable for one scope and puts back what was there.
+struct ScopedVariable {
+    const char *name;
+    std::optional<QByteArray> before;
+    ScopedVariable(const char *variable, std::optional<QByteArray> value)
+        : name(variable)
+        , before(qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt)
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (before)
+            qputenv(name, *before);
+        else
+            qunsetenv(name);
+    }
+};
+
+} // namespace
+
+// Only a runtime folder that is this user's own and closed to others holds the channel; otherwise
+// it lives in the user's cache folder, never in the shared temporary one.
+TEST(InstanceChannel, theFolderIsTheRuntimeFolderOnlyWhenItIsPrivate)
+{
+    QTemporaryDir scratch;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const auto folder = [&](const char *name, mode_t mode) {
+        const QString path = scratch.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkdir(path));
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return QFile::encodeName(path);
+    };
+    struct Row {
+        const char *tag;
+        std::optional<QByteArray> runtime;
+        bool isRuntime;
+    };
+    const Row rows[] = {
+        {"unset", std::nullopt, false},
+        {"empty", QByteArray(), false},
+        {"relative", QByteArrayLiteral("runtime"), false},
+        {"missing", QFile::encodeName(scratch.filePath(QStringLiteral("missing"))), false},
+        {"open to others", folder("open", 0755), false},
+        {"private", folder("private", 0700), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ScopedVariable runtime("XDG_RUNTIME_DIR", row.runtime);
+        const QString chosen = InstanceChannel::defaultFolder();
+        if (row.isRuntime) {
+            EXPECT_EQ(chosen, QFile::decodeName(*row.runtime));
+            continue;
+        }
+        EXPECT_EQ(chosen, cache + QStringLiteral("/Brimlet/instance"));
+    }
+}
+
+// Without a runtime folder, a "brimlet-UID" folder another user made in the temporary folder (the
+// old place) changes nothing: a later start still hands over to the first.
+TEST(InstanceChannel, withoutARuntimeFolderAFolderSquattedInTheTemporaryFolderIsIgnored)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder another user's needs root";
+    QTemporaryDir scratch;
+    const QString temporary = scratch.filePath(QStringLiteral("tmp"));
+    const QString squatted = temporary + QStringLiteral("/brimlet-%1").arg(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(squatted));
+    ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), 65534, 65534), 0);
+    ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedVariable tmpdir("TMPDIR", QFile::encodeName(temporary));
+    ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("cache"))));
+
+    InstanceChannel first;
+    ASSERT_EQ(first.start(), Start::first) << first.problem().toStdString();
+    int reopens = 0;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
+    EXPECT_EQ(secondStart(InstanceChannel::defaultFolder(), std::chrono::seconds(10), true), Start::handedOver);
+    EXPECT_EQ(reopens, 1);
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(InstanceChannel::defaultFolder()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 // Without a runtime folder the channel lives in the shared temporary folder, where another user

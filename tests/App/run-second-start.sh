@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A second start of the real brimlet hands over before it builds anything of the GUI: its display
+# names a server that does not answer and Qt reports every plugin it loads, yet it exits 0 at once
+# with nothing on standard error; its processor time is printed. Then the same
+# without a runtime folder, a "brimlet-UID" folder of another user in the temporary folder (as root):
+# the second start still hands over, and the channel lives in the user's cache folder.
+# Usage: run-second-start.sh <brimlet>
+set -euo pipefail
+brimlet="${1:?brimlet binary}"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "${BRIMLET_SECOND_START_INSIDE:-}" != 1 ]; then
+  . "$(dirname "$0")/../support/test-session.sh"
+  . "$(dirname "$0")/../../tools/support/screenshots.sh"
+  session_begin
+  xvfb_start 1280x800x24
+  session_private_home
+  write_onboarded_defaults "$XDG_CONFIG_HOME"
+  export SCRATCH="$session_scratch" BRIMLET_SECOND_START_INSIDE=1
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES QT_DEBUG_PLUGINS
+  session_run_on_private_bus bash "$0" "$@"
+  exit $?
+fi
+
+first=""
+trap '[ -z "$first" ] || { kill "$first" 2>/dev/null; wait "$first" 2>/dev/null; } || true' EXIT
+
+# Hands a start over until the first answers (a busy first can take longer than a start waits).
+# A start that does not end, or ends otherwise, fails at once.
+wait_until_served() {
+  local status socket="${XDG_RUNTIME_DIR:-$XDG_CACHE_HOME/Brimlet/instance}/app.fenwold.brimlet.instance"
+  # A start before the first holds the lock would race it for being the first.
+  for _ in $(seq 1200); do
+    [ -S "$socket" ] && break
+    kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
+    sleep 0.1
+  done
+  for _ in $(seq 12); do
+    kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
+    status=0
+    timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/waiting" || status=$?
+    [ "$status" -eq 0 ] || { cat "$SCRATCH/waiting" >&2; fail "a second start exited with $status"; }
+    grep -q "already starting" "$SCRATCH/waiting" || return 0
+  done
+  fail "the first brimlet never answered"
+}
+
+# Runs a second start; its exit status, then its user and system processor seconds, in $SCRATCH/cpu.
+timed_second_start() {
+  local TIMEFORMAT='%3U %3S' status=0
+  { time "$@" >"$SCRATCH/out" 2>"$SCRATCH/err" || status=$?; } 2>"$SCRATCH/cpu"
+  return "$status"
+}
+
+# 1. With the runtime folder.
+"$brimlet" >/dev/null 2>"$SCRATCH/first-err" &
+first=$!
+wait_until_served
+status=0
+timed_second_start env DISPLAY=:65000 QT_QPA_PLATFORM=xcb QT_DEBUG_PLUGINS=1 timeout 20 "$brimlet" || status=$?
+[ "$status" -eq 0 ] || { cat "$SCRATCH/err" >&2; fail "a second start with an unreachable display exited with $status"; }
+[ ! -s "$SCRATCH/err" ] || { cat "$SCRATCH/err" >&2; fail "a second start loaded a plugin or reported a problem"; }
+used_ms="$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$SCRATCH/cpu")"
+echo "ok: a second start handed over before the GUI in $used_ms ms of processor time"
+kill "$first"
+wait "$first" || fail "the first brimlet did not end cleanly"
+first=""
+
+# 2. Without a runtime folder; as root, the old shared folder made first by another user.
+export TMPDIR="$SCRATCH/tmp"
+mkdir -m 1777 "$TMPDIR"
+if [ "$(id -u)" = 0 ]; then
+  mkdir -m 700 "$TMPDIR/brimlet-0"
+  chown 65534:65534 "$TMPDIR/brimlet-0"
+fi
+unset XDG_RUNTIME_DIR
+"$brimlet" >/dev/null 2>"$SCRATCH/first-err" &
+first=$!
+wait_until_served
+[ -S "$XDG_CACHE_HOME/Brimlet/instance/app.fenwold.brimlet.instance" ] || fail "the channel is not in the cache folder"
+if grep -q "beside" "$SCRATCH/first-err"; then cat "$SCRATCH/first-err" >&2; fail "the first start runs alone"; fi
+echo "ok: without a runtime folder a second start hands over through the cache folder"

@@ -26,7 +26,9 @@ public:
     static constexpr int textsPerPage = 64;
     static constexpr int callTimeoutMs = 200;
     static constexpr int pressAttempts = 3;
-    static constexpr int pressCheckMs = 300;  // the walks and waits stay within the store's 2 s
+    static constexpr int pressCheckMs = 300;
+    // A loaded machine's Chromium answered the walk over six windows in about a second and a half.
+    static constexpr int readTimeLimitMs = 2000;  // within the store's wait for a reading
 
     // The clock of the walks' time limits, in milliseconds from any origin.
     using Clock = std::function<qint64()>;
@@ -37,11 +39,11 @@ public:
     BrowserCallAccessibility(AccessibilityTree &tree, Clock clock = {}, Wait wait = {});
 
     // The pages of a browser's windows, with the texts of each; empty when the tree has none.
-    QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = 1000);
+    QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = readTimeLimitMs);
     // Presses the meeting service's own leave control in the browser's page at the meeting's
     // address (no other page is searched), again after a moment while the page still shows it (at
     // most pressAttempts times); true when a press was delivered.
-    bool pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs = 1000);
+    bool pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs = readTimeLimitMs);
 
     // Ends the walk under way and every later one at once (any thread): the program is quitting.
     void cancel();

@@ -619,7 +619,7 @@ void CallDetectionStore::disconnectCall()
             const QString browser = self->m_activeBundleID;
             const QString meeting = self->m_meetingUrl;
             self->bounded<bool>(
-                actionTimeLimit, false,
+                leaveTimeLimit, false,
                 [self, browser, meeting](auto answer) {
                     if (self)
                         self->m_services.probe.pressLeaveButton(browser, meeting, self, answer);

@@ -109,6 +109,8 @@ public:
     // Waits for one probe answer before giving up on it.
     static constexpr Duration probeTimeLimit = std::chrono::seconds(3);
     static constexpr Duration actionTimeLimit = std::chrono::seconds(2);
+    // A meeting page's leave control: the walk to it and up to three presses on a loaded machine.
+    static constexpr Duration leaveTimeLimit = std::chrono::seconds(4);
     static constexpr Duration pollInterval = std::chrono::seconds(1);
     static constexpr Duration followUpDelay = std::chrono::milliseconds(800);
     // After a meeting page's leave button was pressed, how long that browser's recording is taken

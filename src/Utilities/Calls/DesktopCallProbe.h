@@ -34,8 +34,9 @@ public:
     };
 
     static constexpr std::chrono::milliseconds joinLimit{3000};
-    // The leave control's search and press, within the store's wait for the answer.
-    static constexpr int pressTimeLimitMs = 1500;
+    // The leave control's search, presses and the waits between them, within the store's wait for
+    // the answer (CallDetectionStore::leaveTimeLimit).
+    static constexpr int pressTimeLimitMs = 3000;
 
     explicit DesktopCallProbe(Services services);
     ~DesktopCallProbe() override;

@@ -149,11 +149,12 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::playerControls(El
     return found;
 }
 
-BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPlayerTarget player, const QString &title) const
+BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPlayerTarget player, const QString &title,
+                                                                      Duration limit) const
 {
     if (!MediaPlayerTargets::isBrowser(player) || title.trimmed().isEmpty())
         return {};
-    const Instant until = m_clock.now() + deadline;
+    const Instant until = m_clock.now() + limit;
     if (!m_tree.isProcessTrusted(remaining(until)))
         return {};
     const auto application = m_tree.applicationElement(MediaPlayerTargets::bundleIdentifier(player), remaining(until));
@@ -208,8 +209,8 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
 
 bool BrowserMediaAccessibility::press(const QString &command, MediaPlayerTarget player, const QString &title) const
 {
-    const Controls found = controls(player, title);
+    const Controls found = controls(player, title, pressDeadline);
     const auto button = command == u"next track"_s ? found.next : found.previous;
-    // The press gets a limit of its own: the search may have used the walk's whole second.
+    // The press gets a limit of its own: the search may have used the walk's whole time.
     return button && m_tree.perform(*button, u"AXPress"_s, int(messagingTimeout * 1000) * 2);
 }

@@ -20,7 +20,7 @@ struct MediaVideoHosts {
 
 // What a browser's own interface shows for the media with a given title: the enabled next and
 // previous buttons of the web area that shows it, and a cover image derived from the page's address
-// (a video's thumbnail). Walks are bounded by element caps and a shared 1-second deadline; every
+// (a video's thumbnail). Walks are bounded by element caps and a shared deadline; every
 // call into the tree gets the time left until that deadline and asks for no more elements than
 // the walk takes.
 class BrowserMediaAccessibility {
@@ -36,14 +36,17 @@ public:
     static constexpr int elementsPerWindow = 240;
     static constexpr int addressBarElements = 100;
     static constexpr int buttonElements = 700;
-    static constexpr Duration deadline = std::chrono::seconds(1);
+    // A loaded machine's Chromium took over a second to show a page's buttons: a reading gets two,
+    // a press (which the user waits for) three.
+    static constexpr Duration deadline = std::chrono::seconds(2);
+    static constexpr Duration pressDeadline = std::chrono::seconds(3);
     // One call's limit: a browser on a busy machine answers within it, and four calls that never
     // come back still leave most of the deadline.
     static constexpr double messagingTimeout = 0.25;
 
     BrowserMediaAccessibility(AccessibilityTree &tree, Clock &clock, VideoHosts hosts = {});
 
-    Controls controls(MediaPlayerTarget player, const QString &title) const;
+    Controls controls(MediaPlayerTarget player, const QString &title) const { return controls(player, title, deadline); }
     // Presses next for "next track", previous for any other command.
     bool press(const QString &command, MediaPlayerTarget player, const QString &title) const;
 
@@ -55,6 +58,7 @@ public:
     std::optional<QUrl> youtubeArtwork(const QUrl &url) const;
 
 private:
+    Controls controls(MediaPlayerTarget player, const QString &title, Duration limit) const;
     std::optional<QUrl> addressBarArtwork(AccessibilityTree::Element window, Instant deadline) const;
     Controls playerControls(AccessibilityTree::Element root, Instant deadline) const;
     QString text(AccessibilityTree::Element element, const QString &attribute, Instant deadline) const;

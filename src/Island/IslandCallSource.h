@@ -20,6 +20,8 @@ public:
     virtual bool isMicrophoneMuted() const = 0;
     virtual QString callDurationFormatted() const = 0;
     virtual QString callerInitials() const = 0;
+    // Why the last hang-up left the call going; empty otherwise.
+    virtual QString hangUpMessage() const = 0;
 
     virtual void setMicrophoneMuted(bool muted) = 0;
     // Hangs up in whatever carries the call.

@@ -142,6 +142,11 @@ QString IslandHomeModel::callerLine() const
     return source ? callerLine(source->activeAppName(), source->callDurationFormatted(), source->callerNumber()) : QString();
 }
 
+QString IslandHomeModel::callBarMessage() const
+{
+    return showsCallBar() ? call()->hangUpMessage() : QString();
+}
+
 QString IslandHomeModel::callerInitials() const
 {
     return call() ? call()->callerInitials() : QString();

@@ -34,6 +34,8 @@ class IslandHomeModel : public QObject {
     Q_PROPERTY(QString callerLine READ callerLine NOTIFY changed)
     Q_PROPERTY(QString callerInitials READ callerInitials NOTIFY changed)
     Q_PROPERTY(bool microphoneMuted READ microphoneMuted NOTIFY changed)
+    // Why the call bar's End left the call going; empty otherwise.
+    Q_PROPERTY(QString callBarMessage READ callBarMessage NOTIFY changed)
     Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY changed)
     Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY changed)
     Q_PROPERTY(QString soundHeader READ soundHeader NOTIFY changed)
@@ -71,6 +73,7 @@ public:
     QString callerLine() const;
     QString callerInitials() const;
     bool microphoneMuted() const;
+    QString callBarMessage() const;
     QString muteSymbol() const;
     QString muteTooltip() const;
     QString soundHeader() const;

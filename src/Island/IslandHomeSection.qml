@@ -235,6 +235,18 @@ Item {
             }
         }
 
+        // Why the call bar's End left the call going.
+        Label {
+            objectName: "callBarMessage"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: homeModel.callBarMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+            color: "#FF9F0A"
+        }
+
         RowLayout {
             objectName: "mediaAndSliders"
             Layout.fillWidth: true

@@ -5,11 +5,15 @@
 # never replies, and a system bus that goes away while it runs; then a calendar registry that is
 # stopped outright. Its main loop must keep turning: a helper pings its window (_NET_WM_PING, which
 # Qt answers on the main thread) every 20 ms and the longest answer must stay under 300 ms. SIGTERM
-# must still end it within 10 s.
-# Usage: run-brimlet-heartbeat.sh <brimlet> <brimlet-heartbeat>
+# must still end it within 10 s. Last, on a session bus of its own, a hostile accessibility service
+# (the calls tests' stand-in, under the program name chromium) plays a Chromium media player whose
+# page tree lists 400 children that never answer: the media walk runs into it at once, and the
+# same two checks hold.
+# Usage: run-brimlet-heartbeat.sh <brimlet> <brimlet-heartbeat> <brimlet-accessibility-stand-in>
 set -euo pipefail
 brimlet="${1:?brimlet binary}"
 heartbeat="${2:?heartbeat helper}"
+stand_in="${3:?accessibility stand-in}"
 longest_allowed=300
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -78,7 +82,7 @@ while True:
   export PULSE_SERVER="unix:$session_scratch/silent-pulse.sock"
   export SCRATCH="$session_scratch" BRIMLET_HEARTBEAT_INSIDE=1
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
-  session_run_on_private_bus bash "$0" "$brimlet" "$heartbeat"
+  session_run_on_private_bus bash "$0" "$brimlet" "$heartbeat" "$stand_in"
   exit $?
 fi
 
@@ -94,6 +98,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+if [ "${BRIMLET_HEARTBEAT_ACCESSIBILITY:-}" != 1 ]; then
 # A system bus of its own, with a GeoClue that takes its name and never replies.
 dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$SCRATCH/system-bus" --nofork \
   --nopidfile >"$SCRATCH/system-bus.log" 2>&1 &
@@ -109,6 +114,7 @@ trayer --edge top --align right --widthtype request --height 32 --SetDockType tr
   --tint 0x404040 >/dev/null 2>&1 &
 helpers="$helpers $!"
 poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+fi
 
 icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
 has_icon() { [ -n "$(icon_window)" ]; }
@@ -149,6 +155,22 @@ ends_on_sigterm() {
   echo "ok: $1: ended on SIGTERM"
 }
 
+# 3. (On its own session bus, started at the end.) The accessibility service owns the bus's names
+# before brimlet starts; brimlet's media walk reaches the children that never answer.
+if [ "${BRIMLET_HEARTBEAT_ACCESSIBILITY:-}" = 1 ]; then
+  "$SCRATCH/chromium" silent 400 --mpris >"$SCRATCH/stand-in.log" 2>&1 &
+  helpers="$helpers $!"
+  poll 100 grep -q ready "$SCRATCH/stand-in.log" || fail "the accessibility stand-in did not start"
+  "$brimlet" >"$SCRATCH/out3" 2>"$SCRATCH/err3" &
+  pid=$!
+  poll 200 has_icon || { cat "$SCRATCH/err3" >&2; fail "the tray icon never appeared beside the accessibility stand-in"; }
+  poll 300 grep -q "child asked" "$SCRATCH/stand-in.log" || fail "the media walk never reached the stand-in's page tree"
+  settle
+  heartbeat "accessibility service that never answers" 4
+  ends_on_sigterm "accessibility service that never answers"
+  exit 0
+fi
+
 # 1. Start-up against the flooding calendar, the silent sound server and the silent GeoClue; the
 # system bus goes away half-way.
 "$brimlet" >"$SCRATCH/out1" 2>"$SCRATCH/err1" &
@@ -176,3 +198,7 @@ heartbeat "calendar registry stopped" 4
 ends_on_sigterm "calendar registry stopped"
 kill -CONT "$registry"
 registry=""
+
+# 3. The accessibility stand-in, on a session bus where nothing took the accessibility bus's names.
+cp "$stand_in" "$SCRATCH/chromium"
+BRIMLET_HEARTBEAT_ACCESSIBILITY=1 dbus-run-session --config-file="$SCRATCH/session-bus.conf" -- bash "$0" "$brimlet" "$heartbeat" "$stand_in"

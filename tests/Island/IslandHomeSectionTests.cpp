@@ -173,6 +173,12 @@ TEST_F(HomeSectionTest, callBarShowsTheCallerAndMutesAndHangsUp)
     click(view.get(), "endCallButton");
     EXPECT_EQ(*all.log, (QStringList{u"call.mute"_s, u"call.unmute"_s, u"call.disconnectCall"_s}));
 
+    // An End that left the call going says why under the bar, as the calls panel does.
+    all.call.hangUpText = u"This call could not be ended from here. End it in its window."_s;
+    all.call.announce();
+    EXPECT_EQ(homeSectionItem(view.get(), "callBarMessage")->property("text"), all.call.hangUpText);
+    EXPECT_EQ(shownRows(), (QStringList{u"callBar"_s, u"callBarMessage"_s, u"mediaAndSliders"_s, u"quickTools"_s}));
+
     all.call.active = false;
     all.call.announce();
     EXPECT_FALSE(homeSectionItem(view.get(), "callBar")->isVisible());

@@ -196,9 +196,11 @@ public:
     bool isMicrophoneMuted() const override { return muted; }
     QString callDurationFormatted() const override { return duration; }
     QString callerInitials() const override { return initials; }
+    QString hangUpMessage() const override { return hangUpText; }
     void setMicrophoneMuted(bool value) override { record(value ? "mute" : "unmute"); }
     void disconnectCall() override { record("disconnectCall"); }
     QString initials;
+    QString hangUpText;
     QString appName;
     QString appIcon;
     bool muted = false;

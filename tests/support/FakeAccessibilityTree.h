@@ -9,25 +9,34 @@
 #include <functional>
 
 // A tree of elements the test builds: attributes per element, children in order, windows of an
-// application. Records which elements were looked at and which were pressed.
+// application. Records which elements were looked at and which were pressed, the time each call
+// was given and how many elements each list call asked for (and gives no more than that).
 class FakeAccessibilityTree : public AccessibilityTree {
 public:
-    bool isProcessTrusted() override { return trusted; }
-    std::optional<Element> applicationElement(const QString &bundleIdentifier) override
+    bool isProcessTrusted(int waitMs) override
     {
+        waits << waitMs;
+        return trusted;
+    }
+    std::optional<Element> applicationElement(const QString &bundleIdentifier, int waitMs) override
+    {
+        waits << waitMs;
         if (!applications.contains(bundleIdentifier))
             return std::nullopt;
         return applications.value(bundleIdentifier);
     }
     void setMessagingTimeout(Element, double seconds) override { messagingTimeout = seconds; }
-    std::optional<QList<Element>> elements(Element element, const QString &attribute) override
+    std::optional<QList<Element>> elements(Element element, const QString &attribute, int limit, int waitMs) override
     {
+        waits << waitMs;
+        limits << limit;
         if (attribute == QStringLiteral("AXWindows"))
-            return windows.contains(element) ? std::optional(windows.value(element)) : std::nullopt;
-        return children.value(element);
+            return windows.contains(element) ? std::optional(windows.value(element).mid(0, limit)) : std::nullopt;
+        return children.value(element).mid(0, limit);
     }
-    QVariant value(Element element, const QString &attribute) override
+    QVariant value(Element element, const QString &attribute, int waitMs) override
     {
+        waits << waitMs;
         if (attribute == QStringLiteral("AXRole")) {
             visited << element;
             if (onVisit)
@@ -35,8 +44,9 @@ public:
         }
         return attributes.value(element).value(attribute);
     }
-    bool perform(Element element, const QString &action) override
+    bool perform(Element element, const QString &action, int waitMs) override
     {
+        waits << waitMs;
         performed << qMakePair(element, action);
         return pressSucceeds;
     }
@@ -59,6 +69,8 @@ public:
     QHash<Element, QList<Element>> children;
     QHash<Element, QVariantMap> attributes;
     QList<Element> visited;
+    QList<int> waits;
+    QList<int> limits;
     QList<QPair<Element, QString>> performed;
     std::function<void(Element)> onVisit;
 

@@ -1,11 +1,14 @@
 #include "AtSpiAccessibilityTree.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,8 +25,8 @@ constexpr int stateEnabled = 8;
 constexpr int stateFocusable = 11;
 constexpr int stateSensitive = 24;
 
-// An (so) reference list as GetChildren answers it.
-QList<QPair<QString, QString>> references(const QVariant &value)
+// An (so) reference list as GetChildren answers it: the first `limit` entries.
+QList<QPair<QString, QString>> references(const QVariant &value, int limit)
 {
     QList<QPair<QString, QString>> found;
     if (!value.canConvert<QDBusArgument>())
@@ -32,7 +35,7 @@ QList<QPair<QString, QString>> references(const QVariant &value)
     if (argument.currentType() != QDBusArgument::ArrayType)
         return found;
     argument.beginArray();
-    while (!argument.atEnd()) {
+    while (!argument.atEnd() && found.size() < limit) {
         QString service;
         QDBusObjectPath path;
         argument.beginStructure();
@@ -57,6 +60,17 @@ std::optional<QPair<QString, QString>> reference(const QVariant &value)
     argument >> service >> path;
     argument.endStructure();
     return QPair<QString, QString>{service, path.path()};
+}
+
+// The time a call may wait: the service's own limit, cut to what the caller has left.
+int waitFor(int serviceLimitMs, const QDeadlineTimer &deadline)
+{
+    return int(std::min<qint64>(serviceLimitMs, deadline.remainingTime()));
+}
+
+QDBusMessage timedOut()
+{
+    return QDBusMessage::createError(QDBusError::Timeout, QStringLiteral("no time left"));
 }
 
 } // namespace
@@ -92,7 +106,7 @@ QString AtSpiAccessibilityTree::roleFor(const QString &atSpiRoleName)
     return roles.value(atSpiRoleName, atSpiRoleName.isEmpty() ? QString() : u"AX:"_s + atSpiRoleName);
 }
 
-bool AtSpiAccessibilityTree::connectToAccessibilityBus()
+bool AtSpiAccessibilityTree::connectToAccessibilityBus(const QDeadlineTimer &deadline)
 {
     if (m_bus && m_bus->isConnected())
         return true;
@@ -101,11 +115,12 @@ bool AtSpiAccessibilityTree::connectToAccessibilityBus()
         m_bus.reset();
         m_connectionName = u"brimlet-a11y-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
-    if (!m_services.session.isConnected())
+    const int wait = waitFor(defaultCallTimeoutMs * 4, deadline);
+    if (!m_services.session.isConnected() || wait <= 0)
         return false;
     QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s,
                                                       u"GetAddress"_s);
-    const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, defaultCallTimeoutMs * 4);
+    const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, wait);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QString address = reply.arguments().constFirst().toString();
@@ -115,18 +130,20 @@ bool AtSpiAccessibilityTree::connectToAccessibilityBus()
     return m_bus->isConnected();
 }
 
-bool AtSpiAccessibilityTree::isProcessTrusted()
+bool AtSpiAccessibilityTree::isProcessTrusted(int waitMs)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_services.session.isConnected())
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
+    const int wait = waitFor(defaultCallTimeoutMs * 4, deadline);
+    if (!m_services.session.isConnected() || wait <= 0)
         return false;
     QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, atSpiPropertiesInterface,
                                                       u"Get"_s);
     ask << u"org.a11y.Status"_s << u"IsEnabled"_s;
-    const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, defaultCallTimeoutMs * 4);
+    const QDBusMessage reply = m_services.session.call(ask, QDBus::Block, wait);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool() && connectToAccessibilityBus();
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool() && connectToAccessibilityBus(deadline);
 }
 
 std::optional<AtSpiAccessibilityTree::Object> AtSpiAccessibilityTree::object(Element element) const
@@ -149,38 +166,44 @@ AccessibilityTree::Element AtSpiAccessibilityTree::handle(const QString &service
 }
 
 QDBusMessage AtSpiAccessibilityTree::call(const Object &target, const QString &interface, const QString &method,
-                                          const QVariantList &arguments)
+                                          const QDeadlineTimer &deadline, const QVariantList &arguments)
 {
+    const int wait = waitFor(m_timeoutOfService.value(target.service, defaultCallTimeoutMs), deadline);
+    if (wait <= 0)
+        return timedOut();
     QDBusMessage message = QDBusMessage::createMethodCall(target.service, target.path, interface, method);
     message.setArguments(arguments);
-    return m_bus->call(message, QDBus::Block, m_timeoutOfService.value(target.service, defaultCallTimeoutMs));
+    return m_bus->call(message, QDBus::Block, wait);
 }
 
-QVariant AtSpiAccessibilityTree::property(const Object &target, const QString &name)
+QVariant AtSpiAccessibilityTree::property(const Object &target, const QString &name, const QDeadlineTimer &deadline)
 {
-    const QDBusMessage reply = call(target, atSpiPropertiesInterface, u"Get"_s, {accessibleInterface, name});
+    const QDBusMessage reply = call(target, atSpiPropertiesInterface, u"Get"_s, deadline, {accessibleInterface, name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
 
-std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::children(const Object &target)
+std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::children(const Object &target, int limit,
+                                                                                  const QDeadlineTimer &deadline)
 {
     QList<Element> found;
-    const QDBusMessage reply = call(target, accessibleInterface, u"GetChildren"_s);
+    if (limit <= 0)
+        return found;
+    const QDBusMessage reply = call(target, accessibleInterface, u"GetChildren"_s, deadline);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        for (const auto &[service, path] : references(reply.arguments().constFirst()))
+        for (const auto &[service, path] : references(reply.arguments().constFirst(), limit))
             if (path != nullPath && !service.isEmpty())
                 found.append(handle(service, path));
         return found;
     }
     // Some toolkits answer only one child at a time.
     bool ok = false;
-    const int count = property(target, u"ChildCount"_s).toInt(&ok);
+    const int count = property(target, u"ChildCount"_s, deadline).toInt(&ok);
     if (!ok)
         return std::nullopt;
-    for (int index = 0; index < std::min(count, 512); ++index) {
-        const QDBusMessage child = call(target, accessibleInterface, u"GetChildAtIndex"_s, {index});
+    for (int index = 0; index < std::min(count, limit) && !deadline.hasExpired(); ++index) {
+        const QDBusMessage child = call(target, accessibleInterface, u"GetChildAtIndex"_s, deadline, {index});
         if (child.type() != QDBusMessage::ReplyMessage || child.arguments().isEmpty())
             continue;
         if (const auto ref = reference(child.arguments().constFirst()); ref && ref->second != nullPath)
@@ -189,12 +212,15 @@ std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::childre
     return found;
 }
 
-QString AtSpiAccessibilityTree::executableOf(const QString &service)
+QString AtSpiAccessibilityTree::executableOf(const QString &service, const QDeadlineTimer &deadline)
 {
+    const int wait = waitFor(defaultCallTimeoutMs, deadline);
+    if (wait <= 0)
+        return {};
     const QDBusMessage ask = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
                                                             u"org.freedesktop.DBus"_s, u"GetConnectionUnixProcessID"_s)
         << service;
-    const QDBusMessage reply = m_bus->call(ask, QDBus::Block, defaultCallTimeoutMs);
+    const QDBusMessage reply = m_bus->call(ask, QDBus::Block, wait);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     const uint pid = reply.arguments().constFirst().toUInt();
@@ -203,22 +229,26 @@ QString AtSpiAccessibilityTree::executableOf(const QString &service)
     return QFileInfo(QFileInfo(u"%1/%2/exe"_s.arg(m_services.procRoot).arg(pid)).symLinkTarget()).fileName();
 }
 
-std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationElement(const QString &bundleIdentifier)
+std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationElement(const QString &bundleIdentifier,
+                                                                                    int waitMs)
 {
     QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
     // Each operation starts here: handles of earlier ones may go.
     if (m_objects.size() > handleLimit) {
         m_objects.clear();
         m_handles.clear();
     }
-    if (bundleIdentifier.isEmpty() || !m_services.appIdOfExecutable || !connectToAccessibilityBus())
+    if (bundleIdentifier.isEmpty() || !m_services.appIdOfExecutable || !connectToAccessibilityBus(deadline))
         return std::nullopt;
-    const auto applications = children({registryService, rootPath});
+    const auto applications = children({registryService, rootPath}, applicationLimit, deadline);
     if (!applications)
         return std::nullopt;
     for (const Element application : *applications) {
+        if (deadline.hasExpired())
+            break;
         const Object target = m_objects.value(application);
-        if (m_services.appIdOfExecutable(executableOf(target.service)) == bundleIdentifier)
+        if (m_services.appIdOfExecutable(executableOf(target.service, deadline)) == bundleIdentifier)
             return application;
     }
     return std::nullopt;
@@ -231,20 +261,22 @@ void AtSpiAccessibilityTree::setMessagingTimeout(Element element, double seconds
         m_timeoutOfService.insert(target->service, std::clamp(int(seconds * 1000), 1, defaultCallTimeoutMs * 8));
 }
 
-std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::elements(Element element, const QString &attribute)
+std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::elements(Element element, const QString &attribute,
+                                                                                  int limit, int waitMs)
 {
     QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
     const auto target = object(element);
-    if (!target || !m_bus)
+    if (!target || !m_bus || (attribute != u"AXChildren"_s && attribute != u"AXWindows"_s))
         return std::nullopt;
-    const auto all = children(*target);
+    // Only the children taken are looked at: a list of any length costs one call, and a window
+    // list costs one role question per window asked for.
+    const auto all = children(*target, limit, deadline);
     if (attribute == u"AXChildren"_s || !all)
         return all;
-    if (attribute != u"AXWindows"_s)
-        return std::nullopt;
     QList<Element> windows;
     for (const Element child : *all) {
-        const QDBusMessage role = call(m_objects.value(child), accessibleInterface, u"GetRoleName"_s);
+        const QDBusMessage role = call(m_objects.value(child), accessibleInterface, u"GetRoleName"_s, deadline);
         if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty()
             && roleFor(role.arguments().constFirst().toString()) == u"AXWindow"_s)
             windows.append(child);
@@ -252,28 +284,29 @@ std::optional<QList<AccessibilityTree::Element>> AtSpiAccessibilityTree::element
     return windows;
 }
 
-QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute)
+QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute, int waitMs)
 {
     QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
     const auto target = object(element);
     if (!target || !m_bus)
         return {};
     if (attribute == u"AXRole"_s) {
-        const QDBusMessage reply = call(*target, accessibleInterface, u"GetRoleName"_s);
+        const QDBusMessage reply = call(*target, accessibleInterface, u"GetRoleName"_s, deadline);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return roleFor(reply.arguments().constFirst().toString());
     }
     if (attribute == u"AXTitle"_s) {
-        const QVariant name = property(*target, u"Name"_s);
+        const QVariant name = property(*target, u"Name"_s, deadline);
         return name.typeId() == QMetaType::QString ? name : QVariant();
     }
     if (attribute == u"AXDescription"_s || attribute == u"AXHelp"_s) {
-        const QVariant description = property(*target, u"Description"_s);
+        const QVariant description = property(*target, u"Description"_s, deadline);
         return description.typeId() == QMetaType::QString ? description : QVariant();
     }
     if (attribute == u"AXEnabled"_s) {
-        const QDBusMessage reply = call(*target, accessibleInterface, u"GetState"_s);
+        const QDBusMessage reply = call(*target, accessibleInterface, u"GetState"_s, deadline);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         QList<uint> words;
@@ -290,7 +323,7 @@ QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute
         return bit(stateFocusable) ? QVariant(false) : QVariant();
     }
     if (attribute == u"AXURL"_s) {
-        const QDBusMessage reply = call(*target, u"org.a11y.atspi.Document"_s, u"GetAttributes"_s);
+        const QDBusMessage reply = call(*target, u"org.a11y.atspi.Document"_s, u"GetAttributes"_s, deadline);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         QMap<QString, QString> attributes;
@@ -303,7 +336,7 @@ QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute
         return address.isEmpty() || !url.isValid() ? QVariant() : QVariant(url);
     }
     if (attribute == u"AXValue"_s) {
-        const QDBusMessage reply = call(*target, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1});
+        const QDBusMessage reply = call(*target, u"org.a11y.atspi.Text"_s, u"GetText"_s, deadline, {0, -1});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return reply.arguments().constFirst().toString();
@@ -311,18 +344,19 @@ QVariant AtSpiAccessibilityTree::value(Element element, const QString &attribute
     return {};
 }
 
-bool AtSpiAccessibilityTree::perform(Element element, const QString &action)
+bool AtSpiAccessibilityTree::perform(Element element, const QString &action, int waitMs)
 {
     QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
     const auto target = object(element);
     if (!target || !m_bus || action != u"AXPress"_s)
         return false;
     // The first action of a button is its press ("click", "press" or "activate"). Gecko carries an
     // action out only once its actions were listed.
-    const QDBusMessage listed = call(*target, u"org.a11y.atspi.Action"_s, u"GetActions"_s);
+    const QDBusMessage listed = call(*target, u"org.a11y.atspi.Action"_s, u"GetActions"_s, deadline);
     if (listed.type() != QDBusMessage::ReplyMessage)
         return false;
-    const QDBusMessage reply = call(*target, u"org.a11y.atspi.Action"_s, u"DoAction"_s, {0});
+    const QDBusMessage reply = call(*target, u"org.a11y.atspi.Action"_s, u"DoAction"_s, deadline, {0});
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toBool();
 }

@@ -3,6 +3,7 @@
 #include "AccessibilityTree.h"
 
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QPair>
@@ -13,8 +14,9 @@
 // Other applications' accessibility trees over AT-SPI 2: the accessibility bus that the session
 // bus's org.a11y.Bus names, its registry's applications, and their objects. Attribute names are
 // this program's own ("AXRole", "AXTitle", ...), mapped onto AT-SPI roles, properties and the
-// Document, Text and Action interfaces. Every call waits at most its time limit; a walk over
-// many elements is bounded by its caller. Thread-safe: a call holds the tree for its duration.
+// Document, Text and Action interfaces. Every D-Bus call waits at most the application's time
+// limit and never past the time its caller has left; of a list of elements only as many as the
+// caller takes are read. Thread-safe: a call holds the tree for its duration.
 class AtSpiAccessibilityTree final : public AccessibilityTree {
 public:
     struct Services {
@@ -27,6 +29,8 @@ public:
     };
 
     static constexpr int defaultCallTimeoutMs = 250;
+    // The accessibility registry's applications looked at for one look-up.
+    static constexpr int applicationLimit = 128;
     // Element handles kept before they are forgotten at the next application look-up.
     static constexpr int handleLimit = 20000;
 
@@ -35,12 +39,12 @@ public:
 
     // The desktop publishes accessibility trees: the accessibility bus answers and its status
     // says accessibility is on (org.a11y.Status.IsEnabled).
-    bool isProcessTrusted() override;
-    std::optional<Element> applicationElement(const QString &bundleIdentifier) override;
+    bool isProcessTrusted(int waitMs) override;
+    std::optional<Element> applicationElement(const QString &bundleIdentifier, int waitMs) override;
     void setMessagingTimeout(Element element, double seconds) override;
-    std::optional<QList<Element>> elements(Element element, const QString &attribute) override;
-    QVariant value(Element element, const QString &attribute) override;
-    bool perform(Element element, const QString &action) override;
+    std::optional<QList<Element>> elements(Element element, const QString &attribute, int limit, int waitMs) override;
+    QVariant value(Element element, const QString &attribute, int waitMs) override;
+    bool perform(Element element, const QString &action, int waitMs) override;
 
     // The AT-SPI role name as this program names roles ("push button" -> "AXButton").
     static QString roleFor(const QString &atSpiRoleName);
@@ -52,12 +56,13 @@ private:
     };
     std::optional<Object> object(Element element) const;
     Element handle(const QString &service, const QString &path);
-    bool connectToAccessibilityBus();
-    QDBusMessage call(const Object &target, const QString &interface, const QString &method,
+    bool connectToAccessibilityBus(const QDeadlineTimer &deadline);
+    // An error reply, without asking, once the deadline has passed.
+    QDBusMessage call(const Object &target, const QString &interface, const QString &method, const QDeadlineTimer &deadline,
                       const QVariantList &arguments = {});
-    QVariant property(const Object &target, const QString &name);
-    std::optional<QList<Element>> children(const Object &target);
-    QString executableOf(const QString &service);
+    QVariant property(const Object &target, const QString &name, const QDeadlineTimer &deadline);
+    std::optional<QList<Element>> children(const Object &target, int limit, const QDeadlineTimer &deadline);
+    QString executableOf(const QString &service, const QDeadlineTimer &deadline);
 
     Services m_services;
     QMutex m_mutex;

@@ -3,9 +3,12 @@
 #include "CallApps.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -43,30 +46,65 @@ BrowserCallAccessibility::BrowserCallAccessibility(AccessibilityTree &tree, Cloc
     }
 }
 
-const QStringList &BrowserCallAccessibility::endCallWords()
+void BrowserCallAccessibility::cancel()
 {
-    static const QStringList words{u"end call"_s, u"hang up"_s, u"leave call"_s, u"leave meeting"_s, u"leave"_s,
-                                   u"decline"_s};
-    return words;
+    m_cancelled = true;
+}
+
+QStringList BrowserCallAccessibility::leaveControlNames(const QString &service)
+{
+    // Each web client's own control that takes this participant out of the meeting; never a
+    // control that ends it for everyone or declines something else.
+    static const QHash<QString, QStringList> names{
+        {u"Google Meet"_s, {u"leave call"_s}},
+        {u"Zoom"_s, {u"leave"_s, u"leave meeting"_s}},
+        {u"Microsoft Teams"_s, {u"leave"_s, u"hang up"_s}},
+        {u"Webex"_s, {u"leave meeting"_s, u"leave"_s}},
+        {u"WhatsApp"_s, {u"end call"_s}},
+        {u"Telegram"_s, {u"end call"_s, u"leave"_s}},
+    };
+    return names.value(service);
+}
+
+bool BrowserCallAccessibility::isMeetingPage(const QUrl &page, const QUrl &meeting)
+{
+    if (!page.isValid() || !meeting.isValid() || page.host().compare(meeting.host(), Qt::CaseInsensitive) != 0
+        || page.port() != meeting.port())
+        return false;
+    const QString path = page.path();
+    const QString meetingPath = meeting.path();
+    if (path == meetingPath || (path.endsWith(u'/') && path.chopped(1) == meetingPath))
+        return true;
+    return meetingPath.endsWith(u'/') && path.startsWith(meetingPath);
 }
 
 bool BrowserCallAccessibility::expired(qint64 deadline) const
 {
-    return m_clock() > deadline;
+    return m_cancelled || m_clock() > deadline;
 }
 
-QString BrowserCallAccessibility::text(Element element, const QString &attribute)
+int BrowserCallAccessibility::remaining(qint64 deadline) const
 {
-    const QVariant value = m_tree.value(element, attribute);
+    if (m_cancelled)
+        return 0;
+    return int(std::clamp<qint64>(deadline - m_clock(), 0, std::numeric_limits<int>::max()));
+}
+
+QString BrowserCallAccessibility::text(Element element, const QString &attribute, qint64 deadline)
+{
+    const QVariant value = m_tree.value(element, attribute, remaining(deadline));
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-QList<Element> BrowserCallAccessibility::windows(Element application)
+QList<Element> BrowserCallAccessibility::children(Element element, qint64 deadline)
 {
-    QList<Element> found = m_tree.elements(application, u"AXWindows"_s).value_or(QList<Element>());
-    if (found.size() > windowLimit)
-        found.resize(windowLimit);
-    return found;
+    // More children than a walk reads are never asked about.
+    return m_tree.elements(element, u"AXChildren"_s, elementsPerWalk, remaining(deadline)).value_or(QList<Element>());
+}
+
+QList<Element> BrowserCallAccessibility::windows(Element application, qint64 deadline)
+{
+    return m_tree.elements(application, u"AXWindows"_s, windowLimit, remaining(deadline)).value_or(QList<Element>());
 }
 
 QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadline)
@@ -78,7 +116,7 @@ QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadlin
     while (!stack.isEmpty() && taken < elementsPerWalk && !expired(deadline)) {
         const Step step = stack.takeLast();
         ++taken;
-        const QString role = text(step.element, u"AXRole"_s);
+        const QString role = text(step.element, u"AXRole"_s, deadline);
         if (role == u"AXWebArea"_s) {
             found.append(step.element);
             continue;
@@ -90,7 +128,7 @@ QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadlin
         if (noPages.contains(role))
             continue;
         if (step.depth < webAreaDepth)
-            pushChildren(stack, m_tree.elements(step.element, u"AXChildren"_s).value_or(QList<Element>()), step.depth + 1);
+            pushChildren(stack, children(step.element, deadline), step.depth + 1);
     }
     return found;
 }
@@ -101,15 +139,15 @@ QStringList BrowserCallAccessibility::pageTexts(Element webArea, qint64 deadline
                                          u"AXRow"_s, u"AXGroup"_s, u"AXRadioButton"_s};
     QStringList texts;
     QList<Step> stack;
-    pushChildren(stack, m_tree.elements(webArea, u"AXChildren"_s).value_or(QList<Element>()), 1);
+    pushChildren(stack, children(webArea, deadline), 1);
     int taken = 0;
     while (!stack.isEmpty() && taken < elementsPerWalk && texts.size() < textsPerPage && !expired(deadline)) {
         const Step step = stack.takeLast();
         ++taken;
-        if (namingRoles.contains(text(step.element, u"AXRole"_s))) {
+        if (namingRoles.contains(text(step.element, u"AXRole"_s, deadline))) {
             for (const QString &attribute : {u"AXTitle"_s, u"AXValue"_s, u"AXDescription"_s}) {
                 // Without the stand-ins for embedded objects that a container's text holds.
-                const QString value = text(step.element, attribute).remove(QChar(0xFFFC)).trimmed();
+                const QString value = text(step.element, attribute, deadline).remove(QChar(0xFFFC)).trimmed();
                 if (!value.isEmpty() && !texts.contains(value)) {
                     texts.append(value);
                     break;
@@ -117,7 +155,7 @@ QStringList BrowserCallAccessibility::pageTexts(Element webArea, qint64 deadline
             }
         }
         if (step.depth < textDepth)
-            pushChildren(stack, m_tree.elements(step.element, u"AXChildren"_s).value_or(QList<Element>()), step.depth + 1);
+            pushChildren(stack, children(step.element, deadline), step.depth + 1);
     }
     return texts;
 }
@@ -125,20 +163,20 @@ QStringList BrowserCallAccessibility::pageTexts(Element webArea, qint64 deadline
 QList<CallBrowserTab> BrowserCallAccessibility::tabs(const QString &browserAppId, qint64 timeLimitMs)
 {
     QList<CallBrowserTab> found;
-    if (!m_tree.isProcessTrusted())
-        return found;
     const qint64 deadline = m_clock() + timeLimitMs;
-    const auto application = m_tree.applicationElement(browserAppId);
+    if (!m_tree.isProcessTrusted(remaining(deadline)))
+        return found;
+    const auto application = m_tree.applicationElement(browserAppId, remaining(deadline));
     if (!application)
         return found;
     m_tree.setMessagingTimeout(*application, callTimeoutMs / 1000.0);
-    for (const Element window : windows(*application)) {
+    for (const Element window : windows(*application, deadline)) {
         for (const Element area : webAreas(window, deadline)) {
-            const QVariant address = m_tree.value(area, u"AXURL"_s);
+            const QVariant address = m_tree.value(area, u"AXURL"_s, remaining(deadline));
             const QUrl url = address.toUrl();
             if (!url.isValid() || url.isEmpty())
                 continue;
-            CallBrowserTab tab{text(area, u"AXTitle"_s), url.toString(), {}};
+            CallBrowserTab tab{text(area, u"AXTitle"_s, deadline), url.toString(), {}};
             // Only a meeting's page is read for the caller's name.
             if (CallApps::meetingFor(tab, browserAppId))
                 tab.texts = pageTexts(area, deadline);
@@ -150,52 +188,64 @@ QList<CallBrowserTab> BrowserCallAccessibility::tabs(const QString &browserAppId
     return found;
 }
 
-std::optional<Element> BrowserCallAccessibility::leaveButton(Element application, qint64 deadline)
+std::optional<Element> BrowserCallAccessibility::leaveButton(Element application, const QUrl &meeting,
+                                                              const QString &browserAppId, qint64 deadline)
 {
-    for (const Element window : windows(application)) {
-        // Only buttons inside pages: the browser's own "Close" is never pressed.
+    for (const Element window : windows(application, deadline)) {
+        // Only buttons inside the meeting's own page: the browser's own "Close" and other pages'
+        // buttons are never pressed.
         for (const Element area : webAreas(window, deadline)) {
+            const QUrl page = m_tree.value(area, u"AXURL"_s, remaining(deadline)).toUrl();
+            if (!isMeetingPage(page, meeting))
+                continue;
+            const auto service = CallApps::meetingFor({text(area, u"AXTitle"_s, deadline), page.toString(), {}}, browserAppId);
+            const QStringList names = leaveControlNames(service ? service->appName : QString());
+            if (names.isEmpty())
+                continue;
             QList<Step> stack{{area, 0}};
             int taken = 0;
             while (!stack.isEmpty() && taken < elementsPerWalk && !expired(deadline)) {
                 const Step step = stack.takeLast();
                 ++taken;
-                if (text(step.element, u"AXRole"_s) == u"AXButton"_s) {
-                    const QString title = text(step.element, u"AXTitle"_s).toLower();
-                    const QString description = text(step.element, u"AXDescription"_s).toLower();
-                    const QString help = text(step.element, u"AXHelp"_s).toLower();
-                    for (const QString &word : endCallWords()) {
-                        if (title.contains(word) || description.contains(word) || help.contains(word))
-                            return step.element;
+                if (text(step.element, u"AXRole"_s, deadline) == u"AXButton"_s) {
+                    for (const QString &attribute : {u"AXTitle"_s, u"AXDescription"_s}) {
+                        const QString label = text(step.element, attribute, deadline).trimmed().toLower();
+                        // A control's label, or that label with its keyboard shortcut after it.
+                        for (const QString &name : names) {
+                            if (label == name || label.startsWith(name + u" ("_s))
+                                return step.element;
+                        }
                     }
                 }
                 if (step.depth < buttonDepth)
-                    pushChildren(stack, m_tree.elements(step.element, u"AXChildren"_s).value_or(QList<Element>()),
-                                 step.depth + 1);
+                    pushChildren(stack, children(step.element, deadline), step.depth + 1);
             }
         }
     }
     return std::nullopt;
 }
 
-bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, qint64 timeLimitMs)
+bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs)
 {
-    if (!m_tree.isProcessTrusted())
+    const QUrl meeting(meetingUrl);
+    if (!meeting.isValid() || meeting.host().isEmpty())
         return false;
     const qint64 deadline = m_clock() + timeLimitMs;
-    const auto application = m_tree.applicationElement(browserAppId);
+    if (!m_tree.isProcessTrusted(remaining(deadline)))
+        return false;
+    const auto application = m_tree.applicationElement(browserAppId, remaining(deadline));
     if (!application)
         return false;
     m_tree.setMessagingTimeout(*application, callTimeoutMs / 1000.0);
     // A page that left takes its leave button away; Gecko sometimes drops a press that comes
     // early, so a button still there after a moment is pressed again.
     bool pressed = false;
-    for (int attempt = 0; attempt < pressAttempts; ++attempt) {
-        const auto button = leaveButton(*application, deadline);
+    for (int attempt = 0; attempt < pressAttempts && !expired(deadline); ++attempt) {
+        const auto button = leaveButton(*application, meeting, browserAppId, deadline);
         if (!button)
             return pressed;
-        pressed = m_tree.perform(*button, u"AXPress"_s) || pressed;
-        if (attempt + 1 < pressAttempts)
+        pressed = m_tree.perform(*button, u"AXPress"_s, remaining(deadline)) || pressed;
+        if (attempt + 1 < pressAttempts && !m_cancelled)
             m_wait(pressCheckMs);
     }
     return pressed;

@@ -7,13 +7,15 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
 // What a browser's accessibility tree says about its meeting tabs: each page's address and title
 // (background tabs too, where the browser keeps them in its tree), the texts on the page that may
-// name the caller, and the page's own leave button. Every walk is bounded by depth, by the number
-// of elements it reads and by a time limit.
+// name the caller, and the meeting page's own leave control. Every walk is bounded by depth, by
+// the number of elements it reads and by a time limit, and every call into the tree gets the
+// walk's remaining time: a browser that answers slowly or never costs at most the walk's limit.
 class BrowserCallAccessibility {
 public:
     static constexpr int windowLimit = 8;
@@ -24,7 +26,9 @@ public:
     static constexpr int textsPerPage = 64;
     static constexpr int callTimeoutMs = 200;
     static constexpr int pressAttempts = 3;
-    static constexpr int pressCheckMs = 300;  // the walks and waits stay within the store's 2 s
+    static constexpr int pressCheckMs = 300;
+    // A loaded machine's Chromium answered the walk over six windows in about a second and a half.
+    static constexpr int readTimeLimitMs = 2000;  // within the store's wait for a reading
 
     // The clock of the walks' time limits, in milliseconds from any origin.
     using Clock = std::function<qint64()>;
@@ -35,24 +39,36 @@ public:
     BrowserCallAccessibility(AccessibilityTree &tree, Clock clock = {}, Wait wait = {});
 
     // The pages of a browser's windows, with the texts of each; empty when the tree has none.
-    QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = 1000);
-    // Presses the first button whose name, description or help holds an end-call word,
-    // inside a page of the browser, again after a moment while the page still shows it (at most
-    // pressAttempts times); true when a press was delivered.
-    bool pressLeaveButton(const QString &browserAppId, qint64 timeLimitMs = 1000);
+    QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = readTimeLimitMs);
+    // Presses the meeting service's own leave control in the browser's page at the meeting's
+    // address (no other page is searched), again after a moment while the page still shows it (at
+    // most pressAttempts times); true when a press was delivered.
+    bool pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs = readTimeLimitMs);
 
-    // End-call words, in the order they are tried.
-    static const QStringList &endCallWords();
+    // Ends the walk under way and every later one at once (any thread): the program is quitting.
+    void cancel();
+
+    // The names of a meeting service's own leave control (lower case), by the service's name as
+    // CallApps::meetingFor gives it; empty for a service without one.
+    static QStringList leaveControlNames(const QString &service);
+    // Whether a page's address is the meeting's: the same host and port and the meeting's path, or
+    // below it where the meeting's address is a folder (an address read from a window title).
+    static bool isMeetingPage(const QUrl &page, const QUrl &meeting);
 
 private:
-    QString text(AccessibilityTree::Element element, const QString &attribute);
-    QList<AccessibilityTree::Element> windows(AccessibilityTree::Element application);
+    QString text(AccessibilityTree::Element element, const QString &attribute, qint64 deadline);
+    QList<AccessibilityTree::Element> children(AccessibilityTree::Element element, qint64 deadline);
+    QList<AccessibilityTree::Element> windows(AccessibilityTree::Element application, qint64 deadline);
     QList<AccessibilityTree::Element> webAreas(AccessibilityTree::Element window, qint64 deadline);
     QStringList pageTexts(AccessibilityTree::Element webArea, qint64 deadline);
     bool expired(qint64 deadline) const;
-    std::optional<AccessibilityTree::Element> leaveButton(AccessibilityTree::Element application, qint64 deadline);
+    // The time left until the deadline, in milliseconds; none once cancelled.
+    int remaining(qint64 deadline) const;
+    std::optional<AccessibilityTree::Element> leaveButton(AccessibilityTree::Element application, const QUrl &meeting,
+                                                          const QString &browserAppId, qint64 deadline);
 
     AccessibilityTree &m_tree;
     Clock m_clock;
     Wait m_wait;
+    std::atomic<bool> m_cancelled = false;
 };

@@ -264,6 +264,7 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
     // something else starts a call then.
     if (m_leftUntil && m_services.scheduler.now() >= *m_leftUntil)
         m_leftUntil.reset();
+    restoreMuteAfterLeave(reading);
     if (callPresent && !m_isCallActive && m_leftUntil) {
         const bool onlyTheLeftPage = (!meeting || meeting->bundleID == m_leftBrowser)
             && !snapshot.recordingAppIds.isEmpty()
@@ -277,9 +278,53 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
             detectActiveCallApp(snapshot);
         else
             startCall(snapshot);
+        QString pagesMessage;
+        for (const QString &id : snapshot.browsersWithoutPages) {
+            pagesMessage = pagesMessageFor(id);
+            if (!pagesMessage.isEmpty())
+                break;
+        }
+        set(m_pagesMessage, pagesMessage);
     } else if (m_isCallActive) {
         endCall();
     }
+}
+
+QString CallDetectionStore::pagesMessageFor(const QString &browserAppId)
+{
+    // Browsers of Chromium's family publish their pages only when started with this flag.
+    static const QStringList chromiumFamily{u"org.chromium.Chromium"_s, u"com.google.Chrome"_s, u"com.brave.Browser"_s,
+                                            u"com.microsoft.edgemac"_s, u"com.operasoftware.Opera"_s};
+    const CallBrowser *browser = CallApps::browser(browserAppId);
+    if (!browser || !chromiumFamily.contains(browserAppId))
+        return {};
+    return u"%1 shares none of its pages with Brimlet, so the caller's name and the meeting's own leave button "
+           u"are out of reach. Start %1 with --force-renderer-accessibility (see the README)."_s.arg(browser->name);
+}
+
+void CallDetectionStore::restoreMuteAfterLeave(const std::optional<CallSnapshot> &reading)
+{
+    // Only a reading that shows the left page's browser no longer recording gives the microphone
+    // back; a page that still records once the grace is over keeps it muted.
+    if (!m_unmuteAfterLeave || !reading || !reading->inputs)
+        return;
+    if (reading->recordingAppIds.contains(m_leftBrowser)) {
+        if (!m_leftUntil)
+            m_unmuteAfterLeave = false;
+        return;
+    }
+    m_unmuteAfterLeave = false;
+    QPointer<CallDetectionStore> self(this);
+    bounded<bool>(
+        actionTimeLimit, false,
+        [self](auto answer) {
+            if (self)
+                self->m_services.probe.setInputMuted(false, self, answer);
+        },
+        [self](bool accepted) {
+            if (self && accepted)
+                self->set(self->m_isMicrophoneMuted, false);
+        });
 }
 
 std::optional<BrowserCallInfo> CallDetectionStore::scanBrowserCalls(const CallSnapshot &snapshot) const
@@ -349,7 +394,9 @@ void CallDetectionStore::writeCaller(const Caller &caller)
 void CallDetectionStore::detectActiveCallApp(const CallSnapshot &snapshot)
 {
     m_callWindow.reset();
+    m_meetingUrl.clear();
     if (auto info = scanBrowserCalls(snapshot)) {
+        m_meetingUrl = info->url;
         if (auto details = inspectBrowserCallDetails(*info, snapshot))
             writeCaller({details->first, details->second, info->appName, info->bundleID, info->icon});
         else if (!CallerNameCleaning::isSpecificPersonName(m_callerName))
@@ -489,6 +536,8 @@ void CallDetectionStore::endCall()
     m_callWindow.reset();
     ++m_callNumber;
     set(m_hangUpMessage, QString());
+    set(m_pagesMessage, QString());
+    m_meetingUrl.clear();
     if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
         m_services.media->playPause([](bool) {});
     m_pausedMediaDueToCall = false;
@@ -544,6 +593,7 @@ void CallDetectionStore::disconnectCall()
         return;
     m_hangingUp = true;
     set(m_hangUpMessage, QString());
+    const bool wasMuted = m_isMicrophoneMuted;
     QPointer<CallDetectionStore> self(this);
     // Only a leave button that was pressed or keys that reached the call window end the call
     // here; with neither, it goes on (muted) and the user is told, rather than being dropped and
@@ -561,22 +611,24 @@ void CallDetectionStore::disconnectCall()
                                              : u"This call could not be ended from here. End it in its window."_s);
     };
     // One step after the other, so the mute has landed before the keys reach the call window.
-    const auto sendKeys = [self, settled] {
+    const auto sendKeys = [self, settled, wasMuted] {
         if (!self)
             return;
-        // A meeting in a browser: the page's own leave button.
+        // A meeting in a browser: the leave control of the meeting's own page.
         if (CallApps::browser(self->m_activeBundleID)) {
             const QString browser = self->m_activeBundleID;
+            const QString meeting = self->m_meetingUrl;
             self->bounded<bool>(
-                actionTimeLimit, false,
-                [self, browser](auto answer) {
+                leaveTimeLimit, false,
+                [self, browser, meeting](auto answer) {
                     if (self)
-                        self->m_services.probe.pressLeaveButton(browser, self, answer);
+                        self->m_services.probe.pressLeaveButton(browser, meeting, self, answer);
                 },
-                [self, browser, settled](bool pressed) {
+                [self, browser, settled, wasMuted](bool pressed) {
                     if (self && pressed) {
                         self->m_leftBrowser = browser;
                         self->m_leftUntil = self->m_services.scheduler.now() + leaveGrace;
+                        self->m_unmuteAfterLeave = !wasMuted;
                     }
                     settled(pressed);
                 });

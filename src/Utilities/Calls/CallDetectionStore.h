@@ -35,6 +35,7 @@ class CallDetectionStore final : public IslandCallSource {
     Q_PROPERTY(QString callDurationFormatted READ callDurationFormatted NOTIFY changed)
     Q_PROPERTY(QString callSubtitle READ callSubtitle NOTIFY changed)
     Q_PROPERTY(QString hangUpMessage READ hangUpMessage NOTIFY changed)
+    Q_PROPERTY(QString pagesMessage READ pagesMessage NOTIFY changed)
     Q_PROPERTY(bool autoPauseMedia READ autoPauseMedia WRITE setAutoPauseMedia NOTIFY settingsChanged)
     Q_PROPERTY(bool autoResumeMedia READ autoResumeMedia WRITE setAutoResumeMedia NOTIFY settingsChanged)
 
@@ -75,7 +76,11 @@ public:
     int activeInputChannels() const { return m_activeInputChannels; }
     bool isSimulatedCall() const { return m_isSimulatedCall; }
     // Why the last hang-up left the call going; empty otherwise.
-    QString hangUpMessage() const { return m_hangUpMessage; }
+    QString hangUpMessage() const override { return m_hangUpMessage; }
+    // Why the call's browser shows none of its pages (Chromium without its accessibility flag);
+    // empty otherwise.
+    QString pagesMessage() const { return m_pagesMessage; }
+    static QString pagesMessageFor(const QString &browserAppId);
     bool pausedMediaDueToCall() const { return m_pausedMediaDueToCall; }
     bool isMonitoring() const { return m_monitoring; }
 
@@ -104,6 +109,8 @@ public:
     // Waits for one probe answer before giving up on it.
     static constexpr Duration probeTimeLimit = std::chrono::seconds(3);
     static constexpr Duration actionTimeLimit = std::chrono::seconds(2);
+    // A meeting page's leave control: the walk to it and up to three presses on a loaded machine.
+    static constexpr Duration leaveTimeLimit = std::chrono::seconds(4);
     static constexpr Duration pollInterval = std::chrono::seconds(1);
     static constexpr Duration followUpDelay = std::chrono::milliseconds(800);
     // After a meeting page's leave button was pressed, how long that browser's recording is taken
@@ -141,6 +148,7 @@ private:
     std::optional<QString> firstCleanedName(const QStringList &items) const;
     std::optional<CallHangUpTarget> hangUpTarget() const;
     void finishHangUp();
+    void restoreMuteAfterLeave(const std::optional<CallSnapshot> &reading);
     void writeCaller(const Caller &caller);
     template <typename T>
     void set(T &field, const T &value);
@@ -165,7 +173,11 @@ private:
     bool m_pausedMediaDueToCall = false;
     quint64 m_callNumber = 0;
     QString m_hangUpMessage;
+    QString m_pagesMessage;
+    QString m_meetingUrl;  // the address of the current call's meeting page
     QString m_leftBrowser;  // whose meeting page was just left
+    // The microphone was unmuted before End muted it: unmuted again once the left page no longer records.
+    bool m_unmuteAfterLeave = false;
     std::optional<Instant> m_leftUntil;  // which call a media answer belongs to
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;

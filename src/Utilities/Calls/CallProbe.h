@@ -18,8 +18,10 @@ public:
     virtual void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) = 0;
     // Activates the target window, checks that it is active, then sends the shortcut.
     virtual void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) = 0;
-    // Presses the leave button of a meeting page in this browser; false when none was pressed.
-    virtual void pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done) = 0;
+    // Presses the meeting service's own leave control in this browser's page at the meeting's
+    // address; false when none was pressed.
+    virtual void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *context,
+                                  std::function<void(bool)> done) = 0;
     // From now on calls `changed` on the thread of `context` whenever an input or a recording
     // stream may have changed. Only a snapshot whose `changesWatched` is set promises such calls;
     // without them the reader has to keep asking.

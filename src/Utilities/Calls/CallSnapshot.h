@@ -48,6 +48,8 @@ struct CallSnapshot {
     // Tabs per browser application identifier of a browser that records: the pages its
     // accessibility tree shows, then the tabs its windows' titles name; other browsers have no entry.
     QHash<QString, QList<CallBrowserTab>> browserTabs;
+    // The recording browsers whose accessibility tree was asked for their pages and showed none.
+    QStringList browsersWithoutPages;
     QString frontmostAppId;
     // The probe reports every change of the inputs and recording streams from now on (see
     // CallProbe::watchChanges); while nothing records, nothing else can show a call.

@@ -48,6 +48,8 @@ const QStringList titlePrefixes = {
 
 const QStringList suffixPatterns = {
     uR"(\s*-\s*WhatsApp$)"_s, uR"(\s*\|\s*WhatsApp$)"_s, uR"(\s*-\s*Google Meet$)"_s,
+    // Browsers end a window's title with their name: Chromium's family after " - ", Firefox after " — ".
+    uR"(\s+[-\x{2013}\x{2014}]\s+(Chromium|Google Chrome|Brave|Microsoft\x{200B}? Edge|Opera|(Mozilla )?Firefox( ESR)?)$)"_s,
     uR"(\s*-\s*Google Chrome.*$)"_s, uR"(\s*-\s*Brave.*$)"_s, uR"(\s*-\s*Safari.*$)"_s, uR"(\s*-\s*Arc.*$)"_s,
     uR"(\s*-\s*Microsoft Edge.*$)"_s, uR"(\s*-\s*Personal$)"_s, uR"(\s*-\s*Work$)"_s, uR"(\s*-\s*Telegram$)"_s,
     uR"(\s*\|\s*Microsoft Teams$)"_s, uR"(\s*-\s*Zoom$)"_s, uR"(\s*-\s*Slack$)"_s, uR"(\s*-\s*Skype$)"_s,

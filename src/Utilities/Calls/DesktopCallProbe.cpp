@@ -6,77 +6,114 @@
 #include "RunningProcessList.h"
 #include "X11CallWindows.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QThread>
+#include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
+
+struct DesktopCallProbe::Worker {
+    explicit Worker(Services services)
+        : services(std::move(services))
+    {
+        if (this->services.accessibility)
+            pages = std::make_unique<BrowserCallAccessibility>(*this->services.accessibility);
+    }
+
+    PulseAudioCallInputs &audio();
+    X11CallWindows *x11();
+
+    Services services;
+    std::atomic<bool> stopping = false;
+    // Made and used on the worker thread.
+    std::unique_ptr<PulseAudioCallInputs> inputs;
+    // Whom to tell of the sound server's changes, and whether the inputs' subscription stands.
+    std::function<void()> changed;
+    bool watching = false;
+    int failedConnects = 0;
+    int requestsBeforeRetry = 0;
+    std::unique_ptr<X11CallWindows> windows;
+    std::unique_ptr<BrowserCallAccessibility> pages;
+};
 
 DesktopCallProbe::DesktopCallProbe(Services services)
-    : m_services(std::move(services))
+    : m_state(std::make_shared<Worker>(std::move(services)))
+    , m_thread(new QThread)
     , m_worker(new QObject)
 {
-    if (m_services.accessibility)
-        m_pages = std::make_unique<BrowserCallAccessibility>(*m_services.accessibility);
-    m_thread.setObjectName(QStringLiteral("call probe"));
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+    m_thread->setObjectName(QStringLiteral("call probe"));
+    m_worker->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
 }
 
 DesktopCallProbe::~DesktopCallProbe()
 {
-    // The sound server connection ends on the thread that made it.
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this] {
-            m_audio.reset();
-            m_windows.reset();
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    // Work already queued is dropped and a page walk under way ends at its next step; the sound
+    // server connection and the display end on the thread that made them, and that thread ends.
+    m_state->stopping = true;
+    if (m_state->pages)
+        m_state->pages->cancel();
+    QMetaObject::invokeMethod(m_worker, [state = m_state] {
+        state->inputs.reset();
+        state->windows.reset();
+        QThread::currentThread()->quit();
+    });
+    if (m_thread->wait(QDeadlineTimer(joinLimit))) {
+        delete m_thread;
+        return;
+    }
+    // A call that hangs (a display or sound server that stopped answering) must not hold up the
+    // quit: the thread keeps what it uses and ends with the process.
+    qWarning("The call probe's worker did not end within %lld ms; leaving it", qint64(joinLimit.count()));
+    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
-PulseAudioCallInputs &DesktopCallProbe::audio()
+PulseAudioCallInputs &DesktopCallProbe::Worker::audio()
 {
-    if (m_audio && m_audio->isConnected())
-        return *m_audio;
+    if (inputs && inputs->isConnected())
+        return *inputs;
     // A server that went away is tried again at once; one that keeps failing only after 1, 2, 4
     // ... up to 32 more requests, so a machine without a sound server does not make a new client
     // (and its thread) on every poll.
-    if (m_audio && m_requestsBeforeRetry > 0) {
-        --m_requestsBeforeRetry;
-        return *m_audio;
+    if (inputs && requestsBeforeRetry > 0) {
+        --requestsBeforeRetry;
+        return *inputs;
     }
-    m_audio = std::make_unique<PulseAudioCallInputs>();
-    m_watching = false;
-    if (m_audio->isConnected()) {
-        m_failedConnects = 0;
+    inputs = std::make_unique<PulseAudioCallInputs>();
+    watching = false;
+    if (inputs->isConnected()) {
+        failedConnects = 0;
         // Subscribed before the request that made the connection reads: no change falls between.
-        if (m_changed)
-            m_watching = m_audio->watchChanges(m_changed);
+        if (changed)
+            watching = inputs->watchChanges(changed);
     } else {
-        m_requestsBeforeRetry = 1 << std::min(m_failedConnects, 5);
-        ++m_failedConnects;
+        requestsBeforeRetry = 1 << std::min(failedConnects, 5);
+        ++failedConnects;
     }
-    return *m_audio;
+    return *inputs;
 }
 
-X11CallWindows *DesktopCallProbe::x11()
+X11CallWindows *DesktopCallProbe::Worker::x11()
 {
-    if (!m_services.useWindows)
+    if (!services.useWindows)
         return nullptr;
-    if (!m_windows)
-        m_windows = std::make_unique<X11CallWindows>(m_services.displayName);
-    return m_windows->isOpen() ? m_windows.get() : nullptr;
+    if (!windows)
+        windows = std::make_unique<X11CallWindows>(services.displayName);
+    return windows->isOpen() ? windows.get() : nullptr;
 }
 
 template <typename Result>
-void DesktopCallProbe::submit(std::function<Result()> work, QObject *context, std::function<void(Result)> done)
+void DesktopCallProbe::submit(std::function<Result(Worker &)> work, QObject *context, std::function<void(Result)> done)
 {
     QPointer<QObject> receiver(context);
-    QMetaObject::invokeMethod(m_worker, [work = std::move(work), receiver, done = std::move(done)] {
-        Result result = work();
-        if (!receiver)
+    QMetaObject::invokeMethod(m_worker, [state = m_state, work = std::move(work), receiver, done = std::move(done)] {
+        if (state->stopping)
+            return;
+        Result result = work(*state);
+        if (!receiver || state->stopping)
             return;
         QMetaObject::invokeMethod(
             receiver.data(), [receiver, done, result] {
@@ -101,23 +138,23 @@ QStringList DesktopCallProbe::runningAppIds(const QList<RunningProcess> &process
 void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done)
 {
     submit<std::optional<CallSnapshot>>(
-        [this]() -> std::optional<CallSnapshot> {
+        [](Worker &worker) -> std::optional<CallSnapshot> {
             CallSnapshot snapshot;
-            PulseAudioCallInputs &inputs = audio();
-            snapshot.changesWatched = m_watching && inputs.isConnected();
+            PulseAudioCallInputs &inputs = worker.audio();
+            snapshot.changesWatched = worker.watching && inputs.isConnected();
             snapshot.inputs = inputs.inputs();
             snapshot.defaultInputMuted = inputs.defaultInputMuted();
             const QList<CallRecordingClient> recorders = inputs.recordingClients().value_or(QList<CallRecordingClient>{});
             // Without a recording client there is no call to find in the processes or windows.
             if (recorders.isEmpty())
                 return snapshot;
-            const QList<RunningProcess> processes = m_services.processes.snapshot();
+            const QList<RunningProcess> processes = worker.services.processes.snapshot();
             snapshot.runningAppIds = runningAppIds(processes);
             QHash<qint64, QString> appOfPid;
             for (const RunningProcess &process : processes)
                 appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
             snapshot.recordingAppIds = recordingAppIds(recorders, appOfPid);
-            if (X11CallWindows *windows = x11()) {
+            if (X11CallWindows *windows = worker.x11()) {
                 const quint64 active = windows->activeWindow();
                 for (CallWindow window : windows->windows()) {
                     window.appId = appOfPid.value(window.pid);
@@ -128,12 +165,14 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
             }
             addBrowserTabs(snapshot);
             // The pages themselves, with their real addresses, come before what the titles suggest.
-            if (m_pages) {
+            if (worker.pages) {
                 for (const QString &id : std::as_const(snapshot.recordingAppIds)) {
                     if (!CallApps::browser(id))
                         continue;
-                    const QList<CallBrowserTab> pages = m_pages->tabs(id);
-                    if (!pages.isEmpty())
+                    const QList<CallBrowserTab> pages = worker.pages->tabs(id);
+                    if (pages.isEmpty())
+                        snapshot.browsersWithoutPages.append(id);
+                    else
                         snapshot.browserTabs[id] = pages + snapshot.browserTabs.value(id);
                 }
             }
@@ -181,27 +220,28 @@ void DesktopCallProbe::watchChanges(QObject *context, std::function<void()> chan
                 },
                 Qt::QueuedConnection);
     };
-    QMetaObject::invokeMethod(m_worker, [this, post = std::move(post)] {
-        m_changed = post;
-        m_watching = m_audio && m_audio->isConnected() && m_audio->watchChanges(m_changed);
+    QMetaObject::invokeMethod(m_worker, [state = m_state, post = std::move(post)] {
+        state->changed = post;
+        state->watching = state->inputs && state->inputs->isConnected() && state->inputs->watchChanges(state->changed);
     });
 }
 
 void DesktopCallProbe::setInputMuted(bool muted, QObject *context, std::function<void(bool)> done)
 {
-    submit<bool>([this, muted] { return audio().setDefaultInputMuted(muted); }, context, std::move(done));
+    submit<bool>([muted](Worker &worker) { return worker.audio().setDefaultInputMuted(muted); }, context,
+                 std::move(done));
 }
 
 void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done)
 {
     submit<bool>(
-        [this, target] {
-            X11CallWindows *windows = x11();
+        [target](Worker &worker) {
+            X11CallWindows *windows = worker.x11();
             if (!windows || target.appId.isEmpty())
                 return false;
             // The window must still belong to the call application that was detected.
             QHash<qint64, QString> appOfPid;
-            for (const RunningProcess &process : m_services.processes.snapshot())
+            for (const RunningProcess &process : worker.services.processes.snapshot())
                 appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
             const QList<CallWindow> listed = windows->windows();
             const bool owned = std::any_of(listed.cbegin(), listed.cend(), [&](const CallWindow &window) {
@@ -212,8 +252,12 @@ void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *conte
         context, std::move(done));
 }
 
-void DesktopCallProbe::pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done)
+void DesktopCallProbe::pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *context,
+                                        std::function<void(bool)> done)
 {
-    submit<bool>([this, browserAppId] { return m_pages && m_pages->pressLeaveButton(browserAppId); }, context,
-                 std::move(done));
+    submit<bool>(
+        [browserAppId, meetingUrl](Worker &worker) {
+            return worker.pages && worker.pages->pressLeaveButton(browserAppId, meetingUrl, pressTimeLimitMs);
+        },
+        context, std::move(done));
 }

@@ -4,8 +4,8 @@
 #include "RunningProcessList.h"
 
 #include <QHash>
-#include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,11 +13,13 @@ class AccessibilityTree;
 class BrowserCallAccessibility;
 class PulseAudioCallInputs;
 class RunningProcessList;
+class QThread;
 class X11CallWindows;
 
 // The desktop's microphones (PulseAudio), running call applications and browsers (the process
 // list) and, where given, window titles and hang-up keystrokes, read one request at a time on a
-// worker thread of its own.
+// worker thread of its own. Ending it cancels the walk under way and drops what is queued; the
+// worker is waited for at most joinLimit, then left to end on its own.
 class DesktopCallProbe final : public CallProbe {
 public:
     struct Services {
@@ -31,13 +33,19 @@ public:
         AccessibilityTree *accessibility = nullptr;
     };
 
+    static constexpr std::chrono::milliseconds joinLimit{3000};
+    // The leave control's search, presses and the waits between them, within the store's wait for
+    // the answer (CallDetectionStore::leaveTimeLimit).
+    static constexpr int pressTimeLimitMs = 3000;
+
     explicit DesktopCallProbe(Services services);
     ~DesktopCallProbe() override;
 
     void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) override;
     void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) override;
     void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) override;
-    void pressLeaveButton(const QString &browserAppId, QObject *context, std::function<void(bool)> done) override;
+    void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *context,
+                          std::function<void(bool)> done) override;
     // The sound server's subscription: sources and recording streams appearing, changing or ending.
     void watchChanges(QObject *context, std::function<void()> changed) override;
 
@@ -49,21 +57,13 @@ public:
     static void addBrowserTabs(CallSnapshot &snapshot);
 
 private:
+    // Everything the worker uses; shared with the queued work, so that a worker left running
+    // after joinLimit never reaches into a probe that is gone.
+    struct Worker;
     template <typename Result>
-    void submit(std::function<Result()> work, QObject *context, std::function<void(Result)> done);
-    PulseAudioCallInputs &audio();
-    X11CallWindows *x11();
+    void submit(std::function<Result(Worker &)> work, QObject *context, std::function<void(Result)> done);
 
-    Services m_services;
-    // Made and used on the worker thread.
-    std::unique_ptr<PulseAudioCallInputs> m_audio;
-    // Whom to tell of the sound server's changes, and whether m_audio's subscription stands.
-    std::function<void()> m_changed;
-    bool m_watching = false;
-    int m_failedConnects = 0;
-    int m_requestsBeforeRetry = 0;
-    std::unique_ptr<X11CallWindows> m_windows;
-    std::unique_ptr<BrowserCallAccessibility> m_pages;
-    QThread m_thread;
+    std::shared_ptr<Worker> m_state;
+    QThread *m_thread;
     QObject *m_worker;
 };

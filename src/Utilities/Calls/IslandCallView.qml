@@ -190,6 +190,16 @@ Item {
             wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true; Layout.leftMargin: 4; Layout.rightMargin: 4
         }
+        // Why the call's browser shows none of its pages.
+        Text {
+            objectName: "pagesMessage"
+            visible: root.inCall && text.length > 0
+            text: root.store ? root.store.pagesMessage : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 11; color: Qt.rgba(1, 1, 1, 0.6)
+            wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true; Layout.leftMargin: 4; Layout.rightMargin: 4
+        }
 
         // Idle block
         ColumnLayout {

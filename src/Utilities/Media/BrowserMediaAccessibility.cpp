@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,15 +48,28 @@ QString BrowserMediaAccessibility::normalizedTitle(const QString &text)
     return folded.toCaseFolded().normalized(QString::NormalizationForm_C);
 }
 
-QString BrowserMediaAccessibility::text(Element element, const QString &attribute) const
+bool BrowserMediaAccessibility::expired(Instant deadline) const
 {
-    const QVariant value = m_tree.value(element, attribute);
+    return m_cancelled || m_clock.now() > deadline;
+}
+
+int BrowserMediaAccessibility::remaining(Instant deadline) const
+{
+    if (m_cancelled)
+        return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - m_clock.now()).count();
+    return int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max()));
+}
+
+QString BrowserMediaAccessibility::text(Element element, const QString &attribute, Instant deadline) const
+{
+    const QVariant value = m_tree.value(element, attribute, remaining(deadline));
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-QList<Element> BrowserMediaAccessibility::children(Element element) const
+QList<Element> BrowserMediaAccessibility::children(Element element, int limit, Instant deadline) const
 {
-    return m_tree.elements(element, u"AXChildren"_s).value_or(QList<Element>());
+    return m_tree.elements(element, u"AXChildren"_s, limit, remaining(deadline)).value_or(QList<Element>());
 }
 
 std::optional<QUrl> BrowserMediaAccessibility::youtubeArtwork(const QUrl &url) const
@@ -79,15 +93,15 @@ std::optional<QUrl> BrowserMediaAccessibility::addressBarArtwork(Element window,
     QList<Element> stack{window};
     int taken = 0;
     while (!stack.isEmpty() && taken < addressBarElements) {
-        if (m_clock.now() > deadline)
+        if (expired(deadline))
             return std::nullopt;
         const Element element = stack.takeLast();
         ++taken;
-        const QString role = text(element, u"AXRole"_s);
+        const QString role = text(element, u"AXRole"_s, deadline);
         if (role == u"AXWebArea"_s)
             continue;
         if (role == u"AXTextField"_s) {
-            const QVariant value = m_tree.value(element, u"AXValue"_s);
+            const QVariant value = m_tree.value(element, u"AXValue"_s, remaining(deadline));
             if (value.typeId() == QMetaType::QString) {
                 QString address = value.toString();
                 if (!address.contains(u"://"_s))
@@ -98,7 +112,7 @@ std::optional<QUrl> BrowserMediaAccessibility::addressBarArtwork(Element window,
                         return artwork;
             }
         }
-        pushChildElements(stack, children(element));
+        pushChildElements(stack, children(element, addressBarElements, deadline));
     }
     return std::nullopt;
 }
@@ -111,15 +125,15 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::playerControls(El
     QList<Element> stack{root};
     int taken = 0;
     while (!stack.isEmpty() && taken < buttonElements) {
-        if (m_clock.now() > deadline)
+        if (expired(deadline))
             return found;
         const Element element = stack.takeLast();
         ++taken;
-        const QVariant enabled = m_tree.value(element, u"AXEnabled"_s);
+        const QVariant enabled = m_tree.value(element, u"AXEnabled"_s, remaining(deadline));
         const bool disabled = enabled.typeId() == QMetaType::Bool && !enabled.toBool();
-        if (text(element, u"AXRole"_s) == u"AXButton"_s && !disabled) {
+        if (text(element, u"AXRole"_s, deadline) == u"AXButton"_s && !disabled) {
             for (const QString &attribute : {u"AXTitle"_s, u"AXDescription"_s, u"AXHelp"_s}) {
-                const QString label = text(element, attribute).trimmed().toLower();
+                const QString label = text(element, attribute, deadline).trimmed().toLower();
                 if (label.isEmpty())
                     continue;
                 if (namesControl(label, nextWords, u"next (shift+"_s))
@@ -130,43 +144,46 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::playerControls(El
             if (found.next && found.previous)
                 return found;
         }
-        pushChildElements(stack, children(element));
+        pushChildElements(stack, children(element, buttonElements, deadline));
     }
     return found;
 }
 
-BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPlayerTarget player, const QString &title) const
+BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPlayerTarget player, const QString &title,
+                                                                      Duration limit) const
 {
-    if (!MediaPlayerTargets::isBrowser(player) || !m_tree.isProcessTrusted() || title.trimmed().isEmpty())
+    if (!MediaPlayerTargets::isBrowser(player) || title.trimmed().isEmpty())
         return {};
-    const auto application = m_tree.applicationElement(MediaPlayerTargets::bundleIdentifier(player));
+    const Instant until = m_clock.now() + limit;
+    if (!m_tree.isProcessTrusted(remaining(until)))
+        return {};
+    const auto application = m_tree.applicationElement(MediaPlayerTargets::bundleIdentifier(player), remaining(until));
     if (!application)
         return {};
     m_tree.setMessagingTimeout(*application, messagingTimeout);
-    const auto windows = m_tree.elements(*application, u"AXWindows"_s);
+    const auto windows = m_tree.elements(*application, u"AXWindows"_s, windowLimit, remaining(until));
     if (!windows)
         return {};
 
-    const Instant until = m_clock.now() + deadline;
     const QString wanted = normalizedTitle(title);
     std::optional<QUrl> addressBar;
     for (qsizetype index = 0; index < std::min<qsizetype>(windows->size(), windowLimit); ++index) {
         const Element window = windows->at(index);
-        const QString windowTitle = text(window, u"AXTitle"_s);
+        const QString windowTitle = text(window, u"AXTitle"_s, until);
         if (normalizedTitle(windowTitle).contains(wanted))
             addressBar = addressBarArtwork(window, until);
 
         QList<Element> stack{window};
         int taken = 0;
         while (!stack.isEmpty() && taken < elementsPerWindow) {
-            if (m_clock.now() > until)
+            if (expired(until))
                 break;
             const Element element = stack.takeLast();
             ++taken;
-            if (text(element, u"AXRole"_s) == u"AXWebArea"_s) {
+            if (text(element, u"AXRole"_s, until) == u"AXWebArea"_s) {
                 QStringList parts;
                 for (const QString &attribute : {u"AXTitle"_s, u"AXDescription"_s}) {
-                    const QString part = text(element, attribute);
+                    const QString part = text(element, attribute, until);
                     if (!part.isEmpty())
                         parts << part;
                 }
@@ -174,7 +191,7 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
                 if (!normalizedTitle(label).contains(wanted))
                     continue;
                 Controls result = playerControls(element, until);
-                const QVariant address = m_tree.value(element, u"AXURL"_s);
+                const QVariant address = m_tree.value(element, u"AXURL"_s, remaining(until));
                 std::optional<QUrl> thumbnail;
                 const QUrl url = address.typeId() == QMetaType::QUrl ? address.toUrl() : QUrl(address.toString());
                 if (address.isValid() && url.isValid())
@@ -182,7 +199,7 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
                 result.artworkURL = thumbnail ? thumbnail : addressBar;
                 return result;
             }
-            pushChildElements(stack, children(element));
+            pushChildElements(stack, children(element, elementsPerWindow, until));
         }
     }
     Controls result;
@@ -192,7 +209,8 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
 
 bool BrowserMediaAccessibility::press(const QString &command, MediaPlayerTarget player, const QString &title) const
 {
-    const Controls found = controls(player, title);
+    const Controls found = controls(player, title, pressDeadline);
     const auto button = command == u"next track"_s ? found.next : found.previous;
-    return button && m_tree.perform(*button, u"AXPress"_s);
+    // The press gets a limit of its own: the search may have used the walk's whole time.
+    return button && m_tree.perform(*button, u"AXPress"_s, int(messagingTimeout * 1000) * 2);
 }

@@ -58,6 +58,8 @@ public:
     static QString nativeCommandScript(MediaPlayerTarget player, const QString &command);
 
     const BrowserMediaAccessibility &accessibility() const { return m_accessibility; }
+    // Ends a browser walk under way at its next step, and every later one (any thread).
+    void cancel() { m_accessibility.cancel(); }
 
     // The caches of the system reading, for inspection.
     struct ArtworkCache {

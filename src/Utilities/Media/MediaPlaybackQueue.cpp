@@ -2,21 +2,52 @@
 
 #include "MediaPlaybackBackend.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+struct ThreadedMediaPlaybackQueue::Worker {
+    std::unique_ptr<MediaPlaybackBackend> backend;
+    std::atomic<bool> stopping = false;
+    // Cleared, under the lock, once the queue is gone: an answer is never handed to it after.
+    QMutex receiverLock;
+    QObject *receiver = nullptr;
+};
+
 ThreadedMediaPlaybackQueue::ThreadedMediaPlaybackQueue(std::unique_ptr<MediaPlaybackBackend> backend)
-    : m_backend(std::move(backend))
+    : m_state(std::make_shared<Worker>())
+    , m_thread(new QThread)
     , m_worker(new QObject)
 {
-    m_thread.setObjectName(QStringLiteral("app.fenwold.brimlet.media"));
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start(QThread::LowPriority);
+    m_state->backend = std::move(backend);
+    m_state->receiver = &m_receiver;
+    m_thread->setObjectName(QStringLiteral("app.fenwold.brimlet.media"));
+    m_worker->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start(QThread::LowPriority);
 }
 
 ThreadedMediaPlaybackQueue::~ThreadedMediaPlaybackQueue()
 {
-    // Operations already queued still finish; their answers go nowhere once the callers are gone.
-    m_thread.quit();
-    m_thread.wait();
+    // Operations still queued are dropped and a browser walk under way ends at its next step;
+    // their answers go nowhere.
+    m_state->stopping = true;
+    m_state->backend->cancel();
+    {
+        QMutexLocker lock(&m_state->receiverLock);
+        m_state->receiver = nullptr;
+    }
+    m_thread->quit();
+    if (m_thread->wait(QDeadlineTimer(joinLimit))) {
+        delete m_thread;
+        return;
+    }
+    // A player that hangs must not hold up the quit: the thread keeps the backend and ends with
+    // the process.
+    qWarning("The media worker did not end within %lld ms; leaving it", qint64(joinLimit.count()));
+    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
 template <typename Result>
@@ -24,12 +55,15 @@ void ThreadedMediaPlaybackQueue::submit(std::function<Result(MediaPlaybackBacken
                                         std::function<void(const Result &)> done)
 {
     QPointer<QObject> guard(context);
-    MediaPlaybackBackend *backend = m_backend.get();
-    QObject *receiver = &m_receiver;
-    QMetaObject::invokeMethod(m_worker, [backend, receiver, work = std::move(work), guard, done = std::move(done)] {
-        const Result result = work(*backend);
+    QMetaObject::invokeMethod(m_worker, [state = m_state, work = std::move(work), guard, done = std::move(done)] {
+        if (state->stopping)
+            return;
+        const Result result = work(*state->backend);
+        QMutexLocker lock(&state->receiverLock);
+        if (!state->receiver)
+            return;
         // The guard is only read on the caller's thread.
-        QMetaObject::invokeMethod(receiver, [guard, done, result] {
+        QMetaObject::invokeMethod(state->receiver, [guard, done, result] {
             if (guard && done)
                 done(result);
         }, Qt::QueuedConnection);

@@ -5,13 +5,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class MediaPlaybackBackend;
+class QThread;
 
 // The media backend as the store reaches it: each operation runs after the ones before it, off the
 // main thread, and answers once on the caller's thread, never after `context` is gone.
@@ -33,8 +34,12 @@ public:
 };
 
 // Runs one backend on a worker thread of its own, one operation at a time in submission order.
+// Ending it drops the operations still queued and cancels a browser walk under way; the worker is
+// waited for at most joinLimit, then left to end on its own with the backend it uses.
 class ThreadedMediaPlaybackQueue final : public MediaPlaybackQueue {
 public:
+    static constexpr std::chrono::milliseconds joinLimit{3000};
+
     explicit ThreadedMediaPlaybackQueue(std::unique_ptr<MediaPlaybackBackend> backend);
     ~ThreadedMediaPlaybackQueue() override;
 
@@ -47,9 +52,11 @@ private:
     template <typename Result>
     void submit(std::function<Result(MediaPlaybackBackend &)> work, QObject *context, std::function<void(const Result &)> done);
 
-    std::unique_ptr<MediaPlaybackBackend> m_backend;
+    // The backend and where its answers go, shared with the queued work.
+    struct Worker;
+    std::shared_ptr<Worker> m_state;
     // Lives on the thread that made the queue; answers are handed over through it.
     QObject m_receiver;
-    QThread m_thread;
+    QThread *m_thread;
     QObject *m_worker;
 };

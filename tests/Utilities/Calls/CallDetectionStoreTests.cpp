@@ -325,6 +325,8 @@ TEST(CallDetectionStore, EndingAWebMeetingPressesThePageAndWaitsForItToLeave)
     ASSERT_TRUE(rig.store->isCallActive());
     rig.store->disconnectCall();
     EXPECT_EQ(rig.probe.leavePresses, QStringList{chromium});
+    EXPECT_EQ(rig.probe.leaveAddresses, QStringList{u"https://meet.google.com/abc-defg-hij"_s})
+        << "only the meeting's own page is searched";
     EXPECT_TRUE(rig.probe.hangUps.isEmpty());
     EXPECT_FALSE(rig.store->isCallActive());
     EXPECT_TRUE(rig.store->hangUpMessage().isEmpty());
@@ -334,6 +336,7 @@ TEST(CallDetectionStore, EndingAWebMeetingPressesThePageAndWaitsForItToLeave)
     }
     rig.tick(2s);
     EXPECT_TRUE(rig.store->isCallActive()) << "a page still recording after the grace carries a call";
+    EXPECT_EQ(rig.probe.muteWrites, QList<bool>{true}) << "a page that never stopped recording keeps the microphone muted";
 
     // Without a button: muted, still in the call, and told so; no new call follows.
     Rig other;
@@ -552,4 +555,69 @@ TEST(CallDetectionStore, AProbeStillOutWhenMonitoringStopsChangesNothing)
     EXPECT_FALSE(rig.store->isCallActive());
     rig.tick(5s);
     EXPECT_EQ(rig.probe.reads, 1);
+}
+
+// Once the left page no longer records, the microphone is as it was before End: unmuted again when
+// End muted it, still muted when the user had muted it.
+TEST(CallDetectionStore, TheMicrophoneIsGivenBackOnceThePageLeft)
+{
+    const QString chromium = u"org.chromium.Chromium"_s;
+    struct Row {
+        const char *tag;
+        bool mutedBefore;
+        QList<bool> writes;
+    } rows[] = {
+        {"unmuted before End", false, {true, false}},
+        {"muted before End", true, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Rig rig;
+        rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+        rig.probe.snapshot.defaultInputMuted = row.mutedBefore;
+        rig.probe.snapshot.runningAppIds = {chromium};
+        rig.probe.snapshot.recordingAppIds = {chromium};
+        rig.probe.snapshot.browserTabs[chromium] = {{u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s, {}}};
+        rig.probe.pageHasLeaveButton = true;
+        rig.make();
+        ASSERT_TRUE(rig.store->isCallActive());
+        rig.store->disconnectCall();
+        ASSERT_FALSE(rig.store->isCallActive());
+        EXPECT_TRUE(rig.store->isMicrophoneMuted());
+
+        // The page still records a moment: the microphone stays muted meanwhile.
+        rig.tick(CallDetectionStore::followUpDelay);
+        EXPECT_TRUE(rig.store->isMicrophoneMuted());
+        // The page let go of the microphone.
+        rig.probe.snapshot.recordingAppIds.clear();
+        rig.probe.snapshot.browserTabs.clear();
+        rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, false)};
+        rig.tick(CallDetectionStore::pollInterval);
+        EXPECT_EQ(rig.probe.muteWrites, row.writes);
+        EXPECT_EQ(rig.store->isMicrophoneMuted(), row.mutedBefore);
+        rig.tick(CallDetectionStore::leaveGrace);
+        EXPECT_EQ(rig.probe.muteWrites, row.writes) << "given back once";
+    }
+}
+
+// Only a browser of Chromium's family that shares no page is named, with the flag that makes it
+// share them.
+TEST(CallDetectionStore, NamesTheFlagWhenAChromiumSharesNoPage)
+{
+    struct Row {
+        const char *browser;
+        const char *name;  // empty: no message
+    } rows[] = {
+        {"org.chromium.Chromium", "Chromium"},
+        {"com.google.Chrome", "Google Chrome"},
+        {"org.mozilla.firefox", ""},
+        {"us.zoom.xos", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.browser);
+        const QString message = CallDetectionStore::pagesMessageFor(QString::fromUtf8(row.browser));
+        EXPECT_EQ(message.isEmpty(), !*row.name);
+        if (*row.name)
+            EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.name) + u" shares none of its pages"_s)) << message.toStdString();
+    }
 }

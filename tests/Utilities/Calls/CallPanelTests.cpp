@@ -133,3 +133,26 @@ TEST_F(CallPanel, TheSwitchesWriteTheMediaKeys)
     ASSERT_TRUE(pause);
     EXPECT_TRUE(pause->property("checked").toBool());
 }
+
+// A recording Chromium that shares no page: the panel says why the meeting's details and its own
+// leave button are out of reach, and how to turn them on.
+TEST_F(CallPanel, SaysWhenARecordingChromiumSharesNoPage)
+{
+    ASSERT_TRUE(root);
+    const QString chromium = u"org.chromium.Chromium"_s;
+    probe.snapshot.inputs = QList{CallInputDevice{u"Headset"_s, 1, true}};
+    probe.snapshot.runningAppIds = {chromium};
+    probe.snapshot.recordingAppIds = {chromium};
+    probe.snapshot.browsersWithoutPages = {chromium};
+    store->startMonitoring();
+    ASSERT_TRUE(store->isCallActive());
+    EXPECT_TRUE(visible("pagesMessage"));
+    EXPECT_EQ(text("pagesMessage"), CallDetectionStore::pagesMessageFor(chromium));
+    EXPECT_TRUE(text("pagesMessage").contains(u"--force-renderer-accessibility"_s));
+
+    probe.snapshot = CallSnapshot{};
+    clock.advance(CallDetectionStore::pollInterval);
+    EXPECT_FALSE(store->isCallActive());
+    EXPECT_FALSE(visible("pagesMessage"));
+    EXPECT_TRUE(store->pagesMessage().isEmpty());
+}

@@ -53,6 +53,13 @@ TEST(CallerNameCleaning, TurnsScrapedTextsIntoCallerNamesOrRejectsThem)
         {"me", std::nullopt},
         {"Ringing", std::nullopt},
         {"Zoom Meeting", std::nullopt},
+        // A browser's window title under a window manager: its name after the page's title.
+        {"Zoom Meeting - Chromium", std::nullopt},
+        {"Zoom Meeting \u2014 Mozilla Firefox", std::nullopt},
+        {"Zoom Meeting \u2014 Mozilla Firefox ESR", std::nullopt},
+        {"Ada Lovelace - Chromium", "Ada Lovelace"},
+        {"Ada Lovelace \u2014 Mozilla Firefox", "Ada Lovelace"},
+        {"Meet - abc-defg-hij - Chromium", "Google Meet (abc-defg-hij)"},
         {"Hang Up", std::nullopt},
         {"Call with Jane Doe 10:30 pm", "Jane Doe"},
         // Hostile rows: addresses, script fragments and lone symbols never become names.

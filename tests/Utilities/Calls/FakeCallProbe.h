@@ -39,12 +39,15 @@ public:
         hangUps.append(target);
         done(true);
     }
-    // Browsers whose leave button was asked for, and whether the page has one.
+    // Browsers whose leave button was asked for, with the meeting's address, and whether the page has one.
     QStringList leavePresses;
+    QStringList leaveAddresses;
     bool pageHasLeaveButton = false;
-    void pressLeaveButton(const QString &browserAppId, QObject *, std::function<void(bool)> done) override
+    void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *,
+                          std::function<void(bool)> done) override
     {
         leavePresses.append(browserAppId);
+        leaveAddresses.append(meetingUrl);
         done(pageHasLeaveButton);
     }
     void watchChanges(QObject *, std::function<void()> changed) override { reportChange = std::move(changed); }

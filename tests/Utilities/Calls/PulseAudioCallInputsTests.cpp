@@ -5,6 +5,7 @@
 #include "TestWait.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 

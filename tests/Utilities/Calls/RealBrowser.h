@@ -1,17 +1,26 @@
 #pragma once
 
+#include "TestWait.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A real browser (Debian's chromium or firefox-esr) on the desktop of run-with-browser.sh, on a
-// page that the script's server gives under a service's host name (Meet, Zoom, the video site); it
-// records from the sound server's default input and plays to its output.
+// A real browser (Debian's chromium or firefox-esr) on the desktop of run-with-browser.sh, on
+// pages that the script's server gives under a service's host name (Meet, Zoom, the video site,
+// a forum), each in a window of its own; it records from the sound server's default input and plays to its output.
 class RealBrowser {
 public:
-    RealBrowser(const QString &program, const QString &page)
+    enum class Accessibility { on, chromiumWithoutFlag };
+
+    RealBrowser(const QString &program, const QString &page, Accessibility accessibility = Accessibility::on)
+        : RealBrowser(program, QStringList{page}, accessibility)
+    {
+    }
+    RealBrowser(const QString &program, const QStringList &pages, Accessibility accessibility = Accessibility::on)
         : m_profile(QDir(qEnvironmentVariable("BRIMLET_BROWSER_SCRATCH")).filePath(QStringLiteral("browser-XXXXXX")))
     {
         // Browsers leave read-only files in their profiles; the script's scratch folder goes with it.
@@ -21,17 +30,20 @@ public:
         if (program == QStringLiteral("chromium")) {
             arguments = {QStringLiteral("--no-sandbox"), QStringLiteral("--no-first-run"), QStringLiteral("--password-store=basic"), QStringLiteral("--disable-gpu"),
                          QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("--use-fake-ui-for-media-stream"),
-                         QStringLiteral("--ignore-certificate-errors"), QStringLiteral("--force-renderer-accessibility"),
+                         QStringLiteral("--ignore-certificate-errors"),
                          QStringLiteral("--autoplay-policy=no-user-gesture-required"),
                          QStringLiteral("--host-resolver-rules=MAP meet.google.com:443 127.0.0.1:%1, "
-                                        "MAP zoom.us:443 127.0.0.1:%1, MAP www.youtube.com:443 127.0.0.1:%1")
+                                        "MAP zoom.us:443 127.0.0.1:%1, MAP www.youtube.com:443 127.0.0.1:%1, "
+                                        "MAP forum.example.org:443 127.0.0.1:%1")
                              .arg(port)};
+            if (accessibility == Accessibility::on)
+                arguments << QStringLiteral("--force-renderer-accessibility");
         } else {
             // Firefox: the service hosts resolve to loopback, where the plain-HTTP server answers;
             // the microphone is granted without asking.
             QFile prefs(m_profile.filePath(QStringLiteral("user.js")));
             if (prefs.open(QIODevice::WriteOnly)) {
-                prefs.write("user_pref(\"network.dns.localDomains\", \"meet.google.com,zoom.us,www.youtube.com\");\n"
+                prefs.write("user_pref(\"network.dns.localDomains\", \"meet.google.com,zoom.us,www.youtube.com,forum.example.org\");\n"
                             "user_pref(\"network.stricttransportsecurity.preloadlist\", false);\n"
                             "user_pref(\"dom.security.https_first\", false);\n"
                             "user_pref(\"media.devices.insecure.enabled\", true);\n"
@@ -44,10 +56,30 @@ public:
             }
             arguments = {QStringLiteral("--no-remote"), QStringLiteral("--profile"), m_profile.path()};
         }
-        arguments << page;
+        // The browsers publish only the shown tab of each window: every further page gets a window.
+        const QStringList more = pages.mid(1);
+        QStringList first = arguments;
+        first << pages.value(0);
+        if (program != QStringLiteral("chromium")) {
+            for (const QString &page : more)
+                first << QStringLiteral("-new-window") << page;
+        }
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardOutputFile(m_profile.filePath(QStringLiteral("browser.log")));
-        m_process.start(program, arguments);
+        m_process.start(program, first);
+        if (program != QStringLiteral("chromium") || more.isEmpty())
+            return;
+        // Chromium hands a second start on the same profile to the running one, once that one has
+        // taken the profile.
+        m_windowsOpened = waitUntil([this] { return QFileInfo(m_profile.filePath(QStringLiteral("SingletonLock"))).isSymLink(); },
+                                    60000);
+        for (const QString &page : more) {
+            QProcess window;
+            window.setProcessChannelMode(QProcess::MergedChannels);
+            window.setStandardOutputFile(m_profile.filePath(QStringLiteral("window.log")), QIODevice::Append);
+            window.start(program, QStringList(arguments) << QStringLiteral("--new-window") << page);
+            m_windowsOpened = window.waitForFinished(60000) && window.exitCode() == 0 && m_windowsOpened;
+        }
     }
     ~RealBrowser()
     {
@@ -57,10 +89,11 @@ public:
             m_process.waitForFinished();
         }
     }
-    bool started() { return m_process.waitForStarted(); }
+    bool started() { return m_process.waitForStarted() && m_windowsOpened; }
 
 private:
     QTemporaryDir m_profile;
     QProcess m_process;
+    bool m_windowsOpened = true;
 };
 

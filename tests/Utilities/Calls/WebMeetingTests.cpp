@@ -247,8 +247,9 @@ struct BrowserDesktop {
         , probe({RunningProcessList::shared(), true, {}, &tree})
     {
     }
-    // Polls once a second on the manual clock, each answer awaited, until the condition holds.
-    bool pollUntil(const std::function<bool()> &condition, int seconds = 15)
+    // Polls once a second on the manual clock, each answer awaited, until the condition holds; a
+    // browser starting on a loaded machine takes its time, so the limit is only against a hang.
+    bool pollUntil(const std::function<bool()> &condition, int seconds = 90)
     {
         for (int second = 0; second < seconds; ++second) {
             if (waitUntil(condition, 1000))
@@ -268,6 +269,32 @@ struct BrowserDesktop {
         }
         return false;
     }
+    // The browser's page whose address holds `part`, once its accessibility tree shows it (a
+    // loaded machine's browser may need several reads); empty when it never does.
+    CallBrowserTab page(const QString &browser, const QString &part)
+    {
+        CallBrowserTab found;
+        waitUntil(
+            [&] {
+                for (const CallBrowserTab &tab : BrowserCallAccessibility(tree).tabs(browser)) {
+                    if (tab.url.contains(part)) {
+                        found = tab;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60000);
+        return found;
+    }
+    // Whether the sound server says the microphone is muted.
+    static bool microphoneMuted()
+    {
+        QProcess pactl;
+        pactl.start(u"pactl"_s, {u"get-source-mute"_s, u"mic1"_s});
+        pactl.waitForFinished();
+        return pactl.readAllStandardOutput().contains("yes");
+    }
     AtSpiAccessibilityTree tree;
     DesktopCallProbe probe;
     ManualClock clock;
@@ -277,27 +304,28 @@ struct BrowserDesktop {
 
 } // namespace
 
-// Debian's Chromium in a Meet tab: found by its program name with the page's real address, the
-// caller named from the page, and "End" presses the page's own leave button, after which the call
-// does not come back.
+// Debian's Chromium in a Meet tab beside a forum tab whose buttons say "Decline invitation" and
+// "Leave group": the meeting is found by its program name with the page's real address, the
+// caller named from the page, and "End" presses only the meeting page's own leave button, after
+// which the call does not come back and the microphone is unmuted again.
 TEST(BrowserMeeting, chromiumMeetingIsFoundNamedAndEndedThroughThePage)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
         GTEST_SKIP() << "runs under run-with-browser.sh";
     BrowserDesktop desktop;
-    RealBrowser browser(u"chromium"_s, u"https://meet.google.com/abc-defg-hij"_s);
+    ASSERT_FALSE(BrowserDesktop::microphoneMuted());
+    RealBrowser browser(u"chromium"_s, QStringList{u"https://forum.example.org/forum"_s, u"https://meet.google.com/abc-defg-hij"_s});
     ASSERT_TRUE(browser.started());
     CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
                               {u"Sam Owner"_s, u"sam"_s}});
-    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive(); }));
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.activeAppName() == u"Google Meet"_s; }));
     EXPECT_EQ(store.activeAppName(), u"Google Meet"_s);
     EXPECT_EQ(store.activeBundleID(), u"org.chromium.Chromium"_s);
     EXPECT_EQ(store.callerName(), u"Google Meet (abc-defg-hij)"_s);
 
-    const QList<CallBrowserTab> pages = BrowserCallAccessibility(desktop.tree).tabs(u"org.chromium.Chromium"_s);
-    ASSERT_FALSE(pages.isEmpty());
-    EXPECT_EQ(pages.first().url, u"https://meet.google.com/abc-defg-hij"_s)
+    EXPECT_EQ(desktop.page(u"org.chromium.Chromium"_s, u"meet.google.com"_s).url, u"https://meet.google.com/abc-defg-hij"_s)
         << "the page's own address, not one made from its title";
+    ASSERT_EQ(desktop.page(u"org.chromium.Chromium"_s, u"forum"_s).title, u"Forum"_s) << "the decoy page is in the tree";
 
     store.disconnectCall();
     ASSERT_TRUE(waitUntil([&] { return !store.isCallActive(); })) << store.hangUpMessage().toStdString();
@@ -309,6 +337,9 @@ TEST(BrowserMeeting, chromiumMeetingIsFoundNamedAndEndedThroughThePage)
         desktop.clock.advance(1s);
         EXPECT_FALSE(waitUntil([&] { return store.isCallActive(); }, 1000)) << "the call came back";
     }
+    EXPECT_EQ(desktop.page(u"org.chromium.Chromium"_s, u"forum"_s).title, u"Forum"_s) << "no button of the forum was pressed";
+    EXPECT_TRUE(desktop.pollUntil([&] { return !store.isMicrophoneMuted(); })) << "the microphone is given back";
+    EXPECT_FALSE(BrowserDesktop::microphoneMuted());
 }
 
 // Zoom's web client says nothing in its title: the participant is named from the page.
@@ -333,17 +364,17 @@ TEST(BrowserMeeting, firefoxMeetingIsFoundAndEndedThroughThePage)
     if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
         GTEST_SKIP() << "runs under run-with-browser.sh";
     BrowserDesktop desktop;
-    const QString address = u"http://meet.google.com:%1/abc-defg-hij"_s.arg(qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT"));
-    RealBrowser browser(u"firefox-esr"_s, address);
+    const QString port = qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT");
+    const QString address = u"http://meet.google.com:%1/abc-defg-hij"_s.arg(port);
+    RealBrowser browser(u"firefox-esr"_s, QStringList{address, u"http://forum.example.org:%1/forum"_s.arg(port)});
     ASSERT_TRUE(browser.started());
     CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
                               {u"Sam Owner"_s, u"sam"_s}});
-    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive(); }, 30));
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.activeAppName() == u"Google Meet"_s; }));
     EXPECT_EQ(store.activeAppName(), u"Google Meet"_s);
     EXPECT_EQ(store.activeBundleID(), u"org.mozilla.firefox"_s);
-    const QList<CallBrowserTab> pages = BrowserCallAccessibility(desktop.tree).tabs(u"org.mozilla.firefox"_s);
-    ASSERT_FALSE(pages.isEmpty());
-    EXPECT_EQ(pages.first().url, address);
+    EXPECT_EQ(desktop.page(u"org.mozilla.firefox"_s, u"meet.google.com"_s).url, address);
+    ASSERT_EQ(desktop.page(u"org.mozilla.firefox"_s, u"forum"_s).title, u"Forum"_s) << "the decoy page is in the tree";
 
     store.disconnectCall();
     ASSERT_TRUE(waitUntil([&] { return !store.isCallActive(); })) << store.hangUpMessage().toStdString();
@@ -352,6 +383,8 @@ TEST(BrowserMeeting, firefoxMeetingIsFoundAndEndedThroughThePage)
         desktop.clock.advance(1s);
         EXPECT_FALSE(waitUntil([&] { return store.isCallActive(); }, 1000)) << "the call came back";
     }
+    EXPECT_EQ(desktop.page(u"org.mozilla.firefox"_s, u"forum"_s).title, u"Forum"_s) << "no button of the forum was pressed";
+    EXPECT_TRUE(desktop.pollUntil([&] { return !store.isMicrophoneMuted(); })) << "the microphone is given back";
 }
 
 // A meeting page without a leave button: "End" mutes, keeps the call and says it could not end it.
@@ -378,4 +411,20 @@ TEST(BrowserMeeting, withoutALeaveButtonTheCallGoesOnMutedAndSaysSo)
     }
     EXPECT_EQ(starts.count(), started) << "no new call a moment later";
     EXPECT_TRUE(store.isCallActive());
+}
+
+// Chromium started without its accessibility flag shares no page: the call is still found from the
+// recording, and the panel's message says how to let Brimlet see the pages.
+TEST(BrowserMeeting, aChromiumThatSharesNoPageIsNamedInThePanel)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    BrowserDesktop desktop;
+    RealBrowser browser(u"chromium"_s, u"https://meet.google.com/abc-defg-hij"_s, RealBrowser::Accessibility::chromiumWithoutFlag);
+    ASSERT_TRUE(browser.started());
+    CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
+                              {u"Sam Owner"_s, u"sam"_s}});
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && !store.pagesMessage().isEmpty(); }))
+        << store.callerName().toStdString();
+    EXPECT_EQ(store.pagesMessage(), CallDetectionStore::pagesMessageFor(u"org.chromium.Chromium"_s));
 }

@@ -6,7 +6,9 @@ written to PORT_FILE once the server listens. With CERT and KEY given as "-" it 
 /<code>            a Meet meeting that records from the microphone, names its participant and has
                    a "Leave call" button that ends the recording and goes away
 /<code>?nobutton   the same meeting without a leave button
-/wc/<number>       the same meeting as Zoom's web client shows it
+/wc/<number>       the same meeting as Zoom's web client shows it, left by Zoom's own "Leave"
+/forum             a page that is no meeting, with "Decline invitation" and "Leave group" buttons;
+                   a press names the button in the page's title
 /media             a page that plays a tone in a loop, names it through the media session and has
                    "Previous track" and "Next track" buttons (Next counts its presses in the title)
 /tone.wav          that tone
@@ -35,6 +37,14 @@ function leave() {
   document.getElementById('state').textContent = 'left';
 }
 </script></body></html>
+"""
+
+
+FORUM = """<!doctype html><html><head><meta charset="utf-8"><title>Forum</title></head><body>
+<h1>Invitations</h1>
+<button onclick="document.title = 'Forum: Decline invitation pressed'">Decline invitation</button>
+<button onclick="document.title = 'Forum: Leave group pressed'">Leave group</button>
+</body></html>
 """
 
 
@@ -78,8 +88,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(TONE, 'audio/wav')
         if path == '/media':
             return self.answer(MEDIA.encode(), 'text/html; charset=utf-8')
-        title = 'Zoom Meeting' if path.startswith('/wc/') else 'Meet - ' + path.strip('/')
-        button = '' if query == 'nobutton' else '<button aria-label="Leave call" onclick="leave()">X</button>'
+        if path == '/forum':
+            return self.answer(FORUM.encode(), 'text/html; charset=utf-8')
+        zoom = path.startswith('/wc/')
+        title = 'Zoom Meeting' if zoom else 'Meet - ' + path.strip('/')
+        label = 'Leave' if zoom else 'Leave call'
+        button = '' if query == 'nobutton' else '<button aria-label="%s" onclick="leave()">X</button>' % label
         self.answer((PAGE % {'title': title, 'button': button}).encode(), 'text/html; charset=utf-8')
 
     def log_message(self, *args):

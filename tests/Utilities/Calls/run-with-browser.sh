@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the test program beside a real browser's desktop: an Xvfb server, a PulseAudio server whose
+# Runs the test program beside a real browser's desktop: an Xvfb server with the openbox window
+# manager (so that the browsers' windows are listed and titled as on a desktop), a PulseAudio server whose
 # null source is the default input, a private D-Bus session whose accessibility bus (at-spi2-core,
 # started on demand) says accessibility is on, and an HTTPS server on loopback with a certificate
 # made here for the meeting pages (and a plain-HTTP one). The test program starts the browsers.
@@ -11,6 +12,7 @@ if [ "${BRIMLET_BROWSER_SESSION:-}" != 1 ]; then
     session_begin
     session_private_home
     xvfb_start 1024x768x24
+    openbox_start
     pulseaudio_start \
       "module-null-sink sink_name=s1 sink_properties=device.description=Sink1" \
       "module-null-source source_name=mic1 channels=2 description=StudioMic"

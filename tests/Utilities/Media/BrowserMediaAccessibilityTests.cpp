@@ -70,7 +70,7 @@ TEST_F(BrowserTree, findsButtonsAndThumbnailOfTheMatchingWebArea)
     EXPECT_EQ(controls.next, nested) << "a disabled button is skipped and its children are searched";
     EXPECT_EQ(controls.previous, previous);
     EXPECT_EQ(controls.artworkURL, QUrl(u"https://i.ytimg.com/vi/abcdefghijk/hqdefault.jpg"_s));
-    EXPECT_EQ(tree.messagingTimeout, 0.04);
+    EXPECT_EQ(tree.messagingTimeout, BrowserMediaAccessibility::messagingTimeout);
     EXPECT_FALSE(tree.visited.contains(tree.children.value(other).value(0))) << "a web area that does not match is not entered";
 }
 

@@ -25,11 +25,11 @@ namespace {
 QStringList windowTitles(AccessibilityTree &tree, const QString &bundleIdentifier)
 {
     QStringList titles;
-    const auto application = tree.applicationElement(bundleIdentifier);
+    const auto application = tree.applicationElement(bundleIdentifier, 1000);
     if (!application)
         return titles;
-    for (const AccessibilityTree::Element window : tree.elements(*application, u"AXWindows"_s).value_or(QList<qint64>()))
-        titles << tree.value(window, u"AXTitle"_s).toString();
+    for (const AccessibilityTree::Element window : tree.elements(*application, u"AXWindows"_s, 8, 1000).value_or(QList<qint64>()))
+        titles << tree.value(window, u"AXTitle"_s, 250).toString();
     return titles;
 }
 
@@ -55,13 +55,18 @@ TEST(BrowserMedia, aChromiumTabIsReadAndSkippedThroughItsPage)
     FakeHttpClient http;
     MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, &source});
     store.startMonitoring();
-    // The store reads again every few seconds on its clock; the page's tree fills meanwhile.
-    bool ready = false;
-    for (int round = 0; round < 20 && !ready; ++round) {
-        ready = waitUntil([&] { return store.isPlaying() && store.supportsNext(); }, 500);
-        if (!ready && !store.isScanning())
-            store.refresh();
-    }
+    // The store reads again every few seconds on its clock, each time its last read is in; the page's
+    // tree fills meanwhile, and a page read before its buttons were there is read again only after
+    // the backend's reuse time. A loaded machine takes its time: the limit is only against a hang.
+    const bool ready = waitUntil(
+        [&] {
+            if (store.isPlaying() && store.supportsNext())
+                return true;
+            if (!store.isScanning())
+                clock.advance(MediaControlsStore::idleInterval);
+            return false;
+        },
+        90000);
     ASSERT_TRUE(ready) << store.trackTitle().toStdString() << " next " << store.supportsNext();
     EXPECT_EQ(store.trackTitle(), u"Tone Song"_s);
     EXPECT_EQ(store.artist(), u"Test Band"_s);
@@ -69,7 +74,7 @@ TEST(BrowserMedia, aChromiumTabIsReadAndSkippedThroughItsPage)
     EXPECT_TRUE(store.systemIdentity().startsWith(u"org.mpris.MediaPlayer2.chromium."_s));
 
     store.send(u"next track"_s);
-    EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, u"com.google.Chrome"_s).join(u'|').contains(u"Tone Song 1"_s); }))
+    EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, u"com.google.Chrome"_s).join(u'|').contains(u"Tone Song 1"_s); }, 60000))
         << "the page's own button was pressed: " << store.commandMessage().toStdString();
     // The answer comes from the worker; the store then lets the skip settle on its clock.
     EXPECT_TRUE(waitUntil([&] {

@@ -68,15 +68,24 @@ std::optional<KeystrokeError> pressAndRelease(KeyEventSink &sink, KeyEventSink::
 }
 
 // Waits until the prompt is up while the locker holds the keyboard, both at the same moment. Either
-// may be missing for a moment meanwhile (a locker hands its grab to the dialog's process).
+// may be missing for a moment meanwhile (a locker hands its grab to the dialog's process). A locker
+// may ignore keys for a while after it locked (xscreensaver does for seconds): the waking key is
+// sent again at each wakeRepeat, only while the locker holds the keyboard.
 std::optional<KeystrokeError> waitForPrompt(const std::function<bool()> &mayType, const std::function<bool()> &isPromptUp,
+                                            const std::function<std::optional<KeystrokeError>()> &wake,
                                             const KeystrokeInjector::Sleeper &sleep)
 {
-    for (Duration waited{};; waited += KeystrokeInjector::promptStep) {
+    Duration sinceWake{};
+    for (Duration waited{};; waited += KeystrokeInjector::promptStep, sinceWake += KeystrokeInjector::promptStep) {
         if (isPromptUp() && mayType())
             return std::nullopt;
         if (waited >= KeystrokeInjector::promptLimit)
             break;
+        if (wake && sinceWake >= KeystrokeInjector::wakeRepeat && mayType()) {
+            if (const auto error = wake())
+                return error;
+            sinceWake = {};
+        }
         sleep(KeystrokeInjector::promptStep);
     }
     return mayType() ? KeystrokeError::promptNotUp : KeystrokeError::sessionNotLocked;
@@ -102,7 +111,9 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
     }
     const std::function<bool()> promptUp = isPromptUp ? isPromptUp : [] { return true; };
     // The locker drops the waking key: it only brings up the password field.
-    const auto wake = [&] { return pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep); };
+    const std::function<std::optional<KeystrokeError>()> wake = [&] {
+        return pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep);
+    };
     if (locker.prompt == ScreenLocker::Prompt::afterWakeKey) {
         if (const auto error = wake())
             return error;
@@ -111,7 +122,7 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
             if (const auto error = wake())
                 return error;
         }
-        if (const auto error = waitForPrompt(mayType, promptUp, sleep))
+        if (const auto error = waitForPrompt(mayType, promptUp, locker.needsWakeKey ? wake : nullptr, sleep))
             return error;
     }
     for (int i = 0; i < KeystrokeInjector::clearingDeletes; ++i) {

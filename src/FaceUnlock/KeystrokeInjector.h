@@ -37,6 +37,8 @@ public:
     // one), and how often it is asked meanwhile.
     static constexpr Duration promptLimit = std::chrono::seconds(10);
     static constexpr Duration promptStep = std::chrono::milliseconds(50);
+    // How often the waking key is sent again while the prompt stays down.
+    static constexpr Duration wakeRepeat = std::chrono::seconds(1);
 
     // Before the Deletes, before every chunk and before Return, isLockScreenInFront (a screen
     // locker holds the screen of the session the keys reach) is asked, then whether another
@@ -45,8 +47,9 @@ public:
     // sink checks that its keyboard can type the text: a character it would drop or change stops
     // the typing with characterOutsideLayout (or keyboardLayoutUnknown). The first Delete waits
     // until isPromptUp (none: at once) says the locker's password prompt is up and takes keys; a
-    // locker whose prompt shows only after a first key gets one Delete to wake it. A prompt not
-    // up within promptLimit ends the typing with promptNotUp, no key of the password typed.
+    // locker whose prompt shows only after a first key gets a Delete to wake it, again at each
+    // wakeRepeat while it stays down. A prompt not up within promptLimit ends the typing with
+    // promptNotUp, no key of the password typed.
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                       const std::function<bool()> &isLockScreenInFront,
                                                       const Sleeper &sleep, const ScreenLocker &locker = {},

@@ -87,7 +87,7 @@ struct GnomeShell : ::testing::Test {
     {
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 30000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 

@@ -234,9 +234,12 @@ TEST(KeystrokeInjector, typesOnlyIntoAPromptThatIsUp)
         {"up at once: no wake key", true, 0, false, std::nullopt, 25, true},
         {"up after the wake key", true, 3, false, std::nullopt, 26, true},
         {"up by itself, no wake key needed", false, 3, false, std::nullopt, 25, true},
-        {"never up", true, -1, false, KeystrokeError::promptNotUp, 1, false},
+        // Woken again once a second while it stays down (a locker may ignore the first keys).
+        {"never up", true, -1, false, KeystrokeError::promptNotUp, 10, false},
         {"never up, nothing to wake", false, -1, false, KeystrokeError::promptNotUp, 0, false},
+        // No key more once the locker no longer holds the keyboard.
         {"the lock ends while waiting", true, -1, true, KeystrokeError::sessionNotLocked, 1, false},
+        {"up after the third wake key", true, 45, false, std::nullopt, 28, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -261,7 +264,7 @@ TEST(KeystrokeInjector, typesOnlyIntoAPromptThatIsUp)
         EXPECT_EQ(typing.sink.events().contains(QString::fromUtf8("return↓")), row.typed);
         if (row.typed) {
             // Every key of the field's clearing and the password came after the prompt was up.
-            EXPECT_EQ(eventsWhenUp, row.deletes == 26 ? 2 : 0);
+            EXPECT_EQ(eventsWhenUp, 2 * (row.deletes - KeystrokeInjector::clearingDeletes));
         } else if (row.error == KeystrokeError::promptNotUp) {
             // Asked until the limit, in steps, not in one fixed wait.
             EXPECT_GE(typing.slept, KeystrokeInjector::promptLimit);

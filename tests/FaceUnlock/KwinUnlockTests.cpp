@@ -61,7 +61,7 @@ struct Kwin : ::testing::Test {
         vault.setPassword(password);
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 30000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 

@@ -210,7 +210,7 @@ TEST_F(POCFixture, aLockerWhoseDialogNeedsAWakeKeyGetsOneAndIsTypedIntoOnceTheDi
         EXPECT_EQ(locker.name, u"xscreensaver"_s);
         if (keys.events().isEmpty())
             return false;
-        if (++questionsAfterWake < 40)
+        if (++questionsAfterWake < 15)
             return false;
         if (!eventsWhenUp)
             eventsWhenUp = keys.events().size();

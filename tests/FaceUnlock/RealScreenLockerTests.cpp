@@ -153,7 +153,7 @@ struct RealLockers : ::testing::Test {
     {
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 20000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 

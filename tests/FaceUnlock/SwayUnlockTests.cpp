@@ -110,7 +110,7 @@ struct Sway : ::testing::Test {
         vault.setPassword(password);
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 30000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 

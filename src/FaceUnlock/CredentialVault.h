@@ -42,6 +42,7 @@ public:
     virtual std::optional<SecretBuffer> readPassword(QString *error) = 0;
     // A digest of the sealed password item as it is stored now (not of the password): every store
     // seals under a fresh nonce, so it changes with each store, also of the same password. Empty
-    // when there is no item or it cannot be read. Any thread.
-    virtual QByteArray storedPasswordStamp() = 0;
+    // when there is no item; none when the store could not be read (it may still hold the same
+    // item). Any thread.
+    virtual std::optional<QByteArray> storedPasswordStamp() = 0;
 };

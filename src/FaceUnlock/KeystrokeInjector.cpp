@@ -24,6 +24,9 @@ QString KeystrokeErrors::description(KeystrokeError error)
     case KeystrokeError::keyboardLayoutUnknown:
         return QStringLiteral("The desktop did not tell Brimlet its keyboard layout, so Brimlet typed nothing "
                               "rather than risk a wrong password.");
+    case KeystrokeError::promptNotUp:
+        return QStringLiteral("The lock screen's password field did not come up, so Brimlet typed no password. "
+                              "It will try again.");
     }
     return {};
 }
@@ -64,9 +67,34 @@ std::optional<KeystrokeError> pressAndRelease(KeyEventSink &sink, KeyEventSink::
     return std::nullopt;
 }
 
+// Waits until the prompt is up while the locker holds the keyboard, both at the same moment. Either
+// may be missing for a moment meanwhile (a locker hands its grab to the dialog's process). A locker
+// may ignore keys for a while after it locked (xscreensaver does for seconds): the waking key is
+// sent again at each wakeRepeat, only while the locker holds the keyboard.
+std::optional<KeystrokeError> waitForPrompt(const std::function<bool()> &mayType, const std::function<bool()> &isPromptUp,
+                                            const std::function<std::optional<KeystrokeError>()> &wake,
+                                            const KeystrokeInjector::Sleeper &sleep)
+{
+    Duration sinceWake{};
+    for (Duration waited{};; waited += KeystrokeInjector::promptStep, sinceWake += KeystrokeInjector::promptStep) {
+        if (isPromptUp() && mayType())
+            return std::nullopt;
+        if (waited >= KeystrokeInjector::promptLimit)
+            break;
+        if (wake && sinceWake >= KeystrokeInjector::wakeRepeat && mayType()) {
+            if (const auto error = wake())
+                return error;
+            sinceWake = {};
+        }
+        sleep(KeystrokeInjector::promptStep);
+    }
+    return mayType() ? KeystrokeError::promptNotUp : KeystrokeError::sessionNotLocked;
+}
+
 std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
                                        const std::function<bool()> &isLockScreenInFront,
-                                       const KeystrokeInjector::Sleeper &sleep, const ScreenLocker &locker)
+                                       const KeystrokeInjector::Sleeper &sleep, const ScreenLocker &locker,
+                                       const std::function<bool()> &isPromptUp)
 {
     // Keys reach the lock screen only while it holds the keyboard; without that grab they would
     // go to whatever ordinary window has the focus.
@@ -81,13 +109,21 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
     case KeyEventSink::TextCheck::layoutUnknown:
         return KeystrokeError::keyboardLayoutUnknown;
     }
-    if (locker.needsWakeKey) {
-        // The locker drops this key: it only brings up the password field.
-        if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
+    const std::function<bool()> promptUp = isPromptUp ? isPromptUp : [] { return true; };
+    // The locker drops the waking key: it only brings up the password field.
+    const std::function<std::optional<KeystrokeError>()> wake = [&] {
+        return pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep);
+    };
+    if (locker.prompt == ScreenLocker::Prompt::afterWakeKey) {
+        if (const auto error = wake())
             return error;
-        sleep(locker.dialogDelay);
-        if (!mayType())
-            return KeystrokeError::sessionNotLocked;
+    } else if (!promptUp()) {
+        if (locker.needsWakeKey) {
+            if (const auto error = wake())
+                return error;
+        }
+        if (const auto error = waitForPrompt(mayType, promptUp, locker.needsWakeKey ? wake : nullptr, sleep))
+            return error;
     }
     for (int i = 0; i < KeystrokeInjector::clearingDeletes; ++i) {
         if (const auto error = pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
@@ -115,7 +151,8 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
 
 std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                                const std::function<bool()> &isLockScreenInFront,
-                                                               const Sleeper &sleep, const ScreenLocker &locker)
+                                                               const Sleeper &sleep, const ScreenLocker &locker,
+                                                               const std::function<bool()> &isPromptUp)
 {
     if (!sink.mayPostInput())
         return KeystrokeError::accessibilityNotGranted;
@@ -124,7 +161,7 @@ std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffe
     decoded.text = decoder.decode(QByteArrayView(utf8Password.data(), qsizetype(utf8Password.size())));
     if (decoder.hasError())
         return KeystrokeError::eventCreationFailed;
-    const auto error = typeText(decoded.text, sink, isLockScreenInFront, sleep, locker);
+    const auto error = typeText(decoded.text, sink, isLockScreenInFront, sleep, locker, isPromptUp);
     sink.endTyping();
     return error;
 }

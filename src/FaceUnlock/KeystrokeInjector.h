@@ -19,6 +19,7 @@ enum class KeystrokeError {
     sessionNotLocked,
     characterOutsideLayout,
     keyboardLayoutUnknown,
+    promptNotUp,
 };
 
 namespace KeystrokeErrors {
@@ -32,17 +33,27 @@ public:
     using Sleeper = std::function<void(Duration)>;
     static constexpr int clearingDeletes = 25;
     static constexpr qsizetype chunkUnits = 20;
+    // How long a locker's password prompt may take to come up (after the wake key where it needs
+    // one), and how often it is asked meanwhile.
+    static constexpr Duration promptLimit = std::chrono::seconds(10);
+    static constexpr Duration promptStep = std::chrono::milliseconds(50);
+    // How often the waking key is sent again while the prompt stays down.
+    static constexpr Duration wakeRepeat = std::chrono::seconds(1);
 
     // Before the Deletes, before every chunk and before Return, isLockScreenInFront (a screen
     // locker holds the screen of the session the keys reach) is asked, then whether another
     // client holds the keyboard grab; either answering no stops the typing at once with
-    // sessionNotLocked, so the password never lands in an ordinary window. A locker whose dialog
-    // shows only after a first key gets one Delete, then time for the dialog to map. Before any
-    // key, the sink checks that its keyboard can type the text: a character it would drop or
-    // change stops the typing with characterOutsideLayout (or keyboardLayoutUnknown).
+    // sessionNotLocked, so the password never lands in an ordinary window. Before any key, the
+    // sink checks that its keyboard can type the text: a character it would drop or change stops
+    // the typing with characterOutsideLayout (or keyboardLayoutUnknown). The first Delete waits
+    // until isPromptUp (none: at once) says the locker's password prompt is up and takes keys; a
+    // locker whose prompt shows only after a first key gets a Delete to wake it, again at each
+    // wakeRepeat while it stays down. A prompt not up within promptLimit ends the typing with
+    // promptNotUp, no key of the password typed.
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                       const std::function<bool()> &isLockScreenInFront,
-                                                      const Sleeper &sleep, const ScreenLocker &locker = {});
+                                                      const Sleeper &sleep, const ScreenLocker &locker = {},
+                                                      const std::function<bool()> &isPromptUp = {});
 
     // Runs of at most `units` UTF-16 units that never split a surrogate pair (a pair stays whole
     // even when units is 1); none for an empty text.

@@ -51,7 +51,9 @@ bool POCController::isStoredPasswordRefused()
 {
     if (!m_refusedStamp)
         return false;
-    if (m_vault.storedPasswordStamp() == *m_refusedStamp)
+    // A store that cannot be read now may still hold the refused item.
+    const std::optional<QByteArray> stamp = m_vault.storedPasswordStamp();
+    if (!stamp || *stamp == *m_refusedStamp)
         return true;
     m_refusedStamp.reset();
     Q_EMIT storedPasswordRefusedChanged();
@@ -111,6 +113,9 @@ QString POCController::typingRefusal(LockStateSource &lockState, KeyEventSink &k
         return QStringLiteral("Skipped: no screen locker holds the screen and keyboard.");
     if (!holder->acceptsTyping())
         return QStringLiteral("Skipped: ") + holder->refusal;
+    if (holder->prompt == ScreenLocker::Prompt::unseen)
+        return QStringLiteral("Skipped: Brimlet cannot see when the password field of ") + holder->name
+            + QStringLiteral(" is ready, so it types nothing there.");
     if (locker)
         *locker = std::move(holder);
     return {};
@@ -162,14 +167,20 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         QString failure;
         bool refused = false;
         // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
-        const QByteArray stamp = vault.storedPasswordStamp();
-        {
+        const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
+        std::function<bool()> isPromptUp;
+        if (locker)
+            isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
+        if (!stamp) {
+            // A refusal of what is typed now could not be told from a later store.
+            failure = QStringLiteral("The keyring could not be read, so Brimlet typed nothing.");
+        } else {
             // The password exists only in this buffer, which zeroes itself when the block ends.
             std::optional<SecretBuffer> password = vault.readPassword(&failure);
             if (password) {
                 const auto error = KeystrokeInjector::typeAndReturn(
                     *password, keys, [&lockState, &keys] { return typingRefusal(lockState, keys).isEmpty(); },
-                    sleeper, locker.value_or(ScreenLocker{}));
+                    sleeper, locker.value_or(ScreenLocker{}), isPromptUp);
                 password->clear();
                 if (error)
                     failure = *error == KeystrokeError::accessibilityNotGranted
@@ -179,6 +190,8 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                 failure = QStringLiteral("Keyring item not found.");
             }
         }
+        // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
+        // and the locker still held the screen well past its own check.
         if (failure.isEmpty() && locker && !waitForLockerToLetGo(lockState, sleeper)) {
             failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
                 + notTypedAgainText();
@@ -191,8 +204,8 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
                     return;
                 self->m_isTyping = false;
                 self->m_typingEndedAt = self->m_clock.now();
-                if (refused && !self->m_refusedStamp) {
-                    self->m_refusedStamp = stamp;
+                if (refused && stamp && !self->m_refusedStamp) {
+                    self->m_refusedStamp = *stamp;
                     Q_EMIT self->storedPasswordRefusedChanged();
                 }
                 if (failure.isEmpty()) {
@@ -209,7 +222,6 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
 
 bool POCController::waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep)
 {
-    // Lockers check the password with PAM, which delays a refusal by about two seconds.
     for (Duration waited{}; waited < unlockConfirmationTime; waited += unlockConfirmationStep) {
         if (!lockState.lockerHoldingScreen())
             return true;

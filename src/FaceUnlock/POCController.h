@@ -37,7 +37,9 @@ class POCController : public QObject {
 public:
     // Hands work to another thread; the default is Qt's global thread pool.
     using DetachedRunner = std::function<void(std::function<void()>)>;
-    static constexpr Duration unlockConfirmationTime = std::chrono::seconds(5);
+    // Lockers check the password with PAM, which delays a refusal by about two seconds; a busy
+    // machine takes longer.
+    static constexpr Duration unlockConfirmationTime = std::chrono::seconds(10);
     static constexpr Duration unlockConfirmationStep = std::chrono::milliseconds(100);
     // Input this long after a typing reported back is still taken for the typed keys.
     static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
@@ -131,6 +133,6 @@ private:
     QString m_statusMessage = QStringLiteral("Idle");
     bool m_isTyping = false;
     std::optional<Instant> m_typingEndedAt;
-    // The stamp of the stored item a locker refused (empty when it could not be read).
+    // The stamp of the stored item a locker refused.
     std::optional<QByteArray> m_refusedStamp;
 };

@@ -61,11 +61,15 @@ std::optional<SecretBuffer> SecureCredentialVault::readPassword(QString *error)
     return std::move(result.value());
 }
 
-QByteArray SecureCredentialVault::storedPasswordStamp()
+std::optional<QByteArray> SecureCredentialVault::storedPasswordStamp()
 {
     const auto box = m_keychain.read(SecureCredentialManager::passwordAccount);
-    if (!box)
-        return {};
+    if (!box) {
+        const KeychainError *error = box.error().as<KeychainError>();
+        if (error && error->code == KeychainError::Code::itemNotFound)
+            return QByteArray();
+        return std::nullopt;
+    }
     return QCryptographicHash::hash(QByteArrayView(box.value().data(), qsizetype(box.value().size())),
                                     QCryptographicHash::Sha256);
 }

@@ -20,7 +20,7 @@ public:
     void unlockSession(const QString &reason, QObject *context,
                        std::function<void(std::optional<SessionUnlockFailure> failure)> done) override;
     std::optional<SecretBuffer> readPassword(QString *error) override;
-    QByteArray storedPasswordStamp() override;
+    std::optional<QByteArray> storedPasswordStamp() override;
 
 private:
     SecureCredentialManager &m_manager;

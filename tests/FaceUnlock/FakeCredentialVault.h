@@ -65,10 +65,14 @@ public:
         m_password = utf8;
         ++m_storeCount;
     }
-    QByteArray storedPasswordStamp() override
+    std::optional<QByteArray> storedPasswordStamp() override
     {
+        if (m_stampUnreadable)
+            return std::nullopt;
         return m_hasPassword ? QByteArray::number(m_storeCount.load()) : QByteArray();
     }
+    // The keyring fails to read the stored item (its stamp) until told otherwise.
+    void setStampUnreadable(bool unreadable) { m_stampUnreadable = unreadable; }
 
     int lockCount() const { return m_lockCount; }
     int readCount() const { return m_readCount; }
@@ -87,5 +91,6 @@ private:
     int m_lockCount = 0;
     std::atomic<int> m_readCount = 0;
     std::atomic<int> m_storeCount = 0;
+    std::atomic<bool> m_stampUnreadable = false;
     QString m_lastReason;
 };

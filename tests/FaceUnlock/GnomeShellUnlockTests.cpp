@@ -5,6 +5,7 @@
 #include "MutterRemoteDesktopKeyEventSink.h"
 #include "POCController.h"
 #include "TestWait.h"
+#include "TimedKeyEventSink.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,6 +13,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <csignal>
 
@@ -51,7 +54,8 @@ struct GnomeShell : ::testing::Test {
         keys = std::make_unique<MutterRemoteDesktopKeyEventSink>(QDBusConnection::sessionBus());
         ASSERT_TRUE(keys->mayPostInput()) << "gnome-shell does not own org.gnome.Mutter.RemoteDesktop";
         vault.setUnlocked(true);
-        controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+        timedKeys = std::make_unique<TimedKeyEventSink>(*keys);
+        controller = std::make_unique<POCController>(vault, *timedKeys, *lockState, clock);
     }
 
     void TearDown() override
@@ -63,6 +67,7 @@ struct GnomeShell : ::testing::Test {
             waitUntil([&] { return !lockState->isScreenLocked(); }, 10000);
         }
         controller.reset();
+        timedKeys.reset();
         keys.reset();
         lockState.reset();
         probe.reset();
@@ -82,7 +87,7 @@ struct GnomeShell : ::testing::Test {
     {
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 30000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 
@@ -99,6 +104,7 @@ struct GnomeShell : ::testing::Test {
     std::unique_ptr<CompositorLockProbe> probe;
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<MutterRemoteDesktopKeyEventSink> keys;
+    std::unique_ptr<TimedKeyEventSink> timedKeys;
     std::unique_ptr<POCController> controller;
 };
 
@@ -118,8 +124,11 @@ TEST_F(GnomeShell, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
 
     lock();
     const qsizetype answersBefore = answers().size();
+    timedKeys->restart();
     const auto [typed, status] = inject();
     EXPECT_TRUE(typed) << qPrintable(status);
+    std::printf("GNOME Shell: first key %lld ms after the typing began, wake key to first typed key %lld ms\n",
+                timedKeys->firstKeyMs(), timedKeys->firstGapMs());
     EXPECT_EQ(answers().mid(answersBefore), QStringList{u"matches"_s});
     EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
 }

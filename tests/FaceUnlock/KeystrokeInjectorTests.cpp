@@ -20,6 +20,9 @@ struct Typing {
     Duration slept{};
     bool locked = true;
     int lockChecks = 0;
+    ScreenLocker locker;
+    // None: the prompt is up at once.
+    std::function<bool()> promptUp;
 
     std::optional<KeystrokeError> type(const SecretBuffer &password)
     {
@@ -29,7 +32,7 @@ struct Typing {
                 ++lockChecks;
                 return locked;
             },
-            [this](Duration d) { slept += d; });
+            [this](Duration d) { slept += d; }, locker, promptUp);
     }
 };
 
@@ -212,4 +215,79 @@ TEST(KeystrokeInjector, onWaylandTheLockIsAskedBeforeEveryCharacter)
     EXPECT_EQ(typing.type(utf8(u"secret"_s)), KeystrokeError::sessionNotLocked);
     EXPECT_EQ(typing.sink.typed(), u"sec"_s);
     EXPECT_EQ(typing.sink.textChunks(), (QStringList{u"s"_s, u"e"_s, u"c"_s}));
+}
+
+TEST(KeystrokeInjector, typesOnlyIntoAPromptThatIsUp)
+{
+    const QString wake = QString::fromUtf8("delete↓");
+    // A locker's prompt that comes up after a number of questions (-1: never); the wake key only
+    // where the locker needs one and its prompt is not up yet.
+    struct Row {
+        const char *tag;
+        bool needsWakeKey;
+        int upAfterQuestions;
+        bool lockLostAfterWakeKey;
+        std::optional<KeystrokeError> error;
+        int deletes;
+        bool typed;
+    } rows[] = {
+        {"up at once: no wake key", true, 0, false, std::nullopt, 25, true},
+        {"up after the wake key", true, 3, false, std::nullopt, 26, true},
+        {"up by itself, no wake key needed", false, 3, false, std::nullopt, 25, true},
+        // Woken again once a second while it stays down (a locker may ignore the first keys).
+        {"never up", true, -1, false, KeystrokeError::promptNotUp, 10, false},
+        {"never up, nothing to wake", false, -1, false, KeystrokeError::promptNotUp, 0, false},
+        // No key more once the locker no longer holds the keyboard.
+        {"the lock ends while waiting", true, -1, true, KeystrokeError::sessionNotLocked, 1, false},
+        {"up after the third wake key", true, 45, false, std::nullopt, 28, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Typing typing;
+        typing.locker.prompt = ScreenLocker::Prompt::dialogWindow;
+        typing.locker.needsWakeKey = row.needsWakeKey;
+        int questions = 0;
+        qsizetype eventsWhenUp = -1;
+        typing.promptUp = [&] {
+            const bool up = questions++ >= row.upAfterQuestions && row.upAfterQuestions >= 0;
+            if (up && eventsWhenUp < 0)
+                eventsWhenUp = typing.sink.events().size();
+            return up;
+        };
+        typing.sink.onEvent = [&](int) {
+            if (row.lockLostAfterWakeKey)
+                typing.locked = false;
+        };
+        EXPECT_EQ(typing.type(utf8(u"secret"_s)), row.error);
+        EXPECT_EQ(typing.sink.events().count(wake), row.deletes);
+        EXPECT_EQ(typing.sink.typed(), row.typed ? u"secret"_s : QString());
+        EXPECT_EQ(typing.sink.events().contains(QString::fromUtf8("return↓")), row.typed);
+        if (row.typed) {
+            // Every key of the field's clearing and the password came after the prompt was up.
+            EXPECT_EQ(eventsWhenUp, 2 * (row.deletes - KeystrokeInjector::clearingDeletes));
+        } else if (row.error == KeystrokeError::promptNotUp) {
+            // Asked until the limit, in steps, not in one fixed wait.
+            EXPECT_GE(typing.slept, KeystrokeInjector::promptLimit);
+            EXPECT_LT(typing.slept, KeystrokeInjector::promptLimit + std::chrono::seconds(1));
+            EXPECT_GT(questions, 100);
+        }
+        EXPECT_EQ(typing.sink.endCount(), 1);
+    }
+}
+
+TEST(KeystrokeInjector, aPromptThatTheFirstKeyBringsUpGetsItEvenWhenTheLockIsUp)
+{
+    // GNOME Shell's shield answers active from the lock on; its dialog comes with the first key.
+    Typing typing;
+    typing.locker.prompt = ScreenLocker::Prompt::afterWakeKey;
+    typing.locker.needsWakeKey = true;
+    int questions = 0;
+    typing.promptUp = [&] {
+        ++questions;
+        return true;
+    };
+    EXPECT_FALSE(typing.type(utf8(u"secret"_s)));
+    EXPECT_EQ(typing.sink.events().count(QString::fromUtf8("delete↓")), 26);
+    EXPECT_EQ(typing.sink.typed(), u"secret"_s);
+    EXPECT_EQ(questions, 0) << "no sign to wait for";
 }

@@ -5,11 +5,14 @@
 #include "ManualClock.h"
 #include "POCController.h"
 #include "TestWait.h"
+#include "TimedKeyEventSink.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +39,8 @@ struct Kwin : ::testing::Test {
             display, [display] { return KwinFakeInputKeyEventSink::kwinKeymap(display); });
         ASSERT_TRUE(keys->mayPostInput()) << "KWin did not offer its fake input to the test program";
         vault.setUnlocked(true);
-        controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+        timedKeys = std::make_unique<TimedKeyEventSink>(*keys);
+        controller = std::make_unique<POCController>(vault, *timedKeys, *lockState, clock);
     }
 
     void TearDown() override
@@ -46,6 +50,7 @@ struct Kwin : ::testing::Test {
             waitUntil([&] { return !lockState->isScreenLocked(); }, 10000);
         }
         controller.reset();
+        timedKeys.reset();
         keys.reset();
         lockState.reset();
         probe.reset();
@@ -56,7 +61,7 @@ struct Kwin : ::testing::Test {
         vault.setPassword(password);
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 30000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 
@@ -74,6 +79,7 @@ struct Kwin : ::testing::Test {
     std::unique_ptr<CompositorLockProbe> probe;
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<KwinFakeInputKeyEventSink> keys;
+    std::unique_ptr<TimedKeyEventSink> timedKeys;
     std::unique_ptr<POCController> controller;
 };
 
@@ -86,8 +92,11 @@ TEST_F(Kwin, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
     EXPECT_EQ(refusal, u"Skipped: no screen locker holds the screen and keyboard."_s);
 
     lock();
+    timedKeys->restart();
     const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
     EXPECT_TRUE(typed) << qPrintable(status);
+    // No wake key: the first key waits for the greeter's password field.
+    std::printf("KWin: first key %lld ms after the typing began\n", timedKeys->firstKeyMs());
     EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
 }
 

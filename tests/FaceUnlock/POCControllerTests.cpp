@@ -132,6 +132,9 @@ TEST_F(POCFixture, nothingIsTypedWithoutALockerThatTakesTyping)
         {"a locker that cannot be typed into", ScreenLockers::byProcessName(u"light-locker"),
          "Skipped: light-locker shows the display manager's login screen on another display, where Brimlet cannot "
          "type."},
+        {"a locker whose password field cannot be seen", ScreenLockers::byProcessName(u"cinnamon-screen"),
+         "Skipped: Brimlet cannot see when the password field of the Cinnamon screen saver is ready, so it types "
+         "nothing there."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -195,24 +198,114 @@ TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)
     EXPECT_FALSE(controller->typedAround(reported + POCController::ownKeysSettle + std::chrono::milliseconds(1)));
 }
 
-TEST_F(POCFixture, aLockerWhoseDialogNeedsAWakeKeyGetsOneAndTime)
+TEST_F(POCFixture, aLockerWhoseDialogNeedsAWakeKeyGetsOneAndIsTypedIntoOnceTheDialogIsUp)
 {
     vault.setUnlocked(true);
     lockState.setLockedSilently(true);
     lockState.setLocker(ScreenLockers::byProcessName(u"xscreensaver"));
+    // The dialog maps some time after the waking key, however long the machine takes.
+    std::optional<qsizetype> eventsWhenUp;
+    int questionsAfterWake = 0;
+    lockState.setPromptUp([&](const ScreenLocker &locker) {
+        EXPECT_EQ(locker.name, u"xscreensaver"_s);
+        if (keys.events().isEmpty())
+            return false;
+        if (++questionsAfterWake < 15)
+            return false;
+        if (!eventsWhenUp)
+            eventsWhenUp = keys.events().size();
+        return true;
+    });
     lockerAcceptsThePassword();
-    auto controller = std::make_unique<POCController>(vault, keys, lockState, clock);
-    std::vector<std::pair<qsizetype, Duration>> sleeps;  // after how many events, how long
-    controller->setTypingEnvironment([&](Duration d) { sleeps.emplace_back(keys.events().size(), d); },
-                                     [](std::function<void()> work) { work(); });
+    const auto controller = make();
     EXPECT_EQ(inject(*controller), true);
     EXPECT_EQ(keys.events().count(u"delete↓"_s), KeystrokeInjector::clearingDeletes + 1);
-    ASSERT_FALSE(sleeps.empty());
-    const auto dialogWait = std::find_if(sleeps.begin(), sleeps.end(), [](const auto &sleep) {
-        return sleep.second == std::chrono::milliseconds(1200);
-    });
-    ASSERT_NE(dialogWait, sleeps.end());
-    EXPECT_EQ(dialogWait->first, 2) << "the wait follows the one waking press";
+    EXPECT_EQ(eventsWhenUp, 2) << "nothing but the waking press before the dialog was up";
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+    EXPECT_FALSE(controller->storedPasswordRefused());
+}
+
+TEST_F(POCFixture, aRefusalIsBelievedOnlyWhenTheWholePasswordReachedAPromptThatWasUp)
+{
+    // The locker stays on screen in every row; only the last is certain to have checked the password.
+    struct Row {
+        const char *tag;
+        std::function<bool(const ScreenLocker &)> promptUp;
+        // After how many posted events the session stops being locked (0: never).
+        int lockLostAfter;
+        const char *status;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"the prompt never came up", [](const ScreenLocker &) { return false; }, 0,
+         "Injection failed: The lock screen's password field did not come up, so Brimlet typed no password. It will "
+         "try again.",
+         false},
+        {"the lock ended midway", {}, 30, "Injection failed: The screen is no longer locked, so typing stopped.", false},
+        {"typed whole into a prompt that was up", {}, 0,
+         "Injection failed: test-locker stayed locked: it did not accept the stored password. Brimlet will not type "
+         "it again until you store your current password on the Password page.",
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeKeyEventSink sink;
+        FakeLockStateSource state;
+        state.setLockedSilently(true);
+        ScreenLocker locker{u"test-locker"_s};
+        locker.prompt = ScreenLocker::Prompt::dialogWindow;
+        locker.needsWakeKey = true;
+        state.setLocker(locker);
+        state.setPromptUp(row.promptUp ? row.promptUp : [](const ScreenLocker &) { return true; });
+        sink.onEvent = [&](int count) {
+            if (row.lockLostAfter > 0 && count == row.lockLostAfter)
+                state.setLocker(std::nullopt);
+        };
+        vault.setUnlocked(true);
+        POCController controller(vault, sink, state, clock);
+        controller.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        std::optional<bool> result;
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(controller.statusMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(controller.storedPasswordRefused(), row.refused);
+    }
+}
+
+TEST_F(POCFixture, aRememberedRefusalOutlastsAKeyringThatCannotBeRead)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    ASSERT_TRUE(controller->storedPasswordRefused());
+    const qsizetype events = keys.events().size();
+
+    // The keyring fails for a while: the refused item may still be the stored one.
+    vault.setStampUnreadable(true);
+    controller->refreshCredentialStatus();
+    EXPECT_TRUE(controller->storedPasswordRefused());
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Skipped: "_s + POCController::refusedPasswordText());
+    vault.setStampUnreadable(false);
+    EXPECT_TRUE(controller->isStoredPasswordRefused()) << "the same item, read again";
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(keys.events().size(), events);
+}
+
+TEST_F(POCFixture, nothingIsTypedWhileTheKeyringCannotBeRead)
+{
+    // Without the stored item's stamp a refusal could not be told from a later store.
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    vault.setStampUnreadable(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: The keyring could not be read, so Brimlet typed nothing."_s);
+    EXPECT_TRUE(keys.events().isEmpty());
+    EXPECT_EQ(vault.readCount(), 0);
+    EXPECT_FALSE(controller->storedPasswordRefused());
 }
 
 TEST_F(POCFixture, readAndTypingFailuresAreReported)

@@ -20,6 +20,7 @@
 #include "QtScreenCatalog.h"
 #include "SystemNotchOverlay.h"
 #include "TestWait.h"
+#include "TimedKeyEventSink.h"
 #include "X11ScreenLockerProbe.h"
 #include "XTestKeyEventSink.h"
 
@@ -102,7 +103,7 @@ struct RealLockers : ::testing::Test {
                                                             probe.get(), Scheduler::shared());
         ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
         vault.setUnlocked(true);
-        controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+        controller = std::make_unique<POCController>(vault, timedKeys, *lockState, clock);
         overlay = std::make_unique<SystemNotchOverlay>(settings, screens, *lockState, Scheduler::shared());
         glow = &overlay->startNotificationGlow(defaults);
         presentIsland();
@@ -152,7 +153,7 @@ struct RealLockers : ::testing::Test {
     {
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 20000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 
@@ -170,10 +171,12 @@ struct RealLockers : ::testing::Test {
         EXPECT_TRUE(detected) << qPrintable(locker.name);
         EXPECT_FALSE(notchWindow()->isVisible() && topWindowIsTheNotch()) << "the notch stays below the locker";
         vault.setPassword(storedPassword);
+        const std::optional<ScreenLocker> holder = lockState->lockerHoldingScreen();
         const int failuresBefore = failedAttempts();
+        timedKeys.restart();
         const auto [typed, status] = inject();
         row.typed = status.startsWith(u"Skipped"_s) ? u"no"_s : u"yes"_s;
-        row.reason = status;
+        row.reason = status + typingTimes(holder);
         if (!shouldUnlock) {
             // Every later chance (a wake, a key press, another face) types nothing.
             for (int attempt = 0; attempt < 2; ++attempt)
@@ -194,6 +197,15 @@ struct RealLockers : ::testing::Test {
         if (!shouldUnlock) {
             EXPECT_TRUE(status.contains(u"stayed locked"_s)) << qPrintable(status);
         }
+    }
+
+    // How long the last typing waited for its first key, and from its wake key to the next key.
+    QString typingTimes(const std::optional<ScreenLocker> &locker) const
+    {
+        QString times = u" First key %1 ms after the typing began"_s.arg(timedKeys.firstKeyMs());
+        if (locker && locker->needsWakeKey)
+            times += u", wake key to first typed key %1 ms"_s.arg(timedKeys.firstGapMs());
+        return times + u"."_s;
     }
 
     // Whether the top-most mapped window is the notch (it must never be while a locker holds).
@@ -290,6 +302,7 @@ struct RealLockers : ::testing::Test {
     std::unique_ptr<LogindLockStateSource> lockState;
     // The application's own sink: remapped keys for characters the map lacks, and its settle.
     KeyEventSink *keys = &KeyEventSink::shared();
+    TimedKeyEventSink timedKeys{*keys};
     std::unique_ptr<POCController> controller;
     std::unique_ptr<SystemNotchOverlay> overlay;
     NotificationGlowManager *glow = nullptr;
@@ -569,6 +582,35 @@ TEST_F(RealLockers, aWindowUnderALockersNameIsNeverTypedInto)
                            row.copied ? u"a copy run under the name"_s : u"prctl"_s),
                        u"no"_s, outcome.receivedTypedKeys ? u"yes"_s : u"no"_s, u"-"_s, outcome.status};
     }
+}
+
+TEST_F(RealLockers, aRealLockerWithCodePreloadedFromAUserFolderReceivesNothing)
+{
+    // The installed i3lock, its PAM wrapper preloaded from a copy in a folder of the user's own:
+    // that code reads every key i3lock gets.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString preload = scratch.filePath(u"libpam_wrapper.so"_s);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"), preload));
+    vault.setPassword(password());
+    Locker locker(u"i3lock with a library preloaded from a scratch folder"_s);
+    QProcessEnvironment environment = pamEnvironment();
+    environment.insert(u"LD_PRELOAD"_s, preload);
+    locker.process.setProcessEnvironment(environment);
+    locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
+    ASSERT_TRUE(locker.process.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); })) << "i3lock holds the keyboard";
+    const int reads = vault.readCount();
+    const int failuresBefore = failedAttempts();
+    const auto [typed, status] = inject();
+    EXPECT_FALSE(typed);
+    EXPECT_EQ(status, u"Skipped: no screen locker holds the screen and keyboard."_s);
+    EXPECT_EQ(vault.readCount(), reads) << "the password is not even read";
+    EXPECT_EQ(failedAttempts(), failuresBefore);
+    EXPECT_EQ(locker.process.state(), QProcess::Running);
+    table() << Row{locker.name, u"no"_s, u"no"_s, u"no"_s, status};
+    stop(locker.process);
+    expectScreenFree();
 }
 
 TEST_F(RealLockers, theNotchStaysBelowALockerWithoutARestackWar)

@@ -2,12 +2,17 @@
 #include "TestWait.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -19,12 +24,21 @@ namespace {
 // A real program started for one row, ended with the row.
 struct Started {
     QProcess process;
-    Started(const QString &program, const QStringList &arguments, const QString &name)
+    Started(const QString &program, const QStringList &arguments, const QString &name,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
         process.waitForStarted();
         // After the exec of the program the row is about.
-        waitUntil([&] { return ScreenLockers::processName(process.processId()) == name; }, 5000);
+        const QString expected = name.isEmpty() ? QFileInfo(program).fileName() : name;
+        waitUntil([&] { return ScreenLockers::processName(process.processId()) == expected; }, 5000);
+    }
+    // Whether the process maps a file whose path contains this text.
+    bool mapped(const QString &text) const
+    {
+        QFile maps(u"/proc/%1/maps"_s.arg(process.processId()));
+        return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(text);
     }
     ~Started()
     {
@@ -87,5 +101,41 @@ TEST(ScreenLockerIdentity, aNameCountsOnlyFromTheProgramInstalledUnderIt)
     {
         Started otherMounts(u"unshare"_s, {u"--mount"_s, u"/usr/bin/sleep"_s, u"30"_s}, u"sleep"_s);
         EXPECT_FALSE(ScreenLockers::isInstalledProgram(otherMounts.pid(), u"sleep"));
+    }
+}
+
+TEST(ScreenLockerIdentity, theInstalledProgramWithADebuggerOrCodeFromAUserFolderIsNotBelieved)
+{
+    // Code that a program of the user's own put into the installed locker reads what it reads.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString systemLibrary = u"/usr/lib/x86_64-linux-gnu/libz.so.1"_s;
+    const QString copiedLibrary = scratch.filePath(u"libz.so.1"_s);
+    ASSERT_TRUE(QFile::copy(systemLibrary, copiedLibrary));
+    struct Row {
+        const char *tag;
+        QString preload;
+        bool believed;
+    } rows[] = {
+        {"nothing preloaded", QString(), true},
+        {"a system library preloaded (as the test harness's PAM wrapper is)", systemLibrary, true},
+        {"a library preloaded from a user's folder", copiedLibrary, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!row.preload.isEmpty())
+            environment.insert(u"LD_PRELOAD"_s, row.preload);
+        Started sleep(u"/usr/bin/sleep"_s, {u"30"_s}, QString(), environment);
+        // The loader has mapped the preloaded library once the program's own code runs.
+        ASSERT_TRUE(waitUntil([&] { return sleep.mapped(u"libz"_s) == !row.preload.isEmpty(); }, 5000));
+        EXPECT_EQ(ScreenLockers::isInstalledProgram(sleep.pid(), u"sleep"), row.believed);
+    }
+    {
+        Started traced(u"/usr/bin/sleep"_s, {u"30"_s}, u"sleep"_s);
+        ASSERT_TRUE(ScreenLockers::isInstalledProgram(traced.pid(), u"sleep"));
+        // Attached without stopping it, as a debugger may stay.
+        ASSERT_EQ(::ptrace(PTRACE_SEIZE, pid_t(traced.pid()), nullptr, nullptr), 0) << std::strerror(errno);
+        EXPECT_FALSE(ScreenLockers::isInstalledProgram(traced.pid(), u"sleep"));
     }
 }

@@ -5,13 +5,23 @@
 #include "POCController.h"
 #include "SwaylockProbe.h"
 #include "TestWait.h"
+#include "TimedKeyEventSink.h"
 #include "WlrootsVirtualKeyboardSink.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <wayland-client.h>
+#include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
+
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +63,8 @@ struct Sway : ::testing::Test {
         });
         ASSERT_TRUE(keys->mayPostInput()) << "sway offers no virtual keyboard";
         vault.setUnlocked(true);
-        controller = std::make_unique<POCController>(vault, *keys, *lockState, clock);
+        timedKeys = std::make_unique<TimedKeyEventSink>(*keys);
+        controller = std::make_unique<POCController>(vault, *timedKeys, *lockState, clock);
         // As when face unlock arms: the keyboard exists before the lock.
         controller->prepareTyping();
     }
@@ -62,6 +73,7 @@ struct Sway : ::testing::Test {
     {
         stop(swaylock);
         controller.reset();
+        timedKeys.reset();
         keys.reset();
         lockState.reset();
         probe.reset();
@@ -98,7 +110,7 @@ struct Sway : ::testing::Test {
         vault.setPassword(password);
         std::optional<bool> result;
         controller->injectStoredPassword(true, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 30000);
+        waitUntil([&] { return result.has_value(); }, 60000);
         return {result.value_or(false), controller->statusMessage()};
     }
 
@@ -114,6 +126,7 @@ struct Sway : ::testing::Test {
     std::unique_ptr<SwaylockProbe> probe;
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<WlrootsVirtualKeyboardSink> keys;
+    std::unique_ptr<TimedKeyEventSink> timedKeys;
     std::unique_ptr<POCController> controller;
     QProcess swaylock;
 };
@@ -144,8 +157,10 @@ TEST_F(Sway, rightPasswordUnlocksAndTheFocusedWindowGetsNothing)
 
     const qsizetype linesBefore = keyLogLines(keyLog).size();
     lock();
+    timedKeys->restart();
     const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
     EXPECT_TRUE(typed) << qPrintable(status);
+    std::printf("swaylock: first key %lld ms after the typing began (no wake key)\n", timedKeys->firstKeyMs());
     EXPECT_TRUE(swaylockUnlocked());
     QStringList whileLocked = keyLogLines(keyLog).mid(linesBefore);
     whileLocked.removeAll(u"focused"_s);
@@ -160,4 +175,96 @@ TEST_F(Sway, wrongPasswordIsRefusedAndReported)
     EXPECT_FALSE(typed);
     EXPECT_TRUE(status.contains(u"swaylock stayed locked"_s)) << qPrintable(status);
     EXPECT_EQ(swaylock.state(), QProcess::Running);
+}
+
+// What the impostors hold: sway's input inhibitor, as swaylock takes it, on a connection of a
+// program of the user's own (another process), until it is ended.
+TEST(SwayHelper, DISABLED_holdsTheInputInhibitor)
+{
+    wl_display *display = wl_display_connect(nullptr);
+    ASSERT_TRUE(display);
+    zwlr_input_inhibit_manager_v1 *manager = nullptr;
+    const wl_registry_listener listener{
+        [](void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t) {
+            if (std::strcmp(interface, zwlr_input_inhibit_manager_v1_interface.name) == 0)
+                *static_cast<zwlr_input_inhibit_manager_v1 **>(data) = static_cast<zwlr_input_inhibit_manager_v1 *>(
+                    wl_registry_bind(registry, name, &zwlr_input_inhibit_manager_v1_interface, 1));
+        },
+        [](void *, wl_registry *, uint32_t) {}};
+    wl_registry_add_listener(wl_display_get_registry(display), &listener, &manager);
+    ASSERT_GE(wl_display_roundtrip(display), 0);
+    ASSERT_TRUE(manager);
+    zwlr_input_inhibit_manager_v1_get_inhibitor(manager);
+    ASSERT_GE(wl_display_roundtrip(display), 0) << "the inhibitor was refused";
+    std::printf("inhibiting\n");
+    std::fflush(stdout);
+    while (wl_display_dispatch(display) >= 0) {
+    }
+}
+
+TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
+{
+    // With the session unlocked, a program holds the input inhibitor, and beside it runs a process
+    // named swaylock: a copy of another program, or the real swaylock started against another
+    // compositor's socket (one that never answers).
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString copy = scratch.filePath(u"swaylock"_s);
+    ASSERT_TRUE(QFile::copy(u"/usr/bin/sleep"_s, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(scratch.filePath(u"silent-compositor"_s)));
+    const QString keyLog = qEnvironmentVariable("HOME") + u"/impostor-keys.log"_s;
+    QProcess logger;
+    QProcessEnvironment loggerEnvironment = QProcessEnvironment::systemEnvironment();
+    loggerEnvironment.insert(u"GDK_BACKEND"_s, u"wayland"_s);
+    logger.setProcessEnvironment(loggerEnvironment);
+    logger.start(qEnvironmentVariable("BRIMLET_KEY_LOGGER"), {keyLog});
+    ASSERT_TRUE(waitUntil([&] { return keyLogLines(keyLog).contains(u"focused"_s); }, 15000));
+
+    struct Row {
+        const char *tag;
+        QString program;
+        QStringList arguments;
+        QString waylandDisplay;
+    } rows[] = {
+        {"a copy of sleep named swaylock", copy, {u"60"_s}, qEnvironmentVariable("WAYLAND_DISPLAY")},
+        {"the installed swaylock of another compositor", u"/usr/bin/swaylock"_s, {u"--color"_s, u"1e3a5f"_s},
+         silent.fullServerName()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=SwayHelper.DISABLED_holdsTheInputInhibitor"_s});
+        QByteArray said;
+        ASSERT_TRUE(waitUntil([&] {
+            said += holder.readAllStandardOutput();
+            return said.contains("inhibiting");
+        }, 15000));
+        QProcess impostor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"WAYLAND_DISPLAY"_s, row.waylandDisplay);
+        impostor.setProcessEnvironment(environment);
+        impostor.start(row.program, row.arguments);
+        ASSERT_TRUE(impostor.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return SwaylockProbe::findSwaylock(qgetenv("WAYLAND_DISPLAY")) != SwaylockProbe::Swaylock::none; }));
+        EXPECT_EQ(SwaylockProbe::findSwaylock(qgetenv("WAYLAND_DISPLAY")), SwaylockProbe::Swaylock::named);
+        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }, 5000));
+
+        const int reads = vault.readCount();
+        const qsizetype logged = keyLogLines(keyLog).size();
+        const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
+        EXPECT_FALSE(typed);
+        EXPECT_EQ(status, u"Skipped: Brimlet cannot tell whether the screen is locked: something holds sway's input, and "
+                          "no installed swaylock of this desktop runs."_s);
+        EXPECT_EQ(vault.readCount(), reads) << "the password is not even read";
+        EXPECT_FALSE(controller->storedPasswordRefused());
+        stop(impostor);
+        stop(holder);
+        EXPECT_EQ(keyLogLines(keyLog).size(), logged);
+        ASSERT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 5000));
+    }
+    stop(logger);
 }

@@ -1,6 +1,5 @@
 #!/bin/sh
-# Runs KDE Plasma's lock screen against Brimlet's typing: a virtual kwin_wayland (a plain copy: the
-# installed one carries a file capability and does not start unprivileged) on a private session bus,
+# Runs KDE Plasma's lock screen against Brimlet's typing: a virtual kwin_wayland on a private session bus,
 # its locker checking a test password through libpam-wrapper (service "kde"), a logind stand-in on a
 # private system bus, and a desktop entry naming the test program with KWin's fake input, as
 # Brimlet's installed entry does. KWin refuses to run as root: as root, everything runs as a
@@ -34,9 +33,25 @@ pam_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
 printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
     "$pam_modules" "$session_scratch/passdb" "$pam_modules" "$session_scratch/passdb" >"$session_scratch/pam/kde"
 echo "$user:$password:kde" >"$session_scratch/passdb"
-# The account may not reach the build or source folder (a checkout under /root): the test program,
-# the stand-ins and KWin run from copies.
-cp "$1" "$here/gnome-system-standins.py" "$here/compositor-system-bus.sh" /usr/bin/kwin_wayland "$session_scratch/bin/"
+# The account may not reach the build or source folder (a checkout under /root): the test program
+# and the stand-ins run from copies.
+cp "$1" "$here/gnome-system-standins.py" "$here/compositor-system-bus.sh" "$session_scratch/bin/"
+# Brimlet believes KWin's lock screen only from the installed program. The installed one carries a
+# file capability that some machines (containers) refuse to start at all; there a plain copy serves,
+# installed as root into a root-owned system folder of its own for the length of the script.
+kwin_program=/usr/bin/kwin_wayland
+kwin_folder=""
+if ! $run_as /usr/bin/kwin_wayland --version >/dev/null 2>&1; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "the installed kwin_wayland does not start here, and a copy must be installed as root: KDE Plasma's lock screen is not tried here"
+        exit 77
+    fi
+    kwin_folder="$(mktemp -d /usr/lib/brimlet-test-kwin.XXXXXX)"
+    chmod 755 "$kwin_folder"
+    install -m 755 /usr/bin/kwin_wayland "$kwin_folder/kwin_wayland"
+    kwin_program="$kwin_folder/kwin_wayland"
+    trap 'userdel "$user" 2>/dev/null || true; rm -rf "$kwin_folder"; session_cleanup' EXIT
+fi
 program="$session_scratch/bin/$(basename "$1")"
 shift
 printf '[Desktop Entry]\nType=Application\nName=Brimlet typing test\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
@@ -51,7 +66,7 @@ start_system_bus org.freedesktop.login1
 status=0
 dbus-run-session -- sh -c '
     PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$BRIMLET_LOCKER_PAM_DIR" LD_PRELOAD="$BRIMLET_PAM_WRAPPER" \
-        "$BRIMLET_TEST_DIR/kwin_wayland" --virtual --width 1280 --height 720 --socket brimlet-kwin \
+        "$BRIMLET_KWIN_PROGRAM" --virtual --width 1280 --height 720 --socket brimlet-kwin \
         --no-global-shortcuts >"$HOME/kwin.log" 2>&1 &
     kwin="$!"
     tries=0
@@ -76,7 +91,7 @@ chmod 755 "$session_scratch/inside.sh"
 export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
-export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_KWIN=1 QT_QPA_PLATFORM=offscreen
+export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_KWIN=1 QT_QPA_PLATFORM=offscreen BRIMLET_KWIN_PROGRAM="$kwin_program"
 export BRIMLET_STANDIN_PASSWORD="$password" BRIMLET_STANDIN_LOG="$HOME/standins.log" BRIMLET_STANDIN_NO_GDM=1
 export BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR" BRIMLET_LOCKER_PASSWORD="$password"
 export BRIMLET_LOCKER_PAM_DIR="$session_scratch/pam" BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so

@@ -3,6 +3,7 @@
 #include "LockStateSource.h"
 
 #include <atomic>
+#include <functional>
 
 // A lock state a test sets; lock() and unlock() report the change like the session would. The
 // session counts as the active X11 one on display ":0" until a test says otherwise, and while it
@@ -17,6 +18,14 @@ public:
         ++m_lockerQueries;
         return m_locked ? m_locker : std::nullopt;
     }
+    bool isPasswordPromptUp(const ScreenLocker &locker) const override
+    {
+        ++m_promptQueries;
+        return m_promptUp ? m_promptUp(locker) : locker.prompt == ScreenLocker::Prompt::whileHolding;
+    }
+    // Whether a locker's prompt is up (by default: when it is up whenever the locker holds).
+    void setPromptUp(std::function<bool(const ScreenLocker &)> promptUp) { m_promptUp = std::move(promptUp); }
+    int promptQueries() const { return m_promptQueries; }
     bool isActiveX11SessionOn(const QString &x11Display) const override
     {
         return !m_x11Display.isEmpty() && x11Display == m_x11Display;
@@ -46,6 +55,8 @@ private:
     std::atomic<bool> m_locked = false;
     std::optional<ScreenLocker> m_locker = ScreenLocker{QStringLiteral("test-locker")};
     mutable int m_lockerQueries = 0;
+    std::function<bool(const ScreenLocker &)> m_promptUp;
+    mutable int m_promptQueries = 0;
     QString m_x11Display = QStringLiteral(":0");
     bool m_activeWayland = false;
 };

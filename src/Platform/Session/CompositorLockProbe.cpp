@@ -4,9 +4,12 @@
 
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVariant>
 
 namespace {
-constexpr int screenSaverTimeoutMs = 1000;
+// A limit, not a wait: a busy compositor drawing its lock screen may take seconds to answer, and
+// no answer counts as not locked.
+constexpr int screenSaverTimeoutMs = 5000;
 } // namespace
 
 CompositorLockProbe::CompositorLockProbe(QDBusConnection sessionBus, Service service, QObject *parent)
@@ -25,8 +28,11 @@ CompositorLockProbe::Service CompositorLockProbe::gnomeShell()
 
 CompositorLockProbe::Service CompositorLockProbe::kwin()
 {
+    // KWin tells its input method whether the focused window's text field takes text.
     return {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-            QStringLiteral("org.freedesktop.ScreenSaver"), {QStringLiteral("kwin_wayland")}};
+            QStringLiteral("org.freedesktop.ScreenSaver"), {QStringLiteral("kwin_wayland")},
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/VirtualKeyboard"), QStringLiteral("org.kde.kwin.VirtualKeyboard"),
+            QStringLiteral("activeClientSupportsTextInput")};
 }
 
 void CompositorLockProbe::onActiveChanged(bool)
@@ -48,4 +54,22 @@ std::optional<ScreenLocker> CompositorLockProbe::lockerHoldingScreen(bool sessio
     if (!active.isValid() || !active.value())
         return std::nullopt;
     return ScreenLockers::byProcessName(m_service.ownerProcesses.first());
+}
+
+bool CompositorLockProbe::isPromptUp(const ScreenLocker &locker)
+{
+    if (locker.prompt != ScreenLocker::Prompt::compositorDialog)
+        return ScreenLockerProbe::isPromptUp(locker);
+    const std::optional<ScreenLocker> holder = lockerHoldingScreen(true);
+    if (!holder || holder->name != locker.name || m_service.promptProperty.isEmpty())
+        return false;
+    const QString owner = DesktopProcess::ownerIfProcess(m_bus, m_service.promptService, m_service.ownerProcesses);
+    if (owner.isEmpty())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(owner, m_service.promptPath,
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << m_service.promptInterface << m_service.promptProperty;
+    const QDBusReply<QDBusVariant> value = m_bus.call(call, QDBus::Block, screenSaverTimeoutMs);
+    return value.isValid() && value.value().variant().toBool();
 }

@@ -16,6 +16,9 @@ public:
         QString name, path, interface;
         // The process names the service's owner may have; the first names the locker.
         QStringList ownerProcesses;
+        // A boolean property of the compositor that is true while a text field of the focused
+        // window has the keyboard (name, path, interface, property); none: no such sign.
+        QString promptService, promptPath, promptInterface, promptProperty;
     };
     CompositorLockProbe(QDBusConnection sessionBus, Service service, QObject *parent = nullptr);
 
@@ -25,6 +28,10 @@ public:
     static Service kwin();
 
     std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) override;
+    // For a compositor with a prompt sign: while its lock screen holds (only its windows get the
+    // focus then), the compositor, the same installed program, says that a text field has the
+    // keyboard: KWin's greeter has focused its password field.
+    bool isPromptUp(const ScreenLocker &locker) override;
 
 private Q_SLOTS:
     void onActiveChanged(bool active);

@@ -5,26 +5,19 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-constexpr int busTimeoutMs = 1000;
+// A limit for the bus's answers on a busy machine.
+constexpr int busTimeoutMs = 5000;
 const QString busService = QStringLiteral("org.freedesktop.DBus");
 const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 
 } // namespace
 
-bool DesktopProcess::isOwnProcessNamed(qint64 pid, const QStringList &processNames)
+bool DesktopProcess::isInstalledProgramNamed(qint64 pid, const QStringList &processNames)
 {
-    if (pid <= 0)
-        return false;
-    struct stat info {};
-    if (::stat(QStringLiteral("/proc/%1").arg(pid).toLocal8Bit().constData(), &info) != 0 || info.st_uid != ::getuid())
-        return false;
     const QString name = ScreenLockers::processName(pid);
-    return !name.isEmpty() && processNames.contains(name);
+    return !name.isEmpty() && processNames.contains(name) && ScreenLockers::isInstalledProgram(pid, name);
 }
 
 QString DesktopProcess::ownerIfProcess(const QDBusConnection &bus, const QString &name, const QStringList &processNames)
@@ -38,7 +31,7 @@ QString DesktopProcess::ownerIfProcess(const QDBusConnection &bus, const QString
                                                          QStringLiteral("GetConnectionUnixProcessID"));
     pidCall << owner.value();
     const QDBusReply<uint> pid = bus.call(pidCall, QDBus::Block, busTimeoutMs);
-    if (!pid.isValid() || !isOwnProcessNamed(pid.value(), processNames))
+    if (!pid.isValid() || !isInstalledProgramNamed(pid.value(), processNames))
         return {};
     return owner.value();
 }

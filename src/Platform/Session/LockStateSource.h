@@ -18,6 +18,9 @@ public:
     // The screen locker that holds the screen and the keyboard now, asked afresh (also from the
     // typing thread); none when no known locker does. Passwords are typed only into it.
     virtual std::optional<ScreenLocker> lockerHoldingScreen() const = 0;
+    // Whether that locker's password prompt is up and takes keys now, asked afresh (also from the
+    // typing thread).
+    virtual bool isPasswordPromptUp(const ScreenLocker &locker) const = 0;
     // Whether this session is the active one, an X11 session, and shown on the given X display
     // (the one keys are typed into); false when the session manager cannot tell. Asked from the
     // typing thread as well.

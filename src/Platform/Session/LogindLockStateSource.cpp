@@ -146,6 +146,11 @@ std::optional<ScreenLocker> LogindLockStateSource::lockerHoldingScreen() const
     return m_probe ? m_probe->lockerHoldingScreen(m_lockedHint) : std::nullopt;
 }
 
+bool LogindLockStateSource::isPasswordPromptUp(const ScreenLocker &locker) const
+{
+    return m_probe && m_probe->isPromptUp(locker);
+}
+
 bool LogindLockStateSource::isActiveX11SessionOn(const QString &x11Display) const
 {
     const std::lock_guard lock(m_mutex);

@@ -31,6 +31,7 @@ public:
 
     bool isScreenLocked() const override;
     std::optional<ScreenLocker> lockerHoldingScreen() const override;
+    bool isPasswordPromptUp(const ScreenLocker &locker) const override;
     // The session's Active, Type ("x11") and Display properties as logind last reported them. A
     // session started from a text console (startx) counts as well on the probe's display when its
     // X server is one of the session's processes.

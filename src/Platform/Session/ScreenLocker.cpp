@@ -16,42 +16,47 @@ namespace {
 // The kernel keeps 15 bytes of a process name.
 constexpr qsizetype commLength = 15;
 
+using Prompt = ScreenLocker::Prompt;
+
 struct KnownLocker {
     const char *process;
     const char *name;
-    bool wake;
-    Duration delay;
+    Prompt prompt = Prompt::whileHolding;
+    bool wake = false;
     bool compositor = false;
     const char *refusal = nullptr;
     bool leavesScreenVisible = false;
+    bool dialogInOverlay = false;
 };
 
 const std::array knownLockers{
-    KnownLocker{"i3lock", "i3lock", false, 0ms},
-    // xsecurelock starts its password prompt (auth_x11) on the first key and drops that key.
-    KnownLocker{"xsecurelock", "xsecurelock", true, 800ms},
-    KnownLocker{"auth_x11", "xsecurelock", true, 800ms},
-    KnownLocker{"saver_multiplex", "xsecurelock", true, 800ms},
-    KnownLocker{"saver_blank", "xsecurelock", true, 800ms},
-    // The unlock dialog maps on the first key, about a second later.
-    KnownLocker{"xscreensaver", "xscreensaver", true, 1200ms},
-    KnownLocker{"xscreensaver-gfx", "xscreensaver", true, 1200ms},
-    KnownLocker{"xscreensaver-auth", "xscreensaver", true, 1200ms},
+    KnownLocker{"i3lock", "i3lock"},
+    // xsecurelock starts its password prompt (auth_x11) on the first key and drops that key; the
+    // prompt's window is its own, inside the composite overlay.
+    KnownLocker{"xsecurelock", "xsecurelock", Prompt::dialogWindow, true, false, nullptr, false, true},
+    KnownLocker{"auth_x11", "xsecurelock", Prompt::dialogWindow, true, false, nullptr, false, true},
+    KnownLocker{"saver_multiplex", "xsecurelock", Prompt::dialogWindow, true, false, nullptr, false, true},
+    KnownLocker{"saver_blank", "xsecurelock", Prompt::dialogWindow, true, false, nullptr, false, true},
+    // The unlock dialog (xscreensaver-auth's window) maps on the first key.
+    KnownLocker{"xscreensaver", "xscreensaver", Prompt::dialogWindow, true},
+    KnownLocker{"xscreensaver-gfx", "xscreensaver", Prompt::dialogWindow, true},
+    KnownLocker{"xscreensaver-auth", "xscreensaver", Prompt::dialogWindow, true},
     // Typed blind: no dialog to wake.
-    KnownLocker{"slock", "slock", false, 0ms},
-    KnownLocker{"xtrlock", "xtrlock", false, 0ms, false, nullptr, true},
-    KnownLocker{"kscreenlocker_greet", "the KDE screen locker", true, 800ms},
-    KnownLocker{"cinnamon-screensaver", "the Cinnamon screen saver", true, 800ms},
-    KnownLocker{"mate-screensaver", "the MATE screen saver", true, 800ms},
-    KnownLocker{"xfce4-screensaver", "the Xfce screen saver", true, 800ms},
-    KnownLocker{"gnome-screensaver", "the GNOME screen saver", true, 800ms},
-    KnownLocker{"gnome-shell", "GNOME Shell", true, 800ms, true},
-    // KDE's locker on Wayland, drawn by KWin itself.
-    KnownLocker{"kwin_wayland", "the KDE screen locker", true, 800ms, true},
+    KnownLocker{"slock", "slock"},
+    KnownLocker{"xtrlock", "xtrlock", Prompt::whileHolding, false, false, nullptr, true},
+    // These draw their password field inside their covering window, which shows nothing of it.
+    KnownLocker{"kscreenlocker_greet", "the KDE screen locker", Prompt::unseen, true},
+    KnownLocker{"cinnamon-screensaver", "the Cinnamon screen saver", Prompt::unseen, true},
+    KnownLocker{"mate-screensaver", "the MATE screen saver", Prompt::unseen, true},
+    KnownLocker{"xfce4-screensaver", "the Xfce screen saver", Prompt::unseen, true},
+    KnownLocker{"gnome-screensaver", "the GNOME screen saver", Prompt::unseen, true},
+    KnownLocker{"gnome-shell", "GNOME Shell", Prompt::afterWakeKey, true, true},
+    // KDE's locker on Wayland, drawn by KWin itself; its password field takes the focus by itself.
+    KnownLocker{"kwin_wayland", "the KDE screen locker", Prompt::compositorDialog, false, true},
     // sway 1.7's locker: keys come through the compositor, which hands them all to swaylock.
-    KnownLocker{"swaylock", "swaylock", false, 0ms},
+    KnownLocker{"swaylock", "swaylock"},
     // light-locker hands the lock to the display manager's greeter on another virtual terminal.
-    KnownLocker{"light-locker", "light-locker", false, 0ms, false,
+    KnownLocker{"light-locker", "light-locker", Prompt::whileHolding, false, false,
                 "light-locker shows the display manager's login screen on another display, where Brimlet "
                 "cannot type."},
 };
@@ -136,6 +141,48 @@ bool isInstalledSetGroupProgram(const QByteArray &status, QStringView fileName)
     return false;
 }
 
+// Where the system's packages install code a program maps: programs and libraries.
+const std::array codeFolders{"/usr/bin/", "/usr/sbin/", "/bin/", "/sbin/", "/usr/libexec/", "/usr/lib/",
+                             "/usr/lib64/", "/lib/", "/lib64/"};
+
+// Whether every file the process maps executable is a root-owned file in a system folder, the
+// same inode as there: code preloaded from a user's folder (LD_PRELOAD, a plug-in path) reads all
+// the process reads. Anonymous code (a JIT's) and the kernel's own pages count as the program's.
+bool runsOnlySystemCode(const QString &procFolder)
+{
+    QFile maps(procFolder + QStringLiteral("/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    QString checked;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        // address perms offset device inode, then the path, which may hold spaces
+        QList<QByteArray> fields;
+        qsizetype at = 0;
+        for (int i = 0; i < 5; ++i) {
+            while (at < line.size() && line[at] == ' ')
+                ++at;
+            qsizetype end = line.indexOf(' ', at);
+            if (end < 0)
+                end = line.size();
+            fields << line.mid(at, end - at);
+            at = end;
+        }
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        const QString path = QFile::decodeName(line.mid(at));
+        if (fields[1].size() < 3 || fields[1][2] != 'x' || !path.startsWith(u'/') || path == checked)
+            continue;
+        const bool inCodeFolder = std::any_of(codeFolders.begin(), codeFolders.end(),
+                                              [&](const char *folder) { return path.startsWith(QLatin1StringView(folder)); });
+        struct stat info {};
+        if (!inCodeFolder || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || QByteArray::number(qulonglong(info.st_ino)) != fields[4] || !ownedByRootAlone(path))
+            return false;
+        checked = path;
+    }
+    return true;
+}
+
 const KnownLocker *knownLocker(QStringView processName)
 {
     for (const KnownLocker &known : knownLockers)
@@ -151,8 +198,15 @@ std::optional<ScreenLocker> ScreenLockers::byProcessName(QStringView processName
     const KnownLocker *known = knownLocker(processName);
     if (!known)
         return std::nullopt;
-    return ScreenLocker{QString::fromLatin1(known->name), known->refusal ? QString::fromUtf8(known->refusal) : QString(),
-                        known->wake, known->delay, known->compositor, known->leavesScreenVisible};
+    ScreenLocker locker;
+    locker.name = QString::fromLatin1(known->name);
+    locker.refusal = known->refusal ? QString::fromUtf8(known->refusal) : QString();
+    locker.prompt = known->prompt;
+    locker.needsWakeKey = known->wake;
+    locker.isCompositor = known->compositor;
+    locker.leavesScreenVisible = known->leavesScreenVisible;
+    locker.dialogInOverlay = known->dialogInOverlay;
+    return locker;
 }
 
 std::optional<ScreenLocker> ScreenLockers::ofProcess(qint64 pid)
@@ -182,6 +236,10 @@ bool ScreenLockers::isInstalledProgram(qint64 pid, QStringView fileName)
     const QList<qint64> users = statusFields(status, "Uid");
     if (users.size() < 2 || users[0] != qint64(::getuid()) || users[1] != qint64(::getuid()))
         return false;
+    // A debugger attached reads and changes what the process does.
+    const QList<qint64> tracer = statusFields(status, "TracerPid");
+    if (tracer.size() != 1 || tracer[0] != 0)
+        return false;
     char target[4096];
     const ssize_t length = ::readlink(QFile::encodeName(folder + QStringLiteral("/exe")).constData(), target, sizeof target);
     const QString program = length > 0 && size_t(length) < sizeof target ? QFile::decodeName(QByteArray(target, length))
@@ -195,7 +253,7 @@ bool ScreenLockers::isInstalledProgram(qint64 pid, QStringView fileName)
     if (!sameFile(program, folder + QStringLiteral("/exe")))
         return false;
     return sameFile(folder + QStringLiteral("/ns/pid"), QStringLiteral("/proc/self/ns/pid"))
-        && sameFile(folder + QStringLiteral("/ns/mnt"), QStringLiteral("/proc/self/ns/mnt"));
+        && sameFile(folder + QStringLiteral("/ns/mnt"), QStringLiteral("/proc/self/ns/mnt")) && runsOnlySystemCode(folder);
 }
 
 bool ScreenLockers::isDesktopScreenSaver(QStringView processName)
@@ -214,4 +272,12 @@ QString ScreenLockers::processName(qint64 pid)
     if (!comm.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(comm.read(64)).trimmed();
+}
+
+qint64 ScreenLockers::parentPid(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    const QList<qint64> parent = statusFields(readStatus(QStringLiteral("/proc/%1").arg(pid)), "PPid");
+    return parent.size() == 1 ? parent[0] : 0;
 }

@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -13,16 +14,35 @@ struct ScreenLocker {
     QString name;
     // Why no password can be typed into it; empty when one can.
     QString refusal;
-    // The password field shows only after a first key: one Delete wakes it, then typing waits
-    // dialogDelay for the dialog to map (keys before that are dropped by the locker).
+    // How Brimlet sees that the password prompt is up and takes keys; keys typed before that are
+    // dropped by the locker.
+    enum class Prompt {
+        // Up whenever the locker holds the screen and keyboard (i3lock, xtrlock, swaylock).
+        whileHolding,
+        // A dialog window of the locker's own processes, smaller than the screen, is mapped and
+        // viewable (xscreensaver's, xsecurelock's inside the composite overlay).
+        dialogWindow,
+        // The compositor says that its lock screen is up and that a text field of it has the
+        // keyboard focus (KWin).
+        compositorDialog,
+        // Brought up by the first key, handled in order with the keys after it, and keeping what
+        // is typed before its password check starts (GNOME Shell): the wake key, then the typing.
+        afterWakeKey,
+        // Nothing shows it: the password is not typed, as it could land half in nowhere.
+        unseen,
+    };
+    Prompt prompt = Prompt::whileHolding;
+    // The password field shows only after a first key, which the locker drops: one Delete wakes
+    // it when the prompt is not up yet.
     bool needsWakeKey = false;
-    Duration dialogDelay{};
     // A locker drawn by the desktop's compositor itself (no window of its own to find): it counts
     // only while the session manager also reports the session locked.
     bool isCompositor = false;
     // A locker that leaves the screen visible (xtrlock only grabs the input under a tiny window):
     // its window counts when it is the top-most one, covering or not.
     bool leavesScreenVisible = false;
+    // The dialog's windows lie inside the composite overlay window rather than on the root window.
+    bool dialogInOverlay = false;
 
     bool acceptsTyping() const { return refusal.isEmpty(); }
     bool operator==(const ScreenLocker &) const = default;
@@ -35,6 +55,8 @@ std::optional<ScreenLocker> byProcessName(QStringView processName);
 bool isDesktopScreenSaver(QStringView processName);
 // The process name the kernel reports for a pid; empty when it is gone or unreadable.
 QString processName(qint64 pid);
+// The pid of the process's parent; 0 when it is gone or unreadable.
+qint64 parentPid(qint64 pid);
 
 // A process names itself (prctl, or a copy of any program run under the name): a name is believed
 // only from the program installed under it. The known locker that this process is: its name is a
@@ -43,8 +65,10 @@ std::optional<ScreenLocker> ofProcess(qint64 pid);
 // Whether the process is a desktop's screen-saver service, checked the same way.
 bool isDesktopScreenSaverProcess(qint64 pid);
 // Whether the process runs the program installed as fileName: its program file is a root-owned
-// file of that name in a system folder (the same device and inode), and it runs under this
-// program's user in this program's PID and mount namespaces. A set-group-ID program whose
-// process cannot be inspected counts when its saved group is the installed file's.
+// file of that name in a system folder (the same device and inode), it runs under this program's
+// user in this program's PID and mount namespaces, no debugger is attached to it, and every file
+// it maps as code is a root-owned file in a system folder (a library preloaded from the user's
+// own folders is not). A set-group-ID program whose process cannot be inspected counts when its
+// saved group is the installed file's (the loader ignores preloads for such a program).
 bool isInstalledProgram(qint64 pid, QStringView fileName);
 }

@@ -17,6 +17,10 @@ public:
     // Asked afresh every time; safe from any thread. sessionReportsLocked: the session manager
     // says the session is locked, which a locker drawn by the compositor needs as well.
     virtual std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) = 0;
+    // Whether the password prompt of this locker, found holding the screen, is up and takes keys
+    // now (see ScreenLocker::Prompt); asked afresh, from any thread. Here: only a locker whose
+    // prompt is up whenever it holds.
+    virtual bool isPromptUp(const ScreenLocker &locker) { return locker.prompt == ScreenLocker::Prompt::whileHolding; }
     // The display server's process, as the connection's peer; 0 when unknown (a remote display).
     virtual qint64 displayServerPid() const { return 0; }
     // The display the probe watches (":0"); empty when unknown.

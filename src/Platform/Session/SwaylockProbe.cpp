@@ -1,13 +1,16 @@
 #include "SwaylockProbe.h"
 
-#include "DesktopProcess.h"
-
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <wayland-client.h>
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 
 #include <cstring>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -31,7 +34,7 @@ SwaylockProbe::SwaylockProbe(QByteArray displayName, Scheduler &scheduler, QObje
     : ScreenLockerProbe(parent), m_displayName(std::move(displayName))
 {
     m_watch = scheduler.every(1s, [this] {
-        const bool runs = swaylockRuns();
+        const bool runs = findSwaylock(m_displayName) != Swaylock::none;
         if (runs == m_sawSwaylock)
             return;
         m_sawSwaylock = runs;
@@ -39,17 +42,70 @@ SwaylockProbe::SwaylockProbe(QByteArray displayName, Scheduler &scheduler, QObje
     });
 }
 
-bool SwaylockProbe::swaylockRuns()
+QString SwaylockProbe::waylandSocketPath(const QByteArray &displayName, const QByteArray &runtimeFolder)
 {
-    const QStringList names{QStringLiteral("swaylock")};
+    const QString name = displayName.isEmpty() ? QStringLiteral("wayland-0") : QFile::decodeName(displayName);
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name);
+    if (runtimeFolder.isEmpty())
+        return {};
+    return QDir::cleanPath(QFile::decodeName(runtimeFolder) + u'/' + name);
+}
+
+namespace {
+
+// A process's environment as it was started (the variables its Wayland connection came from).
+QHash<QByteArray, QByteArray> startEnvironment(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    QHash<QByteArray, QByteArray> environment;
+    if (!file.open(QIODevice::ReadOnly))
+        return environment;
+    for (const QByteArray &entry : file.readAll().split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            environment.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    return environment;
+}
+
+// Stopped (by a signal or a debugger), a locker takes no keys while whoever holds the input does.
+bool isStopped(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray stat = file.readAll();
+    // The state follows the name's closing parenthesis.
+    const qsizetype close = stat.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < stat.size() ? stat[close + 2] : 'T';
+    return state == 'T' || state == 't';
+}
+
+} // namespace
+
+SwaylockProbe::Swaylock SwaylockProbe::findSwaylock(const QByteArray &displayName)
+{
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString ownSocket = waylandSocketPath(displayName, ownRuntime);
+    Swaylock found = Swaylock::none;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid && DesktopProcess::isOwnProcessNamed(pid, names))
-            return true;
+        if (!isPid || QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId() != ::getuid()
+            || ScreenLockers::processName(pid) != u"swaylock")
+            continue;
+        found = Swaylock::named;
+        if (ownSocket.isEmpty() || !ScreenLockers::isInstalledProgram(pid, u"swaylock") || isStopped(pid))
+            continue;
+        const QHash<QByteArray, QByteArray> environment = startEnvironment(pid);
+        if (environment.contains("WAYLAND_SOCKET") || environment.value("XDG_RUNTIME_DIR") != ownRuntime
+            || waylandSocketPath(environment.value("WAYLAND_DISPLAY"), environment.value("XDG_RUNTIME_DIR")) != ownSocket)
+            continue;
+        return Swaylock::believed;
     }
-    return false;
+    return found;
 }
 
 SwaylockProbe::Inhibitor SwaylockProbe::inhibitorState(const QByteArray &displayName)
@@ -89,7 +145,17 @@ SwaylockProbe::Inhibitor SwaylockProbe::inhibitorState(const QByteArray &display
 std::optional<ScreenLocker> SwaylockProbe::lockerHoldingScreen(bool)
 {
     // The process first: asking for the inhibitor while nobody holds it takes the input for a moment.
-    if (!swaylockRuns() || inhibitorState(m_displayName) != Inhibitor::heldByAnother)
+    const Swaylock swaylock = findSwaylock(m_displayName);
+    if (swaylock == Swaylock::none || inhibitorState(m_displayName) != Inhibitor::heldByAnother)
         return std::nullopt;
-    return ScreenLockers::byProcessName(u"swaylock");
+    if (swaylock == Swaylock::believed)
+        return ScreenLockers::byProcessName(u"swaylock");
+    // Something holds all input, and the only swaylock is not this desktop's installed one: the
+    // keys would go to whatever holds it.
+    ScreenLocker unknown;
+    unknown.name = QStringLiteral("an unknown program");
+    unknown.refusal = QStringLiteral(
+        "Brimlet cannot tell whether the screen is locked: something holds sway's input, and no installed swaylock "
+        "of this desktop runs.");
+    return unknown;
 }

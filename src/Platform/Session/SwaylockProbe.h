@@ -5,11 +5,14 @@
 
 #include <QByteArray>
 
-// swaylock on sway 1.7 (wlroots), which tells logind nothing: it counts while a swaylock process of
-// this user runs and the compositor's input inhibitor is taken (asking for one on a connection of
-// our own fails with "already inhibited"), both asked afresh every time. A compositor without the
-// inhibitor (sway 1.8 and later lock through ext-session-lock, which tells other clients nothing)
-// never counts as locked here. Watches for swaylock once a second.
+// swaylock on sway 1.7 (wlroots), which tells logind nothing: it counts while the installed swaylock
+// runs as a client of this compositor (ScreenLockers::isInstalledProgram, its Wayland display and
+// runtime folder ours, not stopped) and the compositor's input inhibitor is taken (asking for one on
+// a connection of our own fails with "already inhibited"), both asked afresh every time. While a
+// process merely named swaylock runs and someone holds the inhibitor, the lock cannot be told: a
+// locker that takes no typing is reported. A compositor without the inhibitor (sway 1.8 and later
+// lock through ext-session-lock, which tells other clients nothing) never counts as locked here.
+// Watches for swaylock once a second.
 class SwaylockProbe final : public ScreenLockerProbe {
     Q_OBJECT
 public:
@@ -18,8 +21,13 @@ public:
 
     std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) override;
 
-    // Whether a process of this user named swaylock runs.
-    static bool swaylockRuns();
+    // Whether a process named swaylock runs, and whether one of them is the installed swaylock as a
+    // client of the compositor at displayName (WAYLAND_DISPLAY's form, empty for the default).
+    enum class Swaylock { none, named, believed };
+    static Swaylock findSwaylock(const QByteArray &displayName);
+    // The compositor socket a client with this environment connects to (libwayland's rule); empty
+    // when it is handed a connection instead (WAYLAND_SOCKET).
+    static QString waylandSocketPath(const QByteArray &displayName, const QByteArray &runtimeFolder);
     enum class Inhibitor { heldByAnother, free, unavailable };
     // Asks the compositor for its input inhibitor on a throwaway connection (one given back at once
     // when it was granted).

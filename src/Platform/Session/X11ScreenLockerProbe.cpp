@@ -5,6 +5,9 @@
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +34,40 @@ quint32 internProbeAtom(xcb_connection_t *connection, const QByteArray &name)
 
 // A locker's window may leave a pixel or two free at the edges (xsecurelock's obscurer does).
 constexpr int edgeTolerance = 8;
+
+// The Composite extension's overlay window requests (protocol 0.3), which libxcb's own composite
+// library would send the same way.
+xcb_extension_t compositeExtension{"Composite", 0};
+constexpr uint8_t getOverlayWindowRequest = 7;
+constexpr uint8_t releaseOverlayWindowRequest = 8;
+
+struct OverlayWindowRequest {
+    uint8_t majorOpcode = 0;
+    uint8_t minorOpcode = 0;
+    uint16_t length = 0;
+    uint32_t window = 0;
+};
+
+struct OverlayWindowReply {
+    uint8_t responseType;
+    uint8_t pad0;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t overlayWindow;
+    uint8_t pad1[20];
+};
+
+unsigned int sendOverlayWindowRequest(xcb_connection_t *connection, uint8_t request, uint32_t root, bool hasReply)
+{
+    OverlayWindowRequest body;
+    body.window = root;
+    // xcb needs two spare vector entries before the request's.
+    struct iovec parts[3] {};
+    parts[2].iov_base = &body;
+    parts[2].iov_len = sizeof body;
+    const xcb_protocol_request_t description{1, &compositeExtension, request, uint8_t(hasReply ? 0 : 1)};
+    return xcb_send_request(connection, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &description);
+}
 
 } // namespace
 
@@ -147,6 +184,92 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::lockerHoldingScreen(bool sessi
     if (!locker || !keyboardGrabbedByAnotherClient())
         return std::nullopt;
     return locker;
+}
+
+bool X11ScreenLockerProbe::isPromptUp(const ScreenLocker &locker)
+{
+    if (locker.prompt != ScreenLocker::Prompt::dialogWindow)
+        return ScreenLockerProbe::isPromptUp(locker);
+    const std::lock_guard lock(m_mutex);
+    if (xcb_connection_has_error(m_queries))
+        return false;
+    if (!locker.dialogInOverlay)
+        return hasDialogWindow(m_root, locker.name, 2);
+    // Asked only while that locker holds the overlay window: taking it shows nothing new.
+    const quint32 overlay = acquireOverlayWindow();
+    if (!overlay)
+        return false;
+    const bool up = hasDialogWindow(overlay, locker.name, 2);
+    releaseOverlayWindow();
+    return up;
+}
+
+quint32 X11ScreenLockerProbe::acquireOverlayWindow()
+{
+    const xcb_query_extension_reply_t *composite = xcb_get_extension_data(m_queries, &compositeExtension);
+    if (!composite || !composite->present)
+        return 0;
+    const unsigned int sequence = sendOverlayWindowRequest(m_queries, getOverlayWindowRequest, m_root, true);
+    xcb_generic_error_t *error = nullptr;
+    auto *reply = static_cast<OverlayWindowReply *>(xcb_wait_for_reply(m_queries, sequence, &error));
+    free(error);
+    const quint32 overlay = reply ? reply->overlayWindow : 0;
+    free(reply);
+    return overlay;
+}
+
+void X11ScreenLockerProbe::releaseOverlayWindow()
+{
+    sendOverlayWindowRequest(m_queries, releaseOverlayWindowRequest, m_root, false);
+    xcb_flush(m_queries);
+}
+
+bool X11ScreenLockerProbe::hasDialogWindow(quint32 parent, const QString &lockerName, int depth)
+{
+    const auto tree = probeReply(xcb_query_tree_reply(m_queries, xcb_query_tree(m_queries, parent), nullptr));
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> attributes(static_cast<size_t>(count));
+    std::vector<xcb_get_geometry_cookie_t> geometries(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        attributes[size_t(i)] = xcb_get_window_attributes(m_queries, children[i]);
+        geometries[size_t(i)] = xcb_get_geometry(m_queries, children[i]);
+    }
+    std::vector<xcb_window_t> dialogs;
+    std::vector<xcb_window_t> viewable;
+    for (int i = 0; i < count; ++i) {
+        const auto attribute = probeReply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
+        const auto geometry = probeReply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
+        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE
+            || attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        viewable.push_back(children[i]);
+        if (!coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
+            dialogs.push_back(children[i]);
+    }
+    for (const xcb_window_t window : dialogs) {
+        const qint64 pid = clientPid(window);
+        std::optional<ScreenLocker> owner = ScreenLockers::ofProcess(pid);
+        // A set-user-ID dialog (xscreensaver-auth) cannot be inspected: it counts as the child
+        // of the believed locker that started it. The keyboard grab, not this window, keeps keys
+        // from other programs; a false dialog only makes the typing come too early.
+        if (!owner) {
+            const std::optional<ScreenLocker> named = ScreenLockers::byProcessName(ScreenLockers::processName(pid));
+            const std::optional<ScreenLocker> parent = ScreenLockers::ofProcess(ScreenLockers::parentPid(pid));
+            if (named && parent && named->name == parent->name)
+                owner = parent;
+        }
+        if (owner && owner->name == lockerName)
+            return true;
+    }
+    if (depth <= 1)
+        return false;
+    for (const xcb_window_t window : viewable)
+        if (hasDialogWindow(window, lockerName, depth - 1))
+            return true;
+    return false;
 }
 
 bool X11ScreenLockerProbe::xscreensaverLocked()

@@ -23,6 +23,10 @@ public:
     ~X11ScreenLockerProbe() override;
 
     std::optional<ScreenLocker> lockerHoldingScreen(bool sessionReportsLocked) override;
+    // A locker with a dialog: a viewable window of its own processes (believed as in
+    // lockerHoldingScreen) that does not cover the screen, among the root window's children and
+    // theirs, or the composite overlay window's for a locker that draws inside it.
+    bool isPromptUp(const ScreenLocker &locker) override;
     qint64 displayServerPid() const override { return m_serverPid; }
     QString displayName() const override { return m_displayName; }
 
@@ -35,6 +39,9 @@ private:
     std::optional<ScreenLocker> compositorLocker();
     qint64 clientPid(quint32 window);
     bool keyboardGrabbedByAnotherClient();
+    bool hasDialogWindow(quint32 parent, const QString &lockerName, int depth);
+    quint32 acquireOverlayWindow();
+    void releaseOverlayWindow();
     bool coversScreen(int x, int y, int width, int height) const;
 
     std::mutex m_mutex;

@@ -178,6 +178,21 @@ TEST_F(WindowFixture, tabsSwitchPagesAndOnlyTheSelectedOneShowsItsTitle)
     EXPECT_EQ(environment.uninstallPrompts, 1);
 }
 
+// At rest the About page ends above the floating tab bar: its "Uninstall…" button is not under it.
+TEST_F(WindowFixture, theAboutPagesUninstallButtonIsClearOfTheTabBar)
+{
+    show();
+    click(item("tab_about"));
+    QQuickItem *scroller = item("pageScroller");
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
+    QQuickItem *button = find(item("uninstallRow"), u"rowActionButton"_s);
+    ASSERT_NE(button, nullptr);
+    const qreal buttonBottom = button->mapToScene(QPointF(0, button->height())).y();
+    const qreal barTop = item("tabBar")->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(buttonBottom, barTop) << "the button ends at " << buttonBottom << ", the tab bar begins at " << barTop;
+}
+
 TEST_F(WindowFixture, trackpadSwipesOfItsOwnWindowSwitchTabs)
 {
     show();

@@ -3,6 +3,7 @@
 #include "InstallLayout.h"
 #include "LaunchAtLogin.h"
 #include "SecretStore.h"
+#include "SymbolIcon.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,11 +141,24 @@ void AppUninstaller::openConfirmationAlert(const QString &programNote, std::func
     alert->activateWindow();
 }
 
-void AppUninstaller::openReport(const QString &message, std::function<void()> closed)
+std::unique_ptr<QMessageBox> AppUninstaller::createReport(const QString &message, bool removedEverything)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Brimlet"), message);
+    auto box = std::make_unique<QMessageBox>(removedEverything ? QMessageBox::Information : QMessageBox::Warning,
+                                             QStringLiteral("Brimlet"), message);
+    if (removedEverything) {
+        // The style's information icon where the symbol font is missing.
+        const QIcon mark = SymbolIcon::make(QStringLiteral("checkmark.circle.fill"), 48);
+        if (!mark.isNull())
+            box->setIconPixmap(mark.pixmap(48, 48));
+    }
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void AppUninstaller::openReport(const QString &message, bool removedEverything, std::function<void()> closed)
+{
+    QMessageBox *box = createReport(message, removedEverything).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] { closed(); });
     box->open();
@@ -361,7 +375,7 @@ void AppUninstaller::executeCompleteUninstall()
             : QStringLiteral("Brimlet could not remove everything.\n\nThese items could not be removed:\n")
                   + m_failures.join(u'\n');
     // The process ends once the report is dismissed.
-    m_actions.report(report, [exit = m_actions.exit, status] { exit(status); });
+    m_actions.report(report, m_failures.isEmpty(), [exit = m_actions.exit, status] { exit(status); });
 }
 
 void AppUninstaller::removeSecrets(const QString &serviceName, const QStringList &accounts)

@@ -51,7 +51,7 @@ public:
         // Ends the programs the application started (the notification watcher, capture tools).
         std::function<void()> stopChildren;
         // Shows the outcome and returns; `closed` runs once it is dismissed.
-        std::function<void(const QString &message, std::function<void()> closed)> report;
+        std::function<void(const QString &message, bool removedEverything, std::function<void()> closed)> report;
         // The name of the installed package that owns a file; empty when none does.
         std::function<QString(const QString &path)> packageOwning;
         std::function<void(int status)> exit;
@@ -87,7 +87,9 @@ public:
     static void openConfirmationAlert(const QString &programNote, std::function<void(Choice)> answer);
     // dpkg-query's answer for one file.
     static QString installedPackageOwning(const QString &path);
-    static void openReport(const QString &message, std::function<void()> closed);
+    // The closing report, not yet shown: a success mark when everything went, else a warning.
+    static std::unique_ptr<QMessageBox> createReport(const QString &message, bool removedEverything);
+    static void openReport(const QString &message, bool removedEverything, std::function<void()> closed);
     // Sends SIGTERM to every child process of this one.
     static void terminateChildProcesses();
     // "Brimlet was uninstalled." and what went.

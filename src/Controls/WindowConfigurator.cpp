@@ -18,12 +18,18 @@ QRect WindowConfigurator::configuredGeometry(const QRect &current)
     return QRect(current.topLeft(), windowSize);
 }
 
-void WindowConfigurator::configure(QQuickWindow &window)
+Qt::WindowFlags WindowConfigurator::configuredFlags(Qt::WindowFlags current)
 {
     // No title bar of the desktop's: the content runs to the top, with its own close and minimise
     // buttons and a strip that moves the window; the desktop's keys still close and minimise it.
-    window.setFlags((window.flags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint | Qt::WindowTitleHint))
-                    | Qt::Window | Qt::FramelessWindowHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    return (current & ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint | Qt::WindowTitleHint))
+        | Qt::Window | Qt::FramelessWindowHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+}
+
+void WindowConfigurator::configure(QQuickWindow &window)
+{
+    if (window.flags() != configuredFlags(window.flags()))
+        window.setFlags(configuredFlags(window.flags()));
     window.setGeometry(configuredGeometry(window.geometry()));
     window.setMinimumSize(windowSize);
     window.setMaximumSize(windowSize);

@@ -24,6 +24,9 @@ public:
     bool hasConfigured() const { return m_hasConfigured; }
     // Qt's window origin is its top-left corner, so keeping the top edge keeps x and y.
     static QRect configuredGeometry(const QRect &current);
+    // The flags without the desktop's title bar; set before the first show, the window never
+    // appears framed.
+    static Qt::WindowFlags configuredFlags(Qt::WindowFlags current);
     static void configure(QQuickWindow &window);
 
 Q_SIGNALS:

@@ -70,6 +70,11 @@ QList<FaceIdentity> FaceEnrollmentStore::activeIdentities() const
     return active;
 }
 
+bool FaceEnrollmentStore::hasStoredProfile() const
+{
+    return m_faceFiles.hasStoredProfile();
+}
+
 void FaceEnrollmentStore::reloadIfUnlocked()
 {
     if (!m_credentials.isSessionUnlocked()) {

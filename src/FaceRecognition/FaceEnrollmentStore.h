@@ -40,6 +40,8 @@ public:
     // The enabled identities in stored order, whether or not the session is locked.
     QList<FaceIdentity> activeIdentities() const;
     bool isLocked() const { return m_isLocked; }
+    // A face profile lies on disk, so there is something to unlock; read while locked too.
+    bool hasStoredProfile() const;
     std::optional<QString> loadFailure() const { return m_loadFailure; }
     QString loadFailureText() const { return m_loadFailure.value_or(QString()); }
 

@@ -36,6 +36,11 @@ bool SecureFaceStore::hasLegacyEnrollment() const
     return false;
 }
 
+bool SecureFaceStore::hasStoredProfile() const
+{
+    return QFileInfo::exists(m_fileURL) || hasLegacyEnrollment();
+}
+
 QStringList SecureFaceStore::deleteAll()
 {
     QStringList failures;

@@ -25,6 +25,8 @@ public:
     QString fileURL() const { return m_fileURL; }
     // A profile in one of the legacy folders; the current file is not looked at.
     bool hasLegacyEnrollment() const;
+    // A profile on disk, current or legacy: something is enrolled, readable or not.
+    bool hasStoredProfile() const;
     // Removes the current and the legacy files; absent files are fine. Returns what could not be
     // removed, one line each.
     QStringList deleteAll();

@@ -19,6 +19,13 @@ FocusScope {
 
     focus: true
     Keys.onEscapePressed: root.model.close()
+    // Menus, drop-down lists and tooltips of the pages open inside the island, where the pointer
+    // reaches them, not in the panel's see-through rest.
+    readonly property bool confinesPopups: true
+    Connections {
+        target: root.ToolTip.toolTip
+        function onAboutToShow() { PopupConfinement.confine(root.ToolTip.toolTip) }
+    }
     onShownTitleChanged: scroller.contentY = 0
 
     function report() {

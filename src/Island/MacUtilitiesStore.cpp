@@ -46,6 +46,8 @@ void MacUtilitiesStore::setKeepAwake(bool on)
     if (on == m_keepAwake)
         return;
     m_keepAwake = on;
+    if (on)
+        m_keepAwakeMessage.clear();
     if (on) {
         m_activity = m_inhibitor.inhibit(keepAwakeReason);
     } else if (m_activity != 0) {
@@ -63,6 +65,7 @@ void MacUtilitiesStore::keepAwakeHoldFailed(quint64 token, const QString &messag
     m_activity = 0;
     if (m_keepAwake) {
         m_keepAwake = false;
+        m_keepAwakeMessage = QStringLiteral("Keep Awake turned off: the system did not hold off sleep (%1).").arg(message);
         Q_EMIT keepAwakeChanged();
     }
 }

@@ -20,6 +20,8 @@ class MacUtilitiesStore : public QObject {
     QML_SINGLETON
 
     Q_PROPERTY(bool keepAwake READ keepAwake WRITE setKeepAwake NOTIFY keepAwakeChanged)
+    // Why keep-awake turned itself off; empty until it does, and again once it is switched on.
+    Q_PROPERTY(QString keepAwakeMessage READ keepAwakeMessage NOTIFY keepAwakeChanged)
     Q_PROPERTY(bool isTimerRunning READ isTimerRunning NOTIFY isTimerRunningChanged)
     Q_PROPERTY(bool isTimerPaused READ isTimerPaused NOTIFY isTimerPausedChanged)
     Q_PROPERTY(qint64 remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
@@ -37,6 +39,7 @@ public:
     static MacUtilitiesStore *create(QQmlEngine *, QJSEngine *);
 
     bool keepAwake() const { return m_keepAwake; }
+    QString keepAwakeMessage() const { return m_keepAwakeMessage; }
     bool isTimerRunning() const { return m_isTimerRunning; }
     bool isTimerPaused() const { return m_isTimerPaused; }
     qint64 remainingSeconds() const { return m_remainingSeconds; }  // seconds, never negative
@@ -68,6 +71,7 @@ private:
     Scheduler &m_scheduler;
     SleepInhibitor &m_inhibitor;
     bool m_keepAwake = false;
+    QString m_keepAwakeMessage;
     bool m_isTimerRunning = false;
     bool m_isTimerPaused = false;
     qint64 m_remainingSeconds = 0;

@@ -2,13 +2,13 @@
 
 #include "ScanMediaResources.h"
 
+#include "FfmpegSoftwareMoviePlayer.h"
 #include "MoviePlayer.h"
-#include "QtMoviePlayer.h"
 
 ScanAnimationHost::ScanAnimationHost(QObject *parent)
     : QObject(parent)
     , m_scheduler(Scheduler::shared())
-    , m_ownedPlayer(std::make_unique<QtMoviePlayer>())
+    , m_ownedPlayer(std::make_unique<FfmpegSoftwareMoviePlayer>(m_scheduler))
     , m_player(*m_ownedPlayer)
     , m_locateMovie([](ScanMedia media) { return ScanMediaResources::movieUrl(media); })
     , m_still(ScanMediaResources::stillUrl())

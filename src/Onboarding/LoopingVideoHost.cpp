@@ -1,7 +1,7 @@
 #include "LoopingVideoHost.h"
 
+#include "FfmpegSoftwareMoviePlayer.h"
 #include "MoviePlayer.h"
-#include "QtMoviePlayer.h"
 #include "ScanMediaResources.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 LoopingVideoHost::LoopingVideoHost(QObject *parent)
     : QObject(parent)
     , m_scheduler(Scheduler::shared())
-    , m_ownedPlayer(std::make_unique<QtMoviePlayer>())
+    , m_ownedPlayer(std::make_unique<FfmpegSoftwareMoviePlayer>(m_scheduler))
     , m_player(*m_ownedPlayer)
     , m_locate([](const QString &name) { return ScanMediaResources::movieUrl(name); })
 {

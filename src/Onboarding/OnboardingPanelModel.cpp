@@ -36,6 +36,15 @@ QString OnboardingPanelModel::cameraDetail() const
     return QStringLiteral("Allow Brimlet to recognize your face");
 }
 
+QString OnboardingPanelModel::cameraButtonTitle() const
+{
+    if (cameraGranted())
+        return QStringLiteral("Granted");
+    if (m_flow && m_flow->cameraPermissionName() == QLatin1String("noCamera"))
+        return QStringLiteral("Check again");
+    return QStringLiteral("Grant");
+}
+
 bool OnboardingPanelModel::permissionsNextEnabled() const
 {
     return m_flow && m_flow->accessibilityGranted() && cameraGranted();

@@ -17,6 +17,7 @@ class OnboardingPanelModel : public QObject {
     Q_PROPERTY(OnboardingController *flow READ flow WRITE setFlow NOTIFY flowChanged)
     Q_PROPERTY(bool cameraGranted READ cameraGranted NOTIFY changed)
     Q_PROPERTY(QString cameraDetail READ cameraDetail NOTIFY changed)
+    Q_PROPERTY(QString cameraButtonTitle READ cameraButtonTitle NOTIFY changed)
     Q_PROPERTY(bool permissionsNextEnabled READ permissionsNextEnabled NOTIFY changed)
     Q_PROPERTY(QString nameButtonTitle READ nameButtonTitle NOTIFY changed)
     Q_PROPERTY(bool nameConfirmEnabled READ nameConfirmEnabled NOTIFY changed)
@@ -37,6 +38,8 @@ public:
     bool cameraGranted() const;
     // What the camera permission row says under its title.
     QString cameraDetail() const;
+    // The camera row's button: without a camera it only looks for one again.
+    QString cameraButtonTitle() const;
     bool permissionsNextEnabled() const;
     QString nameButtonTitle() const;
     bool nameConfirmEnabled() const;

@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
 
-// One permission: a status dot, its name and what it allows, and a Grant button that reads
-// "Granted" (and stops responding) once the permission is there.
+// One permission: a status dot, its name and what it allows, and its button (by default "Grant",
+// "Granted" and no longer responding once the permission is there).
 Rectangle {
     id: root
 
     property string title
     property string detail
     property bool granted: false
+    property string buttonTitle: granted ? "Granted" : "Grant"
     signal grant
 
     implicitHeight: 44
@@ -56,7 +57,7 @@ Rectangle {
 
         Item {
             objectName: "grantButton"
-            Layout.preferredWidth: 60
+            Layout.preferredWidth: Math.max(60, grantLabel.implicitWidth + 20)
             Layout.preferredHeight: 26
             Layout.leftMargin: 4
             opacity: root.granted ? 0.6 : 1.0
@@ -70,8 +71,9 @@ Rectangle {
             }
             Text {
                 id: grantLabel
+                objectName: "grantLabel"
                 anchors.centerIn: parent
-                text: root.granted ? "Granted" : "Grant"
+                text: root.buttonTitle
                 textFormat: Text.PlainText
                 font: BrimletTheme.grantLabelFont
                 color: BrimletTheme.textPrimary

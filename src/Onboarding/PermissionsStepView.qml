@@ -38,6 +38,7 @@ OnboardingStepFrame {
             title: "Camera"
             detail: panelModel.cameraDetail
             granted: panelModel.cameraGranted
+            buttonTitle: panelModel.cameraButtonTitle
             onGrant: root.flow.grantCamera()
         }
         StepButtonRow {

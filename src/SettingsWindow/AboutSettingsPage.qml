@@ -12,7 +12,9 @@ ColumnLayout {
     required property SettingsEnvironment environment
     readonly property var updater: root.environment.updater
 
-    spacing: 12
+    // Compact enough that the page at rest ends above the floating tab bar: the uninstall row is
+    // never under it.
+    spacing: 8
 
     AboutSettingsModel {
         id: pageModel
@@ -22,26 +24,24 @@ ColumnLayout {
     // The brand, centred over the full width.
     Item {
         Layout.fillWidth: true
-        Layout.bottomMargin: 4
         implicitHeight: brandColumn.implicitHeight
 
         Column {
             id: brandColumn
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 2
-            topPadding: 16
 
             BrimletBrandMark {
                 objectName: "brandMark"
                 anchors.horizontalCenter: parent.horizontalCenter
-                size: 80
+                size: 56
                 TapHandler {
                     onTapped: pageModel.handleIconTap()
                 }
             }
             Item {
                 width: 1
-                height: 6
+                height: 4
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter

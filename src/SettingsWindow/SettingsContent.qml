@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Brimlet.SettingsWindow
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brimlet.Controls
 
 // The window's content, back to front: backdrop, the scrolling page, the header over a fading
@@ -12,6 +13,24 @@ Item {
     required property SettingsEnvironment environment
     required property SettingsWindowModel windowModel
     readonly property var page: pageLoader.item
+
+    // Escape and Ctrl+W close the window, as the desktop's title bar would; while a dialog or menu
+    // holds the keys, Escape is left to it.
+    focus: true
+    readonly property Item focusedItem: root.Window.activeFocusItem
+    // Where the window's dialogs and menus open.
+    readonly property Item overlay: T.Overlay.overlay
+    readonly property bool popupHasKeys: {
+        for (let item = root.focusedItem; item; item = item.parent)
+            if (item === root.overlay)
+                return true;
+        return false;
+    }
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: root.popupHasKeys ? ["Ctrl+W"] : ["Escape", "Ctrl+W"]
+        onActivated: root.Window.window.close()
+    }
 
     VisualEffectView {
         anchors.fill: parent

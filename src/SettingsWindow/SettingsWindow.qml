@@ -42,6 +42,8 @@ Window {
         id: contentLoader
         objectName: "settingsContent"
         anchors.fill: parent
+        // The keys reach the content (Escape closes the window from there).
+        focus: true
         active: root.visible && windowModel.isContentShown
         onActiveChanged: if (!contentLoader.active) windowModel.contentDidDisappear()
         sourceComponent: SettingsContent {

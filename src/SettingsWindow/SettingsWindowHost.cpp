@@ -1,6 +1,7 @@
 #include "SettingsWindowHost.h"
 
 #include "SettingsEnvironment.h"
+#include "WindowConfigurator.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -19,7 +20,11 @@ SettingsWindowHost::SettingsWindowHost(SettingsEnvironment &environment, QObject
     if (!m_window) {
         delete object;
         qWarning("settings window: %s", qPrintable(component.errorString()));
+        return;
     }
+    // Frameless before it is first shown: styled only afterwards, it would appear with the
+    // desktop's title bar for a moment.
+    m_window->setFlags(WindowConfigurator::configuredFlags(m_window->flags()));
 }
 
 SettingsWindowHost::~SettingsWindowHost()

@@ -24,7 +24,8 @@ Row {
             implicitWidth: 12
             implicitHeight: 12
             hoverEnabled: true
-            focusPolicy: Qt.NoFocus
+            // Reached with Tab and pressed with Space, as the title bar's buttons were.
+            focusPolicy: Qt.TabFocus
             Accessible.name: modelData.label
             onClicked: {
                 if (modelData.name === "close")
@@ -38,12 +39,22 @@ Row {
                 color: button.modelData.fill
                 border.width: 0.5
                 border.color: button.modelData.edge
+                Rectangle {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: 2
+                    border.color: BrimletTheme.accent
+                    visible: button.visualFocus
+                }
             }
             contentItem: SymbolImage {
                 name: button.modelData.glyph
                 size: 9
                 color: "#4d0000"
-                opacity: root.hovered ? 0.75 : 0
+                opacity: root.hovered || button.visualFocus ? 0.75 : 0
             }
         }
     }

@@ -172,8 +172,11 @@ void YourFaceSettingsModel::storeDidChange()
 QString YourFaceSettingsModel::stateKind() const
 {
     const FaceEnrollmentStore *faces = store();
-    if (!faces || faces->isLocked())
+    if (!faces)
         return QStringLiteral("locked");
+    // Nothing on disk: there is no enrolled face to authenticate for.
+    if (faces->isLocked())
+        return faces->hasStoredProfile() ? QStringLiteral("locked") : QStringLiteral("notEnrolled");
     if (faces->loadFailure())
         return QStringLiteral("unreadable");
     if (faces->identities().isEmpty())

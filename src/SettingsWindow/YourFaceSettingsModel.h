@@ -68,7 +68,8 @@ class YourFaceSettingsModel : public QObject {
     QML_ELEMENT
 
     Q_PROPERTY(SettingsEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
-    // "locked", "unreadable", "notEnrolled" or "enrolled".
+    // "locked", "unreadable", "notEnrolled" (also while locked, when no profile is stored) or
+    // "enrolled".
     Q_PROPERTY(QString stateKind READ stateKind NOTIFY stateChanged)
     Q_PROPERTY(QString unreadableDetail READ unreadableDetail NOTIFY stateChanged)
     Q_PROPERTY(bool showsNoActiveWarning READ showsNoActiveWarning NOTIFY stateChanged)

@@ -548,7 +548,8 @@ struct UninstallScratch {
         };
         actions.stopChildren = [this] { log.append(QStringLiteral("stop children")); };
         // Failures are what the tests look at; the closing account of what went is kept apart.
-        actions.report = [this](const QString &message, std::function<void()> closed) {
+        actions.report = [this](const QString &message, bool removedEverything, std::function<void()> closed) {
+            EXPECT_EQ(removedEverything, message.startsWith(QStringLiteral("Brimlet was uninstalled.")));
             (message.startsWith(QStringLiteral("Brimlet was uninstalled.")) ? removedReports : reports).append(message);
             closed();
         };
@@ -875,7 +876,7 @@ TEST(AppUninstaller, theAlertAndTheReportAnswerWithoutANestedLoop)
     EXPECT_EQ(answered, Choice::cancel);
 
     bool closed = false;
-    AppUninstaller::openReport(QStringLiteral("Brimlet was uninstalled."), [&] { closed = true; });
+    AppUninstaller::openReport(QStringLiteral("Brimlet was uninstalled."), true, [&] { closed = true; });
     EXPECT_FALSE(closed);
     QMessageBox *report = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -885,6 +886,24 @@ TEST(AppUninstaller, theAlertAndTheReportAnswerWithoutANestedLoop)
     report->done(0);
     EXPECT_TRUE(closed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Everything removed is reported with a success mark; what could not be removed with a warning.
+TEST(AppUninstaller, theReportWarnsOnlyWhenSomethingStayed)
+{
+    const std::unique_ptr<QMessageBox> removed = AppUninstaller::createReport(QStringLiteral("Brimlet was uninstalled."), true);
+    EXPECT_NE(removed->icon(), QMessageBox::Warning);
+    EXPECT_NE(removed->icon(), QMessageBox::Critical);
+    EXPECT_FALSE(removed->iconPixmap().isNull()) << "a mark is shown";
+    const QImage mark = removed->iconPixmap().toImage();
+    const QImage warning = QMessageBox(QMessageBox::Warning, {}, {}).iconPixmap().toImage();
+    EXPECT_NE(mark, warning.convertToFormat(mark.format()));
+    EXPECT_EQ(removed->text(), QStringLiteral("Brimlet was uninstalled."));
+    EXPECT_EQ(removed->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(removed->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    const std::unique_ptr<QMessageBox> failed = AppUninstaller::createReport(QStringLiteral("Brimlet could not remove everything."), false);
+    EXPECT_EQ(failed->icon(), QMessageBox::Warning);
 }
 
 // The notification watcher (dbus-monitor) and any other child must not outlive the uninstall.
@@ -1054,7 +1073,7 @@ TEST(AppUninstallerOnSecretService, removesOurServicesItemsAndKeepsOthers)
     std::optional<int> exitStatus;
     QStringList reports;
     AppUninstaller::Actions actions;
-    actions.report = [&](const QString &message, std::function<void()> closed) {
+    actions.report = [&](const QString &message, bool, std::function<void()> closed) {
         if (!message.startsWith(QStringLiteral("Brimlet was uninstalled.")))
             reports.append(message);
         closed();

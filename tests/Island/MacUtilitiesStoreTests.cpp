@@ -225,13 +225,20 @@ TEST_F(MacUtilitiesStoreTest, aRefusedHoldTurnsKeepAwakeBackOff)
 {
     store.setKeepAwake(true);
     const quint64 first = inhibitor.lastToken;
-    inhibitor.fail(first);
+    EXPECT_EQ(store.keepAwakeMessage(), u"");
+    QSignalSpy spy(&store, &MacUtilitiesStore::keepAwakeChanged);
+    inhibitor.fail(first, u"no inhibitor answered"_s);
     EXPECT_FALSE(store.keepAwake()) << "the switch must not claim a hold the system refused";
     EXPECT_FALSE(store.hasKeepAwakeHold());
+    // The island says why, not only the terminal.
+    EXPECT_EQ(store.keepAwakeMessage(), u"Keep Awake turned off: the system did not hold off sleep (no inhibitor answered)."_s);
+    EXPECT_EQ(spy.count(), 1);
 
-    // A failure of an older hold does not end a newer one.
+    // A failure of an older hold does not end a newer one; switching on again clears the reason.
     store.setKeepAwake(true);
+    EXPECT_EQ(store.keepAwakeMessage(), u"");
     inhibitor.fail(first);
     EXPECT_TRUE(store.keepAwake());
     EXPECT_TRUE(store.hasKeepAwakeHold());
+    EXPECT_EQ(store.keepAwakeMessage(), u"");
 }

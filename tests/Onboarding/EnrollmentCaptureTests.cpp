@@ -360,6 +360,7 @@ TEST(EnrollmentCapture, withoutACameraTheStepsSaySoAndSkipLeadsOn)
     EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("noCamera"));
     EXPECT_FALSE(panel.cameraGranted());
     EXPECT_EQ(panel.cameraDetail(), QStringLiteral("No camera was found"));
+    EXPECT_EQ(panel.cameraButtonTitle(), QStringLiteral("Check again"));
     // "Grant" has no right to explain when no device exists: no help page about the video group.
     controller->grantCamera();
     EXPECT_TRUE(rig.urls.opened().isEmpty());
@@ -386,6 +387,7 @@ TEST(EnrollmentCapture, aCameraThatIsThereIsGrantedAndAskedForPoses)
     controller->advance();
     EXPECT_TRUE(panel.cameraGranted());
     EXPECT_EQ(panel.cameraDetail(), QStringLiteral("Allow Brimlet to recognize your face"));
+    EXPECT_EQ(panel.cameraButtonTitle(), QStringLiteral("Granted"));
     auto capture = rig.capturing();
     EXPECT_EQ(capture->enrollmentInstruction(), EnrollmentPoses::guidanceLine(EnrollmentPose::center));
 }

@@ -133,6 +133,29 @@ TEST(OnboardingNotchView, permissionsNextWaitsForBothPermissions)
     EXPECT_EQ(next->property("isEnabled").toBool(), v.controller->cameraPermissionName() == QLatin1String("granted"));
 }
 
+// Without a camera the camera row's button only looks again, and says so.
+TEST(OnboardingNotchView, withoutACameraTheCameraButtonChecksAgain)
+{
+    ViewRig v;
+    v.rig.cameras = {};
+    v.controller = v.rig.make();
+    v.view.reset();
+    QQmlComponent component(&v.engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml")));
+    v.view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{QStringLiteral("flow"), QVariant::fromValue<QObject *>(v.controller.get())}, {QStringLiteral("panelStyle"), QStringLiteral("notch")}})));
+    ASSERT_TRUE(v.view) << component.errorString().toStdString();
+    v.controller->resumeAt(OnboardingStep::permissions);
+    v.rig.clock.advance(1s);
+    ASSERT_EQ(v.controller->cameraPermissionName(), QStringLiteral("noCamera"));
+    QObject *camera = v.find("cameraRow");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->property("detail").toString(), QStringLiteral("No camera was found"));
+    EXPECT_EQ(camera->property("buttonTitle").toString(), QStringLiteral("Check again"));
+    QObject *label = camera->findChild<QObject *>(QStringLiteral("grantLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Check again"));
+}
+
 TEST(OnboardingNotchView, securityNoticeOffersTheButtonsOfItsFlow)
 {
     struct Row {

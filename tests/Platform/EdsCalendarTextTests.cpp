@@ -1,5 +1,6 @@
 #include "EdsCalendarSource.h"
 
+#include <QStringList>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -89,4 +90,82 @@ TEST(EdsCalendarText, openRulesAreExpandedInTheWindowOnlyAndCapped)
                     + record.end.toUTC().toString(u"HH:mm");
     EXPECT_EQ(seen, (QStringList{"Daily 2024-03-01T08:00:00Z-09:00", "Moved 2024-03-03T10:00:00Z-11:00",
                                  "Daily 2024-03-04T08:00:00Z-09:00"}));
+}
+
+// Above the query's cap the earliest occurrences by start are kept, whatever order the calendar
+// holds them in, and the answer says that it was cut.
+TEST(EdsCalendarText, aboveTheCapTheEarliestAreKeptAndTheCutIsSaid)
+{
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
+    const int total = EdsCalendarSource::instancesPerQuery + 500;
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    // Latest first, as a service may hand them over; one minute apart within the week.
+    for (int i = total - 1; i >= 0; --i) {
+        const QByteArray start = from.addSecs(60 * i).toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
+        text += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "\r\nDTSTART:" + start + "\r\nDURATION:PT30S\r\n"
+            + "SUMMARY:E" + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    }
+    // A repeating one whose later occurrences fall after the cut.
+    text += "BEGIN:VEVENT\r\nUID:hourly\r\nDTSTART:20240301T003010Z\r\nDURATION:PT10S\r\nRRULE:FREQ=HOURLY\r\n"
+            "SUMMARY:Hourly\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    bool cut = false;
+    const auto records = EdsCalendarSource::eventsInICalendar(text, from, from.addDays(7), &cut);
+    EXPECT_TRUE(cut);
+    ASSERT_EQ(records.size(), EdsCalendarSource::instancesPerQuery);
+    EXPECT_EQ(records.first().identifier, QStringLiteral("e0"));
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
+                               [](const auto &a, const auto &b) { return a.start < b.start; }));
+    // Each minute until the cut, plus the hourly event's occurrences among them.
+    const int hourly = int(std::count_if(records.begin(), records.end(),
+                                         [](const auto &r) { return r.identifier == QStringLiteral("hourly"); }));
+    EXPECT_EQ(hourly, 33);  // 00:30:10 to 32:30:10, before the last kept minute (1966)
+    EXPECT_EQ(records.last().identifier, QStringLiteral("e%1").arg(EdsCalendarSource::instancesPerQuery - hourly - 1));
+
+    // Under the cap nothing is said.
+    const QByteArray few = "BEGIN:VEVENT\r\nUID:one\r\nDTSTART:20240301T090000Z\r\nEND:VEVENT\r\n";
+    EXPECT_EQ(EdsCalendarSource::eventsInICalendar(few, from, from.addDays(7), &cut).size(), 1);
+    EXPECT_FALSE(cut);
+    // A flood beyond one event's cap is cut too.
+    const QByteArray flood = "BEGIN:VEVENT\r\nUID:flood\r\nDTSTART:20150101T000000Z\r\nRRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n";
+    EXPECT_EQ(EdsCalendarSource::eventsInICalendar(flood, from, from.addDays(7), &cut).size(),
+              EdsCalendarSource::instancesPerEvent);
+    EXPECT_TRUE(cut);
+}
+
+// Weekly rules keep their clock time in their own zone across a change of summer time, and their
+// UTC time when written in UTC.
+TEST(EdsCalendarText, weeklyRulesAcrossSummerTimeChanges)
+{
+    const struct {
+        const char *tag;
+        QByteArray start;
+        QDate from;
+        QStringList starts;  // in UTC
+    } rows[] = {
+        {"Berlin, into summer time", "DTSTART;TZID=Europe/Berlin:20240318T090000", QDate(2024, 3, 25),
+         {"2024-03-25T08:00:00Z", "2024-04-01T07:00:00Z", "2024-04-08T07:00:00Z"}},
+        {"Berlin, out of summer time", "DTSTART;TZID=Europe/Berlin:20240923T090000", QDate(2024, 10, 21),
+         {"2024-10-21T07:00:00Z", "2024-10-28T08:00:00Z", "2024-11-04T08:00:00Z"}},
+        {"New York, out of summer time", "DTSTART;TZID=America/New_York:20241021T093000", QDate(2024, 10, 28),
+         {"2024-10-28T13:30:00Z", "2024-11-04T14:30:00Z", "2024-11-11T14:30:00Z"}},
+        {"Sydney, out of summer time", "DTSTART;TZID=Australia/Sydney:20240325T090000", QDate(2024, 4, 1),
+         {"2024-03-31T22:00:00Z", "2024-04-07T23:00:00Z", "2024-04-14T23:00:00Z"}},
+        {"UTC across Berlin's change", "DTSTART:20240318T080000Z", QDate(2024, 3, 25),
+         {"2024-03-25T08:00:00Z", "2024-04-01T08:00:00Z", "2024-04-08T08:00:00Z"}},
+        {"UTC across New York's change", "DTSTART:20241021T133000Z", QDate(2024, 10, 28),
+         {"2024-10-28T13:30:00Z", "2024-11-04T13:30:00Z", "2024-11-11T13:30:00Z"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QByteArray text = "BEGIN:VEVENT\r\nUID:w\r\n" + row.start + "\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY\r\n"
+                                "END:VEVENT\r\n";
+        // From the day before the first expected occurrence (in UTC), three weeks.
+        const QDateTime from = row.from.addDays(-1).startOfDay(QTimeZone::utc());
+        bool cut = true;
+        QStringList starts;
+        for (const auto &record : EdsCalendarSource::eventsInICalendar(text, from, from.addDays(21), &cut))
+            starts << record.start.toUTC().toString(Qt::ISODate);
+        EXPECT_EQ(starts, row.starts);
+        EXPECT_FALSE(cut);
+    }
 }

@@ -119,9 +119,12 @@ TEST_F(PagesFixture, faceStateFollowsLockThenFailureThenIdentities)
         bool garbles;  // the profile can't be opened with the session key
         bool locksAfterwards;
         QString state;
+        bool storedWhileLocked = false;  // a profile lies on disk though the session never opened
     };
     const Row rows[] = {
-        {"never unlocked", false, false, false, u"locked"_s},
+        // Nothing to authenticate for: the page offers the setup, not the password prompt.
+        {"never unlocked, nothing stored", false, false, false, u"notEnrolled"_s},
+        {"never unlocked, a profile stored", false, false, false, u"locked"_s, true},
         {"locked with identities in memory", true, false, true, u"locked"_s},
         {"a failed load wins over an empty list", false, true, false, u"unreadable"_s},
         {"unlocked and empty", false, false, false, u"notEnrolled"_s},
@@ -130,7 +133,11 @@ TEST_F(PagesFixture, faceStateFollowsLockThenFailureThenIdentities)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         FakeSettingsEnvironment env{settings};
-        if (row.state != u"locked" || row.enrols) {
+        if (row.storedWhileLocked) {
+            QFile file(env.faceFiles.fileURL());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("sealed elsewhere");
+        } else if (row.state != u"locked" || row.enrols) {
             if (row.enrols)
                 env.enrol({person(u"Ada"_s, {sample(0.9f)})});
             else
@@ -193,7 +200,8 @@ TEST_F(PagesFixture, faceResetIsOfferedOnlyAfterAKeyFailureAndOnlyAfterConfirmat
     settle();
     EXPECT_FALSE(QFile::exists(environment.faceFiles.fileURL()));
     EXPECT_FALSE(environment.secrets.contains(KeychainManager::service, SecureCredentialManager::sessionKeyAccount));
-    EXPECT_EQ(model.stateKind(), u"locked");
+    // Nothing is stored any more: nothing to authenticate for.
+    EXPECT_EQ(model.stateKind(), u"notEnrolled");
     EXPECT_TRUE(model.sessionError().isEmpty());
     EXPECT_FALSE(model.offersReset());
 
@@ -203,7 +211,7 @@ TEST_F(PagesFixture, faceResetIsOfferedOnlyAfterAKeyFailureAndOnlyAfterConfirmat
     EXPECT_EQ(model.stateKind(), u"notEnrolled");
 }
 
-TEST_F(PagesFixture, faceResetFromTheUnreadableStateEndsLocked)
+TEST_F(PagesFixture, faceResetFromTheUnreadableStateEndsWithNothingEnrolled)
 {
     environment.enrol({});
     QFile file(environment.faceFiles.fileURL());
@@ -220,7 +228,7 @@ TEST_F(PagesFixture, faceResetFromTheUnreadableStateEndsLocked)
     EXPECT_TRUE(QFile::exists(environment.faceFiles.fileURL()));
     model.confirmReset();
     settle();
-    EXPECT_EQ(model.stateKind(), u"locked");
+    EXPECT_EQ(model.stateKind(), u"notEnrolled");
     EXPECT_FALSE(QFile::exists(environment.faceFiles.fileURL()));
 }
 

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +176,21 @@ TEST_F(WindowFixture, tabsSwitchPagesAndOnlyTheSelectedOneShowsItsTitle)
     EXPECT_FALSE(shows(item("updatesCaption")));
     click(find(item("uninstallRow"), u"rowActionButton"_s));
     EXPECT_EQ(environment.uninstallPrompts, 1);
+}
+
+// At rest the About page ends above the floating tab bar: its "Uninstall…" button is not under it.
+TEST_F(WindowFixture, theAboutPagesUninstallButtonIsClearOfTheTabBar)
+{
+    show();
+    click(item("tab_about"));
+    QQuickItem *scroller = item("pageScroller");
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
+    QQuickItem *button = find(item("uninstallRow"), u"rowActionButton"_s);
+    ASSERT_NE(button, nullptr);
+    const qreal buttonBottom = button->mapToScene(QPointF(0, button->height())).y();
+    const qreal barTop = item("tabBar")->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(buttonBottom, barTop) << "the button ends at " << buttonBottom << ", the tab bar begins at " << barTop;
 }
 
 TEST_F(WindowFixture, trackpadSwipesOfItsOwnWindowSwitchTabs)
@@ -454,6 +471,88 @@ TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)
     host.window()->setPosition(available.topLeft() + QPoint(20, 30));
     host.show();
     EXPECT_EQ(host.window()->position(), available.topLeft() + QPoint(20, 30));
+}
+
+// The window has no title bar of the desktop's from its first frame: the flags are set before it
+// is first shown, not after.
+TEST(SettingsWindowHost, isFramelessFromItsFirstShow)
+{
+    ASSERT_TRUE(settingsInScratchFolder);
+    BrimletSettings::shared()->setHasCompletedOnboarding(true);
+    FakeSettingsEnvironment environment{*BrimletSettings::shared()};
+    environment.makeCoordinator();
+    SettingsWindowHost host(environment);
+    ASSERT_TRUE(host.window());
+    std::optional<Qt::WindowFlags> flagsWhenShown;
+    QObject::connect(host.window(), &QWindow::visibleChanged, host.window(), [&](bool visible) {
+        if (visible && !flagsWhenShown)
+            flagsWhenShown = host.window()->flags();
+    });
+    EXPECT_TRUE(host.window()->flags().testFlag(Qt::FramelessWindowHint)) << "before it is shown";
+    host.show();
+    ASSERT_TRUE(flagsWhenShown.has_value());
+    EXPECT_TRUE(flagsWhenShown->testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(flagsWhenShown->testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flagsWhenShown->testFlag(Qt::WindowMinimizeButtonHint));
+    host.window()->hide();
+}
+
+// Escape and Ctrl+W close the window unless a dialog over it takes Escape; its own close and
+// minimise buttons are reached with Tab and pressed with Space.
+TEST_F(WindowFixture, closesAndMinimisesFromTheKeyboard)
+{
+    for (const auto &[tag, key, modifiers] : {std::tuple{"Escape", Qt::Key_Escape, Qt::KeyboardModifiers()},
+                                              std::tuple{"Ctrl+W", Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        SCOPED_TRACE(tag);
+        show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), key, modifiers);
+        EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000)) << "the window stayed open";
+    }
+
+    // A dialog over the page: Escape closes the dialog, the window stays.
+    environment.enrol({namedPerson(u"Ada"_s)});
+    environment.vault.setUnlocked(true);
+    show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(item("tab_yourFace"));
+    ASSERT_NE(item("deleteButton"), nullptr);
+    click(item("deleteButton"));
+    QObject *question = window->findChild<QObject *>(u"deleteConfirmation"_s);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return question->property("opened").toBool(); }, 5000));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !question->property("visible").toBool(); }, 5000)) << "the dialog stayed";
+    EXPECT_TRUE(window->isVisible()) << "Escape went past the dialog";
+    // Once it is gone, Escape is the window's again; shown anew for the buttons below.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+    show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // Tab reaches the window's own buttons; Space presses them.
+    const auto focusOn = [&](const QString &name) {
+        for (int i = 0; i < 200; ++i) {
+            QQuickItem *focused = window->activeFocusItem();
+            if (focused && focused->objectName() == name)
+                return true;
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        }
+        return false;
+    };
+    ASSERT_TRUE(focusOn(u"windowControl-minimise"_s));
+    EXPECT_TRUE(find(item("windowControl-minimise"), u"focusRing"_s)->isVisible()) << "the focus is shown";
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return window->windowStates().testFlag(Qt::WindowMinimized); }, 5000));
+    window->showNormal();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(focusOn(u"windowControl-close"_s));
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
 }
 
 // Rows scrolled under the header must not show through behind the floating session pill: the

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 // Calendars the test fills: events answer every query that they overlap, in the order given.
 class FakeCalendarSource : public CalendarSource {
 public:
@@ -22,18 +24,24 @@ public:
     // Answers at once, or, with deferAnswers, when answerQueries() is called (as the service does),
     // with the events as they were when asked.
     void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                     std::function<void(const QList<CalendarEventRecord> &)> done) override
+                     std::function<void(const QList<CalendarEventRecord> &, bool)> done) override
     {
         queries.append({from, to});
         QPointer<QObject> guard(context);
-        // The events as they are when asked.
+        // The events as they are when asked; with a cap, the earliest of them, as the service cuts.
         QList<CalendarEventRecord> found;
         for (const CalendarEventRecord &record : records)
             if (record.start < to && (record.end > from || record.start == from))
                 found.append(record);
-        auto answer = [found, guard, done] {
+        const bool cut = answerCap >= 0 && found.size() > answerCap;
+        if (cut) {
+            std::stable_sort(found.begin(), found.end(),
+                             [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
+            found.resize(answerCap);
+        }
+        auto answer = [found, cut, guard, done] {
             if (guard && done)
-                done(found);
+                done(found, cut);
         };
         if (deferAnswers)
             m_unanswered.append(answer);
@@ -51,6 +59,7 @@ public:
             unanswered[index]();
     }
     bool deferAnswers = false;
+    int answerCap = -1;  // the most events one answer holds; -1 for no cap
     void reset() override { ++resets; }
 
     // Answers the pending access request.

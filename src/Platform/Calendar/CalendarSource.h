@@ -32,11 +32,12 @@ public:
     // an error description when the request itself failed. Never after `context` is gone.
     virtual void requestFullAccess(QObject *context,
                                    std::function<void(bool granted, const QString &error)> completion) = 0;
-    // The occurrences of the enabled calendars' events that overlap [from, to), in the service's
-    // order, handed to `done` later on the main thread (never after `context` is gone). A service
-    // that is slow or floods the range answers with what arrived within its limits.
+    // The occurrences of the enabled calendars' events that overlap [from, to), handed to `done`
+    // later on the main thread (never after `context` is gone). A service that is slow or floods
+    // the range answers with what it could read within its limits, the earliest it found, and
+    // `cut` set: more may overlap the range.
     virtual void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                             std::function<void(const QList<CalendarEventRecord> &)> done) = 0;
+                             std::function<void(const QList<CalendarEventRecord> &, bool cut)> done) = 0;
     // Drops cached connections, so the next query sees newly enabled calendars.
     virtual void reset() = 0;
 

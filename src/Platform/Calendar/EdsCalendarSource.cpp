@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -58,21 +59,60 @@ QDateTime toDateTime(ICalTime *time)
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::systemTimeZone());
 }
 
-// One query's expansion: what arrived so far and the caps that end it.
+// One query's expansion: the earliest occurrences so far, kept as a heap with the latest on top,
+// and the caps that end it.
 struct Expansion {
+    struct Kept {
+        CalendarEventRecord record;
+        quint64 arrival = 0;  // keeps the service's order among occurrences that start together
+    };
     EdsCalendarSource::Caps caps = EdsCalendarSource::queryCaps;
-    QList<CalendarEventRecord> records;
+    QList<Kept> kept;
+    quint64 arrivals = 0;
+    bool cut = false;
     int ofThisEvent = 0;
     // Start instants of occurrences a detached copy replaces, for the event being expanded.
     QSet<qint64> replaced;
+
+    static bool before(const Kept &a, const Kept &b)
+    {
+        return a.record.start != b.record.start ? a.record.start < b.record.start : a.arrival < b.arrival;
+    }
+    bool full() const { return kept.size() >= caps.instancesPerQuery; }
+    // False when the occurrence starts after every kept one of a full query: so do the event's later ones.
+    bool keep(CalendarEventRecord record)
+    {
+        Kept next{std::move(record), arrivals++};
+        if (full()) {
+            cut = true;
+            if (!before(next, kept.front()))
+                return false;
+            std::pop_heap(kept.begin(), kept.end(), before);
+            kept.removeLast();
+        }
+        kept.append(std::move(next));
+        std::push_heap(kept.begin(), kept.end(), before);
+        return true;
+    }
+    QList<CalendarEventRecord> records() const
+    {
+        QList<Kept> sorted = kept;
+        std::sort(sorted.begin(), sorted.end(), before);
+        QList<CalendarEventRecord> records;
+        records.reserve(sorted.size());
+        for (Kept &item : sorted)
+            records.append(std::move(item.record));
+        return records;
+    }
 };
 
 gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
 {
     auto *expansion = static_cast<Expansion *>(data);
-    if (expansion->ofThisEvent >= expansion->caps.instancesPerEvent
-        || expansion->records.size() >= expansion->caps.instancesPerQuery)
+    if (expansion->ofThisEvent >= expansion->caps.instancesPerEvent) {
+        expansion->cut = true;
         return FALSE;  // ends this event's expansion
+    }
     CalendarEventRecord record;
     record.isAllDay = i_cal_time_is_date(start);
     record.start = toDateTime(start);
@@ -85,7 +125,8 @@ gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *en
     if (const gchar *location = i_cal_component_get_location(component))
         record.location = QString::fromUtf8(location);
     record.end = end ? toDateTime(end) : record.start;
-    expansion->records.append(record);
+    if (!expansion->keep(std::move(record)))
+        return FALSE;  // its later occurrences start later still
     ++expansion->ofThisEvent;
     return TRUE;
 }
@@ -168,9 +209,7 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
         const bool counted = i_cal_recurrence_get_count(recurrence) > 0;
         if (iterator && (counted || i_cal_recur_iterator_set_start(iterator, windowStart))) {
             int found = 0;
-            for (int step = 0; step < expansion.caps.stepsPerRule && found < expansion.caps.instancesPerEvent
-                               && !g_cancellable_is_cancelled(cancellable);
-                 ++step) {
+            for (int step = 0; step < expansion.caps.stepsPerRule && !g_cancellable_is_cancelled(cancellable); ++step) {
                 ICalTime *next = i_cal_recur_iterator_next(iterator);
                 if (!next || i_cal_time_is_null_time(next)) {
                     g_clear_object(&next);
@@ -181,6 +220,10 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
                 if (occurrence >= to)
                     break;
                 if (inWindow(occurrence)) {
+                    if (found == expansion.caps.instancesPerEvent) {
+                        expansion.cut = true;  // one more than the cap lets through
+                        break;
+                    }
                     occurrences.insert(occurrence);
                     ++found;
                 }
@@ -251,9 +294,10 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
     ICalTime *start = i_cal_time_new_from_timet_with_zone(from, FALSE, utc);
     ICalTime *end = i_cal_time_new_from_timet_with_zone(to, FALSE, utc);
     for (ICalComponent *event : events) {
-        if (expansion.records.size() >= expansion.caps.instancesPerQuery
-            || g_cancellable_is_cancelled(cancellable))
+        if (g_cancellable_is_cancelled(cancellable)) {
+            expansion.cut = true;
             break;
+        }
         expansion.ofThisEvent = 0;
         const gchar *uid = i_cal_component_get_uid(event);
         expansion.replaced = isDetached(event) || !uid ? QSet<qint64>() : replacedByUid.value(QString::fromUtf8(uid));
@@ -362,18 +406,22 @@ struct EdsCalendarSource::Backend {
     // The server picks the single events in the range and hands over every repeating one: it
     // would expand a repeating rule from its first occurrence on, second by second for a rule that
     // repeats every second. The expansion runs here, under the caps and the cancellation.
-    QList<CalendarEventRecord> events(time_t from, time_t to, GCancellable *cancellable)
+    QList<CalendarEventRecord> events(time_t from, time_t to, GCancellable *cancellable, bool *cut)
     {
         Expansion expansion;
         const QByteArray query = "(or (has-recurrences?) (occur-in-time-range? (make-time \"" + utcText(from)
             + "\") (make-time \"" + utcText(to) + "\")))";
         for (const Calendar &calendar : std::as_const(calendars)) {
-            if (g_cancellable_is_cancelled(cancellable) || expansion.records.size() >= instancesPerQuery)
+            if (g_cancellable_is_cancelled(cancellable)) {
+                expansion.cut = true;
                 break;
+            }
             GSList *components = nullptr;
             GError *error = nullptr;
             if (!e_cal_client_get_object_list_as_comps_sync(calendar.client, query.constData(), &components,
                                                             cancellable, &error)) {
+                if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+                    expansion.cut = true;
                 g_clear_error(&error);
                 continue;
             }
@@ -386,7 +434,8 @@ struct EdsCalendarSource::Backend {
             expandEvents(events, from, to, expansion, e_cal_client_tzlookup_cb, calendar.client, cancellable);
             e_client_util_free_object_slist(components);
         }
-        return expansion.records;
+        *cut = expansion.cut || g_cancellable_is_cancelled(cancellable);
+        return expansion.records();
     }
 };
 
@@ -469,25 +518,28 @@ void EdsCalendarSource::requestFullAccess(QObject *context, std::function<void(b
 }
 
 void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                                    std::function<void(const QList<CalendarEventRecord> &)> done)
+                                    std::function<void(const QList<CalendarEventRecord> &, bool)> done)
 {
     QPointer<QObject> guard(context);
     auto cancellation = limitedCancellation();
     const time_t start = time_t(from.toSecsSinceEpoch());
     const time_t end = time_t(to.toSecsSinceEpoch());
     m_worker->post([link = m_link, backend = m_backend, cancellation, start, end, guard, done = std::move(done)] {
+        bool cut = false;
         const QList<CalendarEventRecord> records
-            = backend->events(start, end, static_cast<GCancellable *>(cancellation->handle()));
-        link->post([records, guard, done] {
+            = backend->events(start, end, static_cast<GCancellable *>(cancellation->handle()), &cut);
+        link->post([records, cut, guard, done] {
             if (guard && done)
-                done(records);
+                done(records, cut);
         });
     });
 }
 
 QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray &text, const QDateTime &from,
-                                                                 const QDateTime &to, const Caps &caps)
+                                                                 const QDateTime &to, bool *cut, const Caps &caps)
 {
+    if (cut)
+        *cut = false;
     // The parser reads up to the first NUL; a QByteArray always ends in one.
     ICalComponent *calendar = i_cal_component_new_from_string(text.constData());
     if (!calendar)
@@ -507,7 +559,9 @@ QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray
     for (ICalComponent *event : std::as_const(events))
         g_object_unref(event);
     g_object_unref(calendar);
-    return expansion.records;
+    if (cut)
+        *cut = expansion.cut;
+    return expansion.records();
 }
 
 void EdsCalendarSource::reconnectAfterRestart()

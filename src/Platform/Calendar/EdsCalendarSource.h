@@ -21,7 +21,8 @@ public:
     // How long connecting or one query may take; a query cut short answers with what arrived.
     static constexpr std::chrono::milliseconds timeLimit{10000};
     // A rule that repeats every second yields millions of instances in a month: each event gives
-    // at most this many per query, and a query at most instancesPerQuery in all.
+    // at most this many per query, and a query the earliest instancesPerQuery by start, in order
+    // of their starts.
     static constexpr int instancesPerEvent = 100;
     static constexpr int instancesPerQuery = 2000;
     // A rule with COUNT is walked from the event's start for at most this many occurrences.
@@ -41,14 +42,15 @@ public:
     Authorization authorizationStatus() const override;
     void requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion) override;
     void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                     std::function<void(const QList<CalendarEventRecord> &)> done) override;
+                     std::function<void(const QList<CalendarEventRecord> &, bool)> done) override;
     void reset() override;
 
     // The events of an iCalendar text (a VCALENDAR or one VEVENT) between from and to, expanded and
     // capped by the same code that reads the calendars' events: a seam for checking that reading on
     // any text a calendar may hold.
+    // `cut` is set when more occurrences overlap the range than the caps let through.
     static QList<CalendarEventRecord> eventsInICalendar(const QByteArray &text, const QDateTime &from, const QDateTime &to,
-                                                        const Caps &caps = queryCaps);
+                                                        bool *cut = nullptr, const Caps &caps = queryCaps);
 
 private:
     struct Backend;

@@ -44,6 +44,15 @@ SettingsGroup {
                 }
             }
         }
+        SmallText {
+            objectName: "eventsCutNote"
+            visible: text !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 6
+            text: root.store.eventsCutNote
+        }
         Item { visible: root.events.length > 0; implicitHeight: 8 }
         SmallText {
             visible: root.events.length === 0

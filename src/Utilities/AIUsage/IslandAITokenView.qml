@@ -194,7 +194,10 @@ Item {
                 Layout.maximumWidth: menuRow.implicitWidth + 16
                 implicitWidth: menuRow.implicitWidth + 16
                 implicitHeight: menuRow.implicitHeight + 8
-                onClicked: modelMenu.popup(menuButton, 0, menuButton.height + 4)
+                onClicked: {
+                    PopupConfinement.confine(modelMenu)
+                    modelMenu.popup(menuButton, 0, menuButton.height + 4)
+                }
                 background: Capsule { color: root.white(0.08); border.color: root.white(0.12) }
                 contentItem: Item {
                     RowLayout {

@@ -156,6 +156,10 @@ ColumnLayout {
             ComboBox {
                 id: soundPicker
                 objectName: "soundPicker"
+                Connections {
+                    target: soundPicker.popup
+                    function onAboutToShow() { PopupConfinement.confine(soundPicker.popup) }
+                }
                 model: root.sounds ? root.sounds.soundNames : []
                 currentIndex: root.sounds ? root.sounds.soundNames.indexOf(root.sounds.sound) : -1
                 onActivated: index => root.sounds.sound = root.sounds.soundNames[index]

@@ -135,7 +135,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         Layout.rightMargin: 12
-        Layout.bottomMargin: 12
+        Layout.bottomMargin: keepAwakeMessage.visible ? 0 : 12
         SymbolImage { name: "sun.max"; color: "white"; size: 13 }
         Text { Layout.fillWidth: true; text: "Keep computer awake"; font.pixelSize: 13; color: "white" }
         BrimletToggle {
@@ -143,5 +143,20 @@ ColumnLayout {
             isOn: root.store ? root.store.keepAwake : false
             onEdited: value => root.store.setKeepAwake(value)
         }
+    }
+    Text {
+        id: keepAwakeMessage
+        objectName: "keepAwakeMessage"
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        Layout.topMargin: -10
+        Layout.bottomMargin: 12
+        visible: text !== ""
+        text: root.store ? root.store.keepAwakeMessage : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: Qt.rgba(1, 1, 1, 0.6)
     }
 }

@@ -56,7 +56,10 @@ AbstractButton {
         border.color: Qt.rgba(1, 1, 1, 0.08)
     }
 
-    onClicked: menu.popup(root, 0, root.height)
+    onClicked: {
+        PopupConfinement.confine(menu)
+        menu.popup(root, 0, root.height)
+    }
 
     Menu {
         id: menu

@@ -70,7 +70,12 @@ ColumnLayout {
         RowLayout {
             Label { text: qsTr("Category"); font.pixelSize: 12 }
             ComboBox {
+                id: categoryPicker
                 objectName: "categoryPicker"
+                Connections {
+                    target: categoryPicker.popup
+                    function onAboutToShow() { PopupConfinement.confine(categoryPicker.popup) }
+                }
                 model: toolsModel.categories
                 currentIndex: toolsModel.categories.indexOf(toolsModel.unit)
                 onActivated: index => toolsModel.unit = toolsModel.categories[index]
@@ -78,14 +83,24 @@ ColumnLayout {
         }
         RowLayout {
             ComboBox {
+                id: sourcePicker
                 objectName: "sourcePicker"
+                Connections {
+                    target: sourcePicker.popup
+                    function onAboutToShow() { PopupConfinement.confine(sourcePicker.popup) }
+                }
                 model: toolsModel.units
                 currentIndex: toolsModel.units.indexOf(toolsModel.source)
                 onActivated: index => toolsModel.source = toolsModel.units[index]
             }
             Label { text: "→" }
             ComboBox {
+                id: targetPicker
                 objectName: "targetPicker"
+                Connections {
+                    target: targetPicker.popup
+                    function onAboutToShow() { PopupConfinement.confine(targetPicker.popup) }
+                }
                 model: toolsModel.units
                 currentIndex: toolsModel.units.indexOf(toolsModel.target)
                 onActivated: index => toolsModel.target = toolsModel.units[index]

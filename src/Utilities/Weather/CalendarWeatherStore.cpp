@@ -184,14 +184,15 @@ bool CalendarWeatherStore::calendarPermissionDenied() const
 }
 
 void CalendarWeatherStore::querySortedEvents(const QDateTime &from, const QDateTime &to,
-                                             std::function<void(QList<CalendarEventRecord>)> done)
+                                             std::function<void(QList<CalendarEventRecord>, bool)> done)
 {
-    m_services.calendar.queryEvents(from, to, this, [done = std::move(done)](const QList<CalendarEventRecord> &answer) {
+    m_services.calendar.queryEvents(from, to, this,
+                                    [done = std::move(done)](const QList<CalendarEventRecord> &answer, bool cut) {
         QList<CalendarEventRecord> records = answer;
         // Stable: events that start together keep the service's order.
         std::stable_sort(records.begin(), records.end(),
                          [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
-        done(std::move(records));
+        done(std::move(records), cut);
     });
 }
 
@@ -205,12 +206,13 @@ void CalendarWeatherStore::refreshCalendar()
         const QDateTime to = from.addDays(7);
         // The calendar answers later; only the newest query's answer is shown.
         const quint64 generation = ++m_upcomingGeneration;
-        querySortedEvents(from, to, [this, generation](const QList<CalendarEventRecord> &records) {
+        querySortedEvents(from, to, [this, generation](const QList<CalendarEventRecord> &records, bool cut) {
             if (generation != m_upcomingGeneration || !m_calendarAccessGranted)
                 return;
             m_events.clear();
             for (qsizetype i = 0; i < std::min<qsizetype>(records.size(), 5); ++i)
                 m_events.append(CalendarEventSummary::forUpcoming(records[i]));
+            m_eventsCut = cut;
             Q_EMIT eventsChanged();
             setCalendarMessage(m_events.isEmpty() ? QStringLiteral("No upcoming events this week.")
                                                   : QStringLiteral("Upcoming events"));
@@ -222,8 +224,10 @@ void CalendarWeatherStore::refreshCalendar()
     ++m_monthGeneration;
     setCalendarAccessGranted(false);
     m_events.clear();
+    m_eventsCut = false;
     Q_EMIT eventsChanged();
     m_monthEvents.clear();
+    m_monthEventsCut = false;
     Q_EMIT monthEventsChanged();
     setCalendarMessage(calendarPermissionDenied()
                            ? QStringLiteral("Calendar access is off. Open System Settings to enable full access.")
@@ -280,20 +284,23 @@ void CalendarWeatherStore::loadMonth(const QDateTime &date)
     const quint64 generation = ++m_monthGeneration;
     if (m_services.calendar.authorizationStatus() != CalendarSource::Authorization::fullAccess) {
         m_monthEvents.clear();
+        m_monthEventsCut = false;
         Q_EMIT monthEventsChanged();
         return;
     }
     // A month shown before its answer arrives keeps its events only while it is still the one shown.
-    if (!m_monthEvents.isEmpty() && m_monthEventsFor != start) {
+    if ((!m_monthEvents.isEmpty() || m_monthEventsCut) && m_monthEventsFor != start) {
         m_monthEvents.clear();
+        m_monthEventsCut = false;
         Q_EMIT monthEventsChanged();
     }
-    querySortedEvents(start, end, [this, generation, start](const QList<CalendarEventRecord> &records) {
+    querySortedEvents(start, end, [this, generation, start](const QList<CalendarEventRecord> &records, bool cut) {
         if (generation != m_monthGeneration)
             return;
         m_monthEvents.clear();
         for (const CalendarEventRecord &record : records)
             m_monthEvents.append(CalendarEventSummary::forMonth(record));
+        m_monthEventsCut = cut;
         m_monthEventsFor = start;
         Q_EMIT monthEventsChanged();
     });
@@ -313,6 +320,20 @@ QVariantList CalendarWeatherStore::eventRows() const
     for (const CalendarEventSummary &event : m_events)
         rows.append(event.toVariant());
     return rows;
+}
+
+QString CalendarWeatherStore::eventsCutNote() const
+{
+    return m_eventsCut ? QStringLiteral("The calendar holds more events this week than can be read at once: "
+                                        "the earliest are shown.")
+                       : QString();
+}
+
+QString CalendarWeatherStore::monthEventsCutNote() const
+{
+    return m_monthEventsCut ? QStringLiteral("The calendar holds more events this month than can be read at once: "
+                                             "the earliest are shown.")
+                            : QString();
 }
 
 QVariantList CalendarWeatherStore::monthEventRows() const

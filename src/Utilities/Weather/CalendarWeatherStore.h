@@ -34,6 +34,9 @@ class CalendarWeatherStore final : public QObject {
     Q_PROPERTY(QString calendarMessage READ calendarMessage NOTIFY calendarMessageChanged)
     Q_PROPERTY(QVariantList events READ eventRows NOTIFY eventsChanged)
     Q_PROPERTY(QVariantList monthEvents READ monthEventRows NOTIFY monthEventsChanged)
+    // Said when the calendar answered with only the earliest of its events in the window.
+    Q_PROPERTY(QString eventsCutNote READ eventsCutNote NOTIFY eventsChanged)
+    Q_PROPERTY(QString monthEventsCutNote READ monthEventsCutNote NOTIFY monthEventsChanged)
     Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY displayedMonthChanged)
     Q_PROPERTY(bool requestingCalendarAccess READ requestingCalendarAccess NOTIFY requestingCalendarAccessChanged)
     Q_PROPERTY(bool calendarPermissionDenied READ calendarPermissionDenied NOTIFY calendarAccessGrantedChanged)
@@ -109,6 +112,8 @@ public:
     const QList<CalendarEventSummary> &events() const { return m_events; }
     const QList<CalendarEventSummary> &monthEvents() const { return m_monthEvents; }
     QVariantList eventRows() const;
+    QString eventsCutNote() const;
+    QString monthEventsCutNote() const;
     QVariantList monthEventRows() const;
     QDateTime displayedMonth() const { return m_displayedMonth; }
     bool requestingCalendarAccess() const { return m_requestingCalendarAccess; }
@@ -158,7 +163,7 @@ Q_SIGNALS:
 private:
     // The calendar's answer for [from, to) sorted by start, handed to done on the main thread.
     void querySortedEvents(const QDateTime &from, const QDateTime &to,
-                           std::function<void(QList<CalendarEventRecord>)> done);
+                           std::function<void(QList<CalendarEventRecord>, bool cut)> done);
     void setCalendarAccessGranted(bool granted);
     void setCalendarMessage(const QString &message);
     void setRequesting(bool requesting);
@@ -180,6 +185,8 @@ private:
     QString m_calendarMessage;
     QList<CalendarEventSummary> m_events;
     QList<CalendarEventSummary> m_monthEvents;
+    bool m_eventsCut = false;       // the week's answer held only the earliest events
+    bool m_monthEventsCut = false;  // the month's answer held only the earliest events
     QDateTime m_displayedMonth;
     bool m_requestingCalendarAccess = false;
     // Each query takes a new generation; an answer to an older one is dropped.

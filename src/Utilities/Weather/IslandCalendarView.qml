@@ -138,6 +138,15 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 12
             }
+            Label {
+                objectName: "cutNote"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: root.store.monthEventsCutNote
+                wrapMode: Text.WordWrap
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 11
+            }
             Repeater {
                 model: pageModel.dayEvents
                 RowLayout {

@@ -2,6 +2,8 @@
 
 #include "CalendarWeatherStore.h"
 
+#include <QRegularExpression>
+
 MonthCalendarModel::MonthCalendarModel(QObject *parent)
     : QObject(parent)
 {
@@ -123,7 +125,7 @@ QVariantList MonthCalendarModel::dayEvents() const
             continue;
         const QString time = event.isAllDay
             ? QStringLiteral("All day")
-            : m_store->locale().toString(event.start.toTimeZone(zone).time(), QLocale::ShortFormat);
+            : timeText(event.start.toTimeZone(zone).time(), m_store->locale());
         rows.append(QVariantMap{{QStringLiteral("id"), event.id},
                                 {QStringLiteral("timeText"), time},
                                 {QStringLiteral("title"), event.title}});
@@ -188,4 +190,13 @@ void MonthCalendarModel::requestAccess()
 {
     if (m_store)
         m_store->requestCalendarAccess();
+}
+
+QString MonthCalendarModel::timeText(const QTime &time, const QLocale &locale)
+{
+    // The C locale's short form is "HH:mm:ss"; an event's start never shows seconds.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[^a-zA-Z]*s+"));
+    format.remove(seconds);
+    return locale.toString(time, format.trimmed());
 }

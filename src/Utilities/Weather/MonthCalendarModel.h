@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -57,6 +58,8 @@ public:
     static bool belongsToDay(const CalendarEventSummary &event, const QDate &day, const QTimeZone &zone);
     // The cells of a month: invalid dates for the blanks, then every day.
     static QList<QDate> monthDays(const QDate &anyDayOfMonth, Qt::DayOfWeek firstWeekday);
+    // A start time in the locale's short form, hours and minutes only.
+    static QString timeText(const QTime &time, const QLocale &locale);
 
 Q_SIGNALS:
     void storeChanged();

@@ -113,6 +113,16 @@ TEST(FocusPanel, countdownEndingReturnsTheViewToIdle)
     QObject *keepAwake = view->findChild<QObject *>(u"keepAwakeSwitch"_s);
     QMetaObject::invokeMethod(keepAwake, "edited", Q_ARG(bool, true));
     EXPECT_TRUE(rig.store.keepAwake());
+
+    // Refused by the system, it turns off and the panel says why.
+    auto *message = view->findChild<QObject *>(u"keepAwakeMessage"_s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->property("visible").toBool());
+    rig.inhibitor.fail(rig.inhibitor.lastToken, u"no inhibitor answered"_s);
+    EXPECT_FALSE(keepAwake->property("isOn").toBool());
+    EXPECT_TRUE(message->property("visible").toBool());
+    EXPECT_EQ(message->property("text").toString(), rig.store.keepAwakeMessage());
+    EXPECT_TRUE(message->property("text").toString().contains(u"no inhibitor answered"_s));
 }
 
 // Before a start the big timer shows the chosen length, not "00:00"; then the countdown.

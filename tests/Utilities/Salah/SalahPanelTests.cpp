@@ -6,6 +6,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +190,53 @@ TEST(SalahViews, panelAndAccordionLoadOverFakes)
     store.setAutoLocation(false);
     EXPECT_FALSE(shown(root, "locationStatusRow"));
     EXPECT_TRUE(shown(root, "cityPicker"));
+}
+
+// The school and sound pickers near the island's bottom open their menus inside the island, where
+// their entries take the click.
+TEST(SalahViews, pickerMenusNearTheIslandsBottomOpenInsideIt)
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine);
+    component.setData(R"qml(
+import QtQuick
+import Brimlet.Utilities.Salah
+Item {
+    width: 614; height: 700
+    property alias picker: picker
+    property int chosen: -1
+    Item {
+        objectName: "island"
+        x: 100; y: 0; width: 400; height: 320
+        readonly property bool confinesPopups: true
+        SalahMenuPicker {
+            id: picker
+            x: 20; y: 288
+            entries: ["Standard (1x)", "Hanafi (2x)"]
+            currentIndex: 1
+            onChosen: (index) => parent.parent.chosen = index
+        }
+    }
+}
+)qml", QUrl(u"qrc:/tests/SalahPickerInIsland.qml"_s));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(614, 700);
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_TRUE(root);
+    root->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *picker = root->property("picker").value<QQuickItem *>();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, picker->mapToScene({picker->width() / 2, picker->height() / 2}).toPoint());
+    QObject *menu = picker->findChild<QObject *>(u"pickerMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    auto *menuItem = menu->property("contentItem").value<QQuickItem *>()->parentItem();
+    const QRectF shown = menuItem->mapRectToScene(QRectF(0, 0, menuItem->width(), menuItem->height()));
+    EXPECT_TRUE(QRectF(100, 0, 400, 320).contains(shown)) << "menu from " << shown.top() << " to " << shown.bottom();
+    // The first entry is clicked where it is shown.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(int(shown.center().x()), int(shown.top() + 14)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("chosen").toInt() == 0; }, 5000));
 }

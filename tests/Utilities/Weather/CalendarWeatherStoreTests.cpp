@@ -46,6 +46,7 @@ struct Harness {
     std::unique_ptr<CalendarWeatherStore> store;
     int dismissed = 0;
     QList<QUrl> opened;
+    QLocale locale{QLocale::English, QLocale::Germany};
 
     CalendarWeatherStore &make(bool withStoredPlace = true)
     {
@@ -53,7 +54,7 @@ struct Harness {
             defaults.setString("utilities.weatherLocation", "Berlin, Germany");
         store = std::make_unique<CalendarWeatherStore>(CalendarWeatherStore::Services{
             scheduler, defaults, calendar, location, http, QUrl("https://forecast.test"), QUrl("https://geo.test"),
-            QUrl("https://ip.test"), berlin, QLocale(QLocale::English, QLocale::Germany), [this] { ++dismissed; }, [] {},
+            QUrl("https://ip.test"), berlin, locale, [this] { ++dismissed; }, [] {},
             [this](const QUrl &url) { opened.append(url); }});
         return *store;
     }
@@ -265,6 +266,60 @@ TEST(MonthCalendarModel, navigationSelectsTheFirstDayAndTodayReturns)
     for (const QVariant &cell : model.cells())
         dots += cell.toMap()["hasEvents"].toBool();
     EXPECT_EQ(dots, 1);
+}
+
+// A day's events show their start without seconds in every locale, the C locale's too.
+TEST(MonthCalendarModel, startTimesWithoutSeconds)
+{
+    const struct { const char *tag; QLocale locale; const char *text; } rows[] = {
+        {"C", QLocale::c(), "02:15"},
+        {"English, Germany", QLocale(QLocale::English, QLocale::Germany), "02:15"},
+        {"English, United States", QLocale(QLocale::English, QLocale::UnitedStates), "2:15 AM"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "02:15"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(MonthCalendarModel::timeText(QTime(2, 15), row.locale), QString::fromUtf8(row.text));
+    }
+
+    // The day list itself, under the C locale.
+    Harness h;
+    h.locale = QLocale::c();
+    h.calendar.records = {event("a", "Early", at(2026, 3, 17, 2, 15), at(2026, 3, 17, 3))};
+    MonthCalendarModel model;
+    model.setStore(&h.make());
+    model.appear();
+    ASSERT_EQ(model.dayEvents().size(), 1);
+    EXPECT_EQ(model.dayEvents()[0].toMap()["timeText"], "02:15");
+}
+
+// A calendar that answers with only the earliest of its events (above its cap): today's and the
+// week's lists show those, and both say that the list was cut; a later full answer says nothing.
+TEST(CalendarWeatherStore, cutAnswersAreSaid)
+{
+    Harness h;
+    const QDateTime now = at(2026, 3, 17, 9);
+    for (int i = 4999; i >= 0; --i)  // latest first, two minutes apart from now on
+        h.calendar.records.append(event(QString("e%1").arg(i), QString("Event %1").arg(i), now.addSecs(120 * i + 60),
+                                        now.addSecs(120 * i + 90)));
+    h.calendar.answerCap = 2000;
+    CalendarWeatherStore &store = h.make();
+    MonthCalendarModel model;
+    model.setStore(&store);
+    model.appear();
+    ASSERT_FALSE(store.events().isEmpty());
+    EXPECT_EQ(store.events().first().title, "Event 0");
+    EXPECT_FALSE(model.showsNoEvents());
+    EXPECT_EQ(model.dayEvents().first().toMap()["title"], "Event 0");
+    EXPECT_EQ(store.eventsCutNote(),
+              "The calendar holds more events this week than can be read at once: the earliest are shown.");
+    EXPECT_EQ(store.monthEventsCutNote(),
+              "The calendar holds more events this month than can be read at once: the earliest are shown.");
+
+    h.calendar.records.resize(10);
+    store.refreshCalendar();
+    EXPECT_EQ(store.eventsCutNote(), "");
+    EXPECT_EQ(store.monthEventsCutNote(), "");
 }
 
 TEST(CalendarWeatherStore, weatherTextsAndRounding)

@@ -41,10 +41,15 @@ private:
     qint64 m_longest = 0;
 };
 
-QList<CalendarEventRecord> answerOf(EdsCalendarSource &source, const QDateTime &from, const QDateTime &to)
+QList<CalendarEventRecord> answerOf(EdsCalendarSource &source, const QDateTime &from, const QDateTime &to,
+                                    bool *cut = nullptr)
 {
     std::optional<QList<CalendarEventRecord>> answer;
-    source.queryEvents(from, to, &source, [&answer](const QList<CalendarEventRecord> &records) { answer = records; });
+    source.queryEvents(from, to, &source, [&answer, cut](const QList<CalendarEventRecord> &records, bool wasCut) {
+        answer = records;
+        if (cut)
+            *cut = wasCut;
+    });
     EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 30000));
     QList<CalendarEventRecord> records = answer.value_or(QList<CalendarEventRecord>());
     std::sort(records.begin(), records.end(),
@@ -73,7 +78,9 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
 
     const QDateTime from(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());
     const QDateTime to(QDate(2026, 3, 22), QTime(0, 0), QTimeZone::utc());
-    const QList<CalendarEventRecord> events = answerOf(source, from, to);
+    bool cut = false;
+    const QList<CalendarEventRecord> events = answerOf(source, from, to, &cut);
+    EXPECT_TRUE(cut) << "the flood's later seconds were left out";
 
     QStringList seen;
     int everySecond = 0;
@@ -103,8 +110,10 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
 
     // Before the first event begins nothing comes back.
     const QList<CalendarEventRecord> earlier = answerOf(source, QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()),
-                                                        QDateTime(QDate(2024, 12, 31), QTime(0, 0), QTimeZone::utc()));
+                                                        QDateTime(QDate(2024, 12, 31), QTime(0, 0), QTimeZone::utc()),
+                                                        &cut);
     EXPECT_TRUE(earlier.isEmpty());
+    EXPECT_FALSE(cut);
     EXPECT_LT(latency.longestMilliseconds(), 250) << "the main loop stalled";
 
     // An event added elsewhere (here through the library, as another program would) reaches the

@@ -14,6 +14,6 @@ BRIMLET_FUZZ_TARGET("calendar-events", fuzzCalendarEvents)
     static const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
     static constexpr EdsCalendarSource::Caps caps{4, 12, 400};
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)EdsCalendarSource::eventsInICalendar(text, from, from.addDays(1), caps);
+    (void)EdsCalendarSource::eventsInICalendar(text, from, from.addDays(1), nullptr, caps);
     return 0;
 }

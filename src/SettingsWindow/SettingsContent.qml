@@ -83,6 +83,11 @@ Item {
                 }
             }
 
+            StatusMenuFallbackBar {
+                Layout.fillWidth: true
+                fallback: root.environment.statusMenuFallback
+            }
+
             Loader {
                 id: pageLoader
                 objectName: "pageLoader"

@@ -14,6 +14,10 @@ void describe(QCommandLineParser &parser)
                        "by face. A second start hands over to the running Brimlet."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("island"),
+                                        QStringLiteral("Shows Brimlet Island (in the running Brimlet, if one runs).")));
+    parser.addOption(QCommandLineOption(QStringLiteral("settings"),
+                                        QStringLiteral("Opens the settings window (in the running Brimlet, if one runs).")));
 }
 
 } // namespace
@@ -57,4 +61,17 @@ bool CommandLine::accepts(const QCoreApplication &app)
         return false;
     }
     return true;
+}
+
+InstanceChannel::Request CommandLine::request(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(app.arguments()))
+        return InstanceChannel::Request::reopen;
+    if (parser.isSet(QStringLiteral("island")))
+        return InstanceChannel::Request::showIsland;
+    if (parser.isSet(QStringLiteral("settings")))
+        return InstanceChannel::Request::showSettings;
+    return InstanceChannel::Request::reopen;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstanceChannel.h"
+
 #include <optional>
 
 class QCoreApplication;
@@ -14,5 +16,9 @@ std::optional<int> answerWithoutStarting(int argc, char **argv);
 // After the application object took its own options: false, with Qt's error text on standard
 // error, for an unknown option or an argument.
 bool accepts(const QCoreApplication &app);
+
+// What the start asks of the running Brimlet, or of this one once it has started: --island shows
+// the island, --settings the settings window (the desktop entry's actions); none brings it forward.
+InstanceChannel::Request request(const QCoreApplication &app);
 
 } // namespace CommandLine

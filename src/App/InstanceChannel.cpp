@@ -17,6 +17,21 @@
 namespace {
 
 const QByteArray reopenRequest = QByteArrayLiteral("reopen\n");
+const QByteArray showIslandRequest = QByteArrayLiteral("island\n");
+const QByteArray showSettingsRequest = QByteArrayLiteral("settings\n");
+
+QByteArray requestLine(InstanceChannel::Request request)
+{
+    switch (request) {
+    case InstanceChannel::Request::showIsland:
+        return showIslandRequest;
+    case InstanceChannel::Request::showSettings:
+        return showSettingsRequest;
+    case InstanceChannel::Request::reopen:
+        break;
+    }
+    return reopenRequest;
+}
 const QString socketName = QStringLiteral("app.fenwold.brimlet.instance");
 const QString lockName = QStringLiteral("app.fenwold.brimlet.lock");
 
@@ -88,7 +103,7 @@ bool InstanceChannel::claimFolder()
     return true;
 }
 
-InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWait)
+InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWait, Request request)
 {
     if (!claimFolder())
         return Start::alone;
@@ -109,10 +124,10 @@ InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWa
     }
     ::close(m_lock);
     m_lock = -1;
-    return askRunningInstanceToReopen(answerWait);
+    return askRunningInstance(answerWait, request);
 }
 
-InstanceChannel::Start InstanceChannel::askRunningInstanceToReopen(std::chrono::milliseconds answerWait)
+InstanceChannel::Start InstanceChannel::askRunningInstance(std::chrono::milliseconds answerWait, Request request)
 {
     const QDeadlineTimer deadline(answerWait);
     // The first start takes the lock a moment before it listens.
@@ -131,7 +146,7 @@ InstanceChannel::Start InstanceChannel::askRunningInstanceToReopen(std::chrono::
         m_problem = QStringLiteral("%1 is served by another user").arg(socketPath());
         return Start::alone;
     }
-    socket.write(reopenRequest);
+    socket.write(requestLine(request));
     // The request waits in the socket for a first start that is not serving yet.
     if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
         return Start::alreadyStarting;
@@ -161,10 +176,15 @@ bool InstanceChannel::listen()
                 if (!socket->canReadLine())
                     return;
                 const QByteArray line = socket->readLine(64);
-                if (line == reopenRequest) {
+                if (line == reopenRequest || line == showIslandRequest || line == showSettingsRequest) {
                     socket->write("ok\n");
                     socket->flush();
-                    Q_EMIT reopenRequested();
+                    if (line == showIslandRequest)
+                        Q_EMIT showIslandRequested();
+                    else if (line == showSettingsRequest)
+                        Q_EMIT showSettingsRequested();
+                    else
+                        Q_EMIT reopenRequested();
                 } else if (line == "describe\n" && m_describe) {
                     socket->write(m_describe());
                     socket->flush();

@@ -23,6 +23,13 @@ public:
         alone,            // nothing usable to decide with (see problem()): start beside any other
     };
 
+    // What a start asks of the running instance: one message kind per command.
+    enum class Request {
+        reopen,        // a plain start: bring the application forward
+        showIsland,    // the desktop entry's "Show Brimlet Island"
+        showSettings,  // the desktop entry's "Settings"
+    };
+
     explicit InstanceChannel(const QString &folder = defaultFolder(), QObject *parent = nullptr);
     ~InstanceChannel() override;
 
@@ -30,8 +37,9 @@ public:
     static QString defaultFolder();
     QString socketPath() const;
 
-    // Decides as described above, waiting up to `answerWait` for a running instance's answer.
-    Start start(std::chrono::milliseconds answerWait = std::chrono::seconds(10));
+    // Decides as described above, waiting up to `answerWait` for a running instance's answer; a
+    // running instance gets `request`.
+    Start start(std::chrono::milliseconds answerWait = std::chrono::seconds(10), Request request = Request::reopen);
     QString problem() const { return m_problem; }
     bool isListening() const;
     // Answers the request "describe" with what `describe` returns (for test drivers; unset, the
@@ -40,11 +48,13 @@ public:
 
 Q_SIGNALS:
     void reopenRequested();
+    void showIslandRequested();
+    void showSettingsRequested();
 
 private:
     bool claimFolder();
     bool listen();
-    Start askRunningInstanceToReopen(std::chrono::milliseconds answerWait);
+    Start askRunningInstance(std::chrono::milliseconds answerWait, Request request);
 
     QString m_folder;
     QString m_problem;

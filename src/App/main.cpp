@@ -114,7 +114,8 @@ int main(int argc, char *argv[])
 
     // A second start hands over to the running Brimlet.
     InstanceChannel channel;
-    switch (channel.start()) {
+    const InstanceChannel::Request request = CommandLine::request(app);
+    switch (channel.start(std::chrono::seconds(10), request)) {
     case InstanceChannel::Start::first:
         break;
     case InstanceChannel::Start::handedOver:
@@ -139,7 +140,7 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
-    brimlet.launch(channel);
+    brimlet.launch(channel, request);
     const int status = app.exec();
     // Changes still waiting for their batched write, and those a failed write left, are written now.
     DefaultsStore::flushAll();

@@ -13,11 +13,19 @@ standins="$here/../FaceUnlock"
 session_begin
 unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 
+# The document portal mounts its folder in the runtime folder; it may still be there at the end.
+portal_cleanup() {
+    if [ -d "$session_scratch/runtime/doc" ]; then
+        fusermount -u -z "$session_scratch/runtime/doc" 2>/dev/null || umount -l "$session_scratch/runtime/doc" 2>/dev/null || true
+    fi
+    session_cleanup
+}
+trap portal_cleanup EXIT
 run_as=""
 if [ "$(id -u)" -eq 0 ]; then
     account="brimlet-portal-$$"
     useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$account"
-    trap 'userdel "$account" 2>/dev/null || true; session_cleanup' EXIT
+    trap 'userdel "$account" 2>/dev/null || true; portal_cleanup' EXIT
     chmod 755 "$session_scratch"
     run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
 fi
@@ -42,13 +50,14 @@ dbus-run-session -- sh -c '
         fi
         sleep 0.1
     done
-    # Xwayland: the shell names its display in the session bus activation environment.
-    display="$(ls /tmp/.X11-unix 2>/dev/null | sed -n "s/^X//p" | sort -n | tail -n1)"
+    # Xwayland: the shell made its display sockets as this account (the folder is shared with
+    # other X servers of the machine); the first of them is the display.
+    display="$(find /tmp/.X11-unix -maxdepth 1 -user "$(id -u)" -name "X*" 2>/dev/null | sed -n "s|.*/X||p" | sort -n | head -n1)"
     export WAYLAND_DISPLAY=wayland-0 DISPLAY=":$display"
     # The portal and its GNOME backend start on demand; the permission store first, with the grant.
-    gdbus call --session -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
+    gdbus call --session --timeout 120 -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
         -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/null
-    gdbus call --session -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+    gdbus call --session --timeout 120 -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
         -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.Screenshot version >/dev/null
     status=0
     BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?

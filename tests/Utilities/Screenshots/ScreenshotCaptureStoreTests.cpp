@@ -453,7 +453,7 @@ TEST(ScreenshotOnGnome, theDesktopsPortalTakesThePicture)
     const QStringList before = QDir::home().entryList({QStringLiteral("*.png")}, QDir::Files);
 
     screenshots.capture(QStringLiteral("screen"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 90000));
     EXPECT_EQ(screenshots.message(), QStringLiteral("Saved portal-capture.png"));
     const QImage picture(path);
     EXPECT_EQ(picture.size(), QSize(1280, 720)) << "the virtual monitor of the script";
@@ -465,7 +465,7 @@ TEST(ScreenshotOnGnome, theDesktopsPortalTakesThePicture)
 
     screenshots.setCopyToClipboard(true);
     screenshots.capture(QStringLiteral("screen"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 90000));
     EXPECT_EQ(screenshots.message(), QStringLiteral("Screenshot copied to clipboard."));
     ASSERT_FALSE(pasteboard.images.isEmpty());
     EXPECT_EQ(pasteboard.images.back().size(), QSize(1280, 720));

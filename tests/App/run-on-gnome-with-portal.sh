@@ -54,6 +54,10 @@ dbus-run-session -- sh -c '
     # other X servers of the machine); the first of them is the display.
     display="$(find /tmp/.X11-unix -maxdepth 1 -user "$(id -u)" -name "X*" 2>/dev/null | sed -n "s|.*/X||p" | sort -n | head -n1)"
     export WAYLAND_DISPLAY=wayland-0 DISPLAY=":$display"
+    # Xwayland lets in only clients that hold the cookie of the shell.
+    for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+        if [ -f "$cookie" ]; then export XAUTHORITY="$cookie"; fi
+    done
     # The portal and its GNOME backend start on demand; the permission store first, with the grant.
     gdbus call --session --timeout 120 -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
         -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/null

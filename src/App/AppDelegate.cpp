@@ -6,6 +6,7 @@
 #include "POCController.h"
 #include "ShellOverlay.h"
 #include "StatusBar.h"
+#include "StatusMenuFallback.h"
 #include "SymbolIcon.h"
 
 #include <QAction>
@@ -83,6 +84,8 @@ void AppDelegate::applicationDidFinishLaunching()
             self->installStatusItemIfNeeded();
         else
             self->removeStatusItem();
+        self->lookForTrayHost();
+        Q_EMIT self->trayStateChanged();
     };
     m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
 
@@ -109,6 +112,22 @@ void AppDelegate::gatePassed()
 {
     m_services.overlay.enableUtilityHover();
     startUpdaterOnce();
+    // Without a tray nothing else would show that Brimlet runs, nor offer its menu.
+    if (m_services.settings.hasCompletedOnboarding() && !m_trayHostRuns)
+        revealSettingsWindow();
+}
+
+void AppDelegate::lookForTrayHost()
+{
+    const bool runs = m_services.statusBar.isAvailable();
+    if (runs && m_trayHostPoll.isActive())
+        m_trayHostPoll.cancel();
+    else if (!runs && !m_trayHostPoll.isActive() && m_services.scheduler)
+        m_trayHostPoll = m_services.scheduler->every(trayHostPollInterval, [this] { lookForTrayHost(); });
+    if (runs == m_trayHostRuns)
+        return;
+    m_trayHostRuns = runs;
+    Q_EMIT trayStateChanged();
 }
 
 void AppDelegate::startUpdaterOnce()
@@ -126,7 +145,8 @@ void AppDelegate::installStatusItemIfNeeded()
 {
     if (m_statusItem)
         return;
-    if (!m_services.statusBar.isAvailable() && !m_hasReportedMissingTray) {
+    lookForTrayHost();
+    if (!m_trayHostRuns && !m_hasReportedMissingTray) {
         // The icon still appears if a tray starts later.
         m_hasReportedMissingTray = true;
         std::fprintf(stderr, "brimlet: no system tray is running; the status menu is unavailable until one starts\n");
@@ -138,7 +158,8 @@ void AppDelegate::installStatusItemIfNeeded()
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateSessionMenuItem);
     m_sessionMenuItem = addItem(*m_statusMenu, QString(), QString(), QString());
     connect(m_sessionMenuItem, &QAction::triggered, this, &AppDelegate::toggleSession);
-    QAction *island = addItem(*m_statusMenu, QStringLiteral("Show Brimlet Island"), QStringLiteral("Ctrl+U"), QString());
+    QAction *island = addItem(*m_statusMenu, StatusMenuFallback::islandTitle(),
+                             StatusMenuFallback::islandKeys().toString(), QString());
     island->setIcon(createBrandMenuIcon(16));
     connect(island, &QAction::triggered, this, &AppDelegate::showUtilityIsland);
     QAction *settings = addItem(*m_statusMenu, QStringLiteral("Settings"), QStringLiteral("Ctrl+,"),
@@ -148,7 +169,7 @@ void AppDelegate::installStatusItemIfNeeded()
     QAction *uninstall = addItem(*m_statusMenu, QStringLiteral("Uninstall Brimlet\u2026"), QString(),
                                  QStringLiteral("trash.fill"));
     connect(uninstall, &QAction::triggered, this, &AppDelegate::confirmUninstall);
-    QAction *quit = addItem(*m_statusMenu, QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"),
+    QAction *quit = addItem(*m_statusMenu, StatusMenuFallback::quitTitle(), StatusMenuFallback::quitKeys().toString(),
                             QStringLiteral("xmark.circle.fill"));
     connect(quit, &QAction::triggered, this, [this] {
         if (m_services.quit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivationPolicy.h"
+#include "Scheduler.h"
 
 #include <QObject>
 #include <QString>
@@ -44,7 +45,13 @@ public:
         std::function<void()> quit;
         // The brand image; a null icon falls back to the star symbol.
         std::function<QIcon()> applicationIcon;
+        // Looks for a tray host while none runs; without it the tray is looked at only at launch
+        // and when the item is switched on or off.
+        Scheduler *scheduler = nullptr;
     };
+
+    // How often a tray host that starts later is looked for.
+    static constexpr Duration trayHostPollInterval = std::chrono::seconds(3);
 
     explicit AppDelegate(const Services &services, QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -68,6 +75,9 @@ public:
     std::function<void()> openSettingsWindowAction;
 
     bool hasStatusItem() const { return m_statusItem != nullptr; }
+    // A tray host runs (as last looked at), and it shows the item with its menu.
+    bool trayHostRuns() const { return m_trayHostRuns; }
+    bool showsStatusMenuInTray() const { return m_trayHostRuns && m_statusItem; }
     QMenu *statusMenu() const { return m_statusMenu.get(); }
     QAction *sessionMenuItem() const { return m_sessionMenuItem; }
     bool hasStartedUpdater() const { return m_hasStartedUpdater; }
@@ -76,6 +86,10 @@ public:
     // Session item texts and symbols.
     static QString sessionUnlockedTitle();
     static QString sessionLockedTitle();
+
+Q_SIGNALS:
+    // The tray host came or went, or the item was switched on or off.
+    void trayStateChanged();
 
 private:
     void installStatusItemIfNeeded();
@@ -88,6 +102,7 @@ private:
     void startUpdaterOnce();
     void gatePassed();
     void windowWillClose(QObject *window);
+    void lookForTrayHost();
     void setActivationPolicy(ActivationPolicy policy);
     // Runs on the next turn of the event loop while this delegate exists.
     void onNextTurn(std::function<void()> work);
@@ -98,4 +113,6 @@ private:
     QAction *m_sessionMenuItem = nullptr;
     bool m_hasStartedUpdater = false;
     bool m_hasReportedMissingTray = false;
+    bool m_trayHostRuns = false;
+    ScheduledTask m_trayHostPoll;
 };

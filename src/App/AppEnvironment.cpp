@@ -120,6 +120,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_vault = std::make_unique<SecureCredentialVault>(SecureCredentialManager::shared(), *m_secretStore);
     m_windows = std::make_unique<QtAppWindowSystem>();
     m_statusBar = std::make_unique<SystemTrayStatusBar>();
+    m_statusMenuFallback = std::make_unique<StatusMenuFallback>(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
     // 1. The session controller.
     m_pocController = std::make_unique<POCController>(*m_vault, KeyEventSink::shared(), lockState, clock);
@@ -327,5 +328,6 @@ AppDelegate::Services AppEnvironment::delegateServices()
         [this] { promptAndUninstall(); },
         [] { QCoreApplication::quit(); },
         [] { return QGuiApplication::windowIcon(); },
+        &Scheduler::shared(),
     };
 }

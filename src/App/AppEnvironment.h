@@ -110,6 +110,8 @@ public:
     void finishNotchScan(quint64 token, bool success) override;
     QString faceModelFallbackReason() const override;
 
+    StatusMenuFallback *statusMenuFallback() const override { return m_statusMenuFallback.get(); }
+    StatusMenuFallback &statusMenuFallbackModel() const { return *m_statusMenuFallback; }
     SystemNotchOverlay &overlay() const { return *m_overlay; }
     IslandRuntime &islandRuntime() const { return *m_islandRuntime; }
     QtAppWindowSystem &windows() const { return *m_windows; }
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<UpdateFramework> m_updateFramework;
     std::unique_ptr<QtAppWindowSystem> m_windows;
     std::unique_ptr<SystemTrayStatusBar> m_statusBar;
+    std::unique_ptr<StatusMenuFallback> m_statusMenuFallback;
     // While its alert or report is open.
     std::unique_ptr<LaunchAtLogin> m_uninstallLaunchAtLogin;
     std::unique_ptr<AppUninstaller> m_uninstaller;

@@ -1,6 +1,8 @@
 // Media playback and call detection.
 #include "AppEnvironment.h"
 
+#include "PlatformInfo.h"
+
 #include "AccessibilityTree.h"
 #include "AtSpiAccessibilityTree.h"
 #include "CallApps.h"
@@ -72,7 +74,8 @@ void AppEnvironment::makeCallDetection()
         [overlay](bool takeFocus) { overlay->presentUtilities(takeFocus); },
         [runtime](const QString &section) { runtime->setSelectedSection(section); },
         [runtime](bool showing) { runtime->setShowingGallery(showing); },
-        {AccountInfo::fullName(), AccountInfo::userName()}});
+        {AccountInfo::fullName(), AccountInfo::userName()},
+        !PlatformInfo::isWaylandSession()});
     CallDetectionStore::setShared(m_callDetection.get());
     IslandStores stores = m_islandRuntime->stores();
     stores.call = m_callDetection.get();

@@ -9,8 +9,10 @@
 #include "NotchOverlayController.h"
 #include "QtAppWindowSystem.h"
 #include "SettingsWindowHost.h"
+#include "StatusMenuFallback.h"
 #include "SystemNotchOverlay.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QWindow>
 
@@ -23,6 +25,14 @@ BrimletApp::BrimletApp(QObject *parent)
     connect(m_environment->updater(), &UpdaterController::updateUIWillPresent, m_delegate.get(),
             &AppDelegate::updateUIWillPresent);
     AppEnvironment *environment = m_environment.get();
+    // The window offers the tray menu's commands while no tray shows that menu.
+    StatusMenuFallback &fallback = m_environment->statusMenuFallbackModel();
+    AppDelegate *delegate = m_delegate.get();
+    fallback.setCommands({[delegate] { delegate->showUtilityIsland(); }, [] { QCoreApplication::quit(); }});
+    const auto followTray = [delegate, &fallback] {
+        fallback.setTrayState(delegate->trayHostRuns(), delegate->hasStatusItem());
+    };
+    connect(delegate, &AppDelegate::trayStateChanged, &fallback, followTray);
     m_showIslandCommand = std::make_unique<ShowIslandCommand>(
         [environment] { environment->overlay().controller().presentUtilities(true); });
 
@@ -43,12 +53,34 @@ BrimletApp::~BrimletApp()
     m_environment.reset();
 }
 
-void BrimletApp::launch(InstanceChannel &channel)
+void BrimletApp::launch(InstanceChannel &channel, InstanceChannel::Request request)
 {
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationDidFinishLaunching();
     connect(&channel, &InstanceChannel::reopenRequested, m_delegate.get(),
-            [this] { m_delegate->applicationShouldHandleReopen(); });
+            [this] { perform(InstanceChannel::Request::reopen); });
+    connect(&channel, &InstanceChannel::showIslandRequested, m_delegate.get(),
+            [this] { perform(InstanceChannel::Request::showIsland); });
+    connect(&channel, &InstanceChannel::showSettingsRequested, m_delegate.get(),
+            [this] { perform(InstanceChannel::Request::showSettings); });
+    // A plain first start has already done what launching does.
+    if (request != InstanceChannel::Request::reopen)
+        perform(request);
+}
+
+void BrimletApp::perform(InstanceChannel::Request request)
+{
+    switch (request) {
+    case InstanceChannel::Request::reopen:
+        m_delegate->applicationShouldHandleReopen();
+        break;
+    case InstanceChannel::Request::showIsland:
+        m_delegate->showUtilityIsland();
+        break;
+    case InstanceChannel::Request::showSettings:
+        m_delegate->openSettingsWindow();
+        break;
+    }
 }
 
 void BrimletApp::registerSettingsWindow(QWindow *window)

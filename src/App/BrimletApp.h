@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstanceChannel.h"
+
 #include <QObject>
 
 #include <memory>
@@ -19,8 +21,10 @@ public:
     explicit BrimletApp(QObject *parent = nullptr);
     ~BrimletApp() override;
 
-    // Runs the launch steps; the channel's reopen requests reach the delegate from then on.
-    void launch(InstanceChannel &channel);
+    // Runs the launch steps, then what this start asked for; the channel's requests reach the
+    // delegate from then on.
+    void launch(InstanceChannel &channel, InstanceChannel::Request request = InstanceChannel::Request::reopen);
+    void perform(InstanceChannel::Request request);
     // The settings window: it can become the main window and carries the island command.
     void registerSettingsWindow(QWindow *window);
 

@@ -30,6 +30,10 @@ void describe(QCommandLineParser &parser)
         + fanToolText());
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("island"),
+                                        QStringLiteral("Shows Brimlet Island (in the running Brimlet, if one runs).")));
+    parser.addOption(QCommandLineOption(QStringLiteral("settings"),
+                                        QStringLiteral("Opens the settings window (in the running Brimlet, if one runs).")));
 }
 
 } // namespace
@@ -85,4 +89,34 @@ bool CommandLine::accepts(const QCoreApplication &app)
         return false;
     }
     return true;
+}
+
+namespace {
+
+InstanceChannel::Request requestOf(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(arguments))
+        return InstanceChannel::Request::reopen;
+    if (parser.isSet(QStringLiteral("island")))
+        return InstanceChannel::Request::showIsland;
+    if (parser.isSet(QStringLiteral("settings")))
+        return InstanceChannel::Request::showSettings;
+    return InstanceChannel::Request::reopen;
+}
+
+} // namespace
+
+InstanceChannel::Request CommandLine::request(const QCoreApplication &app)
+{
+    return requestOf(app.arguments());
+}
+
+InstanceChannel::Request CommandLine::request(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return requestOf(arguments);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstanceChannel.h"
+
 #include <optional>
 
 class QCoreApplication;
@@ -18,5 +20,11 @@ bool hasOnlyOwnOptions(int argc, char **argv);
 // After the application object took its own options: false, with Qt's error text on standard
 // error, for an unknown option or an argument.
 bool accepts(const QCoreApplication &app);
+
+// What the start asks of the running Brimlet, or of this one once it has started: --island shows
+// the island, --settings the settings window (the desktop entry's actions); none brings it forward.
+InstanceChannel::Request request(const QCoreApplication &app);
+// The same before the application object exists (for brimlet's own options only).
+InstanceChannel::Request request(int argc, char **argv);
 
 } // namespace CommandLine

@@ -32,6 +32,10 @@ QByteArray requestLine(InstanceChannel::Request request)
     switch (request) {
     case InstanceChannel::Request::reopen:
         return QByteArrayLiteral("reopen\n");
+    case InstanceChannel::Request::showIsland:
+        return QByteArrayLiteral("island\n");
+    case InstanceChannel::Request::showSettings:
+        return QByteArrayLiteral("settings\n");
     }
     return {};
 }
@@ -185,9 +189,9 @@ InstanceChannel::Start InstanceChannel::claim(Request request, std::chrono::mill
     }
 }
 
-InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWait)
+InstanceChannel::Start InstanceChannel::start(std::chrono::milliseconds answerWait, Request request)
 {
-    const Start decided = claim(Request::reopen, answerWait);
+    const Start decided = claim(request, answerWait);
     if (decided == Start::first && !serve())
         return Start::alone;
     return decided;
@@ -274,10 +278,16 @@ bool InstanceChannel::serve()
                 if (!socket->canReadLine())
                     return;
                 const QByteArray line = socket->readLine(64);
-                if (line == requestLine(Request::reopen)) {
+                if (line == requestLine(Request::reopen) || line == requestLine(Request::showIsland)
+                    || line == requestLine(Request::showSettings)) {
                     socket->write("ok\n");
                     socket->flush();
-                    Q_EMIT reopenRequested();
+                    if (line == requestLine(Request::showIsland))
+                        Q_EMIT showIslandRequested();
+                    else if (line == requestLine(Request::showSettings))
+                        Q_EMIT showSettingsRequested();
+                    else
+                        Q_EMIT reopenRequested();
                 } else if (line == "describe\n" && m_describe) {
                     socket->write(m_describe());
                     socket->flush();

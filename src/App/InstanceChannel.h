@@ -26,7 +26,9 @@ public:
 
     // What a later start asks of the running one: one line each on the channel.
     enum class Request {
-        reopen,  // come forward as the user expects of a second start
+        reopen,        // come forward as the user expects of a second start
+        showIsland,    // the desktop entry's "Show Brimlet Island"
+        showSettings,  // the desktop entry's "Settings"
     };
 
     explicit InstanceChannel(const QString &folder = defaultFolder(), QObject *parent = nullptr);
@@ -45,7 +47,7 @@ public:
     // those to come.
     bool serve();
     // claim(), then serve() for the first start.
-    Start start(std::chrono::milliseconds answerWait = std::chrono::seconds(10));
+    Start start(std::chrono::milliseconds answerWait = std::chrono::seconds(10), Request request = Request::reopen);
 
     QString problem() const { return m_problem; }
     bool isListening() const;
@@ -55,6 +57,8 @@ public:
 
 Q_SIGNALS:
     void reopenRequested();
+    void showIslandRequested();
+    void showSettingsRequested();
 
 private:
     enum class Answer { accepted, noServer, ended, unanswered, otherUser };

@@ -1,5 +1,7 @@
 #include "ShowIslandCommand.h"
 
+#include "StatusMenuFallback.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -11,12 +13,12 @@ ShowIslandCommand::ShowIslandCommand(std::function<void()> action, QObject *pare
 
 QString ShowIslandCommand::title()
 {
-    return QStringLiteral("Show Brimlet Island");
+    return StatusMenuFallback::islandTitle();
 }
 
 QKeySequence ShowIslandCommand::shortcut()
 {
-    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U);
+    return StatusMenuFallback::islandKeys();
 }
 
 bool ShowIslandCommand::eventFilter(QObject *watched, QEvent *event)

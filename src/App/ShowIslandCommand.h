@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// The settings window's command "Show Brimlet Island" (Ctrl+Alt+U): watches the windows it is
-// installed on and runs the action on that key.
+// The settings window's command "Show Brimlet Island" (the tray menu's shortcut for it): watches
+// the windows it is installed on and runs the action on that key.
 class ShowIslandCommand : public QObject {
     Q_OBJECT
 public:

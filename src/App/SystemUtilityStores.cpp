@@ -7,12 +7,14 @@
 #include "FileRevealer.h"
 #include "NotchOverlayController.h"
 #include "Pasteboard.h"
+#include "PlatformInfo.h"
 #include "ProcessRunner.h"
 #include "PulseAudioHardware.h"
 #include "QtScreenCatalog.h"
 #include "Scheduler.h"
 #include "ScreenRecorderStore.h"
 #include "ScreenshotCaptureStore.h"
+#include "XdgDesktopScreenshotPortal.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +54,11 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
             return QtScreenCatalog::info(*screen).pixelFrame();
         },
         QStringLiteral("/usr/bin/maim")};
+    // Under Wayland maim would read Xwayland's empty root window: the desktop takes the picture.
+    if (PlatformInfo::isWaylandSession()) {
+        m_screenshotPortal = std::make_unique<XdgDesktopScreenshotPortal>();
+        screenshots.portal = m_screenshotPortal.get();
+    }
     m_screenshots = std::make_unique<ScreenshotCaptureStore>(screenshots);
     ScreenshotCaptureStore::setShared(m_screenshots.get());
 }
@@ -59,6 +66,7 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
 SystemUtilityStores::~SystemUtilityStores()
 {
     ScreenshotCaptureStore::setShared(nullptr);
+    m_screenshots.reset();
     ScreenRecorderStore::setShared(nullptr);
     AudioControlStore::setShared(nullptr);
 }

@@ -11,6 +11,7 @@ class NotchOverlayController;
 class PulseAudioHardware;
 class ScreenRecorderStore;
 class ScreenshotCaptureStore;
+class ScreenshotPortal;
 class AppWindowSystem;
 
 // The system utilities' stores over the real platform: audio output, screen recorder and
@@ -30,5 +31,7 @@ private:
     std::unique_ptr<AudioControlStore> m_audio;
     std::unique_ptr<ChildProcessLauncher> m_launcher;
     std::unique_ptr<ScreenRecorderStore> m_recorder;
+    // In a Wayland session only.
+    std::unique_ptr<ScreenshotPortal> m_screenshotPortal;
     std::unique_ptr<ScreenshotCaptureStore> m_screenshots;
 };

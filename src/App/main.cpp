@@ -98,8 +98,12 @@ int main(int argc, char *argv[])
     // the application object, so a start given them decides once that is made.
     InstanceChannel channel;
     std::optional<InstanceChannel::Start> decided;
+    // --island and --settings (the desktop entry's actions) ask for their command; a plain start
+    // brings the running Brimlet forward.
+    InstanceChannel::Request request = InstanceChannel::Request::reopen;
     if (CommandLine::hasOnlyOwnOptions(argc, argv)) {
-        decided = channel.claim(InstanceChannel::Request::reopen);
+        request = CommandLine::request(argc, argv);
+        decided = channel.claim(request);
         if (const std::optional<int> ended = endOfStart(*decided, channel))
             return *ended;
     }
@@ -146,7 +150,8 @@ int main(int argc, char *argv[])
     BrimletFonts::useInterfaceFontByDefault();
 
     if (!decided) {
-        decided = channel.claim(InstanceChannel::Request::reopen);
+        request = CommandLine::request(app);
+        decided = channel.claim(request);
         if (const std::optional<int> ended = endOfStart(*decided, channel))
             return *ended;
     }
@@ -168,7 +173,7 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
-    brimlet.launch(channel);
+    brimlet.launch(channel, request);
     const int status = app.exec();
     // Changes still waiting for their batched write, and those a failed write left, are written now.
     DefaultsStore::flushAll();

@@ -102,6 +102,11 @@ Item {
                 }
             }
 
+            StatusMenuFallbackBar {
+                Layout.fillWidth: true
+                fallback: root.environment.statusMenuFallback
+            }
+
             Loader {
                 id: pageLoader
                 objectName: "pageLoader"

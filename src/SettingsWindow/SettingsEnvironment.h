@@ -3,6 +3,7 @@
 #include "FaceUnlockCoordinator.h"
 #include "POCController.h"
 #include "SoftwareUpdater.h"
+#include "StatusMenuFallback.h"
 
 #include <QObject>
 #include <QString>
@@ -36,6 +37,8 @@ class SettingsEnvironment : public QObject {
     Q_PROPERTY(bool isOnboardingShown READ isOnboardingShown NOTIFY isOnboardingShownChanged)
     // The notch shows nothing now (no scan, result, flow or island).
     Q_PROPERTY(bool isNotchClosed READ isNotchClosed NOTIFY notchPhaseChanged)
+    // The tray menu's commands for the window while no tray shows them; null where nobody offers them.
+    Q_PROPERTY(StatusMenuFallback *statusMenuFallback READ statusMenuFallback CONSTANT)
     Q_PROPERTY(bool isDebugSectionRevealed READ isDebugSectionRevealed WRITE setIsDebugSectionRevealed NOTIFY isDebugSectionRevealedChanged)
 
 public:
@@ -85,6 +88,8 @@ public:
     // Why faces are recognised by the fallback embedder (the face model could not be loaded);
     // empty while the model is used.
     virtual QString faceModelFallbackReason() const = 0;
+
+    virtual StatusMenuFallback *statusMenuFallback() const { return nullptr; }
 
     // Asks first; only a confirmation removes the application and its data.
     Q_INVOKABLE virtual void promptAndUninstall() = 0;

@@ -43,6 +43,7 @@ namespace {
 
 struct Shell : ::testing::Test {
     ManualClock clock;
+    Scheduler scheduler{clock};
     DefaultsStore defaults;
     BrimletSettings settings{defaults};
     FakeCredentialVault vault;
@@ -78,6 +79,7 @@ struct Shell : ::testing::Test {
             [this] { ++uninstallPrompts; },
             [this] { ++quits; },
             [] { return QIcon(); },
+            &scheduler,
         };
         delegate = std::make_unique<AppDelegate>(services);
         return *delegate;
@@ -281,7 +283,8 @@ TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
     };
     const QList<Entry> expected = {
         {QStringLiteral("Session Locked"), QString(), QStringLiteral("lock.fill")},
-        {QStringLiteral("Show Brimlet Island"), QStringLiteral("Ctrl+U"), QString()},
+        // The settings window's shortcut for the same command (Ctrl+U deletes a line in text fields).
+        {QStringLiteral("Show Brimlet Island"), QStringLiteral("Ctrl+Alt+U"), QString()},
         {QStringLiteral("Settings"), QStringLiteral("Ctrl+,"), QStringLiteral("gearshape.fill")},
         {QString(), QString(), QString()},
         {QStringLiteral("Uninstall Brimlet\u2026"), QString(), QStringLiteral("trash.fill")},
@@ -318,6 +321,65 @@ TEST_F(Shell, noTrayStillInstallsTheItemForALaterTray)
     setGates(true, true);
     launch();
     EXPECT_TRUE(delegate->hasStatusItem());
+}
+
+// Without a tray nothing would show that Brimlet runs: the settings window opens at launch, once
+// the gates are passed, and offers the menu until a tray host appears.
+TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
+{
+    struct Row {
+        const char *tag;
+        bool trayAtLaunch;
+        bool completed;
+        bool opensSettings;
+    };
+    const Row rows[] = {
+        {"no tray, set up: the window opens", false, true, true},
+        {"a tray: nothing opens", true, true, false},
+        {"no tray, first start: the setup flow, not the window", false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        statusBar.available = row.trayAtLaunch;
+        windows.calls.clear();
+        setGates(row.completed, true);
+        int windowOpens = 0;
+        make();
+        delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
+        int trayChanges = 0;
+        QObject::connect(delegate.get(), &AppDelegate::trayStateChanged, [&trayChanges] { ++trayChanges; });
+        delegate->applicationWillFinishLaunching();
+        delegate->applicationDidFinishLaunching();
+        EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
+        EXPECT_EQ(delegate->trayHostRuns(), row.trayAtLaunch);
+        EXPECT_EQ(delegate->showsStatusMenuInTray(), row.trayAtLaunch);
+        EXPECT_EQ(scheduler.pendingCount(), row.trayAtLaunch ? 0 : 1) << "a tray host is looked for only while none runs";
+
+        // A tray host starts later: the icon shows the menu and the window stops offering it.
+        trayChanges = 0;
+        statusBar.available = true;
+        clock.advance(AppDelegate::trayHostPollInterval);
+        EXPECT_TRUE(delegate->showsStatusMenuInTray());
+        EXPECT_EQ(trayChanges, row.trayAtLaunch ? 0 : 1);
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+        EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0) << "the window is not opened again";
+        delegate.reset();
+    }
+}
+
+// Switching the item off leaves the menu to the window even with a tray.
+TEST_F(Shell, switchingTheItemOffOrOnTellsTheWindow)
+{
+    setGates(true, true);
+    launch();
+    int trayChanges = 0;
+    QObject::connect(delegate.get(), &AppDelegate::trayStateChanged, [&trayChanges] { ++trayChanges; });
+    settings.setShowsInMenuBar(false);
+    EXPECT_EQ(trayChanges, 1);
+    EXPECT_FALSE(delegate->showsStatusMenuInTray());
+    settings.setShowsInMenuBar(true);
+    EXPECT_EQ(trayChanges, 2);
+    EXPECT_TRUE(delegate->showsStatusMenuInTray());
 }
 
 TEST_F(Shell, menuActionsReachTheirTargets)
@@ -396,9 +458,11 @@ namespace {
 using Start = InstanceChannel::Start;
 
 // Serves the channel's requests until the second start, on its own thread, has decided.
-Start secondStart(const QString &folder, std::chrono::milliseconds wait, bool serve)
+Start secondStart(const QString &folder, std::chrono::milliseconds wait, bool serve,
+                  InstanceChannel::Request request = InstanceChannel::Request::reopen)
 {
-    auto second = std::async(std::launch::async, [folder, wait] { return InstanceChannel(folder).start(wait); });
+    auto second = std::async(std::launch::async,
+                             [folder, wait, request] { return InstanceChannel(folder).start(wait, request); });
     while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         if (serve)
             QCoreApplication::processEvents();
@@ -416,6 +480,22 @@ TEST(InstanceChannel, aSecondStartReachesTheFirst)
     QObject::connect(&first, &InstanceChannel::reopenRequested, [&reopens] { ++reopens; });
     EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true), Start::handedOver);
     EXPECT_EQ(reopens, 1);
+}
+
+// The desktop entry's actions reach the running copy, each as its own request.
+TEST(InstanceChannel, eachRequestOfASecondStartReachesTheFirstAsItself)
+{
+    using Request = InstanceChannel::Request;
+    QTemporaryDir folder;
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.start(), Start::first);
+    QStringList heard;
+    QObject::connect(&first, &InstanceChannel::reopenRequested, [&heard] { heard << QStringLiteral("reopen"); });
+    QObject::connect(&first, &InstanceChannel::showIslandRequested, [&heard] { heard << QStringLiteral("island"); });
+    QObject::connect(&first, &InstanceChannel::showSettingsRequested, [&heard] { heard << QStringLiteral("settings"); });
+    for (const Request request : {Request::showIsland, Request::showSettings, Request::reopen})
+        EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true, request), Start::handedOver);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("island"), QStringLiteral("settings"), QStringLiteral("reopen")}));
 }
 
 // The first start's event loop is not running yet: the second must not take its socket over and

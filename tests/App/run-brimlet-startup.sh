@@ -91,7 +91,12 @@ echo "ok: tray icon $(icon_window)"
 sleep 1
 has_notch && fail "the notch window showed before anything asked for it"
 
-# 3. A desktop notification makes the notch window glow.
+# 3. A desktop notification that the notification server accepts makes the notch window glow.
+/usr/bin/python3 "$(dirname "$0")/../support/notification-server.py" &
+notifications_pid=$!
+trap 'kill $tray_pid $notifications_pid 2>/dev/null || true' EXIT
+poll 100 bash -c "gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications | grep -q true" ||
+  fail "the notification server did not start"
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   --method org.freedesktop.Notifications.Notify test 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
 poll 100 has_notch || fail "the notch window never appeared"

@@ -31,6 +31,10 @@ done
 # KWin offers its fake input (Brimlet's typing on KDE Plasma) only to programs whose entry asks for it.
 grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$prefix/share/applications/app.fenwold.brimlet.desktop" ||
   fail "the installed desktop entry does not ask for KWin's fake input"
+# Its actions, for a desktop shortcut to reach the running copy: the island and the settings.
+entry="$prefix/share/applications/app.fenwold.brimlet.desktop"
+grep -qx 'Actions=island;settings;' "$entry" && grep -qx 'Exec=brimlet --island' "$entry" &&
+  grep -qx 'Exec=brimlet --settings' "$entry" || fail "the installed desktop entry lacks its actions"
 echo "ok: cmake --install into a user prefix"
 
 # The installed tool answers and names itself without a folder.

@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,45 @@ public Q_SLOTS:
         calls.append(u"Inhibit '%1' %2 %3"_s.arg(window).arg(flags).arg(options.value(u"reason"_s).toString()));
         return QDBusObjectPath(handle);
     }
+};
+
+// gnome-session's org.gnome.SessionManager as its interface documents it: Inhibit(app_id,
+// toplevel_xid, reason, flags) gives a cookie and refuses an empty application ID or reason;
+// Uninhibit(cookie) ends that hold and refuses an unknown cookie; IsInhibited(flags) tells whether
+// any hold covers one of the flags.
+class FakeGnomeSessionManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
+public:
+    QStringList calls;
+    bool refuses = false;
+public Q_SLOTS:
+    uint Inhibit(const QString &application, uint toplevel, const QString &reason, uint flags)
+    {
+        calls.append(u"Inhibit %1 %2 %3 %4"_s.arg(application).arg(toplevel).arg(reason).arg(flags));
+        if (refuses || application.isEmpty() || reason.isEmpty()) {
+            sendErrorReply(u"org.gnome.SessionManager.GeneralError"_s,
+                           application.isEmpty() ? u"Application ID not specified"_s : u"Refused"_s);
+            return 0;
+        }
+        const uint cookie = ++m_lastCookie;
+        m_holds[cookie] = flags;
+        return cookie;
+    }
+    void Uninhibit(uint cookie)
+    {
+        calls.append(u"Uninhibit %1"_s.arg(cookie));
+        if (m_holds.erase(cookie) == 0)
+            sendErrorReply(u"org.gnome.SessionManager.GeneralError"_s, u"Unable to uninhibit: Invalid cookie"_s);
+    }
+    bool IsInhibited(uint flags)
+    {
+        return std::any_of(m_holds.begin(), m_holds.end(), [flags](const auto &hold) { return hold.second & flags; });
+    }
+
+private:
+    uint m_lastCookie = 1000;
+    std::map<uint, uint> m_holds;
 };
 
 // True once every copy of the pipe's write end is closed.
@@ -245,6 +286,50 @@ TEST_F(PrivateBus, withoutASystemBusTheScreenSaverThenThePortalHolds)
     service.unregisterService(LogindSleepInhibitor::portalService);
     service.unregisterObject(FakePortalInhibit::handle);
     service.unregisterObject(LogindSleepInhibitor::portalPath);
+}
+
+// On GNOME the hold is gnome-session's, for idle and suspend: GNOME blanks and locks by its own
+// inhibitors, not by logind's. A gnome-session that refuses leaves the hold to logind.
+TEST_F(PrivateBus, onGnomeGnomeSessionHoldsIdleAndSuspendUntilReleased)
+{
+    FakeGnomeSessionManager session;
+    ASSERT_TRUE(service.registerObject(LogindSleepInhibitor::gnomeSessionPath, &session, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(LogindSleepInhibitor::gnomeSessionService));
+    session.moveToThread(&serviceThread);
+    const auto isInhibited = [&](uint flags) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(LogindSleepInhibitor::gnomeSessionService,
+                                                          LogindSleepInhibitor::gnomeSessionPath,
+                                                          LogindSleepInhibitor::gnomeSessionService, u"IsInhibited"_s);
+        ask << flags;
+        return client.call(ask).arguments().value(0).toBool();
+    };
+    {
+        LogindSleepInhibitor inhibitor(client, client);
+        QSignalSpy failures(&inhibitor, &SleepInhibitor::inhibitFailed);
+        const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+        ASSERT_TRUE(waitUntil([&] { return inhibitor.heldCount() == 1; }));
+        EXPECT_TRUE(isInhibited(8)) << "idle";
+        EXPECT_TRUE(isInhibited(4)) << "suspend";
+        EXPECT_TRUE(manager.calls().isEmpty()) << "logind is not asked on GNOME";
+        inhibitor.release(token);
+        EXPECT_EQ(inhibitor.heldCount(), 0);
+        EXPECT_TRUE(waitUntil([&] { return !isInhibited(8 | 4); }));
+        EXPECT_EQ(failures.count(), 0);
+    }
+    QMetaObject::invokeMethod(&session, [&session] { session.refuses = true; }, Qt::BlockingQueuedConnection);
+    {
+        LogindSleepInhibitor inhibitor(client, client);
+        inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
+        ASSERT_TRUE(waitUntil([&] { return inhibitor.heldCount() == 1; }));
+        EXPECT_EQ(manager.calls().size(), 1);
+    }
+    QStringList calls;
+    QMetaObject::invokeMethod(&session, [&] { calls = session.calls; }, Qt::BlockingQueuedConnection);
+    EXPECT_EQ(calls, (QStringList{u"Inhibit app.fenwold.brimlet 0 Keep Awake enabled in Brimlet 12"_s,
+                                  u"Uninhibit 1001"_s,
+                                  u"Inhibit app.fenwold.brimlet 0 Keep Awake enabled in Brimlet 12"_s}));
+    service.unregisterService(LogindSleepInhibitor::gnomeSessionService);
+    service.unregisterObject(LogindSleepInhibitor::gnomeSessionPath);
 }
 
 #include "LogindSleepInhibitorTests.moc"

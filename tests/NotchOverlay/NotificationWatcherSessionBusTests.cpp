@@ -5,12 +5,15 @@
 #include "ManualClock.h"
 #include "TestWait.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -43,6 +46,21 @@ public Q_SLOTS:
     void RemoveNotification(const QString &, const QString &) {}
 };
 
+// GNOME Shell refusing a GNotification from an application it does not know.
+class RefusingShellNotifications : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gtk.Notifications")
+public:
+    int refused = 0;
+public Q_SLOTS:
+    void AddNotification(const QString &, const QString &, const QVariantMap &)
+    {
+        ++refused;
+        sendErrorReply(QStringLiteral("org.gtk.Notifications.InvalidApp"), QStringLiteral("InvalidApp"));
+    }
+    void RemoveNotification(const QString &, const QString &) {}
+};
+
 // The desktop portal's notification interface, as xdg-desktop-portal offers it to sandboxed programs.
 class PortalNotifications : public QObject {
     Q_OBJECT
@@ -72,41 +90,69 @@ void sendNotify(QDBusConnection &sender)
 
 } // namespace
 
-TEST(NotificationWatcherSessionBus, deliveryLinesAreTheNotifyCallHeadersOnly)
+// Calls are paired with their answers by the caller's name and the call's serial: only an answer
+// without an error makes a delivery, and a call that expects no answer is one at once.
+TEST(NotificationWatcherSessionBus, deliveriesAreNotificationCallsTheServerAccepted)
 {
+    using Type = DBusWireHeader::Type;
+    const auto call = [](const char *interface, const char *member, const char *sender, quint32 serial,
+                         bool noReply = false) {
+        DBusWireHeader header;
+        header.type = Type::methodCall;
+        header.interface = interface;
+        header.member = member;
+        header.sender = sender;
+        header.serial = serial;
+        header.noReplyExpected = noReply;
+        return header;
+    };
+    const auto answer = [](Type type, const char *destination, quint32 replySerial) {
+        DBusWireHeader header;
+        header.type = type;
+        header.destination = destination;
+        header.replySerial = replySerial;
+        return header;
+    };
     struct Row {
         const char *tag;
-        const char *line;
-        bool delivery;
+        std::vector<DBusWireHeader> messages;
+        std::vector<bool> deliveries;
     };
     const Row rows[] = {
-        {"Notify call", "method call time=1.2 sender=:1.4 -> destination=org.freedesktop.Notifications serial=7 "
-                        "path=/org/freedesktop/Notifications; interface=org.freedesktop.Notifications; member=Notify\n",
-         true},
-        {"other method", "method call time=1.2 sender=:1.4 -> destination=:1.5 serial=8 "
-                         "path=/org/freedesktop/Notifications; interface=org.freedesktop.Notifications; "
-                         "member=GetServerInformation\n",
-         false},
-        {"argument text", "   string \"method call interface=org.freedesktop.Notifications; member=Notify\"\n", false},
-        {"reply", "method return time=1.3 sender=:1.5 -> destination=:1.4 serial=9 reply_serial=7\n", false},
-        {"GNotification to the shell",
-         "method call time=1.2 sender=:1.4 -> destination=org.gtk.Notifications serial=7 path=/org/gtk/Notifications; "
-         "interface=org.gtk.Notifications; member=AddNotification\n",
-         true},
-        {"portal notification",
-         "method call time=1.2 sender=:1.4 -> destination=org.freedesktop.portal.Desktop serial=7 "
-         "path=/org/freedesktop/portal/desktop; interface=org.freedesktop.portal.Notification; "
-         "member=AddNotification\n",
-         true},
-        {"GNotification withdrawn",
-         "method call time=1.2 sender=:1.4 -> destination=org.gtk.Notifications serial=8 path=/org/gtk/Notifications; "
-         "interface=org.gtk.Notifications; member=RemoveNotification\n",
-         false},
+        {"Notify answered", {call("org.freedesktop.Notifications", "Notify", ":1.4", 7),
+                             answer(Type::methodReturn, ":1.4", 7)}, {false, true}},
+        {"Notify refused", {call("org.freedesktop.Notifications", "Notify", ":1.4", 7),
+                            answer(Type::error, ":1.4", 7)}, {false, false}},
+        {"another method answered", {call("org.freedesktop.Notifications", "GetServerInformation", ":1.4", 8),
+                                     answer(Type::methodReturn, ":1.4", 8)}, {false, false}},
+        {"an answer to another caller's serial", {call("org.freedesktop.Notifications", "Notify", ":1.4", 7),
+                                                  answer(Type::methodReturn, ":1.9", 7)}, {false, false}},
+        {"GNotification to the shell, refused as InvalidApp",
+         {call("org.gtk.Notifications", "AddNotification", ":1.4", 3), answer(Type::error, ":1.4", 3)}, {false, false}},
+        {"GNotification to the shell, accepted",
+         {call("org.gtk.Notifications", "AddNotification", ":1.4", 3), answer(Type::methodReturn, ":1.4", 3)},
+         {false, true}},
+        {"GLib's GNotification expects no answer", {call("org.gtk.Notifications", "AddNotification", ":1.4", 3, true)},
+         {true}},
+        {"portal notification", {call("org.freedesktop.portal.Notification", "AddNotification", ":1.4", 5),
+                                 answer(Type::methodReturn, ":1.4", 5)}, {false, true}},
+        {"GNotification withdrawn", {call("org.gtk.Notifications", "RemoveNotification", ":1.4", 8, true)}, {false}},
+        {"an answer seen twice counts once", {call("org.freedesktop.Notifications", "Notify", ":1.4", 7),
+                                              answer(Type::methodReturn, ":1.4", 7),
+                                              answer(Type::methodReturn, ":1.4", 7)}, {false, true, false}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        EXPECT_EQ(DBusMonitorNotificationWatcher::isDeliveryLine(row.line), row.delivery);
+        NotificationDeliveryTracker tracker;
+        std::vector<bool> seen;
+        for (const DBusWireHeader &message : row.messages)
+            seen.push_back(tracker.observe(message));
+        EXPECT_EQ(seen, row.deliveries);
     }
+    NotificationDeliveryTracker tracker;
+    for (quint32 serial = 1; serial <= NotificationDeliveryTracker::pendingLimit + 10; ++serial)
+        tracker.observe(call("org.freedesktop.Notifications", "Notify", ":1.4", serial));
+    EXPECT_EQ(tracker.pendingCount(), NotificationDeliveryTracker::pendingLimit) << "unanswered calls are forgotten";
 }
 
 TEST(NotificationWatcherSessionBus, realNotifyCallLightsTheGlow)
@@ -156,6 +202,126 @@ TEST(NotificationWatcherSessionBus, realNotifyCallLightsTheGlow)
     watcher.stop();
     EXPECT_FALSE(watcher.isRunning());
     QDBusConnection::disconnectFromBus(QStringLiteral("sender"));
+}
+
+// A notification the shell refused lights nothing: on the real bus, the monitor the watcher runs
+// (same program, same rules) shows the refusal's error and the accepted call's answer, and the
+// watcher's pairing counts only the accepted one.
+TEST(NotificationWatcherSessionBus, aRefusedNotificationLightsNothing)
+{
+    if (!onPrivateBus())
+        GTEST_SKIP() << "runs only on the private bus of its own CTest entry";
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    NotificationServer server;
+    RefusingShellNotifications shell;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/gtk/Notifications"), &shell, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.gtk.Notifications")));
+    QDBusConnection sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("refused-sender"));
+    ASSERT_TRUE(sender.isConnected());
+    const QByteArray senderName = sender.baseService().toUtf8();
+
+    QProcess monitor;
+    monitor.setStandardErrorFile(QProcess::nullDevice());
+    monitor.start(DBusMonitorNotificationWatcher::defaultProgram(), DBusMonitorNotificationWatcher::arguments());
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    QByteArray unread;
+    std::vector<DBusWireHeader> seen;
+    const auto pump = [&] {
+        unread += monitor.readAllStandardOutput();
+        while (const std::optional<qsizetype> length = DBusWireHeader::messageLength(unread)) {
+            if (unread.size() < *length)
+                break;
+            const std::optional<DBusWireHeader> header = DBusWireHeader::read(QByteArrayView(unread).first(*length));
+            ASSERT_TRUE(header) << "a message of the monitor could not be read";
+            seen.push_back(*header);
+            unread.remove(0, *length);
+        }
+    };
+    const auto callsFrom = [&](const char *member) {
+        return std::count_if(seen.begin(), seen.end(), [&](const DBusWireHeader &header) {
+            return header.type == DBusWireHeader::Type::methodCall && header.sender == senderName && header.member == member;
+        });
+    };
+    // Until the monitor listens, an accepted notification is sent again and again.
+    QDeadlineTimer resend(0);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        if (resend.hasExpired()) {
+            sendNotify(sender);
+            resend.setRemainingTime(300);
+        }
+        return callsFrom("Notify") > 0;
+    }));
+    const std::size_t from = seen.size();
+
+    QDBusMessage add = QDBusMessage::createMethodCall(QStringLiteral("org.gtk.Notifications"),
+                                                      QStringLiteral("/org/gtk/Notifications"),
+                                                      QStringLiteral("org.gtk.Notifications"),
+                                                      QStringLiteral("AddNotification"));
+    add << QStringLiteral("org.example.Unknown") << QStringLiteral("n1") << QVariantMap{{QStringLiteral("title"), QStringLiteral("Hi")}};
+    QDBusPendingCall refusal = sender.asyncCall(add);
+    ASSERT_TRUE(waitUntil([&] { return refusal.isFinished(); }));
+    EXPECT_TRUE(refusal.isError());
+    EXPECT_EQ(shell.refused, 1);
+    const auto accepted = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                           QStringLiteral("/org/freedesktop/Notifications"),
+                                                           QStringLiteral("org.freedesktop.Notifications"),
+                                                           QStringLiteral("Notify"));
+        call << QStringLiteral("test") << uint(0) << QString() << QStringLiteral("After") << QString() << QStringList()
+             << QVariantMap() << int(5000);
+        return sender.asyncCall(call);
+    }();
+    ASSERT_TRUE(waitUntil([&] { return accepted.isFinished(); }));
+    // Every message of both calls, up to the accepted one's answer, as the monitor wrote them.
+    const auto answered = [&](DBusWireHeader::Type type) {
+        return std::any_of(seen.begin() + qsizetype(from), seen.end(), [&](const DBusWireHeader &header) {
+            return header.type == type && header.destination == senderName;
+        });
+    };
+    // The accepted call is the first Notify after the refused one; its answer ends what is needed.
+    const auto acceptedAnswerSeen = [&] {
+        const auto isCall = [&](const DBusWireHeader &header, const char *member) {
+            return header.type == DBusWireHeader::Type::methodCall && header.sender == senderName && header.member == member;
+        };
+        const auto refused = std::find_if(seen.begin() + qsizetype(from), seen.end(),
+                                          [&](const DBusWireHeader &header) { return isCall(header, "AddNotification"); });
+        const auto call = std::find_if(refused, seen.end(), [&](const DBusWireHeader &header) { return isCall(header, "Notify"); });
+        return call != seen.end() && std::any_of(call, seen.end(), [&](const DBusWireHeader &header) {
+                   return header.type == DBusWireHeader::Type::methodReturn && header.destination == senderName
+                          && header.replySerial == call->serial;
+               });
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return answered(DBusWireHeader::Type::error) && acceptedAnswerSeen();
+    }));
+    NotificationDeliveryTracker tracker;
+    int deliveries = 0;
+    QStringList kinds;
+    std::size_t first = from;
+    while (!(seen[first].type == DBusWireHeader::Type::methodCall && seen[first].member == "AddNotification"))
+        ++first;
+    for (std::size_t i = first; i < seen.size(); ++i) {
+        if (seen[i].sender != senderName && seen[i].destination != senderName)
+            continue;
+        deliveries += tracker.observe(seen[i]);
+        if (seen[i].type == DBusWireHeader::Type::error)
+            kinds << QString::fromUtf8(seen[i].errorName);
+    }
+    EXPECT_EQ(kinds, QStringList{QStringLiteral("org.gtk.Notifications.InvalidApp")});
+    EXPECT_EQ(deliveries, 1) << "only the accepted notification";
+    monitor.kill();
+    monitor.waitForFinished(5000);
+    bus.unregisterService(QStringLiteral("org.gtk.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/gtk/Notifications"));
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("refused-sender"));
 }
 
 #include "NotificationWatcherSessionBusTests.moc"

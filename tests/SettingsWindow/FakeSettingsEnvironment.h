@@ -174,6 +174,9 @@ public:
             notchScans.append(success ? QStringLiteral("success") : QStringLiteral("failure"));
     }
     QString faceModelFallbackReason() const override { return fallbackReason; }
+    StatusMenuFallback *statusMenuFallback() const override { return const_cast<StatusMenuFallback *>(&menuFallback); }
+    // On GNOME; hidden until a test says no tray runs.
+    StatusMenuFallback menuFallback{QStringLiteral("GNOME")};
     QString fallbackReason;
     // Something else took the notch (an onboarding flow).
     void presentOtherInNotch() { ++notchToken; }

@@ -1,8 +1,10 @@
+#include "StatusMenuFallback.h"
 #include "AboutSettingsModel.h"
 #include "FakeSettingsEnvironment.h"
 #include "GeneralSettingsModel.h"
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -318,4 +320,48 @@ TEST(AboutSettingsModel, opensTheSiteAndTheNoticesOnlyWhenTheyExist)
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_TRUE(opened.back().isLocalFile());
     EXPECT_TRUE(opened.back().toLocalFile().endsWith(u"share/brimlet/THIRD_PARTY_NOTICES.txt"));
+}
+
+TEST(StatusMenuFallback, saysHowToGetATrayOnThisDesktopOnlyWhileNoneRuns)
+{
+    struct Row {
+        const char *tag;
+        const char *desktop;
+        bool trayHostRuns;
+        const char *contains;  // empty: no hint
+    };
+    const Row rows[] = {
+        {"GNOME", "GNOME", false, "gnome-shell-extension-appindicator"},
+        {"a GNOME flavour", "ubuntu:GNOME", false, "gnome-extensions enable ubuntu-appindicators@ubuntu.com"},
+        {"another desktop", "XFCE", false, "No system tray is running"},
+        {"no desktop named", "", false, "No system tray is running"},
+        {"GNOME with the extension", "GNOME", true, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QString hint = StatusMenuFallback::trayHintFor(QString::fromLatin1(row.desktop), row.trayHostRuns);
+        if (std::strlen(row.contains) == 0)
+            EXPECT_TRUE(hint.isEmpty());
+        else
+            EXPECT_TRUE(hint.contains(QString::fromLatin1(row.contains))) << qPrintable(hint);
+    }
+}
+
+TEST(StatusMenuFallback, isShownWhileNoTrayShowsTheMenu)
+{
+    StatusMenuFallback fallback(QStringLiteral("GNOME"));
+    int changes = 0;
+    QObject::connect(&fallback, &StatusMenuFallback::isShownChanged, [&changes] { ++changes; });
+    EXPECT_FALSE(fallback.isShown());
+    fallback.setTrayState(false, true);
+    EXPECT_TRUE(fallback.isShown());
+    fallback.setTrayState(true, false);
+    EXPECT_TRUE(fallback.isShown()) << "the item switched off leaves the menu to the window too";
+    EXPECT_TRUE(fallback.trayHint().isEmpty());
+    fallback.setTrayState(true, true);
+    EXPECT_FALSE(fallback.isShown());
+    fallback.setTrayState(true, true);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(StatusMenuFallback::islandShortcut(), QStringLiteral("Ctrl+Alt+U"));
+    EXPECT_EQ(StatusMenuFallback::quitShortcut(), QStringLiteral("Ctrl+Q"));
 }

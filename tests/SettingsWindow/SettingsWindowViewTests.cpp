@@ -452,6 +452,43 @@ TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
     EXPECT_FALSE(shows(banner));
 }
 
+// Without a tray the window offers the tray menu's commands above every page, with the shortcuts the
+// menu shows, and says how to get a tray on this desktop, locked or not; a tray takes it over.
+TEST_F(WindowFixture, withoutATrayItOffersTheMenusCommandsAndSaysHowToGetATray)
+{
+    int islands = 0;
+    int quits = 0;
+    environment.menuFallback.setCommands({[&islands] { ++islands; }, [&quits] { ++quits; }});
+    show();
+    QQuickItem *bar = item("statusMenuFallback");
+    QQuickItem *hint = item("trayHint");
+    ASSERT_TRUE(bar && hint);
+    EXPECT_FALSE(shows(bar));
+    EXPECT_FALSE(shows(hint));
+
+    environment.menuFallback.setTrayState(false, true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shows(bar));
+    EXPECT_TRUE(shows(hint));
+    EXPECT_TRUE(hint->property("text").toString().contains(u"gnome-shell-extension-appindicator"_s));
+    EXPECT_EQ(item("fallbackIslandButton")->property("shortcut").toString(), u"Ctrl+Alt+U");
+    EXPECT_EQ(item("fallbackQuitButton")->property("shortcut").toString(), u"Ctrl+Q");
+    click(item("fallbackIslandButton"));
+    EXPECT_EQ(islands, 1);
+    click(item("fallbackQuitButton"));
+    EXPECT_EQ(quits, 1);
+    window->requestActivate();
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2) << "the shortcut shown works in the window";
+
+    environment.menuFallback.setTrayState(true, true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shows(bar));
+    EXPECT_FALSE(shows(hint));
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2);
+}
+
 // Without a window manager nothing places a new window: the host centres it on its screen the
 // first time, and leaves it where it was moved afterwards.
 TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)

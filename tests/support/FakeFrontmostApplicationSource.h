@@ -7,6 +7,8 @@ class FakeFrontmostApplicationSource : public FrontmostApplicationSource {
     Q_OBJECT
 public:
     std::optional<FrontmostApplication> frontmost() const override { return m_frontmost; }
+    bool seesEveryWindow() const override { return seesAll; }
+    bool seesAll = true;
     void setFrontmost(std::optional<FrontmostApplication> application)
     {
         m_frontmost = std::move(application);

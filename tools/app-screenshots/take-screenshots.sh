@@ -14,9 +14,12 @@ sleep 1
 trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
   --tint 0x2b2b2b >/dev/null 2>&1 &
 sleep 1
+# The glow follows notifications a notification server accepted.
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/notification-server.py" &
+notifications=$!
 "$build/src/App/brimlet" &
 app=$!
-trap 'kill $app $wallpaper 2>/dev/null || true; kill %2 2>/dev/null || true' EXIT
+trap 'kill $app $wallpaper $notifications 2>/dev/null || true; kill %2 2>/dev/null || true' EXIT
 sleep 3
 "$grab" "$out/app-idle.png"
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \

@@ -18,6 +18,9 @@ class FrontmostApplicationSource : public QObject {
 public:
     using QObject::QObject;
     virtual std::optional<FrontmostApplication> frontmost() const = 0;
+    // False where some windows are hidden from it: in a Wayland session X11 shows only Xwayland's
+    // windows, and without X nothing.
+    virtual bool seesEveryWindow() const { return true; }
 
     // X11's _NET_ACTIVE_WINDOW; unknown without an X display.
     static FrontmostApplicationSource &shared();

@@ -1,5 +1,7 @@
 #include "X11FrontmostApplicationSource.h"
 
+#include "PlatformInfo.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -21,6 +23,7 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 class UnknownFrontmostApplication final : public FrontmostApplicationSource {
 public:
     std::optional<FrontmostApplication> frontmost() const override { return std::nullopt; }
+    bool seesEveryWindow() const override { return false; }
 };
 
 quint32 internAtom(xcb_connection_t *connection, const char *name)
@@ -82,6 +85,7 @@ X11FrontmostApplicationSource::X11FrontmostApplicationSource(xcb_connection_t *c
     , m_root(root)
     , m_activeAtom(activeAtom)
     , m_pidAtom(pidAtom)
+    , m_waylandSession(PlatformInfo::isWaylandSession())
 {
     setParent(parent);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);

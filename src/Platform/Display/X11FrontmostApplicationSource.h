@@ -17,6 +17,8 @@ public:
     ~X11FrontmostApplicationSource() override;
 
     std::optional<FrontmostApplication> frontmost() const override;
+    // Under Xwayland the Wayland windows are not X windows.
+    bool seesEveryWindow() const override { return !m_waylandSession; }
 
 private:
     X11FrontmostApplicationSource(xcb_connection_t *connection, quint32 root, quint32 activeAtom, quint32 pidAtom,
@@ -28,4 +30,5 @@ private:
     quint32 m_activeAtom;
     quint32 m_pidAtom;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_waylandSession = false;
 };

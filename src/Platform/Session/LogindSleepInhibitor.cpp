@@ -31,7 +31,7 @@ quint64 LogindSleepInhibitor::inhibit(const QString &reason)
 {
     const quint64 token = ++m_lastToken;
     m_holds[token].reason = reason;
-    askLogind(token);
+    askGnomeSession(token);
     return token;
 }
 
@@ -69,6 +69,27 @@ void LogindSleepInhibitor::fallBack(quint64 token, const QString &failure, void 
     const QString message = hold.failures.join(QStringLiteral("; "));
     m_holds.erase(token);
     Q_EMIT inhibitFailed(token, message);
+}
+
+void LogindSleepInhibitor::askGnomeSession(quint64 token)
+{
+    const Hold &hold = m_holds.at(token);
+    QDBusMessage message = QDBusMessage::createMethodCall(gnomeSessionService, gnomeSessionPath, gnomeSessionService,
+                                                          QStringLiteral("Inhibit"));
+    message << gnomeSessionApplication << uint(0) << hold.reason << gnomeSessionFlags;
+    call(m_sessionBus, message, token, [this, token](Hold &hold, const QDBusMessage &reply) {
+        const QDBusPendingReply<uint> answer(reply);
+        if (reply.type() == QDBusMessage::ErrorMessage || answer.isError()) {
+            fallBack(token, QStringLiteral("gnome-session: ") + reply.errorMessage(), &LogindSleepInhibitor::askLogind);
+            return;
+        }
+        hold.kind = Kind::gnomeSession;
+        hold.cookie = answer.value();
+        if (!hold.wanted) {
+            endHold(hold);
+            m_holds.erase(token);
+        }
+    });
 }
 
 void LogindSleepInhibitor::askLogind(quint64 token)
@@ -140,7 +161,12 @@ void LogindSleepInhibitor::askPortal(quint64 token)
 void LogindSleepInhibitor::endHold(const Hold &hold)
 {
     // logind's descriptor closes with the hold's record; the others are given back.
-    if (hold.kind == Kind::screenSaver) {
+    if (hold.kind == Kind::gnomeSession) {
+        QDBusMessage message = QDBusMessage::createMethodCall(gnomeSessionService, gnomeSessionPath,
+                                                              gnomeSessionService, QStringLiteral("Uninhibit"));
+        message << hold.cookie;
+        m_sessionBus.asyncCall(message, int(callTimeLimit.count()));
+    } else if (hold.kind == Kind::screenSaver) {
         QDBusMessage message = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
                                                               QStringLiteral("UnInhibit"));
         message << hold.cookie;

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <map>
 
-// logind's Inhibit("idle:sleep", ..., "block") on the system bus: the hold lasts while the returned
-// descriptor is open; releasing closes it. Without a system bus, or when logind refuses, the hold
+// On GNOME, gnome-session's Inhibit on the session bus (GNOME blanks, locks and suspends by its
+// inhibitors, not by logind's; it takes logind's sleep lock itself): a cookie given back with
+// Uninhibit. Elsewhere, or when it refuses, logind's Inhibit("idle:sleep", ..., "block") on the
+// system bus: the hold lasts while the returned descriptor is open; releasing closes it. Without a
+// system bus, or when logind refuses, the hold
 // falls back to the session's org.freedesktop.ScreenSaver.Inhibit (a cookie given back with
 // UnInhibit), then to the desktop portal's Inhibit (a request handle closed on release); when none
 // answers in time the hold fails. Every call is asynchronous with a time limit: a token released
@@ -23,6 +26,12 @@ public:
     static inline const QString what = QStringLiteral("idle:sleep");
     static inline const QString who = QStringLiteral("Brimlet");
     static inline const QString mode = QStringLiteral("block");
+    static inline const QString gnomeSessionService = QStringLiteral("org.gnome.SessionManager");
+    static inline const QString gnomeSessionPath = QStringLiteral("/org/gnome/SessionManager");
+    // gnome-session names the holder by application ID and refuses an empty one.
+    static inline const QString gnomeSessionApplication = QStringLiteral("app.fenwold.brimlet");
+    // gnome-session's flags: suspend (4) and idle (8), the same values as the portal's.
+    static constexpr uint gnomeSessionFlags = 4 | 8;
     static inline const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
     static inline const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
     static inline const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -43,7 +52,7 @@ public:
     int heldCount() const;
 
 private:
-    enum class Kind { pending, logind, screenSaver, portal };
+    enum class Kind { pending, gnomeSession, logind, screenSaver, portal };
     struct Hold {
         QString reason;
         bool wanted = true;
@@ -53,6 +62,7 @@ private:
         QString handle;
         QStringList failures;
     };
+    void askGnomeSession(quint64 token);
     void askLogind(quint64 token);
     void askScreenSaver(quint64 token);
     void askPortal(quint64 token);

@@ -242,6 +242,14 @@ bool AIUsagePanelModel::hasActiveApplication() const
     return m_monitor && m_monitor->activeAIDetectedNow().has_value();
 }
 
+QString AIUsagePanelModel::detectionLimitText() const
+{
+    if (!m_monitor || m_monitor->seesEveryFrontWindow())
+        return {};
+    return u"In a Wayland session Brimlet cannot see which window is in front: time spent in an AI app is not "
+           u"counted, only the growth of its files."_qs;
+}
+
 QString AIUsagePanelModel::activityText() const
 {
     if (hasActiveApplication())

@@ -46,6 +46,8 @@ class AIUsagePanelModel : public QObject {
     Q_PROPERTY(bool isDetectionEnabled READ isDetectionEnabled NOTIFY contentChanged)
     Q_PROPERTY(bool hasActiveApplication READ hasActiveApplication NOTIFY contentChanged)
     Q_PROPERTY(QString activityText READ activityText NOTIFY contentChanged)
+    // What detection cannot see here; empty where it sees every window.
+    Q_PROPERTY(QString detectionLimitText READ detectionLimitText NOTIFY contentChanged)
     Q_PROPERTY(QString sessionTokensText READ sessionTokensText NOTIFY contentChanged)
     Q_PROPERTY(QString lastDetectedMessage READ lastDetectedMessage NOTIFY contentChanged)
     Q_PROPERTY(QString lastSyncTimeText READ lastSyncTimeText NOTIFY contentChanged)
@@ -106,6 +108,7 @@ public:
     bool isDetectionEnabled() const;
     bool hasActiveApplication() const;
     QString activityText() const;
+    QString detectionLimitText() const;
     QString sessionTokensText() const;
     QString lastDetectedMessage() const;
     QString lastSyncTimeText() const;

@@ -349,3 +349,8 @@ void AutoAITokenMonitor::setSessionTokens(qint64 tokens)
     m_sessionTokensDetected = tokens;
     Q_EMIT sessionTokensDetectedChanged();
 }
+
+bool AutoAITokenMonitor::seesEveryFrontWindow() const
+{
+    return m_services.frontmost.seesEveryWindow();
+}

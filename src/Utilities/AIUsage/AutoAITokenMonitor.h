@@ -69,6 +69,8 @@ public:
     const std::optional<QString> &activeAIDetectedNow() const { return m_activeAIDetectedNow; }
     QString activeAIDetectedNowText() const { return m_activeAIDetectedNow.value_or(QString()); }
     qint64 sessionTokensDetected() const { return m_sessionTokensDetected; }
+    // Whether an AI application in front can be seen in every window (not so under Wayland).
+    bool seesEveryFrontWindow() const;
 
     QString antigravityConversationsPath() const;
     QString codexDirPath() const;

@@ -382,6 +382,15 @@ Item {
                         Caption { text: panelModel.lastDetectedMessage; font.pixelSize: 9; color: root.white(0.55); Layout.fillWidth: true }
                         Caption { text: panelModel.lastSyncTimeText; visible: text.length > 0; font.pixelSize: 9; color: root.white(0.4) }
                     }
+                    Caption {
+                        objectName: "detectionLimit"
+                        visible: text.length > 0
+                        text: panelModel.detectionLimitText
+                        font.pixelSize: 9
+                        color: root.orange
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
                 }
             }
         }

@@ -25,6 +25,15 @@ CallDetectionStore::CallDetectionStore(Services services, QObject *parent)
         startMonitoring();
 }
 
+QString CallDetectionStore::windowLimitText() const
+{
+    if (m_services.readsWindowTitles)
+        return {};
+    return QStringLiteral("In a Wayland session Brimlet cannot read other windows' titles: calls are found by "
+                          "their microphone use, running apps and browser tabs, and a caller's name shown only in "
+                          "a window title is not seen.");
+}
+
 CallDetectionStore::~CallDetectionStore()
 {
     if (sharedCallDetectionStore == this)

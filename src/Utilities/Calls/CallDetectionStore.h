@@ -36,6 +36,8 @@ class CallDetectionStore final : public IslandCallSource {
     Q_PROPERTY(QString callSubtitle READ callSubtitle NOTIFY changed)
     Q_PROPERTY(QString hangUpMessage READ hangUpMessage NOTIFY changed)
     Q_PROPERTY(QString pagesMessage READ pagesMessage NOTIFY changed)
+    // What detection cannot see on this desktop; empty where it reads every window's title.
+    Q_PROPERTY(QString windowLimitText READ windowLimitText CONSTANT)
     Q_PROPERTY(bool autoPauseMedia READ autoPauseMedia WRITE setAutoPauseMedia NOTIFY settingsChanged)
     Q_PROPERTY(bool autoResumeMedia READ autoResumeMedia WRITE setAutoResumeMedia NOTIFY settingsChanged)
 
@@ -53,6 +55,8 @@ public:
         std::function<void(const QString &section)> selectSection;
         std::function<void(bool showing)> setShowingGallery;
         CallerNameCleaning::UserNames user;
+        // False in a Wayland session: other programs' windows and their titles are hidden there.
+        bool readsWindowTitles = true;
     };
 
     // Starts monitoring when the switch is on.
@@ -67,6 +71,7 @@ public:
     QString callerName() const override { return m_callerName; }
     QString callerNumber() const override { return m_callerNumber; }
     QString activeAppName() const { return m_activeAppName; }
+    QString windowLimitText() const;
     QString activeBundleID() const { return m_activeBundleID; }
     QString activeAppIcon() const { return m_activeAppIcon; }
     std::optional<Instant> callStartTime() const { return m_callStartTime; }

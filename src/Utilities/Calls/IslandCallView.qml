@@ -230,6 +230,14 @@ Item {
                             font.pixelSize: 11; color: Qt.rgba(1, 1, 1, 0.6)
                             wrapMode: Text.WordWrap; Layout.fillWidth: true
                         }
+                        Text {
+                            objectName: "windowLimit"
+                            visible: text.length > 0
+                            textFormat: Text.PlainText
+                            text: root.store ? root.store.windowLimitText : ""
+                            font.pixelSize: 10; color: root.orange
+                            wrapMode: Text.WordWrap; Layout.fillWidth: true
+                        }
                     }
                 }
             }

@@ -3,6 +3,7 @@
 #include "FileRevealer.h"
 #include "Pasteboard.h"
 #include "ProcessRunner.h"
+#include "ScreenshotPortal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,21 @@ ScreenshotCaptureStore *ScreenshotCaptureStore::create(QQmlEngine *, QJSEngine *
 QString ScreenshotCaptureStore::initialMessage()
 {
     return QStringLiteral("Choose an area, window, or the entire screen.");
+}
+
+bool ScreenshotCaptureStore::isBlank(const QImage &image)
+{
+    if (image.isNull())
+        return true;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (line[x] != first)
+                return false;
+    }
+    return true;
 }
 
 QString ScreenshotCaptureStore::hint() const
@@ -147,6 +163,10 @@ void ScreenshotCaptureStore::start(const QString &mode, bool toClipboard, QStrin
 void ScreenshotCaptureStore::run(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount,
                                  FileState before)
 {
+    if (m_environment.portal) {
+        runPortal(mode, toClipboard, path, changeCount);
+        return;
+    }
     ProcessRequest request;
     request.program = m_environment.program;
     request.arguments = arguments(mode, path, m_environment.mainDisplay ? m_environment.mainDisplay() : std::nullopt);
@@ -171,6 +191,65 @@ void ScreenshotCaptureStore::run(const QString &mode, bool toClipboard, const QS
     });
 }
 
+void ScreenshotCaptureStore::runPortal(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount)
+{
+    using Outcome = ScreenshotPortal::Result::Outcome;
+    const quint64 generation = ++m_portalGeneration;
+    // The desktop's own dialog picks a window or an area; the screen needs none.
+    const bool interactive = mode != u"screen";
+    m_portalLimit = m_environment.scheduler.after(captureLimit, [this] {
+        ++m_portalGeneration;
+        setCapturing(false);
+        setMessage(QStringLiteral("The desktop's screenshot service did not answer."));
+    });
+    m_environment.portal->take(interactive, [guard = QPointer<ScreenshotCaptureStore>(this), generation, toClipboard,
+                                             path, changeCount](const ScreenshotPortal::Result &result) {
+        if (!guard || generation != guard->m_portalGeneration)
+            return;
+        guard->m_portalLimit.cancel();
+        guard->setCapturing(false);
+        switch (result.outcome) {
+        case Outcome::cancelled:
+            guard->setMessage(QStringLiteral("Capture cancelled."));
+            return;
+        case Outcome::unavailable:
+            guard->setMessage(QStringLiteral("Screen capture is unavailable: in a Wayland session it goes through the "
+                                             "desktop's screenshot portal (xdg-desktop-portal), and none answers."));
+            return;
+        case Outcome::failed:
+            guard->setMessage(QStringLiteral("Screen capture failed: ") + result.error);
+            return;
+        case Outcome::taken:
+            break;
+        }
+        // The portal leaves its picture in a folder of its choosing; it goes where the user asked.
+        const QImage image(result.path);
+        QFile::remove(result.path);
+        if (isBlank(image)) {
+            guard->setMessage(blankMessage());
+            return;
+        }
+        if (toClipboard) {
+            guard->m_environment.pasteboard.setImage(image);
+            guard->setMessage(guard->m_environment.pasteboard.changeCount() == changeCount
+                                  ? QStringLiteral("The screenshot could not be put on the clipboard.")
+                                  : QStringLiteral("Screenshot copied to clipboard."));
+            return;
+        }
+        if (!image.save(path, "PNG")) {
+            guard->setMessage(QStringLiteral("Could not save ") + QFileInfo(path).fileName());
+            return;
+        }
+        guard->setLastFile(path);
+        guard->setMessage(QStringLiteral("Saved ") + QFileInfo(path).fileName());
+    });
+}
+
+QString ScreenshotCaptureStore::blankMessage()
+{
+    return QStringLiteral("The capture came back blank, so the screen could not be read; nothing was saved.");
+}
+
 void ScreenshotCaptureStore::finished(int status, bool toClipboard, const QString &path, qint64 changeCount,
                                       FileState before)
 {
@@ -184,6 +263,10 @@ void ScreenshotCaptureStore::finished(int status, bool toClipboard, const QStrin
     if (toClipboard) {
         const QImage image(path);
         QFile::remove(path);
+        if (!image.isNull() && isBlank(image)) {
+            setMessage(blankMessage());
+            return;
+        }
         if (!image.isNull())
             m_environment.pasteboard.setImage(image);
         setMessage(m_environment.pasteboard.changeCount() == changeCount ? QStringLiteral("Capture cancelled.")
@@ -193,6 +276,12 @@ void ScreenshotCaptureStore::finished(int status, bool toClipboard, const QStrin
     // A file that was there before counts only when the capture changed it.
     const FileState after = fileState(path);
     if (after.exists && (!before.exists || after != before)) {
+        // A picture that is not the screen is not kept under the user's name for it.
+        if (isBlank(QImage(path))) {
+            QFile::remove(path);
+            setMessage(blankMessage());
+            return;
+        }
         setLastFile(path);
         setMessage(QStringLiteral("Saved ") + QFileInfo(path).fileName());
     } else {

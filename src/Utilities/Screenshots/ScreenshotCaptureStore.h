@@ -3,6 +3,7 @@
 #include "Scheduler.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -14,14 +15,18 @@
 #include <optional>
 
 class FileRevealer;
+class ScreenshotPortal;
 class Pasteboard;
 class ProcessRunner;
 class QJSEngine;
 class QQmlEngine;
 
-// Screenshots through a capture program (maim on X11) run as a child process: an area, a window or
+// Screenshots through a capture program (maim on X11) run as a child process, or through the
+// desktop's screenshot portal where programs cannot read the screen (Wayland): an area, a window or
 // the main display, to the clipboard or to a PNG file chosen first. The outcome is judged
-// afterwards from the exit status, the clipboard's change count or the file.
+// afterwards from the exit status, the clipboard's change count or the file; a picture of one
+// colour throughout is no picture of the screen (maim reads an empty root window under Xwayland)
+// and is refused.
 class ScreenshotCaptureStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,6 +53,8 @@ public:
         // The main display in pixels of the X screen; nothing without one.
         std::function<std::optional<QRect>()> mainDisplay;
         QString program = QStringLiteral("/usr/bin/maim");
+        // Set in a Wayland session: every capture goes through it instead of the program.
+        ScreenshotPortal *portal = nullptr;
     };
 
     static constexpr Duration captureDelay = std::chrono::milliseconds(650);
@@ -76,6 +83,9 @@ public:
     // "Screenshot 2025-01-31T14-05-09Z.png", in UTC.
     static QString proposedFileName(const QDateTime &now);
     static QString initialMessage();
+    // Every pixel the same colour (or no picture at all).
+    static bool isBlank(const QImage &image);
+    static QString blankMessage();
 
 Q_SIGNALS:
     void copyToClipboardChanged();
@@ -93,6 +103,9 @@ private:
     static FileState fileState(const QString &path);
     void start(const QString &mode, bool toClipboard, QString path);
     void run(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
+    void runPortal(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount);
+    // Judges a picture the capture produced at `path`; true when it is kept.
+    bool acceptPicture(const QString &path, bool toClipboard);
     void finished(int status, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
 
     void setCapturing(bool capturing);
@@ -108,4 +121,7 @@ private:
     QTemporaryDir m_scratch;
     int m_scratchCount = 0;
     ScheduledTask m_delay;
+    ScheduledTask m_portalLimit;
+    // Answers of a portal request that ran out of time are dropped.
+    quint64 m_portalGeneration = 0;
 };

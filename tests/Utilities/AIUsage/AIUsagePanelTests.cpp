@@ -42,6 +42,15 @@ QString field(const QVariantList &rows, int row, const char *name)
 
 } // namespace
 
+// Where the frontmost window is hidden (Wayland), the detection card says what is not counted.
+TEST(AIUsagePanelModel, saysWhatDetectionCannotSeeWhereTheFrontWindowIsHidden)
+{
+    PanelFixture f;
+    EXPECT_TRUE(f.model.detectionLimitText().isEmpty());
+    f.frontmost.seesAll = false;
+    EXPECT_TRUE(f.model.detectionLimitText().contains(u"cannot see which window is in front"_qs));
+}
+
 TEST(AIUsagePanelModel, anEmptyLog)
 {
     PanelFixture f;

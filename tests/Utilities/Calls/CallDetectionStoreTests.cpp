@@ -28,12 +28,14 @@ struct Rig {
     std::optional<bool> gallery;
     std::unique_ptr<CallDetectionStore> store;
 
+    bool readsWindowTitles = true;
+
     void make()
     {
         store = std::make_unique<CallDetectionStore>(CallDetectionStore::Services{
             scheduler, defaults, probe, &media, [this](bool focus) { presented.append(focus ? u"focus"_s : u"quiet"_s); },
             [this](const QString &s) { section = s; }, [this](bool showing) { gallery = showing; },
-            {u"Sam Owner"_s, u"sam"_s}});
+            {u"Sam Owner"_s, u"sam"_s}, readsWindowTitles});
     }
     void zoomCall(const QString &title = u"Jane Doe - Zoom"_s)
     {
@@ -46,6 +48,19 @@ struct Rig {
 };
 
 } // namespace
+
+// Where other windows are hidden (Wayland), the panel says what detection cannot see there.
+TEST(CallDetectionStore, SaysWhatItCannotSeeWhereWindowTitlesAreHidden)
+{
+    Rig rig;
+    rig.make();
+    EXPECT_TRUE(rig.store->windowLimitText().isEmpty());
+    Rig wayland;
+    wayland.readsWindowTitles = false;
+    wayland.make();
+    EXPECT_TRUE(wayland.store->windowLimitText().contains(u"cannot read other windows' titles"_s));
+    EXPECT_TRUE(wayland.store->windowLimitText().contains(u"microphone use, running apps and browser tabs"_s));
+}
 
 TEST(CallDetectionStore, FormatsTheDurationAndInitials)
 {

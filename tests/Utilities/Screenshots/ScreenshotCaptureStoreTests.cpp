@@ -1,7 +1,9 @@
 #include "ScreenshotCaptureStore.h"
+#include "XdgDesktopScreenshotPortal.h"
 
 #include "FakePasteboard.h"
 #include "FakeProcessRunner.h"
+#include "FakeScreenshotPortal.h"
 #include "FileRevealer.h"
 #include "ManualClock.h"
 #include "Pasteboard.h"
@@ -9,9 +11,12 @@
 #include "Scheduler.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,6 +26,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -45,6 +52,8 @@ struct ScreenshotFixture : ::testing::Test {
     std::function<void(const QString &)> openPanel;
     QStringList calls;
     std::unique_ptr<ScreenshotCaptureStore> store;
+    // Set for a Wayland session.
+    ScreenshotPortal *portal = nullptr;
 
     ScreenshotCaptureStore &make()
     {
@@ -60,18 +69,23 @@ struct ScreenshotFixture : ::testing::Test {
             [this] { calls << QStringLiteral("dismiss"); },
             [this] { calls << QStringLiteral("activate"); },
             [] { return std::optional<QRect>(QRect(0, 0, 1512, 982)); },
-            QStringLiteral("/usr/bin/maim")};
+            QStringLiteral("/usr/bin/maim"),
+            portal};
         store = std::make_unique<ScreenshotCaptureStore>(environment);
         return *store;
     }
 
-    // The capture program writes its picture where it was told to.
-    void writePicture(const QString &path)
+    // The capture program writes its picture where it was told to: a screen has more than one
+    // colour, an empty Xwayland root window only white.
+    static QImage picture(bool blank = false)
     {
         QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        ASSERT_TRUE(image.save(path));
+        image.fill(Qt::white);
+        if (!blank)
+            image.setPixel(3, 5, qRgb(200, 0, 0));
+        return image;
     }
+    void writePicture(const QString &path, bool blank = false) { ASSERT_TRUE(picture(blank).save(path)); }
     QString lastPath() const { return runner.calls().back().request.arguments.last(); }
     void answerPanel()
     {
@@ -164,6 +178,7 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
         bool clipboard;
         bool writes;
         bool fileBefore;
+        bool blank;
         ProcessResult result;
         QString message;
         bool setsLastFile;
@@ -174,19 +189,23 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
     ProcessResult cancelledSelection = FakeProcessRunner::exited(1);
     cancelledSelection.standardError = "Selection was cancelled by keystroke or right-click.\n";
     const Row rows[] = {
-        {"file written", false, true, false, FakeProcessRunner::exited(0), "Saved shot.png", true},
-        {"no file written", false, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
-        {"an old file left unchanged", false, false, true, FakeProcessRunner::exited(0), "Capture cancelled.", false},
-        {"an old file replaced", false, true, true, FakeProcessRunner::exited(0), "Saved shot.png", true},
-        {"selection cancelled with Escape", false, false, false, cancelledSelection, "Capture cancelled.", false},
-        {"cancelled for the clipboard", true, false, false, cancelledSelection, "Capture cancelled.", false},
-        {"no X screen", false, false, false, FakeProcessRunner::exited(1),
+        {"file written", false, true, false, false, FakeProcessRunner::exited(0), "Saved shot.png", true},
+        {"no file written", false, false, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+        {"an old file left unchanged", false, false, true, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+        {"an old file replaced", false, true, true, false, FakeProcessRunner::exited(0), "Saved shot.png", true},
+        {"selection cancelled with Escape", false, false, false, false, cancelledSelection, "Capture cancelled.", false},
+        {"cancelled for the clipboard", true, false, false, false, cancelledSelection, "Capture cancelled.", false},
+        {"no X screen", false, false, false, false, FakeProcessRunner::exited(1),
          "Capture cancelled or unavailable. Screen capture needs an X11 session.", false},
-        {"program missing", false, false, false, failedToStart,
+        {"program missing", false, false, false, false, failedToStart,
          "Could not start screenshot capture: No such file or directory", false},
-        {"picture to the clipboard", true, true, false, FakeProcessRunner::exited(0), "Screenshot copied to clipboard.",
+        {"picture to the clipboard", true, true, false, false, FakeProcessRunner::exited(0), "Screenshot copied to clipboard.",
          false},
-        {"nothing for the clipboard", true, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+        {"nothing for the clipboard", true, false, false, false, FakeProcessRunner::exited(0), "Capture cancelled.", false},
+        {"a blank picture to a file", false, true, false, true, FakeProcessRunner::exited(0),
+         ScreenshotCaptureStore::blankMessage(), false},
+        {"a blank picture for the clipboard", true, true, false, true, FakeProcessRunner::exited(0),
+         ScreenshotCaptureStore::blankMessage(), false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -211,16 +230,103 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
             EXPECT_NE(lastPath(), *chosen);
         }
         if (row.writes)
-            writePicture(lastPath());
+            writePicture(lastPath(), row.blank);
         runner.finish(std::size_t(callsBefore), row.result);
         EXPECT_FALSE(screenshots.capturing());
         EXPECT_EQ(screenshots.message(), row.message);
         EXPECT_EQ(screenshots.lastFile(), row.setsLastFile ? *chosen : QString());
-        EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.writes);
+        EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.writes && !row.blank);
+        if (row.blank)
+            EXPECT_FALSE(QFile::exists(*chosen)) << "a picture that is not the screen is not kept";
         if (row.clipboard) {
             EXPECT_FALSE(QFile::exists(lastPath()));
         }
     }
+}
+
+TEST(ScreenshotCaptureStore, aPictureOfOneColourIsBlank)
+{
+    QImage white(16, 9, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_TRUE(ScreenshotCaptureStore::isBlank(white));
+    EXPECT_TRUE(ScreenshotCaptureStore::isBlank(QImage()));
+    QImage marked = white;
+    marked.setPixel(15, 8, qRgb(255, 255, 254));
+    EXPECT_FALSE(ScreenshotCaptureStore::isBlank(marked)) << "one pixel off in the last corner is a picture";
+}
+
+// In a Wayland session the portal takes the picture; the program never runs. What the user chose
+// gets the portal's picture and the portal's own copy goes.
+TEST_F(ScreenshotFixture, inAWaylandSessionThePortalTakesThePicture)
+{
+    using Outcome = ScreenshotPortal::Result::Outcome;
+    FakeScreenshotPortal fakePortal;
+    portal = &fakePortal;
+    struct Row {
+        const char *tag;
+        const char *mode;
+        bool clipboard;
+        Outcome outcome;
+        bool blank;
+        QString message;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"the screen to a file", "screen", false, Outcome::taken, false, "Saved shot.png", true},
+        {"an area to the clipboard", "area", true, Outcome::taken, false, "Screenshot copied to clipboard.", false},
+        {"a window, cancelled in the dialog", "window", false, Outcome::cancelled, false, "Capture cancelled.", false},
+        {"no portal answers", "screen", false, Outcome::unavailable, false,
+         "Screen capture is unavailable: in a Wayland session it goes through the desktop's screenshot portal "
+         "(xdg-desktop-portal), and none answers.", false},
+        {"the portal refuses", "screen", true, Outcome::failed, false,
+         "Screen capture failed: the desktop refused the screenshot", false},
+        {"a blank picture", "screen", false, Outcome::taken, true, ScreenshotCaptureStore::blankMessage(), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir scratch;
+        chosen = scratch.filePath(QStringLiteral("shot.png"));
+        const QString portalFile = scratch.filePath(QStringLiteral("Screenshot from the portal.png"));
+        ScreenshotCaptureStore &screenshots = make();
+        screenshots.setCopyToClipboard(row.clipboard);
+        const qint64 changesBefore = pasteboard.changeCount();
+        screenshots.capture(QString::fromLatin1(row.mode));
+        answerPanel();
+        clock.advance(650ms);
+        ASSERT_FALSE(fakePortal.requests.empty());
+        EXPECT_EQ(fakePortal.requests.back().interactive, std::strcmp(row.mode, "screen") != 0);
+        EXPECT_TRUE(screenshots.capturing());
+        writePicture(portalFile, row.blank);
+        fakePortal.answerLast({row.outcome, row.outcome == Outcome::taken ? portalFile : QString(),
+                               row.outcome == Outcome::failed ? QStringLiteral("the desktop refused the screenshot")
+                                                              : QString()});
+        EXPECT_FALSE(screenshots.capturing());
+        EXPECT_EQ(screenshots.message(), row.message);
+        EXPECT_EQ(QFile::exists(*chosen), row.saved);
+        if (row.saved)
+            EXPECT_EQ(QImage(*chosen).convertToFormat(QImage::Format_RGB32), picture());
+        EXPECT_EQ(screenshots.lastFile(), row.saved ? *chosen : QString());
+        EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.outcome == Outcome::taken);
+        if (row.outcome == Outcome::taken)
+            EXPECT_FALSE(QFile::exists(portalFile)) << "the portal's copy is not left behind";
+    }
+    EXPECT_TRUE(runner.calls().empty());
+}
+
+// A portal that never answers does not leave the panel capturing for ever; its late answer is dropped.
+TEST_F(ScreenshotFixture, aPortalThatNeverAnswersRunsOutOfTime)
+{
+    FakeScreenshotPortal fakePortal;
+    portal = &fakePortal;
+    ScreenshotCaptureStore &screenshots = make();
+    screenshots.setCopyToClipboard(true);
+    screenshots.capture(QStringLiteral("screen"));
+    clock.advance(650ms);
+    clock.advance(ScreenshotCaptureStore::captureLimit);
+    EXPECT_FALSE(screenshots.capturing());
+    EXPECT_EQ(screenshots.message(), QStringLiteral("The desktop's screenshot service did not answer."));
+    fakePortal.answerLast({ScreenshotPortal::Result::Outcome::cancelled, {}, {}});
+    EXPECT_EQ(screenshots.message(), QStringLiteral("The desktop's screenshot service did not answer."));
 }
 
 TEST_F(ScreenshotFixture, panelShowsTheStoreAndCapturesOnItsTiles)
@@ -267,6 +373,20 @@ TEST_F(ScreenshotFixture, aStoreGoneWhileItsPanelIsOpenIgnoresTheAnswer)
     EXPECT_TRUE(runner.calls().empty());
 }
 
+namespace {
+
+class TwoColourWindow : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), Qt::darkBlue);
+        painter.fillRect(QRect(0, 0, width() / 2, height() / 2), Qt::yellow);
+    }
+};
+
+} // namespace
+
 // The real capture program on a real X screen, to a file and to the clipboard.
 TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
 {
@@ -287,6 +407,11 @@ TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
         [] { return std::optional<QRect>(QGuiApplication::primaryScreen()->geometry()); },
         QStringLiteral("/usr/bin/maim")};
     ScreenshotCaptureStore screenshots(environment);
+    // Something on the screen: an empty one is one colour, which the store refuses as blank.
+    TwoColourWindow window;
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     screenshots.capture(QStringLiteral("screen"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 15000));
@@ -298,4 +423,75 @@ TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 15000));
     EXPECT_EQ(screenshots.message(), QStringLiteral("Screenshot copied to clipboard."));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->geometry().size());
+}
+
+// The desktop's portal in a real GNOME Shell session (its script starts the shell, the portal and
+// its GNOME backend, and grants the screenshot ahead): the picture is the screen, saved where the
+// user chose, and the portal's own copy is gone.
+TEST(ScreenshotOnGnome, theDesktopsPortalTakesThePicture)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_GNOME_PORTAL"))
+        GTEST_SKIP() << "runs in the GNOME session of its script";
+    const QString path = QDir::home().filePath(QStringLiteral("portal-capture.png"));
+    QFile::remove(path);
+    RecordingRevealer revealer;
+    FakePasteboard pasteboard;
+    FakeProcessRunner runner;
+    XdgDesktopScreenshotPortal portal;
+    ScreenshotCaptureStore::Environment environment{
+        runner,
+        Scheduler::shared(),
+        pasteboard,
+        revealer,
+        [path](const QString &, std::function<void(const QString &)> done) { done(path); },
+        {},
+        {},
+        [] { return std::optional<QRect>(); },
+        QStringLiteral("/usr/bin/maim"),
+        &portal};
+    ScreenshotCaptureStore screenshots(environment);
+    const QStringList before = QDir::home().entryList({QStringLiteral("*.png")}, QDir::Files);
+
+    screenshots.capture(QStringLiteral("screen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 90000));
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Saved portal-capture.png"));
+    const QImage picture(path);
+    EXPECT_EQ(picture.size(), QSize(1280, 720)) << "the virtual monitor of the script";
+    EXPECT_FALSE(ScreenshotCaptureStore::isBlank(picture));
+    EXPECT_TRUE(runner.calls().empty()) << "maim is not run under Wayland";
+    QStringList after = QDir::home().entryList({QStringLiteral("*.png")}, QDir::Files);
+    after.removeAll(QStringLiteral("portal-capture.png"));
+    EXPECT_EQ(after, before) << "the portal's own copy is not left behind";
+
+    screenshots.setCopyToClipboard(true);
+    screenshots.capture(QStringLiteral("screen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 90000));
+    EXPECT_EQ(screenshots.message(), QStringLiteral("Screenshot copied to clipboard."));
+    ASSERT_FALSE(pasteboard.images.isEmpty());
+    EXPECT_EQ(pasteboard.images.back().size(), QSize(1280, 720));
+}
+
+// On a bus where no portal runs, the capture is refused with a sentence; nothing is saved.
+TEST(ScreenshotPortalAbsent, noPortalRefusesWithASentence)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_BUS"))
+        GTEST_SKIP() << "runs on the private bus of its script";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shot.png"));
+    RecordingRevealer revealer;
+    FakePasteboard pasteboard;
+    FakeProcessRunner runner;
+    XdgDesktopScreenshotPortal portal;
+    ScreenshotCaptureStore::Environment environment{
+        runner, Scheduler::shared(), pasteboard, revealer,
+        [path](const QString &, std::function<void(const QString &)> done) { done(path); },
+        {}, {}, [] { return std::optional<QRect>(); }, QStringLiteral("/usr/bin/maim"), &portal};
+    ScreenshotCaptureStore screenshots(environment);
+    screenshots.capture(QStringLiteral("area"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 15000));
+    EXPECT_EQ(screenshots.message(),
+              QStringLiteral("Screen capture is unavailable: in a Wayland session it goes through the desktop's "
+                             "screenshot portal (xdg-desktop-portal), and none answers."));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(runner.calls().empty());
 }

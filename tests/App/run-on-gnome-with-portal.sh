@@ -1,0 +1,96 @@
+#!/bin/sh
+# Runs a program in a headless GNOME Shell session (Wayland with Xwayland) with the desktop portal
+# (xdg-desktop-portal and GNOME's backend) on its session bus, as Debian's default desktop offers
+# it: stand-ins for logind and GDM on a private system bus, the portal's one-time screenshot
+# permission granted ahead in its permission store. GNOME refuses to run as root: as root,
+# everything runs as a temporary account that this script makes and removes.
+# Usage: run-on-gnome-with-portal.sh PROGRAM [ARGS...]; the program's status is the script's.
+# BRIMLET_GNOME_KEEP=FOLDER copies the account's home (the logs, anything saved) there at the end.
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+standins="$here/../FaceUnlock"
+. "$here/../support/test-session.sh"
+session_begin
+unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+
+# The document portal mounts its folder in the runtime folder; it may still be there at the end.
+portal_cleanup() {
+    if [ -d "$session_scratch/runtime/doc" ]; then
+        fusermount -u -z "$session_scratch/runtime/doc" 2>/dev/null || umount -l "$session_scratch/runtime/doc" 2>/dev/null || true
+    fi
+    session_cleanup
+}
+trap portal_cleanup EXIT
+run_as=""
+if [ "$(id -u)" -eq 0 ]; then
+    account="brimlet-portal-$$"
+    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$account"
+    trap 'userdel "$account" 2>/dev/null || true; portal_cleanup' EXIT
+    chmod 755 "$session_scratch"
+    run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
+fi
+mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+if [ -n "$run_as" ]; then chown "$account:" "$session_scratch/home" "$session_scratch/runtime"; fi
+
+cat >"$session_scratch/inside.sh" <<'INSIDE'
+#!/bin/sh
+set -eu
+. "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
+start_system_bus org.gnome.DisplayManager
+status=0
+dbus-run-session -- sh -c '
+    . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
+    gnome-shell --headless --wayland --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
+    shell="$!"
+    tries=0
+    until owned session org.gnome.Mutter.RemoteDesktop && test -S "$XDG_RUNTIME_DIR/wayland-0"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 300 ] || ! kill -0 "$shell" 2>/dev/null; then
+            echo "gnome-shell did not start:" >&2; cat "$HOME/gnome-shell.log" >&2; exit 1
+        fi
+        sleep 0.1
+    done
+    # Xwayland: the shell made its display sockets as this account (the folder is shared with
+    # other X servers of the machine); the first of them is the display.
+    display="$(find /tmp/.X11-unix -maxdepth 1 -user "$(id -u)" -name "X*" 2>/dev/null | sed -n "s|.*/X||p" | sort -n | head -n1)"
+    export WAYLAND_DISPLAY=wayland-0 DISPLAY=":$display"
+    # Xwayland lets in only clients that hold the cookie of the shell.
+    for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+        if [ -f "$cookie" ]; then export XAUTHORITY="$cookie"; fi
+    done
+    # The portal and its GNOME backend start on demand; the permission store first, with the grant.
+    gdbus call --session --timeout 120 -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
+        -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/null
+    gdbus call --session --timeout 120 -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+        -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.Screenshot version >/dev/null
+    status=0
+    BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?
+    kill "$shell" 2>/dev/null || true
+    wait "$shell" 2>/dev/null || true
+    exit "$status"' sh "$@" || status=$?
+exit "$status"
+INSIDE
+chmod 755 "$session_scratch/inside.sh"
+
+export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$HOME/Pictures"
+printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME" "$HOME/Pictures"; fi
+export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
+mkdir "$session_scratch/bin"
+cp "$standins/gnome-system-standins.py" "$standins/compositor-system-bus.sh" "$session_scratch/bin/"
+if [ -f "$1" ]; then
+    cp "$1" "$session_scratch/bin/"
+    program="$session_scratch/bin/$(basename "$1")"
+    if [ -n "$run_as" ]; then chmod 755 "$program"; fi
+else
+    program="$1"
+fi
+shift
+export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_GNOME_PORTAL=1
+export BRIMLET_STANDIN_PASSWORD="unused-7" BRIMLET_STANDIN_LOG="$HOME/standins.log" BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR"
+status=0
+$run_as "$session_scratch/inside.sh" "$program" "$@" || status=$?
+if [ -n "${BRIMLET_GNOME_KEEP:-}" ]; then mkdir -p "$BRIMLET_GNOME_KEEP" && cp -r "$HOME/." "$BRIMLET_GNOME_KEEP/"; fi
+exit "$status"

@@ -214,9 +214,13 @@ struct PrivateBusRemoteDesktop : ::testing::Test {
 
 TEST_F(PrivateBusRemoteDesktop, pressAndReleaseLeaveTogetherInOneSessionStoppedAfterTyping)
 {
-    // The service's owner is this test program here.
-    MutterRemoteDesktopKeyEventSink sink(QDBusConnection::sessionBus(),
-                                         {ScreenLockers::processName(QCoreApplication::applicationPid())});
+    // The service's owner is this test program here: not an installed program, so it is believed
+    // only when the test judges its own process.
+    const QStringList ownName{ScreenLockers::processName(QCoreApplication::applicationPid())};
+    EXPECT_FALSE(MutterRemoteDesktopKeyEventSink(QDBusConnection::sessionBus(), ownName).mayPostInput())
+        << "a service owned by a program that is not installed is believed";
+    MutterRemoteDesktopKeyEventSink sink(QDBusConnection::sessionBus(), ownName,
+                                         [](qint64 pid) { return pid == QCoreApplication::applicationPid(); });
     ASSERT_TRUE(sink.mayPostInput());
     EXPECT_TRUE(sink.postKeyStroke(KeyEventSink::Key::deleteBackward, {}, [](Duration) {}));
     EXPECT_TRUE(sink.postUnicodeText(u"aÄ"));

@@ -29,8 +29,10 @@ unsigned keysymFor(KeyEventSink::Key key)
 } // namespace
 
 MutterRemoteDesktopKeyEventSink::MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
-                                                                 QStringList shellProcessNames)
-    : m_bus(std::move(sessionBus)), m_shellProcessNames(std::move(shellProcessNames))
+                                                                 QStringList shellProcessNames,
+                                                                 std::function<bool(qint64 pid)> isShellProcess)
+    : m_bus(std::move(sessionBus)), m_shellProcessNames(std::move(shellProcessNames)),
+      m_isShellProcess(std::move(isShellProcess))
 {
 }
 
@@ -42,7 +44,7 @@ MutterRemoteDesktopKeyEventSink::~MutterRemoteDesktopKeyEventSink()
 
 QString MutterRemoteDesktopKeyEventSink::shellOwner() const
 {
-    return DesktopProcess::ownerIfProcess(m_bus, service, m_shellProcessNames);
+    return DesktopProcess::ownerIfProcess(m_bus, service, m_shellProcessNames, m_isShellProcess);
 }
 
 bool MutterRemoteDesktopKeyEventSink::mayPostInput()

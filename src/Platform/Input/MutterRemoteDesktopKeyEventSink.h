@@ -20,9 +20,12 @@
 // its owner is a gnome-shell process of this user.
 class MutterRemoteDesktopKeyEventSink final : public KeyEventSink {
 public:
-    // shellProcessNames: the process names the service's owner may have (GNOME Shell's by default).
+    // shellProcessNames: the process names the service's owner may have (GNOME Shell's by default),
+    // running the installed program; isShellProcess, when given, judges the owner instead (a test's
+    // own stand-in of the service).
     explicit MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
-                                             QStringList shellProcessNames = {QStringLiteral("gnome-shell")});
+                                             QStringList shellProcessNames = {QStringLiteral("gnome-shell")},
+                                             std::function<bool(qint64 pid)> isShellProcess = {});
     ~MutterRemoteDesktopKeyEventSink() override;
 
     bool mayPostInput() override;
@@ -53,6 +56,7 @@ private:
 
     QDBusConnection m_bus;
     QStringList m_shellProcessNames;
+    std::function<bool(qint64 pid)> m_isShellProcess;
     std::mutex m_mutex;
     QString m_owner;        // the unique name the session was made on
     QString m_sessionPath;  // empty while no session runs

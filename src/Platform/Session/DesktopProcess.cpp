@@ -20,7 +20,8 @@ bool DesktopProcess::isInstalledProgramNamed(qint64 pid, const QStringList &proc
     return !name.isEmpty() && processNames.contains(name) && ScreenLockers::isInstalledProgram(pid, name);
 }
 
-QString DesktopProcess::ownerIfProcess(const QDBusConnection &bus, const QString &name, const QStringList &processNames)
+QString DesktopProcess::ownerIfProcess(const QDBusConnection &bus, const QString &name, const QStringList &processNames,
+                                       const std::function<bool(qint64 pid)> &isDesktopProcess)
 {
     QDBusMessage ownerCall = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
     ownerCall << name;
@@ -31,7 +32,8 @@ QString DesktopProcess::ownerIfProcess(const QDBusConnection &bus, const QString
                                                          QStringLiteral("GetConnectionUnixProcessID"));
     pidCall << owner.value();
     const QDBusReply<uint> pid = bus.call(pidCall, QDBus::Block, busTimeoutMs);
-    if (!pid.isValid() || !isInstalledProgramNamed(pid.value(), processNames))
+    if (!pid.isValid()
+        || !(isDesktopProcess ? isDesktopProcess(pid.value()) : isInstalledProgramNamed(pid.value(), processNames)))
         return {};
     return owner.value();
 }

@@ -36,13 +36,14 @@ public:
     static constexpr int elementsPerWindow = 240;
     static constexpr int addressBarElements = 100;
     static constexpr int buttonElements = 700;
-    // A loaded machine's Chromium took over a second to show a page's buttons: a reading gets two,
-    // a press (which the user waits for) three.
-    static constexpr Duration deadline = std::chrono::seconds(2);
-    static constexpr Duration pressDeadline = std::chrono::seconds(3);
+    // A loaded machine's Chromium took over a second to show a page's buttons, and a press's walk
+    // ran out at three seconds with every core busy: a reading gets four, a press (which the user
+    // waits for) eight. Both run on the media worker, never on the main thread.
+    static constexpr Duration deadline = std::chrono::seconds(4);
+    static constexpr Duration pressDeadline = std::chrono::seconds(8);
     // One call's limit: a browser on a busy machine answers within it, and four calls that never
     // come back still leave most of the deadline.
-    static constexpr double messagingTimeout = 0.25;
+    static constexpr double messagingTimeout = 0.5;
 
     BrowserMediaAccessibility(AccessibilityTree &tree, Clock &clock, VideoHosts hosts = {});
 

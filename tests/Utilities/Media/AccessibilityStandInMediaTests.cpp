@@ -50,7 +50,10 @@ TEST(AccessibilityStandInMedia, theMediaWalkEndsWithinItsDeadline)
         const auto controls = accessibility.controls(MediaPlayerTarget::chrome, u"Stand-in Song"_s);
         EXPECT_TRUE(standIn.childAsked()) << "the application's list of children arrived";
         EXPECT_FALSE(controls.next || controls.previous);
-        EXPECT_LT(timer.elapsed(), 5000) << "unbounded, these walks took from 16 s to hours";
+        // The walk's deadline and one call's limit past it, with a margin for a busy machine.
+        const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(BrowserMediaAccessibility::deadline).count()
+                           + qint64(BrowserMediaAccessibility::messagingTimeout * 1000) + 1500;
+        EXPECT_LT(timer.elapsed(), bound) << "unbounded, these walks took from 16 s to hours";
     }
 }
 

@@ -174,7 +174,9 @@ shot island
 xdotool mousemove 60 900
 sleep 0.3
 xdotool key Escape
-poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
+# A busy two-core machine takes seconds to close it and answer the listing: the limit is against a
+# lost key, not a slow one.
+poll 100 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
 alive "Escape"
 echo "ok: keys reach the island with the pointer elsewhere"
 

@@ -136,7 +136,9 @@ session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
 # Not exec'd: the scratch folder is removed after the bus ends. The status is the program's.
 # The bus starts the machine's session services on demand (the secret service, the calendar), but
 # no notification server: a desktop's own (Plasma's waits half a minute for a shell that is not
-# there) would answer for the one a test plays or leaves out.
+# there) would answer for the one a test plays or leaves out. Nor the desktop portal: it would take
+# the names of the portal a test plays or leaves out, and browsers wait for it at start (the test on
+# GNOME starts its own).
 # BRIMLET_ISOLATED_BUS=1: a bus that starts no service from the machine's service files.
 session_run_on_private_bus() {
     unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
@@ -149,6 +151,7 @@ session_run_on_private_bus() {
     for session_service in /usr/share/dbus-1/services/*.service; do
         [ -e "$session_service" ] || continue
         grep -qx 'Name=org.freedesktop.Notifications' "$session_service" && continue
+        grep -qE '^Name=org\.freedesktop\.(impl\.)?portal\.' "$session_service" && continue
         ln -sf "$session_service" "$session_bus_services/"
     done
     sed "s|<standard_session_servicedirs */>|<servicedir>$session_bus_services</servicedir>|" \

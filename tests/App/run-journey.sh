@@ -89,7 +89,17 @@ click_rect() {
   xdotool click 1
   sleep 0.3
 }
-click_item() { local r; r="$(item_at "$1")"; [ -n "$r" ] || fail "no enabled \"$1\" to click"; click_rect "$r"; }
+# Waits up to 10 s for the control: on a busy machine a view is still being built when asked.
+click_item() {
+  local r="" until=$((SECONDS + 10))
+  while :; do
+    r="$(item_at "$1")"
+    [ -n "$r" ] || [ "$SECONDS" -ge "$until" ] && break
+    sleep 0.1
+  done
+  [ -n "$r" ] || fail "no enabled \"$1\" to click"
+  click_rect "$r"
+}
 alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
 shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.png" || true; }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
@@ -188,7 +198,9 @@ awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 !=
 [ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
 # Back home through the island's own header when it offers the way, else by closing and reopening.
 go_home() {
-  if island_open && has_item homeButton; then click_item homeButton; return; fi
+  local home
+  home="$(item_at homeButton)"
+  if [ -n "$home" ] && island_open; then click_rect "$home"; return; fi
   close_everything
   open_island
 }

@@ -200,5 +200,10 @@ kill -CONT "$registry"
 registry=""
 
 # 3. The accessibility stand-in, on a session bus where nothing took the accessibility bus's names.
+# A runtime folder of its own: the keyring started on the first bus keeps its control socket in the
+# old one, and a keyring activated on the new bus that finds it stays up without taking its name,
+# so brimlet's first Secret Service question waits out D-Bus's 25 s.
 cp "$stand_in" "$SCRATCH/chromium"
+export XDG_RUNTIME_DIR="$SCRATCH/runtime-accessibility"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 BRIMLET_HEARTBEAT_ACCESSIBILITY=1 dbus-run-session --config-file="$SCRATCH/session-bus.conf" -- bash "$0" "$brimlet" "$heartbeat" "$stand_in"

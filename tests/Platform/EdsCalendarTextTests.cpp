@@ -169,3 +169,64 @@ TEST(EdsCalendarText, weeklyRulesAcrossSummerTimeChanges)
         EXPECT_FALSE(cut);
     }
 }
+
+// Rules that repeat within a day are walked from the window on in whole steps of their interval,
+// so the window sees the occurrences a walk from the event's start would reach; a daily rule in a
+// zone far east of UTC keeps the window's first day.
+TEST(EdsCalendarText, rulesWithinADayKeepTheirStepFromTheStart)
+{
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
+    const struct {
+        const char *tag;
+        QByteArray event;
+        QStringList starts;  // the first three in the window, in UTC
+    } rows[] = {
+        // 80,305 hours after the start: a multiple of five.
+        {"every five hours", "DTSTART:20150101T230000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=5\r\n",
+         {"2024-03-01T00:00:00Z", "2024-03-01T05:00:00Z", "2024-03-01T10:00:00Z"}},
+        // 4,819,680 minutes after the start: five more than a multiple of seven.
+        {"every seven minutes", "DTSTART:20150101T000000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=7\r\n",
+         {"2024-03-01T00:02:00Z", "2024-03-01T00:09:00Z", "2024-03-01T00:16:00Z"}},
+        {"every second, from late in the day", "DTSTART:20150101T235959Z\r\nRRULE:FREQ=SECONDLY\r\n",
+         {"2024-03-01T00:00:00Z", "2024-03-01T00:00:01Z", "2024-03-01T00:00:02Z"}},
+        {"every 90 minutes in Berlin", "DTSTART;TZID=Europe/Berlin:20240101T003000\r\nRRULE:FREQ=MINUTELY;INTERVAL=90\r\n",
+         {"2024-03-01T01:00:00Z", "2024-03-01T02:30:00Z", "2024-03-01T04:00:00Z"}},
+        // 15:00 in Auckland is 02:00 UTC the same day in March (summer time, UTC+13).
+        {"daily, far east of UTC", "DTSTART;TZID=Pacific/Auckland:20240101T150000\r\nRRULE:FREQ=DAILY\r\n",
+         {"2024-03-01T02:00:00Z", "2024-03-02T02:00:00Z", "2024-03-03T02:00:00Z"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QByteArray text = "BEGIN:VEVENT\r\nUID:r\r\n" + row.event + "END:VEVENT\r\n";
+        QStringList starts;
+        for (const auto &record : EdsCalendarSource::eventsInICalendar(text, from, from.addDays(3)))
+            starts << record.start.toUTC().toString(Qt::ISODate);
+        EXPECT_EQ(starts.mid(0, 3), row.starts);
+    }
+}
+
+// Filters that no occurrence ever passes would keep the library walking to the year 2582, second
+// by second, in one call: the walk ends at the window's end (open rules) or after the step bound
+// (counted ones), and says that it was cut where the bound ended it.
+TEST(EdsCalendarText, rulesWhoseFiltersNeverMatchEndTheirWalk)
+{
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
+    const struct {
+        const char *tag;
+        QByteArray rule;
+        bool cut;
+    } rows[] = {
+        {"open, every second, on the 30th of February", "FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30", false},
+        {"open, every minute, on the 30th of February", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30", false},
+        {"counted, every second, on the 30th of February", "FREQ=SECONDLY;COUNT=5;BYMONTH=2;BYMONTHDAY=30", true},
+        {"counted, every minute, on the 30th of February", "FREQ=MINUTELY;COUNT=5;BYMONTH=2;BYMONTHDAY=30", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QByteArray text = "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20150101T000000Z\r\nRRULE:" + row.rule
+            + "\r\nEND:VEVENT\r\n";
+        bool cut = !row.cut;
+        EXPECT_TRUE(EdsCalendarSource::eventsInICalendar(text, from, from.addDays(1), &cut).isEmpty());
+        EXPECT_EQ(cut, row.cut);
+    }
+}

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace {
@@ -151,6 +152,30 @@ ICalTimezone *zoneOf(ICalComponent *event, ICalPropertyKind kind, ICalTime *time
     return zone ? zone : localZone();
 }
 
+// The longest time one step of a frequency takes, in seconds (0 for none). Steps within a day are
+// elapsed time; a day may last 25 hours across a change of summer time.
+qint64 longestStep(ICalRecurrenceFrequency frequency)
+{
+    switch (frequency) {
+    case I_CAL_SECONDLY_RECURRENCE:
+        return 1;
+    case I_CAL_MINUTELY_RECURRENCE:
+        return 60;
+    case I_CAL_HOURLY_RECURRENCE:
+        return 3600;
+    case I_CAL_DAILY_RECURRENCE:
+        return 25 * 3600;
+    case I_CAL_WEEKLY_RECURRENCE:
+        return 7 * 86400 + 3600;
+    case I_CAL_MONTHLY_RECURRENCE:
+        return 31 * 86400 + 3600;
+    case I_CAL_YEARLY_RECURRENCE:
+        return 366 * 86400 + 3600;
+    default:
+        return 0;
+    }
+}
+
 // Repeating events are expanded here, never by the library, which walks every occurrence from the
 // event's start (millions for a rule that repeats every second, more for a start it cannot read).
 // A rule without COUNT starts its walk at the window; a rule with COUNT walks from the event's
@@ -198,23 +223,73 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
     std::set<qint64> occurrences;
     i_cal_time_set_timezone(start, allDay ? nullptr : zone);
     // The first occurrence that may still overlap the window begins one event length before it.
-    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::max(first, from - length), allDay, zone);
+    const time_t walkFrom = std::max(first, from - length);
+    // The library marks the fields it converted into the zone as UTC: they count in the zone.
+    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(walkFrom, allDay, zone);
+    i_cal_time_set_timezone(windowStart, allDay ? nullptr : zone);
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
     for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY); property;
          property = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY)) {
         ICalRecurrence *recurrence = i_cal_property_get_rrule(property);
         g_object_unref(property);
         if (!recurrence)
             continue;
-        ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, start);
-        const bool counted = i_cal_recurrence_get_count(recurrence) > 0;
-        if (iterator && (counted || i_cal_recur_iterator_set_start(iterator, windowStart))) {
+        const ICalRecurrenceFrequency frequency = i_cal_recurrence_get_freq(recurrence);
+        const qint64 step = qint64(std::max<gshort>(1, i_cal_recurrence_get_interval(recurrence))) * longestStep(frequency);
+        const int count = i_cal_recurrence_get_count(recurrence);
+        const bool counted = count > 0;
+        const bool withinADay = step > 0 && frequency < I_CAL_DAILY_RECURRENCE && !allDay;
+        // The library tries every step against the rule's filters within one call and stops only at
+        // UNTIL (or in the year 2582): UNTIL comes forward to the window's end and to stepsPerRule
+        // steps after the walk's start.
+        const qint64 walkStart = counted ? first : walkFrom;
+        const qint64 bound = walkStart + qint64(expansion.caps.stepsPerRule) * step;
+        qint64 ownUntil = std::numeric_limits<qint64>::max();
+        if (ICalTime *until = i_cal_recurrence_get_until(recurrence)) {
+            if (!i_cal_time_is_null_time(until))
+                ownUntil = instantOf(until) + (i_cal_time_is_date(until) ? 86400 : 0);
+            g_object_unref(until);
+        }
+        const bool bounded = bound < to && bound < ownUntil;
+        const qint64 until = std::min<qint64>(to, bound);
+        if (step > 0 && until < ownUntil) {
+            // All-day occurrences are dates, compared by their day: a day more keeps the last.
+            ICalTime *end = i_cal_time_new_from_timet_with_zone(time_t(allDay ? until + 86400 : until), allDay,
+                                                               allDay ? zone : utc);
+            i_cal_recurrence_set_until(recurrence, end);
+            g_object_unref(end);
+        }
+        // Steps within a day are whole seconds: an open rule's walk begins at its last step before the
+        // window (the library's own start in the window keeps the clock time of the event's start,
+        // not its step, and walks to the window second by second from there).
+        ICalTime *stepStart = nullptr;
+        if (withinADay && !counted && walkFrom > first) {
+            qint64 at = first + (walkFrom - first) / step * step;
+            // A clock time the zone repeats when summer time ends reads back as its later instant:
+            // such a step is left for an earlier one.
+            for (int tries = 0; tries < 3 && at > first && !stepStart; ++tries) {
+                stepStart = i_cal_time_new_from_timet_with_zone(time_t(at), FALSE, zone);
+                i_cal_time_set_timezone(stepStart, zone);
+                if (qint64(i_cal_time_as_timet_with_zone(stepStart, zone)) != at) {
+                    g_clear_object(&stepStart);
+                    at -= (7200 / step + 1) * step;
+                }
+            }
+        }
+        ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, stepStart ? stepStart : start);
+        const bool started = iterator && (counted || withinADay || i_cal_recur_iterator_set_start(iterator, windowStart));
+        if (started) {
             int found = 0;
-            for (int step = 0; step < expansion.caps.stepsPerRule && !g_cancellable_is_cancelled(cancellable); ++step) {
+            int returned = 0;
+            bool ended = false;
+            for (int walked = 0; walked < expansion.caps.stepsPerRule && !g_cancellable_is_cancelled(cancellable); ++walked) {
                 ICalTime *next = i_cal_recur_iterator_next(iterator);
                 if (!next || i_cal_time_is_null_time(next)) {
                     g_clear_object(&next);
+                    ended = true;
                     break;
                 }
+                ++returned;
                 const qint64 occurrence = i_cal_time_as_timet_with_zone(next, zone);
                 g_object_unref(next);
                 if (occurrence >= to)
@@ -228,7 +303,11 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
                     ++found;
                 }
             }
+            // The bound, not the rule, ended the walk before the window's end.
+            if (ended && bounded && !(counted && returned >= count))
+                expansion.cut = true;
         }
+        g_clear_object(&stepStart);
         g_clear_object(&iterator);
         g_object_unref(recurrence);
     }
@@ -244,7 +323,6 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
         }
         g_object_unref(property);
     }
-    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
     for (const qint64 occurrence : occurrences) {
         // All-day instances stay dates; timed ones go out as UTC instants.
         ICalTime *instanceStart = i_cal_time_new_from_timet_with_zone(time_t(occurrence), allDay, allDay ? zone : utc);

@@ -47,6 +47,18 @@ ICalTimezone *builtInZone(const gchar *tzid, gpointer, GCancellable *, GError **
     return i_cal_timezone_get_builtin_timezone(tzid);
 }
 
+// The library's zone data ends in the year 2582: converting a later time makes it work out the
+// zone's changes anew, for milliseconds, every time. That far from any window a zone's offset
+// does not matter, and such times count as UTC.
+constexpr int lastYearOfZones = 2582;
+
+time_t secondsOf(ICalTime *time, ICalTimezone *zone)
+{
+    if (i_cal_time_get_year(time) > lastYearOfZones)
+        zone = i_cal_timezone_get_utc_timezone();
+    return i_cal_time_as_timet_with_zone(time, zone);
+}
+
 QDateTime toDateTime(ICalTime *time)
 {
     if (i_cal_time_is_date(time))
@@ -56,7 +68,7 @@ QDateTime toDateTime(ICalTime *time)
     ICalTimezone *zone = i_cal_time_is_utc(time) ? nullptr : i_cal_time_get_timezone(time);
     if (!zone && !i_cal_time_is_utc(time))
         zone = localZone();
-    const time_t seconds = i_cal_time_as_timet_with_zone(time, zone);
+    const time_t seconds = secondsOf(time, zone);
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::systemTimeZone());
 }
 
@@ -197,15 +209,15 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
     const bool allDay = i_cal_time_is_date(start);
     // The zone the rules count in: all-day dates and floating times in the local zone.
     ICalTimezone *zone = allDay ? localZone() : zoneOf(event, I_CAL_DTSTART_PROPERTY, start, resolve, resolveData, cancellable);
-    const time_t first = i_cal_time_as_timet_with_zone(start, zone);
+    const time_t first = secondsOf(start, zone);
     time_t length = allDay ? 86400 : 0;
     if (ICalTime *end = i_cal_component_get_dtend(event)) {
         if (!i_cal_time_is_null_time(end) && i_cal_time_is_valid_time(end))
-            length = std::max<time_t>(0, i_cal_time_as_timet_with_zone(end, zone) - first);
+            length = std::max<time_t>(0, secondsOf(end, zone) - first);
         g_object_unref(end);
     }
     const auto instantOf = [&](ICalTime *time) {
-        return qint64(i_cal_time_as_timet_with_zone(time, i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : zone));
+        return qint64(secondsOf(time, i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : zone));
     };
     QSet<qint64> excluded;
     for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_EXDATE_PROPERTY); property;
@@ -225,11 +237,12 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
     // The first occurrence that may still overlap the window begins one event length before it.
     const time_t walkFrom = std::max(first, from - length);
     // The library marks the fields it converted into the zone as UTC: they count in the zone.
-    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(walkFrom, allDay, zone);
+    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::min<time_t>(walkFrom, to), allDay, zone);
     i_cal_time_set_timezone(windowStart, allDay ? nullptr : zone);
     ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
-    for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY); property;
-         property = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY)) {
+    // Rules that start after the window have nothing in it (extra dates may still have).
+    for (ICalProperty *property = first < to ? i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY) : nullptr;
+         property; property = i_cal_component_get_next_property(event, I_CAL_RRULE_PROPERTY)) {
         ICalRecurrence *recurrence = i_cal_property_get_rrule(property);
         g_object_unref(property);
         if (!recurrence)
@@ -270,7 +283,7 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
             for (int tries = 0; tries < 3 && at > first && !stepStart; ++tries) {
                 stepStart = i_cal_time_new_from_timet_with_zone(time_t(at), FALSE, zone);
                 i_cal_time_set_timezone(stepStart, zone);
-                if (qint64(i_cal_time_as_timet_with_zone(stepStart, zone)) != at) {
+                if (qint64(secondsOf(stepStart, zone)) != at) {
                     g_clear_object(&stepStart);
                     at -= (7200 / step + 1) * step;
                 }
@@ -290,7 +303,7 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
                     break;
                 }
                 ++returned;
-                const qint64 occurrence = i_cal_time_as_timet_with_zone(next, zone);
+                const qint64 occurrence = secondsOf(next, zone);
                 g_object_unref(next);
                 if (occurrence >= to)
                     break;
@@ -361,7 +374,7 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
         if (recurrenceId && uid && !i_cal_time_is_null_time(recurrenceId)) {
             const qint64 instant = i_cal_time_is_date(recurrenceId)
                 ? toDateTime(recurrenceId).toSecsSinceEpoch()
-                : qint64(i_cal_time_as_timet_with_zone(recurrenceId, zoneOf(event, I_CAL_RECURRENCEID_PROPERTY,
+                : qint64(secondsOf(recurrenceId, zoneOf(event, I_CAL_RECURRENCEID_PROPERTY,
                                                                              recurrenceId, resolve, resolveData,
                                                                              cancellable)));
             replacedByUid[QString::fromUtf8(uid)].insert(instant);
@@ -380,6 +393,12 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
         const gchar *uid = i_cal_component_get_uid(event);
         expansion.replaced = isDetached(event) || !uid ? QSet<qint64>() : replacedByUid.value(QString::fromUtf8(uid));
         if (expandRepeating(event, from, to, expansion, resolve, resolveData, cancellable))
+            continue;
+        // A single event that starts after the zones' data starts after every window.
+        ICalTime *eventStart = i_cal_component_get_dtstart(event);
+        const bool beyondZones = eventStart && i_cal_time_get_year(eventStart) > lastYearOfZones;
+        g_clear_object(&eventStart);
+        if (beyondZones)
             continue;
         GError *error = nullptr;
         e_cal_recur_generate_instances_sync(event, start, end, collectInstance, &expansion, resolve, resolveData,

@@ -25,7 +25,9 @@ public:
     // of their starts.
     static constexpr int instancesPerEvent = 100;
     static constexpr int instancesPerQuery = 2000;
-    // A rule with COUNT is walked from the event's start for at most this many occurrences.
+    // A rule with COUNT is walked from the event's start, any other from the window's, for at most
+    // this many occurrences and this many steps of its frequency (the library tries every step
+    // against the rule's filters); the walk ends at the window's end in any case.
     static constexpr int stepsPerRule = 100000;
     // The caps one expansion applies: the ones above for every query; checks of the reading code
     // may run it with smaller ones, which reach the same branches with fewer occurrences.

@@ -230,3 +230,29 @@ TEST(EdsCalendarText, rulesWhoseFiltersNeverMatchEndTheirWalk)
         EXPECT_EQ(cut, row.cut);
     }
 }
+
+// A duration beyond a century counts as a century: the calendar library adds a duration month by
+// month, and millions of weeks held a query for a second.
+TEST(EdsCalendarText, durationsBeyondACenturyCountAsOne)
+{
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0), QTimeZone::utc());
+    const struct {
+        const char *tag;
+        QByteArray rule;
+    } rows[] = {{"single", ""}, {"repeating", "RRULE:FREQ=DAILY\r\n"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QByteArray text = "BEGIN:VEVENT\r\nUID:long\r\nDTSTART:20240301T090000Z\r\nDURATION:P99999999W\r\n" + row.rule
+            + "END:VEVENT\r\n";
+        const auto records = EdsCalendarSource::eventsInICalendar(text, from, from.addDays(1));
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().start, start);
+        EXPECT_EQ(records.first().end, start.addDays(36525));
+    }
+    // A week stays a week.
+    const QByteArray week = "BEGIN:VEVENT\r\nUID:week\r\nDTSTART:20240301T090000Z\r\nDURATION:P1W\r\nEND:VEVENT\r\n";
+    const auto records = EdsCalendarSource::eventsInICalendar(week, from, from.addDays(1));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().end, start.addDays(7));
+}

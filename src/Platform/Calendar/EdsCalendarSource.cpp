@@ -360,6 +360,31 @@ bool isDetached(ICalComponent *event)
     return true;
 }
 
+// The library adds a duration to a time month by month: one of millions of weeks holds a query for
+// up to a second. A duration longer than a century ends after any window too, and counts as one.
+void boundDuration(ICalComponent *event)
+{
+    constexpr quint64 centuryDays = 36525;
+    ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_DURATION_PROPERTY);
+    if (!property)
+        return;
+    if (ICalDuration *duration = i_cal_property_get_duration(property)) {
+        const quint64 days = quint64(i_cal_duration_get_weeks(duration)) * 7 + i_cal_duration_get_days(duration)
+            + i_cal_duration_get_hours(duration) / 24 + i_cal_duration_get_minutes(duration) / 1440
+            + i_cal_duration_get_seconds(duration) / 86400;
+        if (days > centuryDays) {
+            i_cal_duration_set_weeks(duration, 0);
+            i_cal_duration_set_days(duration, guint(centuryDays));
+            i_cal_duration_set_hours(duration, 0);
+            i_cal_duration_set_minutes(duration, 0);
+            i_cal_duration_set_seconds(duration, 0);
+            i_cal_property_set_duration(property, duration);
+        }
+        g_object_unref(duration);
+    }
+    g_object_unref(property);
+}
+
 // Expands the events in [from, to) with the caps above. An occurrence that a detached copy (same
 // UID, a RECURRENCE-ID) replaces is left to that copy, as the calendar shows it.
 void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, Expansion &expansion,
@@ -390,6 +415,7 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
             break;
         }
         expansion.ofThisEvent = 0;
+        boundDuration(event);
         const gchar *uid = i_cal_component_get_uid(event);
         expansion.replaced = isDetached(event) || !uid ? QSet<qint64>() : replacedByUid.value(QString::fromUtf8(uid));
         if (expandRepeating(event, from, to, expansion, resolve, resolveData, cancellable))

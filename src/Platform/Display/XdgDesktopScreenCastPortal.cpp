@@ -258,6 +258,8 @@ void XdgDesktopScreenCastPortal::sessionClosed(const QVariantMap &)
 {
     const bool started = m_started;
     auto done = std::exchange(m_done, {});
+    m_bus.disconnect(XdgPortalRequest::service, m_session, portalSessionInterface, QStringLiteral("Closed"), this,
+                     SLOT(sessionClosed(QVariantMap)));
     m_session.clear();
     ++m_attempt;
     m_started = false;

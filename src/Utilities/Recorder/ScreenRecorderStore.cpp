@@ -37,16 +37,26 @@ ScreenRecorderStore::ScreenRecorderStore(Environment environment, QObject *paren
     m_message = initialMessage();
     if (m_environment.screenCast)
         connect(m_environment.screenCast, &ScreenCastPortal::closedByDesktop, this, [this] {
-            // The user stopped sharing from the desktop's own controls: the file is finished as on Stop.
-            if (m_sharing && m_isRecording && !m_isTransitioning)
+            // The user stopped sharing from the desktop's own controls: the file is finished as on
+            // Stop, or else kept up to its last whole second once the stream is gone.
+            if (m_sharing && m_isRecording && !m_isTransitioning) {
+                m_shareEnded = true;
                 stopRecording();
+                m_limit = m_environment.scheduler.after(endedShareLimit, [this] {
+                    if (m_stopping && m_process)
+                        m_process->kill();
+                });
+            }
         });
 }
 
 ScreenRecorderStore::~ScreenRecorderStore()
 {
-    if (!m_process)
+    if (!m_process) {
+        // Quitting while the desktop's dialog is open: its answer must not reach this store.
+        endSharing();
         return;
+    }
     m_process->disconnect(this);
     // Quitting or logging out mid-recording: FFmpeg writes the file's index on "q", gst-launch-1.0 -e
     // on an interrupt; a killed recording would be unplayable.
@@ -118,8 +128,9 @@ QStringList ScreenRecorderStore::gstreamerArguments(quint32 node, const QString 
     quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     // -e: an interrupt ends the stream, so the muxer writes the file's index. The desktop sends
     // frames only when the screen changes: the last one is repeated each second and the rate made
-    // a steady 30 a second, which the encoder needs. No "faststart": the file grows as it records
-    // and needs no rewriting at the end.
+    // a steady 30 a second, which the encoder needs. The file is written in fragments of a second
+    // as they come, unbuffered: when the desktop takes the stream away, pipewiresrc never passes
+    // the end of the stream on, and a killed recording stays playable up to its last second.
     return {QStringLiteral("--no-fault"), QStringLiteral("-e"), QStringLiteral("-v"),
             QStringLiteral("pipewiresrc"), QStringLiteral("fd=3"), QStringLiteral("path=%1").arg(node),
             QStringLiteral("do-timestamp=true"), QStringLiteral("keepalive-time=1000"), QStringLiteral("!"),
@@ -127,8 +138,9 @@ QStringList ScreenRecorderStore::gstreamerArguments(quint32 node, const QString 
             QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("video/x-raw,format=I420"), QStringLiteral("!"),
             QStringLiteral("x265enc"), QStringLiteral("speed-preset=ultrafast"), QStringLiteral("!"),
             QStringLiteral("h265parse"), QStringLiteral("!"), QStringLiteral("video/x-h265,stream-format=hvc1"), QStringLiteral("!"),
-            QStringLiteral("mp4mux"), QStringLiteral("!"),
-            QStringLiteral("filesink"), QStringLiteral("name=file"), QStringLiteral("location=\"%1\"").arg(quoted)};
+            QStringLiteral("mp4mux"), QStringLiteral("fragment-duration=1000"), QStringLiteral("!"),
+            QStringLiteral("filesink"), QStringLiteral("name=file"), QStringLiteral("buffer-mode=unbuffered"),
+            QStringLiteral("location=\"%1\"").arg(quoted)};
 }
 
 void ScreenRecorderStore::toggleRecording()
@@ -279,6 +291,7 @@ void ScreenRecorderStore::endSharing()
     if (!m_sharing)
         return;
     m_sharing = false;
+    m_shareEnded = false;
     m_remote = QDBusUnixFileDescriptor();
     if (m_environment.screenCast)
         m_environment.screenCast->close();
@@ -362,7 +375,9 @@ void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
         m_limit.cancel();
         const QFileInfo file(m_outputPath);
         const bool ended = exitStatus == 0 && !crashed;
-        if (ended && file.exists() && file.size() > 0)
+        if (!ended && m_shareEnded && file.exists() && file.size() > 0)
+            finishStop(QStringLiteral("Saved to %1 (the desktop ended the screen sharing)").arg(file.fileName()));
+        else if (ended && file.exists() && file.size() > 0)
             finishStop(QStringLiteral("Saved to ") + file.fileName());
         else if (ended)
             finishStop(QStringLiteral("Recording could not stop cleanly: %1 wrote no file.")

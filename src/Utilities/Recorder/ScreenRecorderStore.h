@@ -53,6 +53,8 @@ public:
     // How long the recording program may take to begin, and to finish the file after being told to stop.
     static constexpr Duration startLimit = std::chrono::seconds(10);
     static constexpr Duration stopLimit = std::chrono::seconds(15);
+    // How long GStreamer may take to finish the file once the desktop took the stream away.
+    static constexpr Duration endedShareLimit = std::chrono::seconds(3);
     // How long quitting waits for the recording program to finish the file (then again after
     // interrupting it, or killing it when it was interrupted first).
     static constexpr std::chrono::milliseconds quitLimit{3000};
@@ -117,5 +119,6 @@ private:
     ScheduledTask m_limit;
     // Recording the desktop's shared screen: its PipeWire connection, held while the child runs.
     bool m_sharing = false;
+    bool m_shareEnded = false;
     QDBusUnixFileDescriptor m_remote;
 };

@@ -434,6 +434,21 @@ TEST_F(SharedScreenFixture, theDesktopEndingTheShareFinishesTheFile)
     EXPECT_TRUE(recorder.isTransitioning());
     finishFile(0);
     EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4"));
+
+    // GStreamer stuck without its stream: killed soon, its fragments kept.
+    clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, 6, 0)));
+    recorder.startRecording();
+    portal.answerLast(shared());
+    beginShared();
+    QFile partial(outputPath());
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("fragments");
+    partial.close();
+    portal.endByDesktop();
+    clock.advance(ScreenRecorderStore::endedShareLimit);
+    EXPECT_TRUE(launcher.last()->killed);
+    EXPECT_FALSE(recorder.isTransitioning());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140600.mp4 (the desktop ended the screen sharing)"));
 }
 
 TEST_F(SharedScreenFixture, quittingWhileRecordingInterruptsGStreamerAndClosesTheShare)
@@ -446,6 +461,15 @@ TEST_F(SharedScreenFixture, quittingWhileRecordingInterruptsGStreamerAndClosesTh
     // An interrupt, not FFmpeg's "q", and the child ended before it went.
     EXPECT_EQ(launcher.finishRequests, QList<QByteArray>{QByteArray()});
     EXPECT_EQ(portal.closes, 1);
+}
+
+TEST_F(SharedScreenFixture, quittingWhileTheDesktopsDialogIsOpenClosesTheSessionAndIgnoresItsAnswer)
+{
+    makeShared().startRecording();
+    ASSERT_EQ(portal.starts.size(), 1u);
+    store.reset();
+    EXPECT_EQ(portal.closes, 1);
+    EXPECT_FALSE(portal.starts.back());  // the store's answer went with the session
 }
 
 TEST(ScreenRecorderStore, gstreamersFileNameIsQuotedForItsPipelineDescription)
@@ -572,6 +596,7 @@ namespace {
 struct PortalStandIn {
     QDBusInterface control{XdgPortalRequest::service, XdgPortalRequest::path,
                            QStringLiteral("app.fenwold.brimlet.test.ScreenCast")};
+    void endSessions() { EXPECT_TRUE(control.call(QStringLiteral("EndSessions")).type() == QDBusMessage::ReplyMessage); }
     void answerStartWith(uint code) { EXPECT_TRUE(control.call(QStringLiteral("SetStartResponse"), code).type() == QDBusMessage::ReplyMessage); }
     // Sessions open now, and those their owner closed.
     std::pair<uint, uint> sessions()
@@ -690,6 +715,27 @@ TEST(ScreenRecorderOnPipeWire, quittingWhileRecordingLeavesAPlayableFileAndClose
     ASSERT_EQ(video.size(), 4) << path.toStdString();
     EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
     EXPECT_TRUE(QTest::qWaitFor([&] { return standIn.sessions() == std::make_pair(openBefore, closedBefore + 1); }, 10000));
+}
+
+// The user stops sharing from the desktop's own controls: the file is kept, playable.
+TEST(ScreenRecorderOnPipeWire, theDesktopEndingTheShareKeepsAPlayableFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    PortalStandIn standIn;
+    standIn.answerStartWith(0);
+    PipeWireRecording recording;
+    ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+    const QString path = recording.recorder->outputPath();
+    standIn.endSessions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recording.recorder->isRecording() && !recording.recorder->isTransitioning(); }, 30000));
+    // pipewiresrc does not pass the end of the stream on once its node is gone: GStreamer is
+    // ended, and the file's fragments hold the recording.
+    EXPECT_TRUE(recording.recorder->message().startsWith(QStringLiteral("Saved to ") + QFileInfo(path).fileName()))
+        << recording.recorder->message().toStdString();
+    const QStringList video = probeVideo(path);
+    ASSERT_EQ(video.size(), 4) << path.toStdString();
+    EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
 }
 
 TEST(ScreenRecorderOnPipeWire, aCancelledOrFailedShareSaysSoAndLeavesNoFile)

@@ -7,7 +7,8 @@
 # its own, as the desktop makes one for each session (the arguments: its width and height; GStreamer's
 # test pattern feeds it, in BGRx as GNOME's screen streams come), which goes with the session;
 # OpenPipeWireRemote hands over a new connection to the PipeWire daemon of this runtime folder. For the tests, app.fenwold.brimlet.test.ScreenCast sets
-# the code Start answers with (0 shared, 1 cancelled by the user, 2 failed) and counts sessions.
+# the code Start answers with (0 shared, 1 cancelled by the user, 2 failed), ends the sessions as the
+# desktop's own "stop sharing" would, and counts them.
 import os
 import re
 import socket
@@ -22,6 +23,8 @@ CONTROL = '''
 <node>
   <interface name="app.fenwold.brimlet.test.ScreenCast">
     <method name="SetStartResponse"><arg type="u" direction="in"/></method>
+    <!-- the desktop ends every session, as its "stop sharing" control does -->
+    <method name="EndSessions"/>
     <!-- sessions open now, sessions their owner closed -->
     <method name="Sessions"><arg type="u" direction="out"/><arg type="u" direction="out"/></method>
   </interface>
@@ -117,6 +120,10 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
     if interface_name == 'app.fenwold.brimlet.test.ScreenCast':
         if method == 'SetStartResponse':
             start_response = parameters.unpack()[0]
+            invocation.return_value(None)
+        elif method == 'EndSessions':
+            for session_path in list(sessions):
+                close_session(connection, session_path, False)
             invocation.return_value(None)
         else:
             invocation.return_value(GLib.Variant('(uu)', (len(sessions), closed_by_owner)))

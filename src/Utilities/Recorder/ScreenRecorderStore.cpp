@@ -58,8 +58,8 @@ ScreenRecorderStore::~ScreenRecorderStore()
         return;
     }
     m_process->disconnect(this);
-    // Quitting or logging out mid-recording: FFmpeg writes the file's index on "q", gst-launch-1.0 -e
-    // on an interrupt; a killed recording would be unplayable.
+    // Quitting or logging out mid-recording: FFmpeg writes the file's index on "q" (a killed
+    // recording would be unplayable), gst-launch-1.0 -e its last fragment on an interrupt.
     if (m_process->isRunning())
         m_process->finishAndWait(m_sharing ? QByteArray() : QByteArrayLiteral("q"), quitLimit);
     endSharing();

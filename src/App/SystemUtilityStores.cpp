@@ -14,6 +14,7 @@
 #include "Scheduler.h"
 #include "ScreenRecorderStore.h"
 #include "ScreenshotCaptureStore.h"
+#include "XdgDesktopScreenCastPortal.h"
 #include "XdgDesktopScreenshotPortal.h"
 
 #include <QGuiApplication>
@@ -29,9 +30,15 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
     m_audio = std::make_unique<AudioControlStore>(*m_audioHardware, scheduler);
     AudioControlStore::setShared(m_audio.get());
 
-    m_recorder = std::make_unique<ScreenRecorderStore>(ScreenRecorderStore::systemEnvironment(
+    ScreenRecorderStore::Environment recording = ScreenRecorderStore::systemEnvironment(
         *m_launcher, scheduler, *QtScreenCatalog::shared(),
-        [isSectionEnabled] { return isSectionEnabled(QStringLiteral("screen-recorder")); }));
+        [isSectionEnabled] { return isSectionEnabled(QStringLiteral("screen-recorder")); });
+    // Under Wayland FFmpeg would grab Xwayland's windows only: the desktop shares the screen.
+    if (PlatformInfo::isWaylandSession()) {
+        m_screenCastPortal = std::make_unique<XdgDesktopScreenCastPortal>();
+        recording.screenCast = m_screenCastPortal.get();
+    }
+    m_recorder = std::make_unique<ScreenRecorderStore>(std::move(recording));
     ScreenRecorderStore::setShared(m_recorder.get());
 
     ScreenshotCaptureStore::Environment screenshots{

@@ -9,6 +9,7 @@ class AudioControlStore;
 class ChildProcessLauncher;
 class NotchOverlayController;
 class PulseAudioHardware;
+class ScreenCastPortal;
 class ScreenRecorderStore;
 class ScreenshotCaptureStore;
 class ScreenshotPortal;
@@ -30,6 +31,8 @@ private:
     std::unique_ptr<PulseAudioHardware> m_audioHardware;
     std::unique_ptr<AudioControlStore> m_audio;
     std::unique_ptr<ChildProcessLauncher> m_launcher;
+    // In a Wayland session only; outlives the recorder, which closes its session on quit.
+    std::unique_ptr<ScreenCastPortal> m_screenCastPortal;
     std::unique_ptr<ScreenRecorderStore> m_recorder;
     // In a Wayland session only.
     std::unique_ptr<ScreenshotPortal> m_screenshotPortal;

@@ -13,20 +13,31 @@
 class ChildProcess : public QObject {
     Q_OBJECT
 public:
+    struct StartOptions {
+        // An open descriptor the child gets as its descriptor 3 (the caller keeps its own); -1: none.
+        int passedDescriptor = -1;
+        // Standard output comes as lines too, for programs that report their progress there.
+        bool outputLines = false;
+    };
+
     using QObject::QObject;
 
-    virtual void start(const QString &program, const QStringList &arguments) = 0;
+    void start(const QString &program, const QStringList &arguments) { start(program, arguments, StartOptions{}); }
+    virtual void start(const QString &program, const QStringList &arguments, const StartOptions &options) = 0;
     virtual void write(const QByteArray &data) = 0;
+    // SIGINT, which programs such as gst-launch-1.0 -e take as "finish and end".
+    virtual void interrupt() = 0;
     virtual void kill() = 0;
     virtual bool isRunning() const = 0;
     // For quitting: writes the request on the child's input and waits up to `limit` for it to end,
-    // then interrupts it (SIGINT) and waits as long again, then kills it. True when it ended before
-    // the kill. Blocks the caller: only for the program's last moments.
+    // then interrupts it (SIGINT) and waits as long again, then kills it; an empty request
+    // interrupts at once. True when it ended before the kill. Blocks the caller: only for the
+    // program's last moments.
     virtual bool finishAndWait(const QByteArray &request, std::chrono::milliseconds limit) = 0;
 
 Q_SIGNALS:
     void failedToStart(const QString &reason);
-    // Standard error as it arrives, in whole lines.
+    // Standard error (and output, when asked) as it arrives, in whole lines.
     void errorLine(const QString &line);
     void finished(int exitStatus, bool crashed);
 };

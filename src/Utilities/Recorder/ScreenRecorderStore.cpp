@@ -2,9 +2,11 @@
 
 #include "ChildProcess.h"
 #include "PlatformInfo.h"
+#include "ScreenCastPortal.h"
 #include "ScreenCatalog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -14,6 +16,17 @@ namespace {
 ScreenRecorderStore *sharedScreenRecorderStore = nullptr;
 
 const QString beganMarker = QStringLiteral("Press [q] to stop");
+// gst-launch-1.0 -v names the caps on the file's pad once the muxer has its first frame.
+const QString gstreamerBeganMarker = QStringLiteral("GstFileSink:file.GstPad:sink: caps = ");
+const QString gstreamerErrorPrefix = QStringLiteral("ERROR: from element ");
+
+// A sentence of the portal's, ended.
+QString sentence(QString text)
+{
+    if (!text.isEmpty() && !text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
 
 } // namespace
 
@@ -22,17 +35,34 @@ ScreenRecorderStore::ScreenRecorderStore(Environment environment, QObject *paren
     , m_environment(std::move(environment))
 {
     m_message = initialMessage();
+    if (m_environment.screenCast)
+        connect(m_environment.screenCast, &ScreenCastPortal::closedByDesktop, this, [this] {
+            // The user stopped sharing from the desktop's own controls: the file is finished as on
+            // Stop, or else kept up to its last whole second once the stream is gone.
+            if (m_sharing && m_isRecording && !m_isTransitioning) {
+                m_shareEnded = true;
+                stopRecording();
+                m_limit = m_environment.scheduler.after(endedShareLimit, [this] {
+                    if (m_stopping && m_process)
+                        m_process->kill();
+                });
+            }
+        });
 }
 
 ScreenRecorderStore::~ScreenRecorderStore()
 {
-    if (!m_process)
+    if (!m_process) {
+        // Quitting while the desktop's dialog is open: its answer must not reach this store.
+        endSharing();
         return;
+    }
     m_process->disconnect(this);
-    // Quitting or logging out mid-recording: FFmpeg writes the file's index on "q"; a killed
-    // recording would be unplayable.
+    // Quitting or logging out mid-recording: FFmpeg writes the file's index on "q" (a killed
+    // recording would be unplayable), gst-launch-1.0 -e its last fragment on an interrupt.
     if (m_process->isRunning())
-        m_process->finishAndWait("q", quitLimit);
+        m_process->finishAndWait(m_sharing ? QByteArray() : QByteArrayLiteral("q"), quitLimit);
+    endSharing();
 }
 
 ScreenRecorderStore::Environment ScreenRecorderStore::systemEnvironment(ChildProcessLauncher &launcher,
@@ -52,7 +82,9 @@ ScreenRecorderStore::Environment ScreenRecorderStore::systemEnvironment(ChildPro
                        videos + QStringLiteral("/Brimlet Recordings"),
                        label,
                        QStringLiteral("/usr/bin/ffmpeg"),
-                       display};
+                       display,
+                       nullptr,
+                       QStringLiteral("/usr/bin/gst-launch-1.0")};
 }
 
 ScreenRecorderStore *ScreenRecorderStore::shared()
@@ -88,6 +120,29 @@ QString ScreenRecorderStore::fileName(const QDateTime &start, const std::functio
     return name;
 }
 
+QStringList ScreenRecorderStore::gstreamerArguments(quint32 node, const QString &path)
+{
+    // gst-launch-1.0 joins its arguments into one pipeline description: the file's path goes in
+    // quotes, with its quotes and backslashes escaped.
+    QString quoted = path;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    // -e: an interrupt ends the stream, so the muxer writes the file's index. The desktop sends
+    // frames only when the screen changes: the last one is repeated each second and the rate made
+    // a steady 30 a second, which the encoder needs. The file is written in fragments of a second
+    // as they come, unbuffered: when the desktop takes the stream away, pipewiresrc never passes
+    // the end of the stream on, and a killed recording stays playable up to its last second.
+    return {QStringLiteral("--no-fault"), QStringLiteral("-e"), QStringLiteral("-v"),
+            QStringLiteral("pipewiresrc"), QStringLiteral("fd=3"), QStringLiteral("path=%1").arg(node),
+            QStringLiteral("do-timestamp=true"), QStringLiteral("keepalive-time=1000"), QStringLiteral("!"),
+            QStringLiteral("videorate"), QStringLiteral("!"), QStringLiteral("video/x-raw,framerate=30/1"), QStringLiteral("!"),
+            QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("video/x-raw,format=I420"), QStringLiteral("!"),
+            QStringLiteral("x265enc"), QStringLiteral("speed-preset=ultrafast"), QStringLiteral("!"),
+            QStringLiteral("h265parse"), QStringLiteral("!"), QStringLiteral("video/x-h265,stream-format=hvc1"), QStringLiteral("!"),
+            QStringLiteral("mp4mux"), QStringLiteral("fragment-duration=1000"), QStringLiteral("!"),
+            QStringLiteral("filesink"), QStringLiteral("name=file"), QStringLiteral("buffer-mode=unbuffered"),
+            QStringLiteral("location=\"%1\"").arg(quoted)};
+}
+
 void ScreenRecorderStore::toggleRecording()
 {
     if (m_isTransitioning)
@@ -105,7 +160,7 @@ void ScreenRecorderStore::startRecording()
         return;
     setIsTransitioning(true);
 
-    if (m_environment.x11Display.isEmpty()) {
+    if (m_environment.x11Display.isEmpty() && !m_environment.screenCast) {
         startFailed(QStringLiteral("screen recording needs an X11 session."));
         return;
     }
@@ -119,8 +174,6 @@ void ScreenRecorderStore::startRecording()
         finishStart();
         return;
     }
-    // FFmpeg grabs the X screen, which counts device pixels.
-    const QRect display = screens.first().pixelFrame();
     QDir folder(m_environment.folder);
     if (!folder.mkpath(QStringLiteral("."))) {
         startFailed(QStringLiteral("The folder %1 could not be created.").arg(m_environment.folder));
@@ -129,7 +182,13 @@ void ScreenRecorderStore::startRecording()
     const QString name = fileName(m_environment.scheduler.clock().wallNow(),
                                   [&folder](const QString &candidate) { return folder.exists(candidate); });
     const QString path = folder.filePath(name);
+    if (m_environment.x11Display.isEmpty()) {
+        startSharedScreen(path);
+        return;
+    }
 
+    // FFmpeg grabs the X screen, which counts device pixels.
+    const QRect display = screens.first().pixelFrame();
     // At most 30 frames a second with the pointer shown, no sound; "-n" never overwrites a file.
     const QStringList arguments{
         QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-n"),
@@ -140,26 +199,102 @@ void ScreenRecorderStore::startRecording()
         QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-tag:v"), QStringLiteral("hvc1"),
         QStringLiteral("-movflags"), QStringLiteral("+faststart"), path};
+    m_outputPath = path;
+    launch(m_environment.ffmpegProgram, arguments, -1);
+}
 
+void ScreenRecorderStore::startSharedScreen(const QString &path)
+{
+    using Outcome = ScreenCastPortal::Result::Outcome;
+    m_sharing = true;
+    m_starting = true;
+    ScreenCastPortal &portal = *m_environment.screenCast;
+    m_limit = m_environment.scheduler.after(shareLimit, [this] {
+        if (m_starting && !m_process)
+            startFailed(QStringLiteral("the desktop did not share the screen in time."));
+    });
+    portal.start([this, path](const ScreenCastPortal::Result &result) {
+        if (!m_starting || m_process)
+            return;
+        switch (result.outcome) {
+        case Outcome::started:
+            m_remote = result.remote;
+            sharedScreenReady(path, result.node);
+            return;
+        case Outcome::cancelled:
+            startFailed(QStringLiteral("the screen sharing was cancelled."));
+            return;
+        case Outcome::unavailable:
+            startFailed(QStringLiteral("this desktop offers no screen sharing (xdg-desktop-portal)."));
+            return;
+        case Outcome::failed:
+            startFailed(result.error.isEmpty() ? QStringLiteral("the desktop did not share the screen.")
+                                               : sentence(result.error));
+            return;
+        }
+    });
+}
+
+void ScreenRecorderStore::sharedScreenReady(const QString &path, quint32 node)
+{
+    m_limit.cancel();
+    // Another program may have taken the name while the desktop's dialog was open.
+    if (QFileInfo::exists(path)) {
+        startFailed(QStringLiteral("the file %1 appeared meanwhile.").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    m_outputPath = path;
+    launch(m_environment.gstreamerProgram, gstreamerArguments(node, path), m_remote.fileDescriptor());
+}
+
+void ScreenRecorderStore::launch(const QString &program, const QStringList &arguments, int passedDescriptor)
+{
     m_process = m_environment.launcher.make();
     m_lastErrorLine.clear();
     m_starting = true;
-    m_outputPath = path;
     connect(m_process.get(), &ChildProcess::failedToStart, this, [this](const QString &reason) {
         if (m_starting)
             startFailed(reason);
     });
     connect(m_process.get(), &ChildProcess::errorLine, this, [this](const QString &line) {
-        m_lastErrorLine = line.trimmed();
-        if (m_starting && line.contains(beganMarker))
+        if (!m_sharing) {
+            m_lastErrorLine = line.trimmed();
+            if (m_starting && line.contains(beganMarker))
+                captureBegan();
+            return;
+        }
+        // gst-launch-1.0 -v reports much else on the same stream: only its errors are kept.
+        if (line.startsWith(gstreamerErrorPrefix)) {
+            const QString rest = line.mid(gstreamerErrorPrefix.size());
+            const qsizetype colon = rest.indexOf(QStringLiteral(": "));
+            m_lastErrorLine = (colon >= 0 ? rest.mid(colon + 2) : rest).trimmed();
+        } else if (line.startsWith(QStringLiteral("ERROR: ")) || line.startsWith(QStringLiteral("WARNING: erroneous pipeline: "))) {
+            m_lastErrorLine = line.mid(line.indexOf(u' ') + 1).trimmed();
+        } else if (m_starting && line.contains(gstreamerBeganMarker)) {
             captureBegan();
+        }
     });
     connect(m_process.get(), &ChildProcess::finished, this, &ScreenRecorderStore::childEnded);
     m_limit = m_environment.scheduler.after(startLimit, [this] {
         if (m_starting)
-            startFailed(QStringLiteral("FFmpeg did not begin recording."));
+            startFailed(m_sharing ? QStringLiteral("GStreamer did not begin recording.")
+                                  : QStringLiteral("FFmpeg did not begin recording."));
     });
-    m_process->start(m_environment.ffmpegProgram, arguments);
+    ChildProcess::StartOptions options;
+    options.passedDescriptor = passedDescriptor;
+    options.outputLines = m_sharing;
+    m_process->start(program, arguments, options);
+}
+
+void ScreenRecorderStore::endSharing()
+{
+    if (!m_sharing)
+        return;
+    m_sharing = false;
+    m_shareEnded = false;
+    m_remote = QDBusUnixFileDescriptor();
+    if (m_environment.screenCast)
+        m_environment.screenCast->close();
 }
 
 void ScreenRecorderStore::captureBegan()
@@ -180,7 +315,11 @@ void ScreenRecorderStore::startFailed(const QString &description)
         m_process->disconnect(this);
         m_process->kill();
         m_process.release()->deleteLater();
+        // GStreamer opens the file before the first frame: a start that failed leaves none behind.
+        if (m_sharing && !m_outputPath.isEmpty())
+            QFile::remove(m_outputPath);
     }
+    endSharing();
     m_outputPath.clear();
     setMessage(QStringLiteral("Recording could not start: ") + description);
     finishStart();
@@ -200,12 +339,17 @@ void ScreenRecorderStore::stopRecording()
         return;
     setIsTransitioning(true);
     m_stopping = true;
-    // FFmpeg ends the file properly on "q"; a killed recording would be unplayable.
-    m_process->write(QByteArrayLiteral("q"));
+    // FFmpeg ends the file properly on "q", gst-launch-1.0 -e on an interrupt; a killed recording
+    // would be unplayable.
+    if (m_sharing)
+        m_process->interrupt();
+    else
+        m_process->write(QByteArrayLiteral("q"));
     m_limit = m_environment.scheduler.after(stopLimit, [this] {
         if (!m_stopping || !m_process)
             return;
-        m_lastErrorLine = QStringLiteral("FFmpeg did not finish the file in time.");
+        m_lastErrorLine = m_sharing ? QStringLiteral("GStreamer did not finish the file in time.")
+                                    : QStringLiteral("FFmpeg did not finish the file in time.");
         m_process->kill();
     });
 }
@@ -214,9 +358,10 @@ QString ScreenRecorderStore::lastErrorDescription(int exitStatus, bool crashed) 
 {
     if (!m_lastErrorLine.isEmpty() && (crashed || exitStatus != 0))
         return m_lastErrorLine;
+    const QString program = m_sharing ? QStringLiteral("GStreamer") : QStringLiteral("FFmpeg");
     if (crashed)
-        return QStringLiteral("FFmpeg ended unexpectedly.");
-    return QStringLiteral("FFmpeg exited with status %1.").arg(exitStatus);
+        return program + QStringLiteral(" ended unexpectedly.");
+    return QStringLiteral("%1 exited with status %2.").arg(program).arg(exitStatus);
 }
 
 void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
@@ -230,10 +375,13 @@ void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
         m_limit.cancel();
         const QFileInfo file(m_outputPath);
         const bool ended = exitStatus == 0 && !crashed;
-        if (ended && file.exists() && file.size() > 0)
+        if (!ended && m_shareEnded && file.exists() && file.size() > 0)
+            finishStop(QStringLiteral("Saved to %1 (the desktop ended the screen sharing)").arg(file.fileName()));
+        else if (ended && file.exists() && file.size() > 0)
             finishStop(QStringLiteral("Saved to ") + file.fileName());
         else if (ended)
-            finishStop(QStringLiteral("Recording could not stop cleanly: FFmpeg wrote no file."));
+            finishStop(QStringLiteral("Recording could not stop cleanly: %1 wrote no file.")
+                           .arg(m_sharing ? QStringLiteral("GStreamer") : QStringLiteral("FFmpeg")));
         else
             finishStop(QStringLiteral("Recording could not stop cleanly: ") + lastErrorDescription(exitStatus, crashed));
         return;
@@ -246,6 +394,7 @@ void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
             m_process->disconnect(this);
             m_process.release()->deleteLater();
         }
+        endSharing();
     }
 }
 
@@ -256,6 +405,7 @@ void ScreenRecorderStore::finishStop(const QString &message)
         m_process->disconnect(this);
         m_process.release()->deleteLater();
     }
+    endSharing();
     m_outputPath.clear();
     setIsRecording(false);
     setIsTransitioning(false);

@@ -2,6 +2,7 @@
 
 #include "Scheduler.h"
 
+#include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -13,10 +14,13 @@ class ChildProcess;
 class ChildProcessLauncher;
 class QJSEngine;
 class QQmlEngine;
+class ScreenCastPortal;
 class ScreenCatalog;
 
 // Records the first display to an H.265 MP4 in the user's videos folder, through FFmpeg's X11
-// screen grabber run as a child process. One recording at a time; each is a new file.
+// screen grabber run as a child process; on Wayland, the monitor the desktop shares through its
+// screen-sharing portal, read from PipeWire by a GStreamer pipeline. One recording at a time; each
+// is a new file.
 class ScreenRecorderStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,12 +43,20 @@ public:
         QString ffmpegProgram = QStringLiteral("/usr/bin/ffmpeg");
         // The X display to grab; empty when the session has none (Wayland, no display).
         QString x11Display;
+        // Without an X display: the desktop's screen sharing, and the program that records it.
+        ScreenCastPortal *screenCast = nullptr;
+        QString gstreamerProgram = QStringLiteral("/usr/bin/gst-launch-1.0");
     };
 
-    // How long FFmpeg may take to begin, and to finish the file after being told to stop.
+    // How long the desktop may take to share the screen (its dialog waits for the user).
+    static constexpr Duration shareLimit = std::chrono::minutes(2);
+    // How long the recording program may take to begin, and to finish the file after being told to stop.
     static constexpr Duration startLimit = std::chrono::seconds(10);
     static constexpr Duration stopLimit = std::chrono::seconds(15);
-    // How long quitting waits for FFmpeg to finish the file (then again after interrupting it).
+    // How long GStreamer may take to finish the file once the desktop took the stream away.
+    static constexpr Duration endedShareLimit = std::chrono::seconds(3);
+    // How long quitting waits for the recording program to finish the file (then again after
+    // interrupting it, or killing it when it was interrupted first).
     static constexpr std::chrono::milliseconds quitLimit{3000};
 
     explicit ScreenRecorderStore(Environment environment, QObject *parent = nullptr);
@@ -69,6 +81,9 @@ public:
 
     // "Brimlet-yyyy-MM-dd-HHmmss.mp4" in local time, with "-2", "-3"... when taken.
     static QString fileName(const QDateTime &start, const std::function<bool(const QString &)> &exists);
+    // The gst-launch-1.0 arguments that record PipeWire node `node` of the connection passed as
+    // descriptor 3 into `path`.
+    static QStringList gstreamerArguments(quint32 node, const QString &path);
     QString initialMessage() const;
 
 Q_SIGNALS:
@@ -77,6 +92,10 @@ Q_SIGNALS:
     void messageChanged();
 
 private:
+    void startSharedScreen(const QString &path);
+    void sharedScreenReady(const QString &path, quint32 node);
+    void launch(const QString &program, const QStringList &arguments, int passedDescriptor);
+    void endSharing();
     void startFailed(const QString &description);
     void finishStart();
     void captureBegan();
@@ -98,4 +117,8 @@ private:
     bool m_stopping = false;
     QString m_lastErrorLine;
     ScheduledTask m_limit;
+    // Recording the desktop's shared screen: its PipeWire connection, held while the child runs.
+    bool m_sharing = false;
+    bool m_shareEnded = false;
+    QDBusUnixFileDescriptor m_remote;
 };

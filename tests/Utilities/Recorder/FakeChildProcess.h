@@ -11,16 +11,24 @@ public:
     QString program;
     QStringList arguments;
     QByteArray written;
+    StartOptions options;
     bool running = false;
     bool killed = false;
+    int interrupts = 0;
+    // Where finishAndWait's requests are noted (they come as the child is about to go).
+    QList<QByteArray> *finishRequests = nullptr;
 
-    void start(const QString &newProgram, const QStringList &newArguments) override
+    using ChildProcess::start;
+
+    void start(const QString &newProgram, const QStringList &newArguments, const StartOptions &newOptions) override
     {
         program = newProgram;
         arguments = newArguments;
+        options = newOptions;
         running = true;
     }
     void write(const QByteArray &data) override { written += data; }
+    void interrupt() override { ++interrupts; }
     void kill() override
     {
         killed = true;
@@ -34,6 +42,10 @@ public:
     bool finishAndWait(const QByteArray &request, std::chrono::milliseconds) override
     {
         written += request;
+        if (request.isEmpty())
+            ++interrupts;
+        if (finishRequests)
+            finishRequests->append(request);
         if (running)
             end(0);
         return true;
@@ -52,9 +64,12 @@ public:
     std::unique_ptr<ChildProcess> make() override
     {
         auto child = std::make_unique<FakeChildProcess>();
+        child->finishRequests = &finishRequests;
         made.append(child.get());
         return child;
     }
     FakeChildProcess *last() const { return made.isEmpty() ? nullptr : made.last().data(); }
     QList<QPointer<FakeChildProcess>> made;
+    // finishAndWait's requests, in order: "q", or empty for an interrupt.
+    QList<QByteArray> finishRequests;
 };

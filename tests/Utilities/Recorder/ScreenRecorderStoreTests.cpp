@@ -1,12 +1,17 @@
 #include "FakeChildProcess.h"
 #include "ScreenRecorderStore.h"
 
+#include "FakeScreenCastPortal.h"
 #include "FakeScreenCatalog.h"
 #include "ManualClock.h"
 #include "QtScreenCatalog.h"
+#include "XdgDesktopScreenCastPortal.h"
+#include "XdgPortalRequest.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
+#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +20,15 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 using namespace std::chrono_literals;
 
@@ -44,7 +52,7 @@ struct RecorderFixture : ::testing::Test {
         clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9)));
     }
 
-    ScreenRecorderStore &make(const QString &display = QStringLiteral(":7"))
+    ScreenRecorderStore &make(const QString &display = QStringLiteral(":7"), ScreenCastPortal *screenCast = nullptr)
     {
         ScreenRecorderStore::Environment environment{launcher,
                                                      scheduler,
@@ -53,12 +61,16 @@ struct RecorderFixture : ::testing::Test {
                                                      home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
                                                      QStringLiteral("Videos/Brimlet Recordings"),
                                                      QStringLiteral("/usr/bin/ffmpeg"),
-                                                     display};
+                                                     display,
+                                                     screenCast};
         store = std::make_unique<ScreenRecorderStore>(environment);
         return *store;
     }
 
-    QString outputPath() const { return launcher.last()->arguments.last(); }
+    QString outputPath() const
+    {
+        return store && !store->outputPath().isEmpty() ? store->outputPath() : launcher.last()->arguments.last();
+    }
 
     // The child began writing the file.
     void begin()
@@ -266,6 +278,207 @@ TEST_F(RecorderFixture, aRecordingThatEndsByItselfIsReportedAndANewOneWorks)
     EXPECT_TRUE(recorder.isRecording());
 }
 
+namespace {
+
+// A Wayland session: no X display, the desktop's screen sharing instead.
+struct SharedScreenFixture : RecorderFixture {
+    FakeScreenCastPortal portal;
+    QFile remote{QStringLiteral("/dev/null")};
+
+    ScreenRecorderStore &makeShared() { return make(QString(), &portal); }
+    QString expectedPath() const
+    {
+        return home.filePath(QStringLiteral("Videos/Brimlet Recordings/Brimlet-2025-01-31-140509.mp4"));
+    }
+    ScreenCastPortal::Result shared(quint32 node = 42)
+    {
+        if (!remote.isOpen()) {
+            EXPECT_TRUE(remote.open(QIODevice::ReadOnly));
+        }
+        ScreenCastPortal::Result result;
+        result.outcome = ScreenCastPortal::Result::Outcome::started;
+        result.remote = QDBusUnixFileDescriptor(remote.handle());
+        result.node = node;
+        result.size = QSize(1512, 982);
+        return result;
+    }
+    // gst-launch-1.0 -v's line once the muxer has its first frame.
+    void beginShared()
+    {
+        launcher.last()->say(QStringLiteral("/GstPipeline:pipeline0/GstFileSink:file.GstPad:sink: caps = video/quicktime, variant=(string)iso"));
+    }
+};
+
+} // namespace
+
+TEST_F(SharedScreenFixture, theDesktopsSharedMonitorIsRecordedByGStreamerAndFinishedOnAnInterrupt)
+{
+    ScreenRecorderStore &recorder = makeShared();
+    recorder.startRecording();
+    ASSERT_EQ(portal.starts.size(), 1u);
+    EXPECT_TRUE(launcher.made.isEmpty());  // nothing runs before the desktop shares a screen
+    EXPECT_TRUE(recorder.isTransitioning());
+    recorder.toggleRecording();  // the desktop's dialog is open: nothing
+    EXPECT_EQ(portal.starts.size(), 1u);
+
+    portal.answerLast(shared(42));
+    FakeChildProcess *child = launcher.last();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->program, QStringLiteral("/usr/bin/gst-launch-1.0"));
+    EXPECT_EQ(child->arguments, ScreenRecorderStore::gstreamerArguments(42, expectedPath()));
+    EXPECT_TRUE(child->options.outputLines);
+    // The child gets the desktop's PipeWire connection itself, not a copy the store closes.
+    EXPECT_GE(child->options.passedDescriptor, 0);
+    EXPECT_NE(::fcntl(child->options.passedDescriptor, F_GETFD), -1);
+    // Other lines of gst-launch's report do not count as the start.
+    child->say(QStringLiteral("Setting pipeline to PLAYING ..."));
+    EXPECT_FALSE(recorder.isRecording());
+    beginShared();
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Recording screen\u2026"));
+    EXPECT_EQ(portal.closes, 0);
+
+    recorder.toggleRecording();
+    EXPECT_EQ(child->interrupts, 1);
+    EXPECT_TRUE(child->written.isEmpty());
+    EXPECT_EQ(portal.closes, 0);  // the stream stays until the file is finished
+    finishFile(0);
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4"));
+    EXPECT_EQ(portal.closes, 1);
+    EXPECT_FALSE(portal.open);
+}
+
+TEST_F(SharedScreenFixture, aDeclinedOrFailedShareRecordsNothingAndSaysWhy)
+{
+    using Outcome = ScreenCastPortal::Result::Outcome;
+    struct Row {
+        const char *tag;
+        std::function<void(SharedScreenFixture &)> act;
+        QString message;
+    };
+    const Row rows[] = {
+        {"the user cancels the dialog", [](SharedScreenFixture &f) { f.portal.answerLast({Outcome::cancelled, {}, 0, {}, {}}); },
+         "Recording could not start: the screen sharing was cancelled."},
+        {"the desktop refuses",
+         [](SharedScreenFixture &f) { f.portal.answerLast({Outcome::failed, {}, 0, {}, "the desktop did not share the screen"}); },
+         "Recording could not start: the desktop did not share the screen."},
+        {"no portal", [](SharedScreenFixture &f) { f.portal.answerLast({Outcome::unavailable, {}, 0, {}, {}}); },
+         "Recording could not start: this desktop offers no screen sharing (xdg-desktop-portal)."},
+        {"the dialog is never answered", [](SharedScreenFixture &f) { f.clock.advance(ScreenRecorderStore::shareLimit); },
+         "Recording could not start: the desktop did not share the screen in time."},
+        {"gst-launch-1.0 is missing",
+         [](SharedScreenFixture &f) {
+             f.portal.answerLast(f.shared());
+             Q_EMIT f.launcher.last()->failedToStart(QStringLiteral("execvp: No such file or directory"));
+         },
+         "Recording could not start: execvp: No such file or directory"},
+        {"the pipeline fails before a frame",
+         [](SharedScreenFixture &f) {
+             f.portal.answerLast(f.shared());
+             QFile(f.expectedPath()).open(QIODevice::WriteOnly);  // filesink opened it
+             f.launcher.last()->say(QStringLiteral("ERROR: from element /GstPipeline:pipeline0/GstPipeWireSrc:pipewiresrc0: "
+                                                   "stream error: no more input formats"));
+             f.launcher.last()->say(QStringLiteral("Execution ended after 0:00:00.01"));
+             f.launcher.last()->end(1);
+         },
+         "Recording could not start: stream error: no more input formats"},
+        {"an encoder is missing",
+         [](SharedScreenFixture &f) {
+             f.portal.answerLast(f.shared());
+             f.launcher.last()->say(QStringLiteral("WARNING: erroneous pipeline: no element \"x265enc\""));
+             f.launcher.last()->end(1);
+         },
+         "Recording could not start: erroneous pipeline: no element \"x265enc\""},
+        {"no frame comes",
+         [](SharedScreenFixture &f) {
+             f.portal.answerLast(f.shared());
+             f.clock.advance(ScreenRecorderStore::startLimit);
+         },
+         "Recording could not start: GStreamer did not begin recording."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        SetUp();  // the same wall time, so the same file name, for each row
+        launcher.made.clear();
+        portal.starts.clear();
+        portal.closes = 0;
+        ScreenRecorderStore &recorder = makeShared();
+        recorder.startRecording();
+        row.act(*this);
+        EXPECT_FALSE(recorder.isRecording());
+        EXPECT_FALSE(recorder.isTransitioning());
+        EXPECT_EQ(recorder.message(), row.message);
+        EXPECT_FALSE(portal.open);
+        EXPECT_FALSE(QFileInfo::exists(expectedPath())) << recorder.message().toStdString();
+        if (FakeChildProcess *child = launcher.last(); child && child->running) {
+            EXPECT_TRUE(child->killed);
+        }
+        // A late answer of the desktop starts nothing.
+        if (!portal.starts.empty() && portal.starts.back())
+            portal.answerLast(shared());
+        EXPECT_LE(launcher.made.size(), 1);
+        store.reset();
+    }
+}
+
+TEST_F(SharedScreenFixture, theDesktopEndingTheShareFinishesTheFile)
+{
+    ScreenRecorderStore &recorder = makeShared();
+    recorder.startRecording();
+    portal.answerLast(shared());
+    beginShared();
+    ASSERT_TRUE(recorder.isRecording());
+    portal.endByDesktop();
+    EXPECT_EQ(launcher.last()->interrupts, 1);
+    EXPECT_TRUE(recorder.isTransitioning());
+    finishFile(0);
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4"));
+
+    // GStreamer stuck without its stream: killed soon, its fragments kept.
+    clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, 6, 0)));
+    recorder.startRecording();
+    portal.answerLast(shared());
+    beginShared();
+    QFile partial(outputPath());
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("fragments");
+    partial.close();
+    portal.endByDesktop();
+    clock.advance(ScreenRecorderStore::endedShareLimit);
+    EXPECT_TRUE(launcher.last()->killed);
+    EXPECT_FALSE(recorder.isTransitioning());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140600.mp4 (the desktop ended the screen sharing)"));
+}
+
+TEST_F(SharedScreenFixture, quittingWhileRecordingInterruptsGStreamerAndClosesTheShare)
+{
+    ScreenRecorderStore &recorder = makeShared();
+    recorder.startRecording();
+    portal.answerLast(shared());
+    beginShared();
+    store.reset();
+    // An interrupt, not FFmpeg's "q", and the child ended before it went.
+    EXPECT_EQ(launcher.finishRequests, QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(portal.closes, 1);
+}
+
+TEST_F(SharedScreenFixture, quittingWhileTheDesktopsDialogIsOpenClosesTheSessionAndIgnoresItsAnswer)
+{
+    makeShared().startRecording();
+    ASSERT_EQ(portal.starts.size(), 1u);
+    store.reset();
+    EXPECT_EQ(portal.closes, 1);
+    EXPECT_FALSE(portal.starts.back());  // the store's answer went with the session
+}
+
+TEST(ScreenRecorderStore, gstreamersFileNameIsQuotedForItsPipelineDescription)
+{
+    const QStringList arguments = ScreenRecorderStore::gstreamerArguments(7, QStringLiteral("/home/a \"b\" ! c\\d/x.mp4"));
+    EXPECT_EQ(arguments.mid(0, 6), (QStringList{"--no-fault", "-e", "-v", "pipewiresrc", "fd=3", "path=7"}));
+    EXPECT_EQ(arguments.last(), QStringLiteral("location=\"/home/a \\\"b\\\" ! c\\\\d/x.mp4\""));
+}
+
 TEST(ScreenRecorderStore, fileNamesUseLocalTimeAndNeverRepeat)
 {
     const QDateTime start(QDate(2024, 3, 9), QTime(7, 4, 5));
@@ -375,6 +588,179 @@ TEST(ScreenRecorderOnScaledXvfb, recordsTheWholeScreen)
                 {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "csv=p=0", path});
     ASSERT_TRUE(probe.waitForFinished(15000));
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("640,360"));
+}
+
+namespace {
+
+// The portal stand-in of run-with-pipewire.sh: the code its Start answers with, and its sessions.
+struct PortalStandIn {
+    QDBusInterface control{XdgPortalRequest::service, XdgPortalRequest::path,
+                           QStringLiteral("app.fenwold.brimlet.test.ScreenCast")};
+    void endSessions() { EXPECT_TRUE(control.call(QStringLiteral("EndSessions")).type() == QDBusMessage::ReplyMessage); }
+    void answerStartWith(uint code) { EXPECT_TRUE(control.call(QStringLiteral("SetStartResponse"), code).type() == QDBusMessage::ReplyMessage); }
+    // Sessions open now, and those their owner closed.
+    std::pair<uint, uint> sessions()
+    {
+        const QDBusMessage reply = control.call(QStringLiteral("Sessions"));
+        if (reply.arguments().size() != 2)
+            return {99, 99};
+        return {reply.arguments().at(0).toUInt(), reply.arguments().at(1).toUInt()};
+    }
+};
+
+struct PipeWireRecording {
+    QTemporaryDir home;
+    FakeScreenCatalog screens;
+    QtChildProcessLauncher launcher;
+    XdgDesktopScreenCastPortal portal;
+    std::unique_ptr<ScreenRecorderStore> recorder;
+
+    PipeWireRecording()
+    {
+        ScreenInfo screen;
+        screen.frame = QRectF(0, 0, 1280, 720);
+        screens.setScreens({screen});
+        recorder = std::make_unique<ScreenRecorderStore>(ScreenRecorderStore::Environment{
+            launcher, Scheduler::shared(), screens, [] { return true; }, folder(),
+            QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal});
+    }
+    QString folder() const { return home.filePath(QStringLiteral("Videos/Brimlet \"Recordings\"")); }
+    // Started and recording, with the file grown past its first frames.
+    bool startAndRecord()
+    {
+        recorder->startRecording();
+        if (!QTest::qWaitFor([&] { return !recorder->isTransitioning(); }, 30000) || !recorder->isRecording())
+            return false;
+        const QString path = recorder->outputPath();
+        return QTest::qWaitFor([&] { return QFileInfo(path).size() >= 16 * 1024; }, 30000);
+    }
+};
+
+// ffprobe's codec, width, height and frame count of a file's video; empty when unreadable.
+QStringList probeVideo(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                            "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(u',');
+}
+
+// With BRIMLET_RECORDER_SHOT set: a picture of the island's recorder panel as it is now, there.
+void picturePanel(ScreenRecorderStore &recorder)
+{
+    const QString path = qEnvironmentVariable("BRIMLET_RECORDER_SHOT");
+    if (path.isEmpty())
+        return;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Recorder/IslandScreenRecorderView.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("recorder"), QVariant::fromValue(&recorder)}, {QStringLiteral("width"), 420}}));
+    auto *view = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.setColor(QColor(24, 24, 24));
+    view->setParentItem(window.contentItem());
+    view->setPosition(QPointF(18, 18));
+    window.resize(456, int(view->implicitHeight()) + 36);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.grabWindow().save(path)) << path.toStdString();
+}
+
+QStringList sourceSize()
+{
+    return qEnvironmentVariable("BRIMLET_RECORDER_PIPEWIRE").split(u'x');
+}
+
+} // namespace
+
+// The whole way on Wayland: the portal's session, its PipeWire node read by gst-launch-1.0 through
+// the connection the portal handed over, the file finished on Stop and read back by ffprobe.
+TEST(ScreenRecorderOnPipeWire, recordsTheSharedNodeAndClosesTheSession)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    PortalStandIn standIn;
+    standIn.answerStartWith(0);
+    PipeWireRecording recording;
+    ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+    EXPECT_EQ(standIn.sessions(), std::make_pair(1u, 0u));
+    picturePanel(*recording.recorder);
+    const QString path = recording.recorder->outputPath();
+    recording.recorder->stopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recording.recorder->isTransitioning(); }, 30000));
+    EXPECT_EQ(recording.recorder->message(), QStringLiteral("Saved to ") + QFileInfo(path).fileName());
+    const QStringList video = probeVideo(path);
+    ASSERT_EQ(video.size(), 4) << path.toStdString();
+    EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
+    EXPECT_GE(video[3].toInt(), 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return standIn.sessions() == std::make_pair(0u, 1u); }, 10000));
+}
+
+TEST(ScreenRecorderOnPipeWire, quittingWhileRecordingLeavesAPlayableFileAndClosesTheSession)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    PortalStandIn standIn;
+    standIn.answerStartWith(0);
+    const auto [openBefore, closedBefore] = standIn.sessions();
+    PipeWireRecording recording;
+    ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+    const QString path = recording.recorder->outputPath();
+    recording.recorder.reset();  // the program quits
+    const QStringList video = probeVideo(path);
+    ASSERT_EQ(video.size(), 4) << path.toStdString();
+    EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return standIn.sessions() == std::make_pair(openBefore, closedBefore + 1); }, 10000));
+}
+
+// The user stops sharing from the desktop's own controls: the file is kept, playable.
+TEST(ScreenRecorderOnPipeWire, theDesktopEndingTheShareKeepsAPlayableFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    PortalStandIn standIn;
+    standIn.answerStartWith(0);
+    PipeWireRecording recording;
+    ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+    const QString path = recording.recorder->outputPath();
+    standIn.endSessions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recording.recorder->isRecording() && !recording.recorder->isTransitioning(); }, 30000));
+    // pipewiresrc does not pass the end of the stream on once its node is gone: GStreamer is
+    // ended, and the file's fragments hold the recording.
+    EXPECT_TRUE(recording.recorder->message().startsWith(QStringLiteral("Saved to ") + QFileInfo(path).fileName()))
+        << recording.recorder->message().toStdString();
+    const QStringList video = probeVideo(path);
+    ASSERT_EQ(video.size(), 4) << path.toStdString();
+    EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
+}
+
+TEST(ScreenRecorderOnPipeWire, aCancelledOrFailedShareSaysSoAndLeavesNoFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    struct Row {
+        uint code;
+        QString message;
+    } rows[] = {
+        {1, "Recording could not start: the screen sharing was cancelled."},
+        {2, "Recording could not start: the desktop did not share the screen."},
+    };
+    PortalStandIn standIn;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        standIn.answerStartWith(row.code);
+        PipeWireRecording recording;
+        recording.recorder->startRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recording.recorder->isTransitioning(); }, 30000));
+        EXPECT_FALSE(recording.recorder->isRecording());
+        EXPECT_EQ(recording.recorder->message(), row.message);
+        EXPECT_TRUE(QDir(recording.folder()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return standIn.sessions().first == 0; }, 10000));
+    }
 }
 
 namespace {

@@ -1,0 +1,111 @@
+#include "XdgPortalRequest.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
+
+namespace {
+
+const QString portalRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// The desktop's dialogs wait for the user; the call itself returns at once.
+constexpr int portalCallTimeout = 60000;
+
+} // namespace
+
+const QString XdgPortalRequest::service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString XdgPortalRequest::path = QStringLiteral("/org/freedesktop/portal/desktop");
+
+bool XdgPortalRequest::Reply::serviceMissing() const
+{
+    if (answered)
+        return false;
+    const QDBusError::ErrorType type = error.type();
+    return type == QDBusError::ServiceUnknown || type == QDBusError::UnknownInterface
+        || type == QDBusError::UnknownMethod || type == QDBusError::UnknownObject;
+}
+
+XdgPortalRequest::XdgPortalRequest(QDBusConnection bus, std::function<void(const Reply &)> done, QObject *owner)
+    : QObject(owner)
+    , m_bus(std::move(bus))
+    , m_done(std::move(done))
+{
+}
+
+QString XdgPortalRequest::objectPath(const QString &kind, const QString &uniqueName, const QString &token)
+{
+    // ":1.42" becomes "1_42".
+    QString sender = uniqueName.startsWith(u':') ? uniqueName.mid(1) : uniqueName;
+    sender.replace(u'.', u'_');
+    return path + u'/' + kind + u'/' + sender + u'/' + token;
+}
+
+bool XdgPortalRequest::listen(const QString &requestPath)
+{
+    if (requestPath == m_path)
+        return true;
+    if (!m_path.isEmpty())
+        m_bus.disconnect(service, m_path, portalRequestInterface, QStringLiteral("Response"), this,
+                         SLOT(response(uint, QVariantMap)));
+    m_path = requestPath;
+    // Only the portal's own name may answer.
+    return m_bus.connect(service, requestPath, portalRequestInterface, QStringLiteral("Response"), this,
+                         SLOT(response(uint, QVariantMap)));
+}
+
+void XdgPortalRequest::answer(const Reply &reply)
+{
+    if (!m_path.isEmpty())
+        m_bus.disconnect(service, m_path, portalRequestInterface, QStringLiteral("Response"), this,
+                         SLOT(response(uint, QVariantMap)));
+    if (auto done = std::exchange(m_done, {}))
+        done(reply);
+    deleteLater();
+}
+
+void XdgPortalRequest::response(uint code, const QVariantMap &results)
+{
+    Reply reply;
+    reply.answered = true;
+    reply.code = code;
+    reply.results = results;
+    answer(reply);
+}
+
+void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const QString &method,
+                            const QVariantList &arguments, QVariantMap options, const QString &token, QObject *owner,
+                            std::function<void(const Reply &)> done)
+{
+    auto *request = new XdgPortalRequest(bus, std::move(done), owner);
+    if (!bus.isConnected()) {
+        Reply reply;
+        reply.error = QDBusError(QDBusError::ServiceUnknown, QStringLiteral("no session bus"));
+        request->answer(reply);
+        return;
+    }
+    request->listen(objectPath(QStringLiteral("request"), bus.baseService(), token));
+
+    options.insert(QStringLiteral("handle_token"), token);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    for (const QVariant &argument : arguments)
+        call << argument;
+    call << options;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalCallTimeout), request);
+    QPointer<XdgPortalRequest> guard(request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, request, [guard](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        if (!guard)
+            return;
+        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+        if (reply.isError()) {
+            Reply failed;
+            failed.error = reply.error();
+            guard->answer(failed);
+            return;
+        }
+        // Older portals choose the path themselves.
+        guard->listen(reply.value().path());
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+// One call of xdg-desktop-portal that answers later through the Response signal of a request
+// object. The object's path follows from our bus name and a token of ours, so the signal is
+// subscribed to before the call; older portals name another path in their reply, which is then
+// followed. Only the portal's own name may answer, and it answers once.
+class XdgPortalRequest : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        // False: the call itself failed (`error`), so no Response will come.
+        bool answered = false;
+        // The Response's code: 0 done, 1 cancelled by the user, 2 ended otherwise.
+        uint code = 2;
+        QVariantMap results;
+        QDBusError error;
+        // Nothing serves the portal, or this interface or method of it, on the bus.
+        bool serviceMissing() const;
+    };
+
+    static const QString service;
+    static const QString path;
+
+    // Calls `method` of `interface` on the portal with `arguments` followed by `options`, to which
+    // the request's handle token is added. `done` runs once, unless `owner` is destroyed first.
+    static void send(QDBusConnection bus, const QString &interface, const QString &method, const QVariantList &arguments,
+                     QVariantMap options, const QString &token, QObject *owner, std::function<void(const Reply &)> done);
+
+    // The object path the portal uses for a request or session token on a connection with this
+    // unique name ("request" or "session").
+    static QString objectPath(const QString &kind, const QString &uniqueName, const QString &token);
+
+public Q_SLOTS:
+    void response(uint code, const QVariantMap &results);
+
+private:
+    XdgPortalRequest(QDBusConnection bus, std::function<void(const Reply &)> done, QObject *owner);
+    bool listen(const QString &path);
+    void answer(const Reply &reply);
+
+    QDBusConnection m_bus;
+    std::function<void(const Reply &)> m_done;
+    QString m_path;
+};

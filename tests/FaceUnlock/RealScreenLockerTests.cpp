@@ -7,6 +7,7 @@
 #include "FakeInputIdleSource.h"
 #include "FakeUnlockOverlay.h"
 #include "KeyboardWatcher.h"
+#include "KeystrokeInjector.h"
 #include "DefaultsStore.h"
 #include "FakeCredentialVault.h"
 #include "FakeLogind.h"
@@ -203,8 +204,11 @@ struct RealLockers : ::testing::Test {
     QString typingTimes(const std::optional<ScreenLocker> &locker) const
     {
         QString times = u" First key %1 ms after the typing began"_s.arg(timedKeys.firstKeyMs());
-        if (locker && locker->needsWakeKey)
-            times += u", wake key to first typed key %1 ms"_s.arg(timedKeys.firstGapMs());
+        // The keys before the password's first character: the wake keys, then the clearing Deletes.
+        const int wakeKeys = timedKeys.keysBeforeText() - KeystrokeInjector::clearingDeletes;
+        if (locker && locker->needsWakeKey && wakeKeys > 0)
+            times += u", %1 wake key(s), first wake key to the first key typed into the prompt %2 ms"_s.arg(
+                wakeKeys).arg(timedKeys.sinceFirstKeyMs(wakeKeys));
         return times + u"."_s;
     }
 

@@ -152,7 +152,8 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
 std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                                const std::function<bool()> &isLockScreenInFront,
                                                                const Sleeper &sleep, const ScreenLocker &locker,
-                                                               const std::function<bool()> &isPromptUp)
+                                                               const std::function<bool()> &isPromptUp,
+                                                               const std::function<void()> &awaitOutcome)
 {
     if (!sink.mayPostInput())
         return KeystrokeError::accessibilityNotGranted;
@@ -162,6 +163,9 @@ std::optional<KeystrokeError> KeystrokeInjector::typeAndReturn(const SecretBuffe
     if (decoder.hasError())
         return KeystrokeError::eventCreationFailed;
     const auto error = typeText(decoded.text, sink, isLockScreenInFront, sleep, locker, isPromptUp);
+    SecretBuffer::cleanse(decoded.text);
+    if (!error && awaitOutcome)
+        awaitOutcome();
     sink.endTyping();
     return error;
 }

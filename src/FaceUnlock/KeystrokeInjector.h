@@ -49,11 +49,15 @@ public:
     // until isPromptUp (none: at once) says the locker's password prompt is up and takes keys; a
     // locker whose prompt shows only after a first key gets a Delete to wake it, again at each
     // wakeRepeat while it stays down. A prompt not up within promptLimit ends the typing with
-    // promptNotUp, no key of the password typed.
+    // promptNotUp, no key of the password typed. Once Return is posted, awaitOutcome (none: nothing)
+    // waits until the locker has read the keys (it let go, or stayed locked past its check); the
+    // sink's temporary key mappings stay until then, as a locker looks each key up only when it
+    // gets to it and a slow one would find a mapping already gone.
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                       const std::function<bool()> &isLockScreenInFront,
                                                       const Sleeper &sleep, const ScreenLocker &locker = {},
-                                                      const std::function<bool()> &isPromptUp = {});
+                                                      const std::function<bool()> &isPromptUp = {},
+                                                      const std::function<void()> &awaitOutcome = {});
 
     // Runs of at most `units` UTF-16 units that never split a surrogate pair (a pair stays whole
     // even when units is 1); none for an empty text.

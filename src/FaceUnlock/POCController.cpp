@@ -171,6 +171,8 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         std::function<bool()> isPromptUp;
         if (locker)
             isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
+        // Whether the locker let go of the screen after Return (asked while the keys' mappings stay).
+        std::optional<bool> letGo;
         if (!stamp) {
             // A refusal of what is typed now could not be told from a later store.
             failure = QStringLiteral("The keyring could not be read, so Brimlet typed nothing.");
@@ -178,9 +180,15 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
             // The password exists only in this buffer, which zeroes itself when the block ends.
             std::optional<SecretBuffer> password = vault.readPassword(&failure);
             if (password) {
+                std::function<void()> awaitOutcome;
+                if (locker)
+                    awaitOutcome = [&] {
+                        password->clear();
+                        letGo = waitForLockerToLetGo(lockState, sleeper);
+                    };
                 const auto error = KeystrokeInjector::typeAndReturn(
                     *password, keys, [&lockState, &keys] { return typingRefusal(lockState, keys).isEmpty(); },
-                    sleeper, locker.value_or(ScreenLocker{}), isPromptUp);
+                    sleeper, locker.value_or(ScreenLocker{}), isPromptUp, awaitOutcome);
                 password->clear();
                 if (error)
                     failure = *error == KeystrokeError::accessibilityNotGranted
@@ -192,7 +200,7 @@ void POCController::injectStoredPassword(bool requireAuthoritativeLock, std::fun
         }
         // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
         // and the locker still held the screen well past its own check.
-        if (failure.isEmpty() && locker && !waitForLockerToLetGo(lockState, sleeper)) {
+        if (failure.isEmpty() && locker && letGo == false) {
             failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
                 + notTypedAgainText();
             refused = true;

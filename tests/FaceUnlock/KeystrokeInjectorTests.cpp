@@ -23,6 +23,8 @@ struct Typing {
     ScreenLocker locker;
     // None: the prompt is up at once.
     std::function<bool()> promptUp;
+    // None: no wait after Return.
+    std::function<void()> awaitOutcome;
 
     std::optional<KeystrokeError> type(const SecretBuffer &password)
     {
@@ -32,7 +34,7 @@ struct Typing {
                 ++lockChecks;
                 return locked;
             },
-            [this](Duration d) { slept += d; }, locker, promptUp);
+            [this](Duration d) { slept += d; }, locker, promptUp, awaitOutcome);
     }
 };
 
@@ -94,6 +96,41 @@ TEST(KeystrokeInjector, clearsTheFieldTypesTheTextAndPressesReturn)
     EXPECT_EQ(typing.sink.endCount(), 1);
     // 25 × 24 ms + 30 ms + 3 chunks × 20 ms + 80 ms + 35 ms.
     EXPECT_EQ(typing.slept, 600ms + 30ms + 60ms + 115ms);
+}
+
+TEST(KeystrokeInjector, keyMappingsStayUntilTheLockersOutcomeIsKnown)
+{
+    // A locker looks each key up only when it gets to it: the sink's temporary mappings are undone
+    // once the outcome was awaited after Return, and at once when the typing stopped before it.
+    struct Row {
+        const char *tag;
+        bool locked;
+        bool awaited;
+    } rows[] = {
+        {"whole password and Return", true, true},
+        {"typing stopped: the lock ended", false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Typing typing;
+        typing.locked = row.locked;
+        std::optional<int> endsWhileAwaiting;
+        std::optional<QStringList> eventsWhileAwaiting;
+        typing.awaitOutcome = [&] {
+            endsWhileAwaiting = typing.sink.endCount();
+            eventsWhileAwaiting = typing.sink.events();
+        };
+        const auto error = typing.type(utf8(u"Brimlet-Lock-7!"_s));
+        EXPECT_EQ(!error, row.awaited);
+        EXPECT_EQ(endsWhileAwaiting.has_value(), row.awaited);
+        if (row.awaited) {
+            EXPECT_EQ(*endsWhileAwaiting, 0) << "the mappings were still there";
+            EXPECT_EQ(eventsWhileAwaiting->mid(eventsWhileAwaiting->size() - 2),
+                      (QStringList{QString::fromUtf8("return↓"), QString::fromUtf8("return↑")}))
+                << "awaited after Return";
+        }
+        EXPECT_EQ(typing.sink.endCount(), 1);
+    }
 }
 
 TEST(KeystrokeInjector, emptyPasswordStillClearsAndPressesReturn)

@@ -7,6 +7,7 @@
 #include "FakeInputIdleSource.h"
 #include "FakeUnlockOverlay.h"
 #include "KeyboardWatcher.h"
+#include "KeystrokeInjector.h"
 #include "DefaultsStore.h"
 #include "FakeCredentialVault.h"
 #include "FakeLogind.h"
@@ -203,8 +204,11 @@ struct RealLockers : ::testing::Test {
     QString typingTimes(const std::optional<ScreenLocker> &locker) const
     {
         QString times = u" First key %1 ms after the typing began"_s.arg(timedKeys.firstKeyMs());
-        if (locker && locker->needsWakeKey)
-            times += u", wake key to first typed key %1 ms"_s.arg(timedKeys.firstGapMs());
+        // The keys before the password's first character: the wake keys, then the clearing Deletes.
+        const int wakeKeys = timedKeys.keysBeforeText() - KeystrokeInjector::clearingDeletes;
+        if (locker && locker->needsWakeKey && wakeKeys > 0)
+            times += u", %1 wake key(s), first wake key to the first key typed into the prompt %2 ms"_s.arg(
+                wakeKeys).arg(timedKeys.sinceFirstKeyMs(wakeKeys));
         return times + u"."_s;
     }
 
@@ -377,6 +381,28 @@ TEST_F(RealLockers, xsecurelockAlone)
     }
 }
 
+// The failed unlock attempts xscreensaver counts on the root window (its own record, which its
+// next successful unlock deletes); 0 without one.
+static int xscreensaverFailedAttempts()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const char name[] = "_XSCREENSAVER_AUTH_FAILURES";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    int count = 0;
+    if (atom) {
+        xcb_get_property_reply_t *property = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_INTEGER, 0, 2), nullptr);
+        if (property && property->format == 32 && xcb_get_property_value_length(property) >= 4)
+            count = int(*static_cast<const uint32_t *>(xcb_get_property_value(property)));
+        free(property);
+    }
+    free(atom);
+    xcb_disconnect(connection);
+    return count;
+}
+
 TEST_F(RealLockers, xscreensaversOwnLock)
 {
     // xscreensaver refuses to lock for root and checks the password of its own user with the
@@ -408,8 +434,11 @@ TEST_F(RealLockers, xscreensaversOwnLock)
         ASSERT_TRUE(command(u"-lock"_s));
         Locker locker(u"xscreensaver"_s);
         locker.isGone = [&] { return !lockState->lockerHoldingScreen(); };
-        // It checks the account's own password with the system's PAM, not the test's.
+        // It checks the account's own password with the system's PAM, not the test's; it counts
+        // each refusal itself.
+        const int failuresBefore = xscreensaverFailedAttempts();
         typeInto(locker, right ? password() : QByteArrayLiteral("Not-The-Password-7!"), right, false);
+        EXPECT_EQ(xscreensaverFailedAttempts() - failuresBefore, right ? 0 : 1) << "failed attempts xscreensaver counted";
         if (!right) {
             vault.setPassword(password());
             const auto [typed, status] = inject();

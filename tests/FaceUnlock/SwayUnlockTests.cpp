@@ -45,6 +45,14 @@ QStringList keyLogLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The keys the window received; its focus changes left out (the window gets the focus back whenever
+// an input inhibitor lets go).
+qsizetype keyLogKeys(const QString &path)
+{
+    const QStringList lines = keyLogLines(path);
+    return std::count_if(lines.begin(), lines.end(), [](const QString &line) { return line.startsWith(u"key "_s); });
+}
+
 struct Sway : ::testing::Test {
     void SetUp() override
     {
@@ -254,7 +262,7 @@ TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
         ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }, 5000));
 
         const int reads = vault.readCount();
-        const qsizetype logged = keyLogLines(keyLog).size();
+        const qsizetype logged = keyLogKeys(keyLog);
         const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
         EXPECT_FALSE(typed);
         EXPECT_EQ(status, u"Skipped: Brimlet cannot tell whether the screen is locked: something holds sway's input, and "
@@ -263,7 +271,7 @@ TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
         EXPECT_FALSE(controller->storedPasswordRefused());
         stop(impostor);
         stop(holder);
-        EXPECT_EQ(keyLogLines(keyLog).size(), logged);
+        EXPECT_EQ(keyLogKeys(keyLog), logged);
         ASSERT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 5000));
     }
     stop(logger);

@@ -290,6 +290,13 @@ TEST(XTestKeyEventSinkHelper, DISABLED_plainXlibReader)
         XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
+    // A busy locker gets to its keys late (xscreensaver's dialog, seconds behind): it reads none
+    // until a line comes on its standard input.
+    if (qEnvironmentVariable("BRIMLET_READER_LATE") == u"1") {
+        char go[8];
+        if (!std::fgets(go, sizeof go, stdin))
+            return;
+    }
     QByteArray line;
     for (;;) {
         XEvent event;
@@ -344,6 +351,49 @@ TEST(XTestKeyEventSink, aPlainXlibClientReadsEveryCharacter)
             received.remove(0, end + 2);
         }
     }
+    reader.kill();
+    reader.waitForFinished();
+}
+
+TEST(XTestKeyEventSink, aClientThatLooksKeysUpLateReadsTheWholePassword)
+{
+    if (!underXvfb())
+        GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"BRIMLET_READER_LATE"_s, u"1"_s);
+    reader.setProcessEnvironment(environment);
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=XTestKeyEventSinkHelper.DISABLED_plainXlibReader"_s});
+    QByteArray received;
+    ASSERT_TRUE(waitUntil([&] {
+        received += reader.readAllStandardOutput();
+        return received.contains("ready");
+    }, 15000));
+    // The production sink and its settle, typed through as face unlock types: the reader looks the
+    // keys up only after Return, while the typing awaits the outcome.
+    XTestKeyEventSink sink({}, &XTestKeyEventSink::waitForClientsToReadMappings);
+    ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
+    const QList<unsigned long> boundBefore = boundKeysyms();
+    const QString password = u"Brimlet-Lock-7!"_s;
+    const QByteArray bytes = password.toUtf8();
+    const SecretBuffer secret(bytes.constData(), std::size_t(bytes.size()));
+    QByteArray line;
+    const auto error = KeystrokeInjector::typeAndReturn(
+        secret, sink, [] { return true; }, [](Duration) {}, {}, {}, [&] {
+            reader.write("go\n");
+            waitUntil([&] {
+                received += reader.readAllStandardOutput();
+                const qsizetype start = received.indexOf("line [");
+                const qsizetype end = start < 0 ? -1 : received.indexOf("]\n", start);
+                if (end >= 0)
+                    line = QByteArray::fromHex(received.mid(start + 6, end - start - 6));
+                return end >= 0;
+            }, 15000);
+        });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(line, bytes) << "a key the reader could not look up reads \"?\"";
+    EXPECT_EQ(boundKeysyms(), boundBefore) << "the spare keys are unmapped once the outcome is known";
     reader.kill();
     reader.waitForFinished();
 }

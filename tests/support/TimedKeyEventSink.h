@@ -24,7 +24,7 @@ public:
     }
     bool postUnicodeText(QStringView text) override
     {
-        note();
+        note(true);
         return m_inner.postUnicodeText(text);
     }
     void endTyping() override { m_inner.endTyping(); }
@@ -43,6 +43,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_sent.clear();
+        m_firstText = -1;
         m_restartedAt = m_clock.elapsed();
     }
     // Milliseconds from restart() to the first key sent; -1 without one.
@@ -57,11 +58,25 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_sent.size() < 2 ? -1 : m_sent[1] - m_sent[0];
     }
-
-private:
-    void note()
+    // Keys sent since restart() before the first text (the wake keys and the clearing Deletes).
+    int keysBeforeText() const
     {
         const std::lock_guard lock(m_mutex);
+        return m_firstText < 0 ? -1 : int(m_firstText);
+    }
+    // Milliseconds from the first key sent since restart() to the key `index` of them; -1 without it.
+    qint64 sinceFirstKeyMs(qsizetype index) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return index < 0 || index >= m_sent.size() ? -1 : m_sent[index] - m_sent[0];
+    }
+
+private:
+    void note(bool text = false)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (text && m_firstText < 0)
+            m_firstText = m_sent.size();
         m_sent << m_clock.elapsed();
     }
 
@@ -69,5 +84,6 @@ private:
     QElapsedTimer m_clock;
     mutable std::mutex m_mutex;
     QList<qint64> m_sent;
+    qsizetype m_firstText = -1;
     qint64 m_restartedAt = 0;
 };

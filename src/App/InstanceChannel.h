@@ -29,8 +29,8 @@ public:
     static QString defaultFolder();
     QString socketPath() const;
 
-    // Decides as described above with plain system calls, waiting up to `answerWait` for a running
-    // instance's answer.
+    // InstanceClaim::claim(): decides with plain system calls, waiting up to `answerWait` for a
+    // running instance's answer.
     Start claim(Request request = Request::reopen, std::chrono::milliseconds answerWait = std::chrono::seconds(10));
     // Takes over the lock and bound socket that a claim of this process made for this folder, as
     // claim() giving `first` would have.

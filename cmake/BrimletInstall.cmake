@@ -1,5 +1,6 @@
 # What `cmake --install` and the Debian package put where (GNUInstallDirs):
-#   bin/brimlet                                  the application
+#   bin/brimlet                                  the program that starts the application
+#   lib/brimlet/libbrimlet-app.so                the application, which it loads for a first start
 #   libexec/brimlet/ventkeeper                   the application's own copy of the fan tool
 #   share/brimlet/models/ArcFace.onnx            the face model, when scripts/fetch-model fetched it
 #   share/brimlet/THIRD_PARTY_NOTICES.txt        the notices the About page opens
@@ -29,8 +30,10 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(BRIMLET_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brimlet)
 set(BRIMLET_INSTALL_TOOLDIR ${CMAKE_INSTALL_LIBEXECDIR}/brimlet)
+set(BRIMLET_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/brimlet)
 
 install(TARGETS brimlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+install(TARGETS brimlet-app LIBRARY DESTINATION ${BRIMLET_INSTALL_PRIVATE_LIBDIR} COMPONENT Runtime)
 install(TARGETS ventkeeper RUNTIME DESTINATION ${BRIMLET_INSTALL_TOOLDIR} COMPONENT Runtime)
 install(FILES ${BRIMLET_BUILD_MODEL} DESTINATION ${BRIMLET_INSTALL_DATADIR}/models COMPONENT Runtime OPTIONAL)
 install(FILES ${BRIMLET_SOURCE_DIR}/resources/notices/THIRD_PARTY_NOTICES.txt
@@ -43,7 +46,7 @@ install(FILES ${BRIMLET_SOURCE_DIR}/resources/brand/brimlet.svg
 # Last, so that every file installed before it is listed: the exact paths the uninstaller may
 # remove, and the folders named for Brimlet that it removes once they are empty.
 install(CODE "set(BRIMLET_MANIFEST_FILE \"${BRIMLET_INSTALL_DATADIR}/install-manifest.txt\")
-    set(BRIMLET_MANIFEST_FOLDERS \"${BRIMLET_INSTALL_DATADIR}/models;${BRIMLET_INSTALL_DATADIR};${BRIMLET_INSTALL_TOOLDIR}\")"
+    set(BRIMLET_MANIFEST_FOLDERS \"${BRIMLET_INSTALL_DATADIR}/models;${BRIMLET_INSTALL_DATADIR};${BRIMLET_INSTALL_TOOLDIR};${BRIMLET_INSTALL_PRIVATE_LIBDIR}\")"
     COMPONENT Manifest)
 install(CODE [[
     # Written only after a whole install: a list missing files would leave them behind unnoticed.

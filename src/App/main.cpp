@@ -1,181 +1,23 @@
-#include "AutomationListing.h"
-#include "BrimletApp.h"
-#include "CommandLine.h"
-#include "InstanceChannel.h"
-#include "MainLoopWakeLog.h"
-#include "TerminalNoise.h"
+// The `brimlet` program: decides whether this start is the first and hands a later one over with
+// plain system calls, then loads the application for a first start (see ApplicationLoader.h).
+#include "ApplicationLoader.h"
+#include "InstanceClaim.h"
 
-#include "BrimletFonts.h"
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FaceRecognitionPipeline.h"
-#include "PlatformInfo.h"
-#include "ProcessPrivacy.h"
-#include "QtMoviePlayer.h"
-#include "SafeFileWriter.h"
-
-#include <QApplication>
-#include <QIcon>
-#include <QLoggingCategory>
-#include <QQmlApplicationEngine>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <cstdio>
-#include <memory>
+#include <chrono>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void forwardSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so the application quits as through its "Quit" item.
-void quitOnTerminationSignals(QCoreApplication &app)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = forwardSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-// The exit status when this start ends at the instance check, otherwise nothing. Without a usable
-// lock it does not start: two copies would share every store.
-std::optional<int> endOfStart(InstanceChannel::Start decided, const InstanceChannel &channel)
-{
-    switch (decided) {
-    case InstanceChannel::Start::first:
-        return std::nullopt;
-    case InstanceChannel::Start::handedOver:
-        return 0;
-    case InstanceChannel::Start::alreadyStarting:
-        std::fprintf(stderr, "brimlet: Brimlet is already starting; it comes forward once it has started\n");
-        return 0;
-    case InstanceChannel::Start::alone:
-        break;
-    }
-    std::fprintf(stderr, "brimlet: %s; Brimlet does not start without knowing whether it already runs\n",
-                 qPrintable(channel.problem()));
-    return 1;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> answered = CommandLine::answerWithoutStarting(argc, argv))
-        return *answered;
-    // Before any secret is read: the session key, the password and the face profile stay out of
-    // core files and other processes.
-    if (!ProcessPrivacy::forbidCoreDumps())
-        std::fprintf(stderr, "brimlet: core dumps could not be switched off\n");
-    // A file-size limit makes a settings write fail (and the failure shown), not end the program.
-    SafeFileWriter::reportFileSizeLimitAsFailure();
-    // Without a display Qt would abort; say so in one line instead.
-    if (!PlatformInfo::hasDisplay()) {
-        std::fprintf(stderr, "brimlet: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
-        return 1;
-    }
-    // A second start hands over to the running Brimlet before anything of the GUI is built: no
-    // application object, display connection or platform theme. Qt's own options are known only to
-    // the application object, so a start given them decides once that is made.
-    InstanceChannel channel;
-    std::optional<InstanceChannel::Start> decided;
-    // --island and --settings (the desktop entry's actions) ask for their command; a plain start
-    // brings the running Brimlet forward.
-    InstanceChannel::Request request = InstanceChannel::Request::reopen;
-    if (CommandLine::hasOnlyOwnOptions(argc, argv)) {
-        request = CommandLine::request(argc, argv);
-        decided = channel.claim(request);
-        if (const std::optional<int> ended = endOfStart(*decided, channel))
-            return *ended;
-    }
+    // Qt's options and --help or --version are the application's to read; it decides itself then.
+    // Without a display it does not start, and says so, whether or not Brimlet runs.
+    const std::optional<InstanceClaim::Request> request = ApplicationLoader::requestKnownWithoutQt(argc, argv);
+    if (!request || !ApplicationLoader::hasDisplay())
+        return ApplicationLoader::run(argc, argv, nullptr);
 
-    const PlatformInfo::QtPlatformChoice platform = PlatformInfo::qtPlatformForSession(PlatformInfo::hasQtWaylandPlugin());
-    if (!platform.notice.isEmpty())
-        std::fprintf(stderr, "brimlet: %s\n", qPrintable(platform.notice));
-    if (platform.fatal)
-        return 1;
-    const std::optional<QByteArray> requestedPlatform =
-        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
-    if (!platform.platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform.platform);
-    if (!PlatformInfo::canReachDisplay()) {
-        std::fprintf(stderr, "brimlet: the display \"%s\" cannot be reached\n",
-                     qEnvironmentVariableIsEmpty("DISPLAY") ? qPrintable(qEnvironmentVariable("WAYLAND_DISPLAY"))
-                                                             : qPrintable(qEnvironmentVariable("DISPLAY")));
-        return 1;
-    }
-
-    // Off the terminal unless QT_LOGGING_RULES asks for them: the media plugin's debug lines, which
-    // it logs without a category (its codec list and hardware-decoder probes), and our own
-    // information lines, which the platform's log keeps only on request.
-    TerminalNoise::keepOffTheTerminal();
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\napp.fenwold.brimlet.*.info=false"));
-
-    // The media backend is chosen once per process, by the first camera or player made: the scan
-    // movies need the FFmpeg one.
-    QtMoviePlayer::preferFfmpegBackend();
-    QApplication app(argc, argv);
-    // The choice is this process's: programs it starts pick their own platform as before.
-    if (requestedPlatform)
-        qputenv("QT_QPA_PLATFORM", *requestedPlatform);
-    else
-        qunsetenv("QT_QPA_PLATFORM");
-    QApplication::setApplicationName(QStringLiteral("Brimlet"));
-    QApplication::setOrganizationDomain(QStringLiteral("app.fenwold.brimlet"));
-    QApplication::setDesktopFileName(QStringLiteral("app.fenwold.brimlet"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brimlet/appicon.svg")));
-    if (!CommandLine::accepts(app))
-        return 1;
-    // A tray accessory: closing windows never quits; the tray menu does.
-    QApplication::setQuitOnLastWindowClosed(false);
-    BrimletFonts::useInterfaceFontByDefault();
-
-    if (!decided) {
-        request = CommandLine::request(app);
-        decided = channel.claim(request);
-        if (const std::optional<int> ended = endOfStart(*decided, channel))
-            return *ended;
-    }
-    if (!channel.serve()) {
-        std::fprintf(stderr, "brimlet: %s\n", qPrintable(channel.problem()));
-        return 1;
-    }
-    quitOnTerminationSignals(app);
-    const std::unique_ptr<QObject> wakeLog = MainLoopWakeLog::startIfAsked(app);
-    if (AutomationListing::isEnabled())
-        channel.setDescriber(&AutomationListing::describeVisibleWindows);
-
-    // Every recognition pipeline picks faces at the width the settings ask for.
-    FaceRecognitionPipeline::followMinimumFaceWidth(*BrimletSettings::shared());
-
-    BrimletApp brimlet;
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
-    brimlet.launch(channel, request);
-    const int status = app.exec();
-    // Changes still waiting for their batched write, and those a failed write left, are written now.
-    DefaultsStore::flushAll();
-    return status;
+    InstanceClaim claim(InstanceClaim::defaultFolder());
+    const InstanceClaim::Start decided = claim.claim(*request, std::chrono::seconds(10));
+    if (const std::optional<int> ended = endOfStart(decided, claim.problem()))
+        return *ended;
+    const ClaimedStart claimed {claim.folder().c_str(), claim.release(), *request};
+    return ApplicationLoader::run(argc, argv, &claimed);
 }

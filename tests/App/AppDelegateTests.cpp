@@ -615,6 +615,72 @@ struct ScopedVariable {
 
 } // namespace
 
+// The `brimlet` program claims before it loads the application and hands the lock and socket over:
+// a request sent in between waits and is served once the application serves; a later start then
+// hands over, and once the application ends the next start is the first again.
+TEST(InstanceChannel, aStartClaimedBeforeTheApplicationLoadedIsServedByIt)
+{
+    QTemporaryDir folder;
+    const std::string path = QFile::encodeName(folder.path()).toStdString();
+    InstanceClaim::Held held;
+    {
+        InstanceClaim program(path);
+        ASSERT_EQ(program.claim(InstanceClaim::Request::showIsland, std::chrono::seconds(1)), Start::first);
+        held = program.release();
+    }
+    auto waiting = std::async(std::launch::async, [path] {
+        return InstanceClaim(path).claim(InstanceClaim::Request::showSettings, std::chrono::seconds(10));
+    });
+    {
+        InstanceChannel application(folder.path());
+        application.adopt(held);
+        int settings = 0;
+        QObject::connect(&application, &InstanceChannel::showSettingsRequested, [&settings] { ++settings; });
+        ASSERT_TRUE(application.serve()) << application.problem().toStdString();
+        while (waiting.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(waiting.get(), Start::handedOver);
+        EXPECT_EQ(settings, 1);
+        EXPECT_EQ(secondStart(folder.path(), std::chrono::seconds(10), true), Start::handedOver);
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("app.fenwold.brimlet.instance"))));
+    InstanceClaim next(path);
+    EXPECT_EQ(next.claim(InstanceClaim::Request::reopen, std::chrono::seconds(1)), Start::first);
+}
+
+// Without a private runtime folder the channel lives in the cache folder that the XDG rules name,
+// decided without Qt; a relative one counts for nothing.
+TEST(InstanceChannel, withoutARuntimeFolderTheChannelIsInTheUsersCacheFolder)
+{
+    ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    struct Row {
+        const char *tag;
+        std::optional<QByteArray> cache;
+        std::optional<QByteArray> home;
+        QString folder;
+    };
+    const Row rows[] = {
+        {"cache folder", QByteArrayLiteral("/scratch/cache"), QByteArrayLiteral("/scratch/home"),
+         QStringLiteral("/scratch/cache/Brimlet/instance")},
+        {"no cache folder", std::nullopt, QByteArrayLiteral("/scratch/home"), QStringLiteral("/scratch/home/.cache/Brimlet/instance")},
+        {"empty cache folder", QByteArray(), QByteArrayLiteral("/scratch/home/"), QStringLiteral("/scratch/home/.cache/Brimlet/instance")},
+        {"relative cache folder", QByteArrayLiteral("cache"), QByteArrayLiteral("/scratch/home"),
+         QStringLiteral("/scratch/home/.cache/Brimlet/instance")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ScopedVariable cache("XDG_CACHE_HOME", row.cache);
+        ScopedVariable home("HOME", row.home);
+        EXPECT_EQ(InstanceChannel::defaultFolder(), row.folder);
+    }
+    // Without a home in the environment, the account's.
+    ScopedVariable cache("XDG_CACHE_HOME", std::nullopt);
+    ScopedVariable home("HOME", std::nullopt);
+    const QString folder = InstanceChannel::defaultFolder();
+    EXPECT_TRUE(folder.startsWith(u'/')) << folder.toStdString();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/.cache/Brimlet/instance"))) << folder.toStdString();
+}
+
 // Only a runtime folder that is this user's own and closed to others holds the channel; otherwise
 // it lives in the user's cache folder, never in the shared temporary one.
 TEST(InstanceChannel, theFolderIsTheRuntimeFolderOnlyWhenItIsPrivate)

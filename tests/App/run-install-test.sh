@@ -9,7 +9,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 expected_files() {  # <prefix>
-  printf '%s\n' "$1/bin/brimlet" "$1/libexec/brimlet/ventkeeper" "$1/share/brimlet/THIRD_PARTY_NOTICES.txt" \
+  printf '%s\n' "$1/bin/brimlet" "$1/lib/brimlet/libbrimlet-app.so" "$1/libexec/brimlet/ventkeeper" "$1/share/brimlet/THIRD_PARTY_NOTICES.txt" \
     "$1/share/applications/app.fenwold.brimlet.desktop" "$1/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg"
   if [ -f "$build/models/ArcFace.onnx" ]; then printf '%s\n' "$1/share/brimlet/models/ArcFace.onnx"; fi
 }
@@ -23,10 +23,10 @@ find "$prefix" -type f | sort >"$scratch/found"
 diff -u "$scratch/expected" "$scratch/found" || fail "installed files differ from the expected list"
 grep '^file ' "$manifest" | cut -c6- | sort >"$scratch/listed"
 diff -u "$scratch/expected" "$scratch/listed" || fail "the install list does not name exactly the installed files"
-for folder in "$prefix/share/brimlet" "$prefix/libexec/brimlet" "$prefix/share/brimlet/models"; do
+for folder in "$prefix/share/brimlet" "$prefix/libexec/brimlet" "$prefix/lib/brimlet" "$prefix/share/brimlet/models"; do
   grep -qx "folder $folder" "$manifest" || fail "the install list does not name $folder"
 done
-[ "$(grep -c '^folder ' "$manifest")" -eq 3 ] || fail "the install list names folders that are not Brimlet's"
+[ "$(grep -c '^folder ' "$manifest")" -eq 4 ] || fail "the install list names folders that are not Brimlet's"
 [ -x "$prefix/bin/brimlet" ] && [ -x "$prefix/libexec/brimlet/ventkeeper" ] || fail "programs are not executable"
 # KWin offers its fake input (Brimlet's typing on KDE Plasma) only to programs whose entry asks for it.
 grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$prefix/share/applications/app.fenwold.brimlet.desktop" ||

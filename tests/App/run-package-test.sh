@@ -30,7 +30,7 @@ echo "ok: metadata"
 dpkg-deb -c "$deb" >"$scratch/contents"
 awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort >"$scratch/files"
 {
-  printf '%s\n' ./usr/bin/brimlet ./usr/libexec/brimlet/ventkeeper ./usr/share/brimlet/THIRD_PARTY_NOTICES.txt \
+  printf '%s\n' ./usr/bin/brimlet ./usr/lib/brimlet/libbrimlet-app.so ./usr/libexec/brimlet/ventkeeper ./usr/share/brimlet/THIRD_PARTY_NOTICES.txt \
     ./usr/share/applications/app.fenwold.brimlet.desktop ./usr/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg
   if [ -f "$build/models/ArcFace.onnx" ]; then echo ./usr/share/brimlet/models/ArcFace.onnx; fi
 } | sort >"$scratch/expected"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A second start of the real brimlet hands over before it builds anything of the GUI: its display
-# names a server that does not answer and Qt reports every plugin it loads, yet it exits 0 at once
-# with nothing on standard error; its processor time is printed. Then the same
+# A second start of the real brimlet hands over before it loads the application: its display names
+# a server that does not answer and Qt reports every plugin it loads, yet it exits 0 at once with
+# nothing on standard error, the dynamic loader names no library of Qt or of the application among
+# those it loaded, and it takes under 300 ms of processor time (a few are its due; loading the
+# application's libraries took about 700). Then the same
 # without a runtime folder, a "brimlet-UID" folder of another user in the temporary folder (as root):
 # the second start still hands over, and the channel lives in the user's cache folder.
 # Usage: run-second-start.sh <brimlet>
@@ -62,7 +64,18 @@ timed_second_start env DISPLAY=:65000 QT_QPA_PLATFORM=xcb QT_DEBUG_PLUGINS=1 tim
 [ "$status" -eq 0 ] || { cat "$SCRATCH/err" >&2; fail "a second start with an unreachable display exited with $status"; }
 [ ! -s "$SCRATCH/err" ] || { cat "$SCRATCH/err" >&2; fail "a second start loaded a plugin or reported a problem"; }
 used_ms="$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$SCRATCH/cpu")"
+[ "$used_ms" -lt 300 ] || fail "a second start took $used_ms ms of processor time"
 echo "ok: a second start handed over before the GUI in $used_ms ms of processor time"
+# The libraries it loaded, as the dynamic loader reports them.
+status=0
+LD_DEBUG=files LD_DEBUG_OUTPUT="$SCRATCH/loaded" timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err" || status=$?
+[ "$status" -eq 0 ] || { cat "$SCRATCH/err" >&2; fail "a second start with the loader's report exited with $status"; }
+cat "$SCRATCH"/loaded.* >"$SCRATCH/loaded"
+grep -q 'file=libc\.so' "$SCRATCH/loaded" || fail "the dynamic loader reported nothing: $(head -c 400 "$SCRATCH/loaded")"
+if grep -E 'file=[^ ]*(libQt6|libbrimlet-app|libopencv)' "$SCRATCH/loaded"; then
+  fail "a second start loaded the application's libraries"
+fi
+echo "ok: a second start loaded no library of Qt or of the application"
 kill "$first"
 wait "$first" || fail "the first brimlet did not end cleanly"
 first=""

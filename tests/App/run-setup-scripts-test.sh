@@ -22,6 +22,7 @@ mkdir -p "$BRIMLET_BUILD_DIR/src/App"
 touch "$BRIMLET_BUILD_DIR/build.ninja"
 printf '#!/bin/sh\necho "brimlet started"\n' >"$BRIMLET_BUILD_DIR/src/App/brimlet"
 chmod 755 "$BRIMLET_BUILD_DIR/src/App/brimlet"
+touch "$BRIMLET_BUILD_DIR/src/App/libbrimlet-app.so"
 EOF
 printf '#!/bin/sh\nexit 0\n' >"$checkout/scripts/fetch-model"
 # sudo as for a user who is not in the sudoers file; apt-get as when the package cannot be had.
@@ -87,3 +88,11 @@ for change in "touch $checkout/src/App/main.cpp" "touch $checkout/src/App/New.cp
   grep -q "building what changed" <<<"$out" || fail "after \"$change\" the build line was missing: $out"
 done
 echo "ok: a start with nothing changed asks no build; a changed, added or deleted file does"
+# The program without the application library it loads is built again.
+find "$checkout" -exec touch -h -d '2 minutes ago' {} +
+touch "$checkout/build-app/.run-build-complete"
+before="$(builds)"
+rm "$checkout/build-app/src/App/libbrimlet-app.so"
+out="$(start)"
+[ "$(builds)" -eq $((before + 1)) ] || fail "a start without the application library did not build it: $out"
+echo "ok: a missing application library is built again"

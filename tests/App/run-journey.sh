@@ -134,6 +134,7 @@ open_menu() {
 }
 menu() { open_menu; click_rect "$(action_at "$1")"; }
 island_open() { has_item islandFrame; }
+island_closed() { ! island_open; }
 # A request while the notch still collapses from what it showed is not taken: clicked again, as a
 # person would.
 open_island() {
@@ -388,8 +389,8 @@ settings_window="$(window_named '^Brimlet Settings$')"
 open_island
 menu "Uninstall Brimlet…"
 poll 50 has_action "Cancel" || fail "no uninstall alert"
-sleep 0.3
-island_open && fail "the island stayed open over the uninstall alert"
+# The island closes as the alert comes; a busy machine draws that later.
+poll 100 island_closed || fail "the island stayed open over the uninstall alert"
 shot uninstall-alert
 click_rect "$(action_at Cancel)"
 poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -qP '^action\t.*\tCancel\t'" || fail "the alert did not close on Cancel"

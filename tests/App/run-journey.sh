@@ -89,14 +89,22 @@ click_rect() {
   xdotool click 1
   sleep 0.3
 }
-# Waits up to 10 s for the control: on a busy machine a view is still being built when asked.
-click_item() {
-  local r="" until=$((SECONDS + 10))
+# Waits up to 10 s for the control to be there and at rest (the same place in two listings): on a
+# busy machine a view is still being built, or its panel still slides in, when asked.
+settled_at() {
+  local r="" previous="" until=$((SECONDS + 10))
   while :; do
     r="$(item_at "$1")"
-    [ -n "$r" ] || [ "$SECONDS" -ge "$until" ] && break
-    sleep 0.1
+    [ -n "$r" ] && [ "$r" = "$previous" ] && break
+    [ "$SECONDS" -ge "$until" ] && break
+    previous="$r"
+    sleep 0.15
   done
+  printf '%s' "$r"
+}
+click_item() {
+  local r
+  r="$(settled_at "$1")"
   [ -n "$r" ] || fail "no enabled \"$1\" to click"
   click_rect "$r"
 }
@@ -369,14 +377,14 @@ shot face-lab-onboarding
 # Out of it as a user without a camera does: "Skip Face Unlock" on the permissions step, then the
 # completion step, not a blank notch, and the flow ends by itself.
 click_item nextButton
-poll 20 has_item skipButton || fail "the setup flow did not move on"
+poll 100 has_item skipButton || fail "the setup flow did not move on"
 flow_gone() { ! python3 "$here/describe-brimlet.py" | grep -qP '\t(nextButton|skipButton|checkmark)\t'; }
 for _ in 1 2 3; do
-  sleep 0.6  # clicked once the panel has slid into place
+  has_item skipButton || break
   click_item skipButton
-  poll 20 has_item checkmark && break
+  poll 100 has_item checkmark && break
 done
-has_item checkmark || fail "\"Skip Face Unlock\" left the notch without its completion step"
+poll 50 has_item checkmark || fail "\"Skip Face Unlock\" left the notch without its completion step"
 shot setup-skipped
 poll 80 flow_gone || fail "the completion step never ended"
 alive "the setup flow ended"

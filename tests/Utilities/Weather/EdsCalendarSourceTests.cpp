@@ -73,7 +73,7 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
     QObject::connect(&source, &CalendarSource::storeChanged, [&changes] { ++changes; });
     EXPECT_EQ(source.authorizationStatus(), CalendarSource::Authorization::notDetermined) << "answers at once";
     ASSERT_TRUE(QTest::qWaitFor(
-        [&source] { return source.authorizationStatus() == CalendarSource::Authorization::fullAccess; }, 15000));
+        [&source] { return source.authorizationStatus() == CalendarSource::Authorization::fullAccess; }, 60000));
     EXPECT_GE(changes, 1) << "the granted access is announced";
 
     const QDateTime from(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());

@@ -22,6 +22,17 @@ fi
 mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
 if [ -n "$run_as" ]; then chown "$account:" "$session_scratch/home" "$session_scratch/runtime"; fi
 
+# The session bus starts the machine's services on demand, but not GNOME Shell's screencast service:
+# it needs a PipeWire daemon, which this session does not run. In a clean root at a high load its
+# start hung for the bus's two minutes, and the shell took no lock in that time.
+mkdir "$session_scratch/bus-services"
+for service in /usr/share/dbus-1/services/*.service; do
+    grep -qx 'Name=org.gnome.Shell.Screencast' "$service" || ln -s "$service" "$session_scratch/bus-services/"
+done
+sed "s|<standard_session_servicedirs */>|<servicedir>$session_scratch/bus-services</servicedir>|" \
+    /usr/share/dbus-1/session.conf >"$session_scratch/session-bus.conf"
+export BRIMLET_SESSION_BUS_CONF="$session_scratch/session-bus.conf"
+
 # What runs as the account: the private system bus and its stand-ins, then the shell and the tests
 # on a session bus of their own. The status is the tests'.
 cat >"$session_scratch/inside.sh" <<'INSIDE'
@@ -30,7 +41,7 @@ set -eu
 . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
 start_system_bus org.gnome.DisplayManager
 status=0
-dbus-run-session -- sh -c '
+dbus-run-session --config-file="$BRIMLET_SESSION_BUS_CONF" -- sh -c '
     gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
     shell="$!"
     # Ready once its keyboard input, its screen shield (what org.gnome.ScreenSaver hands the lock

@@ -111,6 +111,23 @@ void pressKeyOfTheTest(KeySym keysym)
     XCloseDisplay(display);
 }
 
+// Starts this test program's plain Xlib reader (late: it looks keys up only after Return) and
+// waits until it holds the keyboard; what it printed so far goes to received.
+bool startPlainReader(QProcess &reader, QByteArray &received, bool late)
+{
+    if (late) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"BRIMLET_READER_LATE"_s, u"1"_s);
+        reader.setProcessEnvironment(environment);
+    }
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=XTestKeyEventSinkHelper.DISABLED_plainXlibReader"_s});
+    return waitUntil([&] {
+        received += reader.readAllStandardOutput();
+        return received.contains("ready");
+    }, 15000);
+}
+
 } // namespace
 
 TEST(XTestKeyEventSink, typesANonAsciiPasswordIntoAQtField)
@@ -321,13 +338,8 @@ TEST(XTestKeyEventSink, aPlainXlibClientReadsEveryCharacter)
     if (!underXvfb())
         GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
     QProcess reader;
-    reader.start(QCoreApplication::applicationFilePath(),
-                 {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=XTestKeyEventSinkHelper.DISABLED_plainXlibReader"_s});
     QByteArray received;
-    ASSERT_TRUE(waitUntil([&] {
-        received += reader.readAllStandardOutput();
-        return received.contains("ready");
-    }, 15000));
+    ASSERT_TRUE(startPlainReader(reader, received, false));
     // The production sink, with its settle.
     XTestKeyEventSink sink({}, &XTestKeyEventSink::waitForClientsToReadMappings);
     ASSERT_TRUE(waitUntil([&] { return sink.isKeyboardGrabbedByAnotherClient(); }));
@@ -360,16 +372,8 @@ TEST(XTestKeyEventSink, aClientThatLooksKeysUpLateReadsTheWholePassword)
     if (!underXvfb())
         GTEST_SKIP() << "needs the Xvfb of run-under-xvfb.sh";
     QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"BRIMLET_READER_LATE"_s, u"1"_s);
-    reader.setProcessEnvironment(environment);
-    reader.start(QCoreApplication::applicationFilePath(),
-                 {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=XTestKeyEventSinkHelper.DISABLED_plainXlibReader"_s});
     QByteArray received;
-    ASSERT_TRUE(waitUntil([&] {
-        received += reader.readAllStandardOutput();
-        return received.contains("ready");
-    }, 15000));
+    ASSERT_TRUE(startPlainReader(reader, received, true));
     // The production sink and its settle, typed through as face unlock types: the reader looks the
     // keys up only after Return, while the typing awaits the outcome.
     XTestKeyEventSink sink({}, &XTestKeyEventSink::waitForClientsToReadMappings);

@@ -13,19 +13,10 @@ standins="$here/../FaceUnlock"
 session_begin
 unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 
-# The document portal mounts its folder in the runtime folder; it may still be there at the end.
-portal_cleanup() {
-    if [ -d "$session_scratch/runtime/doc" ]; then
-        fusermount -u -z "$session_scratch/runtime/doc" 2>/dev/null || umount -l "$session_scratch/runtime/doc" 2>/dev/null || true
-    fi
-    session_cleanup
-}
-trap portal_cleanup EXIT
 run_as=""
 if [ "$(id -u)" -eq 0 ]; then
     account="brimlet-portal-$$"
-    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$account"
-    trap 'userdel "$account" 2>/dev/null || true; portal_cleanup' EXIT
+    session_account "$account" "$session_scratch/home"
     chmod 755 "$session_scratch"
     run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
 fi
@@ -67,6 +58,8 @@ dbus-run-session -- sh -c '
     BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?
     kill "$shell" 2>/dev/null || true
     wait "$shell" 2>/dev/null || true
+    # The document portal mounted its folder as this account, which alone can let it go.
+    fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
     exit "$status"' sh "$@" || status=$?
 exit "$status"
 INSIDE

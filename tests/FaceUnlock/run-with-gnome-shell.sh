@@ -14,8 +14,7 @@ password="brimlet-gnome-7"
 run_as=""
 if [ "$(id -u)" -eq 0 ]; then
     account="brimlet-gnome-$$"
-    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$account"
-    trap 'userdel "$account" 2>/dev/null || true; session_cleanup' EXIT
+    session_account "$account" "$session_scratch/home"
     chmod 755 "$session_scratch"
     run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
 fi

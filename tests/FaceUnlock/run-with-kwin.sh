@@ -22,8 +22,7 @@ user="$(id -un)"
 run_as=""
 if [ "$(id -u)" -eq 0 ]; then
     user="brimlet-kwin-$$"
-    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$user"
-    trap 'userdel "$user" 2>/dev/null || true; session_cleanup' EXIT
+    session_account "$user" "$session_scratch/home"
     chmod 755 "$session_scratch"
     run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
 fi
@@ -50,7 +49,7 @@ if ! $run_as /usr/bin/kwin_wayland --version >/dev/null 2>&1; then
     chmod 755 "$kwin_folder"
     install -m 755 /usr/bin/kwin_wayland "$kwin_folder/kwin_wayland"
     kwin_program="$kwin_folder/kwin_wayland"
-    trap 'userdel "$user" 2>/dev/null || true; rm -rf "$kwin_folder"; session_cleanup' EXIT
+    trap 'rm -rf "$kwin_folder"; session_cleanup' EXIT
 fi
 program="$session_scratch/bin/$(basename "$1")"
 shift

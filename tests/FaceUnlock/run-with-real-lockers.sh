@@ -17,20 +17,9 @@ xvfb_start 1024x768x24
 password='Brimlet-Lock-7!'
 locker_account=""
 as_account=""
-remove_account() {
-    tries=0
-    until userdel "$locker_account" 2>/dev/null; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 50 ]; then userdel --force "$locker_account" 2>/dev/null || true; break; fi
-        sleep 0.1
-    done
-}
 if [ "$(id -u)" -eq 0 ]; then
     locker_account="brimlet-lock-$$"
-    useradd --no-create-home --home-dir "$HOME" --shell /usr/sbin/nologin "$locker_account"
-    # The account goes with the script, whatever ends it; its last processes (the bus, a locker's
-    # helpers) may take a moment to end, and userdel refuses an account still in use.
-    trap 'session_cleanup; remove_account' EXIT
+    session_account "$locker_account" "$HOME"
     echo "$locker_account:$password" | chpasswd
     chmod 755 "$session_scratch"
     chown -R "$locker_account" "$HOME" "$XDG_RUNTIME_DIR"

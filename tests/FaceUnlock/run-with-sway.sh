@@ -16,8 +16,7 @@ user="$(id -un)"
 run_as=""
 if [ "$(id -u)" -eq 0 ]; then
     user="brimlet-sway-$$"
-    useradd --no-create-home --home-dir "$session_scratch/home" --shell /usr/sbin/nologin "$user"
-    trap 'userdel "$user" 2>/dev/null || true; session_cleanup' EXIT
+    session_account "$user" "$session_scratch/home"
     chmod 755 "$session_scratch"
     run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
 fi

@@ -8,6 +8,9 @@
 #   openbox_start          the openbox window manager on $DISPLAY, ready once it announces itself
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
 #   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
+#   session_account NAME HOME  a temporary account (as root, for programs that refuse root); it,
+#                          every process it still has and any mount left in the scratch folder end
+#                          with the script
 #   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper);
 #                          the account is $pam_user (default: this one); every refused attempt
 #                          adds a line to $pam_failures
@@ -15,8 +18,22 @@
 
 session_scratch=""
 session_pids=""
+session_accounts=""
 
 session_cleanup() {
+    # An account's daemons (a session bus's services, the document portal) outlive the test program
+    # and may still hold its output open; userdel refuses an account with processes.
+    for session_account_name in $session_accounts; do
+        pkill -KILL -u "$session_account_name" 2>/dev/null || true
+        session_tries=0
+        while pgrep -u "$session_account_name" >/dev/null 2>&1 && [ "$session_tries" -lt 50 ]; do
+            session_tries=$((session_tries + 1))
+            sleep 0.1
+        done
+        userdel "$session_account_name" 2>/dev/null || userdel --force "$session_account_name" 2>/dev/null ||
+            echo "test-session: could not remove the account $session_account_name" >&2
+    done
+    session_accounts=""
     # Servers a test started again through a control command.
     if [ -n "$session_scratch" ] && [ -f "$session_scratch/restarted.pids" ]; then
         session_pids="$session_pids $(cat "$session_scratch/restarted.pids")"
@@ -26,7 +43,18 @@ session_cleanup() {
         wait "$session_pid" 2>/dev/null || true
     done
     session_pids=""
-    if [ -n "$session_scratch" ]; then rm -rf "$session_scratch"; fi
+    # FUSE folders (the document portal's) left mounted in the scratch folder. Root cannot even look
+    # into another account's FUSE folder, so the mount table says what is there.
+    if [ -n "$session_scratch" ]; then
+        awk -v scratch="$session_scratch/" 'index($2, scratch) == 1 { print $2 }' /proc/self/mounts 2>/dev/null |
+            while read -r session_mounted; do
+                fusermount3 -u -z "$session_mounted" 2>/dev/null || umount -l "$session_mounted" 2>/dev/null || true
+            done
+    fi
+    # A folder that cannot be removed is reported; it does not turn the test's own outcome around.
+    if [ -n "$session_scratch" ]; then
+        rm -rf "$session_scratch" || echo "test-session: could not remove all of $session_scratch" >&2
+    fi
 }
 
 session_begin() {
@@ -35,6 +63,11 @@ session_begin() {
     # A signal ends the script through its exit trap, so nothing is left behind.
     trap 'exit 130' INT
     trap 'exit 143' TERM
+}
+
+session_account() {
+    useradd --no-create-home --home-dir "$2" --shell /usr/sbin/nologin "$1"
+    session_accounts="$session_accounts $1"
 }
 
 session_private_home() {

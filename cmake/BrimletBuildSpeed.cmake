@@ -353,7 +353,7 @@ set(BRIMLET_RUN_HOT_FACE_SOURCES
     FaceDetector.cpp DlibFaceLandmarkDetector.cpp PackedShapePredictor.cpp FaceLandmarkMapping.cpp
     HeadPose.cpp CaptureQuality.cpp AlignmentTier.cpp FaceAligner.cpp OpenCvImage.cpp
     ArcFaceEmbedder.cpp ConvolutionLayers.cpp PointwiseConvolution.cpp DepthwiseConvolution.cpp
-    ElementwiseSum.cpp ChannelActivation.cpp VisionFeaturePrintEmbedder.cpp FaceEmbedding.cpp
+    ElementwiseSum.cpp ChannelActivation.cpp GradientHistogramEmbedder.cpp FaceEmbedding.cpp
     FaceRecognitionPipeline.cpp)
 function(brimlet_optimise_hot_sources)
     if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|Run)$")

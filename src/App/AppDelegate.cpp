@@ -3,9 +3,9 @@
 #include "AppWindowSystem.h"
 #include "BrimletSettings.h"
 #include "OnboardingGate.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "ShellOverlay.h"
-#include "StatusBar.h"
+#include "TrayArea.h"
 #include "StatusMenuFallback.h"
 #include "SymbolIcon.h"
 
@@ -119,7 +119,7 @@ void AppDelegate::gatePassed()
 
 void AppDelegate::lookForTrayHost()
 {
-    const bool runs = m_services.statusBar.isAvailable();
+    const bool runs = m_services.trayArea.isAvailable();
     if (runs && m_trayHostPoll.isActive())
         m_trayHostPoll.cancel();
     else if (!runs && !m_trayHostPoll.isActive() && m_services.scheduler)
@@ -151,7 +151,7 @@ void AppDelegate::installStatusItemIfNeeded()
         m_hasReportedMissingTray = true;
         std::fprintf(stderr, "brimlet: no system tray is running; the status menu is unavailable until one starts\n");
     }
-    m_statusItem = m_services.statusBar.addSquareItem();
+    m_statusItem = m_services.trayArea.addSquareItem();
     m_statusItem->setImage(createBrandMenuIcon(18));
 
     m_statusMenu = std::make_unique<QMenu>();
@@ -193,7 +193,7 @@ void AppDelegate::updateSessionMenuItem()
 {
     if (!m_sessionMenuItem)
         return;
-    const bool unlocked = m_services.pocController.isSessionUnlocked();
+    const bool unlocked = m_services.unlockController.isSessionUnlocked();
     const QString symbol = unlocked ? QStringLiteral("lock.open.fill") : QStringLiteral("lock.fill");
     m_sessionMenuItem->setText(unlocked ? sessionUnlockedTitle() : sessionLockedTitle());
     if (m_sessionMenuItem->property("symbol").toString() != symbol) {
@@ -225,7 +225,7 @@ void AppDelegate::toggleSession()
         presentPostUpdateSecurityNotice();
         return;
     }
-    POCController &poc = m_services.pocController;
+    PasswordUnlockController &poc = m_services.unlockController;
     if (poc.isSessionUnlocked()) {
         if (m_services.clearCachedSessionKey)
             m_services.clearCachedSessionKey();

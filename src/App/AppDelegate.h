@@ -12,13 +12,13 @@
 class AppWindowSystem;
 class BrimletSettings;
 class OnboardingGate;
-class POCController;
+class PasswordUnlockController;
 class QAction;
 class QIcon;
 class QMenu;
 class ShellOverlay;
-class StatusBar;
-class StatusItem;
+class TrayArea;
+class TrayItem;
 
 // The application's delegate: the launch steps and their two gates (first-run flow, post-update
 // notice), the status item with its menu, the settings window's activation and the activation
@@ -28,10 +28,10 @@ class AppDelegate : public QObject {
 public:
     struct Services {
         BrimletSettings &settings;
-        POCController &pocController;
+        PasswordUnlockController &unlockController;
         ShellOverlay &overlay;
         AppWindowSystem &windows;
-        StatusBar &statusBar;
+        TrayArea &trayArea;
         // Absent while the program has no onboarding flow: the gates then pass at once.
         OnboardingGate *onboarding = nullptr;
         // The long-lived stores that run from launch, in their order.
@@ -108,7 +108,7 @@ private:
     void onNextTurn(std::function<void()> work);
 
     Services m_services;
-    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<TrayItem> m_statusItem;
     std::unique_ptr<QMenu> m_statusMenu;
     QAction *m_sessionMenuItem = nullptr;
     bool m_hasStartedUpdater = false;

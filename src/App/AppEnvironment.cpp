@@ -9,7 +9,7 @@
 #include "InstalledAIDetector.h"
 #include "LocalFileInspector.h"
 #include "RunningProcessList.h"
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "HardwareBrightnessStore.h"
 #include "SystemMonitorStore.h"
 #include "NotchShellOverlay.h"
@@ -54,7 +54,7 @@
 #include "ReminderSource.h"
 #include "LogindSleepInhibitor.h"
 #include "AccessibilityTree.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "EnrollmentSweepWindowController.h"
 #include "MediaControlsStore.h"
 #include "AccountInfo.h"
@@ -81,7 +81,7 @@
 #include "LaunchAtLogin.h"
 #include "Pasteboard.h"
 #include "PipelineFaceScanEngine.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "QtAppWindowSystem.h"
 #include "QtScreenCatalog.h"
 #include "Scheduler.h"
@@ -90,7 +90,7 @@
 #include "SecureFaceStore.h"
 #include "SessionAutoLocker.h"
 #include "SystemNotchOverlay.h"
-#include "SystemTrayStatusBar.h"
+#include "QtSystemTrayArea.h"
 #include "SystemUtilityStores.h"
 #include "IslandStores.h"
 #include "UnlockAnimationPreviewer.h"
@@ -119,11 +119,11 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_secretStore = std::make_unique<LibsecretSecretStore>();
     m_vault = std::make_unique<SecureCredentialVault>(SecureCredentialManager::shared(), *m_secretStore);
     m_windows = std::make_unique<QtAppWindowSystem>();
-    m_statusBar = std::make_unique<SystemTrayStatusBar>();
+    m_trayArea = std::make_unique<QtSystemTrayArea>();
     m_statusMenuFallback = std::make_unique<StatusMenuFallback>(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
     // 1. The session controller.
-    m_pocController = std::make_unique<POCController>(*m_vault, KeyEventSink::shared(), lockState, clock);
+    m_unlockController = std::make_unique<PasswordUnlockController>(*m_vault, KeyEventSink::shared(), lockState, clock);
     // 2. The updater, made but not started.
     m_updateFramework = std::make_unique<PackageManagerUpdateFramework>();
     m_updater = std::make_unique<UpdaterController>(*m_updateFramework, nullptr);
@@ -159,9 +159,9 @@ AppEnvironment::AppEnvironment(QObject *parent)
                                              *m_scanEngine,
                                              CameraManager::createForSystem(),
                                              [screens] { return !screens->screens().isEmpty(); }};
-    m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_pocController, services);
+    m_faceUnlockCoordinator = std::make_unique<FaceUnlockCoordinator>(*m_unlockController, services);
     // 5. The auto-locker.
-    m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_pocController, *m_vault, settings, lockState, scheduler);
+    m_sessionAutoLocker = std::make_unique<SessionAutoLocker>(*m_unlockController, *m_vault, settings, lockState, scheduler);
     makeWeatherStores();
     makeOnboarding();
     makeToolStores();
@@ -184,14 +184,14 @@ AppEnvironment::~AppEnvironment()
     m_overlay->controller().setUtilityIsland(nullptr);
     m_overlay->setIslandSources(nullptr, nullptr);
     IslandRuntime::setShared(nullptr);
-    MacUtilitiesStore::setShared(nullptr);
+    FocusAwakeStore::setShared(nullptr);
     IslandSectionPreferences::setShared(nullptr);
     BrimletSettings::shared()->notchWeatherDidChange = nullptr;
     m_overlay->controller().startNotchWeatherIfEnabled = nullptr;
     m_overlay->setWeatherRimSource(nullptr);
     NotchWeatherStore::setShared(nullptr);
     CalendarWeatherStore::setShared(nullptr);
-    AppleSMCFanControl::shared()->fansDidChange = nullptr;
+    FanModeControl::shared()->fansDidChange = nullptr;
     SystemMonitorStore::shared()->restingStateNeedsUpdate = nullptr;
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
@@ -222,7 +222,7 @@ AppEnvironment::~AppEnvironment()
     m_sessionAutoLocker.reset();
     m_faceUnlockCoordinator.reset();
     m_updater.reset();
-    m_pocController.reset();
+    m_unlockController.reset();
 }
 
 // MARK: the settings window's view of the application
@@ -312,14 +312,14 @@ void AppEnvironment::startLaunchServices()
 
 AppDelegate::Services AppEnvironment::delegateServices()
 {
-    POCController *poc = m_pocController.get();
+    PasswordUnlockController *poc = m_unlockController.get();
     UpdaterController *updater = m_updater.get();
     return AppDelegate::Services{
         *BrimletSettings::shared(),
         *poc,
         *m_shellOverlay,
         *m_windows,
-        *m_statusBar,
+        *m_trayArea,
         m_onboardingGate.get(),
         [this] { startLaunchServices(); },
         [updater] { updater->start(); },

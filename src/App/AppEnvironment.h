@@ -2,7 +2,7 @@
 
 #include "AppDelegate.h"
 #include "FaceUnlockCoordinator.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "SettingsEnvironment.h"
 #include "UpdaterController.h"
 
@@ -43,7 +43,7 @@ class IslandRestingContent;
 class IslandViewComponents;
 class IslandRuntime;
 class IslandSectionPreferences;
-class MacUtilitiesStore;
+class FocusAwakeStore;
 class LibsecretSecretStore;
 class EnrollmentSweepWindowController;
 class NotchOnboardingPresenter;
@@ -58,12 +58,12 @@ class PamAccountPasswordVerifier;
 class PermissionHelp;
 class NotchUnlockOverlay;
 class PipelineFaceScanEngine;
-class POCController;
+class PasswordUnlockController;
 class QtAppWindowSystem;
 class SecureCredentialVault;
 class SessionAutoLocker;
 class SystemNotchOverlay;
-class SystemTrayStatusBar;
+class QtSystemTrayArea;
 class SystemUtilityStores;
 class UpdateFramework;
 class UpdaterController;
@@ -80,7 +80,7 @@ public:
     explicit AppEnvironment(QObject *parent = nullptr);
     ~AppEnvironment() override;
 
-    POCController *pocController() const override { return m_pocController.get(); }
+    PasswordUnlockController *unlockController() const override { return m_unlockController.get(); }
     FaceUnlockCoordinator *faceUnlockCoordinator() const override { return m_faceUnlockCoordinator.get(); }
     SessionAutoLocker *sessionAutoLocker() const { return m_sessionAutoLocker.get(); }
     UpdaterController *updater() const { return m_updater.get(); }
@@ -147,7 +147,7 @@ private:
     std::unique_ptr<PipelineFaceScanEngine> m_scanEngine;
     std::unique_ptr<UpdateFramework> m_updateFramework;
     std::unique_ptr<QtAppWindowSystem> m_windows;
-    std::unique_ptr<SystemTrayStatusBar> m_statusBar;
+    std::unique_ptr<QtSystemTrayArea> m_trayArea;
     std::unique_ptr<StatusMenuFallback> m_statusMenuFallback;
     // While its alert or report is open.
     std::unique_ptr<LaunchAtLogin> m_uninstallLaunchAtLogin;
@@ -157,13 +157,13 @@ private:
     std::vector<std::unique_ptr<QObject>> m_islandSources;
     // The utility island's state, made with the overlay that shows it.
     std::unique_ptr<IslandSectionPreferences> m_islandPreferences;
-    std::unique_ptr<MacUtilitiesStore> m_macUtilities;
+    std::unique_ptr<FocusAwakeStore> m_focusAwake;
     std::unique_ptr<IslandRuntime> m_islandRuntime;
     std::unique_ptr<IslandOverlayState> m_islandOverlayState;
     std::unique_ptr<IslandViewComponents> m_islandViews;
     std::unique_ptr<IslandRestingContent> m_islandRestingContent;
 
-    std::unique_ptr<POCController> m_pocController;
+    std::unique_ptr<PasswordUnlockController> m_unlockController;
     std::unique_ptr<UpdaterController> m_updater;
     std::unique_ptr<FaceUnlockCoordinator> m_faceUnlockCoordinator;
     std::unique_ptr<SessionAutoLocker> m_sessionAutoLocker;

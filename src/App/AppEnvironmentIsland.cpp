@@ -17,7 +17,7 @@
 #include "IslandSystemAdapters.h"
 #include "IslandViewComponents.h"
 #include "LogindSleepInhibitor.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "Scheduler.h"
 #include "SystemMonitorStore.h"
 
@@ -50,10 +50,10 @@ void AppEnvironment::makeIsland()
 {
     // The section stores of the utility areas join through IslandRuntime::setStores as they land.
     m_islandPreferences = std::make_unique<IslandSectionPreferences>(*DefaultsStore::shared());
-    m_macUtilities = std::make_unique<MacUtilitiesStore>(Scheduler::shared(), *LogindSleepInhibitor::shared());
-    m_islandRuntime = std::make_unique<IslandRuntime>(*m_islandPreferences, *m_macUtilities);
+    m_focusAwake = std::make_unique<FocusAwakeStore>(Scheduler::shared(), *LogindSleepInhibitor::shared());
+    m_islandRuntime = std::make_unique<IslandRuntime>(*m_islandPreferences, *m_focusAwake);
     IslandSectionPreferences::setShared(m_islandPreferences.get());
-    MacUtilitiesStore::setShared(m_macUtilities.get());
+    FocusAwakeStore::setShared(m_focusAwake.get());
     IslandRuntime::setShared(m_islandRuntime.get());
     m_islandOverlayState = std::make_unique<IslandOverlayState>(*m_islandRuntime);
     m_overlay->controller().setUtilityIsland(m_islandOverlayState.get());

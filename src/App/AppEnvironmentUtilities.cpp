@@ -5,7 +5,7 @@
 #include "AITokenIslandSource.h"
 #include "AITokenStore.h"
 #include "AmbientSoundStore.h"
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "BrimletSettings.h"
 #include "ApplicationRegistry.h"
 #include "ClipboardShelfStore.h"
@@ -35,7 +35,7 @@
 void AppEnvironment::wireHardwareMonitor()
 {
     // New fan speeds show at once after a fan command; the system monitor is made on first use.
-    AppleSMCFanControl::shared()->fansDidChange = [] { SystemMonitorStore::shared()->refresh(); };
+    FanModeControl::shared()->fansDidChange = [] { SystemMonitorStore::shared()->refresh(); };
     // The resting island's switch makes the overlay look again.
     SystemMonitorStore::shared()->restingStateNeedsUpdate = [overlay = m_overlay.get()] {
         overlay->controller().updateRestingStateVisibility();

@@ -1,6 +1,6 @@
 #include "IslandSystemAdapters.h"
 
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "HardwareBrightnessStore.h"
 #include "IslandStoreChanges.h"
 #include "NetworkMonitorStore.h"
@@ -11,8 +11,8 @@ SystemMonitorIslandSource::SystemMonitorIslandSource(SystemMonitorStore &store, 
     , m_store(store)
 {
     forwardChanges(store, static_cast<IslandSystemMonitorSource *>(this));
-    if (AppleSMCFanControl *fans = AppleSMCFanControl::shared())
-        connect(fans, &AppleSMCFanControl::activeModeChanged, this, &IslandSystemMonitorSource::readingsChanged);
+    if (FanModeControl *fans = FanModeControl::shared())
+        connect(fans, &FanModeControl::activeModeChanged, this, &IslandSystemMonitorSource::readingsChanged);
 }
 
 void SystemMonitorIslandSource::startMonitoring()
@@ -63,7 +63,7 @@ bool SystemMonitorIslandSource::showTimeInRestingIsland() const { return m_store
 
 bool SystemMonitorIslandSource::isFanTurbo() const
 {
-    const AppleSMCFanControl *fans = AppleSMCFanControl::shared();
+    const FanModeControl *fans = FanModeControl::shared();
     return fans && fans->activeMode() == FanControlMode::turbo;
 }
 

@@ -1,13 +1,13 @@
 #include "LivenessModePickerModel.h"
 
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 #include "LivenessMode.h"
 
 LivenessModePickerModel::LivenessModePickerModel(QObject *parent)
     : PickerTileModel({QStringLiteral("Strength"),
                        QStringLiteral("Light includes basic protection. Heavy requires you to blink or slightly move "
                                       "your head."),
-                       QStringLiteral("shield.lefthalf.filled"), AppleGradients::blue()},
+                       QStringLiteral("shield.lefthalf.filled"), BadgeGradients::blue()},
                       parent)
 {
     setOptions({option(LivenessModes::rawValue(LivenessMode::light), QStringLiteral("Light"),

@@ -6,7 +6,7 @@ Item {
     id: root
 
     property string icon
-    property var gradient: AppleGradients.blue
+    property var gradient: BadgeGradients.blue
     property color iconColor: "white"
     property real size: 26
     property real iconSize: 13.5

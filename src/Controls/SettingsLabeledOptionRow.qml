@@ -9,7 +9,7 @@ Item {
     property string title
     property string subtitle              // empty: no subtitle
     property string icon                  // empty: no badge
-    property var iconGradient: AppleGradients.blue
+    property var iconGradient: BadgeGradients.blue
     default property alias content: options.data
 
     Layout.fillWidth: true

@@ -12,7 +12,7 @@ Item {
     property real subtitleMaxWidth: -1    // negative: no limit
     property string info                  // empty: no info button
     property string icon                  // empty: no badge
-    property var iconGradient: AppleGradients.blue
+    property var iconGradient: BadgeGradients.blue
     default property alias trailing: trailingSlot.data
 
     readonly property bool hasSubtitle: root.subtitle.length > 0

@@ -9,7 +9,7 @@ Item {
     property string title
     property string valueLabel
     property string icon                  // empty: no badge
-    property var iconGradient: AppleGradients.blue
+    property var iconGradient: BadgeGradients.blue
     property real index: 0
     property int stopCount: 2
     signal indexEdited(int index)

@@ -1,6 +1,6 @@
 #include "UnlockAnimationPickerModel.h"
 
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 #include "UnlockAnimationPreviewer.h"
 #include "UnlockAnimationStyle.h"
 
@@ -20,7 +20,7 @@ QString tileTitle(UnlockAnimationStyle style)
 
 UnlockAnimationPickerModel::UnlockAnimationPickerModel(QObject *parent)
     : PickerTileModel({QStringLiteral("Style"), QStringLiteral("The animation that appears when unlocking your screen"),
-                       QStringLiteral("sparkles.rectangle.stack"), AppleGradients::purple()},
+                       QStringLiteral("sparkles.rectangle.stack"), BadgeGradients::purple()},
                       parent)
     , m_previewer(UnlockAnimationPreviewer::shared())
 {

@@ -1,6 +1,6 @@
 #include "UnlockTriggerPickerModel.h"
 
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ UnlockTriggerSet setFrom(const QStringList &rawValues)
 
 UnlockTriggerPickerModel::UnlockTriggerPickerModel(QObject *parent)
     : PickerTileModel({QStringLiteral("Triggers"), QStringLiteral("Select multiple"),
-                       QStringLiteral("sparkle.magnifyingglass"), AppleGradients::amber()},
+                       QStringLiteral("sparkle.magnifyingglass"), BadgeGradients::amber()},
                       parent)
 {
     QVariantList tiles;

@@ -4,7 +4,7 @@
 #include "BrimletSettings.h"
 #include "FaceAligner.h"
 #include "FaceRecognitionPipelineError.h"
-#include "VisionFeaturePrintEmbedder.h"
+#include "GradientHistogramEmbedder.h"
 
 #include <QLineF>
 
@@ -39,7 +39,7 @@ FaceRecognitionPipeline::FaceRecognitionPipeline(const EmbedderFactory &makeMain
     if (!m_embedder) {
         if (m_fallbackReason.isNull())
             m_fallbackReason = QStringLiteral("");
-        m_embedder = std::make_shared<VisionFeaturePrintEmbedder>(QStringLiteral("Built-in Feature Print"),
+        m_embedder = std::make_shared<GradientHistogramEmbedder>(QStringLiteral("Built-in Feature Print"),
                                                                   QStringLiteral("vision-feature-print-v1"), 2048, false);
         m_usingFallbackEmbedder = true;
     }

@@ -14,7 +14,7 @@
 SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator,
                                                  SecureFaceStore &faceFiles, Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_keychain(store)
+    , m_secretItems(store)
     , m_authenticator(authenticator)
     , m_faceFiles(faceFiles)
     , m_clock(clock)
@@ -92,7 +92,7 @@ void SecureCredentialManager::unlockSession(const QString &reason, QObject *cont
                 done(SecureError(*reply.error));
             } else {
                 qCInfo(lcSecureStorage) << "Owner authentication failed without a reason";
-                done(KeychainError::refused());
+                done(SecretItemError::refused());
             }
             return;
         }
@@ -107,16 +107,16 @@ SecureResult<> SecureCredentialManager::unlockAfterAuthentication()
 {
     // Only "item not found" means there is no key. Any other answer stops here, so a service that
     // fails for a moment can never cause the stored data to be wiped or the key to be replaced.
-    const auto keyExists = m_keychain.checkExists(sessionKeyAccount, KeychainManager::service);
+    const auto keyExists = m_secretItems.checkExists(sessionKeyAccount, SecretItems::service);
     if (!keyExists)
         return keyExists.error();
 
     if (keyExists.value()) {
-        auto stored = m_keychain.read(sessionKeyAccount);
+        auto stored = m_secretItems.read(sessionKeyAccount);
         if (!stored)
             return stored.error();
         if (stored.value().size() != SealedBox::keySize)
-            return KeychainError::unexpected();
+            return SecretItemError::unexpected();
         setCachedKey(std::move(stored.value()));
         qCInfo(lcSecureStorage) << "Session unlocked with the stored session key";
         return {};
@@ -137,7 +137,7 @@ SecureResult<> SecureCredentialManager::unlockAfterAuthentication()
     SecretBuffer key = SecretBuffer::random(SealedBox::keySize);
     if (key.size() != SealedBox::keySize)
         return SecureCredentialError::encryptionFailed;
-    const auto saved = m_keychain.save(sessionKeyAccount, key, SecretProtection::userPresence);
+    const auto saved = m_secretItems.save(sessionKeyAccount, key, SecretProtection::userPresence);
     if (!saved)
         return saved.error();
     setCachedKey(std::move(key));
@@ -182,14 +182,14 @@ SecureResult<> SecureCredentialManager::storePassword(SecretBuffer password)
     if (!box)
         return box.error();
     const SecretBuffer boxBytes(box.value().constData(), std::size_t(box.value().size()));
-    return m_keychain.save(passwordAccount, boxBytes, std::nullopt);
+    return m_secretItems.save(passwordAccount, boxBytes, std::nullopt);
 }
 
 SecureResult<SecretBuffer> SecureCredentialManager::readPassword()
 {
     if (!copyKey())
         return SecureCredentialError::sessionLocked;
-    const auto box = m_keychain.read(passwordAccount);
+    const auto box = m_secretItems.read(passwordAccount);
     if (!box)
         return box.error();
     auto password = decrypt(QByteArrayView(box.value().data(), qsizetype(box.value().size())));
@@ -203,13 +203,13 @@ QStringList SecureCredentialManager::deleteCredentialItems()
 {
     QStringList failures;
     const std::pair<QString, QString> items[] = {
-        {KeychainManager::service, passwordAccount},
-        {KeychainManager::service, sessionKeyAccount},
-        {KeychainManager::legacyService, passwordAccount},
-        {KeychainManager::legacyService, sessionKeyAccount},
+        {SecretItems::service, passwordAccount},
+        {SecretItems::service, sessionKeyAccount},
+        {SecretItems::legacyService, passwordAccount},
+        {SecretItems::legacyService, sessionKeyAccount},
     };
     for (const auto &[service, account] : items) {
-        const auto deleted = m_keychain.deleteItem(account, service);
+        const auto deleted = m_secretItems.deleteItem(account, service);
         if (!deleted)
             failures.append(QStringLiteral("Couldn't delete %1 (%2): %3").arg(account, service, deleted.error().description()));
     }
@@ -237,8 +237,8 @@ QStringList SecureCredentialManager::resetAll()
 
 bool SecureCredentialManager::needsReset(const SecureError &error)
 {
-    if (const KeychainError *keychain = error.as<KeychainError>())
-        return keychain->code == KeychainError::Code::unexpectedData;
+    if (const SecretItemError *keychain = error.as<SecretItemError>())
+        return keychain->code == SecretItemError::Code::unexpectedData;
     if (const SecureCredentialError *credential = error.as<SecureCredentialError>())
         return *credential == SecureCredentialError::decryptionFailed;
     return false;
@@ -246,16 +246,16 @@ bool SecureCredentialManager::needsReset(const SecureError &error)
 
 bool SecureCredentialManager::hasSessionEncryptedData()
 {
-    return m_keychain.exists(passwordAccount, KeychainManager::service)
-        || m_keychain.exists(passwordAccount, KeychainManager::legacyService)
+    return m_secretItems.exists(passwordAccount, SecretItems::service)
+        || m_secretItems.exists(passwordAccount, SecretItems::legacyService)
         || QFile::exists(m_faceFiles.fileURL())
         || m_faceFiles.hasLegacyEnrollment();
 }
 
 SecureResult<bool> SecureCredentialManager::checkedSessionEncryptedData()
 {
-    for (const QString &service : {KeychainManager::service, KeychainManager::legacyService}) {
-        const auto exists = m_keychain.checkExists(passwordAccount, service);
+    for (const QString &service : {SecretItems::service, SecretItems::legacyService}) {
+        const auto exists = m_secretItems.checkExists(passwordAccount, service);
         if (!exists || exists.value())
             return exists;
     }

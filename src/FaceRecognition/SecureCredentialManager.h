@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeychainManager.h"
+#include "SecretItems.h"
 #include "SecureResult.h"
 
 #include <QByteArray>
@@ -86,7 +86,7 @@ private:
     SecureResult<bool> checkedSessionEncryptedData();
     QStringList deleteCredentialItems();
 
-    KeychainManager m_keychain;
+    SecretItems m_secretItems;
     OwnerAuthenticator &m_authenticator;
     SecureFaceStore &m_faceFiles;
     Clock &m_clock;

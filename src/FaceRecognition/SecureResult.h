@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FaceEnrollmentStoreError.h"
-#include "KeychainError.h"
+#include "SecretItemError.h"
 #include "OwnerAuthenticator.h"
 #include "SecureCredentialError.h"
 #include "SecureFaceStoreError.h"
@@ -20,10 +20,10 @@ struct PlatformError {
 // Any error of the secure storage: which enumeration case it is, and its user-facing description.
 class SecureError {
 public:
-    using Cause = std::variant<KeychainError, SecureCredentialError, SecureFaceStoreError, FaceEnrollmentStoreError,
+    using Cause = std::variant<SecretItemError, SecureCredentialError, SecureFaceStoreError, FaceEnrollmentStoreError,
                                OwnerAuthenticationError, PlatformError>;
 
-    SecureError(KeychainError error) : m_cause(std::move(error)) {}
+    SecureError(SecretItemError error) : m_cause(std::move(error)) {}
     SecureError(SecureCredentialError error) : m_cause(error) {}
     SecureError(SecureFaceStoreError error) : m_cause(error) {}
     SecureError(FaceEnrollmentStoreError error) : m_cause(error) {}
@@ -46,7 +46,7 @@ public:
             using E = std::decay_t<decltype(error)>;
             if constexpr (std::is_enum_v<E>)
                 return ::description(error);
-            else if constexpr (std::is_same_v<E, KeychainError>)
+            else if constexpr (std::is_same_v<E, SecretItemError>)
                 return error.description();
             else
                 return error.description;

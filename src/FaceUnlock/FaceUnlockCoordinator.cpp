@@ -6,7 +6,7 @@
 #include "FaceProfileSource.h"
 #include "LivenessCue.h"
 #include "LockStateSource.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "UnlockOverlay.h"
 
 #include <QPointer>
@@ -32,8 +32,8 @@ struct FaceUnlockCoordinator::ScanWindow {
     bool processedAny = false;
 };
 
-FaceUnlockCoordinator::FaceUnlockCoordinator(POCController &pocController, const Services &services, QObject *parent)
-    : QObject(parent), m_pocController(pocController), m_vault(services.vault), m_settings(services.settings),
+FaceUnlockCoordinator::FaceUnlockCoordinator(PasswordUnlockController &unlockController, const Services &services, QObject *parent)
+    : QObject(parent), m_unlockController(unlockController), m_vault(services.vault), m_settings(services.settings),
       m_scheduler(services.scheduler), m_overlay(services.overlay), m_profiles(services.profiles),
       m_engine(services.engine), m_camera(services.camera), m_hasNotchScreen(services.hasNotchScreen),
       m_runDetached(services.runDetached),
@@ -50,7 +50,7 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(POCController &pocController, const
             self->handleSpaceKeyPress();
     };
     // The keys the password is typed with reach the lock screen like the user's: they wake nothing.
-    m_lockMonitor.isOwnInput = [&pocController](Instant lastInput) { return pocController.typedAround(lastInput); };
+    m_lockMonitor.isOwnInput = [&unlockController](Instant lastInput) { return unlockController.typedAround(lastInput); };
     observeLockAndWakeEvents();
     // The setup's Skip and other pages write only the stored switch: follow it.
     connect(&m_settings, &BrimletSettings::isFaceUnlockEnabledChanged, this, [this] {
@@ -153,7 +153,7 @@ void FaceUnlockCoordinator::evaluateTrigger()
     else
         m_spaceKeyMonitor.stop();
     // A trigger during a scan or while the password is being typed is ignored.
-    if (m_overlay.phase() == UnlockOverlay::Phase::scanning || m_pocController.isTyping())
+    if (m_overlay.phase() == UnlockOverlay::Phase::scanning || m_unlockController.isTyping())
         return;
     if (!m_isEnabled || m_hasArmedForCurrentLock)
         return;
@@ -175,8 +175,8 @@ void FaceUnlockCoordinator::evaluateTrigger()
         setStatusMessage(QStringLiteral("Face unlock is on, but no password is stored yet."));
         return;
     }
-    if (m_pocController.isStoredPasswordRefused()) {
-        setStatusMessage(POCController::refusedPasswordText());
+    if (m_unlockController.isStoredPasswordRefused()) {
+        setStatusMessage(PasswordUnlockController::refusedPasswordText());
         return;
     }
     // Under a screen locker the notch cannot be clicked: an armed notch would wait for nothing.
@@ -193,7 +193,7 @@ void FaceUnlockCoordinator::arm(bool autoScan)
 {
     if (!isScreenActuallyLocked())
         return;
-    m_pocController.prepareTyping();
+    m_unlockController.prepareTyping();
     if (m_settings.showUnlockAnimation()) {
         QPointer<FaceUnlockCoordinator> self(this);
         m_overlay.arm([self] {
@@ -211,10 +211,10 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
 {
     if (!m_isEnabled || !isScreenActuallyLocked() || !m_hasNotchScreen() || !m_vault.isSessionUnlocked()
         || !m_vault.hasStoredPassword() || m_overlay.phase() == UnlockOverlay::Phase::scanning
-        || m_pocController.typedAround(m_scheduler.now()))
+        || m_unlockController.typedAround(m_scheduler.now()))
         return;
-    if (m_pocController.isStoredPasswordRefused()) {
-        setStatusMessage(POCController::refusedPasswordText());
+    if (m_unlockController.isStoredPasswordRefused()) {
+        setStatusMessage(PasswordUnlockController::refusedPasswordText());
         return;
     }
     m_hasArmedForCurrentLock = false;
@@ -232,7 +232,7 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
 void FaceUnlockCoordinator::startScanCycle()
 {
     // A scan that matched is typing the password: a second one could match and type it again.
-    if (m_pocController.isTyping())
+    if (m_unlockController.isTyping())
         return;
     cancelScanPass();
     m_window.reset();
@@ -295,8 +295,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Password tab before locking the screen.");
     if (!m_vault.hasStoredPassword())
         return QStringLiteral("No stored account password is available. Set it up on the Password tab.");
-    if (m_pocController.isStoredPasswordRefused())
-        return POCController::refusedPasswordText();
+    if (m_unlockController.isStoredPasswordRefused())
+        return PasswordUnlockController::refusedPasswordText();
     m_profiles.reloadIfUnlocked();
     if (m_profiles.isLocked())
         return QStringLiteral("The encrypted face profile is locked. Authenticate on the Password tab first.");
@@ -316,10 +316,10 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                      [&](const FaceIdentity &identity) { return identity.modelIdentifier == model; }))
         return QStringLiteral("The enrolled face profile uses an older recognition model. Re-enroll your face from "
                               "the Face tab.");
-    m_pocController.setAccessibilityGranted(m_pocController.isInputPostingTrusted());
-    if (!m_pocController.accessibilityGranted())
+    m_unlockController.setAccessibilityGranted(m_unlockController.isInputPostingTrusted());
+    if (!m_unlockController.accessibilityGranted())
         return QStringLiteral("Typing is unavailable, so your saved account password cannot be entered: ")
-            + m_pocController.typingUnavailableReason();
+            + m_unlockController.typingUnavailableReason();
     return std::nullopt;
 }
 
@@ -459,14 +459,14 @@ void FaceUnlockCoordinator::frameMeasured(qint64 generation, qint64 frameID,
                            + QString::asprintf("%.3f", double(match->centroidSimilarity)) + QStringLiteral(", ")
                            + liveness + QStringLiteral("."));
             QPointer<FaceUnlockCoordinator> self(this);
-            m_pocController.injectStoredPassword(true, [self, generation](bool typed) {
+            m_unlockController.injectStoredPassword(true, [self, generation](bool typed) {
                 if (!self || !self->m_window || self->m_window->generation != generation)
                     return;
                 if (typed) {
                     self->endWindow(ScanOutcome::unlocked);
                     return;
                 }
-                const QString status = self->m_pocController.statusMessage();
+                const QString status = self->m_unlockController.statusMessage();
                 self->setLastOutcome(QStringLiteral("Face matched, but password entry failed: ") + status);
                 self->setStatusMessage(QStringLiteral("Face recognized, but the screen did not unlock: ") + status);
                 self->endWindow(ScanOutcome::passwordEntryFailed);

@@ -25,7 +25,7 @@ class FaceProfileSource;
 class InputIdleSource;
 class KeyboardWatcher;
 class LockStateSource;
-class POCController;
+class PasswordUnlockController;
 class UnlockOverlay;
 
 // The state machine of face unlock: decides once per lock or wake whether to arm the notch and
@@ -72,7 +72,7 @@ public:
     // lock again.
     static constexpr Duration framePause = std::chrono::milliseconds(20);
 
-    FaceUnlockCoordinator(POCController &pocController, const Services &services, QObject *parent = nullptr);
+    FaceUnlockCoordinator(PasswordUnlockController &unlockController, const Services &services, QObject *parent = nullptr);
     ~FaceUnlockCoordinator() override;
 
     bool isEnabled() const { return m_isEnabled; }
@@ -123,7 +123,7 @@ private:
     void setStatusMessage(const QString &message);
     void setLastOutcome(const QString &outcome);
 
-    POCController &m_pocController;
+    PasswordUnlockController &m_unlockController;
     CredentialVault &m_vault;
     BrimletSettings &m_settings;
     Scheduler &m_scheduler;

@@ -5,7 +5,7 @@
 #include <QCryptographicHash>
 
 SecureCredentialVault::SecureCredentialVault(SecureCredentialManager &manager, SecretStore &store)
-    : m_manager(manager), m_keychain(store)
+    : m_manager(manager), m_secretItems(store)
 {
 }
 
@@ -26,12 +26,12 @@ void SecureCredentialVault::lockSession()
 
 bool SecureCredentialVault::hasStoredPassword()
 {
-    return m_keychain.exists(SecureCredentialManager::passwordAccount, KeychainManager::service);
+    return m_secretItems.exists(SecureCredentialManager::passwordAccount, SecretItems::service);
 }
 
 bool SecureCredentialVault::hasSessionKey()
 {
-    return m_keychain.exists(SecureCredentialManager::sessionKeyAccount, KeychainManager::service);
+    return m_secretItems.exists(SecureCredentialManager::sessionKeyAccount, SecretItems::service);
 }
 
 bool SecureCredentialVault::hasSessionEncryptedData()
@@ -63,10 +63,10 @@ std::optional<SecretBuffer> SecureCredentialVault::readPassword(QString *error)
 
 std::optional<QByteArray> SecureCredentialVault::storedPasswordStamp()
 {
-    const auto box = m_keychain.read(SecureCredentialManager::passwordAccount);
+    const auto box = m_secretItems.read(SecureCredentialManager::passwordAccount);
     if (!box) {
-        const KeychainError *error = box.error().as<KeychainError>();
-        if (error && error->code == KeychainError::Code::itemNotFound)
+        const SecretItemError *error = box.error().as<SecretItemError>();
+        if (error && error->code == SecretItemError::Code::itemNotFound)
             return QByteArray();
         return std::nullopt;
     }

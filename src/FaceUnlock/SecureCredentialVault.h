@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CredentialVault.h"
-#include "KeychainManager.h"
+#include "SecretItems.h"
 
 class SecretStore;
 class SecureCredentialManager;
@@ -24,5 +24,5 @@ public:
 
 private:
     SecureCredentialManager &m_manager;
-    KeychainManager m_keychain;
+    SecretItems m_secretItems;
 };

@@ -4,7 +4,7 @@
 #include "BrimletSettings.h"
 #include "CredentialVault.h"
 #include "LockStateSource.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ std::optional<Duration> expiryPeriod(AutoLockInterval interval)
 
 } // namespace
 
-SessionAutoLocker::SessionAutoLocker(POCController &pocController, CredentialVault &vault, BrimletSettings &settings,
+SessionAutoLocker::SessionAutoLocker(PasswordUnlockController &unlockController, CredentialVault &vault, BrimletSettings &settings,
                                      LockStateSource &lockState, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_pocController(pocController), m_vault(vault), m_settings(settings), m_scheduler(scheduler)
+    : QObject(parent), m_unlockController(unlockController), m_vault(vault), m_settings(settings), m_scheduler(scheduler)
 {
     m_timer = m_scheduler.every(checkInterval, [this] { evaluate(); });
     connect(&lockState, &LockStateSource::didWake, this, &SessionAutoLocker::evaluate);
@@ -52,5 +52,5 @@ void SessionAutoLocker::evaluate()
     if (now - m_activityInstant < *period)
         return;
     m_vault.lockSession();
-    m_pocController.setIsSessionUnlocked(false);
+    m_unlockController.setIsSessionUnlocked(false);
 }

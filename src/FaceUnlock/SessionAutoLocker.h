@@ -10,7 +10,7 @@
 class BrimletSettings;
 class CredentialVault;
 class LockStateSource;
-class POCController;
+class PasswordUnlockController;
 
 // Ends the secure session when it has not been used for the chosen period: the cached key is
 // dropped, so the next use needs the owner again. Touches no stored item.
@@ -19,14 +19,14 @@ class SessionAutoLocker : public QObject {
 public:
     static constexpr Duration checkInterval = std::chrono::seconds(300);
 
-    SessionAutoLocker(POCController &pocController, CredentialVault &vault, BrimletSettings &settings,
+    SessionAutoLocker(PasswordUnlockController &unlockController, CredentialVault &vault, BrimletSettings &settings,
                       LockStateSource &lockState, Scheduler &scheduler, QObject *parent = nullptr);
 
     // Called by the timer, a wake and construction.
     void evaluate();
 
 private:
-    POCController &m_pocController;
+    PasswordUnlockController &m_unlockController;
     CredentialVault &m_vault;
     BrimletSettings &m_settings;
     Scheduler &m_scheduler;

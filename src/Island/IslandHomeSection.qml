@@ -74,7 +74,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
             }
         }
-        MacControlCenterSlider {
+        CapsuleSlider {
             objectName: "slider"
             Layout.fillWidth: true
             value: block.value

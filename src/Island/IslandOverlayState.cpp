@@ -2,7 +2,7 @@
 
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 IslandOverlayState::IslandOverlayState(IslandRuntime &runtime, QObject *parent)
     : UtilityIslandState(parent)
@@ -10,7 +10,7 @@ IslandOverlayState::IslandOverlayState(IslandRuntime &runtime, QObject *parent)
 {
     connect(m_runtime.preferences(), &IslandSectionPreferences::enabledIDsChanged, this,
             &UtilityIslandState::restingInputsChanged);
-    connect(m_runtime.utilities(), &MacUtilitiesStore::isTimerRunningChanged, this,
+    connect(m_runtime.utilities(), &FocusAwakeStore::isTimerRunningChanged, this,
             &UtilityIslandState::restingInputsChanged);
     connect(&m_runtime, &IslandRuntime::storesChanged, this, [this] {
         reconnectStores();

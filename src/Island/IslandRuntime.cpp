@@ -1,7 +1,7 @@
 #include "IslandRuntime.h"
 
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 #include <QQmlEngine>
 
@@ -11,7 +11,7 @@ namespace {
 IslandRuntime *sharedRuntime = nullptr;
 }
 
-IslandRuntime::IslandRuntime(IslandSectionPreferences &preferences, MacUtilitiesStore &utilities, QObject *parent)
+IslandRuntime::IslandRuntime(IslandSectionPreferences &preferences, FocusAwakeStore &utilities, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_utilities(utilities)

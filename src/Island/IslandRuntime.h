@@ -2,7 +2,7 @@
 
 #include "IslandSectionPreferences.h"
 #include "IslandStores.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 #include <QObject>
 #include <QSet>
@@ -31,14 +31,14 @@ class IslandRuntime : public QObject {
     Q_PROPERTY(QStringList visibleOwners READ visibleOwnerList NOTIFY visibleOwnersChanged)
     Q_PROPERTY(bool isVisible READ isVisible NOTIFY visibleOwnersChanged)
     Q_PROPERTY(IslandSectionPreferences *preferences READ preferences CONSTANT)
-    Q_PROPERTY(MacUtilitiesStore *utilities READ utilities CONSTANT)
+    Q_PROPERTY(FocusAwakeStore *utilities READ utilities CONSTANT)
 
 public:
     static inline const QString islandOwner = QStringLiteral("island");
     static inline const QString settingsOwner = QStringLiteral("settings");
 
     // Switching a section runs synchronize().
-    IslandRuntime(IslandSectionPreferences &preferences, MacUtilitiesStore &utilities, QObject *parent = nullptr);
+    IslandRuntime(IslandSectionPreferences &preferences, FocusAwakeStore &utilities, QObject *parent = nullptr);
 
     // The process instance made by the application at start-up; null before that.
     static IslandRuntime *shared();
@@ -46,7 +46,7 @@ public:
     static IslandRuntime *create(QQmlEngine *, QJSEngine *);
 
     IslandSectionPreferences *preferences() const { return &m_preferences; }
-    MacUtilitiesStore *utilities() const { return &m_utilities; }
+    FocusAwakeStore *utilities() const { return &m_utilities; }
     const IslandStores &stores() const { return m_stores; }
     void setStores(const IslandStores &stores);
 
@@ -80,7 +80,7 @@ Q_SIGNALS:
 
 private:
     IslandSectionPreferences &m_preferences;
-    MacUtilitiesStore &m_utilities;
+    FocusAwakeStore &m_utilities;
     IslandStores m_stores;
 
     std::optional<QString> m_selectedSection;

@@ -29,9 +29,9 @@ QUrl panelUrl(const QString &sectionID)
         {u"media-controls"_s, QUrl(u"qrc:/qt/qml/Brimlet/Island/IslandNowPlayingCard.qml"_s)},
         {u"salah-reminder"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Salah/IslandSalahPanel.qml"_s)},
         {u"ai-token-tracker"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/AIUsage/IslandAITokenView.qml"_s)},
-        {u"quick-notes"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s)},
-        {u"reminders"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandRemindersView.qml"_s)},
-        {u"shortcuts"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandShortcutsView.qml"_s)},
+        {u"quick-notes"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandQuickNoteView.qml"_s)},
+        {u"reminders"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandRemindersView.qml"_s)},
+        {u"shortcuts"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandShortcutsView.qml"_s)},
         {u"break-room"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandBreakView.qml"_s)},
         {u"everyday"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandFocusView.qml"_s)},
     };

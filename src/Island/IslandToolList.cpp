@@ -4,7 +4,7 @@
 #include "IslandRuntime.h"
 #include "IslandSectionDefinition.h"
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 #include <QTextBoundaryFinder>
 
@@ -82,8 +82,8 @@ void IslandToolList::reconnect()
                                    &IslandSectionPreferences::sectionOrderChanged},
                                   this, refreshing);
         m_connections.connectEach(m_runtime->utilities(),
-                                  {&MacUtilitiesStore::keepAwakeChanged, &MacUtilitiesStore::isTimerRunningChanged,
-                                   &MacUtilitiesStore::remainingSecondsChanged},
+                                  {&FocusAwakeStore::keepAwakeChanged, &FocusAwakeStore::isTimerRunningChanged,
+                                   &FocusAwakeStore::remainingSecondsChanged},
                                   this, refreshing);
     }
     refresh();
@@ -196,7 +196,7 @@ QString IslandToolList::formattedEventStart(const QDateTime &start) const
 QString IslandToolList::summary(const QString &section) const
 {
     const IslandStores &stores = m_runtime->stores();
-    const MacUtilitiesStore &utilities = *m_runtime->utilities();
+    const FocusAwakeStore &utilities = *m_runtime->utilities();
     const IslandSectionDefinition *definition = IslandSectionDefinition::find(section);
     // A store that is not connected has no live summary: the section's description stands in.
     const QString description = definition ? definition->subtitle : QString();

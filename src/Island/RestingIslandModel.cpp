@@ -3,7 +3,7 @@
 #include "IslandNowPlayingSource.h"
 #include "IslandRestingContent.h"
 #include "IslandRuntime.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -53,11 +53,11 @@ QDateTime localNow(const Scheduler &scheduler)
 } // namespace
 
 RestingIslandModel::RestingIslandModel(QObject *parent)
-    : RestingIslandModel(IslandRuntime::shared(), MacUtilitiesStore::shared(), Scheduler::shared(), parent)
+    : RestingIslandModel(IslandRuntime::shared(), FocusAwakeStore::shared(), Scheduler::shared(), parent)
 {
 }
 
-RestingIslandModel::RestingIslandModel(IslandRuntime *runtime, MacUtilitiesStore *utilities, Scheduler &scheduler,
+RestingIslandModel::RestingIslandModel(IslandRuntime *runtime, FocusAwakeStore *utilities, Scheduler &scheduler,
                                        QObject *parent)
     : QObject(parent)
     , m_runtime(runtime)
@@ -86,7 +86,7 @@ void RestingIslandModel::reconnect()
                                   emitChanged);
     }
     m_connections.connectEach(m_utilities.data(),
-                              {&MacUtilitiesStore::isTimerRunningChanged, &MacUtilitiesStore::remainingSecondsChanged},
+                              {&FocusAwakeStore::isTimerRunningChanged, &FocusAwakeStore::remainingSecondsChanged},
                               this, emitChanged);
     m_connections.connectEach(IslandNowPlayingSource::shared(), {&IslandNowPlayingSource::changed}, this, emitChanged);
 }

@@ -13,7 +13,7 @@
 #include "Scheduler.h"
 
 class IslandRuntime;
-class MacUtilitiesStore;
+class FocusAwakeStore;
 
 // The resting island beside the camera housing: the left wing's status icon and battery, the right
 // wing's most urgent activity (else the prayer badge and the clock), read from the island's stores
@@ -54,7 +54,7 @@ public:
 
     explicit RestingIslandModel(QObject *parent = nullptr);
     // Over a given runtime, focus-timer store and scheduler (tests); null stores are absent.
-    RestingIslandModel(IslandRuntime *runtime, MacUtilitiesStore *utilities, Scheduler &scheduler, QObject *parent = nullptr);
+    RestingIslandModel(IslandRuntime *runtime, FocusAwakeStore *utilities, Scheduler &scheduler, QObject *parent = nullptr);
 
     static QString batterySymbol(std::optional<int> percent);
     static QColor batteryColor(std::optional<int> percent, bool charging);
@@ -104,7 +104,7 @@ private:
     std::optional<int> batteryPercent() const;
 
     QPointer<IslandRuntime> m_runtime;
-    QPointer<MacUtilitiesStore> m_utilities;
+    QPointer<FocusAwakeStore> m_utilities;
     Scheduler &m_scheduler;
     QDateTime m_now;
     ScheduledTask m_batteryTask;

@@ -66,7 +66,7 @@ ColumnLayout {
             objectName: "updatesRow"
             title: "Software updates"
             icon: "arrow.triangle.2.circlepath.circle.fill"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
             buttonTitle: root.updater.canCheckForUpdates ? "Check" : "Not configured"
             isEnabled: root.updater.canCheckForUpdates
             onClicked: root.updater.checkForUpdates()
@@ -76,7 +76,7 @@ ColumnLayout {
             objectName: "automaticUpdatesRow"
             title: "Automatically check for updates"
             icon: "gearshape.2.fill"
-            iconGradient: AppleGradients.slate
+            iconGradient: BadgeGradients.slate
             enabled: root.updater.canCheckForUpdates
             opacity: enabled ? 1 : 0.4
             BrimletToggle {
@@ -96,7 +96,7 @@ ColumnLayout {
         SettingsActionRowContent {
             title: "Fenwold website"
             icon: "safari.fill"
-            iconGradient: AppleGradients.cyan
+            iconGradient: BadgeGradients.cyan
             buttonTitle: "Open"
             onClicked: pageModel.openWebsite()
         }
@@ -104,7 +104,7 @@ ColumnLayout {
         SettingsActionRowContent {
             title: "License and attributions"
             icon: "doc.text.fill"
-            iconGradient: AppleGradients.amber
+            iconGradient: BadgeGradients.amber
             buttonTitle: "Open"
             onClicked: pageModel.openNotices()
         }
@@ -122,7 +122,7 @@ ColumnLayout {
             title: "Uninstall Brimlet"
             subtitle: "Completely removes the app and all associated data."
             icon: "trash.fill"
-            iconGradient: AppleGradients.red
+            iconGradient: BadgeGradients.red
             buttonTitle: "Uninstall…"
             isDestructive: true
             onClicked: root.environment.promptAndUninstall()

@@ -50,7 +50,7 @@ LockedStateStack {
             objectName: "defaultCameraRow"
             title: "Default"
             icon: "camera.fill"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
             context: "default"
             label: pageModel.defaultCameraLabel
         }
@@ -59,7 +59,7 @@ LockedStateStack {
             objectName: "builtInDisplayCameraRow"
             title: "Built-in display"
             icon: "laptopcomputer"
-            iconGradient: AppleGradients.teal
+            iconGradient: BadgeGradients.teal
             context: "builtInDisplay"
             label: pageModel.builtInDisplayCameraLabel
         }
@@ -68,7 +68,7 @@ LockedStateStack {
             objectName: "externalDisplayCameraRow"
             title: "External display"
             icon: "display.2"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             context: "externalDisplay"
             label: pageModel.externalDisplayCameraLabel
         }

@@ -12,7 +12,7 @@ LockedStateStack {
 
     required property SettingsEnvironment environment
     readonly property var coordinator: root.environment.faceUnlockCoordinator
-    readonly property var poc: root.environment.pocController
+    readonly property var poc: root.environment.unlockController
 
     pageModel: GeneralSettingsModel {
         id: pageModel
@@ -33,7 +33,7 @@ LockedStateStack {
         SettingsRowContent {
             title: "Launch at login"
             icon: "arrow.turn.right.up"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
             BrimletToggle {
                 objectName: "launchAtLoginToggle"
                 isOn: pageModel.launchAtLoginEnabled
@@ -44,7 +44,7 @@ LockedStateStack {
         SettingsRowContent {
             title: "Show in system tray"
             icon: "menubar.dock.rectangle"
-            iconGradient: AppleGradients.slate
+            iconGradient: BadgeGradients.slate
             BrimletToggle {
                 isOn: BrimletSettings.showsInMenuBar
                 onEdited: (value) => BrimletSettings.showsInMenuBar = value
@@ -54,7 +54,7 @@ LockedStateStack {
         SettingsRowContent {
             title: "Enable Face Unlock"
             icon: "faceid"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
             BrimletToggle {
                 objectName: "faceUnlockToggle"
                 isOn: root.coordinator.isEnabled
@@ -72,7 +72,7 @@ LockedStateStack {
         SettingsRowContent {
             title: "Display on"
             icon: "display"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             SettingsMenuPickerPill {
                 objectName: "displayPill"
                 label: pageModel.displayLabel
@@ -108,7 +108,7 @@ LockedStateStack {
                 title: root.coordinator.statusMessage
                 subtitle: pageModel.statusSubtitle
                 icon: "person.crop.circle.badge.checkmark"
-                iconGradient: AppleGradients.emerald
+                iconGradient: BadgeGradients.emerald
                 SymbolImage {
                     objectName: "statusSymbol"
                     name: pageModel.statusSymbol
@@ -181,7 +181,7 @@ LockedStateStack {
             SettingsRowContent {
                 title: "Retry on notch hover"
                 icon: "cursorarrow.rays"
-                iconGradient: AppleGradients.amber
+                iconGradient: BadgeGradients.amber
                 BrimletToggle {
                     isOn: BrimletSettings.retryOnHover
                     onEdited: (value) => BrimletSettings.retryOnHover = value
@@ -191,7 +191,7 @@ LockedStateStack {
             SettingsRowContent {
                 title: "Auto retry once after failure"
                 icon: "arrow.clockwise"
-                iconGradient: AppleGradients.teal
+                iconGradient: BadgeGradients.teal
                 BrimletToggle {
                     isOn: BrimletSettings.autoRetryOnce
                     onEdited: (value) => BrimletSettings.autoRetryOnce = value
@@ -201,7 +201,7 @@ LockedStateStack {
             SettingsRowContent {
                 title: "Haptic feedback"
                 icon: "waveform"
-                iconGradient: AppleGradients.pink
+                iconGradient: BadgeGradients.pink
                 BrimletToggle {
                     isOn: BrimletSettings.hapticFeedbackEnabled
                     onEdited: (value) => BrimletSettings.hapticFeedbackEnabled = value
@@ -213,7 +213,7 @@ LockedStateStack {
                 title: "Face detection duration"
                 valueLabel: pageModel.detectionLabel
                 icon: "timer"
-                iconGradient: AppleGradients.indigo
+                iconGradient: BadgeGradients.indigo
                 stopCount: 8
                 index: pageModel.detectionIndex
                 onIndexEdited: (index) => pageModel.setDetectionIndex(index)
@@ -229,7 +229,7 @@ LockedStateStack {
             SettingsRowContent {
                 title: "Show animation"
                 icon: "sparkles"
-                iconGradient: AppleGradients.purple
+                iconGradient: BadgeGradients.purple
                 BrimletToggle {
                     isOn: BrimletSettings.showUnlockAnimation
                     onEdited: (value) => BrimletSettings.showUnlockAnimation = value

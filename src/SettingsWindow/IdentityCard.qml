@@ -63,7 +63,7 @@ SettingsGroup {
                     spacing: 8
                     SettingsBadgeIcon {
                         icon: "person.crop.circle.fill"
-                        gradient: AppleGradients.purple
+                        gradient: BadgeGradients.purple
                         size: 22
                         iconSize: 12
                     }

@@ -15,9 +15,9 @@ void PasswordSettingsModel::environmentDidChange()
     SettingsEnvironment *env = environment();
     if (!env)
         return;
-    environmentConnections().connectEach(env->pocController(), {&POCController::hasStoredPasswordChanged}, this,
+    environmentConnections().connectEach(env->unlockController(), {&PasswordUnlockController::hasStoredPasswordChanged}, this,
                                          &PasswordSettingsModel::pageStateChanged);
-    environmentConnections().connectEach(env->pocController(), {&POCController::storedPasswordRefusedChanged}, this,
+    environmentConnections().connectEach(env->unlockController(), {&PasswordUnlockController::storedPasswordRefusedChanged}, this,
                                          &PasswordSettingsModel::refusalNoticeChanged);
     // After the refresh the base model connected first: a flow in the notch may have stored a
     // password or faces.
@@ -29,7 +29,7 @@ void PasswordSettingsModel::environmentDidChange()
 
 QString PasswordSettingsModel::refusalNotice() const
 {
-    return poc() && poc()->storedPasswordRefused() ? POCController::refusedPasswordText() : QString();
+    return poc() && poc()->storedPasswordRefused() ? PasswordUnlockController::refusedPasswordText() : QString();
 }
 
 void PasswordSettingsModel::settingsDidChange()
@@ -149,7 +149,7 @@ void PasswordSettingsModel::confirmReset()
     }
     QStringList failures = env->credentialManager().resetAll();
     failures += env->faceEnrollmentStore().deleteAll();
-    POCController *controller = poc();
+    PasswordUnlockController *controller = poc();
     controller->refreshCredentialStatus();
     controller->setSessionError(QString());
     m_sessionErrorNeedsReset = false;

@@ -96,7 +96,7 @@ Item {
                 SettingsRowContent {
                     title: "Password encrypted"
                     icon: "key.fill"
-                    iconGradient: AppleGradients.blue
+                    iconGradient: BadgeGradients.blue
                     SymbolImage {
                         name: "lock.fill"
                         size: 12
@@ -109,7 +109,7 @@ Item {
                     title: "Auto lock session"
                     valueLabel: pageModel.autoLockLabel
                     icon: "timer"
-                    iconGradient: AppleGradients.orange
+                    iconGradient: BadgeGradients.orange
                     stopCount: 4
                     index: pageModel.autoLockIndex
                     onIndexEdited: (index) => pageModel.setAutoLockIndex(index)
@@ -118,7 +118,7 @@ Item {
                 SettingsRowContent {
                     title: "Change password"
                     icon: "lock.rotation"
-                    iconGradient: AppleGradients.teal
+                    iconGradient: BadgeGradients.teal
                     SettingsPrimaryButton {
                         objectName: "changePasswordButton"
                         title: "Change"
@@ -130,7 +130,7 @@ Item {
                 SettingsRowContent {
                     title: "Remove password"
                     icon: "trash.fill"
-                    iconGradient: AppleGradients.red
+                    iconGradient: BadgeGradients.red
                     HoldToConfirmButton {
                         objectName: "removePasswordButton"
                         title: "Remove"

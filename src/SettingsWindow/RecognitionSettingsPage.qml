@@ -24,7 +24,7 @@ LockedStateStack {
             subtitle: pageModel.fallbackEmbedderNote
             subtitleMaxWidth: 300
             icon: "exclamationmark.triangle.fill"
-            iconGradient: AppleGradients.orange
+            iconGradient: BadgeGradients.orange
         }
     }
 
@@ -62,7 +62,7 @@ LockedStateStack {
                 subtitle: "Checks that you're a live person, not a photo. May increase unlock time."
                 subtitleMaxWidth: 260
                 icon: "shield.lefthalf.filled"
-                iconGradient: AppleGradients.blue
+                iconGradient: BadgeGradients.blue
                 BrimletToggle {
                     objectName: "livenessToggle"
                     isOn: BrimletSettings.livenessChecksEnabled

@@ -19,7 +19,7 @@ QString SessionLockButtonModel::title() const
 
 void SessionLockButtonModel::toggleSession()
 {
-    POCController *controller = poc();
+    PasswordUnlockController *controller = poc();
     if (!controller || isUnlocking())
         return;
     if (!controller->isSessionUnlocked()) {

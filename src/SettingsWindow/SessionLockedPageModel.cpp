@@ -12,11 +12,11 @@ void SessionLockedPageModel::setEnvironment(SettingsEnvironment *environment)
     m_environmentConnections.disconnectAll();
     m_environment = environment;
     if (m_environment) {
-        POCController *controller = m_environment->pocController();
-        m_environmentConnections.connectEach(controller, {&POCController::isSessionUnlockedChanged}, this,
+        PasswordUnlockController *controller = m_environment->unlockController();
+        m_environmentConnections.connectEach(controller, {&PasswordUnlockController::isSessionUnlockedChanged}, this,
                                              &SessionLockedPageModel::sessionStateChanged);
         m_environmentConnections.connectEach(m_environment.data(), {&SettingsEnvironment::overlayDidClose}, controller,
-                                             &POCController::refreshCredentialStatus);
+                                             &PasswordUnlockController::refreshCredentialStatus);
         controller->refreshCredentialStatus();
     }
     environmentDidChange();
@@ -36,14 +36,14 @@ QString SessionLockedPageModel::unlockButtonTitle() const
 
 void SessionLockedPageModel::unlock()
 {
-    POCController *controller = poc();
+    PasswordUnlockController *controller = poc();
     if (!controller || m_isUnlocking)
         return;
     m_isUnlocking = true;
     m_sessionError.clear();
     Q_EMIT sessionStateChanged();
     QPointer<SessionLockedPageModel> self = this;
-    QPointer<POCController> target = controller;
+    QPointer<PasswordUnlockController> target = controller;
     controller->unlockSession([self, target] {
         if (!self || !target)
             return;

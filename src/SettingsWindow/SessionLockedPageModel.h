@@ -39,7 +39,7 @@ Q_SIGNALS:
     void sessionStateChanged();
 
 protected:
-    POCController *poc() const { return m_environment ? m_environment->pocController() : nullptr; }
+    PasswordUnlockController *poc() const { return m_environment ? m_environment->unlockController() : nullptr; }
     // The page's connections to the environment and what it reaches through it; dropped when the
     // environment changes, before environmentDidChange runs.
     ConnectionGroup &environmentConnections() { return m_environmentConnections; }

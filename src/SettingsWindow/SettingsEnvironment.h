@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FaceUnlockCoordinator.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "SoftwareUpdater.h"
 #include "StatusMenuFallback.h"
 
@@ -30,7 +30,7 @@ class SettingsEnvironment : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Given by the application")
 
-    Q_PROPERTY(POCController *pocController READ pocController CONSTANT)
+    Q_PROPERTY(PasswordUnlockController *unlockController READ unlockController CONSTANT)
     Q_PROPERTY(FaceUnlockCoordinator *faceUnlockCoordinator READ faceUnlockCoordinator CONSTANT)
     Q_PROPERTY(SoftwareUpdater *updater READ softwareUpdater CONSTANT)
     // The notch shows a setup flow now, so no other may start.
@@ -44,7 +44,7 @@ class SettingsEnvironment : public QObject {
 public:
     using QObject::QObject;
 
-    virtual POCController *pocController() const = 0;
+    virtual PasswordUnlockController *unlockController() const = 0;
     virtual FaceUnlockCoordinator *faceUnlockCoordinator() const = 0;
     virtual SoftwareUpdater *softwareUpdater() const = 0;
     virtual SpaceKeyMonitor &spaceKeyMonitor() const = 0;

@@ -147,7 +147,7 @@ Item {
                         spacing: 12
                         SettingsBadgeIcon {
                             icon: "faceid"
-                            gradient: AppleGradients.blue
+                            gradient: BadgeGradients.blue
                         }
                         Text {
                             text: "Face encrypted"

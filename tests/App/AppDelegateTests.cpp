@@ -10,9 +10,9 @@
 #include "FakeCredentialVault.h"
 #include "FakeKeyEventSink.h"
 #include "FakeLockStateSource.h"
-#include "FakeStatusBar.h"
+#include "FakeTrayArea.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -49,10 +49,10 @@ struct Shell : ::testing::Test {
     FakeCredentialVault vault;
     FakeKeyEventSink keys;
     FakeLockStateSource lockState;
-    POCController poc{vault, keys, lockState, clock};
+    PasswordUnlockController poc{vault, keys, lockState, clock};
     FakeShellOverlay overlay;
     FakeAppWindowSystem windows;
-    FakeStatusBar statusBar;
+    FakeTrayArea trayArea;
     FakeOnboardingGate onboarding;
     bool withOnboarding = true;
     QStringList launchOrder;
@@ -70,7 +70,7 @@ struct Shell : ::testing::Test {
             poc,
             overlay,
             windows,
-            statusBar,
+            trayArea,
             withOnboarding ? &onboarding : nullptr,
             [this] { launchOrder << QStringLiteral("services"); },
             [this] { ++updaterStarts; },
@@ -268,13 +268,13 @@ TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
     settings.setShowsInMenuBar(false);
     launch();
     EXPECT_FALSE(delegate->hasStatusItem());
-    EXPECT_EQ(statusBar.itemsMade, 0);
+    EXPECT_EQ(trayArea.itemsMade, 0);
 
     settings.setShowsInMenuBar(true);
     ASSERT_TRUE(delegate->hasStatusItem());
-    EXPECT_EQ(statusBar.liveItems, 1);
-    EXPECT_EQ(statusBar.last->menu.data(), delegate->statusMenu());
-    EXPECT_FALSE(statusBar.last->image.isNull());
+    EXPECT_EQ(trayArea.liveItems, 1);
+    EXPECT_EQ(trayArea.last->menu.data(), delegate->statusMenu());
+    EXPECT_FALSE(trayArea.last->image.isNull());
 
     struct Entry {
         QString title;
@@ -302,22 +302,22 @@ TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
 
     // Setting it again keeps the same item.
     settings.setShowsInMenuBar(true);
-    EXPECT_EQ(statusBar.itemsMade, 1);
+    EXPECT_EQ(trayArea.itemsMade, 1);
 
     settings.setShowsInMenuBar(false);
     EXPECT_FALSE(delegate->hasStatusItem());
     EXPECT_EQ(delegate->sessionMenuItem(), nullptr);
-    EXPECT_EQ(statusBar.liveItems, 0);
+    EXPECT_EQ(trayArea.liveItems, 0);
 
     // Shown again, it is built from scratch.
     settings.setShowsInMenuBar(true);
-    EXPECT_EQ(statusBar.itemsMade, 2);
+    EXPECT_EQ(trayArea.itemsMade, 2);
     EXPECT_EQ(delegate->statusMenu()->actions().size(), expected.size());
 }
 
 TEST_F(Shell, noTrayStillInstallsTheItemForALaterTray)
 {
-    statusBar.available = false;
+    trayArea.available = false;
     setGates(true, true);
     launch();
     EXPECT_TRUE(delegate->hasStatusItem());
@@ -340,7 +340,7 @@ TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        statusBar.available = row.trayAtLaunch;
+        trayArea.available = row.trayAtLaunch;
         windows.calls.clear();
         setGates(row.completed, true);
         int windowOpens = 0;
@@ -357,7 +357,7 @@ TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
 
         // A tray host starts later: the icon shows the menu and the window stops offering it.
         trayChanges = 0;
-        statusBar.available = true;
+        trayArea.available = true;
         clock.advance(AppDelegate::trayHostPollInterval);
         EXPECT_TRUE(delegate->showsStatusMenuInTray());
         EXPECT_EQ(trayChanges, row.trayAtLaunch ? 0 : 1);

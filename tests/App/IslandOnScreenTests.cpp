@@ -7,7 +7,7 @@
 #include "IslandSectionPreferences.h"
 #include "IslandViewComponents.h"
 #include "LogCapture.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "ManualClock.h"
 #include "NotchOverlayController.h"
 #include "QtScreenCatalog.h"
@@ -51,7 +51,7 @@ struct IslandOnScreenRig {
     SystemNotchOverlay overlay{settings, screens, lockState, scheduler};
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
+    FocusAwakeStore utilities{scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     IslandOverlayState state{runtime};
     IslandViewComponents views;
@@ -60,7 +60,7 @@ struct IslandOnScreenRig {
     {
         overlay.startNotificationGlow(defaults);
         IslandSectionPreferences::setShared(&preferences);
-        MacUtilitiesStore::setShared(&utilities);
+        FocusAwakeStore::setShared(&utilities);
         IslandRuntime::setShared(&runtime);
         overlay.controller().setUtilityIsland(&state);
         overlay.setIslandSources(&views, nullptr);
@@ -70,7 +70,7 @@ struct IslandOnScreenRig {
         overlay.controller().setUtilityIsland(nullptr);
         overlay.setIslandSources(nullptr, nullptr);
         IslandRuntime::setShared(nullptr);
-        MacUtilitiesStore::setShared(nullptr);
+        FocusAwakeStore::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);
     }
     QQuickItem *open(const char *name)

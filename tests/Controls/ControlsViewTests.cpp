@@ -1,4 +1,4 @@
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 #include "BrimletFonts.h"
 #include "HoldToConfirmController.h"
 #include "ManualClock.h"
@@ -53,7 +53,7 @@ TEST(ControlsView, rowHeightFollowsItsSubtitleAndItsBadgeDefaultsToBlue)
         ASSERT_TRUE(badge);
         EXPECT_EQ(badge->isVisible(), row.badge);
         if (row.badge) {
-            EXPECT_EQ(prop(badge, "firstColor").value<QColor>(), AppleGradients::colors(AppleGradients::Name::blue).first());
+            EXPECT_EQ(prop(badge, "firstColor").value<QColor>(), BadgeGradients::colors(BadgeGradients::Name::blue).first());
         }
     }
 }
@@ -126,7 +126,7 @@ TEST(ControlsView, buttonsCallTheirActionOnlyWhileEnabled)
 TEST(ControlsView, compactSliderReportsEveryChangeAndDimsWhenDisabled)
 {
     QmlHarness harness;
-    QQuickItem *slider = harness.load("MacControlCenterSlider { property real reported: -1; value: 0.125; "
+    QQuickItem *slider = harness.load("CapsuleSlider { property real reported: -1; value: 0.125; "
                                       "icon: \"speaker.wave.2.fill\"; label: \"Sound\"; "
                                       "onEditingChanged: (value) => reported = value }",
                                       {}, {200, 0});

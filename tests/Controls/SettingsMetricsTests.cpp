@@ -1,4 +1,4 @@
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 #include "BrimletFonts.h"
 #include "SettingsMetrics.h"
 
@@ -111,12 +111,12 @@ TEST(SettingsMetrics, fontFamiliesResolveToTheInstalledFonts)
     }
 }
 
-TEST(AppleGradients, indigoTurnsTowardPurpleWhileTheOthersDarken)
+TEST(BadgeGradients, indigoTurnsTowardPurpleWhileTheOthersDarken)
 {
-    using Name = AppleGradients::Name;
+    using Name = BadgeGradients::Name;
     for (int i = 0; i <= int(Name::slate); ++i) {
         const auto name = Name(i);
-        const QList<QColor> &colors = AppleGradients::colors(name);
+        const QList<QColor> &colors = BadgeGradients::colors(name);
         SCOPED_TRACE(i);
         ASSERT_EQ(colors.size(), 2);
         if (name == Name::indigo) {

@@ -1,7 +1,7 @@
 #include "FaceLabRig.h"
 
 #include "FaceEnrollmentStore.h"
-#include "KeychainManager.h"
+#include "SecretItems.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +261,7 @@ TEST(FaceLabController, resetIsOfferedOnlyForUnusableDataAndProvesTheOwnerBefore
     ASSERT_TRUE(rig.env.faces.addSample(u"Ada"_s, unitVector({1.0f}), {labModel, 512}, std::nullopt, 0.9f).ok());
     // The stored key turns unreadable while the profile sealed under it stays: only a reset gets past.
     rig.env.credentials.setCachedKey(std::nullopt);
-    rig.env.secrets.put(KeychainManager::service, SecureCredentialManager::sessionKeyAccount, QByteArray("short"));
+    rig.env.secrets.put(SecretItems::service, SecureCredentialManager::sessionKeyAccount, QByteArray("short"));
     rig.env.faces.reloadIfUnlocked();
 
     // A cancelled prompt is no reason to wipe anything.

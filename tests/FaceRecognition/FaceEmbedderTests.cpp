@@ -1,7 +1,7 @@
 #include "ArcFaceEmbedder.h"
 #include "ArcFaceEmbedderError.h"
 #include "FaceEmbedderError.h"
-#include "VisionFeaturePrintEmbedder.h"
+#include "GradientHistogramEmbedder.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,9 +151,9 @@ TEST(ArcFaceEmbedder, rejectsUnalignedImagesAndOutputsOfAnotherLength)
     }
 }
 
-TEST(VisionFeaturePrintEmbedder, describesAnyCropDeterministically)
+TEST(GradientHistogramEmbedder, describesAnyCropDeterministically)
 {
-    const VisionFeaturePrintEmbedder embedder(QStringLiteral("Vision Feature Print"),
+    const GradientHistogramEmbedder embedder(QStringLiteral("Vision Feature Print"),
                                               QStringLiteral("vision-feature-print-v1"), 2048, false);
     const std::vector<float> a = embedder.embedding(face(150, 170));
     ASSERT_EQ(a.size(), 2048u);

@@ -1,6 +1,6 @@
 #include "FakeOwnerAuthenticator.h"
 #include "FakeSecretStore.h"
-#include "KeychainManager.h"
+#include "SecretItems.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "SealedBox.h"
@@ -21,8 +21,8 @@ using Status = SecretStoreStatus;
 
 namespace {
 
-const QString own = KeychainManager::service;
-const QString legacy = KeychainManager::legacyService;
+const QString own = SecretItems::service;
+const QString legacy = SecretItems::legacyService;
 const QString keyAccount = SecureCredentialManager::sessionKeyAccount;
 const QString passwordAccount = SecureCredentialManager::passwordAccount;
 
@@ -105,32 +105,32 @@ TEST_F(SecureCredentialTest, keychainReadStatusesMapToTheirErrors)
         const char *tag;
         Status status;
         QString message;
-        KeychainError::Code code;
+        SecretItemError::Code code;
         QString description;
     };
     const Row rows[] = {
-        {"absent", Status::itemNotFound, {}, KeychainError::Code::itemNotFound, "Keyring item not found."},
-        {"refused", Status::authenticationFailed, {}, KeychainError::Code::authenticationFailed,
+        {"absent", Status::itemNotFound, {}, SecretItemError::Code::itemNotFound, "Keyring item not found."},
+        {"refused", Status::authenticationFailed, {}, SecretItemError::Code::authenticationFailed,
          "Authentication was cancelled or failed."},
-        {"cancelled", Status::userCancelled, {}, KeychainError::Code::authenticationFailed,
+        {"cancelled", Status::userCancelled, {}, SecretItemError::Code::authenticationFailed,
          "Authentication was cancelled or failed."},
-        {"locked", Status::interactionNotAllowed, "Collection is locked", KeychainError::Code::osStatus,
+        {"locked", Status::interactionNotAllowed, "Collection is locked", SecretItemError::Code::osStatus,
          "Keyring error: Collection is locked"},
-        {"service gone", Status::unavailable, "The name is not activatable", KeychainError::Code::osStatus,
+        {"service gone", Status::unavailable, "The name is not activatable", SecretItemError::Code::osStatus,
          "Keyring error: The name is not activatable"},
-        {"no message", Status::failed, {}, KeychainError::Code::osStatus, "Keyring status -26276"},
+        {"no message", Status::failed, {}, SecretItemError::Code::osStatus, "Keyring status -26276"},
     };
-    KeychainManager keychain(store);
+    SecretItems keychain(store);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
         store.setFailure(Operation::find, own, "item", row.status, row.message);
         const auto read = keychain.read("item");
         ASSERT_FALSE(read);
-        ASSERT_TRUE(read.error().as<KeychainError>());
-        EXPECT_EQ(read.error().as<KeychainError>()->code, row.code);
+        ASSERT_TRUE(read.error().as<SecretItemError>());
+        EXPECT_EQ(read.error().as<SecretItemError>()->code, row.code);
         EXPECT_EQ(read.error().description(), row.description);
     }
-    EXPECT_EQ(KeychainError::accessControl("no").description(), "Couldn't create keyring access control: no");
+    EXPECT_EQ(SecretItemError::accessControl("no").description(), "Couldn't create keyring access control: no");
 
     struct NoDataStore : FakeSecretStore {
         SecretStoreReply find(const QString &, const QString &, bool) override
@@ -140,7 +140,7 @@ TEST_F(SecureCredentialTest, keychainReadStatusesMapToTheirErrors)
             return reply;
         }
     } emptyAnswers;
-    EXPECT_EQ(KeychainManager(emptyAnswers).read("item").error().description(), "Keyring item had an unexpected format.");
+    EXPECT_EQ(SecretItems(emptyAnswers).read("item").error().description(), "Keyring item had an unexpected format.");
 }
 
 TEST_F(SecureCredentialTest, existenceCountsLockedItemsAndOnlyTheCheckedFormReportsFailures)
@@ -158,7 +158,7 @@ TEST_F(SecureCredentialTest, existenceCountsLockedItemsAndOnlyTheCheckedFormRepo
         {"service failure", Status::failed, false, true},
         {"cancelled", Status::userCancelled, false, true},
     };
-    KeychainManager keychain(store);
+    SecretItems keychain(store);
     store.put(own, "item", "x");
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -176,7 +176,7 @@ TEST_F(SecureCredentialTest, existenceCountsLockedItemsAndOnlyTheCheckedFormRepo
 
 TEST_F(SecureCredentialTest, keychainSaveKeepsProtectionAndNeverWeakensAPresenceItem)
 {
-    KeychainManager keychain(store);
+    SecretItems keychain(store);
     // An existing item keeps its protection; only the data change.
     store.put(own, "password", "old", SecretProtection::userPresence);
     ASSERT_TRUE(keychain.save("password", bytes("new"), std::nullopt));
@@ -191,7 +191,7 @@ TEST_F(SecureCredentialTest, keychainSaveKeepsProtectionAndNeverWeakensAPresence
     store.put(own, "key", "old", SecretProtection::whenUnlocked);
     const auto weaker = keychain.save("key", bytes("new"), SecretProtection::userPresence);
     ASSERT_FALSE(weaker);
-    EXPECT_EQ(weaker.error().as<KeychainError>()->code, KeychainError::Code::accessControlFailed);
+    EXPECT_EQ(weaker.error().as<SecretItemError>()->code, SecretItemError::Code::accessControlFailed);
     EXPECT_EQ(store.data(own, "key"), "old");
 
     // ...nor stored without it when the protection is refused.
@@ -210,7 +210,7 @@ TEST_F(SecureCredentialTest, keychainSaveKeepsProtectionAndNeverWeakensAPresence
             return FakeSecretStore::add(service, account, data, protection);
         }
     } racing;
-    ASSERT_TRUE(KeychainManager(racing).save("item", bytes("ours"), std::nullopt));
+    ASSERT_TRUE(SecretItems(racing).save("item", bytes("ours"), std::nullopt));
     EXPECT_EQ(racing.data(own, "item"), "ours");
 
     // Deleting an absent item is fine; a failed deletion is reported.

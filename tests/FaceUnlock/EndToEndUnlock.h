@@ -16,7 +16,7 @@
 #include "FakeScreenCatalog.h"
 #include "FakeUnlockOverlay.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "PipelineFaceScanEngine.h"
 
 #include <QCoreApplication>
@@ -183,7 +183,7 @@ private:
     FakeScreenCatalog m_screens;
     FakeUnlockOverlay m_overlay{m_scheduler, settings};
     CountingEngine m_engine;
-    POCController m_poc{vault, keys, lockState, m_clock};
+    PasswordUnlockController m_poc{vault, keys, lockState, m_clock};
     std::unique_ptr<FaceUnlockCoordinator> m_coordinator;
 };
 

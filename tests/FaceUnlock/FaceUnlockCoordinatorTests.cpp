@@ -12,7 +12,7 @@
 #include "FakeScreenCatalog.h"
 #include "FakeUnlockOverlay.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -48,7 +48,7 @@ struct CoordinatorFixture : ::testing::Test {
     FakeUnlockOverlay overlay{scheduler, settings};
     FakeFaceProfileSource profiles;
     FakeFaceScanEngine engine;
-    POCController poc{vault, keys, lockState, clock};
+    PasswordUnlockController poc{vault, keys, lockState, clock};
     FakeCameraSource *camera = nullptr;
     bool hasScreen = true;
     std::unique_ptr<FaceUnlockCoordinator> coordinator;
@@ -630,7 +630,7 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     Q_EMIT lockState.didWake();
     run(1s);
     EXPECT_EQ(coordinator->scanGeneration(), generation);
-    EXPECT_EQ(coordinator->statusMessage(), POCController::refusedPasswordText());
+    EXPECT_EQ(coordinator->statusMessage(), PasswordUnlockController::refusedPasswordText());
     EXPECT_EQ(typings.size(), 1u);
     // ...until a password is stored anew; then a press scans again.
     vault.setPassword("hunter2");

@@ -3,7 +3,7 @@
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
 #include "MutterRemoteDesktopKeyEventSink.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "TestWait.h"
 #include "TimedKeyEventSink.h"
 
@@ -55,7 +55,7 @@ struct GnomeShell : ::testing::Test {
         ASSERT_TRUE(keys->mayPostInput()) << "gnome-shell does not own org.gnome.Mutter.RemoteDesktop";
         vault.setUnlocked(true);
         timedKeys = std::make_unique<TimedKeyEventSink>(*keys);
-        controller = std::make_unique<POCController>(vault, *timedKeys, *lockState, clock);
+        controller = std::make_unique<PasswordUnlockController>(vault, *timedKeys, *lockState, clock);
     }
 
     void TearDown() override
@@ -105,7 +105,7 @@ struct GnomeShell : ::testing::Test {
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<MutterRemoteDesktopKeyEventSink> keys;
     std::unique_ptr<TimedKeyEventSink> timedKeys;
-    std::unique_ptr<POCController> controller;
+    std::unique_ptr<PasswordUnlockController> controller;
 };
 
 } // namespace

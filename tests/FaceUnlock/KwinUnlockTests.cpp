@@ -3,7 +3,7 @@
 #include "KwinFakeInputKeyEventSink.h"
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "TestWait.h"
 #include "TimedKeyEventSink.h"
 
@@ -40,7 +40,7 @@ struct Kwin : ::testing::Test {
         ASSERT_TRUE(keys->mayPostInput()) << "KWin did not offer its fake input to the test program";
         vault.setUnlocked(true);
         timedKeys = std::make_unique<TimedKeyEventSink>(*keys);
-        controller = std::make_unique<POCController>(vault, *timedKeys, *lockState, clock);
+        controller = std::make_unique<PasswordUnlockController>(vault, *timedKeys, *lockState, clock);
     }
 
     void TearDown() override
@@ -80,7 +80,7 @@ struct Kwin : ::testing::Test {
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<KwinFakeInputKeyEventSink> keys;
     std::unique_ptr<TimedKeyEventSink> timedKeys;
-    std::unique_ptr<POCController> controller;
+    std::unique_ptr<PasswordUnlockController> controller;
 };
 
 } // namespace

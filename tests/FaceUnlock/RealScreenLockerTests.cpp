@@ -17,7 +17,7 @@
 #include "NotchPanel.h"
 #include "NotchWindowController.h"
 #include "NotificationGlowManager.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "QtScreenCatalog.h"
 #include "SystemNotchOverlay.h"
 #include "TestWait.h"
@@ -104,7 +104,7 @@ struct RealLockers : ::testing::Test {
                                                             probe.get(), Scheduler::shared());
         ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
         vault.setUnlocked(true);
-        controller = std::make_unique<POCController>(vault, timedKeys, *lockState, clock);
+        controller = std::make_unique<PasswordUnlockController>(vault, timedKeys, *lockState, clock);
         overlay = std::make_unique<SystemNotchOverlay>(settings, screens, *lockState, Scheduler::shared());
         glow = &overlay->startNotificationGlow(defaults);
         presentIsland();
@@ -181,7 +181,7 @@ struct RealLockers : ::testing::Test {
         if (!shouldUnlock) {
             // Every later chance (a wake, a key press, another face) types nothing.
             for (int attempt = 0; attempt < 2; ++attempt)
-                EXPECT_EQ(inject().second, u"Skipped: "_s + POCController::refusedPasswordText());
+                EXPECT_EQ(inject().second, u"Skipped: "_s + PasswordUnlockController::refusedPasswordText());
         }
         const bool gone = waitUntil(locker.isGone, 5000);
         row.unlocked = gone ? u"yes"_s : u"no"_s;
@@ -307,7 +307,7 @@ struct RealLockers : ::testing::Test {
     // The application's own sink: remapped keys for characters the map lacks, and its settle.
     KeyEventSink *keys = &KeyEventSink::shared();
     TimedKeyEventSink timedKeys{*keys};
-    std::unique_ptr<POCController> controller;
+    std::unique_ptr<PasswordUnlockController> controller;
     std::unique_ptr<SystemNotchOverlay> overlay;
     NotificationGlowManager *glow = nullptr;
 };

@@ -91,11 +91,11 @@ TEST(SecureCredentialVault, onlyAnUnusableStoredKeyAsksForAReset)
         SCOPED_TRACE(row.tag);
         VaultRig rig;
         auto &[directory, clock, store, authenticator, faceFiles, manager, vault, context] = rig;
-        store.put(KeychainManager::service, SecureCredentialManager::sessionKeyAccount, row.storedKey);
+        store.put(SecretItems::service, SecureCredentialManager::sessionKeyAccount, row.storedKey);
         if (row.refusal)
             authenticator.fail(row.refusal);
         if (row.keyringFails)
-            store.setFailure(FakeSecretStore::Operation::find, KeychainManager::service,
+            store.setFailure(FakeSecretStore::Operation::find, SecretItems::service,
                              SecureCredentialManager::sessionKeyAccount, SecretStoreStatus::interactionNotAllowed,
                              QStringLiteral("busy"));
 

@@ -4,7 +4,7 @@
 #include "FakeKeyEventSink.h"
 #include "FakeLockStateSource.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "SessionAutoLocker.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ struct AutoLockFixture : ::testing::Test {
     FakeCredentialVault vault;
     FakeKeyEventSink keys;
     FakeLockStateSource lockState;
-    POCController controller{vault, keys, lockState, clock};
+    PasswordUnlockController controller{vault, keys, lockState, clock};
 
     void unlockWithActivityAgo(Duration ago)
     {
@@ -105,7 +105,7 @@ TEST_F(AutoLockFixture, expiryWhileTheControllerAlreadyShowsLockedStillDropsTheK
     unlockWithActivityAgo(std::chrono::days(8));
     controller.setIsSessionUnlocked(false);
     int changes = 0;
-    QObject::connect(&controller, &POCController::isSessionUnlockedChanged, [&] { ++changes; });
+    QObject::connect(&controller, &PasswordUnlockController::isSessionUnlockedChanged, [&] { ++changes; });
     SessionAutoLocker locker(controller, vault, settings, lockState, scheduler);
     EXPECT_EQ(vault.lockCount(), 1);
     EXPECT_EQ(changes, 0);

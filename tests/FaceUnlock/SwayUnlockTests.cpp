@@ -2,7 +2,7 @@
 #include "FakeLogind.h"
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "SwaylockProbe.h"
 #include "TestWait.h"
 #include "TimedKeyEventSink.h"
@@ -72,7 +72,7 @@ struct Sway : ::testing::Test {
         ASSERT_TRUE(keys->mayPostInput()) << "sway offers no virtual keyboard";
         vault.setUnlocked(true);
         timedKeys = std::make_unique<TimedKeyEventSink>(*keys);
-        controller = std::make_unique<POCController>(vault, *timedKeys, *lockState, clock);
+        controller = std::make_unique<PasswordUnlockController>(vault, *timedKeys, *lockState, clock);
         // As when face unlock arms: the keyboard exists before the lock.
         controller->prepareTyping();
     }
@@ -135,7 +135,7 @@ struct Sway : ::testing::Test {
     std::unique_ptr<LogindLockStateSource> lockState;
     std::unique_ptr<WlrootsVirtualKeyboardSink> keys;
     std::unique_ptr<TimedKeyEventSink> timedKeys;
-    std::unique_ptr<POCController> controller;
+    std::unique_ptr<PasswordUnlockController> controller;
     QProcess swaylock;
 };
 

@@ -1,7 +1,7 @@
 #include "IslandHomeModel.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 #include "DefaultsStore.h"
 #include "FakeSleepInhibitor.h"
@@ -56,7 +56,7 @@ struct HomeToolsEditorTest : testing::Test {
     DefaultsStore defaults;
     std::unique_ptr<IslandSectionPreferences> preferences;
     FakeSleepInhibitor inhibitor;
-    MacUtilitiesStore utilities{scheduler, inhibitor};
+    FocusAwakeStore utilities{scheduler, inhibitor};
     std::unique_ptr<IslandRuntime> runtime;
     QQmlEngine engine;
     std::unique_ptr<QObject> view;

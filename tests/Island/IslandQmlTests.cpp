@@ -36,8 +36,8 @@ TEST_F(IslandQml, viewsBindTheRegisteredStores)
     auto root = load(R"(
         QtObject {
             property var tools: IslandToolList {}
-            property string timer: MacUtilitiesStore.timerText
-            property bool running: MacUtilitiesStore.isTimerRunning
+            property string timer: FocusAwakeStore.timerText
+            property bool running: FocusAwakeStore.isTimerRunning
             property string selected: IslandRuntime.selectedSection
             property bool visible: IslandRuntime.isVisible
             property int sectionCount: IslandSectionPreferences.sections.length
@@ -48,7 +48,7 @@ TEST_F(IslandQml, viewsBindTheRegisteredStores)
             property string hex: tools.pickedColorHex
             function openWeather() { IslandRuntime.selectedSection = "weather" }
             function showIsland() { IslandRuntime.setVisible(true, "island") }
-            function startFocus() { MacUtilitiesStore.startFocusTimer(25) }
+            function startFocus() { FocusAwakeStore.startFocusTimer(25) }
             function switchOff(id) { IslandSectionPreferences.setEnabled(false, id) }
         }
     )");

@@ -21,7 +21,7 @@ template <class Base = IslandClockAndDefaults>
 struct IslandRigOn : Base {
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{this->defaults};
-    MacUtilitiesStore utilities{this->scheduler, inhibitor};
+    FocusAwakeStore utilities{this->scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     Recording::AllStores all;
     // The store the island's reminder card reads; the runtime's own log sees the recording one.
@@ -39,7 +39,7 @@ public:
     explicit SharedIslandInstances(IslandRigOn<Base> &rig)
     {
         IslandSectionPreferences::setShared(&rig.preferences);
-        MacUtilitiesStore::setShared(&rig.utilities);
+        FocusAwakeStore::setShared(&rig.utilities);
         IslandRuntime::setShared(&rig.runtime);
         IslandReminderStore::setShared(&rig.reminderStore);
     }
@@ -47,7 +47,7 @@ public:
     {
         IslandReminderStore::setShared(nullptr);
         IslandRuntime::setShared(nullptr);
-        MacUtilitiesStore::setShared(nullptr);
+        FocusAwakeStore::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);
     }
     SharedIslandInstances(const SharedIslandInstances &) = delete;

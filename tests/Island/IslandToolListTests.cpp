@@ -45,7 +45,7 @@ TEST_F(IslandToolListTest, summaryTable)
     struct Row {
         const char *tag;
         QString section;
-        std::function<void(Recording::AllStores &, MacUtilitiesStore &)> set;
+        std::function<void(Recording::AllStores &, FocusAwakeStore &)> set;
         QString summary;
     } rows[] = {
         {"fixed daily tools", u"daily-tools"_s, {}, u"Calculator, units and text cleanup"_s},
@@ -182,7 +182,7 @@ TEST_F(IslandToolListTest, summaryTable)
         Recording::AllStores stores;
         ManualClock rowClock;
         Scheduler rowScheduler(rowClock);
-        MacUtilitiesStore rowUtilities(rowScheduler, inhibitor);
+        FocusAwakeStore rowUtilities(rowScheduler, inhibitor);
         IslandRuntime rowRuntime(preferences, rowUtilities);
         rowRuntime.setStores(stores.stores());
         if (row.set)

@@ -243,7 +243,7 @@ TEST_F(RestingIslandTest, contentForTheOverlayFollowsTheStores)
 TEST_F(RestingIslandTest, restingViewLoadsOverTheStores)
 {
     IslandRuntime::setShared(&runtime);
-    MacUtilitiesStore::setShared(&utilities);
+    FocusAwakeStore::setShared(&utilities);
     all.systemMonitor.battery = 42;
     all.salah.prayer = u"Isha"_s;
     QQmlEngine engine;
@@ -255,7 +255,7 @@ TEST_F(RestingIslandTest, restingViewLoadsOverTheStores)
     EXPECT_EQ(item->findChild<QObject *>(u"batteryText"_s)->property("text"), u"42%"_s);
     EXPECT_TRUE(item->findChild<QQuickItem *>(u"prayerBadge"_s)->isVisible());
     IslandRuntime::setShared(nullptr);
-    MacUtilitiesStore::setShared(nullptr);
+    FocusAwakeStore::setShared(nullptr);
 }
 
 // The notch is black whatever the desktop's scheme: an engine marked for it takes the dark tokens

@@ -178,7 +178,7 @@ TEST_F(IslandViewTest, theSelectedSectionShowsItsPanel)
     runtime.setSelectedSection(u"screenshot"_s);
     EXPECT_EQ(model.sectionPanelUrl(), QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml"_s));
     runtime.setSelectedSection(u"quick-notes"_s);
-    EXPECT_EQ(model.sectionPanelUrl(), QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s));
+    EXPECT_EQ(model.sectionPanelUrl(), QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandQuickNoteView.qml"_s));
     EXPECT_EQ(model.sectionDescription(), IslandSectionDefinition::find(u"quick-notes"_s)->subtitle);
 }
 

@@ -7,7 +7,7 @@
 #include "FakeLogind.h"
 #include "FakeUnlockOverlay.h"
 #include "OnboardingRig.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "PamAccountPasswordVerifier.h"
 #include "PipelineEnrollmentFrameAnalyzer.h"
 #include "PipelineFaceScanEngine.h"
@@ -137,7 +137,7 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
     SecureCredentialVault vault(rig.credentials, rig.secrets);
     EnrollmentProfileSource profiles(rig.store, rig.faceFiles);
     PipelineFaceScanEngine engine(pipeline, SystemClock::shared());
-    POCController poc(vault, keys, lockState, SystemClock::shared());
+    PasswordUnlockController poc(vault, keys, lockState, SystemClock::shared());
     rig.settings.setShowUnlockAnimation(false);
     rig.settings.setUnlockTriggers({UnlockTrigger::onLock});
     rig.settings.setAutoRetryOnce(false);

@@ -246,7 +246,7 @@ TEST(PasswordStep, finishingStoresTheFaceAndThePasswordOnlyAfterEveryCheck)
         EXPECT_EQ(controller->step(), row.step);
         EXPECT_FALSE(controller->isSavingPassword());
         EXPECT_EQ(rig.store.identities().size(), before + (row.step == Step::complete ? 1 : 0));
-        EXPECT_EQ(rig.secrets.contains(KeychainManager::service, SecureCredentialManager::passwordAccount),
+        EXPECT_EQ(rig.secrets.contains(SecretItems::service, SecureCredentialManager::passwordAccount),
                   row.passwordStored);
         if (row.step == Step::complete) {
             EXPECT_EQ(rig.store.identities().last().name, QStringLiteral("Bob"));
@@ -272,7 +272,7 @@ TEST(PasswordStep, aRetryAfterAFailedSealReplacesTheFaceItCommitted)
 {
     OnboardingRig rig;
     auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
-    rig.secrets.setFailure(FakeSecretStore::Operation::add, KeychainManager::service,
+    rig.secrets.setFailure(FakeSecretStore::Operation::add, SecretItems::service,
                            SecureCredentialManager::passwordAccount, SecretStoreStatus::failed,
                            QStringLiteral("disk full"));
     const auto first = finish(*controller, "correct horse");

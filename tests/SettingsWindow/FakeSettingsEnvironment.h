@@ -18,7 +18,7 @@
 #include "FakeScreenCatalog.h"
 #include "FakeUnlockOverlay.h"
 #include "ManualClock.h"
-#include "POCController.h"
+#include "PasswordUnlockController.h"
 #include "Scheduler.h"
 #include "SecureCredentialManager.h"
 #include "SecureFaceStore.h"
@@ -110,7 +110,7 @@ public:
         return *coordinator;
     }
 
-    POCController *pocController() const override { return const_cast<POCController *>(&poc); }
+    PasswordUnlockController *unlockController() const override { return const_cast<PasswordUnlockController *>(&poc); }
     FaceUnlockCoordinator *faceUnlockCoordinator() const override { return coordinator.get(); }
     SoftwareUpdater *softwareUpdater() const override { return const_cast<FakeSoftwareUpdater *>(&updater); }
     SpaceKeyMonitor &spaceKeyMonitor() const override { return const_cast<SpaceKeyMonitor &>(spaceKeys); }
@@ -222,7 +222,7 @@ public:
     FakeUnlockOverlay overlay;
     FakeFaceProfileSource profiles;
     FakeFaceScanEngine engine;
-    POCController poc{vault, keys, lockState, clock};
+    PasswordUnlockController poc{vault, keys, lockState, clock};
     FakeSoftwareUpdater updater;
     std::unique_ptr<FaceUnlockCoordinator> coordinator;
 

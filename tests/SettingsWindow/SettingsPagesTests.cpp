@@ -47,7 +47,7 @@ struct PagesFixture : ::testing::Test {
     void corruptSessionKey()
     {
         environment.credentials.setCachedKey(std::nullopt);
-        environment.secrets.put(KeychainManager::service, SecureCredentialManager::sessionKeyAccount, "short");
+        environment.secrets.put(SecretItems::service, SecureCredentialManager::sessionKeyAccount, "short");
         settle();
     }
     int identityCount() const { return int(environment.faces.identities().size()); }
@@ -180,7 +180,7 @@ TEST_F(PagesFixture, faceResetIsOfferedOnlyAfterAKeyFailureAndOnlyAfterConfirmat
     model.confirmReset();
     EXPECT_FALSE(model.isResetConfirmationShown());
     EXPECT_TRUE(QFile::exists(environment.faceFiles.fileURL()));
-    EXPECT_TRUE(environment.secrets.contains(KeychainManager::service, SecureCredentialManager::sessionKeyAccount));
+    EXPECT_TRUE(environment.secrets.contains(SecretItems::service, SecureCredentialManager::sessionKeyAccount));
 
     // A stored key that can't be used offers it, and asks first.
     environment.owner.succeed();
@@ -199,7 +199,7 @@ TEST_F(PagesFixture, faceResetIsOfferedOnlyAfterAKeyFailureAndOnlyAfterConfirmat
     model.confirmReset();
     settle();
     EXPECT_FALSE(QFile::exists(environment.faceFiles.fileURL()));
-    EXPECT_FALSE(environment.secrets.contains(KeychainManager::service, SecureCredentialManager::sessionKeyAccount));
+    EXPECT_FALSE(environment.secrets.contains(SecretItems::service, SecureCredentialManager::sessionKeyAccount));
     // Nothing is stored any more: nothing to authenticate for.
     EXPECT_EQ(model.stateKind(), u"notEnrolled");
     EXPECT_TRUE(model.sessionError().isEmpty());
@@ -337,7 +337,7 @@ TEST_F(PagesFixture, aRefusedPasswordIsNamedUntilOneIsStoredAnew)
     environment.lockState.setLockedSilently(true);
     environment.poc.injectStoredPassword(true, [](bool) {});
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.refusalNotice(), POCController::refusedPasswordText());
+    EXPECT_EQ(model.refusalNotice(), PasswordUnlockController::refusedPasswordText());
     EXPECT_EQ(changes, 1);
     // The password flow in the notch stores a password; the page refreshes the status after it.
     environment.vault.setPassword("new password");
@@ -375,7 +375,7 @@ TEST_F(PagesFixture, passwordResetIsOfferedOnlyAfterAKeyFailureAndAsksFirst)
 {
     environment.enrol({person(u"Ada"_s, {sample(0.9f)})});
     environment.credentials.setCachedKey(std::nullopt);
-    environment.secrets.put(KeychainManager::service, SecureCredentialManager::passwordAccount, "sealed");
+    environment.secrets.put(SecretItems::service, SecureCredentialManager::passwordAccount, "sealed");
     settle();
     environment.vault.setHasPassword(true);
     PasswordSettingsModel model;
@@ -395,14 +395,14 @@ TEST_F(PagesFixture, passwordResetIsOfferedOnlyAfterAKeyFailureAndAsksFirst)
     model.requestReset();
     ASSERT_TRUE(model.isResetConfirmationShown());
     model.cancelReset();
-    EXPECT_TRUE(environment.secrets.contains(KeychainManager::service, SecureCredentialManager::passwordAccount));
+    EXPECT_TRUE(environment.secrets.contains(SecretItems::service, SecureCredentialManager::passwordAccount));
 
     model.requestReset();
     environment.vault.setUnlockError(std::nullopt);
     environment.vault.setHasPassword(false);  // what the keyring says once the items are gone
     const int prompts = environment.vault.unlockRequests;
     model.confirmReset();
-    EXPECT_FALSE(environment.secrets.contains(KeychainManager::service, SecureCredentialManager::passwordAccount));
+    EXPECT_FALSE(environment.secrets.contains(SecretItems::service, SecureCredentialManager::passwordAccount));
     EXPECT_FALSE(QFile::exists(environment.faceFiles.fileURL()));
     EXPECT_EQ(model.pageState(), u"noPassword");
     EXPECT_EQ(model.statusMessage(), PasswordSettingsModel::resetMessage());
@@ -427,11 +427,11 @@ TEST_F(PagesFixture, removeDeletesThePasswordFirstAndReportsAKeyringFailure)
         SCOPED_TRACE(row.tag);
         FakeSettingsEnvironment env{settings};
         env.enrol({person(u"Ada"_s, {sample(0.9f)})});
-        env.secrets.put(KeychainManager::service, SecureCredentialManager::passwordAccount, "sealed");
+        env.secrets.put(SecretItems::service, SecureCredentialManager::passwordAccount, "sealed");
         env.vault.setHasPassword(true);
         env.vault.setUnlocked(true);
         if (row.removalFails)
-            env.secrets.setFailure(FakeSecretStore::Operation::remove, KeychainManager::service,
+            env.secrets.setFailure(FakeSecretStore::Operation::remove, SecretItems::service,
                                    SecureCredentialManager::passwordAccount, SecretStoreStatus::failed, u"locked collection"_s);
         PasswordSettingsModel model;
         model.setEnvironment(&env);
@@ -444,7 +444,7 @@ TEST_F(PagesFixture, removeDeletesThePasswordFirstAndReportsAKeyringFailure)
             EXPECT_TRUE(model.statusMessage().contains(u"locked collection"));
         }
         EXPECT_EQ(QFile::exists(env.faceFiles.fileURL()), row.facesRemain);
-        EXPECT_EQ(env.secrets.contains(KeychainManager::service, SecureCredentialManager::passwordAccount), row.removalFails);
+        EXPECT_EQ(env.secrets.contains(SecretItems::service, SecureCredentialManager::passwordAccount), row.removalFails);
         if (!row.removalFails) {
             EXPECT_EQ(model.pageState(), u"noPassword");
         }

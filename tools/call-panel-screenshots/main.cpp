@@ -12,7 +12,7 @@
 #include "DefaultsStore.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     DefaultsStore defaults;
     NoSleepInhibitor inhibitor;
     IslandSectionPreferences preferences(defaults);
-    MacUtilitiesStore utilities(scheduler, inhibitor);
+    FocusAwakeStore utilities(scheduler, inhibitor);
     IslandRuntime runtime(preferences, utilities);
     IslandRuntime::setShared(&runtime);
     PictureProbe probe;

@@ -4,7 +4,7 @@
 #include "AmbientSoundStore.h"
 #include "DefaultsStore.h"
 #include "IslandReminderStore.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "ManualClock.h"
 #include "QuickCaptureStore.h"
 #include "ReminderSource.h"
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
 
     // The focus panel: idle, running and paused.
     NoSleepInhibitor inhibitor;
-    MacUtilitiesStore utilities(scheduler, inhibitor);
+    FocusAwakeStore utilities(scheduler, inhibitor);
     {
         PanelWindow focus;
         if (!focus.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Ambient/IslandFocusView.qml"_s), 380,
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     }
     {
         PanelWindow panel;
-        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandRemindersView.qml"_s), 440,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandRemindersView.qml"_s), 440,
                         {{u"store"_s, QVariant::fromValue(&capture)}, {u"reminders"_s, QVariant::fromValue(&reminders)}}))
             return 1;
         capture.setReminderText(u"Water the plants"_s);
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     }
     {
         PanelWindow panel;
-        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandShortcutsView.qml"_s), 420,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandShortcutsView.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&capture)}}))
             return 1;
         capture.setShortcutsName(u"Morning Routine"_s);
@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     }
     {
         PanelWindow panel;
-        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s), 420,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandQuickNoteView.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&capture)}}))
             return 1;
         capture.setNote(u"Ideas for the offsite:\n- shorter stand-ups\n- demo Fridays"_s);
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
         clock.advance(1s);
         ::setrlimit(RLIMIT_FSIZE, &previous);
         PanelWindow panel;
-        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Capture/IslandQuickNoteView.qml"_s), 420,
+        if (!panel.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandQuickNoteView.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&unsaved)}}))
             return 1;
         if (!panel.save(out, u"quick-note-panel-not-saved.png"_s))

@@ -37,7 +37,7 @@ Item {
                 SettingsRowContent {
                     title: "Show in menu bar"
                     icon: "menubar.dock.rectangle"
-                    iconGradient: AppleGradients.slate
+                    iconGradient: BadgeGradients.slate
                     BrimletToggle { isOn: false }
                 }
                 SettingsGroupDivider { hasLeadingIcon: true }
@@ -45,7 +45,7 @@ Item {
                     title: "Reset everything"
                     subtitle: "Removes faces and the stored password"
                     icon: "trash.fill"
-                    iconGradient: AppleGradients.red
+                    iconGradient: BadgeGradients.red
                     buttonTitle: "Reset"
                     isDestructive: true
                 }
@@ -64,7 +64,7 @@ Item {
                     title: "Auto-lock"
                     valueLabel: "30 days"
                     icon: "lock.rotation"
-                    iconGradient: AppleGradients.orange
+                    iconGradient: BadgeGradients.orange
                     stopCount: 5
                     index: 3
                 }
@@ -79,7 +79,7 @@ Item {
                 SettingsRowContent {
                     title: "Camera"
                     icon: "camera.fill"
-                    iconGradient: AppleGradients.teal
+                    iconGradient: BadgeGradients.teal
                     SettingsMenuPickerPill {
                         label: "FaceTime HD Camera"
                         MenuItem { text: "Automatic" }
@@ -121,13 +121,13 @@ Item {
                 spacing: 8
                 Repeater {
                     model: [
-                        ["bell.badge.fill", AppleGradients.blue], ["sparkles", AppleGradients.purple],
-                        ["heart.fill", AppleGradients.pink], ["flame.fill", AppleGradients.red],
-                        ["sun.max.fill", AppleGradients.orange], ["bolt.fill", AppleGradients.amber],
-                        ["star.fill", AppleGradients.yellow], ["leaf.fill", AppleGradients.green],
-                        ["checkmark.circle.fill", AppleGradients.emerald], ["fanblades.fill", AppleGradients.teal],
-                        ["wifi", AppleGradients.cyan], ["moon.stars.fill", AppleGradients.indigo],
-                        ["gearshape.fill", AppleGradients.slate], ["no.such.symbol", []]
+                        ["bell.badge.fill", BadgeGradients.blue], ["sparkles", BadgeGradients.purple],
+                        ["heart.fill", BadgeGradients.pink], ["flame.fill", BadgeGradients.red],
+                        ["sun.max.fill", BadgeGradients.orange], ["bolt.fill", BadgeGradients.amber],
+                        ["star.fill", BadgeGradients.yellow], ["leaf.fill", BadgeGradients.green],
+                        ["checkmark.circle.fill", BadgeGradients.emerald], ["fanblades.fill", BadgeGradients.teal],
+                        ["wifi", BadgeGradients.cyan], ["moon.stars.fill", BadgeGradients.indigo],
+                        ["gearshape.fill", BadgeGradients.slate], ["no.such.symbol", []]
                     ]
                     SettingsBadgeIcon {
                         required property var modelData

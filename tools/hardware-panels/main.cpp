@@ -1,6 +1,6 @@
 // hardware-panels [output folder]: draws the island's hardware panels over made-up readings and
 // writes one PNG per panel state. Runs offscreen with the software renderer.
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "BacklightDevice.h"
 #include "DefaultsStore.h"
 #include "HardwareBrightnessStore.h"
@@ -193,12 +193,12 @@ int main(int argc, char **argv)
             tool.write("#!/bin/sh\n");
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    AppleSMCFanControl proFans(twoFanService, runner, locations);
-    AppleSMCFanControl airFans(noController, runner, locations);
+    FanModeControl proFans(twoFanService, runner, locations);
+    FanModeControl airFans(noController, runner, locations);
     MadeUpHardware desktop;
     desktop.model = QStringLiteral("Desktop");
     SystemMonitorStore boardMonitor(scheduler, defaults, {host, power, desktop, boardService, scratch.path()});
-    AppleSMCFanControl boardFans(boardService, runner, locations);
+    FanModeControl boardFans(boardService, runner, locations);
 
     MadeUpLight display(0.62f, true);
     MadeUpLight keyboard(0.35f, true);
@@ -229,7 +229,7 @@ int main(int argc, char **argv)
          {{QStringLiteral("store"), QVariant::fromValue(&brightness)}}, {}},
         {QStringLiteral("brightness-panel-no-keyboard.png"), QStringLiteral("IslandBrightnessControlView.qml"),
          {{QStringLiteral("store"), QVariant::fromValue(&desktopBrightness)}}, {}},
-        {QStringLiteral("compact-slider.png"), QStringLiteral("AppleControlCenterSlider.qml"),
+        {QStringLiteral("compact-slider.png"), QStringLiteral("HardwareCapsuleSlider.qml"),
          {{QStringLiteral("value"), 0.72}, {QStringLiteral("icon"), QStringLiteral("speaker.wave.2.fill")},
           {QStringLiteral("label"), QStringLiteral("Sound")}},
          {}},

@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
         {"face-locked", "yourFace", [](FakeSettingsEnvironment &) {}, nullptr},
         {"face-locked-key-failure", "yourFace",
          [](FakeSettingsEnvironment &env) {
-             env.secrets.put(KeychainManager::service, SecureCredentialManager::sessionKeyAccount, "short");
+             env.secrets.put(SecretItems::service, SecureCredentialManager::sessionKeyAccount, "short");
          },
          [](FakeSettingsEnvironment &, QQuickItem *root) { press(root, "unlockButton"); }},
         {"face-unreadable", "yourFace",

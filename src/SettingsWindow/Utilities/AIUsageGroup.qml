@@ -68,7 +68,7 @@ ColumnLayout {
             title: "Automatic Usage Detection"
             subtitle: "Silently tallies token consumption from active Antigravity IDE and ChatGPT sessions in the background without manual logging."
             icon: "waveform.path.ecg"
-            iconGradient: AppleGradients.emerald
+            iconGradient: BadgeGradients.emerald
             BrimletToggle {
                 isOn: ai.autoDetect
                 onEdited: (value) => ai.autoDetect = value
@@ -79,7 +79,7 @@ ColumnLayout {
             title: "Telemetry Status"
             subtitle: ai.telemetrySubtitle
             icon: "sparkle.magnifyingglass"
-            iconGradient: AppleGradients.cyan
+            iconGradient: BadgeGradients.cyan
             BorderedButton { title: "Sync Now"; onClicked: ai.syncNow() }
         }
         SettingsGroupDivider { hasLeadingIcon: true }
@@ -87,7 +87,7 @@ ColumnLayout {
             title: "Monthly Budget ($)"
             subtitle: ai.budgetSubtitle
             icon: "dollarsign.circle.fill"
-            iconGradient: AppleGradients.green
+            iconGradient: BadgeGradients.green
             RowLayout {
                 spacing: 6
                 Repeater {
@@ -105,7 +105,7 @@ ColumnLayout {
             title: "Active Pricing Model"
             subtitle: ai.pricingSubtitle
             icon: "brain.head.profile"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             SettingsMenuPickerPill {
                 objectName: "pricingPicker"
                 implicitWidth: 160
@@ -125,7 +125,7 @@ ColumnLayout {
             title: "Reset Usage Data"
             subtitle: "Clear recorded token logs from this computer."
             icon: "trash.fill"
-            iconGradient: AppleGradients.red
+            iconGradient: BadgeGradients.red
             RowLayout {
                 spacing: 8
                 BorderedButton { title: "Clear Today"; onClicked: ai.clearToday() }

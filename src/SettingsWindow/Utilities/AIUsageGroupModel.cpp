@@ -1,7 +1,7 @@
 #include "AIUsageGroupModel.h"
 
 #include "AIModelPreset.h"
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 
 #include <QVariantMap>
 
@@ -68,7 +68,7 @@ QVariantList AIUsageGroupModel::apps() const
             {u"name"_s, app.name},
             {u"subtitle"_s, appSubtitle(app)},
             {u"iconName"_s, app.iconName},
-            {u"iconGradient"_s, AppleGradients::toVariantList(app.iconGradient)},
+            {u"iconGradient"_s, BadgeGradients::toVariantList(app.iconGradient)},
             {u"isRunning"_s, app.isRunning},
             {u"buttonTitle"_s, app.isRunning ? u"Switch"_s : u"Open"_s},
             // Nothing to open for an application that is neither installed nor running.

@@ -9,7 +9,7 @@ SettingsGroup {
         title: "Power source"
         subtitle: "Current source reported by the system."
         icon: "powerplug.fill"
-        iconGradient: AppleGradients.green
+        iconGradient: BadgeGradients.green
         ReadoutText { text: SystemMonitorStore.batteryPowerSource }
     }
     SettingsGroupDivider { hasLeadingIcon: true }
@@ -17,7 +17,7 @@ SettingsGroup {
         title: "Battery health"
         subtitle: "The system's health estimate for the internal battery."
         icon: "heart.fill"
-        iconGradient: AppleGradients.red
+        iconGradient: BadgeGradients.red
         ReadoutText { text: SystemMonitorStore.batteryHealth }
     }
     SettingsGroupDivider { hasLeadingIcon: true }
@@ -25,7 +25,7 @@ SettingsGroup {
         title: "Full charge capacity"
         subtitle: "Compared with the battery\u2019s design capacity."
         icon: "bolt.badge.checkmark.fill"
-        iconGradient: AppleGradients.amber
+        iconGradient: BadgeGradients.amber
         ReadoutText { text: SystemMonitorStore.batteryCapacityHealth }
     }
     SettingsGroupDivider { hasLeadingIcon: true }
@@ -33,7 +33,7 @@ SettingsGroup {
         title: SystemMonitorStore.batteryTimeTitle
         subtitle: "The system's estimate; may be unavailable while recalculating."
         icon: "clock.badge.fill"
-        iconGradient: AppleGradients.blue
+        iconGradient: BadgeGradients.blue
         ReadoutText { text: SystemMonitorStore.batteryTimeRemaining }
     }
 }

@@ -16,7 +16,7 @@ SettingsGroup {
         subtitle: root.store.displayBacklightAvailable ? BrightnessText.displaySubtitle(root.store.displayBrightness)
                                                        : BrightnessText.noDisplayBacklight()
         icon: "sun.max.fill"
-        iconGradient: AppleGradients.yellow
+        iconGradient: BadgeGradients.yellow
         RowLayout {
             spacing: 8
             enabled: root.store.displayBacklightAvailable
@@ -39,7 +39,7 @@ SettingsGroup {
         subtitle: root.store.keyboardBacklightAvailable ? BrightnessText.keyboardSubtitle(root.store.keyboardBrightness)
                                                         : BrightnessText.noKeyboardBacklight()
         icon: "keyboard.fill"
-        iconGradient: AppleGradients.amber
+        iconGradient: BadgeGradients.amber
         RowLayout {
             objectName: "keyboardControls"
             spacing: 8

@@ -21,7 +21,7 @@ SettingsGroup {
             title: "Active Call Detection"
             subtitle: "Watch the microphones on the sound server to detect incoming and ongoing calls."
             icon: "phone.bubble.left.fill"
-            iconGradient: AppleGradients.emerald
+            iconGradient: BadgeGradients.emerald
             BrimletToggle {
                 objectName: "callDetectionToggle"
                 isOn: root.calls.isEnabled
@@ -36,7 +36,7 @@ SettingsGroup {
             title: "Meetings in browsers"
             subtitle: "Chromium and Firefox show a meeting's address, participants and Leave button only while the desktop's accessibility is on (GNOME: Settings → Accessibility, or a screen reader; both set org.a11y.Status IsEnabled). Chromium also needs --force-renderer-accessibility. The browser then keeps an accessibility tree of every page, which costs it some memory and speed."
             icon: "globe"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
         }
     }
     Component {
@@ -45,7 +45,7 @@ SettingsGroup {
             title: "Auto-pause media during calls"
             subtitle: "Automatically pause active music/video when a call begins."
             icon: "pause.circle.fill"
-            iconGradient: AppleGradients.orange
+            iconGradient: BadgeGradients.orange
             BrimletToggle {
                 objectName: "autoPauseToggle"
                 isOn: root.calls.autoPauseMedia
@@ -59,7 +59,7 @@ SettingsGroup {
             title: "Auto-resume media after call"
             subtitle: "Resume playback when the call ends if Brimlet paused it."
             icon: "play.circle.fill"
-            iconGradient: AppleGradients.green
+            iconGradient: BadgeGradients.green
             BrimletToggle {
                 objectName: "autoResumeToggle"
                 isOn: root.calls.autoResumeMedia
@@ -73,7 +73,7 @@ SettingsGroup {
             title: "Test Call HUD"
             subtitle: root.calls.testCallSubtitle
             icon: "waveform.badge.mic"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             AccentButton {
                 objectName: "testCallButton"
                 title: root.calls.testCallButtonTitle

@@ -10,13 +10,13 @@ SettingsGroup {
     id: root
 
     required property UtilitiesPageModel pageModel
-    readonly property var utilities: MacUtilitiesStore
+    readonly property var utilities: FocusAwakeStore
 
     SettingsRowContent {
         title: "Keep Awake"
         subtitle: "Keep the display and computer awake while this is on."
         icon: "cup.and.saucer.fill"
-        iconGradient: AppleGradients.amber
+        iconGradient: BadgeGradients.amber
         BrimletToggle {
             objectName: "keepAwakeToggle"
             isOn: root.utilities.keepAwake
@@ -32,7 +32,7 @@ SettingsGroup {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            SettingsBadgeIcon { icon: "timer"; gradient: AppleGradients.orange }
+            SettingsBadgeIcon { icon: "timer"; gradient: BadgeGradients.orange }
             ColumnLayout {
                 spacing: 3
                 Text {

@@ -28,7 +28,7 @@ ColumnLayout {
             title: "Hardware Model"
             subtitle: root.profile.modelIdentifier
             icon: "laptopcomputer"
-            iconGradient: AppleGradients.slate
+            iconGradient: BadgeGradients.slate
             ReadoutText { text: root.profile.marketingName }
         }
     }
@@ -39,7 +39,7 @@ ColumnLayout {
             subtitle: TelemetryRows.processorSubtitle(root.profile.totalCores, root.profile.performanceCores,
                                                       root.profile.efficiencyCores)
             icon: "cpu.fill"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             ReadoutText { text: root.profile.chipName }
         }
     }
@@ -49,7 +49,7 @@ ColumnLayout {
             title: "GPU Architecture"
             subtitle: "Apple integrated graphics"
             icon: "square.stack.3d.down.right.fill"
-            iconGradient: AppleGradients.indigo
+            iconGradient: BadgeGradients.indigo
             ReadoutText { text: root.profile.gpuCores + "-Core GPU" }
         }
     }
@@ -59,7 +59,7 @@ ColumnLayout {
             title: TelemetryRows.memoryTitle(root.profile.isAppleSilicon)
             subtitle: TelemetryRows.memorySubtitle(root.profile.isAppleSilicon)
             icon: "memorychip.fill"
-            iconGradient: AppleGradients.teal
+            iconGradient: BadgeGradients.teal
             ReadoutText { text: root.profile.memoryFormatted }
         }
     }
@@ -79,7 +79,7 @@ ColumnLayout {
                     subtitle: TelemetryRows.fanSubtitle(fanRow.modelData.minRPM, fanRow.modelData.maxRPM,
                                                         fanRow.modelData.targetRPM)
                     icon: "fanblades"
-                    iconGradient: AppleGradients.teal
+                    iconGradient: BadgeGradients.teal
                     ReadoutText { digits: true; text: fanRow.modelData.rpm + " RPM" }
                 }
                 SettingsGroupDivider {
@@ -93,7 +93,7 @@ ColumnLayout {
             title: "Cooling Architecture"
             subtitle: "Fanless design with custom aluminum heat spreaders"
             icon: "fanblades.fill"
-            iconGradient: AppleGradients.cyan
+            iconGradient: BadgeGradients.cyan
             Text {
                 text: "0 dB Silent Passive"
                 font: SettingsMetrics.systemFont(12, Font.Medium)
@@ -131,7 +131,7 @@ ColumnLayout {
             title: "CPU / SoC Temperature"
             subtitle: "Kernel thermal sensors"
             icon: "thermometer.high"
-            iconGradient: AppleGradients.red
+            iconGradient: BadgeGradients.red
             ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.cpuTemperatureCelsius) }
         }
     }
@@ -141,7 +141,7 @@ ColumnLayout {
             title: "Battery Temperature"
             subtitle: "Internal power cell sensor"
             icon: "thermometer.medium"
-            iconGradient: AppleGradients.orange
+            iconGradient: BadgeGradients.orange
             ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.batteryTemperatureCelsius) }
         }
     }
@@ -151,7 +151,7 @@ ColumnLayout {
             title: "System Power Draw"
             subtitle: "Real-time board and SoC power"
             icon: "bolt.fill"
-            iconGradient: AppleGradients.amber
+            iconGradient: BadgeGradients.amber
             ReadoutText { digits: true; text: SystemMonitorStore.systemPowerText }
         }
     }
@@ -161,7 +161,7 @@ ColumnLayout {
             title: "Thermal Pressure"
             subtitle: "The kernel's hardware thermal state"
             icon: "flame.fill"
-            iconGradient: AppleGradients.red
+            iconGradient: BadgeGradients.red
             ReadoutText { text: SystemMonitorStore.thermalLabel }
         }
     }

@@ -14,7 +14,7 @@ SettingsGroup {
         title: "Player Controls"
         subtitle: "Auto detects media players that publish their playback to the desktop, such as Spotify, VLC, Chrome and Brave."
         icon: "play.circle.fill"
-        iconGradient: AppleGradients.pink
+        iconGradient: BadgeGradients.pink
         BrimletToggle {
             objectName: "playerControlsToggle"
             isOn: root.media.isEnabled

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Capture
+import Brimlet.Utilities.NotesAndReminders
 import Brimlet.SettingsWindow.Utilities
 
 // The island's quick note, saved by the store as it is typed.

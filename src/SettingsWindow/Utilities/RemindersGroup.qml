@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Capture
+import Brimlet.Utilities.NotesAndReminders
 import Brimlet.SettingsWindow.Utilities
 
 // A one-line reminder added to the system's reminders; the store reports how it went.

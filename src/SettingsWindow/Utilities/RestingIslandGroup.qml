@@ -31,7 +31,7 @@ SettingsGroup {
             title: "Compressed Island at Rest"
             subtitle: root.pageModel.noCameraHousingNote
             icon: "rectangle.topthird.inset.filled"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
         }
     }
     Component {
@@ -40,7 +40,7 @@ SettingsGroup {
             title: "Show Compressed Island at Rest"
             subtitle: "Display battery, clock, and prayer status beside the notch when idle. When disabled, the island only appears during active events (calls, music, timers, face unlock) without covering your screen."
             icon: "rectangle.topthird.inset.filled"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
             BrimletToggle {
                 isOn: SystemMonitorStore.showRestingIsland
                 onEdited: (value) => SystemMonitorStore.showRestingIsland = value
@@ -53,7 +53,7 @@ SettingsGroup {
             title: "Battery Percentage"
             subtitle: "Show the current battery level and charging indicator on the left."
             icon: "battery.100.bolt"
-            iconGradient: AppleGradients.green
+            iconGradient: BadgeGradients.green
             BrimletToggle {
                 isOn: SystemMonitorStore.showBatteryInRestingIsland
                 onEdited: (value) => SystemMonitorStore.showBatteryInRestingIsland = value
@@ -66,7 +66,7 @@ SettingsGroup {
             title: "Time / Clock"
             subtitle: "Show current time on the right side of the notch."
             icon: "clock.fill"
-            iconGradient: AppleGradients.blue
+            iconGradient: BadgeGradients.blue
             BrimletToggle {
                 isOn: SystemMonitorStore.showTimeInRestingIsland
                 onEdited: (value) => SystemMonitorStore.showTimeInRestingIsland = value
@@ -79,7 +79,7 @@ SettingsGroup {
             title: "Current Salah Prayer"
             subtitle: "Show current active prayer name beside time (e.g. Asr)."
             icon: "moon.stars.fill"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             BrimletToggle {
                 isOn: SalahReminderStore.notchDisplayEnabled
                 onEdited: (value) => SalahReminderStore.notchDisplayEnabled = value
@@ -92,7 +92,7 @@ SettingsGroup {
             title: "Salah Qaza Warning (15 min before)"
             subtitle: "Alerts 15 minutes before prayer time ends and marks as approaching Qaza."
             icon: "bell.badge.fill"
-            iconGradient: AppleGradients.orange
+            iconGradient: BadgeGradients.orange
             BrimletToggle {
                 isOn: SalahReminderStore.qazaReminderEnabled
                 onEdited: (value) => SalahReminderStore.qazaReminderEnabled = value
@@ -105,7 +105,7 @@ SettingsGroup {
             title: "Notification Border Light"
             subtitle: "Streaks a continuous running neon glow along the real island's left, bottom, and right rim for 5 seconds when notifications arrive."
             icon: "sparkles"
-            iconGradient: AppleGradients.pink
+            iconGradient: BadgeGradients.pink
             RowLayout {
                 spacing: 8
                 Rectangle {
@@ -141,7 +141,7 @@ SettingsGroup {
             title: "Always-On Running Island Glow"
             subtitle: "Keep an ambient iridescent neon beam running continuously along the real island's left, bottom, and right rim at all times."
             icon: "sparkle"
-            iconGradient: AppleGradients.purple
+            iconGradient: BadgeGradients.purple
             BrimletToggle {
                 isOn: root.glow !== null && root.glow.isContinuousGlow
                 onEdited: (value) => { if (root.glow) root.glow.setContinuousGlow(value) }
@@ -154,7 +154,7 @@ SettingsGroup {
             title: "Weather around the notch"
             subtitle: root.pageModel.notchWeatherSubtitle(BrimletSettings.notchWeatherEnabled, NotchWeatherStore.statusLine)
             icon: "cloud.sun.fill"
-            iconGradient: AppleGradients.cyan
+            iconGradient: BadgeGradients.cyan
             BrimletToggle {
                 isOn: BrimletSettings.notchWeatherEnabled
                 onEdited: (value) => BrimletSettings.notchWeatherEnabled = value

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Capture
+import Brimlet.Utilities.NotesAndReminders
 import Brimlet.SettingsWindow.Utilities
 
 // A Shortcut run by name; the store reports how it went and keeps the name.

@@ -1,7 +1,7 @@
 #include "UtilitiesPageModel.h"
 
 #include "IslandRuntime.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "NotchOverlayController.h"
 #include "NotificationGlowManager.h"
 #include "QtScreenCatalog.h"
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 UtilitiesPageModel::UtilitiesPageModel(QObject *parent)
     : QObject(parent)
     , m_runtime(IslandRuntime::shared())
-    , m_utilities(MacUtilitiesStore::shared())
+    , m_utilities(FocusAwakeStore::shared())
     , m_glow(NotificationGlowManager::shared())
 {
 }
@@ -39,7 +39,7 @@ void UtilitiesPageModel::setRuntime(IslandRuntime *runtime)
     Q_EMIT runtimeChanged();
 }
 
-void UtilitiesPageModel::setUtilities(MacUtilitiesStore *utilities)
+void UtilitiesPageModel::setUtilities(FocusAwakeStore *utilities)
 {
     if (m_utilities == utilities)
         return;
@@ -162,9 +162,9 @@ QString UtilitiesPageModel::closingNote()
            "a located position is named by OpenStreetMap's Nominatim, and the network panel asks ipify for your public address."_s;
 }
 
-AppleGradients::Name UtilitiesPageModel::gradientNameForSection(const QString &sectionID)
+BadgeGradients::Name UtilitiesPageModel::gradientNameForSection(const QString &sectionID)
 {
-    using N = AppleGradients::Name;
+    using N = BadgeGradients::Name;
     static const QList<std::pair<QString, N>> table{
         {u"battery-details"_s, N::green},     {u"system-monitor"_s, N::blue},      {u"fan-monitor"_s, N::teal},
         {u"media-controls"_s, N::pink},       {u"calendar"_s, N::red},             {u"weather"_s, N::blue},
@@ -184,7 +184,7 @@ AppleGradients::Name UtilitiesPageModel::gradientNameForSection(const QString &s
 
 QVariantList UtilitiesPageModel::gradientForSection(const QString &sectionID)
 {
-    return AppleGradients::toVariantList(AppleGradients::colors(gradientNameForSection(sectionID)));
+    return BadgeGradients::toVariantList(BadgeGradients::colors(gradientNameForSection(sectionID)));
 }
 
 QString UtilitiesPageModel::notchWeatherSubtitle(bool notchWeatherEnabled, const QString &statusLine)

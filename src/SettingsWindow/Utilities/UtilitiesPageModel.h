@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 #include "IslandRuntime.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "NotificationGlowManager.h"
 #include "ScreenRecorderStore.h"
 
@@ -19,7 +19,7 @@ class UtilitiesPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(IslandRuntime *runtime READ runtime WRITE setRuntime NOTIFY runtimeChanged)
-    Q_PROPERTY(MacUtilitiesStore *utilities READ utilities WRITE setUtilities NOTIFY utilitiesChanged)
+    Q_PROPERTY(FocusAwakeStore *utilities READ utilities WRITE setUtilities NOTIFY utilitiesChanged)
     Q_PROPERTY(NotificationGlowManager *glow READ glow CONSTANT)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(int selectedMinutes READ selectedMinutes WRITE setSelectedMinutes NOTIFY selectedMinutesChanged)
@@ -47,8 +47,8 @@ public:
 
     IslandRuntime *runtime() const { return m_runtime; }
     void setRuntime(IslandRuntime *runtime);
-    MacUtilitiesStore *utilities() const { return m_utilities; }
-    void setUtilities(MacUtilitiesStore *utilities);
+    FocusAwakeStore *utilities() const { return m_utilities; }
+    void setUtilities(FocusAwakeStore *utilities);
 
     NotificationGlowManager *glow() const { return m_glow; }
 
@@ -68,7 +68,7 @@ public:
     static QString closingTitle();
     static QString closingNote();
 
-    static AppleGradients::Name gradientNameForSection(const QString &sectionID);
+    static BadgeGradients::Name gradientNameForSection(const QString &sectionID);
     Q_INVOKABLE static QVariantList gradientForSection(const QString &sectionID);
 
     // The subtitle of the notch weather row.
@@ -103,7 +103,7 @@ private:
     void registerOwner(bool visible);
 
     QPointer<IslandRuntime> m_runtime;
-    QPointer<MacUtilitiesStore> m_utilities;
+    QPointer<FocusAwakeStore> m_utilities;
     QPointer<NotificationGlowManager> m_glow;
     bool m_shown = false;
     int m_selectedMinutes = 25;

@@ -1,6 +1,6 @@
 #include "InstalledAIDetector.h"
 
-#include "AppleGradients.h"
+#include "BadgeGradients.h"
 #include "ApplicationRegistry.h"
 #include "FrontmostApplicationSource.h"
 #include "LocalFileInspector.h"
@@ -12,7 +12,7 @@ namespace {
 
 InstalledAIDetector *g_sharedDetector = nullptr;
 
-using G = AppleGradients::Name;
+using G = BadgeGradients::Name;
 
 } // namespace
 
@@ -38,7 +38,7 @@ QList<InstalledAIApp> InstalledAIDetector::catalogue()
         app.bundleId = std::move(bundleId);
         app.appPaths = {std::move(appPath)};
         app.iconName = std::move(icon);
-        app.iconGradient = AppleGradients::colors(gradient);
+        app.iconGradient = BadgeGradients::colors(gradient);
         app.subscriptionTitle = std::move(title);
         app.subscriptionTier = std::move(tier);
         app.description = std::move(description);

@@ -1,6 +1,6 @@
 #include "FocusPanelModel.h"
 
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 #include <algorithm>
 
@@ -12,15 +12,15 @@ FocusPanelModel::FocusPanelModel(QObject *parent)
     connect(this, &FocusPanelModel::stateChanged, this, &FocusPanelModel::timerTextChanged);
 }
 
-void FocusPanelModel::setStore(MacUtilitiesStore *store)
+void FocusPanelModel::setStore(FocusAwakeStore *store)
 {
     if (m_store == store)
         return;
     m_connections.disconnectAll();
     m_store = store;
-    m_connections.connectEach(store, {&MacUtilitiesStore::isTimerRunningChanged, &MacUtilitiesStore::isTimerPausedChanged},
+    m_connections.connectEach(store, {&FocusAwakeStore::isTimerRunningChanged, &FocusAwakeStore::isTimerPausedChanged},
                               this, &FocusPanelModel::stateChanged);
-    m_connections.connectEach(store, {&MacUtilitiesStore::remainingSecondsChanged}, this,
+    m_connections.connectEach(store, {&FocusAwakeStore::remainingSecondsChanged}, this,
                               &FocusPanelModel::timerTextChanged);
     Q_EMIT storeChanged();
     Q_EMIT stateChanged();

@@ -6,14 +6,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ConnectionGroup.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 
 // What the focus panel shows of the countdown: running, paused or idle, read afresh from the store;
 // `minutes` is the panel's own choice for the next start and lives as long as the panel.
 class FocusPanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MacUtilitiesStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(FocusAwakeStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY minutesChanged)
     Q_PROPERTY(QString minutesText READ minutesText NOTIFY minutesChanged)
     // The countdown while one runs or is paused; before a start, the chosen length ("25:00").
@@ -30,8 +30,8 @@ public:
 
     explicit FocusPanelModel(QObject *parent = nullptr);
 
-    MacUtilitiesStore *store() const { return m_store; }
-    void setStore(MacUtilitiesStore *store);
+    FocusAwakeStore *store() const { return m_store; }
+    void setStore(FocusAwakeStore *store);
     int minutes() const { return m_minutes; }
     void setMinutes(int minutes);
     QString minutesText() const;
@@ -60,7 +60,7 @@ private:
     bool isRunning() const;
     bool isPaused() const;
 
-    QPointer<MacUtilitiesStore> m_store;
+    QPointer<FocusAwakeStore> m_store;
     ConnectionGroup m_connections;
     int m_minutes = 25;
 };

@@ -10,7 +10,7 @@ import Brimlet.Utilities.Ambient
 ColumnLayout {
     id: root
 
-    property MacUtilitiesStore store: MacUtilitiesStore
+    property FocusAwakeStore store: FocusAwakeStore
     readonly property FocusPanelModel model: panelModel
 
     implicitWidth: 340

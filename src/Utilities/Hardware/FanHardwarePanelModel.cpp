@@ -1,6 +1,6 @@
 #include "FanHardwarePanelModel.h"
 
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "HardwarePalette.h"
 #include "HardwarePanelFormat.h"
 #include "SystemMonitorStore.h"
@@ -40,18 +40,18 @@ void FanHardwarePanelModel::setMonitor(SystemMonitorStore *monitor)
     Q_EMIT changed();
 }
 
-void FanHardwarePanelModel::setFanControl(AppleSMCFanControl *fanControl)
+void FanHardwarePanelModel::setFanControl(FanModeControl *fanControl)
 {
     if (m_fanControl == fanControl)
         return;
     m_fanControl = fanControl;
     m_fanControlConnections.disconnectAll();
-    m_fanControlConnections.connectEach(fanControl, {&AppleSMCFanControl::activeModeChanged}, this,
+    m_fanControlConnections.connectEach(fanControl, {&FanModeControl::activeModeChanged}, this,
                                         &FanHardwarePanelModel::modeChanged);
     m_fanControlConnections.connectEach(fanControl,
-                                        {&AppleSMCFanControl::isApplyingChanged,
-                                         &AppleSMCFanControl::lastErrorMessageChanged,
-                                         &AppleSMCFanControl::lastSuccessMessageChanged},
+                                        {&FanModeControl::isApplyingChanged,
+                                         &FanModeControl::lastErrorMessageChanged,
+                                         &FanModeControl::lastSuccessMessageChanged},
                                         this, &FanHardwarePanelModel::changed);
     Q_EMIT changed();
 }
@@ -83,14 +83,14 @@ double FanHardwarePanelModel::minFanRPM() const
 {
     if (!m_monitor || m_monitor->fanReadings().isEmpty())
         return 1400;
-    return AppleSMCFanControl::limits(m_monitor->fanReadings()).minimum;
+    return FanModeControl::limits(m_monitor->fanReadings()).minimum;
 }
 
 double FanHardwarePanelModel::maxFanRPM() const
 {
     if (!m_monitor || m_monitor->fanReadings().isEmpty())
         return 5000;
-    return AppleSMCFanControl::limits(m_monitor->fanReadings()).maximum;
+    return FanModeControl::limits(m_monitor->fanReadings()).maximum;
 }
 
 double FanHardwarePanelModel::sliderMaximum() const
@@ -107,7 +107,7 @@ QString FanHardwarePanelModel::headerSubtitle() const
 {
     if (!m_monitor)
         return {};
-    const MacHardwareProfile profile = m_monitor->hardwareProfile();
+    const HardwareProfile profile = m_monitor->hardwareProfile();
     return profile.chipName + QStringLiteral(" · ") + profile.memoryFormatted;
 }
 

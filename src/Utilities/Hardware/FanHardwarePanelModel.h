@@ -11,7 +11,7 @@
 
 #include <list>
 
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "SystemMonitorStore.h"
 
 // Everything the fan and hardware panel shows and does: its own state (refresh spin, details
@@ -22,7 +22,7 @@ class FanHardwarePanelModel : public QObject {
     QML_ELEMENT
 
     Q_PROPERTY(SystemMonitorStore *monitor READ monitor WRITE setMonitor NOTIFY changed)
-    Q_PROPERTY(AppleSMCFanControl *fanControl READ fanControl WRITE setFanControl NOTIFY changed)
+    Q_PROPERTY(FanModeControl *fanControl READ fanControl WRITE setFanControl NOTIFY changed)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
     Q_PROPERTY(bool showHardwareDetails READ showHardwareDetails NOTIFY changed)
     Q_PROPERTY(double sliderRPM READ sliderRPM WRITE setSliderRPM NOTIFY changed)
@@ -68,8 +68,8 @@ public:
 
     SystemMonitorStore *monitor() const { return m_monitor; }
     void setMonitor(SystemMonitorStore *monitor);
-    AppleSMCFanControl *fanControl() const { return m_fanControl; }
-    void setFanControl(AppleSMCFanControl *fanControl);
+    FanModeControl *fanControl() const { return m_fanControl; }
+    void setFanControl(FanModeControl *fanControl);
     // The panel's one timer (the refresh spin) runs here; the process scheduler unless set.
     void setScheduler(Scheduler *scheduler) { m_scheduler = scheduler; }
 
@@ -148,7 +148,7 @@ private:
     void modeChanged();
 
     QPointer<SystemMonitorStore> m_monitor;
-    QPointer<AppleSMCFanControl> m_fanControl;
+    QPointer<FanModeControl> m_fanControl;
     ConnectionGroup m_monitorConnections;
     ConnectionGroup m_fanControlConnections;
     Scheduler *m_scheduler = nullptr;

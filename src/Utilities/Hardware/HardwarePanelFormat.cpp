@@ -116,7 +116,7 @@ MetricCard batteryCard(const SystemMonitorStore &monitor)
 
 QList<SpecRow> specRows(const SystemMonitorStore &monitor)
 {
-    const MacHardwareProfile profile = monitor.hardwareProfile();
+    const HardwareProfile profile = monitor.hardwareProfile();
     QList<SpecRow> rows;
     // Only what the machine has: no core split without efficiency cores, no battery row without one.
     if (!profile.modelIdentifier.isEmpty())

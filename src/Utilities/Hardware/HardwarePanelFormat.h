@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MacHardwareProfile.h"
+#include "HardwareProfile.h"
 
 #include <QColor>
 #include <QList>

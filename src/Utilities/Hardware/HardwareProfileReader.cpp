@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace AppleSMCFanReader {
+namespace HardwareReader {
 
 QString friendlyMarketingName(const QString &modelIdentifier, const QString &vendor)
 {
@@ -87,9 +87,9 @@ std::optional<int> readGPUCoreCount(HardwareInfoSource &source)
     return std::nullopt;
 }
 
-MacHardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional<int> detectedFanCount)
+HardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional<int> detectedFanCount)
 {
-    MacHardwareProfile profile;
+    HardwareProfile profile;
     profile.modelIdentifier = source.modelIdentifier();
     const QString brand = source.processorBrand();
     const int performanceLevel = source.logicalCPUsOfPerformanceLevel(0);
@@ -118,9 +118,9 @@ MacHardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional
     return profile;
 }
 
-MacHardwareProfile readHardwareProfile(std::optional<int> detectedFanCount)
+HardwareProfile readHardwareProfile(std::optional<int> detectedFanCount)
 {
     return readHardwareProfile(HardwareInfoSource::shared(), detectedFanCount);
 }
 
-} // namespace AppleSMCFanReader
+} // namespace HardwareReader

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MacHardwareProfile.h"
+#include "HardwareProfile.h"
 
 #include <optional>
 
@@ -8,15 +8,15 @@ class HardwareInfoSource;
 
 // The hardware profile: system information values, the accelerator registry and a table of model
 // identifiers. It never talks to the controller.
-namespace AppleSMCFanReader {
+namespace HardwareReader {
 
 // With a fan count the fanless flag is whether it is 0; without one it is guessed from the model.
-MacHardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional<int> detectedFanCount);
-MacHardwareProfile readHardwareProfile(std::optional<int> detectedFanCount);
+HardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional<int> detectedFanCount);
+HardwareProfile readHardwareProfile(std::optional<int> detectedFanCount);
 // A Mac model's name from the table or its identifier's family; any other machine is named by its
 // vendor and product as the firmware reports them, or "This computer" when it names neither.
 QString friendlyMarketingName(const QString &modelIdentifier, const QString &vendor = {});
 // The first accelerator with a positive "gpu-core-count".
 std::optional<int> readGPUCoreCount(HardwareInfoSource &source);
 
-} // namespace AppleSMCFanReader
+} // namespace HardwareReader

@@ -32,7 +32,7 @@ Item {
             spacing: 10
             SettingsBadgeIcon {
                 icon: "sun.max.fill"
-                gradient: AppleGradients.yellow
+                gradient: BadgeGradients.yellow
                 iconColor: "white"
                 size: 26
                 iconSize: 13
@@ -97,7 +97,7 @@ Item {
                         color: "white"
                     }
                 }
-                AppleControlCenterSlider {
+                HardwareCapsuleSlider {
                     objectName: "displaySlider"
                     Layout.fillWidth: true
                     enabled: panelModel.displayAvailable
@@ -176,7 +176,7 @@ Item {
                         MouseArea { anchors.fill: parent; onClicked: panelModel.toggleKeyboard() }
                     }
                 }
-                AppleControlCenterSlider {
+                HardwareCapsuleSlider {
                     objectName: "keyboardSlider"
                     Layout.fillWidth: true
                     icon: "keyboard.fill"

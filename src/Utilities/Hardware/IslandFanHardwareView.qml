@@ -10,7 +10,7 @@ Item {
     id: root
 
     property SystemMonitorStore monitor: SystemMonitorStore
-    property AppleSMCFanControl fanControl: AppleSMCFanControl
+    property FanModeControl fanControl: FanModeControl
     readonly property FanHardwarePanelModel model: panelModel
 
     implicitWidth: 420

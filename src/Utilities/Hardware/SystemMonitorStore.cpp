@@ -1,6 +1,6 @@
 #include "SystemMonitorStore.h"
 
-#include "AppleSMCFanReader.h"
+#include "HardwareReader.h"
 #include "ByteCountText.h"
 #include "FixedText.h"
 #include "DefaultsStore.h"
@@ -101,7 +101,7 @@ SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defa
     , m_sources(std::move(sources))
 {
     m_memoryTotalBytes = m_sources.host.physicalMemoryBytes();
-    m_hardwareProfile = AppleSMCFanReader::readHardwareProfile(m_sources.hardware, std::nullopt);
+    m_hardwareProfile = HardwareReader::readHardwareProfile(m_sources.hardware, std::nullopt);
     m_showRestingIsland = readPreference(kShowRestingIsland);
     m_showBatteryInRestingIsland = readPreference(kShowBatteryInRestingIsland);
     m_showTimeInRestingIsland = readPreference(kShowTimeInRestingIsland);
@@ -207,17 +207,17 @@ void SystemMonitorStore::refresh()
 
     readBattery();
 
-    m_fanReadings = AppleSMCFanReader::readFanSpeeds(m_sources.smc);
+    m_fanReadings = HardwareReader::readFanSpeeds(m_sources.smc);
     Q_EMIT fanReadingsChanged();
 
-    const ThermalAndPowerReading thermals = AppleSMCFanReader::readThermalsAndPower(m_sources.smc);
+    const ThermalAndPowerReading thermals = HardwareReader::readThermalsAndPower(m_sources.smc);
     bool sensors = assign(m_cpuTemperatureCelsius, thermals.cpuTemperatureCelsius);
     sensors |= assign(m_batteryTemperatureCelsius, thermals.batteryTemperatureCelsius);
     sensors |= assign(m_systemPowerWatts, thermals.systemPowerWatts);
     sensors |= assign(m_chargerPowerWatts, thermals.chargerPowerWatts);
     sensors |= assign(m_listedTemperatures, thermals.listedTemperatures);
 
-    const BatteryHardwareReading battery = AppleSMCFanReader::readBatteryHardware(m_sources.powerSupplyRoot);
+    const BatteryHardwareReading battery = HardwareReader::readBatteryHardware(m_sources.powerSupplyRoot);
     // An unreadable cycle count keeps the last known one; the other counters follow the reading.
     if (battery.cycles)
         sensors |= assign(m_batteryCycleCount, battery.cycles);
@@ -230,7 +230,7 @@ void SystemMonitorStore::refresh()
     const bool expectedFanless =
         m_fanReadings.isEmpty() && m_hardwareProfile.modelIdentifier.contains(QLatin1String("Air"));
     if (m_hardwareProfile.isFanless != expectedFanless) {
-        m_hardwareProfile = AppleSMCFanReader::readHardwareProfile(m_sources.hardware, m_fanReadings.size());
+        m_hardwareProfile = HardwareReader::readHardwareProfile(m_sources.hardware, m_fanReadings.size());
         Q_EMIT hardwareProfileChanged();
     }
 

@@ -2,7 +2,7 @@
 
 #include "FanRPMReading.h"
 #include "HostStatistics.h"
-#include "MacHardwareProfile.h"
+#include "HardwareProfile.h"
 #include "ThermalAndPowerReading.h"
 #include "Scheduler.h"
 
@@ -60,7 +60,7 @@ class SystemMonitorStore : public QObject {
     Q_PROPERTY(QString fanSummary READ fanSummary NOTIFY fanSummaryChanged)
     Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalChanged)
     Q_PROPERTY(int thermalState READ thermalState NOTIFY thermalChanged)
-    Q_PROPERTY(MacHardwareProfile hardwareProfile READ hardwareProfile NOTIFY hardwareProfileChanged)
+    Q_PROPERTY(HardwareProfile hardwareProfile READ hardwareProfile NOTIFY hardwareProfileChanged)
 
     Q_PROPERTY(QVariant cpuTemperatureCelsius READ cpuTemperatureValue NOTIFY sensorsChanged)
     Q_PROPERTY(QVariant batteryTemperatureCelsius READ batteryTemperatureValue NOTIFY sensorsChanged)
@@ -142,7 +142,7 @@ public:
     QString fanSummary() const;
     QString thermalLabel() const { return m_thermalLabel; }
     int thermalState() const { return m_thermalState; }
-    MacHardwareProfile hardwareProfile() const { return m_hardwareProfile; }
+    HardwareProfile hardwareProfile() const { return m_hardwareProfile; }
 
     std::optional<double> cpuTemperatureCelsius() const { return m_cpuTemperatureCelsius; }
     std::optional<double> batteryTemperatureCelsius() const { return m_batteryTemperatureCelsius; }
@@ -234,7 +234,7 @@ private:
     int m_thermalState = HostStatistics::nominal;
     QList<double> m_cpuHistory;
     QList<double> m_memoryHistory;
-    MacHardwareProfile m_hardwareProfile;
+    HardwareProfile m_hardwareProfile;
     std::optional<double> m_cpuTemperatureCelsius;
     std::optional<double> m_batteryTemperatureCelsius;
     std::optional<double> m_systemPowerWatts;

@@ -29,7 +29,7 @@ struct PageTest : testing::Test {
     DefaultsStore defaults;
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
+    FocusAwakeStore utilities{scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     Recording::AllStores all;
 
@@ -48,7 +48,7 @@ struct PageTest : testing::Test {
 
 TEST(UtilitiesPageGradients, everySectionAndUnknownIdentifiers)
 {
-    using N = AppleGradients::Name;
+    using N = BadgeGradients::Name;
     const struct {
         const char *id;
         N gradient;
@@ -69,7 +69,7 @@ TEST(UtilitiesPageGradients, everySectionAndUnknownIdentifiers)
         SCOPED_TRACE(row.id);
         EXPECT_EQ(UtilitiesPageModel::gradientNameForSection(QString::fromLatin1(row.id)), row.gradient);
         EXPECT_EQ(UtilitiesPageModel::gradientForSection(QString::fromLatin1(row.id)),
-                  AppleGradients::toVariantList(AppleGradients::colors(row.gradient)));
+                  BadgeGradients::toVariantList(BadgeGradients::colors(row.gradient)));
     }
 }
 
@@ -80,7 +80,7 @@ TEST(UtilitiesPageGradients, coversTheWholeCatalogue)
     ASSERT_EQ(catalogue.size(), 24);
     int blues = 0;
     for (const QString &id : catalogue) {
-        if (UtilitiesPageModel::gradientNameForSection(id) == AppleGradients::Name::blue)
+        if (UtilitiesPageModel::gradientNameForSection(id) == BadgeGradients::Name::blue)
             ++blues;
     }
     EXPECT_EQ(blues, 4) << "system-monitor, weather, clipboard-shelf and daily-tools are the blue ones";

@@ -8,7 +8,7 @@
 #include "IslandReminderStore.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "MediaControlsStore.h"
 #include "NetworkMonitorStore.h"
 #include "NotchWeatherStore.h"
@@ -74,7 +74,7 @@ struct ApplicationObjects {
     FakeHttpClient http;
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
+    FocusAwakeStore utilities{scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     FakeNotificationWatcher watcher;
     NotificationGlowManager glow{scheduler, defaults, watcher};
@@ -123,7 +123,7 @@ struct ApplicationObjects {
     ApplicationObjects()
     {
         IslandSectionPreferences::setShared(&preferences);
-        MacUtilitiesStore::setShared(&utilities);
+        FocusAwakeStore::setShared(&utilities);
         IslandRuntime::setShared(&runtime);
         NotificationGlowManager::setShared(&glow);
         MediaControlsStore::setShared(&media);
@@ -157,7 +157,7 @@ struct ApplicationObjects {
         MediaControlsStore::setShared(nullptr);
         NotificationGlowManager::setShared(nullptr);
         IslandRuntime::setShared(nullptr);
-        MacUtilitiesStore::setShared(nullptr);
+        FocusAwakeStore::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);
     }
 };

@@ -1,6 +1,6 @@
 #include "FakeSleepInhibitor.h"
 #include "FocusPanelModel.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
 
@@ -20,7 +20,7 @@ struct Rig {
     ManualClock clock;
     Scheduler scheduler{clock};
     FakeSleepInhibitor inhibitor;
-    MacUtilitiesStore store{scheduler, inhibitor};
+    FocusAwakeStore store{scheduler, inhibitor};
     FocusPanelModel model;
     Rig() { model.setStore(&store); }
 

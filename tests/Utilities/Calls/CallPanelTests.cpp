@@ -5,7 +5,7 @@
 #include "FakeSleepInhibitor.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
-#include "MacUtilitiesStore.h"
+#include "FocusAwakeStore.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
 
@@ -39,7 +39,7 @@ struct CallPanel : testing::Test {
     DefaultsStore defaults;
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{defaults};
-    MacUtilitiesStore utilities{scheduler, inhibitor};
+    FocusAwakeStore utilities{scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     FakeCallProbe probe;
     std::unique_ptr<CallDetectionStore> store;

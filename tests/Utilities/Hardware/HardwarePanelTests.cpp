@@ -1,4 +1,4 @@
-#include "AppleSMCFanControl.h"
+#include "FanModeControl.h"
 #include "BrightnessPanelModel.h"
 #include "DefaultsStore.h"
 #include "FakeBacklightDevice.h"
@@ -42,7 +42,7 @@ struct PanelFixture {
     QTemporaryDir supplies;
     FakeProcessRunner runner;
     std::unique_ptr<SystemMonitorStore> monitor;
-    std::unique_ptr<AppleSMCFanControl> fanControl;
+    std::unique_ptr<FanModeControl> fanControl;
     FanHardwarePanelModel model;
 
     explicit PanelFixture(std::vector<std::array<double, 3>> fans = {{2100, 1500, 5900}, {2200, 1400, 6000}},
@@ -67,7 +67,7 @@ struct PanelFixture {
             tool.write("#!/bin/sh\n");
             tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        fanControl = std::make_unique<AppleSMCFanControl>(smc.service(), runner, locations);
+        fanControl = std::make_unique<FanModeControl>(smc.service(), runner, locations);
         model.setScheduler(&scheduler);
         model.setMonitor(monitor.get());
         model.setFanControl(fanControl.get());

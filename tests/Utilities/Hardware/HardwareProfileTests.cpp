@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using AppleSMCFanReader::friendlyMarketingName;
-using AppleSMCFanReader::readHardwareProfile;
+using HardwareReader::friendlyMarketingName;
+using HardwareReader::readHardwareProfile;
 
 TEST(HardwareProfile, everyModelOfTheTableHasItsName)
 {
@@ -102,7 +102,7 @@ TEST(HardwareProfile, coreCountsFallBackWhenLevelsAreUnreadable)
         source.performanceLevel0 = row.level0;
         source.performanceLevel1 = row.level1;
         source.processors = row.processors;
-        const MacHardwareProfile profile = readHardwareProfile(source, std::nullopt);
+        const HardwareProfile profile = readHardwareProfile(source, std::nullopt);
         EXPECT_EQ(profile.totalCores, row.processors);
         EXPECT_EQ(profile.performanceCores, row.performance);
         EXPECT_EQ(profile.efficiencyCores, row.efficiency);
@@ -130,7 +130,7 @@ TEST(HardwareProfile, chipNameAndAppleSilicon)
         FakeHardwareInfoSource source;
         source.model = QString::fromUtf8(row.model);
         source.brand = QString::fromUtf8(row.brand);
-        const MacHardwareProfile profile = readHardwareProfile(source, std::nullopt);
+        const HardwareProfile profile = readHardwareProfile(source, std::nullopt);
         EXPECT_EQ(profile.isAppleSilicon, row.appleSilicon);
         EXPECT_EQ(profile.chipName, QString::fromUtf8(row.chip));
     }

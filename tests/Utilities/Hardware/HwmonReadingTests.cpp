@@ -1,4 +1,4 @@
-#include "AppleSMCFanReader.h"
+#include "HardwareReader.h"
 #include "DefaultsStore.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
@@ -74,7 +74,7 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
         tree.build(row.layout);
         HwmonSMCService service(tree.root());
 
-        const QList<FanRPMReading> fans = AppleSMCFanReader::readFanSpeeds(service);
+        const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(service);
         ASSERT_EQ(fans.size(), qsizetype(row.fans.size()));
         for (qsizetype i = 0; i < fans.size(); ++i) {
             const HwmonFan &expected = row.fans[static_cast<std::size_t>(i)];
@@ -86,14 +86,14 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
             EXPECT_EQ(fans[i].targetRPM, expected.target);
         }
 
-        const ThermalAndPowerReading thermals = AppleSMCFanReader::readThermalsAndPower(service);
+        const ThermalAndPowerReading thermals = HardwareReader::readThermalsAndPower(service);
         expectNear(thermals.cpuTemperatureCelsius, row.cpu);
         expectNear(thermals.batteryTemperatureCelsius, row.battery);
         expectNear(thermals.systemPowerWatts, row.systemPower);
         expectNear(thermals.chargerPowerWatts, row.chargerPower);
         // Reading never changes a file.
         const auto before = tree.snapshot();
-        AppleSMCFanReader::readFanSpeeds(service);
+        HardwareReader::readFanSpeeds(service);
         EXPECT_EQ(tree.snapshot(), before);
     }
 }
@@ -109,7 +109,7 @@ TEST(HwmonReading, everyReadableTemperatureIsListedUnderItsDriversName)
     const QList<ListedTemperature> expected{{QStringLiteral("thinkpad temp1"), 47.0},
                                             {QStringLiteral("Package id 0"), 52.0},
                                             {QStringLiteral("BAT0 temp1"), 30.0}};
-    EXPECT_EQ(AppleSMCFanReader::readThermalsAndPower(service).listedTemperatures, expected);
+    EXPECT_EQ(HardwareReader::readThermalsAndPower(service).listedTemperatures, expected);
 }
 
 // Two chips that give one label (two NVMe drives' "Composite") are told apart by driver, and by
@@ -131,7 +131,7 @@ TEST(HwmonReading, sameLabelsOnTwoChipsNameTheirDriver)
                                             {QStringLiteral("Sensor 1"), 45.0},
                                             {QStringLiteral("Composite (nvme 2)"), 41.0},
                                             {QStringLiteral("Composite (drivetemp)"), 42.0}};
-    EXPECT_EQ(AppleSMCFanReader::readThermalsAndPower(service).listedTemperatures, expected);
+    EXPECT_EQ(HardwareReader::readThermalsAndPower(service).listedTemperatures, expected);
 }
 
 TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)

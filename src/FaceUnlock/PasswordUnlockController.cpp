@@ -1,0 +1,288 @@
+#include "PasswordUnlockController.h"
+
+#include "CredentialVault.h"
+#include "KeyEventSink.h"
+#include "LockStateSource.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+
+PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
+                             QObject *parent)
+    : QObject(parent), m_vault(vault), m_keys(keys), m_lockState(lockState), m_clock(clock),
+      m_sleeper(&KeystrokeInjector::sleepThread),
+      m_runner([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }),
+      m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
+      m_isSessionUnlocked(vault.isSessionUnlocked())
+{
+}
+
+void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner)
+{
+    m_sleeper = std::move(sleeper);
+    m_runner = std::move(runner);
+}
+
+bool PasswordUnlockController::isInputPostingTrusted() const
+{
+    return m_keys.mayPostInput();
+}
+
+void PasswordUnlockController::prepareTyping()
+{
+    m_keys.prepare();
+}
+
+QString PasswordUnlockController::typingUnavailableReason() const
+{
+    return m_keys.unavailableReason();
+}
+
+void PasswordUnlockController::refreshCredentialStatus()
+{
+    setHasStoredPassword(m_vault.hasStoredPassword());
+    setIsSessionUnlocked(m_vault.isSessionUnlocked());
+    isStoredPasswordRefused();
+}
+
+bool PasswordUnlockController::isStoredPasswordRefused()
+{
+    if (!m_refusedStamp)
+        return false;
+    // A store that cannot be read now may still hold the refused item.
+    const std::optional<QByteArray> stamp = m_vault.storedPasswordStamp();
+    if (!stamp || *stamp == *m_refusedStamp)
+        return true;
+    m_refusedStamp.reset();
+    Q_EMIT storedPasswordRefusedChanged();
+    return false;
+}
+
+bool PasswordUnlockController::typedAround(Instant at) const
+{
+    return m_isTyping || (m_typingEndedAt && at <= *m_typingEndedAt + ownKeysSettle);
+}
+
+void PasswordUnlockController::unlockSession()
+{
+    unlockSession(std::function<void()>());
+}
+
+void PasswordUnlockController::unlockSession(std::function<void()> done)
+{
+    setSessionError(QString());
+    const bool makesFreshKey = !m_vault.hasSessionKey() && m_vault.hasSessionEncryptedData();
+    m_vault.unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
+                          [this, makesFreshKey, done = std::move(done)](std::optional<SessionUnlockFailure> failure) {
+                              if (failure) {
+                                  setIsSessionUnlocked(false);
+                                  setSessionError(failure->description);
+                                  if (failure->needsReset && !m_sessionErrorNeedsReset) {
+                                      m_sessionErrorNeedsReset = true;
+                                      Q_EMIT sessionErrorChanged();
+                                  }
+                              } else {
+                                  setIsSessionUnlocked(true);
+                                  refreshCredentialStatus();
+                                  if (makesFreshKey)
+                                      setSessionError(QStringLiteral(
+                                          "The previous session key was missing, so a fresh encryption key was "
+                                          "initialized. Please enter your account password to enable Face Unlock."));
+                              }
+                              if (done)
+                                  done();
+                          });
+}
+
+QString PasswordUnlockController::typingRefusal(LockStateSource &lockState, KeyEventSink &keys,
+                                     std::optional<ScreenLocker> *locker)
+{
+    if (keys.typesIntoWayland()) {
+        if (!lockState.isActiveWaylandSession())
+            return QStringLiteral("Skipped: this session is not the active Wayland session.");
+    } else if (!lockState.isActiveX11SessionOn(keys.displayName())) {
+        return QStringLiteral("Skipped: this session is not the active X11 session on the display Brimlet types into.");
+    }
+    std::optional<ScreenLocker> holder = lockState.lockerHoldingScreen();
+    // The session manager was told of a lock (xss-lock running xlock, say) that no known locker holds.
+    if (!holder && lockState.isScreenLocked())
+        return QStringLiteral("Skipped: the screen is locked by a screen locker Brimlet cannot type into.");
+    if (!holder)
+        return QStringLiteral("Skipped: no screen locker holds the screen and keyboard.");
+    if (!holder->acceptsTyping())
+        return QStringLiteral("Skipped: ") + holder->refusal;
+    if (holder->prompt == ScreenLocker::Prompt::unseen)
+        return QStringLiteral("Skipped: Brimlet cannot see when the password field of ") + holder->name
+            + QStringLiteral(" is ready, so it types nothing there.");
+    if (locker)
+        *locker = std::move(holder);
+    return {};
+}
+
+void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done)
+{
+    // One typing at a time: two would interleave their keys and share one display connection.
+    if (m_isTyping) {
+        done(false);
+        return;
+    }
+    if (!isInputPostingTrusted()) {
+        setStatusMessage(m_keys.typesIntoWayland()
+                             ? QStringLiteral("Typing unavailable — ") + m_keys.unavailableReason()
+                             : QStringLiteral("Typing unavailable — Brimlet needs an X11 session with the XTEST extension."));
+        done(false);
+        return;
+    }
+    if (!m_vault.isSessionUnlocked()) {
+        setStatusMessage(QStringLiteral("Session locked — authenticate with your account password first."));
+        done(false);
+        return;
+    }
+    // A refused password typed again is one more failed attempt on the account, and the leading
+    // Deletes erase what the user is typing.
+    if (isStoredPasswordRefused()) {
+        setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
+        done(false);
+        return;
+    }
+    std::optional<ScreenLocker> locker;
+    if (requireAuthoritativeLock) {
+        if (const QString refusal = typingRefusal(m_lockState, m_keys, &locker); !refusal.isEmpty()) {
+            setStatusMessage(refusal);
+            done(false);
+            return;
+        }
+    }
+    setStatusMessage(QStringLiteral("Injecting…"));
+    m_isTyping = true;
+
+    CredentialVault &vault = m_vault;
+    KeyEventSink &keys = m_keys;
+    LockStateSource &lockState = m_lockState;
+    const KeystrokeInjector::Sleeper sleeper = m_sleeper;
+    QPointer<PasswordUnlockController> self(this);
+    m_runner([&vault, &keys, &lockState, sleeper, locker, self, done = std::move(done)]() mutable {
+        QString failure;
+        bool refused = false;
+        // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
+        const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
+        std::function<bool()> isPromptUp;
+        if (locker)
+            isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
+        // Whether the locker let go of the screen after Return (asked while the keys' mappings stay).
+        std::optional<bool> letGo;
+        if (!stamp) {
+            // A refusal of what is typed now could not be told from a later store.
+            failure = QStringLiteral("The keyring could not be read, so Brimlet typed nothing.");
+        } else {
+            // The password exists only in this buffer, which zeroes itself when the block ends.
+            std::optional<SecretBuffer> password = vault.readPassword(&failure);
+            if (password) {
+                std::function<void()> awaitOutcome;
+                if (locker)
+                    awaitOutcome = [&] {
+                        password->clear();
+                        letGo = waitForLockerToLetGo(lockState, sleeper);
+                    };
+                const auto error = KeystrokeInjector::typeAndReturn(
+                    *password, keys, [&lockState, &keys] { return typingRefusal(lockState, keys).isEmpty(); },
+                    sleeper, locker.value_or(ScreenLocker{}), isPromptUp, awaitOutcome);
+                password->clear();
+                if (error)
+                    failure = *error == KeystrokeError::accessibilityNotGranted
+                        ? QStringLiteral("Typing is unavailable: ") + keys.unavailableReason()
+                        : KeystrokeErrors::description(*error);
+            } else if (failure.isEmpty()) {
+                failure = QStringLiteral("Keyring item not found.");
+            }
+        }
+        // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
+        // and the locker still held the screen well past its own check.
+        if (failure.isEmpty() && locker && letGo == false) {
+            failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
+                + notTypedAgainText();
+            refused = true;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, failure, refused, stamp, done = std::move(done)] {
+                if (!self)
+                    return;
+                self->m_isTyping = false;
+                self->m_typingEndedAt = self->m_clock.now();
+                if (refused && stamp && !self->m_refusedStamp) {
+                    self->m_refusedStamp = *stamp;
+                    Q_EMIT self->storedPasswordRefusedChanged();
+                }
+                if (failure.isEmpty()) {
+                    self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
+                                           + standardTime(self->m_clock.wallNow().toLocalTime().time()));
+                } else {
+                    self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
+                }
+                done(failure.isEmpty());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool PasswordUnlockController::waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep)
+{
+    for (Duration waited{}; waited < unlockConfirmationTime; waited += unlockConfirmationStep) {
+        if (!lockState.lockerHoldingScreen())
+            return true;
+        sleep(unlockConfirmationStep);
+    }
+    return !lockState.lockerHoldingScreen();
+}
+
+QString PasswordUnlockController::standardTime(const QTime &time)
+{
+    // The locale's time with seconds, without the zone that its long format adds.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time, format.trimmed());
+}
+
+void PasswordUnlockController::setAccessibilityGranted(bool granted)
+{
+    if (m_accessibilityGranted == granted)
+        return;
+    m_accessibilityGranted = granted;
+    Q_EMIT accessibilityGrantedChanged();
+}
+
+void PasswordUnlockController::setHasStoredPassword(bool stored)
+{
+    if (m_hasStoredPassword == stored)
+        return;
+    m_hasStoredPassword = stored;
+    Q_EMIT hasStoredPasswordChanged();
+}
+
+void PasswordUnlockController::setIsSessionUnlocked(bool unlocked)
+{
+    if (m_isSessionUnlocked == unlocked)
+        return;
+    m_isSessionUnlocked = unlocked;
+    Q_EMIT isSessionUnlockedChanged();
+}
+
+void PasswordUnlockController::setSessionError(const QString &error)
+{
+    if (m_sessionError.isNull() == error.isNull() && m_sessionError == error && !m_sessionErrorNeedsReset)
+        return;
+    m_sessionError = error;
+    m_sessionErrorNeedsReset = false;
+    Q_EMIT sessionErrorChanged();
+}
+
+void PasswordUnlockController::setStatusMessage(const QString &message)
+{
+    if (m_statusMessage == message)
+        return;
+    m_statusMessage = message;
+    Q_EMIT statusMessageChanged();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Clock.h"
+#include "KeystrokeInjector.h"
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class CredentialVault;
+class KeyEventSink;
+class LockStateSource;
+
+// The session controller: the credential status the settings pages, the menu and the auto-locker
+// share; unlocks the secure session on request and types the stored password on the lock screen.
+class PasswordUnlockController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created once at start-up")
+
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted WRITE setAccessibilityGranted NOTIFY accessibilityGrantedChanged)
+    Q_PROPERTY(bool hasStoredPassword READ hasStoredPassword NOTIFY hasStoredPasswordChanged)
+    Q_PROPERTY(bool isSessionUnlocked READ isSessionUnlocked WRITE setIsSessionUnlocked NOTIFY isSessionUnlockedChanged)
+    Q_PROPERTY(QString sessionError READ sessionError WRITE setSessionError NOTIFY sessionErrorChanged)
+    // The last unlock failed because the stored key or the data sealed under it can't be used:
+    // only a reset of the stored data gets past it.
+    Q_PROPERTY(bool sessionErrorNeedsReset READ sessionErrorNeedsReset NOTIFY sessionErrorChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    // A screen locker refused the stored password: it is not typed again until a password is
+    // stored anew (the account password changed, and every attempt would count as a failed one).
+    Q_PROPERTY(bool storedPasswordRefused READ storedPasswordRefused NOTIFY storedPasswordRefusedChanged)
+
+public:
+    // Hands work to another thread; the default is Qt's global thread pool.
+    using DetachedRunner = std::function<void(std::function<void()>)>;
+    // Lockers check the password with PAM, which delays a refusal by about two seconds; a busy
+    // machine takes longer.
+    static constexpr Duration unlockConfirmationTime = std::chrono::seconds(10);
+    static constexpr Duration unlockConfirmationStep = std::chrono::milliseconds(100);
+    // Input this long after a typing reported back is still taken for the typed keys.
+    static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
+
+    PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
+                  QObject *parent = nullptr);
+
+    // For tests: how typing sleeps and where it runs.
+    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner);
+
+    bool accessibilityGranted() const { return m_accessibilityGranted; }
+    void setAccessibilityGranted(bool granted);
+    bool hasStoredPassword() const { return m_hasStoredPassword; }
+    bool isSessionUnlocked() const { return m_isSessionUnlocked; }
+    void setIsSessionUnlocked(bool unlocked);
+    // Null when there is none.
+    QString sessionError() const { return m_sessionError; }
+    // Clears sessionErrorNeedsReset too.
+    void setSessionError(const QString &error);
+    bool sessionErrorNeedsReset() const { return m_sessionErrorNeedsReset; }
+    QString statusMessage() const { return m_statusMessage; }
+    bool storedPasswordRefused() const { return m_refusedStamp.has_value(); }
+    // Whether the password stored now is the one a locker refused; forgets the refusal once
+    // another was stored. Reads the stored item: main thread.
+    bool isStoredPasswordRefused();
+    static QString notTypedAgainText()
+    {
+        return QStringLiteral("Brimlet will not type it again until you store your current password on the Password "
+                              "page.");
+    }
+    static QString refusedPasswordText()
+    {
+        return QStringLiteral("The lock screen refused the stored password. ") + notTypedAgainText();
+    }
+    // Whether input seen at this instant may be the keys Brimlet typed (a typing runs or has just
+    // reported back): never the user's.
+    bool typedAround(Instant at) const;
+
+    // Whether input may be posted now (the stand-in for the Accessibility trust check).
+    bool isInputPostingTrusted() const;
+    // Face unlock armed: the key sink makes what typing will need ahead of time.
+    void prepareTyping();
+    // Why input cannot be posted on this desktop (the end of a sentence).
+    QString typingUnavailableReason() const;
+
+    Q_INVOKABLE void refreshCredentialStatus();
+    // Never fails: the outcome lands in isSessionUnlocked and sessionError; done runs after that.
+    Q_INVOKABLE void unlockSession();
+    void unlockSession(std::function<void()> done);
+    // Types the stored password and Return off the main thread; done(true) on the main thread
+    // once the keys were posted and, with the authoritative lock test, the screen locker let go
+    // of the screen. That test requires this session to be the active X11 one on the display
+    // typed into (the active Wayland one, for a sink typing through the compositor) and a known
+    // screen locker to hold its screen and keyboard, before the first key and before every chunk. While a typing runs, another call gives false at once and changes
+    // nothing.
+    void injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done);
+    // A typing started by injectStoredPassword has not reported back yet.
+    bool isTyping() const { return m_isTyping; }
+
+Q_SIGNALS:
+    void accessibilityGrantedChanged();
+    void hasStoredPasswordChanged();
+    void isSessionUnlockedChanged();
+    void sessionErrorChanged();
+    void statusMessageChanged();
+    void storedPasswordRefusedChanged();
+
+private:
+    void setHasStoredPassword(bool stored);
+    void setStatusMessage(const QString &message);
+    // Why no key may be typed now, empty when a screen locker that takes typing holds the screen
+    // of the session the keys reach; that locker goes to *locker.
+    static QString typingRefusal(LockStateSource &lockState, KeyEventSink &keys,
+                                 std::optional<ScreenLocker> *locker = nullptr);
+    // After Return: whether the locker let go of the screen, as it does when it took the password.
+    static bool waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep);
+    static QString standardTime(const QTime &time);
+
+    CredentialVault &m_vault;
+    KeyEventSink &m_keys;
+    LockStateSource &m_lockState;
+    Clock &m_clock;
+    KeystrokeInjector::Sleeper m_sleeper;
+    DetachedRunner m_runner;
+
+    bool m_accessibilityGranted;
+    bool m_hasStoredPassword;
+    bool m_isSessionUnlocked;
+    QString m_sessionError;
+    bool m_sessionErrorNeedsReset = false;
+    QString m_statusMessage = QStringLiteral("Idle");
+    bool m_isTyping = false;
+    std::optional<Instant> m_typingEndedAt;
+    // The stamp of the stored item a locker refused.
+    std::optional<QByteArray> m_refusedStamp;
+};

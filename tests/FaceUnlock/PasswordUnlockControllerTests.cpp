@@ -1,0 +1,443 @@
+#include "FakeCredentialVault.h"
+#include "FakeKeyEventSink.h"
+#include "FakeLockStateSource.h"
+#include "ManualClock.h"
+#include "PasswordUnlockController.h"
+
+#include <QCoreApplication>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct POCFixture : ::testing::Test {
+    ManualClock clock;
+    FakeCredentialVault vault;
+    FakeKeyEventSink keys;
+    FakeLockStateSource lockState;
+
+    std::unique_ptr<PasswordUnlockController> make()
+    {
+        auto controller = std::make_unique<PasswordUnlockController>(vault, keys, lockState, clock);
+        // Typing runs inline and never sleeps; its answer still arrives through the event loop.
+        controller->setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        return controller;
+    }
+
+    // The locker takes the password: it lets go of the screen once Return is released.
+    void lockerAcceptsThePassword()
+    {
+        keys.onEvent = [this](int) {
+            if (keys.events().last() == u"return↑")
+                lockState.setLockedSilently(false);
+        };
+    }
+
+    std::optional<bool> inject(PasswordUnlockController &controller)
+    {
+        std::optional<bool> result;
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(POCFixture, creationReadsTheCurrentStatus)
+{
+    vault.setUnlocked(true);
+    vault.setHasPassword(false);
+    keys.setMayPostInput(false);
+    const auto controller = make();
+    EXPECT_FALSE(controller->accessibilityGranted());
+    EXPECT_FALSE(controller->hasStoredPassword());
+    EXPECT_TRUE(controller->isSessionUnlocked());
+    EXPECT_TRUE(controller->sessionError().isNull());
+    EXPECT_EQ(controller->statusMessage(), u"Idle");
+
+    // Refreshing leaves the stale permission flag alone.
+    keys.setMayPostInput(true);
+    vault.setHasPassword(true);
+    vault.setUnlocked(false);
+    controller->refreshCredentialStatus();
+    EXPECT_FALSE(controller->accessibilityGranted());
+    EXPECT_TRUE(controller->hasStoredPassword());
+    EXPECT_FALSE(controller->isSessionUnlocked());
+}
+
+TEST_F(POCFixture, preconditionsStopTypingWithTheirTexts)
+{
+    struct Row {
+        const char *tag;
+        bool mayPost, sessionUnlocked, screenLocked;
+        const char *status;
+        // The active X11 session's display (empty: none is) and the one keys are typed into.
+        QString sessionDisplay = u":0"_s;
+        QString typedDisplay = u":0"_s;
+    } rows[] = {
+        {"no input permission", false, true, true,
+         "Typing unavailable — Brimlet needs an X11 session with the XTEST extension."},
+        {"session locked", true, false, true, "Session locked — authenticate with your account password first."},
+        {"screen not locked", true, true, false, "Skipped: no screen locker holds the screen and keyboard."},
+        {"locked, but not the active X11 session", true, true, true,
+         "Skipped: this session is not the active X11 session on the display Brimlet types into.", QString()},
+        {"locked, but keys would go to another display", true, true, true,
+         "Skipped: this session is not the active X11 session on the display Brimlet types into.", u":0"_s, u":1"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        keys.setMayPostInput(row.mayPost);
+        keys.setDisplayName(row.typedDisplay);
+        vault.setUnlocked(row.sessionUnlocked);
+        lockState.setLockedSilently(row.screenLocked);
+        lockState.setActiveX11Display(row.sessionDisplay);
+        const auto controller = make();
+        EXPECT_EQ(inject(*controller), false);
+        EXPECT_EQ(controller->statusMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(vault.readCount(), 0);
+        EXPECT_TRUE(keys.events().isEmpty());
+    }
+}
+
+TEST_F(POCFixture, typesTheStoredPasswordAndReportsTheTime)
+{
+    vault.setUnlocked(true);
+    vault.setPassword(QByteArray("pässwörd"));
+    lockState.setLockedSilently(true);
+    lockerAcceptsThePassword();
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.typed(), QString::fromUtf8("pässwörd"));
+    EXPECT_TRUE(controller->statusMessage().startsWith(u"Injected stored password + Return at "));
+    // The time of day to the second (the clock starts at 9:00:00).
+    EXPECT_TRUE(controller->statusMessage().contains(u"9:00:00"_s)) << controller->statusMessage().toStdString();
+}
+
+TEST_F(POCFixture, nothingIsTypedWithoutALockerThatTakesTyping)
+{
+    struct Row {
+        const char *tag;
+        std::optional<ScreenLocker> locker;
+        const char *status;
+    } rows[] = {
+        // A lock reported by the session manager after the locker died, an ordinary window
+        // grabbing the keyboard, an open menu: the probe finds no locker in each.
+        {"locked, and no known locker on screen", std::nullopt,
+         "Skipped: the screen is locked by a screen locker Brimlet cannot type into."},
+        {"a locker that cannot be typed into", ScreenLockers::byProcessName(u"light-locker"),
+         "Skipped: light-locker shows the display manager's login screen on another display, where Brimlet cannot "
+         "type."},
+        {"a locker whose password field cannot be seen", ScreenLockers::byProcessName(u"cinnamon-screen"),
+         "Skipped: Brimlet cannot see when the password field of the Cinnamon screen saver is ready, so it types "
+         "nothing there."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        vault.setUnlocked(true);
+        lockState.setLockedSilently(true);
+        lockState.setLocker(row.locker);
+        const auto controller = make();
+        EXPECT_EQ(inject(*controller), false);
+        EXPECT_EQ(controller->statusMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(vault.readCount(), 0) << "the password is not even read";
+        EXPECT_TRUE(keys.events().isEmpty());
+    }
+}
+
+TEST_F(POCFixture, aRefusedPasswordIsNeverTypedAgainUntilStoredAnew)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    int refusedChanges = 0;
+    QObject::connect(controller.get(), &PasswordUnlockController::storedPasswordRefusedChanged, [&] { ++refusedChanges; });
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+    EXPECT_EQ(controller->statusMessage(),
+              u"Injection failed: test-locker stayed locked: it did not accept the stored password. Brimlet will not "
+              "type it again until you store your current password on the Password page."_s);
+    EXPECT_TRUE(controller->storedPasswordRefused());
+    EXPECT_EQ(refusedChanges, 1);
+
+    // Every later attempt (a wake, a key press, another face) ends before a key or a read.
+    const int reads = vault.readCount();
+    const qsizetype events = keys.events().size();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(inject(*controller), false);
+        EXPECT_EQ(controller->statusMessage(), u"Skipped: "_s + PasswordUnlockController::refusedPasswordText());
+    }
+    EXPECT_EQ(vault.readCount(), reads);
+    EXPECT_EQ(keys.events().size(), events);
+
+    // Stored anew (even the same password: the account's may have been changed back), it is typed.
+    vault.setPassword("hunter2");
+    controller->refreshCredentialStatus();
+    EXPECT_FALSE(controller->storedPasswordRefused());
+    EXPECT_EQ(refusedChanges, 2);
+    lockerAcceptsThePassword();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.typed(), u"hunter2hunter2"_s);
+}
+
+TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockerAcceptsThePassword();
+    const auto controller = make();
+    EXPECT_FALSE(controller->typedAround(clock.now()));
+    EXPECT_EQ(inject(*controller), true);
+    const Instant reported = clock.now();
+    EXPECT_TRUE(controller->typedAround(reported - std::chrono::seconds(1))) << "a key typed before the report";
+    EXPECT_TRUE(controller->typedAround(reported + PasswordUnlockController::ownKeysSettle));
+    EXPECT_FALSE(controller->typedAround(reported + PasswordUnlockController::ownKeysSettle + std::chrono::milliseconds(1)));
+}
+
+TEST_F(POCFixture, aLockerWhoseDialogNeedsAWakeKeyGetsOneAndIsTypedIntoOnceTheDialogIsUp)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockState.setLocker(ScreenLockers::byProcessName(u"xscreensaver"));
+    // The dialog maps some time after the waking key, however long the machine takes.
+    std::optional<qsizetype> eventsWhenUp;
+    int questionsAfterWake = 0;
+    lockState.setPromptUp([&](const ScreenLocker &locker) {
+        EXPECT_EQ(locker.name, u"xscreensaver"_s);
+        if (keys.events().isEmpty())
+            return false;
+        if (++questionsAfterWake < 15)
+            return false;
+        if (!eventsWhenUp)
+            eventsWhenUp = keys.events().size();
+        return true;
+    });
+    lockerAcceptsThePassword();
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.events().count(u"delete↓"_s), KeystrokeInjector::clearingDeletes + 1);
+    EXPECT_EQ(eventsWhenUp, 2) << "nothing but the waking press before the dialog was up";
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+    EXPECT_FALSE(controller->storedPasswordRefused());
+}
+
+TEST_F(POCFixture, aRefusalIsBelievedOnlyWhenTheWholePasswordReachedAPromptThatWasUp)
+{
+    // The locker stays on screen in every row; only the last is certain to have checked the password.
+    struct Row {
+        const char *tag;
+        std::function<bool(const ScreenLocker &)> promptUp;
+        // After how many posted events the session stops being locked (0: never).
+        int lockLostAfter;
+        const char *status;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"the prompt never came up", [](const ScreenLocker &) { return false; }, 0,
+         "Injection failed: The lock screen's password field did not come up, so Brimlet typed no password. It will "
+         "try again.",
+         false},
+        {"the lock ended midway", {}, 30, "Injection failed: The screen is no longer locked, so typing stopped.", false},
+        {"typed whole into a prompt that was up", {}, 0,
+         "Injection failed: test-locker stayed locked: it did not accept the stored password. Brimlet will not type "
+         "it again until you store your current password on the Password page.",
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeKeyEventSink sink;
+        FakeLockStateSource state;
+        state.setLockedSilently(true);
+        ScreenLocker locker{u"test-locker"_s};
+        locker.prompt = ScreenLocker::Prompt::dialogWindow;
+        locker.needsWakeKey = true;
+        state.setLocker(locker);
+        state.setPromptUp(row.promptUp ? row.promptUp : [](const ScreenLocker &) { return true; });
+        sink.onEvent = [&](int count) {
+            if (row.lockLostAfter > 0 && count == row.lockLostAfter)
+                state.setLocker(std::nullopt);
+        };
+        vault.setUnlocked(true);
+        PasswordUnlockController controller(vault, sink, state, clock);
+        controller.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        std::optional<bool> result;
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(controller.statusMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(controller.storedPasswordRefused(), row.refused);
+    }
+}
+
+TEST_F(POCFixture, aRememberedRefusalOutlastsAKeyringThatCannotBeRead)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    ASSERT_TRUE(controller->storedPasswordRefused());
+    const qsizetype events = keys.events().size();
+
+    // The keyring fails for a while: the refused item may still be the stored one.
+    vault.setStampUnreadable(true);
+    controller->refreshCredentialStatus();
+    EXPECT_TRUE(controller->storedPasswordRefused());
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Skipped: "_s + PasswordUnlockController::refusedPasswordText());
+    vault.setStampUnreadable(false);
+    EXPECT_TRUE(controller->isStoredPasswordRefused()) << "the same item, read again";
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(keys.events().size(), events);
+}
+
+TEST_F(POCFixture, nothingIsTypedWhileTheKeyringCannotBeRead)
+{
+    // Without the stored item's stamp a refusal could not be told from a later store.
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    vault.setStampUnreadable(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: The keyring could not be read, so Brimlet typed nothing."_s);
+    EXPECT_TRUE(keys.events().isEmpty());
+    EXPECT_EQ(vault.readCount(), 0);
+    EXPECT_FALSE(controller->storedPasswordRefused());
+}
+
+TEST_F(POCFixture, readAndTypingFailuresAreReported)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+
+    vault.setReadError(u"Keyring item not found."_s);
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Keyring item not found.");
+
+    vault.setReadError(std::nullopt);
+    keys.failAfter(0);
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: Couldn't create the key event for a keystroke.");
+}
+
+TEST_F(POCFixture, typingStopsWhenTheSessionStopsBeingTheActiveX11One)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    const auto controller = make();
+    // Another session is switched to while the field is cleared.
+    keys.onEvent = [&](int count) {
+        if (count == 2 * KeystrokeInjector::clearingDeletes)
+            lockState.setActiveX11Display(QString());
+    };
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_TRUE(keys.typed().isEmpty());
+    EXPECT_EQ(controller->statusMessage(), u"Injection failed: The screen is no longer locked, so typing stopped."_s);
+}
+
+TEST_F(POCFixture, oneTypingAtATime)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockerAcceptsThePassword();
+    auto controller = std::make_unique<PasswordUnlockController>(vault, keys, lockState, clock);
+    std::vector<std::function<void()>> started;
+    controller->setTypingEnvironment([](Duration) {},
+                                     [&](std::function<void()> work) { started.push_back(std::move(work)); });
+    std::optional<bool> first, second, third;
+    controller->injectStoredPassword(true, [&](bool ok) { first = ok; });
+    ASSERT_TRUE(controller->isTyping());
+    controller->injectStoredPassword(true, [&](bool ok) { second = ok; });
+    EXPECT_EQ(second, false) << "refused at once";
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(controller->statusMessage(), u"Injecting…"_s);
+
+    started.front()();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first, true);
+    EXPECT_FALSE(controller->isTyping());
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+
+    lockState.setLockedSilently(true);
+    controller->injectStoredPassword(true, [&](bool ok) { third = ok; });
+    ASSERT_EQ(started.size(), 2u) << "a typing after the first has ended runs";
+    started.back()();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(third, true);
+}
+
+TEST_F(POCFixture, unlockingTheSession)
+{
+    struct Row {
+        const char *tag;
+        bool hasKey, hasEncryptedData;
+        std::optional<QString> error;
+        bool unlocked;
+        QString sessionError;
+    } rows[] = {
+        {"refused", true, false, u"Authentication was cancelled or failed."_s, false,
+         u"Authentication was cancelled or failed."_s},
+        {"key loaded", true, true, std::nullopt, true, QString()},
+        {"fresh key over old data", false, true, std::nullopt, true,
+         u"The previous session key was missing, so a fresh encryption key was initialized. Please enter your "
+         "account password to enable Face Unlock."_s},
+        {"first key, nothing stored", false, false, std::nullopt, true, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        vault.setUnlocked(false);
+        vault.setHasSessionKey(row.hasKey);
+        vault.setHasEncryptedData(row.hasEncryptedData);
+        vault.setUnlockError(row.error);
+        const auto controller = make();
+        controller->setSessionError(u"stale"_s);
+        bool finished = false;
+        controller->unlockSession([&] { finished = true; });
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(vault.lastReason(), u"Authenticate to set up or use Brimlet");
+        EXPECT_EQ(controller->isSessionUnlocked(), row.unlocked);
+        EXPECT_EQ(controller->sessionError(), row.sessionError);
+    }
+}
+
+TEST_F(POCFixture, onWaylandTypingNeedsTheActiveWaylandSession)
+{
+    keys.setWayland(true);
+    keys.setDisplayName(u"wayland-0"_s);
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockState.setActiveX11Display(QString());
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Skipped: this session is not the active Wayland session."_s);
+    EXPECT_TRUE(keys.events().isEmpty());
+
+    lockState.setActiveWaylandSession(true);
+    lockerAcceptsThePassword();
+    EXPECT_EQ(inject(*controller), true);
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+}
+
+TEST_F(POCFixture, onWaylandTheDesktopsOwnReasonsAreShown)
+{
+    keys.setWayland(true);
+    keys.setMayPostInput(false);
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    lockState.setActiveWaylandSession(true);
+    const auto controller = make();
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(), u"Typing unavailable — the test desktop offers no way."_s);
+
+    keys.setMayPostInput(true);
+    keys.setTextCheck(KeyEventSink::TextCheck::outsideLayout);
+    EXPECT_EQ(inject(*controller), false);
+    EXPECT_EQ(controller->statusMessage(),
+              u"Injection failed: Your password has a character that the current keyboard layout cannot type, so "
+              "Brimlet typed nothing. Add a layout that has it, or unlock by hand."_s);
+    EXPECT_TRUE(keys.events().isEmpty());
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TrayArea.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+
+// A status area whose items a test inspects; says whether a tray is running.
+class FakeTrayArea : public TrayArea {
+public:
+    struct Item : TrayItem {
+        explicit Item(FakeTrayArea &bar) : bar(bar) { ++bar.liveItems; }
+        ~Item() override { --bar.liveItems; }
+        void setImage(const QIcon &newImage) override { image = newImage; }
+        void setMenu(QMenu *newMenu) override { menu = newMenu; }
+        FakeTrayArea &bar;
+        QIcon image;
+        QPointer<QMenu> menu;
+    };
+
+    bool isAvailable() const override { return available; }
+    std::unique_ptr<TrayItem> addSquareItem() override
+    {
+        ++itemsMade;
+        auto item = std::make_unique<Item>(*this);
+        last = item.get();
+        return item;
+    }
+
+    bool available = true;
+    int itemsMade = 0;
+    int liveItems = 0;
+    Item *last = nullptr;
+};

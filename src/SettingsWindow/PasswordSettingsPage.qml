@@ -26,23 +26,11 @@ Item {
         }
     }
 
-    component StateLayer: Item {
-        required property string kind
-        readonly property bool isCurrent: pageModel.pageState === kind
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        opacity: isCurrent ? 1 : 0
-        enabled: isCurrent
-        visible: opacity > 0
-        Accessible.ignored: !isCurrent
-        Behavior on opacity { NumberAnimation { duration: SettingsMetrics.stateTransitionAnimationDuration; easing.type: SettingsMetrics.stateTransitionAnimationEasing } }
-    }
-
     StateLayer {
         id: noPasswordState
         objectName: "noPasswordState"
         kind: "noPassword"
+        currentKind: pageModel.pageState
         implicitHeight: emptyState.implicitHeight
         SettingsEmptyStateView {
             id: emptyState
@@ -59,6 +47,7 @@ Item {
         id: lockedState
         objectName: "lockedState"
         kind: "locked"
+        currentKind: pageModel.pageState
         implicitHeight: lockedColumn.implicitHeight
         SessionLockedColumn {
             id: lockedColumn
@@ -80,6 +69,7 @@ Item {
         id: unlockedState
         objectName: "unlockedState"
         kind: "unlocked"
+        currentKind: pageModel.pageState
         implicitHeight: unlockedColumn.implicitHeight
 
         ColumnLayout {

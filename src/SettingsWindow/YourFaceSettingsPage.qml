@@ -27,23 +27,11 @@ Item {
         }
     }
 
-    component StateLayer: Item {
-        required property string kind
-        readonly property bool isCurrent: pageModel.stateKind === kind
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        opacity: isCurrent ? 1 : 0
-        enabled: isCurrent
-        visible: opacity > 0
-        Accessible.ignored: !isCurrent
-        Behavior on opacity { NumberAnimation { duration: SettingsMetrics.stateTransitionAnimationDuration; easing.type: SettingsMetrics.stateTransitionAnimationEasing } }
-    }
-
     StateLayer {
         id: lockedState
         objectName: "lockedState"
         kind: "locked"
+        currentKind: pageModel.stateKind
         implicitHeight: lockedColumn.implicitHeight
         SessionLockedColumn {
             id: lockedColumn
@@ -64,6 +52,7 @@ Item {
         id: unreadableState
         objectName: "unreadableState"
         kind: "unreadable"
+        currentKind: pageModel.stateKind
         implicitHeight: Math.max(340, unreadableColumn.implicitHeight)
         ColumnLayout {
             id: unreadableColumn
@@ -110,6 +99,7 @@ Item {
         id: notEnrolledState
         objectName: "notEnrolledState"
         kind: "notEnrolled"
+        currentKind: pageModel.stateKind
         implicitHeight: emptyState.implicitHeight
         SettingsEmptyStateView {
             id: emptyState
@@ -126,6 +116,7 @@ Item {
         id: enrolledState
         objectName: "enrolledState"
         kind: "enrolled"
+        currentKind: pageModel.stateKind
         implicitHeight: enrolledColumn.implicitHeight
 
         ColumnLayout {

@@ -17,23 +17,6 @@ Item {
 
     IslandHomeModel { id: homeModel }
 
-    component TransportButton: AbstractButton {
-        id: button
-        property string symbol
-        property string label
-        property string help: label
-        property bool filled: false
-        implicitWidth: 28
-        implicitHeight: 28
-        Accessible.name: button.label
-        ToolTip.visible: button.hovered && button.help !== ""
-        ToolTip.text: button.help
-        hoverEnabled: true
-        opacity: enabled ? 1 : 0.4
-        background: Rectangle { radius: 14; color: button.filled ? "white" : "transparent" }
-        contentItem: SymbolImage { name: button.symbol; size: 12; color: button.filled ? "black" : "white" }
-    }
-
     component CallButton: AbstractButton {
         id: callButton
         property string help
@@ -329,23 +312,31 @@ Item {
                         enabled: homeModel.media.transportEnabled
                         TransportButton {
                             objectName: "previousButton"
+                            diameter: 28
+                            symbolSize: 12
                             symbol: "backward.end.fill"
-                            label: "Previous track"
+                            Accessible.name: "Previous track"
                             help: homeModel.media.previousHelp
                             enabled: homeModel.media.previousEnabled
                             onClicked: homeModel.media.previous()
                         }
                         TransportButton {
                             objectName: "playButton"
+                            diameter: 28
+                            symbolSize: 12
                             symbol: homeModel.media.playSymbol
-                            label: homeModel.media.playHelp
-                            filled: true
+                            Accessible.name: homeModel.media.playHelp
+                            help: homeModel.media.playHelp
+                            discColor: "white"
+                            symbolColor: "black"
                             onClicked: homeModel.media.playPause()
                         }
                         TransportButton {
                             objectName: "nextButton"
+                            diameter: 28
+                            symbolSize: 12
                             symbol: "forward.end.fill"
-                            label: "Next track"
+                            Accessible.name: "Next track"
                             help: homeModel.media.nextHelp
                             enabled: homeModel.media.nextEnabled
                             onClicked: homeModel.media.next()

@@ -26,45 +26,6 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.55)
     }
 
-    component TransportButton: AbstractButton {
-        id: transport
-        property string symbol
-        property string help
-        implicitWidth: 24
-        implicitHeight: 24
-        hoverEnabled: true
-        ToolTip.visible: hovered && help.length > 0
-        ToolTip.text: help
-        contentItem: SymbolImage {
-            name: transport.symbol
-            size: 13
-            color: "white"
-            opacity: transport.enabled ? 1 : 0.3
-        }
-    }
-
-    component CardButton: Button {
-        id: cardButton
-        property bool prominent: false
-        font.family: SettingsMetrics.interfaceFontFamily
-        font.pixelSize: 12
-        background: Rectangle {
-            implicitHeight: 26
-            radius: 6
-            color: cardButton.prominent ? BrimletTheme.accent : Qt.rgba(1, 1, 1, cardButton.down ? 0.2 : 0.12)
-            border.width: cardButton.prominent ? 0 : 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.18)
-            opacity: cardButton.enabled ? 1 : 0.45
-        }
-        contentItem: Text {
-            text: cardButton.text
-            font: cardButton.font
-            color: "white"
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
-
     ColumnLayout {
         id: column
         y: 2
@@ -197,6 +158,7 @@ Item {
                         objectName: "previousButton"
                         symbol: "backward.end.fill"
                         help: root.model.previousHelp
+                        disabledOpacity: 0.3
                         Accessible.name: "Previous track"
                         enabled: root.model.previousEnabled
                         onClicked: root.model.previous()
@@ -226,6 +188,7 @@ Item {
                         objectName: "nextButton"
                         symbol: "forward.end.fill"
                         help: root.model.nextHelp
+                        disabledOpacity: 0.3
                         Accessible.name: "Next track"
                         enabled: root.model.nextEnabled
                         onClicked: root.model.next()

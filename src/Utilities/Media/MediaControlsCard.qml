@@ -17,45 +17,6 @@ Item {
 
     MediaControlsCardModel { id: cardModel; store: root.store }
 
-    component CardButton: Button {
-        id: button
-        font: SettingsMetrics.systemFont(11)
-        leftPadding: 10
-        rightPadding: 10
-        topPadding: 4
-        bottomPadding: 4
-        contentItem: Text {
-            text: button.text
-            font: button.font
-            color: SettingsMetrics.textPrimary
-            opacity: button.enabled ? 1 : 0.45
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: 6
-            color: SettingsMetrics.neutralButtonFill
-            opacity: button.down ? 0.7 : 1
-        }
-    }
-
-    component TransportButton: AbstractButton {
-        id: transport
-        property string symbol
-        property bool circled: false
-        implicitWidth: circled ? 30 : 22
-        implicitHeight: circled ? 30 : 22
-        opacity: enabled ? 1 : 0.35
-        background: Rectangle {
-            radius: width / 2
-            color: transport.circled ? Qt.rgba(BrimletTheme.accent.r, BrimletTheme.accent.g, BrimletTheme.accent.b, 0.16)
-                                     : "transparent"
-        }
-        contentItem: Item {
-            SymbolImage { anchors.centerIn: parent; name: transport.symbol; size: 13; color: SettingsMetrics.textPrimary }
-        }
-    }
-
     ColumnLayout {
         id: column
         x: 14
@@ -108,6 +69,7 @@ Item {
                 }
                 CardButton {
                     objectName: "refreshButton"
+                    settingsLook: true
                     text: "Refresh"
                     onClicked: root.store.refresh()
                 }
@@ -117,6 +79,7 @@ Item {
                 model: cardModel.connectButtons
                 CardButton {
                     required property var modelData
+                    settingsLook: true
                     objectName: "connect-" + modelData.player
                     text: modelData.title
                     enabled: !root.store.requestingPermission
@@ -176,9 +139,16 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             spacing: 18
             enabled: root.store && root.store.isAvailable
-            TransportButton { objectName: "previousButton"; symbol: "backward.end.fill"; onClicked: cardModel.previous() }
-            TransportButton { objectName: "playButton"; symbol: cardModel.playSymbol; circled: true; onClicked: cardModel.playPause() }
-            TransportButton { objectName: "nextButton"; symbol: "forward.end.fill"; onClicked: cardModel.next() }
+            TransportButton { objectName: "previousButton"; settingsLook: true; symbol: "backward.end.fill"; onClicked: cardModel.previous() }
+            TransportButton {
+                objectName: "playButton"
+                settingsLook: true
+                symbol: cardModel.playSymbol
+                diameter: 30
+                discColor: Qt.rgba(BrimletTheme.accent.r, BrimletTheme.accent.g, BrimletTheme.accent.b, 0.16)
+                onClicked: cardModel.playPause()
+            }
+            TransportButton { objectName: "nextButton"; settingsLook: true; symbol: "forward.end.fill"; onClicked: cardModel.next() }
         }
 
         Text {

@@ -29,120 +29,6 @@ Item {
 
     function white(opacity) { return Qt.rgba(1, 1, 1, opacity) }
 
-    component Capsule: Rectangle {
-        radius: height / 2
-        border.width: 0.5
-        border.color: "transparent"
-    }
-
-    component Caption: Label {
-        textFormat: Text.PlainText
-        color: "white"
-        elide: Text.ElideRight
-    }
-
-    component Dot: Rectangle {
-        property real diameter: 5
-        width: diameter
-        height: diameter
-        radius: diameter / 2
-    }
-
-    component AppMiniCard: AbstractButton {
-        id: card
-        required property var app
-        // The banner's cards share its width equally.
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.text: card.app.help
-        onClicked: panelModel.openApp(card.app.id)
-        implicitHeight: cardRow.implicitHeight + 12
-        background: Rectangle {
-            radius: 9
-            color: root.white(card.app.isRunning ? 0.08 : 0.04)
-            border.width: 0.5
-            border.color: card.app.isRunning ? Qt.rgba(card.app.accent.r, card.app.accent.g, card.app.accent.b, 0.4) : root.white(0.08)
-        }
-        contentItem: Item {
-          RowLayout {
-            id: cardRow
-            spacing: 7
-            anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            SettingsBadgeIcon { icon: card.app.iconName; gradient: card.app.gradient; iconColor: "white"; size: 22; iconSize: 11 }
-            ColumnLayout {
-                spacing: 1
-                Layout.fillWidth: true
-                RowLayout {
-                    spacing: 4
-                    Layout.fillWidth: true
-                    Caption { text: card.app.name; font.pixelSize: 10; font.weight: Font.DemiBold; Layout.minimumWidth: 0; Layout.preferredWidth: implicitWidth }
-                    Dot { visible: card.app.isRunning; color: root.green }
-                    Item { Layout.fillWidth: true }
-                }
-                Caption { text: card.app.statusText; font.pixelSize: 9; color: card.app.isRunning ? root.green : root.white(0.5) }
-            }
-            ColumnLayout {
-                spacing: 1
-                Caption { text: card.app.tokensText; font.pixelSize: 10; font.bold: true; Layout.alignment: Qt.AlignRight }
-                Caption { text: "tokens"; font.pixelSize: 8; color: root.white(0.5); Layout.alignment: Qt.AlignRight }
-            }
-          }
-        }
-    }
-
-    component UsageCard: Rectangle {
-        id: usage
-        property string icon
-        property color iconColor
-        property string title
-        property string value
-        property string caption
-        Layout.fillWidth: true
-        implicitHeight: usageColumn.implicitHeight + 20
-        radius: 12
-        color: root.white(0.06)
-        border.width: 0.5
-        border.color: root.white(0.1)
-        ColumnLayout {
-            id: usageColumn
-            anchors.fill: parent
-            anchors.margins: 10
-            spacing: 3
-            RowLayout {
-                spacing: 6
-                SymbolImage { name: usage.icon; size: 11; color: usage.iconColor }
-                Caption { text: usage.title; font.pixelSize: 11; font.weight: Font.Medium; color: root.white(0.6) }
-                Item { Layout.fillWidth: true }
-            }
-            Caption { objectName: "usageValue"; text: usage.value; font.pixelSize: 20; font.bold: true }
-            Caption { objectName: "usageCaption"; text: usage.caption; font.pixelSize: 10; color: root.white(0.6) }
-        }
-    }
-
-    component PillButton: AbstractButton {
-        id: pill
-        property string symbol
-        property real symbolSize: 9
-        property int textSize: 9
-        hoverEnabled: true
-        implicitWidth: pillRow.implicitWidth + 16
-        implicitHeight: pillRow.implicitHeight + 8
-        background: Capsule { color: root.white(pill.hovered ? 0.14 : 0.08); border.color: root.white(0.12) }
-        contentItem: Item {
-            RowLayout {
-                id: pillRow
-                anchors.centerIn: parent
-                spacing: 4
-                SymbolImage { name: pill.symbol; size: pill.symbolSize; color: root.white(0.85) }
-                Caption { text: pill.text; font.pixelSize: pill.textSize; font.weight: Font.Medium; color: root.white(0.85) }
-            }
-        }
-    }
-
     ColumnLayout {
         id: column
         x: 14
@@ -264,7 +150,12 @@ Item {
                         Layout.fillWidth: true
                         Repeater {
                             model: panelModel.bannerCards
-                            delegate: AppMiniCard { required property var modelData; app: modelData }
+                            delegate: AppMiniCard {
+                                required property var modelData
+                                app: modelData
+                                runningColor: root.green
+                                onClicked: panelModel.openApp(app.id)
+                            }
                         }
                     }
                 }
@@ -342,8 +233,9 @@ Item {
                             Caption { id: badgeText; anchors.centerIn: parent; text: "AUTO-TRACKING"; font.pixelSize: 8; font.bold: true; color: root.green }
                         }
                         Item { Layout.fillWidth: true }
-                        PillButton {
+                        SymbolPillButton {
                             objectName: "syncNow"
+                            capsule: true
                             text: "Sync Now"
                             symbol: "arrow.triangle.2.circlepath"
                             ToolTip.visible: hovered

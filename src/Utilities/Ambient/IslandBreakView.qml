@@ -39,28 +39,6 @@ ColumnLayout {
         }
     }
 
-    component PillButton: Button {
-        id: pill
-        property string symbol
-        property bool prominent: false
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
-        background: Rectangle {
-            implicitHeight: 28
-            implicitWidth: 96
-            radius: 8
-            color: pill.prominent ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.12)
-            border.width: pill.prominent ? 0 : 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.2)
-            opacity: pill.down ? 0.8 : 1
-        }
-        contentItem: Row {
-            spacing: 6
-            SymbolImage { name: pill.symbol; color: "white"; size: 12; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: pill.text; font: pill.font; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-        }
-    }
-
     Rectangle {
         objectName: "modePicker"
         Accessible.name: "Break"
@@ -136,7 +114,7 @@ ColumnLayout {
             }
         }
 
-        PillButton {
+        SymbolPillButton {
             objectName: "newPuzzleButton"
             text: "New puzzle"
             symbol: "shuffle"
@@ -192,7 +170,7 @@ ColumnLayout {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            PillButton {
+            SymbolPillButton {
                 objectName: "playButton"
                 prominent: true
                 text: root.sounds && root.sounds.isPlaying ? "Stop" : "Play"

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
 
-// The island's compact slider, 28 points high: a white fill from the leading end, the symbol at
-// the leading end and the value as a percentage at the trailing end. It keeps no value of its
-// own: a press or drag reports the new value and the caller stores it.
+// The island's capsule slider: a white fill from the leading end and the symbol at the leading
+// end. Compact: 28 points high with the value as a percentage at the trailing end. `large`: the
+// brightness panel's, 34 points high with a bigger symbol 10 points in and no percentage. It keeps
+// no value of its own: a press or drag reports the new value and the caller stores it.
 Item {
     id: root
 
@@ -14,12 +15,15 @@ Item {
     property string icon
     property string label
     property bool isEnabled: true
+    property bool large: false
     // After every drag update, with the value to write.
     signal editingChanged(real value)
 
     readonly property real fraction: SliderMath.fraction(root.value, root.lower, root.upper)
+    readonly property bool iconDark: root.large ? SliderMath.panelIconDark(root.fraction)
+                                                : SliderMath.compactIconDark(root.fraction)
 
-    implicitHeight: 28
+    implicitHeight: root.large ? 34 : 28
     implicitWidth: 200
     opacity: root.isEnabled ? 1 : 0.45
     Accessible.name: root.label
@@ -29,7 +33,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(1, 1, 1, 0.12)
         border.width: 0.5
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        border.color: Qt.rgba(1, 1, 1, root.large ? 0.1 : 0.08)
         clip: true
 
         Rectangle {
@@ -40,19 +44,29 @@ Item {
             color: "white"
         }
 
+        // A square at the leading end, or the symbol's own width 10 points in.
+        Item {
+            x: root.large ? 10 : 0
+            width: root.large ? sliderIcon.implicitWidth : root.height
+            height: parent.height
+            SymbolImage {
+                id: sliderIcon
+                objectName: "sliderIcon"
+                anchors.centerIn: parent
+                name: root.icon
+                size: root.large ? 14 : 12
+                color: !root.iconDark ? Qt.rgba(1, 1, 1, 0.85)
+                                      : root.large ? Qt.rgba(0.12, 0.12, 0.12, 1) : Qt.rgba(0, 0, 0, 0.85)
+            }
+        }
+
         RowLayout {
+            visible: !root.large
             anchors.fill: parent
             spacing: 0
             Item {
                 Layout.preferredWidth: root.height
                 Layout.fillHeight: true
-                SymbolImage {
-                    objectName: "sliderIcon"
-                    anchors.centerIn: parent
-                    name: root.icon
-                    size: 12
-                    color: SliderMath.compactIconDark(root.fraction) ? Qt.rgba(0, 0, 0, 0.85) : Qt.rgba(1, 1, 1, 0.85)
-                }
             }
             Item { Layout.fillWidth: true }
             Text {

@@ -229,8 +229,8 @@ int main(int argc, char **argv)
          {{QStringLiteral("store"), QVariant::fromValue(&brightness)}}, {}},
         {QStringLiteral("brightness-panel-no-keyboard.png"), QStringLiteral("IslandBrightnessControlView.qml"),
          {{QStringLiteral("store"), QVariant::fromValue(&desktopBrightness)}}, {}},
-        {QStringLiteral("compact-slider.png"), QStringLiteral("HardwareCapsuleSlider.qml"),
-         {{QStringLiteral("value"), 0.72}, {QStringLiteral("icon"), QStringLiteral("speaker.wave.2.fill")},
+        {QStringLiteral("compact-slider.png"), QStringLiteral("../../Controls/CapsuleSlider.qml"),
+         {{QStringLiteral("large"), true}, {QStringLiteral("value"), 0.72}, {QStringLiteral("icon"), QStringLiteral("speaker.wave.2.fill")},
           {QStringLiteral("label"), QStringLiteral("Sound")}},
          {}},
     };
@@ -238,7 +238,7 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     for (const Scene &scene : scenes) {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Hardware/") + scene.qml));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Utilities/Hardware/")).resolved(QUrl(scene.qml)));
         QVariantMap properties = scene.properties;
         properties.insert(QStringLiteral("width"), 440);
         std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));

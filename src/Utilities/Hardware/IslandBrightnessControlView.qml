@@ -97,7 +97,8 @@ Item {
                         color: "white"
                     }
                 }
-                HardwareCapsuleSlider {
+                CapsuleSlider {
+                    large: true
                     objectName: "displaySlider"
                     Layout.fillWidth: true
                     enabled: panelModel.displayAvailable
@@ -106,7 +107,7 @@ Item {
                     value: panelModel.displayLevel
                     lower: 0.02
                     upper: 1.0
-                    onMoved: (value) => root.store.setDisplayBrightness(value)
+                    onEditingChanged: (value) => root.store.setDisplayBrightness(value)
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -176,14 +177,15 @@ Item {
                         MouseArea { anchors.fill: parent; onClicked: panelModel.toggleKeyboard() }
                     }
                 }
-                HardwareCapsuleSlider {
+                CapsuleSlider {
+                    large: true
                     objectName: "keyboardSlider"
                     Layout.fillWidth: true
                     icon: "keyboard.fill"
                     value: root.store ? root.store.keyboardBrightness : 0
                     lower: 0
                     upper: 1
-                    onMoved: (value) => root.store.setKeyboardBrightness(value)
+                    onEditingChanged: (value) => root.store.setKeyboardBrightness(value)
                 }
                 RowLayout {
                     Layout.fillWidth: true

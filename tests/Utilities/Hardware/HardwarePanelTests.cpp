@@ -595,7 +595,7 @@ TEST(HardwareViews, brightnessPanelWithAndWithoutKeyboardBacklight)
 
         // A press at the slider's leading end sets the floor and keeps the fill a circle.
         QQuickItem *slider = item(root.get(), "displaySlider");
-        QMetaObject::invokeMethod(slider, "moved", Q_ARG(double, 0.0));
+        QMetaObject::invokeMethod(slider, "editingChanged", Q_ARG(double, 0.0));
         EXPECT_DOUBLE_EQ(store.displayBrightness(), 0.02);
         EXPECT_EQ(item(root.get(), "displayPercent")->property("text").toString(), QStringLiteral("2%"));
         EXPECT_DOUBLE_EQ(slider->findChild<QQuickItem *>(QStringLiteral("fill"))->width(), slider->height());

@@ -1,11 +1,40 @@
 #!/bin/sh
-# Runs a test program on a private Xvfb server that this script starts and ends.
+# Runs a test program on an Xvfb server of its own; the server and the scratch folder end with the
+# script.
+# Usage: run-under-xvfb.sh [OPTION...] PROGRAM [ARGUMENT...]
+#   --screen WxHxD  the server's screen (default 1024x768x24): tests of sizes and scaling need theirs
+#   --private-home  HOME, the XDG folders and a runtime folder inside the scratch folder
+#   --x11-session   the server is the whole session: no Wayland display, session bus or session
+#                   type of the calling desktop reaches the program
+#   --xcb           Qt shows the program's windows on the server (else the caller's QT_QPA_PLATFORM)
+#   --mark NAME     NAME=1 for the program: the sign its cases check that they run here
 set -eu
-. "$(dirname "$0")/../support/test-session.sh"
+. "$(dirname "$0")/test-session.sh"
+xvfb_screen=1024x768x24
+xvfb_private_home=0
+xvfb_x11_session=0
+xvfb_xcb=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --screen) xvfb_screen="$2"; shift 2 ;;
+    --private-home) xvfb_private_home=1; shift ;;
+    --x11-session) xvfb_x11_session=1; shift ;;
+    --xcb) xvfb_xcb=1; shift ;;
+    --mark)
+        case "$2" in
+        *[!A-Za-z0-9_]* | [0-9]* | "") echo "run-under-xvfb.sh: not a variable name: $2" >&2; exit 2 ;;
+        esac
+        export "$2=1"
+        shift 2 ;;
+    --) shift; break ;;
+    -*) echo "run-under-xvfb.sh: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+[ $# -gt 0 ] || { echo "usage: run-under-xvfb.sh [OPTION...] PROGRAM [ARGUMENT...]" >&2; exit 2; }
 session_begin
-session_private_home
-# The private server makes this an X11 session, whatever the calling desktop is.
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
-xvfb_start 1024x768x24
-export QT_QPA_PLATFORM=xcb BRIMLET_XVFB=1
+[ "$xvfb_private_home" = 0 ] || session_private_home
+[ "$xvfb_x11_session" = 0 ] || unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
+xvfb_start "$xvfb_screen"
+[ "$xvfb_xcb" = 0 ] || export QT_QPA_PLATFORM=xcb
 session_run_tests "$@"

@@ -7,6 +7,8 @@
 #   --x11-session   the server is the whole session: no Wayland display, session bus or session
 #                   type of the calling desktop reaches the program
 #   --xcb           Qt shows the program's windows on the server (else the caller's QT_QPA_PLATFORM)
+#   --window-manager openbox  that window manager on the server, ready before the program starts
+#                   (BRIMLET_WINDOW_MANAGER names it for the program)
 #   --mark NAME     NAME=1 for the program: the sign its cases check that they run here
 set -eu
 . "$(dirname "$0")/test-session.sh"
@@ -14,12 +16,19 @@ xvfb_screen=1024x768x24
 xvfb_private_home=0
 xvfb_x11_session=0
 xvfb_xcb=0
+xvfb_window_manager=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --screen) xvfb_screen="$2"; shift 2 ;;
     --private-home) xvfb_private_home=1; shift ;;
     --x11-session) xvfb_x11_session=1; shift ;;
     --xcb) xvfb_xcb=1; shift ;;
+    --window-manager)
+        case "$2" in
+        openbox) xvfb_window_manager="$2" ;;
+        *) echo "run-under-xvfb.sh: no window manager $2 here (openbox is)" >&2; exit 2 ;;
+        esac
+        shift 2 ;;
     --mark)
         case "$2" in
         *[!A-Za-z0-9_]* | [0-9]* | "") echo "run-under-xvfb.sh: not a variable name: $2" >&2; exit 2 ;;
@@ -36,5 +45,9 @@ session_begin
 [ "$xvfb_private_home" = 0 ] || session_private_home
 [ "$xvfb_x11_session" = 0 ] || unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
 xvfb_start "$xvfb_screen"
+if [ -n "$xvfb_window_manager" ]; then
+    openbox_start
+    export BRIMLET_WINDOW_MANAGER="$xvfb_window_manager"
+fi
 [ "$xvfb_xcb" = 0 ] || export QT_QPA_PLATFORM=xcb
 session_run_tests "$@"

@@ -19,6 +19,10 @@ xvfb_xcb=0
 xvfb_window_manager=""
 while [ $# -gt 0 ]; do
     case "$1" in
+    --screen | --window-manager | --mark)
+        [ $# -ge 2 ] || { echo "run-under-xvfb.sh: $1 needs a value" >&2; exit 2; } ;;
+    esac
+    case "$1" in
     --screen) xvfb_screen="$2"; shift 2 ;;
     --private-home) xvfb_private_home=1; shift ;;
     --x11-session) xvfb_x11_session=1; shift ;;

@@ -7,5 +7,6 @@ out=${2:?output folder}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 export BRIMLET_FACELAB_SCREENSHOTS=$(cd "$out" && pwd)
-exec "$here/../../tests/FaceUnlock/run-under-xvfb.sh" "$build/tests/FaceLab/FaceLabTests" \
+exec "$here/../../tests/support/run-under-xvfb.sh" --private-home --x11-session --xcb --mark BRIMLET_XVFB \
+    "$build/tests/FaceLab/FaceLabTests" \
     --gtest_filter='FaceLabPageFixture.showsTheChartOnceATrialIsRecorded'

@@ -1,33 +1,14 @@
 #pragma once
 
+#include "CallInputs.h"
+#include "CallWindows.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// One audio input (a PulseAudio source that is not a monitor of an output).
-struct CallInputDevice {
-    QString name;
-    int channels = 0;
-    bool inUse = false;  // some client records from it
-};
-
-// A client that records from an input: its process and program, as the sound server reports them.
-struct CallRecordingClient {
-    qint64 pid = 0;
-    QString binary;
-};
-
-// A top-level window and the application that owns it (its application identifier, empty when
-// the window's process is no known call application or browser).
-struct CallWindow {
-    quint64 windowId = 0;
-    qint64 pid = 0;
-    QString appId;
-    QString title;
-};
 
 // One tab of a browser window: its title and address, and the texts on its page that may name
 // the caller (read from the browser's accessibility tree; empty when only the title was seen).

@@ -22,19 +22,19 @@ struct DesktopCallProbe::Worker {
             pages = std::make_unique<BrowserCallAccessibility>(*this->services.accessibility);
     }
 
-    PulseAudioCallInputs &audio();
-    X11CallWindows *x11();
+    CallInputs &audio();
+    CallWindows *x11();
 
     Services services;
     std::atomic<bool> stopping = false;
     // Made and used on the worker thread.
-    std::unique_ptr<PulseAudioCallInputs> inputs;
+    std::unique_ptr<CallInputs> inputs;
     // Whom to tell of the sound server's changes, and whether the inputs' subscription stands.
     std::function<void()> changed;
     bool watching = false;
     int failedConnects = 0;
     int requestsBeforeRetry = 0;
-    std::unique_ptr<X11CallWindows> windows;
+    std::unique_ptr<CallWindows> windows;
     std::unique_ptr<BrowserCallAccessibility> pages;
 };
 
@@ -71,7 +71,7 @@ DesktopCallProbe::~DesktopCallProbe()
     QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
-PulseAudioCallInputs &DesktopCallProbe::Worker::audio()
+CallInputs &DesktopCallProbe::Worker::audio()
 {
     if (inputs && inputs->isConnected())
         return *inputs;
@@ -96,7 +96,7 @@ PulseAudioCallInputs &DesktopCallProbe::Worker::audio()
     return *inputs;
 }
 
-X11CallWindows *DesktopCallProbe::Worker::x11()
+CallWindows *DesktopCallProbe::Worker::x11()
 {
     if (!services.useWindows)
         return nullptr;
@@ -140,7 +140,7 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
     submit<std::optional<CallSnapshot>>(
         [](Worker &worker) -> std::optional<CallSnapshot> {
             CallSnapshot snapshot;
-            PulseAudioCallInputs &inputs = worker.audio();
+            CallInputs &inputs = worker.audio();
             snapshot.changesWatched = worker.watching && inputs.isConnected();
             snapshot.inputs = inputs.inputs();
             snapshot.defaultInputMuted = inputs.defaultInputMuted();
@@ -154,7 +154,7 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
             for (const RunningProcess &process : processes)
                 appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
             snapshot.recordingAppIds = recordingAppIds(recorders, appOfPid);
-            if (X11CallWindows *windows = worker.x11()) {
+            if (CallWindows *windows = worker.x11()) {
                 const quint64 active = windows->activeWindow();
                 for (CallWindow window : windows->windows()) {
                     window.appId = appOfPid.value(window.pid);
@@ -236,7 +236,7 @@ void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *conte
 {
     submit<bool>(
         [target](Worker &worker) {
-            X11CallWindows *windows = worker.x11();
+            CallWindows *windows = worker.x11();
             if (!windows || target.appId.isEmpty())
                 return false;
             // The window must still belong to the call application that was detected.

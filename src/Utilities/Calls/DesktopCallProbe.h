@@ -11,10 +11,8 @@
 
 class AccessibilityTree;
 class BrowserCallAccessibility;
-class PulseAudioCallInputs;
 class RunningProcessList;
 class QThread;
-class X11CallWindows;
 
 // The desktop's microphones (PulseAudio), running call applications and browsers (the process
 // list) and, where given, window titles and hang-up keystrokes, read one request at a time on a

@@ -74,7 +74,7 @@ public Q_SLOTS:
     }
 };
 
-struct PrivateBus : ::testing::Test {
+struct LockStateBus : ::testing::Test {
     void SetUp() override
     {
         if (qEnvironmentVariable("BRIMLET_PRIVATE_BUS") != u"1")
@@ -151,7 +151,7 @@ struct Recorder {
 
 } // namespace
 
-TEST_F(PrivateBus, keepsTheLockedHintFromLogindsAnswerAndSignals)
+TEST_F(LockStateBus, keepsTheLockedHintFromLogindsAnswerAndSignals)
 {
     session.m_lockedHint = true;
     LogindLockStateSource source(client, client, nullptr, scheduler);
@@ -167,7 +167,7 @@ TEST_F(PrivateBus, keepsTheLockedHintFromLogindsAnswerAndSignals)
     EXPECT_EQ(recorder.events, (QStringList{u"locked"_s, u"unlocked"_s}));
 }
 
-TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
+TEST_F(LockStateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
 {
     struct Row {
         const char *tag;
@@ -205,7 +205,7 @@ TEST_F(PrivateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)
     }
 }
 
-TEST_F(PrivateBus, aSessionStartedFromATextConsoleTypesIntoItsOwnXServer)
+TEST_F(LockStateBus, aSessionStartedFromATextConsoleTypesIntoItsOwnXServer)
 {
     struct Row {
         const char *tag;
@@ -236,7 +236,7 @@ TEST_F(PrivateBus, aSessionStartedFromATextConsoleTypesIntoItsOwnXServer)
     }
 }
 
-TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
+TEST_F(LockStateBus, withoutLogindTheSessionCountsAsUnlocked)
 {
     service.unregisterService(LogindLockStateSource::logindService);
     LogindLockStateSource source(client, client, nullptr, scheduler);
@@ -246,7 +246,7 @@ TEST_F(PrivateBus, withoutLogindTheSessionCountsAsUnlocked)
     EXPECT_FALSE(source.isActiveX11SessionOn(QStringLiteral(":0"))) << "nothing may be typed";
 }
 
-TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
+TEST_F(LockStateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
 {
     LogindLockStateSource source(client, client, nullptr, scheduler);
     // The screen saver's owner is this test's own process here.
@@ -275,7 +275,7 @@ TEST_F(PrivateBus, turnsLogindAndScreenSaverSignalsIntoEvents)
     EXPECT_EQ(recorder.events, expected);
 }
 
-TEST_F(PrivateBus, signalsFromOtherSendersAreIgnored)
+TEST_F(LockStateBus, signalsFromOtherSendersAreIgnored)
 {
     LogindLockStateSource source(client, client, nullptr, scheduler);
     ASSERT_TRUE(ready(source));
@@ -289,7 +289,7 @@ TEST_F(PrivateBus, signalsFromOtherSendersAreIgnored)
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("locked")});
 }
 
-TEST_F(PrivateBus, theScreenSaverIsBelievedOnlyFromTheDesktopsOwnProcess)
+TEST_F(LockStateBus, theScreenSaverIsBelievedOnlyFromTheDesktopsOwnProcess)
 {
     // Whoever takes the free name can send ActiveChanged: here an ordinary program (this test)
     // holds it, and the desktops' own list does not name it.
@@ -319,7 +319,7 @@ TEST_F(PrivateBus, theScreenSaverIsBelievedOnlyFromTheDesktopsOwnProcess)
     }
 }
 
-TEST_F(PrivateBus, aLockerWithoutTheHintLocksAndItsDepartureUnlocks)
+TEST_F(LockStateBus, aLockerWithoutTheHintLocksAndItsDepartureUnlocks)
 {
     FakeScreenLockerProbe probe;
     session.m_lockedHint = false;
@@ -347,7 +347,7 @@ TEST_F(PrivateBus, aLockerWithoutTheHintLocksAndItsDepartureUnlocks)
     EXPECT_EQ(recorder.events, (QStringList{u"locked"_s, u"unlocked"_s}));
 }
 
-TEST_F(PrivateBus, aCompositorLockerCountsOnlyWithTheHint)
+TEST_F(LockStateBus, aCompositorLockerCountsOnlyWithTheHint)
 {
     FakeScreenLockerProbe probe;
     probe.setLocker(ScreenLockers::byProcessName(u"gnome-shell"));

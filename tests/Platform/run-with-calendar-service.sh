@@ -5,7 +5,7 @@
 # activation and ends with the bus.
 set -euo pipefail
 program="$1"; shift
-. "$(dirname "$0")/../../support/test-session.sh"
+. "$(dirname "$0")/../support/test-session.sh"
 session_begin
 session_private_home
 export GSETTINGS_BACKEND=memory

@@ -3,7 +3,7 @@
 # (the default input), a private runtime folder and socket, no D-Bus; the server ends with the script.
 set -euo pipefail
 program="$1"; shift
-. "$(dirname "$0")/../../support/test-session.sh"
+. "$(dirname "$0")/test-session.sh"
 session_begin
 session_private_home
 pulseaudio_start \

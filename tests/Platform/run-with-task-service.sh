@@ -4,7 +4,7 @@
 # saved tasks back from the list's file, which the script names.
 set -euo pipefail
 program="$1"; shift
-. "$(dirname "$0")/../../support/test-session.sh"
+. "$(dirname "$0")/../support/test-session.sh"
 session_begin
 session_private_home
 export GSETTINGS_BACKEND=memory

@@ -167,7 +167,7 @@ bool holdEnded(int readEnd)
     return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLHUP);
 }
 
-struct PrivateBus : ::testing::Test {
+struct SleepInhibitorBus : ::testing::Test {
     void SetUp() override
     {
         if (qEnvironmentVariable("BRIMLET_PRIVATE_BUS") != u"1")
@@ -197,7 +197,7 @@ struct PrivateBus : ::testing::Test {
 
 } // namespace
 
-TEST_F(PrivateBus, holdsIdleAndSleepWithTheReasonUntilReleased)
+TEST_F(SleepInhibitorBus, holdsIdleAndSleepWithTheReasonUntilReleased)
 {
     LogindSleepInhibitor inhibitor(client, client);
     const quint64 token = inhibitor.inhibit(u"Keep Awake enabled in Brimlet"_s);
@@ -216,7 +216,7 @@ TEST_F(PrivateBus, holdsIdleAndSleepWithTheReasonUntilReleased)
     inhibitor.release(token);  // a second release does nothing
 }
 
-TEST_F(PrivateBus, aHoldReleasedBeforeTheReplyIsClosedWhenItArrives)
+TEST_F(SleepInhibitorBus, aHoldReleasedBeforeTheReplyIsClosedWhenItArrives)
 {
     manager.setHoldReplies(true);
     LogindSleepInhibitor inhibitor(client, client);
@@ -231,7 +231,7 @@ TEST_F(PrivateBus, aHoldReleasedBeforeTheReplyIsClosedWhenItArrives)
     EXPECT_EQ(failures.count(), 0);
 }
 
-TEST_F(PrivateBus, withoutLogindTheHoldFails)
+TEST_F(SleepInhibitorBus, withoutLogindTheHoldFails)
 {
     service.unregisterService(LogindSleepInhibitor::service);
     LogindSleepInhibitor inhibitor(client, client);
@@ -244,7 +244,7 @@ TEST_F(PrivateBus, withoutLogindTheHoldFails)
 
 // Without a system bus the hold falls back to the session's screen saver, then to the portal;
 // with neither it fails at once instead of staying "on" while nothing holds the machine awake.
-TEST_F(PrivateBus, withoutASystemBusTheScreenSaverThenThePortalHolds)
+TEST_F(SleepInhibitorBus, withoutASystemBusTheScreenSaverThenThePortalHolds)
 {
     const QDBusConnection noSystemBus(u"no-system-bus"_s);
     ASSERT_FALSE(noSystemBus.isConnected());
@@ -290,7 +290,7 @@ TEST_F(PrivateBus, withoutASystemBusTheScreenSaverThenThePortalHolds)
 
 // On GNOME the hold is gnome-session's, for idle and suspend: GNOME blanks and locks by its own
 // inhibitors, not by logind's. A gnome-session that refuses leaves the hold to logind.
-TEST_F(PrivateBus, onGnomeGnomeSessionHoldsIdleAndSuspendUntilReleased)
+TEST_F(SleepInhibitorBus, onGnomeGnomeSessionHoldsIdleAndSuspendUntilReleased)
 {
     FakeGnomeSessionManager session;
     ASSERT_TRUE(service.registerObject(LogindSleepInhibitor::gnomeSessionPath, &session, QDBusConnection::ExportAllSlots));

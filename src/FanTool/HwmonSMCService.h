@@ -9,7 +9,7 @@
 class HwmonControlFiles;
 
 // The controller as the kernel's hardware monitors present it: every exchange is answered from
-// the files that HwmonTree maps the key to, and writes go to the fan's own control files only.
+// the files that HwmonKeyMap maps the key to, and writes go to the fan's own control files only.
 // Opening scans the tree; a root without hwmon folders cannot be opened.
 class HwmonSMCService final : public SMCService {
 public:

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "BatteryHardwareReading.h"
-#include "FanRPMReading.h"
-#include "ThermalAndPowerReading.h"
-
-#include <QList>
-#include <QString>
+#include "FanSensorSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,26 +10,25 @@
 class SMCConnection;
 class SMCService;
 
-// Synchronous readers without state; each reading opens and closes its own connection to the
-// controller and never writes to it. The overloads without a service read the kernel's hardware
-// monitors under /sys.
-namespace HardwareReader {
+// Fans, temperatures and power read through the fan tool's controller keys: what a test's
+// simulated controller holds, as the fan tool itself sees it. Each reading opens and closes its own
+// connection and never writes to it.
+class SMCFanSensorSource final : public FanSensorSource {
+public:
+    explicit SMCFanSensorSource(SMCService &service) : m_service(service) {}
 
-// At most 8 fans in index order; empty when the controller, its fan count or every fan is unreadable.
-QList<FanRPMReading> readFanSpeeds(SMCService &service);
-QList<FanRPMReading> readFanSpeeds();
-ThermalAndPowerReading readThermalsAndPower(SMCService &service);
-ThermalAndPowerReading readThermalsAndPower();
-// The first battery among the power supplies under `powerSupplyRoot` (sysfs layout).
-BatteryHardwareReading readBatteryHardware(const QString &powerSupplyRoot);
-BatteryHardwareReading readBatteryHardware();
+    // At most 8 fans in index order; empty when the controller, its fan count or every fan is unreadable.
+    QList<FanRPMReading> readFans() override;
+    ThermalAndPowerReading readThermalsAndPower() override;
 
-struct KeyValue {
-    std::string type;
-    std::vector<std::uint8_t> bytes;
+    struct KeyValue {
+        std::string type;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Key information, then the value: two exchanges, one when the information fails, none for a
+    // key that is not four bytes.
+    static std::optional<KeyValue> readKey(const std::string &key, SMCConnection &connection);
+
+private:
+    SMCService &m_service;
 };
-// Key information, then the value: two exchanges, one when the information fails, none for a
-// key that is not four bytes.
-std::optional<KeyValue> readKey(const std::string &key, SMCConnection &connection);
-
-} // namespace HardwareReader

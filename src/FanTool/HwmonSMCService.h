@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FanSpeedLimits.h"
 #include "SMCConnection.h"
 
 #include <filesystem>
@@ -25,7 +26,7 @@ public:
 
     // A fan whose maximum is unknown and whose duty alone sets its speed is assumed to reach this
     // at full duty, as the fan tool assumes for unknown maximums.
-    static constexpr double assumedFullSpeed = 6000.0;
+    static constexpr double assumedFullSpeed = FanSpeedLimits::toolMaximum;
 
 private:
     std::filesystem::path m_root;

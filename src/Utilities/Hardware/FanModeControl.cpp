@@ -20,8 +20,8 @@
 namespace {
 
 // Limits the fan tool itself falls back to when a fan's own limit is unknown.
-constexpr int defaultMinimumRPM = 1200;
-constexpr int defaultMaximumRPM = 6000;
+constexpr int defaultMinimumRPM = FanSpeedLimits::toolMinimum;
+constexpr int defaultMaximumRPM = FanSpeedLimits::toolMaximum;
 
 bool usableLimit(int rpm)
 {

@@ -12,7 +12,8 @@ inline constexpr std::string_view fanCount = "FNum";
 // Per-fan keys hold the fan number as one decimal digit, so fans 0 to 9 are all a key can name.
 inline constexpr int maximumFanCount = 10;
 
-// The processor temperatures the application averages, in the order it reads them.
+// The processor temperature keys in the order they are averaged: the labels the Apple drivers
+// give those sensors.
 inline constexpr const auto &processorTemperatures = HwmonTree::processorLabels;
 // The key that carries the processor temperature where no sensor is labelled with one of the above.
 inline constexpr std::string_view processorTemperatureFallback = "TC0P";

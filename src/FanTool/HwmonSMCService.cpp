@@ -2,6 +2,7 @@
 
 #include "FanStateRecord.h"
 #include "HwmonControlFiles.h"
+#include "HwmonKeyMap.h"
 #include "HwmonTree.h"
 #include "SMCKeyRecord.h"
 #include "SMCKeys.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using Kind = HwmonTree::Binding::Kind;
+using Kind = HwmonKeyMap::Binding::Kind;
 
 
 std::optional<long long> readInteger(const std::filesystem::path &file)
@@ -154,8 +155,8 @@ public:
     std::string fanLabel(int fan) override
     {
         const auto key = SMCKeys::fanKey(fan, "Lb");
-        HwmonTree::Binding binding;
-        if (!key || m_tree.bind(*key, binding) != HwmonTree::Lookup::found)
+        HwmonKeyMap::Binding binding;
+        if (!key || HwmonKeyMap::bind(m_tree, *key, binding) != HwmonKeyMap::Lookup::found)
             return {};
         return HwmonTree::readAttribute(binding.file).value_or(std::string());
     }
@@ -287,13 +288,13 @@ private:
 
     std::uint32_t answer(const SMCKeyRecord &request, SMCKeyRecord &reply)
     {
-        HwmonTree::Binding binding;
-        switch (m_tree.bind(request.key(), binding)) {
-        case HwmonTree::Lookup::missing:
+        HwmonKeyMap::Binding binding;
+        switch (HwmonKeyMap::bind(m_tree, request.key(), binding)) {
+        case HwmonKeyMap::Lookup::missing:
             return SMCStatus::notFound;
-        case HwmonTree::Lookup::readOnly:
+        case HwmonKeyMap::Lookup::readOnly:
             return SMCStatus::notWritable;
-        case HwmonTree::Lookup::found:
+        case HwmonKeyMap::Lookup::found:
             break;
         }
         switch (static_cast<SMCKeyRecord::Command>(request.command())) {
@@ -313,7 +314,7 @@ private:
             reply.bytes()[SMCKeyRecord::dataTypeOffset + i] = static_cast<std::uint8_t>(type[3 - i]);
     }
 
-    std::uint32_t describe(const HwmonTree::Binding &binding, SMCKeyRecord &reply)
+    std::uint32_t describe(const HwmonKeyMap::Binding &binding, SMCKeyRecord &reply)
     {
         std::uint32_t size = 4;
         std::string_view type = "flt ";
@@ -332,7 +333,7 @@ private:
         return SMCStatus::success;
     }
 
-    std::uint32_t read(const HwmonTree::Binding &binding, SMCKeyRecord &reply)
+    std::uint32_t read(const HwmonKeyMap::Binding &binding, SMCKeyRecord &reply)
     {
         std::vector<std::uint8_t> value;
         switch (binding.kind) {
@@ -374,7 +375,7 @@ private:
         return SMCStatus::success;
     }
 
-    std::uint32_t write(const HwmonTree::Binding &binding, std::span<const std::uint8_t> value)
+    std::uint32_t write(const HwmonKeyMap::Binding &binding, std::span<const std::uint8_t> value)
     {
         if (!binding.writable || binding.fan < 0)
             return SMCStatus::notWritable;

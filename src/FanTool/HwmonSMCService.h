@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FanSpeedLimits.h"
 #include "SMCConnection.h"
 
 #include <filesystem>
@@ -9,7 +10,7 @@
 class HwmonControlFiles;
 
 // The controller as the kernel's hardware monitors present it: every exchange is answered from
-// the files that HwmonTree maps the key to, and writes go to the fan's own control files only.
+// the files that HwmonKeyMap maps the key to, and writes go to the fan's own control files only.
 // Opening scans the tree; a root without hwmon folders cannot be opened.
 class HwmonSMCService final : public SMCService {
 public:
@@ -25,7 +26,7 @@ public:
 
     // A fan whose maximum is unknown and whose duty alone sets its speed is assumed to reach this
     // at full duty, as the fan tool assumes for unknown maximums.
-    static constexpr double assumedFullSpeed = 6000.0;
+    static constexpr double assumedFullSpeed = FanSpeedLimits::toolMaximum;
 
 private:
     std::filesystem::path m_root;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HwmonTree.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,14 +12,14 @@ inline constexpr std::string_view fanCount = "FNum";
 // Per-fan keys hold the fan number as one decimal digit, so fans 0 to 9 are all a key can name.
 inline constexpr int maximumFanCount = 10;
 
-// The processor temperatures the application averages, in the order it reads them.
-inline constexpr std::string_view processorTemperatures[] = {"Tp01", "Tp02", "Tp05", "Tp09", "Tp0T",
-                                                             "TC0P", "TC0D", "TC0E", "TC0F"};
+// The processor temperature keys in the order they are averaged: the labels the Apple drivers
+// give those sensors.
+inline constexpr const auto &processorTemperatures = HwmonTree::processorLabels;
 // The key that carries the processor temperature where no sensor is labelled with one of the above.
 inline constexpr std::string_view processorTemperatureFallback = "TC0P";
-inline constexpr std::string_view batteryTemperatures[] = {"TB0T", "TB1T", "TB2T"};
-inline constexpr std::string_view systemPower = "PSTR";
-inline constexpr std::string_view chargerPower = "PDTR";
+inline constexpr const auto &batteryTemperatures = HwmonTree::batteryLabels;
+inline constexpr std::string_view systemPower = HwmonTree::systemPowerLabel;
+inline constexpr std::string_view chargerPower = HwmonTree::chargerPowerLabel;
 
 // "F", the fan number and a two-letter suffix ("Ac", "Mn", "Mx", "Tg", "Md"; on the hardware
 // monitors also "Dc", the duty of a fan driven by pulse width, and "Lb", the driver's label);

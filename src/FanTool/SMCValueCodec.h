@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FanSpeedLimits.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,7 +13,7 @@ namespace SMCValueCodec {
 
 // Speeds, and speed limits, at or above this in revolutions per minute belong to no fan: such a
 // value is a misread key.
-inline constexpr double maximumPlausibleSpeed = 20000.0;
+inline constexpr double maximumPlausibleSpeed = FanSpeedLimits::maximumPlausible;
 
 // By the key's type, as the application reads temperatures, power and speeds: "flt", "sp78",
 // "fpe2", "ui8", "ui16", "ui32". Any other type, or too few bytes, gives nothing.

@@ -1,5 +1,6 @@
 #include "VentKeeper.h"
 
+#include "FanSpeedLimits.h"
 #include "SMCExchange.h"
 #include "SMCKeyRecord.h"
 #include "SMCKeys.h"
@@ -13,8 +14,8 @@
 namespace {
 
 // Limits that `set` uses for a fan whose own limit gives no usable value.
-constexpr float defaultMinimumRPM = 1200.0f;
-constexpr float defaultMaximumRPM = 6000.0f;
+constexpr float defaultMinimumRPM = FanSpeedLimits::toolMinimum;
+constexpr float defaultMaximumRPM = FanSpeedLimits::toolMaximum;
 // The kernel lists every hardware monitor there; the tool has nothing else to open.
 constexpr const char *unavailableLine = "No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon";
 // Speeds are whole, positive and small enough to be exact in single precision.

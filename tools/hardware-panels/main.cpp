@@ -10,6 +10,7 @@
 #include "PowerSourceReader.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
+#include "SMCFanSensorSource.h"
 #include "SimulatedSMCDevice.h"
 #include "SimulatedSMCService.h"
 #include "SystemMonitorStore.h"
@@ -155,8 +156,10 @@ int main(int argc, char **argv)
     twoFans.setKey("PSTR", "flt", flt(18.6f));
     twoFans.setKey("PDTR", "flt", flt(61.0f));
     twoFans.save(twoFansPath);
-    SimulatedSMCService twoFanService(twoFansPath);
-    SimulatedSMCService noController((scratch.path() + QStringLiteral("/none")).toStdString());
+    SimulatedSMCService twoFanController(twoFansPath);
+    SimulatedSMCService absentController((scratch.path() + QStringLiteral("/none")).toStdString());
+    SMCFanSensorSource twoFanService(twoFanController);
+    SMCFanSensorSource noController(absentController);
 
     // A mainboard's two fans that report no limits, as nct6775 and it87 do.
     const std::string boardPath = (scratch.path() + QStringLiteral("/board")).toStdString();
@@ -166,7 +169,8 @@ int main(int argc, char **argv)
     board.setKey("F1Ac", "fpe2", fpe2(1420));
     board.setKey("Tp01", "sp78", sp78(54.0));
     board.save(boardPath);
-    SimulatedSMCService boardService(boardPath);
+    SimulatedSMCService boardController(boardPath);
+    SMCFanSensorSource boardService(boardController);
 
     const QString supplies = scratch.path() + QStringLiteral("/supplies");
     QDir().mkpath(supplies + QStringLiteral("/BAT0"));

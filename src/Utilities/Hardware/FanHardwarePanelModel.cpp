@@ -1,6 +1,7 @@
 #include "FanHardwarePanelModel.h"
 
 #include "FanModeControl.h"
+#include "FanSpeedLimits.h"
 #include "HardwarePalette.h"
 #include "HardwarePanelFormat.h"
 #include "SystemMonitorStore.h"
@@ -82,14 +83,14 @@ void FanHardwarePanelModel::setSliderRPM(double rpm)
 double FanHardwarePanelModel::minFanRPM() const
 {
     if (!m_monitor || m_monitor->fanReadings().isEmpty())
-        return 1400;
+        return FanSpeedLimits::panelMinimumWithoutReadings;
     return FanModeControl::limits(m_monitor->fanReadings()).minimum;
 }
 
 double FanHardwarePanelModel::maxFanRPM() const
 {
     if (!m_monitor || m_monitor->fanReadings().isEmpty())
-        return 5000;
+        return FanSpeedLimits::panelMaximumWithoutReadings;
     return FanModeControl::limits(m_monitor->fanReadings()).maximum;
 }
 

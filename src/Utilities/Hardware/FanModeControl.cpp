@@ -1,10 +1,9 @@
 #include "FanModeControl.h"
 
-#include "HardwareReader.h"
 #include "InstallLayout.h"
 #include "ProcessRunner.h"
-#include "SMCValueCodec.h"
-#include "HwmonSMCService.h"
+#include "FanSpeedLimits.h"
+#include "HwmonFanSource.h"
 #include "VentKeeper.h"
 
 #include <QCryptographicHash>
@@ -21,12 +20,12 @@
 namespace {
 
 // Limits the fan tool itself falls back to when a fan's own limit is unknown.
-constexpr int defaultMinimumRPM = 1200;
-constexpr int defaultMaximumRPM = 6000;
+constexpr int defaultMinimumRPM = FanSpeedLimits::toolMinimum;
+constexpr int defaultMaximumRPM = FanSpeedLimits::toolMaximum;
 
 bool usableLimit(int rpm)
 {
-    return rpm >= 1 && rpm < SMCValueCodec::maximumPlausibleSpeed;
+    return rpm >= 1 && rpm < FanSpeedLimits::maximumPlausible;
 }
 
 bool isExecutableFile(const QString &path)
@@ -75,14 +74,14 @@ FanToolLocations FanToolLocations::forBundledCopy(const QString &path)
     return locations;
 }
 
-FanModeControl::FanModeControl(SMCService &smc, ProcessRunner &runner, FanToolLocations locations,
+FanModeControl::FanModeControl(FanSensorSource &sensors, ProcessRunner &runner, FanToolLocations locations,
                                        QObject *parent)
     : QObject(parent)
-    , m_smc(smc)
+    , m_fans(sensors)
     , m_runner(runner)
     , m_locations(std::move(locations))
 {
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(m_smc);
+    const QList<FanRPMReading> fans = m_fans.readFans();
     if (!fans.isEmpty()) {
         const int seed = std::max(fans.first().rpm, fans.first().minRPM);
         if (seed > 0)
@@ -92,7 +91,7 @@ FanModeControl::FanModeControl(SMCService &smc, ProcessRunner &runner, FanToolLo
 
 FanModeControl *FanModeControl::shared()
 {
-    static auto *store = new FanModeControl(HwmonSMCService::system(), SystemProcessRunner::shared(),
+    static auto *store = new FanModeControl(HwmonFanSource::system(), SystemProcessRunner::shared(),
                                                 FanToolLocations::forApplication());
     return store;
 }
@@ -131,7 +130,7 @@ void FanModeControl::setTurboMode()
 {
     if (m_isApplying)
         return;
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(m_smc);
+    const QList<FanRPMReading> fans = m_fans.readFans();
     if (fans.isEmpty()) {
         setLastErrorMessage(QStringLiteral("No fans were found in this computer's hardware monitors, so there is no fan to run at full speed."));
         return;
@@ -151,7 +150,7 @@ void FanModeControl::applyTargetRPM(int rpm)
 {
     if (m_isApplying)
         return;
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(m_smc);
+    const QList<FanRPMReading> fans = m_fans.readFans();
     if (fans.isEmpty())
         return;
     const SpeedLimits bounds = limits(fans);
@@ -169,7 +168,7 @@ void FanModeControl::increaseRPM(int step)
 {
     if (m_isApplying)
         return;
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(m_smc);
+    const QList<FanRPMReading> fans = m_fans.readFans();
     if (fans.isEmpty())
         return;
     const qint64 next = qint64(m_targetRPM) + step;
@@ -180,7 +179,7 @@ void FanModeControl::decreaseRPM(int step)
 {
     if (m_isApplying)
         return;
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(m_smc);
+    const QList<FanRPMReading> fans = m_fans.readFans();
     if (fans.isEmpty())
         return;
     const qint64 next = qint64(m_targetRPM) - step;

@@ -16,7 +16,7 @@
 class ProcessRunner;
 class QJSEngine;
 class QQmlEngine;
-class SMCService;
+class FanSensorSource;
 struct ProcessResult;
 
 // Where the fan tool lives and how an administrator installs it.
@@ -57,7 +57,7 @@ public:
     static constexpr std::chrono::seconds administratorTimeLimit{300};
 
     // Reads the fans once to seed the target speed.
-    FanModeControl(SMCService &smc, ProcessRunner &runner, FanToolLocations locations, QObject *parent = nullptr);
+    FanModeControl(FanSensorSource &sensors, ProcessRunner &runner, FanToolLocations locations, QObject *parent = nullptr);
 
     static FanModeControl *shared();
     static FanModeControl *create(QQmlEngine *, QJSEngine *);
@@ -118,7 +118,7 @@ private:
     void setLastErrorMessage(const QString &message);
     void setLastSuccessMessage(const QString &message);
 
-    SMCService &m_smc;
+    FanSensorSource &m_fans;
     ProcessRunner &m_runner;
     FanToolLocations m_locations;
     FanControlMode m_activeMode = FanControlMode::automatic;

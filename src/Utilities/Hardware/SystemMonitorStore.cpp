@@ -1,13 +1,13 @@
 #include "SystemMonitorStore.h"
 
-#include "HardwareReader.h"
 #include "ByteCountText.h"
 #include "FixedText.h"
 #include "DefaultsStore.h"
 #include "HardwareInfoSource.h"
 #include "HardwareProfileReader.h"
 #include "PowerSourceReader.h"
-#include "HwmonSMCService.h"
+#include "HwmonFanSource.h"
+#include "PowerSupplySource.h"
 
 #include <QQmlEngine>
 
@@ -119,7 +119,7 @@ SystemMonitorStore *SystemMonitorStore::shared()
     static auto *store = new SystemMonitorStore(
         Scheduler::shared(), *DefaultsStore::shared(),
         Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
-                HwmonSMCService::system(), QStringLiteral("/sys/class/power_supply")});
+                HwmonFanSource::system(), QStringLiteral("/sys/class/power_supply")});
     return store;
 }
 
@@ -207,17 +207,17 @@ void SystemMonitorStore::refresh()
 
     readBattery();
 
-    m_fanReadings = HardwareReader::readFanSpeeds(m_sources.smc);
+    m_fanReadings = m_sources.fans.readFans();
     Q_EMIT fanReadingsChanged();
 
-    const ThermalAndPowerReading thermals = HardwareReader::readThermalsAndPower(m_sources.smc);
+    const ThermalAndPowerReading thermals = m_sources.fans.readThermalsAndPower();
     bool sensors = assign(m_cpuTemperatureCelsius, thermals.cpuTemperatureCelsius);
     sensors |= assign(m_batteryTemperatureCelsius, thermals.batteryTemperatureCelsius);
     sensors |= assign(m_systemPowerWatts, thermals.systemPowerWatts);
     sensors |= assign(m_chargerPowerWatts, thermals.chargerPowerWatts);
     sensors |= assign(m_listedTemperatures, thermals.listedTemperatures);
 
-    const BatteryHardwareReading battery = HardwareReader::readBatteryHardware(m_sources.powerSupplyRoot);
+    const BatteryHardwareReading battery = PowerSupplySource(m_sources.powerSupplyRoot).readBattery();
     // An unreadable cycle count keeps the last known one; the other counters follow the reading.
     if (battery.cycles)
         sensors |= assign(m_batteryCycleCount, battery.cycles);

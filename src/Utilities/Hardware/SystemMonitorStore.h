@@ -21,7 +21,7 @@ class HardwareInfoSource;
 class PowerSourceReader;
 class QJSEngine;
 class QQmlEngine;
-class SMCService;
+class FanSensorSource;
 
 // The machine's live telemetry: processor, memory, root volume, battery and power sources, fans,
 // temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
@@ -89,7 +89,7 @@ public:
         HostStatistics &host;
         PowerSourceReader &power;
         HardwareInfoSource &hardware;
-        SMCService &smc;
+        FanSensorSource &fans;
         QString powerSupplyRoot;  // the battery's counters, sysfs layout
     };
 

@@ -1,5 +1,6 @@
 #include "FanModeControl.h"
 #include "FakeProcessRunner.h"
+#include "SMCFanSensorSource.h"
 #include "SimulatedSMCDevice.h"
 #include "SimulatedSMCService.h"
 #include "SystemOwnedTree.h"
@@ -61,6 +62,7 @@ public:
                                const SimulatedSMCDevice &device = twoFans())
         : m_root(realPath(m_folder.path()))
         , m_service((m_root + QStringLiteral("/smc")).toStdString())
+        , m_fans(m_service)
     {
         device.save((m_root + QStringLiteral("/smc")).toStdString());
         QFile::setPermissions(m_root, mode755);
@@ -77,7 +79,7 @@ public:
     // A new store over the current locations.
     void restart()
     {
-        store = std::make_unique<FanModeControl>(m_service, runner, locations);
+        store = std::make_unique<FanModeControl>(m_fans, runner, locations);
         store->fansDidChange = [this] { ++refreshes; };
     }
 
@@ -110,6 +112,7 @@ public:
     QTemporaryDir m_folder;
     QString m_root;
     SimulatedSMCService m_service;
+    SMCFanSensorSource m_fans;
     FanToolLocations locations;
     FakeProcessRunner runner;
     std::unique_ptr<FanModeControl> store;
@@ -560,7 +563,8 @@ TEST(FanModeControl, theInstalledToolAnswersThatThisPlatformHasNoController)
     ManualClock clock;
     Scheduler scheduler(clock);
     SystemProcessRunner runner(scheduler);
-    FanModeControl store(UnavailableSMCService::shared(), runner, locations);
+    SMCFanSensorSource fans(UnavailableSMCService::shared());
+    FanModeControl store(fans, runner, locations);
 
     store.setAutoMode();
     ASSERT_TRUE(waitUntil([&] { return !store.isApplying(); }));
@@ -630,7 +634,8 @@ TEST(FanModeControl, aPackagedSetUserIdCopyIsTheInstalledToolAndNeverPrompts)
         SimulatedSMCService service((folder.path() + QStringLiteral("/smc")).toStdString());
         twoFans().save((folder.path() + QStringLiteral("/smc")).toStdString());
         FakeProcessRunner runner;
-        FanModeControl store(service, runner, locations);
+        SMCFanSensorSource fans(service);
+        FanModeControl store(fans, runner, locations);
         store.setAutoMode();
         ASSERT_EQ(runner.calls().size(), 1u);
         EXPECT_EQ(runner.calls().at(0).request.program, bundled);

@@ -56,7 +56,7 @@ struct PanelFixture {
             addFan(device, static_cast<int>(i), fans[i][0], fans[i][1], fans[i][2], fans[i][0]);
         smc.install(device);
         monitor = std::make_unique<SystemMonitorStore>(
-            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.service(), supplies.path()});
+            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
         // Two identical copies: the installed one runs directly, through the fake runner.
         FanToolLocations locations;
         locations.installedPath = supplies.path() + QStringLiteral("/installed-tool");
@@ -67,7 +67,7 @@ struct PanelFixture {
             tool.write("#!/bin/sh\n");
             tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        fanControl = std::make_unique<FanModeControl>(smc.service(), runner, locations);
+        fanControl = std::make_unique<FanModeControl>(smc.fans(), runner, locations);
         model.setScheduler(&scheduler);
         model.setMonitor(monitor.get());
         model.setFanControl(fanControl.get());
@@ -202,7 +202,7 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     f.hardware.model = QStringLiteral("MacBookAir10,1");  // a new profile is read when the fans disagree
     f.monitor = std::make_unique<SystemMonitorStore>(
         f.scheduler, f.defaults,
-        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.service(), f.supplies.path()});
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.fans(), f.supplies.path()});
     QDir(f.supplies.path()).mkpath(QStringLiteral("BAT0"));
     for (const auto &[name, text] : {std::pair{"type", "Battery"}, std::pair{"voltage_now", "12345000"},
                                      std::pair{"current_now", "-1500000"}, std::pair{"cycle_count", "87"}}) {
@@ -224,7 +224,7 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     QDir(f.supplies.path() + QStringLiteral("/BAT0")).removeRecursively();
     f.monitor = std::make_unique<SystemMonitorStore>(
         f.scheduler, f.defaults,
-        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.service(), f.supplies.path()});
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.fans(), f.supplies.path()});
     labels.clear();
     for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
         labels << row.label;

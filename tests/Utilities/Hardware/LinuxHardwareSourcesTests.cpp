@@ -1,5 +1,6 @@
 #include "LinuxHardwareInfoSource.h"
 #include "LogindBacklightDevice.h"
+#include "PowerSupplySource.h"
 #include "ProcfsHostStatistics.h"
 #include "TestWait.h"
 #include "UPowerPowerSourceReader.h"
@@ -491,6 +492,39 @@ TEST_F(HardwarePrivateBus, brightnessIsWrittenThroughTheSession)
     ASSERT_TRUE(waitUntil([&] { return session.takeCalls().size() >= 3; }));
     EXPECT_EQ(session.takeCalls(), (QStringList{"backlight intel_backlight 300", "leds smc::kbd_backlight 102",
                                                 "leds smc::kbd_backlight 255"}));
+}
+
+TEST(PowerSupplySource, batteryCountersFromTheFirstBattery)
+{
+    QTemporaryDir root;
+    const auto write = [&root](const QString &file, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(root.filePath(file)).path());
+        QFile out(root.filePath(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    };
+    EXPECT_EQ(PowerSupplySource(root.path()).readBattery(), BatteryHardwareReading()) << "no power supply";
+
+    write(QStringLiteral("AC/type"), "Mains\n");
+    write(QStringLiteral("AC/voltage_now"), "20000000\n");
+    EXPECT_EQ(PowerSupplySource(root.path()).readBattery(), BatteryHardwareReading()) << "no battery";
+
+    write(QStringLiteral("BAT0/type"), "Battery\n");
+    write(QStringLiteral("BAT0/cycle_count"), "412\n");
+    write(QStringLiteral("BAT0/voltage_now"), "12345000\n");
+    write(QStringLiteral("BAT0/current_now"), "-1500000\n");
+    const BatteryHardwareReading reading = PowerSupplySource(root.path()).readBattery();
+    EXPECT_EQ(reading.cycles, 412);
+    EXPECT_EQ(reading.voltageMv, 12345);
+    EXPECT_EQ(reading.amperageMa, -1500);
+    ASSERT_TRUE(reading.watts);
+    EXPECT_DOUBLE_EQ(*reading.watts, 18.5175) << "the magnitude, whatever the current's sign";
+
+    write(QStringLiteral("BAT0/current_now"), "unknown\n");
+    const BatteryHardwareReading partial = PowerSupplySource(root.path()).readBattery();
+    EXPECT_EQ(partial.voltageMv, 12345);
+    EXPECT_FALSE(partial.amperageMa);
+    EXPECT_FALSE(partial.watts);
 }
 
 #include "LinuxHardwareSourcesTests.moc"

@@ -38,7 +38,7 @@ struct MonitorFixture {
     SystemMonitorStore &make()
     {
         store = std::make_unique<SystemMonitorStore>(
-            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.service(), supplies.path()});
+            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
         return *store;
     }
     void setFans(std::initializer_list<double> speeds)

@@ -1,19 +1,13 @@
-#include "HardwareReader.h"
+#include "SMCFanSensorSource.h"
 
 #include "SMCConnection.h"
 #include "SMCExchange.h"
 #include "SMCKeyRecord.h"
 #include "SMCKeys.h"
 #include "SMCValueCodec.h"
-#include "HwmonSMCService.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cmath>
 #include <limits>
-
-namespace HardwareReader {
 
 namespace {
 
@@ -21,7 +15,7 @@ constexpr int maximumFans = 8;
 
 std::optional<double> readNumber(const std::string &key, SMCConnection &connection)
 {
-    const auto value = readKey(key, connection);
+    const auto value = SMCFanSensorSource::readKey(key, connection);
     if (!value)
         return std::nullopt;
     return SMCValueCodec::decodeNumber(value->type, value->bytes);
@@ -65,28 +59,9 @@ std::optional<FanRPMReading> readFan(int index, int count, SMCConnection &connec
     return reading;
 }
 
-std::optional<qint64> readInteger(const QDir &folder, const QString &name)
-{
-    QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = file.readAll().trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> toInt(std::optional<qint64> value)
-{
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(*value);
-}
-
 } // namespace
 
-std::optional<KeyValue> readKey(const std::string &key, SMCConnection &connection)
+std::optional<SMCFanSensorSource::KeyValue> SMCFanSensorSource::readKey(const std::string &key, SMCConnection &connection)
 {
     const auto information = SMCKeyRecord::request(key, SMCKeyRecord::Command::keyInformation);
     if (!information)
@@ -107,9 +82,9 @@ std::optional<KeyValue> readKey(const std::string &key, SMCConnection &connectio
     return value;
 }
 
-QList<FanRPMReading> readFanSpeeds(SMCService &service)
+QList<FanRPMReading> SMCFanSensorSource::readFans()
 {
-    const auto connection = service.open();
+    const auto connection = m_service.open();
     if (!connection)
         return {};
     const auto count = readNumber(std::string(SMCKeys::fanCount), *connection);
@@ -126,15 +101,10 @@ QList<FanRPMReading> readFanSpeeds(SMCService &service)
     return fans;
 }
 
-QList<FanRPMReading> readFanSpeeds()
-{
-    return readFanSpeeds(HwmonSMCService::system());
-}
-
-ThermalAndPowerReading readThermalsAndPower(SMCService &service)
+ThermalAndPowerReading SMCFanSensorSource::readThermalsAndPower()
 {
     ThermalAndPowerReading reading;
-    const auto connection = service.open();
+    const auto connection = m_service.open();
     if (!connection)
         return reading;
 
@@ -171,38 +141,3 @@ ThermalAndPowerReading readThermalsAndPower(SMCService &service)
             reading.listedTemperatures.append({QString::fromStdString(sensor.label).trimmed(), sensor.celsius});
     return reading;
 }
-
-ThermalAndPowerReading readThermalsAndPower()
-{
-    return readThermalsAndPower(HwmonSMCService::system());
-}
-
-BatteryHardwareReading readBatteryHardware(const QString &powerSupplyRoot)
-{
-    BatteryHardwareReading reading;
-    const QDir root(powerSupplyRoot);
-    const QStringList supplies = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QString &name : supplies) {
-        const QDir supply(root.filePath(name));
-        QFile type(supply.filePath(QStringLiteral("type")));
-        if (!type.open(QIODevice::ReadOnly) || type.readAll().trimmed() != "Battery")
-            continue;
-        // The kernel reports microvolts and microamperes.
-        reading.cycles = toInt(readInteger(supply, QStringLiteral("cycle_count")));
-        const auto microvolts = readInteger(supply, QStringLiteral("voltage_now"));
-        const auto microamperes = readInteger(supply, QStringLiteral("current_now"));
-        reading.voltageMv = toInt(microvolts ? std::optional<qint64>(*microvolts / 1000) : std::nullopt);
-        reading.amperageMa = toInt(microamperes ? std::optional<qint64>(*microamperes / 1000) : std::nullopt);
-        if (reading.voltageMv && reading.amperageMa)
-            reading.watts = std::abs(static_cast<double>(*reading.voltageMv) * *reading.amperageMa / 1000000.0);
-        return reading;
-    }
-    return reading;
-}
-
-BatteryHardwareReading readBatteryHardware()
-{
-    return readBatteryHardware(QStringLiteral("/sys/class/power_supply"));
-}
-
-} // namespace HardwareReader

@@ -19,7 +19,7 @@ struct ThermalAndPowerReading {
     std::optional<double> batteryTemperatureCelsius;
     std::optional<double> systemPowerWatts;
     std::optional<double> chargerPowerWatts;
-    // Every sensor the hardware monitors list, the processor's included; empty from the controller.
+    // Every sensor the hardware monitors list, the processor's included.
     QList<ListedTemperature> listedTemperatures;
 
     bool operator==(const ThermalAndPowerReading &) const = default;

@@ -7,8 +7,8 @@
 #include <vector>
 
 // The kernel's hardware monitors under <root>/sys/class/hwmon, laid out as its sysfs interface
-// documents them, and the one table that maps the controller's keys onto their files. The
-// application reads through it; the fan tool also writes the fan controls it names.
+// documents them: plain C++, so the fan tool links it as well as the application. The application
+// reads through it; the fan tool also writes the fan controls it names.
 class HwmonTree {
 public:
     // One attribute file's text without surrounding white space; none when it cannot be read.
@@ -43,6 +43,15 @@ public:
         std::string label;
     };
 
+    // The labels the Apple drivers (applesmc, macsmc_hwmon) give their sensors: the controller's
+    // own key names. Processor sensors in the order their readings are averaged, battery sensors
+    // in the order they are tried.
+    static constexpr std::string_view processorLabels[] = {"Tp01", "Tp02", "Tp05", "Tp09", "Tp0T",
+                                                          "TC0P", "TC0D", "TC0E", "TC0F"};
+    static constexpr std::string_view batteryLabels[] = {"TB0T", "TB1T", "TB2T"};
+    static constexpr std::string_view systemPowerLabel = "PSTR";
+    static constexpr std::string_view chargerPowerLabel = "PDTR";
+
     // Nothing when the root has no hwmon class folder at all. Chips' folders are resolved once to
     // their place below the root, free of links; a chip whose folder leads elsewhere is left out.
     static std::optional<HwmonTree> scan(const std::filesystem::path &root);
@@ -51,26 +60,17 @@ public:
     const std::vector<Sensor> &temperatures() const { return m_temperatures; }
     const std::vector<Sensor> &powers() const { return m_powers; }
 
-    // What one controller key stands for here.
-    struct Binding {
-        enum class Kind { fanCount, speed, mode, target, duty, label, celsius, watts } kind = Kind::speed;
-        std::filesystem::path file;  // the file read; empty when the key is write-only
-        int fan = -1;                // index into fans() for per-fan keys
-        bool writable = false;
-    };
-    // The map of keys to files: "FNum"; per fan "F<n>Ac", "Mn", "Mx", "Tg", "Md", "Dc" (pwm duty) and
-    // "Lb" (the driver's label); processor, battery and power keys by label or driver. Nothing for
-    // a key this tree cannot answer; a mode key of a fan without writable control is `readOnly`.
-    enum class Lookup { found, missing, readOnly };
-    Lookup bind(std::string_view key, Binding &binding) const;
+    // The processor's sensor: a package or die reading first, then any sensor labelled for the
+    // processor, then the first of a processor driver. Nothing when no sensor qualifies.
+    std::optional<std::size_t> processorSensor() const;
+    // The first sensor of a battery's chip or labelled for a battery.
+    std::optional<std::size_t> batterySensor() const;
 
     // Whether the file exists and its mode lets its owner write it: a control the driver offers.
     static bool offersWrite(const std::filesystem::path &file);
 
 private:
     void addChip(const std::filesystem::path &folder, const std::string &driver);
-    std::optional<std::size_t> processorSensor() const;
-    std::optional<std::size_t> batterySensor() const;
 
     std::vector<Fan> m_fans;
     std::vector<Sensor> m_temperatures;

@@ -1,11 +1,10 @@
-#include "HardwareReader.h"
 #include "DefaultsStore.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
 #include "FakeHwmonTree.h"
 #include "FakePowerSourceReader.h"
 #include "HardwarePanelFormat.h"
-#include "HwmonSMCService.h"
+#include "HwmonFanSource.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
 #include "SystemMonitorStore.h"
@@ -42,7 +41,7 @@ void expectNear(std::optional<double> actual, std::optional<double> expected)
 
 // What the reader makes of each kind of tree: fans with their drivers' labels or the positional
 // names, the processor temperature by label or driver, battery and power where reported.
-TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
+TEST(HwmonFanSource, fansTemperaturesAndPowerFromEachKindOfTree)
 {
     struct Row {
         const char *tag;
@@ -72,9 +71,9 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
         QTemporaryDir folder;
         FakeHwmonTree tree(folder.path().toStdString());
         tree.build(row.layout);
-        HwmonSMCService service(tree.root());
+        HwmonFanSource source(tree.root());
 
-        const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(service);
+        const QList<FanRPMReading> fans = source.readFans();
         ASSERT_EQ(fans.size(), qsizetype(row.fans.size()));
         for (qsizetype i = 0; i < fans.size(); ++i) {
             const HwmonFan &expected = row.fans[static_cast<std::size_t>(i)];
@@ -86,35 +85,35 @@ TEST(HwmonReading, fansTemperaturesAndPowerFromEachKindOfTree)
             EXPECT_EQ(fans[i].targetRPM, expected.target);
         }
 
-        const ThermalAndPowerReading thermals = HardwareReader::readThermalsAndPower(service);
+        const ThermalAndPowerReading thermals = source.readThermalsAndPower();
         expectNear(thermals.cpuTemperatureCelsius, row.cpu);
         expectNear(thermals.batteryTemperatureCelsius, row.battery);
         expectNear(thermals.systemPowerWatts, row.systemPower);
         expectNear(thermals.chargerPowerWatts, row.chargerPower);
         // Reading never changes a file.
         const auto before = tree.snapshot();
-        HardwareReader::readFanSpeeds(service);
+        source.readFans();
         EXPECT_EQ(tree.snapshot(), before);
     }
 }
 
-TEST(HwmonReading, everyReadableTemperatureIsListedUnderItsDriversName)
+TEST(HwmonFanSource, everyReadableTemperatureIsListedUnderItsDriversName)
 {
     QTemporaryDir folder;
     FakeHwmonTree tree(folder.path().toStdString());
     tree.build(Layout::readOnlyLaptop);
     FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon1", "temp2_input", "not a number");
-    HwmonSMCService service(tree.root());
+    HwmonFanSource source(tree.root());
 
     const QList<ListedTemperature> expected{{QStringLiteral("thinkpad temp1"), 47.0},
                                             {QStringLiteral("Package id 0"), 52.0},
                                             {QStringLiteral("BAT0 temp1"), 30.0}};
-    EXPECT_EQ(HardwareReader::readThermalsAndPower(service).listedTemperatures, expected);
+    EXPECT_EQ(source.readThermalsAndPower().listedTemperatures, expected);
 }
 
 // Two chips that give one label (two NVMe drives' "Composite") are told apart by driver, and by
 // the kernel's order where the driver is the same; a label given once stays as it is.
-TEST(HwmonReading, sameLabelsOnTwoChipsNameTheirDriver)
+TEST(HwmonFanSource, sameLabelsOnTwoChipsNameTheirDriver)
 {
     QTemporaryDir folder;
     FakeHwmonTree tree(folder.path().toStdString());
@@ -125,21 +124,21 @@ TEST(HwmonReading, sameLabelsOnTwoChipsNameTheirDriver)
     }
     FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon0", "temp2_label", "Sensor 1");
     FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon0", "temp2_input", "45000");
-    HwmonSMCService service(tree.root());
+    HwmonFanSource source(tree.root());
 
     const QList<ListedTemperature> expected{{QStringLiteral("Composite (nvme 1)"), 40.0},
                                             {QStringLiteral("Sensor 1"), 45.0},
                                             {QStringLiteral("Composite (nvme 2)"), 41.0},
                                             {QStringLiteral("Composite (drivetemp)"), 42.0}};
-    EXPECT_EQ(HardwareReader::readThermalsAndPower(service).listedTemperatures, expected);
+    EXPECT_EQ(source.readThermalsAndPower().listedTemperatures, expected);
 }
 
-TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
+TEST(HwmonFanSource, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
 {
     QTemporaryDir folder;
     FakeHwmonTree tree(folder.path().toStdString());
     tree.build(Layout::appleSMC);
-    HwmonSMCService service(tree.root());
+    HwmonFanSource source(tree.root());
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;
@@ -148,7 +147,7 @@ TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
     FakeHardwareInfoSource hardware;
     hardware.model = QStringLiteral("MacBookPro16,1");
     QTemporaryDir supplies;
-    SystemMonitorStore store(scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, service, supplies.path()});
+    SystemMonitorStore store(scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, source, supplies.path()});
 
     store.startMonitoring();
     EXPECT_EQ(store.fanSummary(), QStringLiteral("L: 2000 · R: 2100"));
@@ -170,4 +169,10 @@ TEST(HwmonReading, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
     const auto rows = HardwarePanelFormat::specRows(store);
     EXPECT_TRUE(rows.contains((HardwarePanelFormat::SpecRow{QStringLiteral("TC0P"), QStringLiteral("159.8°F")})));
     store.stopMonitoring();
+}
+
+TEST(HwmonFanSource, thisMachineHasNoHardwareMonitors)
+{
+    EXPECT_TRUE(HwmonFanSource::system().readFans().isEmpty());
+    EXPECT_EQ(HwmonFanSource::system().readThermalsAndPower(), ThermalAndPowerReading());
 }

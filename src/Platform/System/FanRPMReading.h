@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-// One fan as the controller reports it; speeds in revolutions per minute.
+// One fan as its driver reports it; speeds in revolutions per minute.
 struct FanRPMReading {
     Q_GADGET
     Q_PROPERTY(int id READ id CONSTANT)

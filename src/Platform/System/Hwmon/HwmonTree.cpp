@@ -1,7 +1,5 @@
 #include "HwmonTree.h"
 
-#include "SMCKeys.h"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -194,8 +192,6 @@ void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
                             HwmonTree::readAttribute(folder / ("power" + std::to_string(channel) + "_label")).value_or(std::string())});
 }
 
-// The processor's sensor when no sensor carries a processor key as its label: a package or die
-// reading first, then any sensor labelled for the processor, then the first of a processor driver.
 std::optional<std::size_t> HwmonTree::processorSensor() const
 {
     static const char *const processorDrivers[] = {"coretemp", "k10temp", "zenpower", "cpu_thermal", "macsmc_hwmon"};
@@ -227,112 +223,4 @@ std::optional<std::size_t> HwmonTree::batterySensor() const
             return i;
     }
     return std::nullopt;
-}
-
-HwmonTree::Lookup HwmonTree::bind(std::string_view key, Binding &binding) const
-{
-    binding = Binding();
-    if (key == SMCKeys::fanCount) {
-        binding.kind = Binding::Kind::fanCount;
-        return Lookup::found;
-    }
-
-    if (key.size() == 4 && key[0] == 'F' && std::isdigit(static_cast<unsigned char>(key[1]))) {
-        const int index = key[1] - '0';
-        const std::string_view suffix = key.substr(2);
-        const bool known = index < static_cast<int>(m_fans.size());
-        if (suffix == "Md") {
-            // A fan that is not there has no control either; both refuse the same way.
-            if (!known || m_fans[index].control == Control::none)
-                return Lookup::readOnly;
-            const Fan &fan = m_fans[index];
-            binding = {Binding::Kind::mode, {}, index, true};
-            if (fan.control == Control::appleSMCManual)
-                binding.file = fan.file("manual");
-            else if (fan.control == Control::pwm)
-                binding.file = fan.pwmFile("enable");
-            return Lookup::found;
-        }
-        if (!known)
-            return Lookup::missing;
-        const Fan &fan = m_fans[index];
-        const auto readable = [&](Binding::Kind kind, const fs::path &file) {
-            if (!present(file))
-                return Lookup::missing;
-            binding = {kind, file, index, false};
-            return Lookup::found;
-        };
-        if (suffix == "Ac")
-            return readable(Binding::Kind::speed, fan.file("input"));
-        if (suffix == "Mn") {
-            if (!fan.minimumIsFloor())
-                return Lookup::missing;
-            return readable(Binding::Kind::speed, fan.file("min"));
-        }
-        if (suffix == "Mx")
-            return readable(Binding::Kind::speed, fan.file("max"));
-        if (suffix == "Lb")
-            return readable(Binding::Kind::label, fan.file("label"));
-        if (suffix == "Dc") {
-            if (fan.control != Control::pwm)
-                return Lookup::missing;
-            binding = {Binding::Kind::duty, fan.pwmFile(), index, true};
-            return Lookup::found;
-        }
-        if (suffix == "Tg") {
-            fs::path file = fan.file("target");
-            if (!present(file))
-                file = fan.file("output");
-            if (!present(file))
-                file.clear();
-            if (file.empty() && fan.control == Control::none)
-                return Lookup::missing;
-            binding = {Binding::Kind::target, file, index, fan.control != Control::none};
-            return Lookup::found;
-        }
-        return Lookup::missing;
-    }
-
-    // Drivers that pass the controller's own keys through label their sensors with them.
-    for (const Sensor &sensor : m_temperatures)
-        if (sensor.label == key) {
-            binding = {Binding::Kind::celsius, sensor.input, -1, false};
-            return Lookup::found;
-        }
-    for (const Sensor &sensor : m_powers)
-        if (sensor.label == key) {
-            binding = {Binding::Kind::watts, sensor.input, -1, false};
-            return Lookup::found;
-        }
-
-    const auto labelledByKey = [this](const auto &keys) {
-        return std::any_of(std::begin(keys), std::end(keys), [this](std::string_view candidate) {
-            return std::any_of(m_temperatures.begin(), m_temperatures.end(),
-                               [candidate](const Sensor &sensor) { return sensor.label == candidate; });
-        });
-    };
-    if (key == SMCKeys::processorTemperatureFallback && !labelledByKey(SMCKeys::processorTemperatures)) {
-        if (const auto sensor = processorSensor()) {
-            binding = {Binding::Kind::celsius, m_temperatures[*sensor].input, -1, false};
-            return Lookup::found;
-        }
-    }
-    if (key == SMCKeys::batteryTemperatures[0] && !labelledByKey(SMCKeys::batteryTemperatures)) {
-        if (const auto sensor = batterySensor()) {
-            binding = {Binding::Kind::celsius, m_temperatures[*sensor].input, -1, false};
-            return Lookup::found;
-        }
-    }
-    if (key == SMCKeys::systemPower || key == SMCKeys::chargerPower) {
-        for (const Sensor &sensor : m_powers) {
-            const std::string label = lowercase(sensor.label);
-            const bool system = contains(label, "system") || contains(label, "total");
-            const bool charger = contains(label, "charger") || contains(label, "adapter") || contains(label, "ac in");
-            if ((key == SMCKeys::systemPower && system) || (key == SMCKeys::chargerPower && charger)) {
-                binding = {Binding::Kind::watts, sensor.input, -1, false};
-                return Lookup::found;
-            }
-        }
-    }
-    return Lookup::missing;
 }

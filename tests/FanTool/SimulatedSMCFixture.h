@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SMCFanSensorSource.h"
 #include "SimulatedSMCDevice.h"
 #include "SimulatedSMCService.h"
 
@@ -50,17 +51,20 @@ inline void addFan(SimulatedSMCDevice &device, int index, double actual, double 
 
 class SimulatedController {
 public:
-    SimulatedController() : m_service(path()) {}
+    SimulatedController() : m_service(path()), m_fans(m_service) {}
     // The file name the test build of the fan tool opens in its working directory.
     std::string path() const { return (m_folder.path() + QStringLiteral("/simulated-smc")).toStdString(); }
     QString folder() const { return m_folder.path(); }
     void install(const SimulatedSMCDevice &device) { ASSERT_TRUE(device.save(path())); }
     SimulatedSMCDevice device() const { return SimulatedSMCDevice::load(path()).value_or(SimulatedSMCDevice()); }
     SimulatedSMCService &service() { return m_service; }
+    // The readings the application takes, from what the controller holds.
+    SMCFanSensorSource &fans() { return m_fans; }
 
 private:
     QTemporaryDir m_folder;
     SimulatedSMCService m_service;
+    SMCFanSensorSource m_fans;
 };
 
 } // namespace SimulatedSMCFixture

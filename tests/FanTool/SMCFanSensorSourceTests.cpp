@@ -1,4 +1,7 @@
-#include "HardwareReader.h"
+#include "FakeHwmonTree.h"
+#include "HwmonFanSource.h"
+#include "HwmonSMCService.h"
+#include "SMCFanSensorSource.h"
 #include "SimulatedSMCFixture.h"
 
 #include <QDir>
@@ -23,7 +26,7 @@ struct Fan {
 
 } // namespace
 
-TEST(HardwareReader, fanSpeedsFromEveryDecodeCase)
+TEST(SMCFanSensorSource, fanSpeedsFromEveryDecodeCase)
 {
     using Prepare = std::function<void(SimulatedSMCDevice &)>;
     struct Row {
@@ -97,7 +100,7 @@ TEST(HardwareReader, fanSpeedsFromEveryDecodeCase)
         SimulatedSMCDevice device;
         row.prepare(device);
         controller.install(device);
-        const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(controller.service());
+        const QList<FanRPMReading> fans = SMCFanSensorSource(controller.service()).readFans();
         ASSERT_EQ(fans.size(), qsizetype(row.fans.size()));
         for (std::size_t i = 0; i < row.fans.size(); ++i) {
             const Fan &want = row.fans[i];
@@ -114,7 +117,7 @@ TEST(HardwareReader, fanSpeedsFromEveryDecodeCase)
     }
 }
 
-TEST(HardwareReader, readsAtMostEightFansInSixtySixExchanges)
+TEST(SMCFanSensorSource, readsAtMostEightFansInSixtySixExchanges)
 {
     SimulatedController controller;
     SimulatedSMCDevice device;
@@ -123,7 +126,7 @@ TEST(HardwareReader, readsAtMostEightFansInSixtySixExchanges)
         addFan(device, i, 1500 + i, 1000, 5000, 1500);
     controller.install(device);
 
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(controller.service());
+    const QList<FanRPMReading> fans = SMCFanSensorSource(controller.service()).readFans();
     ASSERT_EQ(fans.size(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(fans.at(i).name, QStringLiteral("Fan %1").arg(i + 1));
@@ -131,7 +134,7 @@ TEST(HardwareReader, readsAtMostEightFansInSixtySixExchanges)
     EXPECT_TRUE(controller.device().writeLog.empty());
 }
 
-TEST(HardwareReader, aKeyThatIsNotFourBytesCostsNoExchange)
+TEST(SMCFanSensorSource, aKeyThatIsNotFourBytesCostsNoExchange)
 {
     SimulatedController controller;
     SimulatedSMCDevice device;
@@ -140,19 +143,19 @@ TEST(HardwareReader, aKeyThatIsNotFourBytesCostsNoExchange)
     const auto connection = controller.service().open();
     ASSERT_TRUE(connection);
     for (const char *key : {"FNu", "FNum1", "", "F\xc3\xa9Nm"})
-        EXPECT_FALSE(HardwareReader::readKey(key, *connection)) << key;
+        EXPECT_FALSE(SMCFanSensorSource::readKey(key, *connection)) << key;
     EXPECT_EQ(controller.device().exchangeCount, 0u);
 
-    const auto value = HardwareReader::readKey("FNum", *connection);
+    const auto value = SMCFanSensorSource::readKey("FNum", *connection);
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, "ui8");
     EXPECT_EQ(value->bytes, Bytes{1});
     EXPECT_EQ(controller.device().exchangeCount, 2u);
-    EXPECT_FALSE(HardwareReader::readKey("ABCD", *connection));
+    EXPECT_FALSE(SMCFanSensorSource::readKey("ABCD", *connection));
     EXPECT_EQ(controller.device().exchangeCount, 3u) << "a failed key information costs one exchange";
 }
 
-TEST(HardwareReader, thermalsAndPowerKeepOnlyPlausibleValues)
+TEST(SMCFanSensorSource, thermalsAndPowerKeepOnlyPlausibleValues)
 {
     const char *const processorKeys[] = {"Tp01", "Tp02", "Tp05", "Tp09", "Tp0T", "TC0P", "TC0D", "TC0E", "TC0F"};
     using Prepare = std::function<void(SimulatedSMCDevice &)>;
@@ -196,7 +199,7 @@ TEST(HardwareReader, thermalsAndPowerKeepOnlyPlausibleValues)
         SimulatedSMCDevice device;
         row.prepare(device);
         controller.install(device);
-        EXPECT_EQ(HardwareReader::readThermalsAndPower(controller.service()), row.expected);
+        EXPECT_EQ(SMCFanSensorSource(controller.service()).readThermalsAndPower(), row.expected);
         EXPECT_TRUE(controller.device().writeLog.empty());
     }
 
@@ -209,52 +212,13 @@ TEST(HardwareReader, thermalsAndPowerKeepOnlyPlausibleValues)
     device.setKey("PSTR", "flt", flt(20));
     device.setKey("PDTR", "flt", flt(30));
     full.install(device);
-    const ThermalAndPowerReading reading = HardwareReader::readThermalsAndPower(full.service());
+    const ThermalAndPowerReading reading = SMCFanSensorSource(full.service()).readThermalsAndPower();
     EXPECT_EQ(reading.cpuTemperatureCelsius, 40.0);
     EXPECT_FALSE(reading.batteryTemperatureCelsius);
     EXPECT_EQ(full.device().exchangeCount, 28u);
 }
 
-TEST(HardwareReader, thisPlatformHasNoController)
-{
-    EXPECT_TRUE(HardwareReader::readFanSpeeds().isEmpty());
-    EXPECT_EQ(HardwareReader::readThermalsAndPower(), ThermalAndPowerReading());
-}
-
-TEST(HardwareReader, batteryCountersFromTheFirstBattery)
-{
-    QTemporaryDir root;
-    const auto write = [&root](const QString &file, const QByteArray &text) {
-        QDir().mkpath(QFileInfo(root.filePath(file)).path());
-        QFile out(root.filePath(file));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-    };
-    EXPECT_EQ(HardwareReader::readBatteryHardware(root.path()), BatteryHardwareReading()) << "no power supply";
-
-    write(QStringLiteral("AC/type"), "Mains\n");
-    write(QStringLiteral("AC/voltage_now"), "20000000\n");
-    EXPECT_EQ(HardwareReader::readBatteryHardware(root.path()), BatteryHardwareReading()) << "no battery";
-
-    write(QStringLiteral("BAT0/type"), "Battery\n");
-    write(QStringLiteral("BAT0/cycle_count"), "412\n");
-    write(QStringLiteral("BAT0/voltage_now"), "12345000\n");
-    write(QStringLiteral("BAT0/current_now"), "-1500000\n");
-    const BatteryHardwareReading reading = HardwareReader::readBatteryHardware(root.path());
-    EXPECT_EQ(reading.cycles, 412);
-    EXPECT_EQ(reading.voltageMv, 12345);
-    EXPECT_EQ(reading.amperageMa, -1500);
-    ASSERT_TRUE(reading.watts);
-    EXPECT_DOUBLE_EQ(*reading.watts, 18.5175) << "the magnitude, whatever the current's sign";
-
-    write(QStringLiteral("BAT0/current_now"), "unknown\n");
-    const BatteryHardwareReading partial = HardwareReader::readBatteryHardware(root.path());
-    EXPECT_EQ(partial.voltageMv, 12345);
-    EXPECT_FALSE(partial.amperageMa);
-    EXPECT_FALSE(partial.watts);
-}
-
-TEST(HardwareReader, seesWhatTheFanToolWroteToTheSameDevice)
+TEST(SMCFanSensorSource, seesWhatTheFanToolWroteToTheSameDevice)
 {
     SimulatedController controller;
     SimulatedSMCDevice device;
@@ -269,7 +233,40 @@ TEST(HardwareReader, seesWhatTheFanToolWroteToTheSameDevice)
     ASSERT_TRUE(tool.waitForFinished(10000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
-    const QList<FanRPMReading> fans = HardwareReader::readFanSpeeds(controller.service());
+    const QList<FanRPMReading> fans = SMCFanSensorSource(controller.service()).readFans();
     ASSERT_EQ(fans.size(), 1);
     EXPECT_EQ(fans.first().targetRPM, 3100);
 }
+
+// The fan tool's keys over the hardware monitors and the application's direct reading of them
+// give the same fans and sensors: the tool acts on the fans the panel shows.
+TEST(SMCFanSensorSource, theToolsKeysReadWhatTheApplicationReadsFromTheHardwareMonitors)
+{
+    using Layout = FakeHwmonTree::Layout;
+    for (const Layout layout : {Layout::appleSMC, Layout::appleSilicon, Layout::pwmMainboard, Layout::readOnlyLaptop,
+                                Layout::noFans, Layout::noHwmon}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        QTemporaryDir folder;
+        FakeHwmonTree tree(folder.path().toStdString());
+        tree.build(layout);
+        HwmonSMCService controller(tree.root());
+        SMCFanSensorSource throughKeys(controller);
+        HwmonFanSource direct(tree.root());
+
+        EXPECT_EQ(throughKeys.readFans(), direct.readFans());
+        const ThermalAndPowerReading keyed = throughKeys.readThermalsAndPower();
+        const ThermalAndPowerReading read = direct.readThermalsAndPower();
+        // The keys carry single-precision numbers.
+        for (const auto &[a, b] : {std::pair{keyed.cpuTemperatureCelsius, read.cpuTemperatureCelsius},
+                                   std::pair{keyed.batteryTemperatureCelsius, read.batteryTemperatureCelsius},
+                                   std::pair{keyed.systemPowerWatts, read.systemPowerWatts},
+                                   std::pair{keyed.chargerPowerWatts, read.chargerPowerWatts}}) {
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (a) {
+                EXPECT_NEAR(*a, *b, 1e-5);
+            }
+        }
+        EXPECT_EQ(keyed.listedTemperatures, read.listedTemperatures);
+    }
+}
+

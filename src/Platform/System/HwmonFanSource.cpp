@@ -1,0 +1,237 @@
+#include "HwmonFanSource.h"
+
+#include "FanSpeedLimits.h"
+#include "HwmonTree.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The attribute as a whole number; nothing for an unreadable, empty or partly numeric file.
+std::optional<long long> readInteger(const fs::path &file)
+{
+    const auto text = HwmonTree::readAttribute(file);
+    if (!text || text->empty())
+        return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text->c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> toInt(std::optional<long long> value)
+{
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+bool present(const fs::path &file)
+{
+    std::error_code error;
+    return fs::exists(file, error);
+}
+
+QString positionalName(int index, int count)
+{
+    if (count == 1)
+        return QStringLiteral("Main Fan");
+    if (count == 2)
+        return index == 0 ? QStringLiteral("Left Fan") : QStringLiteral("Right Fan");
+    return QStringLiteral("Fan %1").arg(index + 1);
+}
+
+std::optional<FanRPMReading> readFan(const HwmonTree::Fan &fan, int index, int count)
+{
+    const auto actual = readInteger(fan.file("input"));
+    if (!actual || *actual < 0 || static_cast<double>(*actual) >= FanSpeedLimits::maximumPlausible)
+        return std::nullopt;
+    FanRPMReading reading;
+    reading.index = index;
+    // The driver's own label, where it gives one, names the fan better than its position.
+    const QString label = QString::fromStdString(HwmonTree::readAttribute(fan.file("label")).value_or(std::string())).trimmed();
+    reading.name = label.isEmpty() ? positionalName(index, count) : label;
+    reading.rpm = static_cast<int>(*actual);
+    // Super I/O chips keep an alarm threshold in fanN_min, which is no speed of the fan.
+    if (fan.minimumIsFloor())
+        reading.minRPM = toInt(readInteger(fan.file("min"))).value_or(0);
+    reading.maxRPM = toInt(readInteger(fan.file("max"))).value_or(0);
+    // applesmc names the speed it is told fanN_output; the others fanN_target.
+    const fs::path target = present(fan.file("target")) ? fan.file("target") : fan.file("output");
+    reading.targetRPM = toInt(readInteger(target)).value_or(reading.rpm);
+    return reading;
+}
+
+// Kernel units: millidegrees Celsius and microwatts.
+std::optional<double> celsius(const HwmonTree::Sensor &sensor)
+{
+    const auto value = readInteger(sensor.input);
+    return value ? std::optional<double>(static_cast<double>(*value) / 1e3) : std::nullopt;
+}
+
+std::optional<double> watts(const HwmonTree::Sensor &sensor)
+{
+    const auto value = readInteger(sensor.input);
+    return value ? std::optional<double>(static_cast<double>(*value) / 1e6) : std::nullopt;
+}
+
+const HwmonTree::Sensor *labelled(const std::vector<HwmonTree::Sensor> &sensors, std::string_view label)
+{
+    const auto found = std::find_if(sensors.begin(), sensors.end(),
+                                    [label](const HwmonTree::Sensor &sensor) { return sensor.label == label; });
+    return found == sensors.end() ? nullptr : &*found;
+}
+
+template<std::size_t N>
+bool anyLabelled(const std::vector<HwmonTree::Sensor> &sensors, const std::string_view (&labels)[N])
+{
+    return std::any_of(std::begin(labels), std::end(labels),
+                       [&sensors](std::string_view label) { return labelled(sensors, label) != nullptr; });
+}
+
+bool contains(std::string text, std::string_view word)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find(word) != std::string::npos;
+}
+
+// The power sensor labelled with the Apple drivers' label, else the first whose label names it.
+std::optional<double> power(const HwmonTree &tree, std::string_view appleLabel, std::initializer_list<std::string_view> words)
+{
+    const HwmonTree::Sensor *sensor = labelled(tree.powers(), appleLabel);
+    for (const HwmonTree::Sensor &candidate : tree.powers()) {
+        if (sensor)
+            break;
+        if (std::any_of(words.begin(), words.end(), [&candidate](std::string_view word) { return contains(candidate.label, word); }))
+            sensor = &candidate;
+    }
+    const auto value = sensor ? watts(*sensor) : std::nullopt;
+    if (value && *value > 0.0 && *value < 300.0)
+        return value;
+    return std::nullopt;
+}
+
+// Every readable sensor under its label. Two chips may give the same label (two NVMe drives'
+// "Composite"): those name their driver, and are numbered in the kernel's order where the driver
+// is the same too. Unlabelled sensors are named by their driver and channel, as "thinkpad temp1".
+QList<ListedTemperature> listed(const HwmonTree &tree)
+{
+    std::map<std::string, int> uses;
+    std::map<std::pair<std::string, std::string>, int> driverUses;
+    for (const HwmonTree::Sensor &sensor : tree.temperatures())
+        if (!sensor.label.empty()) {
+            ++uses[sensor.label];
+            ++driverUses[{sensor.label, sensor.driver}];
+        }
+    std::map<std::pair<std::string, std::string>, int> numbered;
+    QList<ListedTemperature> list;
+    for (const HwmonTree::Sensor &sensor : tree.temperatures()) {
+        const auto value = celsius(sensor);
+        if (!value)
+            continue;
+        std::string label = sensor.label;
+        if (label.empty()) {
+            const std::string file = sensor.input.filename().string();
+            label = sensor.driver + " " + file.substr(0, file.find('_'));
+        } else if (uses[label] > 1) {
+            const std::pair<std::string, std::string> key{label, sensor.driver};
+            std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
+            if (driverUses[key] > 1)
+                suffix += " " + std::to_string(++numbered[key]);
+            label += " (" + suffix + ")";
+        }
+        list.append({QString::fromStdString(label).trimmed(), *value});
+    }
+    return list;
+}
+
+} // namespace
+
+HwmonFanSource::HwmonFanSource(fs::path root)
+    : m_root(std::move(root))
+{
+}
+
+HwmonFanSource &HwmonFanSource::system()
+{
+    static HwmonFanSource source("/");
+    return source;
+}
+
+QList<FanRPMReading> HwmonFanSource::readFans()
+{
+    const auto tree = HwmonTree::scan(m_root);
+    if (!tree)
+        return {};
+    const int count = static_cast<int>(std::min<std::size_t>(tree->fans().size(), maximumFans));
+    QList<FanRPMReading> fans;
+    for (int index = 0; index < count; ++index)
+        if (const auto fan = readFan(tree->fans()[static_cast<std::size_t>(index)], index, count))
+            fans.append(*fan);
+    return fans;
+}
+
+ThermalAndPowerReading HwmonFanSource::readThermalsAndPower()
+{
+    ThermalAndPowerReading reading;
+    const auto tree = HwmonTree::scan(m_root);
+    if (!tree)
+        return reading;
+    const std::vector<HwmonTree::Sensor> &temperatures = tree->temperatures();
+
+    // The Apple drivers' processor sensors, averaged; elsewhere the one sensor that best stands
+    // for the processor.
+    std::vector<const HwmonTree::Sensor *> processor;
+    if (anyLabelled(temperatures, HwmonTree::processorLabels)) {
+        for (const std::string_view label : HwmonTree::processorLabels)
+            if (const HwmonTree::Sensor *sensor = labelled(temperatures, label))
+                processor.push_back(sensor);
+    } else if (const auto sensor = tree->processorSensor()) {
+        processor.push_back(&temperatures[*sensor]);
+    }
+    double sum = 0.0;
+    int counted = 0;
+    for (const HwmonTree::Sensor *sensor : processor) {
+        const auto value = celsius(*sensor);
+        if (value && *value > 15.0 && *value < 125.0) {
+            sum += *value;
+            ++counted;
+        }
+    }
+    if (counted > 0)
+        reading.cpuTemperatureCelsius = sum / counted;
+
+    // The first plausible battery sensor in the Apple drivers' order, else the battery chip's.
+    std::vector<const HwmonTree::Sensor *> battery;
+    if (anyLabelled(temperatures, HwmonTree::batteryLabels)) {
+        for (const std::string_view label : HwmonTree::batteryLabels)
+            if (const HwmonTree::Sensor *sensor = labelled(temperatures, label))
+                battery.push_back(sensor);
+    } else if (const auto sensor = tree->batterySensor()) {
+        battery.push_back(&temperatures[*sensor]);
+    }
+    for (const HwmonTree::Sensor *sensor : battery) {
+        const auto value = celsius(*sensor);
+        if (value && *value > 10.0 && *value < 85.0) {
+            reading.batteryTemperatureCelsius = value;
+            break;
+        }
+    }
+
+    reading.systemPowerWatts = power(*tree, HwmonTree::systemPowerLabel, {"system", "total"});
+    reading.chargerPowerWatts = power(*tree, HwmonTree::chargerPowerLabel, {"charger", "adapter", "ac in"});
+    reading.listedTemperatures = listed(*tree);
+    return reading;
+}

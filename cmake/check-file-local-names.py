@@ -39,61 +39,28 @@ TOKEN = re.compile(r"""
 """, re.VERBOSE)
 
 
+SKIPPED = re.compile(r"""
+    (?P<directive>^[ \t]*\#(?:[^\n\\]|\\.)*)
+  | (?P<line>//[^\n]*)
+  | (?P<block>/\*.*?(?:\*/|\Z))
+  | (?P<raw>(?<![\w])R"(?P<delim>[^()\\\s]{0,16})\(.*?\)(?P=delim)")
+  | (?P<string>"(?:\\.|[^"\\\n])*")
+  | (?P<char>'(?:\\.|[^'\\\n])+')
+""", re.VERBOSE | re.DOTALL | re.MULTILINE)
+
+
 def strip_comments_and_directives(text):
-    """Text without comments and preprocessor lines; strings and line breaks kept."""
-    out = []
-    i, n = 0, len(text)
-    line_start = True
-    while i < n:
-        c = text[i]
-        if line_start:
-            j = i
-            while j < n and text[j] in " \t":
-                j += 1
-            if j < n and text[j] == "#":
-                # A directive runs to the end of its line, continued by backslashes.
-                while j < n and text[j] != "\n":
-                    if text[j] == "\\" and j + 1 < n and text[j + 1] == "\n":
-                        j += 2
-                        out.append("\n")
-                        continue
-                    if text.startswith("/*", j):
-                        end = text.find("*/", j + 2)
-                        j = n if end < 0 else end + 2
-                        continue
-                    j += 1
-                i = j
-                continue
-            line_start = False
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            i = n if end < 0 else end
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            chunk = text[i:n if end < 0 else end + 2]
-            out.append("\n" * chunk.count("\n") or " ")
-            i += len(chunk)
-            continue
-        match = re.match(r'R"([^()\\\s]{0,16})\(', text[i:i + 20]) if c == "R" else None
-        if match and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            end = text.find(")" + match.group(1) + '"', i)
-            end = n if end < 0 else end + len(match.group(1)) + 2
-            out.append(text[i:end])
-            i = end
-            continue
-        if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-            continue
-        if c == "\n":
-            line_start = True
-        out.append(c)
-        i += 1
-    return "".join(out)
+    """Text without comments and preprocessor lines, each string and character literal one empty
+    string; line breaks kept, for the line numbers."""
+    def replace(match):
+        kind = match.lastgroup
+        if kind == "delim":
+            kind = "raw"
+        breaks = "\n" * match.group(0).count("\n")
+        if kind in ("raw", "string", "char"):
+            return '""' + breaks
+        return breaks or " "
+    return SKIPPED.sub(replace, text)
 
 
 def tokens(text):

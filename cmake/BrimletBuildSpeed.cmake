@@ -336,45 +336,84 @@ endfunction()
 # start's build); the files of the face pipeline that run for every camera frame (measurement,
 # detection, alignment, embedding, liveness) keep -O3. They go without the shared precompiled
 # header, which is made at the bulk's level (GCC refuses, or crashes on, a header made at another
-# optimisation level).
-set(BRIMLET_HOT_SOURCES
-    src/FaceUnlock/FaceFrameMeasurement.cpp
-    src/FaceRecognition/FaceDetector.cpp src/FaceRecognition/FaceAligner.cpp
-    src/FaceRecognition/OpenCvImage.cpp src/FaceRecognition/ArcFaceEmbedder.cpp
-    src/FaceRecognition/FaceRecognitionPipeline.cpp src/FaceRecognition/FaceEmbedding.cpp
-    src/FaceRecognition/CaptureQuality.cpp src/FaceRecognition/HeadPose.cpp
-    src/FaceRecognition/FaceLandmarkMapping.cpp)
+# optimisation level). A library marks its per-frame files with brimlet_per_frame_sources, in its
+# own CMakeLists.txt, and both builds read the mark (the source property BRIMLET_PER_FRAME).
 # In the first start's build the liveness cues compile whole at -O3 in one batch; the face library's
-# per-frame files (these and the detector, landmark and convolution files) in one -O3 file of their
-# own, which parses OpenCV's and dlib's headers once, and its other files (camera, key store,
-# enrolment) in its usual batch at the bulk's level: the whole library at -O3 cost a fifth more.
+# per-frame files in one -O3 file of their own, which parses OpenCV's and dlib's headers once, and
+# its other files (camera, key store, enrolment) in its usual batch at the bulk's level: the whole
+# library at -O3 cost a fifth more. Files marked FIRST_START_ONLY join that file, and compile at the
+# bulk's level in the packaged build.
 set(BRIMLET_HOT_LIBRARIES FaceRecognition Liveness)
-set(BRIMLET_RUN_HOT_FACE_SOURCES
-    FaceDetector.cpp DlibFaceLandmarkDetector.cpp PackedShapePredictor.cpp FaceLandmarkMapping.cpp
-    HeadPose.cpp CaptureQuality.cpp AlignmentTier.cpp FaceAligner.cpp OpenCvImage.cpp
-    ArcFaceEmbedder.cpp ConvolutionLayers.cpp PointwiseConvolution.cpp DepthwiseConvolution.cpp
-    ElementwiseSum.cpp ChannelActivation.cpp GradientHistogramEmbedder.cpp FaceEmbedding.cpp
-    FaceRecognitionPipeline.cpp)
+
+# brimlet_per_frame_sources(TARGET [FIRST_START_ONLY] FILE...): marks `target`'s files (relative to
+# the calling folder) as per-frame. A file that does not exist, or that the target does not
+# compile, stops the configuration: a renamed file must not lose its optimisation unnoticed.
+function(brimlet_per_frame_sources target)
+    cmake_parse_arguments(ARG "FIRST_START_ONLY" "" "" ${ARGN})
+    set(mark ON)
+    if(ARG_FIRST_START_ONLY)
+        set(mark FIRST_START_ONLY)
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
+    foreach(file IN LISTS ARG_UNPARSED_ARGUMENTS)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+        if(NOT EXISTS ${path})
+            message(FATAL_ERROR "brimlet_per_frame_sources: ${path} does not exist")
+        endif()
+        if(NOT path IN_LIST sources)
+            message(FATAL_ERROR "brimlet_per_frame_sources: ${target} does not compile ${path}")
+        endif()
+        set_property(SOURCE ${path} TARGET_DIRECTORY ${target} PROPERTY BRIMLET_PER_FRAME ${mark})
+    endforeach()
+endfunction()
+
+# The absolute paths of `target`'s sources marked per-frame, and of all it marked (with those of
+# the first start's build only), in the target's order.
+function(_brimlet_per_frame_of target out out_all)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(marked)
+    set(all)
+    foreach(source IN LISTS sources)
+        if(NOT IS_ABSOLUTE ${source})
+            set(source ${folder}/${source})
+        endif()
+        get_source_file_property(mark ${source} TARGET_DIRECTORY ${target} BRIMLET_PER_FRAME)
+        if(mark STREQUAL "ON")
+            list(APPEND marked ${source})
+        endif()
+        if(mark MATCHES "^(ON|FIRST_START_ONLY)$")
+            list(APPEND all ${source})
+        endif()
+    endforeach()
+    set(${out} ${marked} PARENT_SCOPE)
+    set(${out_all} ${all} PARENT_SCOPE)
+endfunction()
+
 function(brimlet_optimise_hot_sources)
     if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|Run)$")
         return()
     endif()
+    _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
     if(CMAKE_BUILD_TYPE STREQUAL "Run")
         target_compile_options(Liveness PRIVATE -O3)
         set_target_properties(Liveness PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
-        get_target_property(face_folder FaceRecognition SOURCE_DIR)
         get_target_property(face_binary_folder FaceRecognition BINARY_DIR)
         set(hot_file ${face_binary_folder}/FaceRecognition_per_frame.cpp)
         set(hot_text "")
-        foreach(source IN LISTS BRIMLET_RUN_HOT_FACE_SOURCES)
-            string(APPEND hot_text "#include \"${face_folder}/${source}\"\n")
-            set_source_files_properties(${face_folder}/${source} DIRECTORY ${face_folder} PROPERTIES
+        _brimlet_per_frame_of(FaceRecognition per_frame all_per_frame)
+        foreach(source IN LISTS all_per_frame)
+            string(APPEND hot_text "#include \"${source}\"\n")
+            set_source_files_properties(${source} TARGET_DIRECTORY FaceRecognition PROPERTIES
                 HEADER_FILE_ONLY ON)
         endforeach()
         file(CONFIGURE OUTPUT ${hot_file} CONTENT "${hot_text}")
         target_sources(FaceRecognition PRIVATE ${hot_file})
         set_source_files_properties(${hot_file} TARGET_DIRECTORY FaceRecognition PROPERTIES
             COMPILE_OPTIONS -O3 SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON GENERATED ON)
+        brimlet_check_file_local_names(FaceRecognition ${hot_file})
         # Files given -O3 of their own in those libraries are in the -O3 file or batch already.
         foreach(target IN LISTS BRIMLET_HOT_LIBRARIES)
             get_target_property(sources ${target} SOURCES)
@@ -391,14 +430,19 @@ function(brimlet_optimise_hot_sources)
             endforeach()
         endforeach()
     endif()
-    foreach(source IN LISTS BRIMLET_HOT_SOURCES)
-        get_filename_component(folder ${BRIMLET_SOURCE_DIR}/${source} DIRECTORY)
-        get_filename_component(library ${folder} NAME)
-        if(CMAKE_BUILD_TYPE STREQUAL "Run" AND library IN_LIST BRIMLET_HOT_LIBRARIES)
+    foreach(target IN LISTS targets)
+        if(CMAKE_BUILD_TYPE STREQUAL "Run" AND target IN_LIST BRIMLET_HOT_LIBRARIES)
             continue()
         endif()
-        set_source_files_properties(${BRIMLET_SOURCE_DIR}/${source} DIRECTORY ${folder} PROPERTIES
-            COMPILE_OPTIONS -O3 SKIP_PRECOMPILE_HEADERS ON)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+            continue()
+        endif()
+        _brimlet_per_frame_of(${target} per_frame all_per_frame)
+        foreach(source IN LISTS per_frame)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+                COMPILE_OPTIONS -O3 SKIP_PRECOMPILE_HEADERS ON)
+        endforeach()
     endforeach()
     if(CMAKE_BUILD_TYPE STREQUAL "Run")
         return()
@@ -448,12 +492,51 @@ endfunction()
 # objects go into the application, so the build type configures no tests. Left out: the libraries
 # with optimisation of their own (the face pipeline's), those without Qt (the fan tool), and the
 # files CMake keeps out of batches. File-local names must therefore be unique across a group (an
-# overload from another library would be chosen silently); Qt's generated type registrations all
-# use one name, which the group file renames per library.
+# overload from another library would be chosen silently): before a group compiles, a build step
+# (cmake/check-file-local-names.py) fails listing every name two of its sources define. Qt's
+# generated type registrations all use one name, which the group file renames per library.
 set(BRIMLET_RUN_LIBRARY_GROUPS
     "^src/(Foundation|Platform|Settings|Controls)(/|$)"
     "^src/Utilities/"
     "^src/")
+# The file-local names of the sources `group_file` includes (those of the source tree: generated
+# files name theirs per target) are checked before `target` compiles it, again whenever one of them
+# changes.
+set(BRIMLET_CHECK_FILE_LOCAL_NAMES ${CMAKE_CURRENT_LIST_DIR}/check-file-local-names.py)
+function(brimlet_check_file_local_names target group_file)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    file(STRINGS ${group_file} includes REGEX "^#include \"")
+    set(sources)
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" source "${line}")
+        cmake_path(IS_PREFIX BRIMLET_SOURCE_DIR "${source}" NORMALIZE in_tree)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE generated)
+        if(in_tree AND NOT generated)
+            list(APPEND sources ${source})
+        endif()
+    endforeach()
+    get_filename_component(name ${group_file} NAME_WLE)
+    get_filename_component(folder ${group_file} DIRECTORY)
+    set(stamp ${folder}/${name}.names-checked)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND Python3::Interpreter ${BRIMLET_CHECK_FILE_LOCAL_NAMES} --group-file ${group_file}
+                --skip-under ${CMAKE_BINARY_DIR} --stamp ${stamp}
+        DEPENDS ${BRIMLET_CHECK_FILE_LOCAL_NAMES} ${group_file} ${sources}
+        COMMENT "Checking the file-local names of ${name}" VERBATIM)
+    # A target of its own: `target` may live in another folder, which sees no command made here.
+    add_custom_target(${name}_names DEPENDS ${stamp})
+    add_dependencies(${target} ${name}_names)
+endfunction()
+
+# The same check as a test of the tests' build.
+function(_brimlet_test_file_local_names group_file)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    get_filename_component(name ${group_file} NAME_WLE)
+    add_test(NAME FirstStartGroupNames.${name}
+        COMMAND Python3::Interpreter ${BRIMLET_CHECK_FILE_LOCAL_NAMES} --group-file ${group_file}
+                --skip-under ${CMAKE_BINARY_DIR})
+endfunction()
+
 # Appends to `text_var` an #include of each of `target`'s C++ sources that a batch may take, and
 # takes them out of the target's own compilation.
 function(_brimlet_run_group_sources target text_var)
@@ -489,7 +572,9 @@ function(_brimlet_run_group_sources target text_var)
         else()
             string(APPEND text "#include \"${source}\"\n")
         endif()
-        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        if(NOT list_only)
+            set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        endif()
     endforeach()
     set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
@@ -497,10 +582,15 @@ endfunction()
 # The object library `group` compiling `text` as its one file, with what each of `members` compiles
 # its own files with, linked into the application.
 function(_brimlet_run_group group host text members)
-    add_library(${group} OBJECT)
     set(group_file ${CMAKE_BINARY_DIR}/run-groups/${group}.cpp)
     file(CONFIGURE OUTPUT ${group_file} CONTENT "${text}")
+    if(list_only)
+        _brimlet_test_file_local_names(${group_file})
+        return()
+    endif()
+    add_library(${group} OBJECT)
     target_sources(${group} PRIVATE ${group_file})
+    brimlet_check_file_local_names(${group} ${group_file})
     foreach(target IN LISTS members)
         get_target_property(binary_dir ${target} BINARY_DIR)
         # The member's libraries visible here come in as links, so that their headers stay system
@@ -533,15 +623,31 @@ function(_brimlet_run_group_add target text_var members_var)
     set(text "${${text_var}}\n// ${target}\n")
     foreach(part IN ITEMS ${target} ${ARGN})
         _brimlet_run_group_sources(${part} text)
-        set_target_properties(${part} PROPERTIES UNITY_BUILD OFF)
+        if(NOT list_only)
+            set_target_properties(${part} PROPERTIES UNITY_BUILD OFF)
+        endif()
     endforeach()
     set(${text_var} "${text}" PARENT_SCOPE)
     set(${members_var} ${${members_var}} ${target} PARENT_SCOPE)
 endfunction()
 
 function(brimlet_run_library_groups)
-    if(NOT CMAKE_BUILD_TYPE STREQUAL "Run" OR NOT BRIMLET_UNITY_BUILD OR NOT TARGET brimlet-app)
+    # The tests' builds make no groups, but a test there checks that the first start's build can:
+    # the groups' files are written (nothing compiles them) and their file-local names checked.
+    set(list_only FALSE)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Run")
+        set(list_only TRUE)
+    endif()
+    if((list_only AND NOT BRIMLET_BUILD_TESTS) OR NOT BRIMLET_UNITY_BUILD OR NOT TARGET brimlet-app)
         return()
+    endif()
+    if(list_only AND TARGET FaceRecognition)
+        _brimlet_per_frame_of(FaceRecognition per_frame all_per_frame)
+        list(TRANSFORM all_per_frame REPLACE "(.+)" "#include \"\\1\"\n")
+        string(JOIN "" text ${all_per_frame})
+        set(per_frame_file ${CMAKE_BINARY_DIR}/run-groups/FaceRecognition_per_frame.cpp)
+        file(CONFIGURE OUTPUT ${per_frame_file} CONTENT "${text}")
+        _brimlet_test_file_local_names(${per_frame_file})
     endif()
     _brimlet_targets_below(${CMAKE_SOURCE_DIR} targets)
     set(grouped)

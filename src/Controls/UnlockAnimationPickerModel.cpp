@@ -6,7 +6,7 @@
 
 namespace {
 
-QString tileTitle(UnlockAnimationStyle style)
+QString animationTileTitle(UnlockAnimationStyle style)
 {
     switch (style) {
     case UnlockAnimationStyle::none: return QStringLiteral("None");
@@ -26,7 +26,7 @@ UnlockAnimationPickerModel::UnlockAnimationPickerModel(QObject *parent)
 {
     QVariantList tiles;
     for (UnlockAnimationStyle style : UnlockAnimationStyles::selectableCases())
-        tiles.append(option(UnlockAnimationStyles::rawValue(style), tileTitle(style)));
+        tiles.append(option(UnlockAnimationStyles::rawValue(style), animationTileTitle(style)));
     setOptions(tiles);
 }
 

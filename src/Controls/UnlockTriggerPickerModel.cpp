@@ -4,7 +4,7 @@
 
 namespace {
 
-QString tileTitle(UnlockTrigger trigger)
+QString triggerTileTitle(UnlockTrigger trigger)
 {
     switch (trigger) {
     case UnlockTrigger::onWake: return QStringLiteral("On wake");
@@ -42,7 +42,7 @@ UnlockTriggerPickerModel::UnlockTriggerPickerModel(QObject *parent)
 {
     QVariantList tiles;
     for (UnlockTrigger trigger : UnlockTriggers::allCases())
-        tiles.append(option(UnlockTriggers::rawValue(trigger), tileTitle(trigger), tileSymbol(trigger)));
+        tiles.append(option(UnlockTriggers::rawValue(trigger), triggerTileTitle(trigger), tileSymbol(trigger)));
     setOptions(tiles);
 }
 

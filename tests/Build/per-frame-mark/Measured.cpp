@@ -1,0 +1,1 @@
+int measured() { return 1; }

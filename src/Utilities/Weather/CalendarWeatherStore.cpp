@@ -1,6 +1,5 @@
 #include "CalendarWeatherStore.h"
 
-#include "IPLocationLookup.h"
 #include "WeatherCondition.h"
 
 #include "DefaultsStore.h"
@@ -119,6 +118,10 @@ QString CalendarWeatherStore::Place::label() const
 CalendarWeatherStore::CalendarWeatherStore(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    // Heard only while asking; a prompt left open or a silent service ends in the IP lookup.
+    , m_locator({m_services.scheduler, m_services.location, m_services.http, m_services.ipLookupHost},
+                {.timeLimit = locationTimeLimit},
+                {[this](const GeoCoordinate &coordinate) { nameDevicePosition(coordinate); }, [this] { lookUpIPLocation(); }})
 {
     DefaultsStore &defaults = m_services.defaults;
     m_displayedMonth = now();
@@ -133,10 +136,6 @@ CalendarWeatherStore::CalendarWeatherStore(Services services, QObject *parent)
     // The database's changes reach the lists a turn later, never inside the service's callback.
     connect(&m_services.calendar, &CalendarSource::storeChanged, this, &CalendarWeatherStore::refreshCalendar,
             Qt::QueuedConnection);
-    connect(&m_services.location, &LocationSource::authorizationChanged, this,
-            &CalendarWeatherStore::onLocationAuthorizationChanged);
-    connect(&m_services.location, &LocationSource::locationsUpdated, this, &CalendarWeatherStore::onLocations);
-    connect(&m_services.location, &LocationSource::failed, this, &CalendarWeatherStore::onLocationFailed);
     if (m_weatherLocation.isEmpty())
         fetchCurrentLocationWeather();
 }
@@ -605,80 +604,27 @@ void CalendarWeatherStore::fetchCurrentLocationWeather()
     setLoading(true);
     setWeatherMessage(QStringLiteral("Fetching current location weather…"));
     ++m_weatherGeneration;
-    using A = LocationSource::Authorization;
-    switch (m_services.location.authorizationStatus()) {
-    case A::restricted:
-    case A::denied:
-        locationFinished(std::nullopt);
-        return;
-    case A::notDetermined:
-        m_awaitingLocation = true;
-        m_services.location.requestWhenInUseAuthorization();
-        break;
-    case A::authorizedAlways:
-        m_awaitingLocation = true;
-        m_services.location.requestLocation();
-        break;
-    default:
-        locationFinished(std::nullopt);
-        return;
-    }
-    // A prompt left open or a silent service ends in the IP lookup, not in endless loading.
-    m_locationTimeout = m_services.scheduler.after(locationTimeLimit, [this] {
-        if (!m_awaitingLocation)
+    m_locator.locate();
+}
+
+void CalendarWeatherStore::nameDevicePosition(const GeoCoordinate &at)
+{
+    const quint64 generation = m_weatherGeneration;
+    m_locator.reverseGeocode(at, this, [this, generation, at](std::optional<GeoPlaceMark> mark) {
+        if (generation != m_weatherGeneration)
             return;
-        m_services.location.stopUpdatingLocation();
-        locationFinished(std::nullopt);
+        QString name;
+        if (mark)
+            name = LocationResolver::firstNamed(*mark, {&GeoPlaceMark::locality, &GeoPlaceMark::subAdministrativeArea,
+                                                        &GeoPlaceMark::administrativeArea, &GeoPlaceMark::name});
+        useLocatedPlace(name.isEmpty() ? currentLocationLabel : name, at);
     });
 }
 
-void CalendarWeatherStore::onLocationAuthorizationChanged()
+void CalendarWeatherStore::lookUpIPLocation()
 {
-    if (!m_awaitingLocation)
-        return;
-    using A = LocationSource::Authorization;
-    const A status = m_services.location.authorizationStatus();
-    if (status == A::restricted || status == A::denied)
-        locationFinished(std::nullopt);
-    else if (status == A::authorizedAlways)
-        m_services.location.requestLocation();
-}
-
-void CalendarWeatherStore::onLocations(const QList<GeoCoordinate> &locations)
-{
-    if (!m_awaitingLocation || locations.isEmpty())
-        return;
-    m_services.location.stopUpdatingLocation();
-    locationFinished(locations.last());
-}
-
-void CalendarWeatherStore::onLocationFailed()
-{
-    if (m_awaitingLocation)
-        locationFinished(std::nullopt);
-}
-
-void CalendarWeatherStore::locationFinished(std::optional<GeoCoordinate> coordinate)
-{
-    m_awaitingLocation = false;
-    m_locationTimeout.cancel();
     const quint64 generation = m_weatherGeneration;
-    if (coordinate) {
-        const GeoCoordinate at = *coordinate;
-        m_services.location.reverseGeocode(at, this, [this, generation, at](std::optional<GeoPlaceMark> mark) {
-            if (generation != m_weatherGeneration)
-                return;
-            QString name;
-            if (mark)
-                for (const QString &part : {mark->locality, mark->subAdministrativeArea, mark->administrativeArea, mark->name})
-                    if (name.isEmpty())
-                        name = part;
-            useLocatedPlace(name.isEmpty() ? currentLocationLabel : name, at);
-        });
-        return;
-    }
-    IPLocationLookup lookup(m_services.http, m_services.ipLookupHost);
-    lookup.fetchIPLocation(this, [this, generation](std::optional<IPLocation> location) {
+    m_locator.lookUpIPLocation(this, [this, generation](std::optional<IPLocation> location) {
         if (generation != m_weatherGeneration)
             return;
         if (!location) {

@@ -3,6 +3,7 @@
 #include "CalendarEventSummary.h"
 
 #include "CalendarSource.h"
+#include "LocationResolver.h"
 #include "LocationSource.h"
 #include "Scheduler.h"
 
@@ -174,11 +175,9 @@ private:
     void loadForecast(const Place &place, quint64 generation);
     void applyForecast(const Place &place, const Forecast &forecast);
     void failWeather(const QString &description);
-    void locationFinished(std::optional<GeoCoordinate> coordinate);
+    void nameDevicePosition(const GeoCoordinate &coordinate);
+    void lookUpIPLocation();
     void useLocatedPlace(const QString &name, const GeoCoordinate &coordinate);
-    void onLocationAuthorizationChanged();
-    void onLocations(const QList<GeoCoordinate> &locations);
-    void onLocationFailed();
 
     Services m_services;
     bool m_calendarAccessGranted = false;
@@ -210,6 +209,5 @@ private:
     std::optional<Instant> m_lastWeatherRefresh;
     // Every fetch and location request takes a new generation; answers of older ones are dropped.
     quint64 m_weatherGeneration = 0;
-    bool m_awaitingLocation = false;
-    ScheduledTask m_locationTimeout;
+    LocationResolver m_locator;
 };

@@ -1,4 +1,4 @@
-#include "CalendarWeatherStore.h"
+#include "CityWeatherStore.h"
 
 #include "WeatherCondition.h"
 
@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,7 +22,7 @@ const QString unavailableText = QStringLiteral("Weather service is unavailable. 
 const QString notFoundText = QStringLiteral("No matching city found. Try adding a region or country.");
 const QString unreadableText = QStringLiteral("The weather service's answer could not be read.");
 const QString currentLocationLabel = QStringLiteral("Current Location");
-CalendarWeatherStore *sharedCalendarWeatherStore = nullptr;
+CityWeatherStore *sharedCityWeatherStore = nullptr;
 
 std::optional<double> storedNumber(DefaultsStore &defaults, const QString &key)
 {
@@ -106,7 +105,7 @@ std::optional<QString> replyFailure(const HttpResponse &response)
 }
 } // namespace
 
-QString CalendarWeatherStore::Place::label() const
+QString CityWeatherStore::Place::label() const
 {
     QStringList parts{name};
     for (const auto &part : {region, country})
@@ -115,7 +114,7 @@ QString CalendarWeatherStore::Place::label() const
     return parts.join(QStringLiteral(", "));
 }
 
-CalendarWeatherStore::CalendarWeatherStore(Services services, QObject *parent)
+CityWeatherStore::CityWeatherStore(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     // Heard only while asking; a prompt left open or a silent service ends in the IP lookup.
@@ -124,252 +123,44 @@ CalendarWeatherStore::CalendarWeatherStore(Services services, QObject *parent)
                 {[this](const GeoCoordinate &coordinate) { nameDevicePosition(coordinate); }, [this] { lookUpIPLocation(); }})
 {
     DefaultsStore &defaults = m_services.defaults;
-    m_displayedMonth = now();
-    m_calendarAccessGranted = m_services.calendar.authorizationStatus() == CalendarSource::Authorization::fullAccess;
-    m_calendarMessage = m_calendarAccessGranted ? QStringLiteral("Upcoming events")
-                                                : QStringLiteral("Allow access to show upcoming events.");
     m_cityQuery = defaults.string(cityQueryKey).value_or(QString());
     m_weatherLocation = defaults.string(locationKey).value_or(QString());
     m_isCurrentLocation = defaults.boolean(currentKey).value_or(false);
     m_savedLatitude = storedNumber(defaults, latitudeKey);
     m_savedLongitude = storedNumber(defaults, longitudeKey);
-    // The database's changes reach the lists a turn later, never inside the service's callback.
-    connect(&m_services.calendar, &CalendarSource::storeChanged, this, &CalendarWeatherStore::refreshCalendar,
-            Qt::QueuedConnection);
     if (m_weatherLocation.isEmpty())
         fetchCurrentLocationWeather();
 }
 
-CalendarWeatherStore::~CalendarWeatherStore()
+CityWeatherStore::~CityWeatherStore()
 {
-    if (sharedCalendarWeatherStore == this)
-        sharedCalendarWeatherStore = nullptr;
+    if (sharedCityWeatherStore == this)
+        sharedCityWeatherStore = nullptr;
 }
 
-CalendarWeatherStore *CalendarWeatherStore::shared()
+CityWeatherStore *CityWeatherStore::shared()
 {
-    return sharedCalendarWeatherStore;
+    return sharedCityWeatherStore;
 }
 
-void CalendarWeatherStore::setShared(CalendarWeatherStore *store)
+void CityWeatherStore::setShared(CityWeatherStore *store)
 {
-    sharedCalendarWeatherStore = store;
+    sharedCityWeatherStore = store;
 }
 
-CalendarWeatherStore *CalendarWeatherStore::create(QQmlEngine *, QJSEngine *)
+CityWeatherStore *CityWeatherStore::create(QQmlEngine *, QJSEngine *)
 {
-    QQmlEngine::setObjectOwnership(sharedCalendarWeatherStore, QQmlEngine::CppOwnership);
-    return sharedCalendarWeatherStore;
+    QQmlEngine::setObjectOwnership(sharedCityWeatherStore, QQmlEngine::CppOwnership);
+    return sharedCityWeatherStore;
 }
 
-QUrl CalendarWeatherStore::geocodingHostSetting(DefaultsStore &defaults)
+QUrl CityWeatherStore::geocodingHostSetting(DefaultsStore &defaults)
 {
     const auto host = defaults.string(QStringLiteral("weather.geocodingHost"));
     return QUrl(host && !host->isEmpty() ? *host : QStringLiteral("https://geocoding-api.open-meteo.com"));
 }
 
-QDateTime CalendarWeatherStore::now() const
-{
-    return m_services.scheduler.clock().wallNow().toTimeZone(m_services.timeZone);
-}
-
-// ---- calendar half
-
-bool CalendarWeatherStore::calendarPermissionDenied() const
-{
-    using A = CalendarSource::Authorization;
-    const A status = m_services.calendar.authorizationStatus();
-    return status == A::restricted || status == A::denied || status == A::writeOnly;
-}
-
-void CalendarWeatherStore::querySortedEvents(const QDateTime &from, const QDateTime &to,
-                                             std::function<void(QList<CalendarEventRecord>, bool)> done)
-{
-    m_services.calendar.queryEvents(from, to, this,
-                                    [done = std::move(done)](const QList<CalendarEventRecord> &answer, bool cut) {
-        QList<CalendarEventRecord> records = answer;
-        // Stable: events that start together keep the service's order.
-        std::stable_sort(records.begin(), records.end(),
-                         [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
-        done(std::move(records), cut);
-    });
-}
-
-void CalendarWeatherStore::refreshCalendar()
-{
-    using A = CalendarSource::Authorization;
-    if (m_services.calendar.authorizationStatus() == A::fullAccess) {
-        setCalendarAccessGranted(true);
-        const QDateTime from = now();
-        // The same clock time seven days later, across a change of summer time too.
-        const QDateTime to = from.addDays(7);
-        // The calendar answers later; only the newest query's answer is shown.
-        const quint64 generation = ++m_upcomingGeneration;
-        querySortedEvents(from, to, [this, generation](const QList<CalendarEventRecord> &records, bool cut) {
-            if (generation != m_upcomingGeneration || !m_calendarAccessGranted)
-                return;
-            m_events.clear();
-            for (qsizetype i = 0; i < std::min<qsizetype>(records.size(), 5); ++i)
-                m_events.append(CalendarEventSummary::forUpcoming(records[i]));
-            m_eventsCut = cut;
-            Q_EMIT eventsChanged();
-            setCalendarMessage(m_events.isEmpty() ? QStringLiteral("No upcoming events this week.")
-                                                  : QStringLiteral("Upcoming events"));
-        });
-        loadMonth(m_displayedMonth);
-        return;
-    }
-    ++m_upcomingGeneration;
-    ++m_monthGeneration;
-    setCalendarAccessGranted(false);
-    m_events.clear();
-    m_eventsCut = false;
-    Q_EMIT eventsChanged();
-    m_monthEvents.clear();
-    m_monthEventsCut = false;
-    Q_EMIT monthEventsChanged();
-    setCalendarMessage(calendarPermissionDenied()
-                           ? QStringLiteral("Calendar access is off. Open System Settings to enable full access.")
-                           : QStringLiteral("Allow access to show upcoming events."));
-}
-
-void CalendarWeatherStore::requestCalendarAccess()
-{
-    if (calendarPermissionDenied()) {
-        setCalendarMessage(QStringLiteral("Enable Calendar full access for Brimlet in System Settings, then return here."));
-        if (m_services.openUrl)
-            m_services.openUrl(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars")));
-        return;
-    }
-    if (m_requestingCalendarAccess)
-        return;
-    setRequesting(true);
-    setCalendarMessage(QStringLiteral("Waiting for the calendar service…"));
-    if (m_services.dismissUtilities)
-        m_services.dismissUtilities();
-    if (m_services.activateApplication)
-        m_services.activateApplication();
-    m_services.calendar.requestFullAccess(this, [this](bool granted, const QString &error) {
-        if (!error.isEmpty()) {
-            setCalendarMessage(QStringLiteral("Calendar access could not be requested: ") + error);
-            setRequesting(false);
-            return;
-        }
-        setCalendarAccessGranted(granted);
-        setCalendarMessage(granted ? QStringLiteral("Upcoming events")
-                                   : QStringLiteral("Calendar access is off. Enable full access in System Settings."));
-        if (granted) {
-            m_services.calendar.reset();
-            refreshCalendar();
-        }
-        setRequesting(false);
-    });
-}
-
-void CalendarWeatherStore::loadMonth(const QDateTime &date)
-{
-    const QDate day = date.toTimeZone(m_services.timeZone).date();
-    if (!day.isValid())
-        return;
-    const QDate first(day.year(), day.month(), 1);
-    const QDateTime start = first.startOfDay(m_services.timeZone);
-    const QDateTime end = first.addMonths(1).startOfDay(m_services.timeZone);
-    if (!start.isValid() || !end.isValid())
-        return;
-    if (m_displayedMonth != start || m_displayedMonth.timeZone() != start.timeZone()) {
-        m_displayedMonth = start;
-        Q_EMIT displayedMonthChanged();
-    }
-    const quint64 generation = ++m_monthGeneration;
-    if (m_services.calendar.authorizationStatus() != CalendarSource::Authorization::fullAccess) {
-        m_monthEvents.clear();
-        m_monthEventsCut = false;
-        Q_EMIT monthEventsChanged();
-        return;
-    }
-    // A month shown before its answer arrives keeps its events only while it is still the one shown.
-    if ((!m_monthEvents.isEmpty() || m_monthEventsCut) && m_monthEventsFor != start) {
-        m_monthEvents.clear();
-        m_monthEventsCut = false;
-        Q_EMIT monthEventsChanged();
-    }
-    querySortedEvents(start, end, [this, generation, start](const QList<CalendarEventRecord> &records, bool cut) {
-        if (generation != m_monthGeneration)
-            return;
-        m_monthEvents.clear();
-        for (const CalendarEventRecord &record : records)
-            m_monthEvents.append(CalendarEventSummary::forMonth(record));
-        m_monthEventsCut = cut;
-        m_monthEventsFor = start;
-        Q_EMIT monthEventsChanged();
-    });
-}
-
-void CalendarWeatherStore::moveMonth(int months)
-{
-    const QDate day = m_displayedMonth.toTimeZone(m_services.timeZone).date().addMonths(months);
-    if (!day.isValid())
-        return;
-    loadMonth(day.startOfDay(m_services.timeZone));
-}
-
-QVariantList CalendarWeatherStore::eventRows() const
-{
-    QVariantList rows;
-    for (const CalendarEventSummary &event : m_events)
-        rows.append(event.toVariant());
-    return rows;
-}
-
-QString CalendarWeatherStore::eventsCutNote() const
-{
-    return m_eventsCut ? QStringLiteral("The calendar holds more events this week than can be read at once: "
-                                        "the earliest are shown.")
-                       : QString();
-}
-
-QString CalendarWeatherStore::monthEventsCutNote() const
-{
-    return m_monthEventsCut ? QStringLiteral("The calendar holds more events this month than can be read at once: "
-                                             "the earliest are shown.")
-                            : QString();
-}
-
-QVariantList CalendarWeatherStore::monthEventRows() const
-{
-    QVariantList rows;
-    for (const CalendarEventSummary &event : m_monthEvents)
-        rows.append(event.toVariant());
-    return rows;
-}
-
-void CalendarWeatherStore::setCalendarAccessGranted(bool granted)
-{
-    if (m_calendarAccessGranted == granted)
-        return;
-    m_calendarAccessGranted = granted;
-    Q_EMIT calendarAccessGrantedChanged();
-}
-
-void CalendarWeatherStore::setCalendarMessage(const QString &message)
-{
-    if (m_calendarMessage == message)
-        return;
-    m_calendarMessage = message;
-    Q_EMIT calendarMessageChanged();
-}
-
-void CalendarWeatherStore::setRequesting(bool requesting)
-{
-    if (m_requestingCalendarAccess == requesting)
-        return;
-    m_requestingCalendarAccess = requesting;
-    Q_EMIT requestingCalendarAccessChanged();
-}
-
-// ---- weather half
-
-void CalendarWeatherStore::setCityQuery(const QString &query)
+void CityWeatherStore::setCityQuery(const QString &query)
 {
     // Every assignment is stored, the views hear only of a change.
     m_services.defaults.setString(cityQueryKey, query);
@@ -379,7 +170,7 @@ void CalendarWeatherStore::setCityQuery(const QString &query)
     Q_EMIT cityQueryChanged();
 }
 
-void CalendarWeatherStore::setWeatherMessage(const QString &message)
+void CityWeatherStore::setWeatherMessage(const QString &message)
 {
     if (m_weatherMessage == message)
         return;
@@ -387,7 +178,7 @@ void CalendarWeatherStore::setWeatherMessage(const QString &message)
     Q_EMIT weatherMessageChanged();
 }
 
-void CalendarWeatherStore::setLoading(bool loading)
+void CityWeatherStore::setLoading(bool loading)
 {
     if (m_isLoadingWeather == loading)
         return;
@@ -395,7 +186,7 @@ void CalendarWeatherStore::setLoading(bool loading)
     Q_EMIT isLoadingWeatherChanged();
 }
 
-void CalendarWeatherStore::setIsCurrentLocation(bool current)
+void CityWeatherStore::setIsCurrentLocation(bool current)
 {
     m_services.defaults.setBool(currentKey, current);
     if (m_isCurrentLocation == current)
@@ -404,7 +195,7 @@ void CalendarWeatherStore::setIsCurrentLocation(bool current)
     Q_EMIT weatherChanged();
 }
 
-QString CalendarWeatherStore::roundedText(std::optional<double> value)
+QString CityWeatherStore::roundedText(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value) || std::abs(*value) > plausibleLimit)
         return QString();
@@ -412,7 +203,7 @@ QString CalendarWeatherStore::roundedText(std::optional<double> value)
     return QString::number(qint64(std::round(*value)));
 }
 
-QList<QPair<QString, QString>> CalendarWeatherStore::forecastQuery(double latitude, double longitude)
+QList<QPair<QString, QString>> CityWeatherStore::forecastQuery(double latitude, double longitude)
 {
     return {{QStringLiteral("latitude"), WeatherText::shortestDecimal(latitude)},
             {QStringLiteral("longitude"), WeatherText::shortestDecimal(longitude)},
@@ -423,7 +214,7 @@ QList<QPair<QString, QString>> CalendarWeatherStore::forecastQuery(double latitu
             {QStringLiteral("timezone"), QStringLiteral("auto")}};
 }
 
-QList<QPair<QString, QString>> CalendarWeatherStore::geocodingQuery(const QString &name, const QLocale &locale)
+QList<QPair<QString, QString>> CityWeatherStore::geocodingQuery(const QString &name, const QLocale &locale)
 {
     QString language = locale.name().section(QLatin1Char('_'), 0, 0);
     if (language.isEmpty() || language == QStringLiteral("C"))
@@ -434,7 +225,7 @@ QList<QPair<QString, QString>> CalendarWeatherStore::geocodingQuery(const QStrin
             {QStringLiteral("format"), QStringLiteral("json")}};
 }
 
-std::optional<CalendarWeatherStore::Forecast> CalendarWeatherStore::decodeForecast(const QByteArray &body, QString *error)
+std::optional<CityWeatherStore::Forecast> CityWeatherStore::decodeForecast(const QByteArray &body, QString *error)
 {
     try {
         const nlohmann::json json = parsed(body);
@@ -457,7 +248,7 @@ std::optional<CalendarWeatherStore::Forecast> CalendarWeatherStore::decodeForeca
     }
 }
 
-std::optional<std::optional<CalendarWeatherStore::Place>> CalendarWeatherStore::decodeGeocoding(const QByteArray &body,
+std::optional<std::optional<CityWeatherStore::Place>> CityWeatherStore::decodeGeocoding(const QByteArray &body,
                                                                                                   QString *error)
 {
     try {
@@ -487,7 +278,7 @@ std::optional<std::optional<CalendarWeatherStore::Place>> CalendarWeatherStore::
     }
 }
 
-void CalendarWeatherStore::searchWeather()
+void CityWeatherStore::searchWeather()
 {
     const QString query = m_cityQuery.trimmed();
     if (query.size() < 2) {
@@ -500,7 +291,7 @@ void CalendarWeatherStore::searchWeather()
     fetchWeather(query, std::nullopt);
 }
 
-void CalendarWeatherStore::fetchWeather(const QString &label, std::optional<GeoCoordinate> coordinate)
+void CityWeatherStore::fetchWeather(const QString &label, std::optional<GeoCoordinate> coordinate)
 {
     setLoading(true);
     setWeatherMessage(QString());
@@ -528,7 +319,7 @@ void CalendarWeatherStore::fetchWeather(const QString &label, std::optional<GeoC
     });
 }
 
-void CalendarWeatherStore::loadForecast(const Place &place, quint64 generation)
+void CityWeatherStore::loadForecast(const Place &place, quint64 generation)
 {
     HttpRequest request;
     request.url = m_services.forecastHost;
@@ -547,7 +338,7 @@ void CalendarWeatherStore::loadForecast(const Place &place, quint64 generation)
     });
 }
 
-void CalendarWeatherStore::applyForecast(const Place &place, const Forecast &forecast)
+void CityWeatherStore::applyForecast(const Place &place, const Forecast &forecast)
 {
     m_lastWeatherRefresh = m_services.scheduler.now();
     m_weatherLocation = place.label();
@@ -578,13 +369,13 @@ void CalendarWeatherStore::applyForecast(const Place &place, const Forecast &for
     setLoading(false);
 }
 
-void CalendarWeatherStore::failWeather(const QString &description)
+void CityWeatherStore::failWeather(const QString &description)
 {
     setWeatherMessage(description);
     setLoading(false);
 }
 
-void CalendarWeatherStore::refreshSavedWeather(bool ifStale)
+void CityWeatherStore::refreshSavedWeather(bool ifStale)
 {
     if (ifStale && m_lastWeatherRefresh && m_services.scheduler.now() - *m_lastWeatherRefresh < staleAfter)
         return;
@@ -597,7 +388,7 @@ void CalendarWeatherStore::refreshSavedWeather(bool ifStale)
     fetchWeather(m_weatherLocation, GeoCoordinate{*m_savedLatitude, *m_savedLongitude});
 }
 
-void CalendarWeatherStore::fetchCurrentLocationWeather()
+void CityWeatherStore::fetchCurrentLocationWeather()
 {
     if (m_isLoadingWeather)
         return;
@@ -607,7 +398,7 @@ void CalendarWeatherStore::fetchCurrentLocationWeather()
     m_locator.locate();
 }
 
-void CalendarWeatherStore::nameDevicePosition(const GeoCoordinate &at)
+void CityWeatherStore::nameDevicePosition(const GeoCoordinate &at)
 {
     const quint64 generation = m_weatherGeneration;
     m_locator.reverseGeocode(at, this, [this, generation, at](std::optional<GeoPlaceMark> mark) {
@@ -621,7 +412,7 @@ void CalendarWeatherStore::nameDevicePosition(const GeoCoordinate &at)
     });
 }
 
-void CalendarWeatherStore::lookUpIPLocation()
+void CityWeatherStore::lookUpIPLocation()
 {
     const quint64 generation = m_weatherGeneration;
     m_locator.lookUpIPLocation(this, [this, generation](std::optional<IPLocation> location) {
@@ -637,7 +428,7 @@ void CalendarWeatherStore::lookUpIPLocation()
     });
 }
 
-void CalendarWeatherStore::useLocatedPlace(const QString &name, const GeoCoordinate &coordinate)
+void CityWeatherStore::useLocatedPlace(const QString &name, const GeoCoordinate &coordinate)
 {
     setCityQuery(name);
     setIsCurrentLocation(true);

@@ -18,7 +18,8 @@
 
 #include "BrimletSettings.h"
 #include "CalendarSource.h"
-#include "CalendarWeatherStore.h"
+#include "CalendarStore.h"
+#include "CityWeatherStore.h"
 #include "HttpClient.h"
 #include "IPLocationLookup.h"
 #include "LocationSource.h"
@@ -190,7 +191,8 @@ AppEnvironment::~AppEnvironment()
     m_overlay->controller().startNotchWeatherIfEnabled = nullptr;
     m_overlay->setWeatherRimSource(nullptr);
     NotchWeatherStore::setShared(nullptr);
-    CalendarWeatherStore::setShared(nullptr);
+    CityWeatherStore::setShared(nullptr);
+    CalendarStore::setShared(nullptr);
     FanModeControl::shared()->fansDidChange = nullptr;
     SystemMonitorStore::shared()->restingStateNeedsUpdate = nullptr;
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);

@@ -25,7 +25,8 @@ class ReminderSource;
 class AITokenStore;
 class AutoAITokenMonitor;
 class CalendarSource;
-class CalendarWeatherStore;
+class CalendarStore;
+class CityWeatherStore;
 class CameraManager;
 class CallDetectionStore;
 class DesktopCallProbe;
@@ -172,7 +173,8 @@ private:
     std::unique_ptr<LocationSource> m_islandLocation;
     std::unique_ptr<CalendarSource> m_calendar;
     std::unique_ptr<NotchWeatherStore> m_notchWeather;
-    std::unique_ptr<CalendarWeatherStore> m_calendarWeather;
+    std::unique_ptr<CalendarStore> m_calendarStore;
+    std::unique_ptr<CityWeatherStore> m_cityWeather;
 
     // Onboarding: the setup flows shown in the notch and the shell's gate over them.
     std::unique_ptr<PamAccountPasswordVerifier> m_passwordVerifier;

@@ -3,7 +3,8 @@
 
 #include "BrimletSettings.h"
 #include "CalendarSource.h"
-#include "CalendarWeatherStore.h"
+#include "CalendarStore.h"
+#include "CityWeatherStore.h"
 #include "DefaultsStore.h"
 #include "DesktopNotifier.h"
 #include "HttpClient.h"
@@ -66,17 +67,19 @@ void AppEnvironment::makeWeatherStores()
     m_overlay->setWeatherRimSource(notchWeather);
 
     NotchOverlayController *overlay = &m_overlay->controller();
-    m_calendarWeather = std::make_unique<CalendarWeatherStore>(CalendarWeatherStore::Services{
-        scheduler, defaults, *m_calendar, *m_islandLocation, http, NotchWeatherStore::forecastHostSetting(defaults),
-        CalendarWeatherStore::geocodingHostSetting(defaults), IPLocationLookup::serviceHostSetting(),
-        QTimeZone::systemTimeZone(), QLocale::system(), [overlay] { overlay->dismissUtilities(); }, [] {},
-        [](const QUrl &url) { UrlOpener::shared().openUrl(url); }});
-    CalendarWeatherStore::setShared(m_calendarWeather.get());
-    CalendarWeatherStore *calendarWeather = m_calendarWeather.get();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [notchWeather, calendarWeather](Qt::ApplicationState state) {
+    m_calendarStore = std::make_unique<CalendarStore>(CalendarStore::Services{
+        scheduler, *m_calendar, QTimeZone::systemTimeZone(), QLocale::system(),
+        [overlay] { overlay->dismissUtilities(); }, [] {}, [](const QUrl &url) { UrlOpener::shared().openUrl(url); }});
+    CalendarStore::setShared(m_calendarStore.get());
+    m_cityWeather = std::make_unique<CityWeatherStore>(CityWeatherStore::Services{
+        scheduler, defaults, *m_islandLocation, http, NotchWeatherStore::forecastHostSetting(defaults),
+        CityWeatherStore::geocodingHostSetting(defaults), IPLocationLookup::serviceHostSetting(), QLocale::system()});
+    CityWeatherStore::setShared(m_cityWeather.get());
+    CalendarStore *calendar = m_calendarStore.get();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [notchWeather, calendar](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             return;
         notchWeather->applicationBecameActive();
-        calendarWeather->applicationBecameActive();
+        calendar->applicationBecameActive();
     });
 }

@@ -1,44 +1,48 @@
 #include "IslandPlaceAndTimeAdapters.h"
 
-#include "CalendarWeatherStore.h"
+#include "CalendarStore.h"
+#include "CityWeatherStore.h"
 #include "IslandStoreChanges.h"
 
-CalendarWeatherIslandSource::CalendarWeatherIslandSource(CalendarWeatherStore &store, QObject *parent)
+CalendarWeatherIslandSource::CalendarWeatherIslandSource(CalendarStore &calendar, CityWeatherStore &weather,
+                                                         QObject *parent)
     : IslandCalendarWeatherSource(parent)
-    , m_store(store)
+    , m_calendar(calendar)
+    , m_weather(weather)
 {
-    forwardChanges(store, static_cast<IslandCalendarWeatherSource *>(this));
+    forwardChanges(calendar, static_cast<IslandCalendarWeatherSource *>(this));
+    forwardChanges(weather, static_cast<IslandCalendarWeatherSource *>(this));
 }
 
 void CalendarWeatherIslandSource::refreshCalendar()
 {
-    m_store.refreshCalendar();
+    m_calendar.refreshCalendar();
 }
 
 void CalendarWeatherIslandSource::refreshSavedWeather(bool ifStale)
 {
-    m_store.refreshSavedWeather(ifStale);
+    m_weather.refreshSavedWeather(ifStale);
 }
 
 std::optional<IslandCalendarWeatherSource::EventSummary> CalendarWeatherIslandSource::firstEvent() const
 {
-    if (m_store.events().isEmpty())
+    if (m_calendar.events().isEmpty())
         return std::nullopt;
-    const CalendarEventSummary &event = m_store.events().first();
+    const CalendarEventSummary &event = m_calendar.events().first();
     return EventSummary{event.title, event.start};
 }
 
 QString CalendarWeatherIslandSource::weatherLocation() const
 {
-    return m_store.weatherLocation();
+    return m_weather.weatherLocation();
 }
 
 QString CalendarWeatherIslandSource::temperature() const
 {
-    return m_store.temperature();
+    return m_weather.temperature();
 }
 
 QString CalendarWeatherIslandSource::condition() const
 {
-    return m_store.condition();
+    return m_weather.condition();
 }

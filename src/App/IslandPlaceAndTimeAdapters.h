@@ -2,14 +2,15 @@
 
 #include "IslandCalendarWeatherSource.h"
 
-class CalendarWeatherStore;
+class CalendarStore;
+class CityWeatherStore;
 
 // The calendar and weather for the island.
 // Each adapter forwards the island's calls to its store and announces its changes as changed readings.
 
 class CalendarWeatherIslandSource final : public IslandCalendarWeatherSource {
 public:
-    explicit CalendarWeatherIslandSource(CalendarWeatherStore &store, QObject *parent = nullptr);
+    CalendarWeatherIslandSource(CalendarStore &calendar, CityWeatherStore &weather, QObject *parent = nullptr);
     void refreshCalendar() override;
     void refreshSavedWeather(bool ifStale) override;
     std::optional<EventSummary> firstEvent() const override;
@@ -18,5 +19,6 @@ public:
     QString condition() const override;
 
 private:
-    CalendarWeatherStore &m_store;
+    CalendarStore &m_calendar;
+    CityWeatherStore &m_weather;
 };

@@ -9,7 +9,7 @@ import Brimlet.SettingsWindow.Utilities
 SettingsGroup {
     id: root
 
-    readonly property var store: CalendarWeatherStore
+    readonly property var store: CalendarStore
     readonly property var events: root.store.events
 
     ColumnLayout {

@@ -9,7 +9,7 @@ import Brimlet.SettingsWindow.Utilities
 SettingsGroup {
     id: root
 
-    readonly property var store: CalendarWeatherStore
+    readonly property var store: CityWeatherStore
 
     RowLayout {
         Layout.fillWidth: true
@@ -54,7 +54,7 @@ SettingsGroup {
     WeatherDetailsCard {
         visible: root.store.weatherLocation.length > 0
         Layout.fillWidth: true
-        store: CalendarWeatherStore
+        store: CityWeatherStore
     }
     SmallText {
         visible: root.store.weatherMessage.length > 0

@@ -2,8 +2,6 @@
 
 #include "DefaultsStore.h"
 #include "DesktopNotifier.h"
-#include "IPLocationLookup.h"
-#include "LocationSource.h"
 #include "SalahAudioPlayer.h"
 #include "SalahCalculator.h"
 
@@ -69,6 +67,13 @@ void SalahReminderStore::updateSetting(T &field, const T &value, const QString &
 SalahReminderStore::SalahReminderStore(Services services, QObject *parent)
     : IslandSalahSource(parent)
     , m_services(std::move(services))
+    // Heard while the location is automatic; no time limit, the time zone's place stands meanwhile.
+    , m_locator({m_services.scheduler, m_services.location, m_services.http, m_services.ipLookupHost},
+                {.positionWithPrompt = true,
+                 .whenInUseLocates = true,
+                 .reuseFixFor = freshFixAge,
+                 .listening = [this] { return m_autoLocation; }},
+                {[this](const GeoCoordinate &fix) { processLocation(fix); }, [this] { handleLocationFallback(); }})
 {
     m_timeZone = systemZone();
     DefaultsStore &defaults = m_services.defaults;
@@ -285,58 +290,28 @@ void SalahReminderStore::requestLocation()
 {
     if (!m_autoLocation)
         return;
-    if (!m_locationWired) {
-        m_locationWired = true;
-        LocationSource &location = m_services.location;
-        connect(&location, &LocationSource::authorizationChanged, this, &SalahReminderStore::onAuthorizationChanged);
-        connect(&location, &LocationSource::locationsUpdated, this, &SalahReminderStore::onLocations);
-        connect(&location, &LocationSource::failed, this, &SalahReminderStore::onLocationFailed);
-    }
     setIsLocating(true);
-    if (m_lastFix) {
-        const Duration age = m_services.scheduler.now() - m_lastFix->receivedAt;
-        if (age < freshFixAge && age > -freshFixAge) {
-            processLocation(*m_lastFix);
-            return;
-        }
-    }
-    using A = LocationSource::Authorization;
-    switch (m_services.location.authorizationStatus()) {
-    case A::restricted:
-    case A::denied:
-        handleLocationFallback();
-        return;
-    case A::notDetermined:
-        m_services.location.requestWhenInUseAuthorization();
-        m_services.location.requestLocation();
-        return;
-    case A::authorizedAlways:
-    case A::authorizedWhenInUse:
-        m_services.location.requestLocation();
-        return;
-    }
+    m_locator.locate();
 }
 
-void SalahReminderStore::processLocation(const Fix &fix)
+void SalahReminderStore::processLocation(const GeoCoordinate &fix)
 {
     setPlace(fix.latitude, fix.longitude, systemZone());
     setLocationIsGPS(true);
     setIsLocating(false);
     const quint64 generation = ++m_geocodeGeneration;
-    m_services.location.reverseGeocode(GeoCoordinate{fix.latitude, fix.longitude}, this,
-                                       [this, generation](std::optional<GeoPlaceMark> placeMark) {
+    m_locator.reverseGeocode(fix, this, [this, generation](std::optional<GeoPlaceMark> placeMark) {
         if (generation != m_geocodeGeneration || !m_autoLocation || !m_locationIsGPS)
             return;
         QString name = u"GPS Location"_s;
         if (placeMark) {
-            name = !placeMark->locality.isEmpty()             ? placeMark->locality
-                   : !placeMark->administrativeArea.isEmpty() ? placeMark->administrativeArea
-                                                              : u"Current Location"_s;
+            name = LocationResolver::firstNamed(*placeMark, {&GeoPlaceMark::locality, &GeoPlaceMark::administrativeArea});
+            if (name.isEmpty())
+                name = u"Current Location"_s;
         }
         setLocationDisplayName(name);
         recalculate();
     });
-    m_services.location.stopUpdatingLocation();
     recalculate();
 }
 
@@ -358,48 +333,13 @@ void SalahReminderStore::fetchIPGeolocation()
     if (!m_autoLocation || m_locationIsGPS)
         return;
     const quint64 generation = ++m_ipGeneration;
-    IPLocationLookup(m_services.http, m_services.ipLookupHost)
-        .fetchIPLocation(this, [this, generation](std::optional<IPLocation> answer) {
-            if (!answer || generation != m_ipGeneration || !m_autoLocation || m_locationIsGPS)
-                return;
-            setPlace(answer->latitude, answer->longitude, systemZone());
-            setLocationDisplayName(answer->place.isEmpty() ? u"Local Region"_s : answer->place);
-            recalculate();
-        });
-}
-
-void SalahReminderStore::onAuthorizationChanged()
-{
-    if (!m_autoLocation)
-        return;
-    using A = LocationSource::Authorization;
-    switch (m_services.location.authorizationStatus()) {
-    case A::restricted:
-    case A::denied:
-        handleLocationFallback();
-        return;
-    case A::authorizedAlways:
-        m_services.location.requestLocation();
-        return;
-    case A::notDetermined:
-    case A::authorizedWhenInUse:
-        return;
-    }
-}
-
-void SalahReminderStore::onLocations(const QList<GeoCoordinate> &locations)
-{
-    if (!m_autoLocation || locations.isEmpty())
-        return;
-    m_lastFix = Fix{locations.last().latitude, locations.last().longitude, m_services.scheduler.now()};
-    processLocation(*m_lastFix);
-}
-
-void SalahReminderStore::onLocationFailed()
-{
-    if (!m_autoLocation)
-        return;
-    handleLocationFallback();
+    m_locator.lookUpIPLocation(this, [this, generation](std::optional<IPLocation> answer) {
+        if (!answer || generation != m_ipGeneration || !m_autoLocation || m_locationIsGPS)
+            return;
+        setPlace(answer->latitude, answer->longitude, systemZone());
+        setLocationDisplayName(answer->place.isEmpty() ? u"Local Region"_s : answer->place);
+        recalculate();
+    });
 }
 
 void SalahReminderStore::applyPredefinedCity(const QString &name)

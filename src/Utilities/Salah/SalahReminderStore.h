@@ -2,6 +2,7 @@
 
 #include "AsrJurisprudence.h"
 #include "IslandSalahSource.h"
+#include "LocationResolver.h"
 #include "PrayerTimeItem.h"
 #include "PredefinedCity.h"
 #include "SalahCalculationMethod.h"
@@ -24,7 +25,6 @@ class LocationSource;
 class QJSEngine;
 class QQmlEngine;
 class SalahAudioPlayer;
-struct GeoCoordinate;
 
 // The prayer settings, the place the times are computed for, today's list with the next and the
 // current prayer, and the once-a-second countdown with its prayer and Qaza alerts. Main thread.
@@ -169,12 +169,6 @@ Q_SIGNALS:
     void hijriDateTextChanged();
 
 private:
-    struct Fix {
-        double latitude;
-        double longitude;
-        Instant receivedAt;
-    };
-
     QDateTime now() const;
     QString systemZone() const;
     std::optional<QTimeZone> zone() const;
@@ -184,12 +178,9 @@ private:
 
     void setupInitialLocation();
     void applyPredefinedCity(const QString &name);
-    void processLocation(const Fix &fix);
+    void processLocation(const GeoCoordinate &fix);
     void handleLocationFallback();
     void fetchIPGeolocation();
-    void onAuthorizationChanged();
-    void onLocations(const QList<GeoCoordinate> &locations);
-    void onLocationFailed();
     void setPlace(double latitude, double longitude, const QString &timeZone);
     void setLocationDisplayName(const QString &name);
     void setLocationIsGPS(bool value);
@@ -248,9 +239,8 @@ private:
     QString m_qiblaDirectionText = QStringLiteral("—");
     QString m_hijriDateText;
 
-    bool m_locationWired = false;
-    // The last fix of the location service, reused by a request within 900 s.
-    std::optional<Fix> m_lastFix;
+    // Reuses the service's last fix within 900 s.
+    LocationResolver m_locator;
     // Answers of an older reverse geocoding or IP lookup are dropped.
     quint64 m_geocodeGeneration = 0;
     quint64 m_ipGeneration = 0;

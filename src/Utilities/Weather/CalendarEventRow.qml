@@ -7,7 +7,7 @@ import Brimlet.Utilities.Weather
 Item {
     id: root
 
-    // A row of CalendarWeatherStore.events.
+    // A row of CalendarStore.events.
     required property var event
 
     implicitWidth: 320

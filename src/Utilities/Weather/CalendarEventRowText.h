@@ -13,7 +13,7 @@ class CalendarEventRowText : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
-    // A row of CalendarWeatherStore.events.
+    // A row of CalendarStore.events.
     Q_PROPERTY(QVariantMap event READ event WRITE setEvent NOTIFY eventChanged)
     Q_PROPERTY(QString title READ title NOTIFY eventChanged)
     Q_PROPERTY(QString location READ location NOTIFY eventChanged)

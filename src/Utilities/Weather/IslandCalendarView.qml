@@ -10,7 +10,7 @@ Item {
     id: root
 
     // The shared store unless a caller hands another.
-    property CalendarWeatherStore store: CalendarWeatherStore
+    property CalendarStore store: CalendarStore
     readonly property MonthCalendarModel model: pageModel
 
     implicitWidth: 340

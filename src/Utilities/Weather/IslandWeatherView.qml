@@ -10,7 +10,7 @@ SettingsGroup {
     id: root
 
     // The shared store unless a caller hands another.
-    property CalendarWeatherStore store: CalendarWeatherStore
+    property CityWeatherStore store: CityWeatherStore
 
     implicitWidth: 420
 

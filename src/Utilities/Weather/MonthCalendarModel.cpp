@@ -1,6 +1,6 @@
 #include "MonthCalendarModel.h"
 
-#include "CalendarWeatherStore.h"
+#include "CalendarStore.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +9,7 @@ MonthCalendarModel::MonthCalendarModel(QObject *parent)
 {
 }
 
-void MonthCalendarModel::setStore(CalendarWeatherStore *store)
+void MonthCalendarModel::setStore(CalendarStore *store)
 {
     if (m_store == store)
         return;
@@ -17,9 +17,9 @@ void MonthCalendarModel::setStore(CalendarWeatherStore *store)
     m_storeConnections.disconnectAll();
     m_storeConnections.connectEach(
         store,
-        {&CalendarWeatherStore::displayedMonthChanged, &CalendarWeatherStore::monthEventsChanged,
-         &CalendarWeatherStore::calendarAccessGrantedChanged, &CalendarWeatherStore::calendarMessageChanged,
-         &CalendarWeatherStore::requestingCalendarAccessChanged},
+        {&CalendarStore::displayedMonthChanged, &CalendarStore::monthEventsChanged,
+         &CalendarStore::calendarAccessGrantedChanged, &CalendarStore::calendarMessageChanged,
+         &CalendarStore::requestingCalendarAccessChanged},
         this, &MonthCalendarModel::changed);
     if (store)
         m_selectedDay = store->now();

@@ -12,7 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class CalendarWeatherStore;
+class CalendarStore;
 struct CalendarEventSummary;
 
 // What the month panel shows: the month title, weekday header, day cells with today, selection
@@ -20,7 +20,7 @@ struct CalendarEventSummary;
 class MonthCalendarModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(CalendarWeatherStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(CalendarStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
     Q_PROPERTY(QStringList weekdaySymbols READ weekdaySymbols NOTIFY changed)
     Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
@@ -32,8 +32,8 @@ class MonthCalendarModel : public QObject {
 public:
     explicit MonthCalendarModel(QObject *parent = nullptr);
 
-    CalendarWeatherStore *store() const { return m_store; }
-    void setStore(CalendarWeatherStore *store);
+    CalendarStore *store() const { return m_store; }
+    void setStore(CalendarStore *store);
 
     QString monthTitle() const;
     QStringList weekdaySymbols() const;
@@ -68,7 +68,7 @@ Q_SIGNALS:
 private:
     QDate displayedDate() const;
 
-    QPointer<CalendarWeatherStore> m_store;
+    QPointer<CalendarStore> m_store;
     ConnectionGroup m_storeConnections;
     QDateTime m_selectedDay;
 };

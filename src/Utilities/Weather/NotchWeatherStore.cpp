@@ -1,7 +1,5 @@
 #include "NotchWeatherStore.h"
 
-#include "IPLocationLookup.h"
-
 #include "BrimletSettings.h"
 #include "DefaultsStore.h"
 #include "HttpClient.h"
@@ -59,6 +57,14 @@ std::optional<NotchWeatherStore::Forecast> NotchWeatherStore::decodeForecast(con
 NotchWeatherStore::NotchWeatherStore(Services services, QObject *parent)
     : NotchWeatherRimSource(parent)
     , m_services(std::move(services))
+    // Asked while running: the service's answers count whenever the store runs, the prompt and a
+    // silent service end in the IP lookup after the time limit, and "when in use" is not enough.
+    , m_locator({m_services.scheduler, m_services.location, m_services.http, m_services.ipLookupHost},
+                {.timeLimit = locationTimeLimit,
+                 .consentRestartsTimeLimit = true,
+                 .whenInUseChangeUnavailable = true,
+                 .listening = [this] { return m_running; }},
+                {[this](const GeoCoordinate &coordinate) { useDevicePosition(coordinate); }, [this] { runIPFallback(); }})
 {
     DefaultsStore &defaults = m_services.defaults;
     // Only numbers count as stored coordinates.
@@ -72,9 +78,6 @@ NotchWeatherStore::NotchWeatherStore(Services services, QObject *parent)
     m_latitude = number(notchLatitudeKey);
     m_longitude = number(notchLongitudeKey);
     m_placeName = defaults.string(placeKey).value_or(QString());
-    connect(&m_services.location, &LocationSource::authorizationChanged, this, &NotchWeatherStore::onAuthorizationChanged);
-    connect(&m_services.location, &LocationSource::locationsUpdated, this, &NotchWeatherStore::onLocations);
-    connect(&m_services.location, &LocationSource::failed, this, &NotchWeatherStore::onLocationFailed);
     connect(this, &NotchWeatherStore::sceneChanged, this, &NotchWeatherRimSource::rimChanged);
     connect(this, &NotchWeatherStore::isDayChanged, this, &NotchWeatherRimSource::rimChanged);
 }
@@ -141,7 +144,7 @@ void NotchWeatherStore::start()
     beginRefreshLoop();
     if (m_latitude && m_longitude)
         fetchForecast();
-    requestLocation();
+    m_locator.locate();
 }
 
 void NotchWeatherStore::stop()
@@ -149,9 +152,7 @@ void NotchWeatherStore::stop()
     m_running = false;
     ++m_run;
     m_refreshTask.cancel();
-    m_locationTimeout.cancel();
-    m_awaitingLocation = false;
-    m_services.location.stopUpdatingLocation();
+    m_locator.cancel();
 }
 
 void NotchWeatherStore::applicationBecameActive()
@@ -171,7 +172,7 @@ void NotchWeatherStore::refreshIfStale()
     if (m_latitude && m_longitude)
         fetchForecast();
     else
-        requestLocation();
+        m_locator.locate();
 }
 
 void NotchWeatherStore::beginRefreshLoop()
@@ -180,7 +181,7 @@ void NotchWeatherStore::beginRefreshLoop()
         if (!m_running || !isStale())
             return;
         if (!m_latitude || !m_longitude)
-            requestLocation();
+            m_locator.locate();
         else
             fetchForecast();
     });
@@ -234,63 +235,8 @@ void NotchWeatherStore::fetchForecast()
     });
 }
 
-void NotchWeatherStore::requestLocation()
+void NotchWeatherStore::useDevicePosition(const GeoCoordinate &last)
 {
-    using A = LocationSource::Authorization;
-    switch (m_services.location.authorizationStatus()) {
-    case A::notDetermined:
-        awaitLocation();
-        m_services.location.requestWhenInUseAuthorization();
-        return;
-    case A::authorizedAlways:
-        awaitLocation();
-        m_services.location.requestLocation();
-        return;
-    default:
-        runIPFallback();
-    }
-}
-
-void NotchWeatherStore::awaitLocation()
-{
-    // An unanswered prompt or a service that never answers must not leave the rim without a place.
-    m_awaitingLocation = true;
-    m_locationTimeout = m_services.scheduler.after(locationTimeLimit, [this] {
-        if (!m_awaitingLocation)
-            return;
-        m_awaitingLocation = false;
-        m_services.location.stopUpdatingLocation();
-        runIPFallback();
-    });
-}
-
-void NotchWeatherStore::onAuthorizationChanged()
-{
-    if (!m_running)
-        return;
-    using A = LocationSource::Authorization;
-    switch (m_services.location.authorizationStatus()) {
-    case A::notDetermined:
-        return;
-    case A::authorizedAlways:
-        awaitLocation();
-        m_services.location.requestLocation();
-        return;
-    default:
-        m_awaitingLocation = false;
-        m_locationTimeout.cancel();
-        runIPFallback();
-    }
-}
-
-void NotchWeatherStore::onLocations(const QList<GeoCoordinate> &locations)
-{
-    if (!m_running || locations.isEmpty())
-        return;
-    m_awaitingLocation = false;
-    m_locationTimeout.cancel();
-    const GeoCoordinate last = locations.last();
-    m_services.location.stopUpdatingLocation();
     m_latitude = last.latitude;
     m_longitude = last.longitude;
     m_services.defaults.setDouble(notchLatitudeKey, last.latitude);
@@ -298,14 +244,11 @@ void NotchWeatherStore::onLocations(const QList<GeoCoordinate> &locations)
     if (m_placeName.isEmpty())
         setPlaceName(QStringLiteral("Current location"));
     const quint64 run = m_run;
-    m_services.location.reverseGeocode(last, this, [this, run](std::optional<GeoPlaceMark> mark) {
+    m_locator.reverseGeocode(last, this, [this, run](std::optional<GeoPlaceMark> mark) {
         if (!m_running || run != m_run || !mark)
             return;
-        QString name = mark->locality;
-        if (name.isEmpty())
-            name = mark->administrativeArea;
-        if (name.isEmpty())
-            name = mark->name;
+        const QString name = LocationResolver::firstNamed(
+            *mark, {&GeoPlaceMark::locality, &GeoPlaceMark::administrativeArea, &GeoPlaceMark::name});
         if (name.isEmpty())
             return;
         setPlaceName(name);
@@ -314,22 +257,12 @@ void NotchWeatherStore::onLocations(const QList<GeoCoordinate> &locations)
     fetchForecast();
 }
 
-void NotchWeatherStore::onLocationFailed()
-{
-    if (!m_running)
-        return;
-    m_awaitingLocation = false;
-    m_locationTimeout.cancel();
-    runIPFallback();
-}
-
 void NotchWeatherStore::runIPFallback()
 {
     if (!m_running)
         return;
     const quint64 run = m_run;
-    IPLocationLookup lookup(m_services.http, m_services.ipLookupHost);
-    lookup.fetchIPLocation(this, [this, run](std::optional<IPLocation> location) {
+    m_locator.lookUpIPLocation(this, [this, run](std::optional<IPLocation> location) {
         if (!m_running || run != m_run)
             return;
         if (location) {

@@ -2,6 +2,7 @@
 
 #include "WeatherCondition.h"
 
+#include "LocationResolver.h"
 #include "NotchWeatherRimSource.h"
 #include "PredefinedCity.h"
 #include "Scheduler.h"
@@ -18,7 +19,6 @@ class HttpClient;
 class LocationSource;
 class QJSEngine;
 class QQmlEngine;
-struct GeoCoordinate;
 
 // The current weather at the machine's position for the rim around the notch. The position comes
 // from the location service, else the IP lookup, else the built-in city of the time zone; the
@@ -95,13 +95,9 @@ private:
     void refreshIfStale();
     void beginRefreshLoop();
     void fetchForecast();
-    void requestLocation();
     void runIPFallback();
     void apply(double latitude, double longitude, const QString &place);
-    void awaitLocation();
-    void onAuthorizationChanged();
-    void onLocations(const QList<GeoCoordinate> &locations);
-    void onLocationFailed();
+    void useDevicePosition(const GeoCoordinate &coordinate);
     void setPlaceName(const QString &name);
     bool isStale() const;
 
@@ -111,7 +107,6 @@ private:
     QString m_placeName;
     QString m_conditionName;
     bool m_running = false;
-    bool m_awaitingLocation = false;
     std::optional<Instant> m_lastRefresh;
     std::optional<double> m_latitude;
     std::optional<double> m_longitude;
@@ -119,5 +114,5 @@ private:
     quint64 m_run = 0;
     quint64 m_forecastGeneration = 0;
     ScheduledTask m_refreshTask;
-    ScheduledTask m_locationTimeout;
+    LocationResolver m_locator;
 };

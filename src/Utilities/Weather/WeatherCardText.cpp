@@ -1,6 +1,6 @@
 #include "WeatherCardText.h"
 
-#include "CalendarWeatherStore.h"
+#include "CityWeatherStore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,15 +9,15 @@ WeatherCardText::WeatherCardText(QObject *parent)
 {
 }
 
-void WeatherCardText::setStore(CalendarWeatherStore *store)
+void WeatherCardText::setStore(CityWeatherStore *store)
 {
     if (m_store == store)
         return;
     m_store = store;
     m_connections.disconnectAll();
     m_connections.connectEach(store,
-                              {&CalendarWeatherStore::weatherChanged, &CalendarWeatherStore::weatherMessageChanged,
-                               &CalendarWeatherStore::isLoadingWeatherChanged},
+                              {&CityWeatherStore::weatherChanged, &CityWeatherStore::weatherMessageChanged,
+                               &CityWeatherStore::isLoadingWeatherChanged},
                               this, &WeatherCardText::textsChanged);
     Q_EMIT storeChanged();
     Q_EMIT textsChanged();

@@ -10,14 +10,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "CalendarWeatherStore.h"
+#include "CityWeatherStore.h"
 
 // The joined lines of the weather details card and the status line of the weather panel.
 class WeatherCardText : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(CalendarWeatherStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(CityWeatherStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString headline READ headline NOTIFY textsChanged)
     Q_PROPERTY(QString details READ details NOTIFY textsChanged)
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
@@ -26,8 +26,8 @@ class WeatherCardText : public QObject {
 public:
     explicit WeatherCardText(QObject *parent = nullptr);
 
-    CalendarWeatherStore *store() const { return m_store; }
-    void setStore(CalendarWeatherStore *store);
+    CityWeatherStore *store() const { return m_store; }
+    void setStore(CityWeatherStore *store);
 
     QString headline() const;
     QString details() const;
@@ -46,6 +46,6 @@ Q_SIGNALS:
     void textsChanged();
 
 private:
-    QPointer<CalendarWeatherStore> m_store;
+    QPointer<CityWeatherStore> m_store;
     ConnectionGroup m_connections;
 };

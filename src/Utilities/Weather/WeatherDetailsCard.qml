@@ -7,7 +7,7 @@ import Brimlet.Utilities.Weather
 Item {
     id: root
 
-    required property CalendarWeatherStore store
+    required property CityWeatherStore store
 
     implicitWidth: 340
     implicitHeight: row.implicitHeight + 26

@@ -1,7 +1,8 @@
 #include "AITokenStore.h"
 #include "AudioControlStore.h"
 #include "BrimletSettings.h"
-#include "CalendarWeatherStore.h"
+#include "CalendarStore.h"
+#include "CityWeatherStore.h"
 #include "CallDetectionStore.h"
 #include "ClipboardShelfStore.h"
 #include "InstalledAIDetector.h"
@@ -87,9 +88,11 @@ struct ApplicationObjects {
     ClipboardShelfStore shelf{{defaults, pasteboard, scheduler, chooser, revealer, [] { return true; }}};
     FakeCalendarSource calendar;
     FakeLocationSource location;
-    CalendarWeatherStore calendarWeather{{scheduler, defaults, calendar, location, http, QUrl(u"https://forecast.test"_s),
-                                          QUrl(u"https://geo.test"_s), QUrl(u"https://ip.test"_s), QTimeZone::utc(),
-                                          QLocale(QLocale::English, QLocale::UnitedStates), {}, {}, {}}};
+    CalendarStore calendarStore{
+        {scheduler, calendar, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates), {}, {}, {}}};
+    CityWeatherStore cityWeather{{scheduler, defaults, location, http, QUrl(u"https://forecast.test"_s),
+                                  QUrl(u"https://geo.test"_s), QUrl(u"https://ip.test"_s),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}};
     NotchWeatherStore notchWeather{{scheduler, defaults, settings, http, location, QUrl(u"https://forecast.test"_s),
                                     QUrl(u"https://ip.test"_s),
                                     [] { return PredefinedCity::forTimeZoneIdentifier(u"Europe/Lisbon"_s); }}};
@@ -128,7 +131,8 @@ struct ApplicationObjects {
         NotificationGlowManager::setShared(&glow);
         MediaControlsStore::setShared(&media);
         ClipboardShelfStore::setShared(&shelf);
-        CalendarWeatherStore::setShared(&calendarWeather);
+        CalendarStore::setShared(&calendarStore);
+        CityWeatherStore::setShared(&cityWeather);
         NotchWeatherStore::setShared(&notchWeather);
         SalahReminderStore::setShared(&salah);
         IslandReminderStore::setShared(&islandReminders);
@@ -152,7 +156,8 @@ struct ApplicationObjects {
         IslandReminderStore::setShared(nullptr);
         SalahReminderStore::setShared(nullptr);
         NotchWeatherStore::setShared(nullptr);
-        CalendarWeatherStore::setShared(nullptr);
+        CityWeatherStore::setShared(nullptr);
+        CalendarStore::setShared(nullptr);
         ClipboardShelfStore::setShared(nullptr);
         MediaControlsStore::setShared(nullptr);
         NotificationGlowManager::setShared(nullptr);

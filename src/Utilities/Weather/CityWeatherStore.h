@@ -1,17 +1,12 @@
 #pragma once
 
-#include "CalendarEventSummary.h"
-
-#include "CalendarSource.h"
+#include "LocationResolver.h"
 #include "LocationSource.h"
 #include "Scheduler.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QObject>
-#include <QTimeZone>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -22,24 +17,13 @@ class HttpClient;
 class QJSEngine;
 class QQmlEngine;
 
-// The store behind the island's calendar and weather sections: calendar access, the next five
-// events of the coming week and the events of one displayed month; the weather of a searched city
-// or of the machine's position as ready-made texts. Weather answers carry a generation; the
-// location request and every web request have time limits, so loading never sticks.
-class CalendarWeatherStore final : public QObject {
+// The store behind the island's weather section: the weather of a searched city or of the
+// machine's position as ready-made texts. Answers carry a generation; the location request and
+// every web request have time limits, so loading never sticks.
+class CityWeatherStore final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool calendarAccessGranted READ calendarAccessGranted NOTIFY calendarAccessGrantedChanged)
-    Q_PROPERTY(QString calendarMessage READ calendarMessage NOTIFY calendarMessageChanged)
-    Q_PROPERTY(QVariantList events READ eventRows NOTIFY eventsChanged)
-    Q_PROPERTY(QVariantList monthEvents READ monthEventRows NOTIFY monthEventsChanged)
-    // Said when the calendar answered with only the earliest of its events in the window.
-    Q_PROPERTY(QString eventsCutNote READ eventsCutNote NOTIFY eventsChanged)
-    Q_PROPERTY(QString monthEventsCutNote READ monthEventsCutNote NOTIFY monthEventsChanged)
-    Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY displayedMonthChanged)
-    Q_PROPERTY(bool requestingCalendarAccess READ requestingCalendarAccess NOTIFY requestingCalendarAccessChanged)
-    Q_PROPERTY(bool calendarPermissionDenied READ calendarPermissionDenied NOTIFY calendarAccessGrantedChanged)
     Q_PROPERTY(QString cityQuery READ cityQuery WRITE setCityQuery NOTIFY cityQueryChanged)
     Q_PROPERTY(QString weatherLocation READ weatherLocation NOTIFY weatherChanged)
     Q_PROPERTY(bool isCurrentLocation READ isCurrentLocation NOTIFY weatherChanged)
@@ -57,19 +41,14 @@ public:
     static constexpr Duration locationTimeLimit = std::chrono::seconds(15);
 
     struct Services {
-        Scheduler &scheduler;  // its clock gives now and the monotonic freshness
+        Scheduler &scheduler;  // its clock gives the monotonic freshness
         DefaultsStore &defaults;
-        CalendarSource &calendar;
         LocationSource &location;
         HttpClient &http;
         QUrl forecastHost;
         QUrl geocodingHost;
         QUrl ipLookupHost;
-        QTimeZone timeZone = QTimeZone::systemTimeZone();
         QLocale locale = QLocale::system();
-        std::function<void()> dismissUtilities;    // closes the island before asking for access
-        std::function<void()> activateApplication;
-        std::function<void(const QUrl &)> openUrl;
     };
 
     struct Place {
@@ -91,38 +70,14 @@ public:
         QList<double> dailyMin;
     };
 
-    explicit CalendarWeatherStore(Services services, QObject *parent = nullptr);
-    ~CalendarWeatherStore() override;
+    explicit CityWeatherStore(Services services, QObject *parent = nullptr);
+    ~CityWeatherStore() override;
 
-    static CalendarWeatherStore *shared();
-    static void setShared(CalendarWeatherStore *store);
-    static CalendarWeatherStore *create(QQmlEngine *, QJSEngine *);
+    static CityWeatherStore *shared();
+    static void setShared(CityWeatherStore *store);
+    static CityWeatherStore *create(QQmlEngine *, QJSEngine *);
     static QUrl geocodingHostSetting(DefaultsStore &defaults);
 
-    // Calendar half.
-    Q_INVOKABLE void refreshCalendar();
-    Q_INVOKABLE void requestCalendarAccess();
-    Q_INVOKABLE void loadMonth(const QDateTime &date);
-    Q_INVOKABLE void moveMonth(int months);
-    // The environment calls it when the application becomes active.
-    void applicationBecameActive() { refreshCalendar(); }
-
-    bool calendarAccessGranted() const { return m_calendarAccessGranted; }
-    QString calendarMessage() const { return m_calendarMessage; }
-    const QList<CalendarEventSummary> &events() const { return m_events; }
-    const QList<CalendarEventSummary> &monthEvents() const { return m_monthEvents; }
-    QVariantList eventRows() const;
-    QString eventsCutNote() const;
-    QString monthEventsCutNote() const;
-    QVariantList monthEventRows() const;
-    QDateTime displayedMonth() const { return m_displayedMonth; }
-    bool requestingCalendarAccess() const { return m_requestingCalendarAccess; }
-    bool calendarPermissionDenied() const;
-    QTimeZone timeZone() const { return m_services.timeZone; }
-    QLocale locale() const { return m_services.locale; }
-    QDateTime now() const;
-
-    // Weather half.
     Q_INVOKABLE void searchWeather();
     Q_INVOKABLE void fetchCurrentLocationWeather();
     Q_INVOKABLE void refreshSavedWeather(bool ifStale);
@@ -149,24 +104,12 @@ public:
     static std::optional<std::optional<Place>> decodeGeocoding(const QByteArray &body, QString *error);
 
 Q_SIGNALS:
-    void calendarAccessGrantedChanged();
-    void calendarMessageChanged();
-    void eventsChanged();
-    void monthEventsChanged();
-    void displayedMonthChanged();
-    void requestingCalendarAccessChanged();
     void cityQueryChanged();
     void weatherChanged();
     void weatherMessageChanged();
     void isLoadingWeatherChanged();
 
 private:
-    // The calendar's answer for [from, to) sorted by start, handed to done on the main thread.
-    void querySortedEvents(const QDateTime &from, const QDateTime &to,
-                           std::function<void(QList<CalendarEventRecord>, bool cut)> done);
-    void setCalendarAccessGranted(bool granted);
-    void setCalendarMessage(const QString &message);
-    void setRequesting(bool requesting);
     void setWeatherMessage(const QString &message);
     void setLoading(bool loading);
     void setIsCurrentLocation(bool current);
@@ -174,26 +117,11 @@ private:
     void loadForecast(const Place &place, quint64 generation);
     void applyForecast(const Place &place, const Forecast &forecast);
     void failWeather(const QString &description);
-    void locationFinished(std::optional<GeoCoordinate> coordinate);
+    void nameDevicePosition(const GeoCoordinate &coordinate);
+    void lookUpIPLocation();
     void useLocatedPlace(const QString &name, const GeoCoordinate &coordinate);
-    void onLocationAuthorizationChanged();
-    void onLocations(const QList<GeoCoordinate> &locations);
-    void onLocationFailed();
 
     Services m_services;
-    bool m_calendarAccessGranted = false;
-    QString m_calendarMessage;
-    QList<CalendarEventSummary> m_events;
-    QList<CalendarEventSummary> m_monthEvents;
-    bool m_eventsCut = false;       // the week's answer held only the earliest events
-    bool m_monthEventsCut = false;  // the month's answer held only the earliest events
-    QDateTime m_displayedMonth;
-    bool m_requestingCalendarAccess = false;
-    // Each query takes a new generation; an answer to an older one is dropped.
-    quint64 m_upcomingGeneration = 0;
-    quint64 m_monthGeneration = 0;
-    QDateTime m_monthEventsFor;  // the month m_monthEvents belong to
-
     QString m_cityQuery;
     QString m_weatherLocation;
     bool m_isCurrentLocation = false;
@@ -210,6 +138,5 @@ private:
     std::optional<Instant> m_lastWeatherRefresh;
     // Every fetch and location request takes a new generation; answers of older ones are dropped.
     quint64 m_weatherGeneration = 0;
-    bool m_awaitingLocation = false;
-    ScheduledTask m_locationTimeout;
+    LocationResolver m_locator;
 };

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "CalendarEventSummary.h"
+
+#include "CalendarSource.h"
+#include "Scheduler.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QTimeZone>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The store behind the island's calendar section: calendar access, the next five events of the
+// coming week and the events of one displayed month.
+class CalendarStore final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool calendarAccessGranted READ calendarAccessGranted NOTIFY calendarAccessGrantedChanged)
+    Q_PROPERTY(QString calendarMessage READ calendarMessage NOTIFY calendarMessageChanged)
+    Q_PROPERTY(QVariantList events READ eventRows NOTIFY eventsChanged)
+    Q_PROPERTY(QVariantList monthEvents READ monthEventRows NOTIFY monthEventsChanged)
+    // Said when the calendar answered with only the earliest of its events in the window.
+    Q_PROPERTY(QString eventsCutNote READ eventsCutNote NOTIFY eventsChanged)
+    Q_PROPERTY(QString monthEventsCutNote READ monthEventsCutNote NOTIFY monthEventsChanged)
+    Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY displayedMonthChanged)
+    Q_PROPERTY(bool requestingCalendarAccess READ requestingCalendarAccess NOTIFY requestingCalendarAccessChanged)
+    Q_PROPERTY(bool calendarPermissionDenied READ calendarPermissionDenied NOTIFY calendarAccessGrantedChanged)
+
+public:
+    struct Services {
+        Scheduler &scheduler;  // its clock gives now
+        CalendarSource &calendar;
+        QTimeZone timeZone = QTimeZone::systemTimeZone();
+        QLocale locale = QLocale::system();
+        std::function<void()> dismissUtilities;    // closes the island before asking for access
+        std::function<void()> activateApplication;
+        std::function<void(const QUrl &)> openUrl;
+    };
+
+    explicit CalendarStore(Services services, QObject *parent = nullptr);
+    ~CalendarStore() override;
+
+    static CalendarStore *shared();
+    static void setShared(CalendarStore *store);
+    static CalendarStore *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE void refreshCalendar();
+    Q_INVOKABLE void requestCalendarAccess();
+    Q_INVOKABLE void loadMonth(const QDateTime &date);
+    Q_INVOKABLE void moveMonth(int months);
+    // The environment calls it when the application becomes active.
+    void applicationBecameActive() { refreshCalendar(); }
+
+    bool calendarAccessGranted() const { return m_calendarAccessGranted; }
+    QString calendarMessage() const { return m_calendarMessage; }
+    const QList<CalendarEventSummary> &events() const { return m_events; }
+    const QList<CalendarEventSummary> &monthEvents() const { return m_monthEvents; }
+    QVariantList eventRows() const;
+    QString eventsCutNote() const;
+    QString monthEventsCutNote() const;
+    QVariantList monthEventRows() const;
+    QDateTime displayedMonth() const { return m_displayedMonth; }
+    bool requestingCalendarAccess() const { return m_requestingCalendarAccess; }
+    bool calendarPermissionDenied() const;
+    QTimeZone timeZone() const { return m_services.timeZone; }
+    QLocale locale() const { return m_services.locale; }
+    QDateTime now() const;
+
+Q_SIGNALS:
+    void calendarAccessGrantedChanged();
+    void calendarMessageChanged();
+    void eventsChanged();
+    void monthEventsChanged();
+    void displayedMonthChanged();
+    void requestingCalendarAccessChanged();
+
+private:
+    // The calendar's answer for [from, to) sorted by start, handed to done on the main thread.
+    void querySortedEvents(const QDateTime &from, const QDateTime &to,
+                           std::function<void(QList<CalendarEventRecord>, bool cut)> done);
+    void setCalendarAccessGranted(bool granted);
+    void setCalendarMessage(const QString &message);
+    void setRequesting(bool requesting);
+
+    Services m_services;
+    bool m_calendarAccessGranted = false;
+    QString m_calendarMessage;
+    QList<CalendarEventSummary> m_events;
+    QList<CalendarEventSummary> m_monthEvents;
+    bool m_eventsCut = false;       // the week's answer held only the earliest events
+    bool m_monthEventsCut = false;  // the month's answer held only the earliest events
+    QDateTime m_displayedMonth;
+    bool m_requestingCalendarAccess = false;
+    // Each query takes a new generation; an answer to an older one is dropped.
+    quint64 m_upcomingGeneration = 0;
+    quint64 m_monthGeneration = 0;
+    QDateTime m_monthEventsFor;  // the month m_monthEvents belong to
+};

@@ -1,0 +1,267 @@
+#include "MonthCalendarModel.h"
+#include "WeatherStoresRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace WeatherStoresRig;
+
+TEST(CalendarStore, upcomingWindowStableSortAndFirstFive)
+{
+    Harness h;
+    const QDateTime now = at(2026, 3, 17, 9);
+    for (int i = 7; i >= 0; --i)  // eight events, given latest first
+        h.calendar.records.append(event(QString("e%1").arg(i), QString("Event %1").arg(i), now.addDays(i % 6).addSecs(3600),
+                                        now.addDays(i % 6).addSecs(7200)));
+    h.calendar.records.append(event("same-b", "B", now.addSecs(3600), now.addSecs(7200)));
+    CalendarStore &store = h.makeCalendar();
+    store.refreshCalendar();
+    ASSERT_EQ(h.calendar.queries.size(), 2);  // the week, then the displayed month
+    EXPECT_EQ(h.calendar.queries[0].first, now);
+    // Across the change to summer time (29 March) the window ends at the same clock time.
+    Harness later;
+    later.clock.setWallTime(at(2026, 3, 25, 9).toUTC());
+    later.makeCalendar().refreshCalendar();
+    EXPECT_EQ(later.calendar.queries[0].second, at(2026, 4, 1, 9));
+    EXPECT_EQ(later.calendar.queries[0].first.secsTo(later.calendar.queries[0].second), 7 * 86400 - 3600);
+
+    QStringList ids;
+    for (const auto &e : store.events())
+        ids << e.id;
+    // e6 and e0 start together, then "same-b": the service's order stays.
+    EXPECT_EQ(ids, (QStringList{"e6", "e0", "same-b", "e7", "e1"}));
+    EXPECT_EQ(store.calendarMessage(), "Upcoming events");
+}
+
+TEST(CalendarStore, titlesAndMonthIdentifiers)
+{
+    Harness h;
+    const QDateTime start = at(2026, 3, 3, 10);
+    h.calendar.records = {event("weekly", std::nullopt, start, start.addSecs(3600)),
+                          event("weekly", "", start.addDays(7), start.addDays(7).addSecs(3600)),
+                          event("half", "Half", start.addMSecs(500), start.addSecs(60))};
+    CalendarStore &store = h.makeCalendar();
+    store.refreshCalendar();
+    const auto &month = store.monthEvents();
+    ASSERT_EQ(month.size(), 3);
+    EXPECT_EQ(month[0].title, "Untitled event");
+    EXPECT_EQ(month[2].title, "");  // an empty title stays empty
+    EXPECT_EQ(month[0].id, QString("weekly-%1.0").arg(start.toSecsSinceEpoch()));
+    EXPECT_EQ(month[1].id, QString("half-%1.5").arg(start.toSecsSinceEpoch()));
+    EXPECT_EQ(month[2].id, QString("weekly-%1.0").arg(start.addDays(7).toSecsSinceEpoch()));
+    QSet<QString> unique;
+    for (const auto &e : month)
+        unique.insert(e.id);
+    EXPECT_EQ(unique.size(), 3);
+}
+
+TEST(CalendarStore, deniedStatuses)
+{
+    using A = CalendarSource::Authorization;
+    const struct { const char *tag; A status; bool denied; const char *message; } rows[] = {
+        {"not determined", A::notDetermined, false, "Allow access to show upcoming events."},
+        {"restricted", A::restricted, true, "Calendar access is off. Open System Settings to enable full access."},
+        {"denied", A::denied, true, "Calendar access is off. Open System Settings to enable full access."},
+        {"write only", A::writeOnly, true, "Calendar access is off. Open System Settings to enable full access."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Harness h;
+        h.calendar.status = row.status;
+        h.calendar.records = {event("x", "X", at(2026, 3, 18, 9), at(2026, 3, 18, 10))};
+        CalendarStore &store = h.makeCalendar();
+        store.refreshCalendar();
+        EXPECT_FALSE(store.calendarAccessGranted());
+        EXPECT_TRUE(store.events().isEmpty());
+        EXPECT_EQ(store.calendarPermissionDenied(), row.denied);
+        EXPECT_EQ(store.calendarMessage(), row.message);
+        store.loadMonth(at(2026, 5, 9, 12));
+        EXPECT_EQ(store.displayedMonth(), at(2026, 5, 1));
+        EXPECT_TRUE(store.monthEvents().isEmpty());
+        store.requestCalendarAccess();
+        EXPECT_EQ(h.opened.size(), row.denied ? 1 : 0);
+        EXPECT_EQ(h.calendar.accessRequests, row.denied ? 0 : 1);
+        EXPECT_EQ(h.dismissed, row.denied ? 0 : 1);
+    }
+}
+
+TEST(CalendarStore, accessRequestAnswersAndFailures)
+{
+    Harness h;
+    h.calendar.status = CalendarSource::Authorization::notDetermined;
+    CalendarStore &store = h.makeCalendar();
+    store.requestCalendarAccess();
+    store.requestCalendarAccess();  // ignored while one is under way
+    EXPECT_EQ(h.calendar.accessRequests, 1);
+    EXPECT_TRUE(store.requestingCalendarAccess());
+    h.calendar.answerAccess(false, "the calendar service is not running");
+    EXPECT_EQ(store.calendarMessage(), "Calendar access could not be requested: the calendar service is not running");
+    EXPECT_FALSE(store.requestingCalendarAccess());
+    store.requestCalendarAccess();
+    h.calendar.answerAccess(true);
+    EXPECT_TRUE(store.calendarAccessGranted());
+    EXPECT_EQ(h.calendar.resets, 1);
+    EXPECT_EQ(store.calendarMessage(), "No upcoming events this week.");
+}
+
+TEST(CalendarStore, monthsMoveAcrossYears)
+{
+    Harness h;
+    CalendarStore &store = h.makeCalendar();
+    store.loadMonth(at(2026, 1, 17, 15));
+    EXPECT_EQ(store.displayedMonth(), at(2026, 1, 1));
+    store.moveMonth(-1);
+    EXPECT_EQ(store.displayedMonth(), at(2025, 12, 1));
+    store.moveMonth(4);
+    EXPECT_EQ(store.displayedMonth(), at(2026, 4, 1));
+    // April in Berlin starts at 22:00 UTC (summer time).
+    EXPECT_EQ(store.displayedMonth().toUTC(), QDateTime(QDate(2026, 3, 31), QTime(22, 0), QTimeZone::utc()));
+    EXPECT_EQ(h.calendar.queries.last().second, at(2026, 5, 1));
+}
+
+// The calendar answers later, as the service does: the lists wait for the answers, and an answer to
+// a month no longer shown (or to an older week) never replaces the newer one.
+TEST(CalendarStore, answersArriveLaterAndOnlyTheNewestCounts)
+{
+    Harness h;
+    h.calendar.deferAnswers = true;
+    h.calendar.records = {event("mar", "March", at(2026, 3, 18, 10), at(2026, 3, 18, 11)),
+                          event("apr", "April", at(2026, 4, 2, 10), at(2026, 4, 2, 11))};
+    CalendarStore &store = h.makeCalendar();
+    store.refreshCalendar();
+    EXPECT_TRUE(store.events().isEmpty());
+    store.moveMonth(1);  // April asked while March's answer is still out
+    ASSERT_EQ(h.calendar.queries.size(), 3);
+    h.calendar.answerQueries({2, 1, 0});  // April's answer first, then March's, then the week's
+    ASSERT_EQ(store.monthEvents().size(), 1);
+    EXPECT_EQ(store.monthEvents()[0].title, QStringLiteral("April"));
+    ASSERT_EQ(store.events().size(), 1);
+    EXPECT_EQ(store.calendarMessage(), QStringLiteral("Upcoming events"));
+
+    // A refresh while the first answer is out: only the second is shown.
+    store.refreshCalendar();
+    h.calendar.records.clear();
+    store.refreshCalendar();
+    h.calendar.answerQueries({2, 3, 0, 1});
+    EXPECT_TRUE(store.events().isEmpty());
+    EXPECT_TRUE(store.monthEvents().isEmpty());
+    EXPECT_EQ(store.calendarMessage(), QStringLiteral("No upcoming events this week."));
+}
+
+TEST(MonthCalendarModel, leadingBlanksAndCells)
+{
+    // Qt numbers weekdays 1 (Monday) to 7 (Sunday); the rule needs only the same numbering.
+    const struct { const char *tag; QDate first; Qt::DayOfWeek firstWeekday; int blanks; int cells; } rows[] = {
+        {"Sunday start, Monday first", QDate(2026, 3, 1), Qt::Monday, 6, 37},
+        {"Sunday start, Sunday first", QDate(2026, 3, 1), Qt::Sunday, 0, 31},
+        {"28 days starting on the first weekday", QDate(2027, 2, 1), Qt::Monday, 0, 28},
+        {"Wednesday start, Saturday first", QDate(2026, 4, 1), Qt::Saturday, 4, 34},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(MonthCalendarModel::leadingBlanks(row.first.dayOfWeek(), row.firstWeekday), row.blanks);
+        const QList<QDate> days = MonthCalendarModel::monthDays(row.first.addDays(10), row.firstWeekday);
+        EXPECT_EQ(days.size(), row.cells);
+        EXPECT_EQ(days[row.blanks], row.first);
+        EXPECT_FALSE(days.first().isValid() && row.blanks > 0);
+    }
+}
+
+TEST(MonthCalendarModel, eventsBelongToDays)
+{
+    const struct { const char *tag; QDateTime start, end; QDate day; bool belongs; } rows[] = {
+        {"overnight, first day", at(2026, 3, 10, 22), at(2026, 3, 11, 2), QDate(2026, 3, 10), true},
+        {"overnight, second day", at(2026, 3, 10, 22), at(2026, 3, 11, 2), QDate(2026, 3, 11), true},
+        {"overnight, third day", at(2026, 3, 10, 22), at(2026, 3, 11, 2), QDate(2026, 3, 12), false},
+        {"no length at midnight", at(2026, 3, 11), at(2026, 3, 11), QDate(2026, 3, 11), true},
+        {"ends at midnight", at(2026, 3, 10, 20), at(2026, 3, 11), QDate(2026, 3, 11), false},
+        {"late on the short DST day", at(2026, 3, 29, 23, 30), at(2026, 3, 29, 23, 45), QDate(2026, 3, 29), true},
+        {"late on the long DST day", at(2026, 10, 25, 23, 30), at(2026, 10, 25, 23, 45), QDate(2026, 10, 25), true},
+        {"just after the long day", at(2026, 10, 26, 0, 10), at(2026, 10, 26, 1), QDate(2026, 10, 25), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const CalendarEventSummary summary{"id", "t", row.start, row.end, false, std::nullopt};
+        EXPECT_EQ(MonthCalendarModel::belongsToDay(summary, row.day, berlin), row.belongs);
+    }
+}
+
+TEST(MonthCalendarModel, navigationSelectsTheFirstDayAndTodayReturns)
+{
+    Harness h;
+    h.calendar.records = {event("a", "Standup", at(2026, 2, 1, 9), at(2026, 2, 1, 10)),
+                          event("b", "Trip", at(2026, 3, 17, 0), at(2026, 3, 18, 0), true)};
+    CalendarStore &store = h.makeCalendar();
+    MonthCalendarModel model;
+    model.setStore(&store);
+    model.appear();
+    EXPECT_EQ(model.monthTitle(), "March 2026");
+    ASSERT_EQ(model.dayEvents().size(), 1);
+    EXPECT_EQ(model.dayEvents()[0].toMap()["timeText"], "All day");
+    model.previousMonth();
+    EXPECT_EQ(model.monthTitle(), "February 2026");
+    EXPECT_EQ(model.selectedDay(), at(2026, 2, 1));
+    ASSERT_EQ(model.dayEvents().size(), 1);
+    EXPECT_EQ(model.dayEvents()[0].toMap()["title"], "Standup");
+    // The weekday header starts on the locale's first weekday (Monday in Germany).
+    EXPECT_EQ(model.weekdaySymbols().first(), "M");
+    model.today();
+    EXPECT_EQ(model.monthTitle(), "March 2026");
+    int dots = 0;
+    for (const QVariant &cell : model.cells())
+        dots += cell.toMap()["hasEvents"].toBool();
+    EXPECT_EQ(dots, 1);
+}
+
+// A day's events show their start without seconds in every locale, the C locale's too.
+TEST(MonthCalendarModel, startTimesWithoutSeconds)
+{
+    const struct { const char *tag; QLocale locale; const char *text; } rows[] = {
+        {"C", QLocale::c(), "02:15"},
+        {"English, Germany", QLocale(QLocale::English, QLocale::Germany), "02:15"},
+        {"English, United States", QLocale(QLocale::English, QLocale::UnitedStates), "2:15 AM"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "02:15"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(MonthCalendarModel::timeText(QTime(2, 15), row.locale), QString::fromUtf8(row.text));
+    }
+
+    // The day list itself, under the C locale.
+    Harness h;
+    h.locale = QLocale::c();
+    h.calendar.records = {event("a", "Early", at(2026, 3, 17, 2, 15), at(2026, 3, 17, 3))};
+    MonthCalendarModel model;
+    model.setStore(&h.makeCalendar());
+    model.appear();
+    ASSERT_EQ(model.dayEvents().size(), 1);
+    EXPECT_EQ(model.dayEvents()[0].toMap()["timeText"], "02:15");
+}
+
+// A calendar that answers with only the earliest of its events (above its cap): today's and the
+// week's lists show those, and both say that the list was cut; a later full answer says nothing.
+TEST(CalendarStore, cutAnswersAreSaid)
+{
+    Harness h;
+    const QDateTime now = at(2026, 3, 17, 9);
+    for (int i = 4999; i >= 0; --i)  // latest first, two minutes apart from now on
+        h.calendar.records.append(event(QString("e%1").arg(i), QString("Event %1").arg(i), now.addSecs(120 * i + 60),
+                                        now.addSecs(120 * i + 90)));
+    h.calendar.answerCap = 2000;
+    CalendarStore &store = h.makeCalendar();
+    MonthCalendarModel model;
+    model.setStore(&store);
+    model.appear();
+    ASSERT_FALSE(store.events().isEmpty());
+    EXPECT_EQ(store.events().first().title, "Event 0");
+    EXPECT_FALSE(model.showsNoEvents());
+    EXPECT_EQ(model.dayEvents().first().toMap()["title"], "Event 0");
+    EXPECT_EQ(store.eventsCutNote(),
+              "The calendar holds more events this week than can be read at once: the earliest are shown.");
+    EXPECT_EQ(store.monthEventsCutNote(),
+              "The calendar holds more events this month than can be read at once: the earliest are shown.");
+
+    h.calendar.records.resize(10);
+    store.refreshCalendar();
+    EXPECT_EQ(store.eventsCutNote(), "");
+    EXPECT_EQ(store.monthEventsCutNote(), "");
+}

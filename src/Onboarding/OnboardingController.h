@@ -1,22 +1,16 @@
 #pragma once
 
-#include "EnrollmentCaptureRules.h"
-#include "EnrollmentFrameAnalyzer.h"
-#include "EnrollmentPose.h"
 #include "CameraManager.h"
-#include "CameraSource.h"
-#include "FaceIdentity.h"
-#include "SecureResult.h"
+#include "EnrollmentCaptureSession.h"
 #include "OnboardingFlow.h"
+#include "OnboardingPasswordStep.h"
 #include "OnboardingStep.h"
+#include "OnboardingStepNavigator.h"
 #include "Scheduler.h"
 #include "SecretBuffer.h"
 
-#include <QDateTime>
-#include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
-#include <QUuid>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -37,9 +31,9 @@ class SecureCredentialManager;
 
 // One setup flow shown in the notch: the first run (welcome, permissions, security notice,
 // pre-setup, camera, the nine-pose capture, naming, the account password), the post-update notice
-// and the shorter flows that re-enrol or add a face or store the password again. Views read its
-// properties and call one operation per button; every decision is taken here. Main thread only;
-// each flow owns its camera and analysis.
+// and the shorter flows that re-enrol or add a face or store the password again. The object the
+// views read: the steps, the capture and the password step are its parts, and it starts and closes
+// the flow around them. Main thread only; each flow owns its camera and analysis.
 class OnboardingController : public OnboardingFlow {
     Q_OBJECT
     QML_ELEMENT
@@ -88,21 +82,13 @@ class OnboardingController : public OnboardingFlow {
     Q_PROPERTY(QString passwordStorageNote READ passwordStorageNote CONSTANT)
 
 public:
-    enum class Variant { firstRun, postUpdateNotice, enrollmentOnly, passwordOnly };
-    enum class NavDirection { forward, backward };
-    // Which identity a capture is committed to: none for a new identity.
-    struct EnrollmentTarget {
-        std::optional<QUuid> replacing;
-        static EnrollmentTarget newIdentity() { return {}; }
-        static EnrollmentTarget replacingIdentity(const QUuid &id) { return {id}; }
-        bool operator==(const EnrollmentTarget &) const = default;
-    };
-    using ExcessiveTurn = EnrollmentCaptureRules::ExcessiveTurn;
-    using HeadTurn = EnrollmentCaptureRules::HeadTurn;
-
-    // Runs work off the main thread, then `then` on the main thread while context exists.
-    using BackgroundRunner =
-        std::function<void(QObject *context, std::function<void()> work, std::function<void()> then)>;
+    using Variant = OnboardingStepNavigator::Variant;
+    using NavDirection = OnboardingStepNavigator::NavDirection;
+    using EnrollmentTarget = EnrollmentCaptureSession::EnrollmentTarget;
+    using ExcessiveTurn = EnrollmentCaptureSession::ExcessiveTurn;
+    using HeadTurn = EnrollmentCaptureSession::HeadTurn;
+    using BackgroundRunner = EnrollmentCaptureSession::BackgroundRunner;
+    using CollectedSample = EnrollmentCaptureSession::CollectedSample;
 
     struct Services {
         BrimletSettings &settings;
@@ -128,108 +114,103 @@ public:
         std::function<void()> quitApplication = {};
     };
 
-    struct CollectedSample {
-        std::vector<float> embedding;
-        EnrollmentPose pose = EnrollmentPose::center;
-        std::optional<float> quality;
-        QDateTime capturedAt;
-    };
-
-    static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
+    static constexpr Duration permissionPollInterval = OnboardingStepNavigator::permissionPollInterval;
     static constexpr Duration completionDismissDelay = std::chrono::seconds(3);
-    static constexpr Duration previewHideDelay = std::chrono::milliseconds(350);
-    static constexpr Duration checkmarkDelay = std::chrono::milliseconds(600);
-    static constexpr Duration nameStepDelay = std::chrono::milliseconds(2050);
+    static constexpr Duration previewHideDelay = EnrollmentCaptureSession::previewHideDelay;
+    static constexpr Duration checkmarkDelay = EnrollmentCaptureSession::checkmarkDelay;
+    static constexpr Duration nameStepDelay = EnrollmentCaptureSession::nameStepDelay;
 
     OnboardingController(const Services &services, Variant variant, EnrollmentTarget target,
                          QObject *parent = nullptr);
     ~OnboardingController() override;
 
-    // The account's full name, or "Owner" when it has none; worked out once per process.
-    static QString defaultName();
-    static QString passwordStorageNote();
-    static QString wrongPasswordMessage();
+    static QString defaultName() { return EnrollmentCaptureSession::defaultName(); }
+    static QString passwordStorageNote() { return OnboardingPasswordStep::passwordStorageNote(); }
+    static QString wrongPasswordMessage() { return OnboardingPasswordStep::wrongPasswordMessage(); }
 
-    OnboardingStep step() const override { return m_step; }
-    QString stepName() const { return OnboardingSteps::rawValue(m_step); }
+    OnboardingStep step() const override { return m_navigator.step(); }
+    QString stepName() const { return OnboardingSteps::rawValue(step()); }
     // Moves to the step (also to the one shown), storing the resume step in the first run.
-    void setStep(OnboardingStep step);
+    void setStep(OnboardingStep step) { m_navigator.setStep(step); }
     // Shows a first run's stored step (the permissions step starts its poll).
-    void resumeAt(OnboardingStep step);
-    NavDirection navDirection() const { return m_navDirection; }
-    QString navDirectionName() const;
-    Variant variant() const { return m_variant; }
-    bool isEnrollmentOnly() const { return m_variant == Variant::enrollmentOnly; }
-    bool isPasswordOnly() const { return m_variant == Variant::passwordOnly; }
-    bool isPostUpdateNotice() const { return m_variant == Variant::postUpdateNotice; }
-    const EnrollmentTarget &enrollmentTarget() const { return m_target; }
+    void resumeAt(OnboardingStep step) { m_navigator.resumeAt(step); }
+    NavDirection navDirection() const { return m_navigator.navDirection(); }
+    QString navDirectionName() const { return m_navigator.navDirectionName(); }
+    Variant variant() const { return m_navigator.variant(); }
+    bool isEnrollmentOnly() const { return variant() == Variant::enrollmentOnly; }
+    bool isPasswordOnly() const { return variant() == Variant::passwordOnly; }
+    bool isPostUpdateNotice() const { return variant() == Variant::postUpdateNotice; }
+    const EnrollmentTarget &enrollmentTarget() const { return m_capture.enrollmentTarget(); }
     std::function<void()> onFirstRunComplete;
     bool hasPlayedIntroSweep() const { return m_hasPlayedIntroSweep; }
-    bool accessibilityGranted() const { return m_accessibilityGranted; }
-    QString cameraPermissionName() const;
-    bool isPollingPermissions() const { return m_permissionsPollTask.isActive(); }
+    bool accessibilityGranted() const { return m_navigator.accessibilityGranted(); }
+    QString cameraPermissionName() const { return m_navigator.cameraPermissionName(); }
+    bool isPollingPermissions() const { return m_navigator.isPollingPermissions(); }
     CameraManager *camera() const { return m_camera; }
-    const QList<CameraSourceDevice> &cameraDevices() const;
-    QVariantList cameraDeviceList() const;
-    QString cameraSelectionLabel() const;
+    const QList<CameraSourceDevice> &cameraDevices() const { return m_capture.cameraDevices(); }
+    QVariantList cameraDeviceList() const { return m_capture.cameraDeviceList(); }
+    QString cameraSelectionLabel() const { return m_capture.cameraSelectionLabel(); }
 
-    int currentPoseIndex() const { return m_currentPoseIndex; }
-    int capturedForCurrentPose() const { return m_capturedForCurrentPose; }
-    bool faceDetected() const { return m_faceDetected; }
-    std::optional<float> currentYaw() const { return m_currentYaw; }
-    std::optional<float> currentPitch() const { return m_currentPitch; }
-    QVariant currentYawValue() const { return m_currentYaw ? QVariant(double(*m_currentYaw)) : QVariant(); }
-    QVariant currentPitchValue() const { return m_currentPitch ? QVariant(double(*m_currentPitch)) : QVariant(); }
-    bool isTooFar() const { return m_isTooFar; }
-    std::optional<ExcessiveTurn> excessiveTurn() const { return m_excessiveTurn; }
-    QString excessiveTurnName() const;
-    bool enrollmentComplete() const { return m_enrollmentComplete; }
-    const QList<EnrollmentPose> &capturedPoses() const { return m_capturedPoses; }
-    QStringList capturedPoseNames() const;
-    int centerPulseTick() const { return m_centerPulseTick; }
-    bool guideVisible() const { return m_guideVisible; }
-    bool cameraPreviewVisible() const { return m_cameraPreviewVisible; }
-    bool showCheckmark() const { return m_showCheckmark; }
-    std::optional<HeadTurn> headTurn() const;
+    int currentPoseIndex() const { return m_capture.currentPoseIndex(); }
+    int capturedForCurrentPose() const { return m_capture.capturedForCurrentPose(); }
+    bool faceDetected() const { return m_capture.faceDetected(); }
+    std::optional<float> currentYaw() const { return m_capture.currentYaw(); }
+    std::optional<float> currentPitch() const { return m_capture.currentPitch(); }
+    QVariant currentYawValue() const { return currentYaw() ? QVariant(double(*currentYaw())) : QVariant(); }
+    QVariant currentPitchValue() const { return currentPitch() ? QVariant(double(*currentPitch())) : QVariant(); }
+    bool isTooFar() const { return m_capture.isTooFar(); }
+    std::optional<ExcessiveTurn> excessiveTurn() const { return m_capture.excessiveTurn(); }
+    QString excessiveTurnName() const { return m_capture.excessiveTurnName(); }
+    bool enrollmentComplete() const { return m_capture.enrollmentComplete(); }
+    const QList<EnrollmentPose> &capturedPoses() const { return m_capture.capturedPoses(); }
+    QStringList capturedPoseNames() const { return m_capture.capturedPoseNames(); }
+    int centerPulseTick() const { return m_capture.centerPulseTick(); }
+    bool guideVisible() const { return m_capture.guideVisible(); }
+    bool cameraPreviewVisible() const { return m_capture.cameraPreviewVisible(); }
+    bool showCheckmark() const { return m_capture.showCheckmark(); }
+    std::optional<HeadTurn> headTurn() const { return m_capture.headTurn(); }
     bool hasHeadTurn() const { return headTurn().has_value(); }
-    qreal headTurnAngle() const;
-    qreal headTurnProgress() const;
-    QString enrollmentInstruction() const;
-    const std::vector<CollectedSample> &collectedSamples() const { return m_collectedSamples; }
+    qreal headTurnAngle() const { return m_capture.headTurnAngle(); }
+    qreal headTurnProgress() const { return m_capture.headTurnProgress(); }
+    QString enrollmentInstruction() const { return m_capture.enrollmentInstruction(); }
+    const std::vector<CollectedSample> &collectedSamples() const { return m_capture.collectedSamples(); }
 
-    QString pendingName() const { return m_pendingName; }
-    void setPendingName(const QString &name);
-    std::optional<QString> nameError() const { return m_nameError; }
-    QString nameErrorText() const { return m_nameError.value_or(QString()); }
-    std::optional<QString> passwordError() const { return m_passwordError; }
-    QString passwordErrorText() const { return m_passwordError.value_or(QString()); }
-    bool isSavingPassword() const { return m_isSavingPassword; }
+    QString pendingName() const { return m_capture.pendingName(); }
+    void setPendingName(const QString &name) { m_capture.setPendingName(name); }
+    std::optional<QString> nameError() const { return m_capture.nameError(); }
+    QString nameErrorText() const { return nameError().value_or(QString()); }
+    std::optional<QString> passwordError() const { return m_password.passwordError(); }
+    QString passwordErrorText() const { return passwordError().value_or(QString()); }
+    bool isSavingPassword() const { return m_password.isSavingPassword(); }
     bool isClosed() const { return m_isClosed; }
 
     // Navigation.
     Q_INVOKABLE void advance();
     Q_INVOKABLE void back();
     // Permissions: the typing right and the camera; asking again opens our explanation.
-    Q_INVOKABLE void grantAccessibility();
-    Q_INVOKABLE void grantCamera();
-    void refreshPermissions();
+    Q_INVOKABLE void grantAccessibility() { m_navigator.grantAccessibility(); }
+    Q_INVOKABLE void grantCamera() { m_navigator.grantCamera(); }
+    void refreshPermissions() { m_navigator.refreshPermissions(); }
     // Camera choice: an empty id means the system default.
-    Q_INVOKABLE void selectCamera(const QString &id);
-    Q_INVOKABLE void applyDisplayPinForCameraSelection();
+    Q_INVOKABLE void selectCamera(const QString &id) { m_capture.selectCamera(id); }
+    Q_INVOKABLE void applyDisplayPinForCameraSelection() { m_capture.applyDisplayPinForCameraSelection(); }
     // The camera step is shown: the camera list is read afresh and the display pin re-derived.
-    Q_INVOKABLE void cameraStepShown();
+    Q_INVOKABLE void cameraStepShown() { m_capture.cameraStepShown(); }
     // The welcome step is shown: its sweep plays once per flow.
     Q_INVOKABLE void introStepShown();
     // Naming and the password.
     Q_INVOKABLE void confirmName();
     // Stores the password (and, in the first run, the face); done(true) once it is stored.
-    void finish(SecretBuffer password, std::function<void(bool stored)> done = {});
+    void finish(SecretBuffer password, std::function<void(bool stored)> done = {})
+    {
+        m_password.finish(std::move(password), std::move(done));
+    }
     // Takes the password out of a text field (clearing it) and finishes with it; the outcome
     // arrives as passwordSaveFinished().
-    Q_INVOKABLE void submitPasswordField(QObject *field);
+    Q_INVOKABLE void submitPasswordField(QObject *field) { m_password.submitPasswordField(field); }
     // Marks the field as sensitive (no input-method history or prediction) and clears it whenever
     // the password step is left.
-    Q_INVOKABLE void attachPasswordField(QObject *field);
+    Q_INVOKABLE void attachPasswordField(QObject *field) { m_password.attachPasswordField(field); }
     Q_INVOKABLE void skipFaceID();
     // "No thanks" on the post-update notice: the notice stays unacknowledged and the application
     // ends (it is shown again at the next start).
@@ -265,123 +246,29 @@ Q_SIGNALS:
     void closed();
 
 private:
-    // noCamera: nothing to ask for, as no video device is there.
-    enum class CameraPermissionState { notDetermined, granted, denied, noCamera };
-
-    void moveTo(OnboardingStep step, NavDirection direction);
-    void setNavDirection(NavDirection direction);
-    void applyResumeRule(OnboardingStep step);
-    void startPermissionsPolling();
-    void stopPermissionsPolling();
+    void forwardSignals();
     void closeFlow();
     // Shows the closing step and closes the flow a moment later.
     void completeFlow();
     void scheduleCompletionDismiss();
-    std::optional<CameraSourceDevice> resolveSelectedCameraDevice() const;
-    std::optional<CameraSourceDevice> defaultCameraDevice() const;
-
-    // Capture.
-    void scheduleBeginEnrollment();
-    void beginEnrollment();
-    // Drops analyses in flight, the completion sequence and a pending start.
-    void cancelPendingCapture();
-    // Also stops the camera and takes the guidance sweep away.
-    void stopCapture();
-    void processEnrollFrame();
-    void applyFrameOutcome(quint64 generation, const EnrollFrameOutcome &outcome);
-    void showFrameWithoutAngles(bool faceDetected, bool tooFar);
-    void processMatchedEnrollFrame(const EnrollFrameOutcome &outcome, float yaw, float pitch, EnrollmentPose pose);
-    void finishEnrollment();
+    // The capture starts afresh and the errors of naming and the password go.
     void resetEnrollmentState();
-    void resetHold();
 
-    // Naming and the password.
-    std::optional<QString> nameProblem(const QString &trimmedName) const;
-    SecureResult<std::optional<FaceIdentity>> commitEnrollment(const QString &trimmedName);
-    void continueFinishAfterCheck(SecretBuffer password, std::function<void(bool)> done);
-    void continueFinishAfterUnlock(SecretBuffer password, std::function<void(bool)> done);
-    void endFinish(bool stored, const std::function<void(bool)> &done);
-    void clearPasswordField();
-
-    template <typename T>
-    void assignAndNotify(T &member, const T &value, void (OnboardingController::*changed)());
-    void setHasPlayedIntroSweep(bool value);
-    void setAccessibilityGranted(bool value);
-    void setCameraPermission(CameraPermissionState value);
-    void setCurrentPoseIndex(int value);
-    void setCapturedForCurrentPose(int value);
-    void setFaceDetected(bool value);
-    void setCurrentAngles(std::optional<float> yaw, std::optional<float> pitch);
-    void setIsTooFar(bool value);
-    void setExcessiveTurn(std::optional<ExcessiveTurn> value);
-    void setEnrollmentComplete(bool value);
-    void setGuideVisible(bool value);
-    void setCameraPreviewVisible(bool value);
-    void setShowCheckmark(bool value);
-    void setNameError(const std::optional<QString> &value);
-    void setPasswordError(const std::optional<QString> &value);
-    void setIsSavingPassword(bool value);
-
-    BrimletSettings &m_settings;
-    Scheduler &m_scheduler;
-    FaceEnrollmentStore &m_store;
-    SecureCredentialManager &m_credentials;
-    ScreenCatalog &m_screens;
-    KeyEventSink &m_keys;
-    AccountPasswordVerifier &m_passwordVerifier;
-    PermissionHelp &m_permissionHelp;
     OnboardingPresenter &m_presenter;
+    Scheduler &m_scheduler;
+    BrimletSettings &m_settings;
     EnrollmentSweep *m_sweep;
-    std::function<float()> m_minimumFaceWidth;
     std::function<void()> m_quitApplication;
-    const Variant m_variant;
-    EnrollmentTarget m_target;
 
-    CameraManager *m_camera = nullptr;
-    std::unique_ptr<EnrollmentFrameAnalyzer> m_analyzer;
-    // Declared after the analysis it runs: destroyed first, it waits for a running analysis.
+    CameraManager *m_camera;
+    // Runs the analysis and the sealing unless the services bring their own runner; reset first
+    // on destruction, so it waits for a running analysis while the parts still exist.
     std::unique_ptr<QThreadPool> m_pool;
-    BackgroundRunner m_runInBackground;
+    OnboardingStepNavigator m_navigator;
+    EnrollmentCaptureSession m_capture;
+    OnboardingPasswordStep m_password;
 
-    OnboardingStep m_step = OnboardingStep::intro;
-    NavDirection m_navDirection = NavDirection::forward;
     bool m_hasPlayedIntroSweep = false;
-    bool m_accessibilityGranted = false;
-    CameraPermissionState m_cameraPermission = CameraPermissionState::notDetermined;
-    ScheduledTask m_permissionsPollTask;
-    bool m_hasPromptedAccessibility = false;
-    QList<CameraSourceDevice> m_cameraDevices;
-
-    int m_currentPoseIndex = 0;
-    int m_capturedForCurrentPose = 0;
-    bool m_faceDetected = false;
-    std::optional<float> m_currentYaw;
-    std::optional<float> m_currentPitch;
-    bool m_isTooFar = false;
-    std::optional<ExcessiveTurn> m_excessiveTurn;
-    bool m_enrollmentComplete = false;
-    QList<EnrollmentPose> m_capturedPoses;
-    int m_centerPulseTick = 0;
-    bool m_guideVisible = false;
-    bool m_cameraPreviewVisible = true;
-    bool m_showCheckmark = false;
-    std::vector<CollectedSample> m_collectedSamples;
-    int m_matchStreak = 0;
-    bool m_isProcessingFrame = false;
-    Instant m_poseStartedAt{};
-    Instant m_captureReadyAt{};
-    std::optional<Instant> m_poseHoldStartedAt;
-    // Bumped when the capture restarts or ends, so analyses of older frames are dropped.
-    quint64 m_captureGeneration = 0;
-    std::vector<ScheduledTask> m_completionSequence;
-    ScheduledTask m_beginEnrollmentTask;
-
-    QString m_pendingName;
-    std::optional<QString> m_nameError;
-    std::optional<QString> m_passwordError;
-    bool m_isSavingPassword = false;
-    QPointer<QObject> m_passwordField;
-
     bool m_isClosed = false;
     bool m_hasCalledBack = false;
     std::vector<ScheduledTask> m_dismissTasks;

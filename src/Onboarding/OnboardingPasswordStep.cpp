@@ -1,0 +1,162 @@
+#include "OnboardingPasswordStep.h"
+
+#include "AccountPasswordVerifier.h"
+#include "SecureCredentialManager.h"
+
+#include <memory>
+
+OnboardingPasswordStep::OnboardingPasswordStep(AccountPasswordVerifier &passwordVerifier,
+                                               SecureCredentialManager &credentials,
+                                               EnrollmentCaptureSession &capture, BackgroundRunner runInBackground,
+                                               QObject *parent)
+    : QObject(parent)
+    , m_passwordVerifier(passwordVerifier)
+    , m_credentials(credentials)
+    , m_capture(capture)
+    , m_runInBackground(std::move(runInBackground))
+{
+}
+
+QString OnboardingPasswordStep::passwordStorageNote()
+{
+    return QStringLiteral("Your password is required to unlock your computer. It is encrypted and securely stored on "
+                          "your device, and it never leaves this computer.");
+}
+
+QString OnboardingPasswordStep::wrongPasswordMessage()
+{
+    return QStringLiteral("That isn't the password of this account. Enter the password you sign in with.");
+}
+
+void OnboardingPasswordStep::finish(SecretBuffer password, std::function<void(bool)> done)
+{
+    if (m_isSavingPassword) {
+        password.clear();
+        if (done)
+            done(false);
+        return;
+    }
+    if (password.isEmpty()) {
+        setPasswordError(QStringLiteral("Enter a password."));
+        endFinish(false, done);
+        return;
+    }
+    setIsSavingPassword(true);
+    // A wrong password would be typed at every unlock until the account locks: it is checked
+    // against the account before anything is stored.
+    auto held = std::make_shared<SecretBuffer>(std::move(password));
+    m_passwordVerifier.verify(held->clone(), this, [this, held, done](AccountPasswordVerifier::Result result) {
+        switch (result.outcome) {
+        case PamConversation::Outcome::accepted:
+            continueFinishAfterCheck(std::move(*held), done);
+            return;
+        case PamConversation::Outcome::rejected:
+            setPasswordError(wrongPasswordMessage());
+            break;
+        case PamConversation::Outcome::unavailable:
+            setPasswordError(QStringLiteral("The password couldn't be checked: ") + result.detail);
+            break;
+        }
+        held->clear();
+        endFinish(false, done);
+    });
+}
+
+void OnboardingPasswordStep::continueFinishAfterCheck(SecretBuffer password, std::function<void(bool)> done)
+{
+    auto held = std::make_shared<SecretBuffer>(std::move(password));
+    m_credentials.unlockSession(QStringLiteral("Set up Brimlet"), this, [this, held, done](SecureResult<> unlocked) {
+        if (!unlocked) {
+            held->clear();
+            setPasswordError(unlocked.error().description());
+            endFinish(false, done);
+            return;
+        }
+        continueFinishAfterUnlock(std::move(*held), done);
+    });
+}
+
+void OnboardingPasswordStep::continueFinishAfterUnlock(SecretBuffer password, std::function<void(bool)> done)
+{
+    const EnrollmentCaptureSession::FaceCommit face = m_capture.commitBeforeSealing();
+    switch (face.outcome) {
+    case EnrollmentCaptureSession::FaceCommit::Outcome::ready:
+        break;
+    case EnrollmentCaptureSession::FaceCommit::Outcome::nameTaken:
+        password.clear();
+        endFinish(false, done);
+        return;
+    case EnrollmentCaptureSession::FaceCommit::Outcome::failed:
+        password.clear();
+        setPasswordError(face.error);
+        endFinish(false, done);
+        return;
+    }
+    auto held = std::make_shared<SecretBuffer>(std::move(password));
+    auto sealed = std::make_shared<std::optional<SecureResult<>>>();
+    SecureCredentialManager *credentials = &m_credentials;
+    m_runInBackground(
+        this, [credentials, held, sealed] { *sealed = credentials->storePassword(std::move(*held)); },
+        [this, held, sealed, done] {
+            held->clear();
+            if (!*sealed || !**sealed) {
+                setPasswordError(*sealed ? (**sealed).error().description() : QString());
+                endFinish(false, done);
+                return;
+            }
+            setPasswordError(std::nullopt);
+            Q_EMIT passwordStored();
+            endFinish(true, done);
+        });
+}
+
+void OnboardingPasswordStep::endFinish(bool stored, const std::function<void(bool)> &done)
+{
+    setIsSavingPassword(false);
+    Q_EMIT passwordSaveFinished(stored);
+    if (done)
+        done(stored);
+}
+
+void OnboardingPasswordStep::submitPasswordField(QObject *field)
+{
+    if (!field)
+        return;
+    QString text = field->property("text").toString();
+    field->setProperty("text", QString());
+    finish(SecretBuffer::takeUtf8(text));
+}
+
+void OnboardingPasswordStep::attachPasswordField(QObject *field)
+{
+    m_passwordField = field;
+    if (!field)
+        return;
+    const int hints = field->property("inputMethodHints").toInt();
+    field->setProperty("inputMethodHints", hints | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                                                | Qt::ImhHiddenText | Qt::ImhNoAutoUppercase);
+}
+
+void OnboardingPasswordStep::clearPasswordField()
+{
+    if (m_passwordField)
+        m_passwordField->setProperty("text", QString());
+}
+
+void OnboardingPasswordStep::setPasswordError(const std::optional<QString> &value)
+{
+    if (m_passwordError == value)
+        return;
+    m_passwordError = value;
+    Q_EMIT passwordErrorChanged();
+    Q_EMIT propertiesChanged();
+}
+
+void OnboardingPasswordStep::setIsSavingPassword(bool value)
+{
+    if (m_isSavingPassword == value)
+        return;
+    m_isSavingPassword = value;
+    Q_EMIT isSavingPasswordChanged();
+    Q_EMIT propertiesChanged();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "EnrollmentCaptureSession.h"
+#include "SecretBuffer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AccountPasswordVerifier;
+class SecureCredentialManager;
+
+// The account password step: the password is checked against the account, the captured face
+// stored, and the password sealed for the unlocks. The text field the password is typed in is
+// marked sensitive and can be cleared. Main thread only.
+class OnboardingPasswordStep : public QObject {
+    Q_OBJECT
+
+public:
+    using BackgroundRunner = EnrollmentCaptureSession::BackgroundRunner;
+
+    // Sealing runs through the background runner; the capture stores its face first.
+    OnboardingPasswordStep(AccountPasswordVerifier &passwordVerifier, SecureCredentialManager &credentials,
+                           EnrollmentCaptureSession &capture, BackgroundRunner runInBackground,
+                           QObject *parent = nullptr);
+
+    static QString passwordStorageNote();
+    static QString wrongPasswordMessage();
+
+    std::optional<QString> passwordError() const { return m_passwordError; }
+    void setPasswordError(const std::optional<QString> &value);
+    bool isSavingPassword() const { return m_isSavingPassword; }
+
+    // Stores the password (and the captured face); done(true) once it is stored.
+    void finish(SecretBuffer password, std::function<void(bool stored)> done = {});
+    // Takes the password out of a text field (clearing it) and finishes with it.
+    void submitPasswordField(QObject *field);
+    void attachPasswordField(QObject *field);
+    void clearPasswordField();
+
+Q_SIGNALS:
+    void passwordErrorChanged();
+    void isSavingPasswordChanged();
+    // The password is sealed; sent before passwordSaveFinished(true).
+    void passwordStored();
+    void passwordSaveFinished(bool stored);
+    // Follows every change of the error and the saving state.
+    void propertiesChanged();
+
+private:
+    void continueFinishAfterCheck(SecretBuffer password, std::function<void(bool)> done);
+    void continueFinishAfterUnlock(SecretBuffer password, std::function<void(bool)> done);
+    void endFinish(bool stored, const std::function<void(bool)> &done);
+    void setIsSavingPassword(bool value);
+
+    AccountPasswordVerifier &m_passwordVerifier;
+    SecureCredentialManager &m_credentials;
+    EnrollmentCaptureSession &m_capture;
+    BackgroundRunner m_runInBackground;
+
+    std::optional<QString> m_passwordError;
+    bool m_isSavingPassword = false;
+    QPointer<QObject> m_passwordField;
+};

@@ -164,34 +164,12 @@ public:
     std::vector<ListedTemperature> listedTemperatures() override
     {
         std::vector<ListedTemperature> list;
-        // Two chips may give the same label (two NVMe drives' "Composite"): those name their
-        // driver, and are numbered in the kernel's order where the driver is the same too.
-        std::map<std::string, int> uses;
-        std::map<std::pair<std::string, std::string>, int> driverUses;
-        for (const HwmonTree::Sensor &sensor : m_tree.temperatures())
-            if (!sensor.label.empty()) {
-                ++uses[sensor.label];
-                ++driverUses[{sensor.label, sensor.driver}];
-            }
-        std::map<std::pair<std::string, std::string>, int> numbered;
-        for (const HwmonTree::Sensor &sensor : m_tree.temperatures()) {
+        const auto degrees = [](const HwmonTree::Sensor &sensor) -> std::optional<double> {
             const auto millidegrees = readInteger(sensor.input);
-            if (!millidegrees)
-                continue;
-            // Unlabelled sensors are named by their driver and channel, as "thinkpad temp1".
-            std::string label = sensor.label;
-            if (label.empty()) {
-                const std::string file = sensor.input.filename().string();
-                label = sensor.driver + " " + file.substr(0, file.find('_'));
-            } else if (uses[label] > 1) {
-                const std::pair<std::string, std::string> key{label, sensor.driver};
-                std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
-                if (driverUses[key] > 1)
-                    suffix += " " + std::to_string(++numbered[key]);
-                label += " (" + suffix + ")";
-            }
-            list.push_back({label, static_cast<double>(*millidegrees) / 1e3});
-        }
+            return millidegrees ? std::optional<double>(static_cast<double>(*millidegrees) / 1e3) : std::nullopt;
+        };
+        for (auto &[name, value] : m_tree.namedTemperatures(degrees))
+            list.push_back({std::move(name), value});
         return list;
     }
 

@@ -123,37 +123,12 @@ std::optional<double> power(const HwmonTree &tree, std::string_view appleLabel, 
     return std::nullopt;
 }
 
-// Every readable sensor under its label. Two chips may give the same label (two NVMe drives'
-// "Composite"): those name their driver, and are numbered in the kernel's order where the driver
-// is the same too. Unlabelled sensors are named by their driver and channel, as "thinkpad temp1".
+// Every readable sensor under the name the tree gives it.
 QList<ListedTemperature> listed(const HwmonTree &tree)
 {
-    std::map<std::string, int> uses;
-    std::map<std::pair<std::string, std::string>, int> driverUses;
-    for (const HwmonTree::Sensor &sensor : tree.temperatures())
-        if (!sensor.label.empty()) {
-            ++uses[sensor.label];
-            ++driverUses[{sensor.label, sensor.driver}];
-        }
-    std::map<std::pair<std::string, std::string>, int> numbered;
     QList<ListedTemperature> list;
-    for (const HwmonTree::Sensor &sensor : tree.temperatures()) {
-        const auto value = celsius(sensor);
-        if (!value)
-            continue;
-        std::string label = sensor.label;
-        if (label.empty()) {
-            const std::string file = sensor.input.filename().string();
-            label = sensor.driver + " " + file.substr(0, file.find('_'));
-        } else if (uses[label] > 1) {
-            const std::pair<std::string, std::string> key{label, sensor.driver};
-            std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
-            if (driverUses[key] > 1)
-                suffix += " " + std::to_string(++numbered[key]);
-            label += " (" + suffix + ")";
-        }
-        list.append({QString::fromStdString(label).trimmed(), *value});
-    }
+    for (auto &[name, value] : tree.namedTemperatures(celsius))
+        list.append({QString::fromStdString(name).trimmed(), value});
     return list;
 }
 

@@ -224,3 +224,35 @@ std::optional<std::size_t> HwmonTree::batterySensor() const
     }
     return std::nullopt;
 }
+
+std::vector<std::pair<std::string, double>>
+HwmonTree::namedTemperatures(const std::function<std::optional<double>(const Sensor &)> &read) const
+{
+    std::map<std::string, int> uses;
+    std::map<std::pair<std::string, std::string>, int> driverUses;
+    for (const Sensor &sensor : m_temperatures)
+        if (!sensor.label.empty()) {
+            ++uses[sensor.label];
+            ++driverUses[{sensor.label, sensor.driver}];
+        }
+    std::map<std::pair<std::string, std::string>, int> numbered;
+    std::vector<std::pair<std::string, double>> list;
+    for (const Sensor &sensor : m_temperatures) {
+        const auto value = read(sensor);
+        if (!value)
+            continue;
+        std::string label = sensor.label;
+        if (label.empty()) {
+            const std::string file = sensor.input.filename().string();
+            label = sensor.driver + " " + file.substr(0, file.find('_'));
+        } else if (uses[label] > 1) {
+            const std::pair<std::string, std::string> key{label, sensor.driver};
+            std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
+            if (driverUses[key] > 1)
+                suffix += " " + std::to_string(++numbered[key]);
+            label += " (" + suffix + ")";
+        }
+        list.emplace_back(std::move(label), *value);
+    }
+    return list;
+}

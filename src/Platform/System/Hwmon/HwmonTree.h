@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +67,13 @@ public:
     std::optional<std::size_t> processorSensor() const;
     // The first sensor of a battery's chip or labelled for a battery.
     std::optional<std::size_t> batterySensor() const;
+
+    // Every temperature sensor `read` answers for (degrees Celsius), under the name it is shown
+    // with: its label; two chips may give the same label (two NVMe drives' "Composite"), those
+    // name their driver and are numbered in the kernel's order where the driver is the same too;
+    // unlabelled sensors are named by their driver and channel, as "thinkpad temp1".
+    std::vector<std::pair<std::string, double>>
+    namedTemperatures(const std::function<std::optional<double>(const Sensor &)> &read) const;
 
     // Whether the file exists and its mode lets its owner write it: a control the driver offers.
     static bool offersWrite(const std::filesystem::path &file);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace HardwareReader {
+namespace HardwareProfileReader {
 
 QString friendlyMarketingName(const QString &modelIdentifier, const QString &vendor)
 {
@@ -123,4 +123,4 @@ HardwareProfile readHardwareProfile(std::optional<int> detectedFanCount)
     return readHardwareProfile(HardwareInfoSource::shared(), detectedFanCount);
 }
 
-} // namespace HardwareReader
+} // namespace HardwareProfileReader

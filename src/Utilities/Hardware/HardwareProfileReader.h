@@ -8,7 +8,7 @@ class HardwareInfoSource;
 
 // The hardware profile: system information values, the accelerator registry and a table of model
 // identifiers. It never talks to the controller.
-namespace HardwareReader {
+namespace HardwareProfileReader {
 
 // With a fan count the fanless flag is whether it is 0; without one it is guessed from the model.
 HardwareProfile readHardwareProfile(HardwareInfoSource &source, std::optional<int> detectedFanCount);
@@ -19,4 +19,4 @@ QString friendlyMarketingName(const QString &modelIdentifier, const QString &ven
 // The first accelerator with a positive "gpu-core-count".
 std::optional<int> readGPUCoreCount(HardwareInfoSource &source);
 
-} // namespace HardwareReader
+} // namespace HardwareProfileReader

@@ -101,7 +101,7 @@ SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defa
     , m_sources(std::move(sources))
 {
     m_memoryTotalBytes = m_sources.host.physicalMemoryBytes();
-    m_hardwareProfile = HardwareReader::readHardwareProfile(m_sources.hardware, std::nullopt);
+    m_hardwareProfile = HardwareProfileReader::readHardwareProfile(m_sources.hardware, std::nullopt);
     m_showRestingIsland = readPreference(kShowRestingIsland);
     m_showBatteryInRestingIsland = readPreference(kShowBatteryInRestingIsland);
     m_showTimeInRestingIsland = readPreference(kShowTimeInRestingIsland);
@@ -230,7 +230,7 @@ void SystemMonitorStore::refresh()
     const bool expectedFanless =
         m_fanReadings.isEmpty() && m_hardwareProfile.modelIdentifier.contains(QLatin1String("Air"));
     if (m_hardwareProfile.isFanless != expectedFanless) {
-        m_hardwareProfile = HardwareReader::readHardwareProfile(m_sources.hardware, m_fanReadings.size());
+        m_hardwareProfile = HardwareProfileReader::readHardwareProfile(m_sources.hardware, m_fanReadings.size());
         Q_EMIT hardwareProfileChanged();
     }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using HardwareReader::friendlyMarketingName;
-using HardwareReader::readHardwareProfile;
+using HardwareProfileReader::friendlyMarketingName;
+using HardwareProfileReader::readHardwareProfile;
 
 TEST(HardwareProfile, everyModelOfTheTableHasItsName)
 {

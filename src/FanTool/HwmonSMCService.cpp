@@ -25,20 +25,6 @@ namespace {
 
 using Kind = HwmonKeyMap::Binding::Kind;
 
-
-std::optional<long long> readInteger(const std::filesystem::path &file)
-{
-    const auto text = HwmonTree::readAttribute(file);
-    if (!text || text->empty())
-        return std::nullopt;
-    char *end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text->c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return std::nullopt;
-    return value;
-}
-
 std::vector<std::uint8_t> float32(double value)
 {
     const auto raw = std::bit_cast<std::uint32_t>(static_cast<float>(value));
@@ -165,7 +151,7 @@ public:
     {
         std::vector<ListedTemperature> list;
         const auto degrees = [](const HwmonTree::Sensor &sensor) -> std::optional<double> {
-            const auto millidegrees = readInteger(sensor.input);
+            const auto millidegrees = HwmonTree::readIntegerAttribute(sensor.input);
             return millidegrees ? std::optional<double>(static_cast<double>(*millidegrees) / 1e3) : std::nullopt;
         };
         for (auto &[name, value] : m_tree.namedTemperatures(degrees))
@@ -327,7 +313,7 @@ private:
         }
         case Kind::mode:
         case Kind::duty: {
-            const auto number = binding.file.empty() ? std::optional<long long>(0) : readInteger(binding.file);
+            const auto number = binding.file.empty() ? std::optional<long long>(0) : HwmonTree::readIntegerAttribute(binding.file);
             if (!number)
                 return SMCStatus::ioError;
             // The mode reads 1 while the fan is forced: pwmN_enable 1, or applesmc's manual flag.
@@ -339,7 +325,7 @@ private:
         case Kind::target:
         case Kind::celsius:
         case Kind::watts: {
-            const auto number = binding.file.empty() ? std::nullopt : readInteger(binding.file);
+            const auto number = binding.file.empty() ? std::nullopt : HwmonTree::readIntegerAttribute(binding.file);
             if (!number)
                 return SMCStatus::ioError;
             // The kernel reports millidegrees and microwatts.
@@ -418,9 +404,9 @@ private:
     static int dutyFor(const HwmonTree::Fan &fan, double speed)
     {
         double fullSpeed = HwmonSMCService::assumedFullSpeed;
-        const auto maximum = readInteger(fan.file("max"));
-        const auto duty = readInteger(fan.pwmFile());
-        const auto actual = readInteger(fan.file("input"));
+        const auto maximum = HwmonTree::readIntegerAttribute(fan.file("max"));
+        const auto duty = HwmonTree::readIntegerAttribute(fan.pwmFile());
+        const auto actual = HwmonTree::readIntegerAttribute(fan.file("input"));
         if (maximum && *maximum > 0)
             fullSpeed = static_cast<double>(*maximum);
         else if (duty && actual && *duty > 0 && *actual > 0)

@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The attribute as a whole number; nothing for an unreadable, empty or partly numeric file.
-std::optional<long long> readInteger(const fs::path &file)
-{
-    const auto text = HwmonTree::readAttribute(file);
-    if (!text || text->empty())
-        return std::nullopt;
-    char *end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text->c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> toInt(std::optional<long long> value)
 {
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
@@ -55,7 +41,7 @@ QString positionalName(int index, int count)
 
 std::optional<FanRPMReading> readFan(const HwmonTree::Fan &fan, int index, int count)
 {
-    const auto actual = readInteger(fan.file("input"));
+    const auto actual = HwmonTree::readIntegerAttribute(fan.file("input"));
     if (!actual || *actual < 0 || static_cast<double>(*actual) >= FanSpeedLimits::maximumPlausible)
         return std::nullopt;
     FanRPMReading reading;
@@ -66,24 +52,24 @@ std::optional<FanRPMReading> readFan(const HwmonTree::Fan &fan, int index, int c
     reading.rpm = static_cast<int>(*actual);
     // Super I/O chips keep an alarm threshold in fanN_min, which is no speed of the fan.
     if (fan.minimumIsFloor())
-        reading.minRPM = toInt(readInteger(fan.file("min"))).value_or(0);
-    reading.maxRPM = toInt(readInteger(fan.file("max"))).value_or(0);
+        reading.minRPM = toInt(HwmonTree::readIntegerAttribute(fan.file("min"))).value_or(0);
+    reading.maxRPM = toInt(HwmonTree::readIntegerAttribute(fan.file("max"))).value_or(0);
     // applesmc names the speed it is told fanN_output; the others fanN_target.
     const fs::path target = present(fan.file("target")) ? fan.file("target") : fan.file("output");
-    reading.targetRPM = toInt(readInteger(target)).value_or(reading.rpm);
+    reading.targetRPM = toInt(HwmonTree::readIntegerAttribute(target)).value_or(reading.rpm);
     return reading;
 }
 
 // Kernel units: millidegrees Celsius and microwatts.
 std::optional<double> celsius(const HwmonTree::Sensor &sensor)
 {
-    const auto value = readInteger(sensor.input);
+    const auto value = HwmonTree::readIntegerAttribute(sensor.input);
     return value ? std::optional<double>(static_cast<double>(*value) / 1e3) : std::nullopt;
 }
 
 std::optional<double> watts(const HwmonTree::Sensor &sensor)
 {
-    const auto value = readInteger(sensor.input);
+    const auto value = HwmonTree::readIntegerAttribute(sensor.input);
     return value ? std::optional<double>(static_cast<double>(*value) / 1e6) : std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "HwmonTree.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -36,6 +38,19 @@ std::optional<std::string> HwmonTree::readAttribute(const fs::path &file)
     stream.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(stream.gcount()));
     return trimmed(text);
+}
+
+std::optional<long long> HwmonTree::readIntegerAttribute(const fs::path &file)
+{
+    const auto text = readAttribute(file);
+    if (!text || text->empty())
+        return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text->c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return value;
 }
 
 namespace {

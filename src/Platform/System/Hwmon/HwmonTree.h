@@ -16,6 +16,8 @@ public:
     // One attribute file's text without surrounding white space; none when it cannot be read.
     // Attribute files are short: a label longer than 256 bytes is cut.
     static std::optional<std::string> readAttribute(const std::filesystem::path &file);
+    // The attribute as a whole number; nothing for an unreadable, empty or partly numeric file.
+    static std::optional<long long> readIntegerAttribute(const std::filesystem::path &file);
 
     // How a fan's speed is set, by driver.
     enum class Control {

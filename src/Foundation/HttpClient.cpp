@@ -396,7 +396,8 @@ void NetworkHttpClient::fetch(const std::shared_ptr<Transfer> &transfer, const Q
                    && (response.statusCode == 0 || (response.statusCode >= 200 && response.statusCode < 300))) {
             // No reply, or a success cut off after its status line (short body, broken chunk or
             // compressed stream): whatever arrived is not the reply. Any other status reports
-            // itself below.
+            // itself below. Qt 6.4 now and then ends a chunked body at the connection's end with
+            // no error; that case cannot be told apart here, and callers parse what they get.
             response.error = HttpResponse::Error::network;
             response.errorText = reply->errorString();
             response.body.clear();

@@ -20,7 +20,8 @@ void SystemMonitorPanelModel::setMonitor(SystemMonitorStore *monitor)
                               {&SystemMonitorStore::processorChanged, &SystemMonitorStore::memoryChanged,
                                &SystemMonitorStore::diskChanged, &SystemMonitorStore::batteryChanged},
                               this, &SystemMonitorPanelModel::readingsChanged);
-    m_connections.connectEach(monitor, {&SystemMonitorStore::memoryChanged}, this, &SystemMonitorPanelModel::memoryChanged);
+    m_connections.connectEach(monitor, {&SystemMonitorStore::memoryChanged}, this,
+                              &SystemMonitorPanelModel::memoryChanged);
     m_connections.connectEach(monitor, {&SystemMonitorStore::diskChanged}, this, &SystemMonitorPanelModel::diskChanged);
     m_connections.connectEach(monitor, {&SystemMonitorStore::batteryChanged}, this,
                               &SystemMonitorPanelModel::batteryChanged);

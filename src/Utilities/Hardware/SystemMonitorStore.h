@@ -27,8 +27,8 @@ class FanSensorSource;
 // temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
 // it all; while monitoring, a pass follows 3 seconds after the end of the previous one. It keeps
 // the last 30 processor and memory percentages and owns the resting island's three preferences.
-// It keeps numbers and states; SystemMonitorText makes the texts shown of them. Absent optional
-// values reach QML as null.
+// Texts made of several readings or in the chosen temperature unit come from SystemMonitorText.
+// Absent optional values reach QML as null.
 class SystemMonitorStore : public QObject {
     Q_OBJECT
     QML_ELEMENT

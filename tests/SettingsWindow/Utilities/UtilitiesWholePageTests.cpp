@@ -276,10 +276,12 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
         ASSERT_TRUE(found);
         EXPECT_EQ(found->property("detail").toString(), card.detail);
     }
-    const QString timeTitle = SystemMonitorText::batteryTimeTitle(monitor.batteryIsCharging(), monitor.batteryPowerSource());
+    const QString timeTitle =
+        SystemMonitorText::batteryTimeTitle(monitor.batteryIsCharging(), monitor.batteryPowerSource());
     const QQuickItem *timeRow = titled(timeTitle, "subtitle");
     ASSERT_TRUE(timeRow);
-    EXPECT_EQ(timeRow->property("subtitle").toString(), u"The system's estimate; may be unavailable while recalculating."_s);
+    EXPECT_EQ(timeRow->property("subtitle").toString(),
+              u"The system's estimate; may be unavailable while recalculating."_s);
 
     const QQuickItem *keyboard = named(u"keyboardControls"_s);
     ASSERT_TRUE(keyboard);

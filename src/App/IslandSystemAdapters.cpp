@@ -5,6 +5,7 @@
 #include "IslandStoreChanges.h"
 #include "NetworkMonitorStore.h"
 #include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
 
 SystemMonitorIslandSource::SystemMonitorIslandSource(SystemMonitorStore &store, QObject *parent)
     : IslandSystemMonitorSource(parent)
@@ -47,7 +48,8 @@ QString SystemMonitorIslandSource::batteryHealth() const
 
 QString SystemMonitorIslandSource::fanSummary() const
 {
-    return m_store.fanSummary();
+    return SystemMonitorText::fanSummary(m_store.fanReadings(), m_store.hardwareProfile().isFanless,
+                                         m_store.cpuTemperatureCelsius(), m_store.useFahrenheit());
 }
 
 bool SystemMonitorIslandSource::showRestingIsland() const

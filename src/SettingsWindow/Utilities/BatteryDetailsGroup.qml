@@ -5,6 +5,10 @@ import Brimlet.Utilities.Hardware
 
 // The battery readouts as the system monitor holds them.
 SettingsGroup {
+    id: root
+
+    readonly property SystemMonitorPanelModel texts: SystemMonitorPanelModel { monitor: SystemMonitorStore }
+
     SettingsRowContent {
         title: "Power source"
         subtitle: "Current source reported by the system."
@@ -30,7 +34,7 @@ SettingsGroup {
     }
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
-        title: SystemMonitorStore.batteryTimeTitle
+        title: root.texts.batteryTimeTitle
         subtitle: "The system's estimate; may be unavailable while recalculating."
         icon: "clock.badge.fill"
         iconGradient: BadgeGradients.blue

@@ -11,6 +11,7 @@ ColumnLayout {
     readonly property var profile: SystemMonitorStore.hardwareProfile
     readonly property var fans: SystemMonitorStore.fanReadings
     readonly property string cooling: TelemetryRows.coolingVariant(root.fans.length, root.profile.isFanless)
+    readonly property SystemMonitorPanelModel texts: SystemMonitorPanelModel { monitor: SystemMonitorStore }
 
     Layout.fillWidth: true
     spacing: 12
@@ -132,7 +133,7 @@ ColumnLayout {
             subtitle: "Kernel thermal sensors"
             icon: "thermometer.high"
             iconGradient: BadgeGradients.red
-            ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.cpuTemperatureCelsius) }
+            ReadoutText { digits: true; text: root.texts.cpuTemperature }
         }
     }
     Component {
@@ -142,7 +143,7 @@ ColumnLayout {
             subtitle: "Internal power cell sensor"
             icon: "thermometer.medium"
             iconGradient: BadgeGradients.orange
-            ReadoutText { digits: true; text: SystemMonitorStore.formatTemperature(SystemMonitorStore.batteryTemperatureCelsius) }
+            ReadoutText { digits: true; text: root.texts.batteryTemperature }
         }
     }
     Component {
@@ -152,7 +153,7 @@ ColumnLayout {
             subtitle: "Real-time board and SoC power"
             icon: "bolt.fill"
             iconGradient: BadgeGradients.amber
-            ReadoutText { digits: true; text: SystemMonitorStore.systemPowerText }
+            ReadoutText { digits: true; text: root.texts.systemPower }
         }
     }
     Component {

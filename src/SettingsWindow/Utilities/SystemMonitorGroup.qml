@@ -6,6 +6,10 @@ import Brimlet.SettingsWindow.Utilities
 
 // Four metric cards in two columns: processor, memory, storage and battery.
 GridLayout {
+    id: root
+
+    readonly property SystemMonitorPanelModel texts: SystemMonitorPanelModel { monitor: SystemMonitorStore }
+
     Layout.fillWidth: true
     columns: 2
     rowSpacing: 10
@@ -27,7 +31,7 @@ GridLayout {
         title: "Memory"
         icon: "memorychip"
         value: TelemetryRows.percentText(SystemMonitorStore.memoryPercent)
-        detail: SystemMonitorStore.memoryDetail
+        detail: root.texts.memoryDetail
         history: SystemMonitorStore.memoryHistory
         color: "#32ade6"
     }
@@ -37,7 +41,7 @@ GridLayout {
         title: "Storage"
         icon: "internaldrive"
         value: TelemetryRows.percentText(SystemMonitorStore.diskPercent)
-        detail: SystemMonitorStore.diskDetail
+        detail: root.texts.diskDetail
         color: "#ff9500"
     }
     SystemMetricCard {
@@ -46,7 +50,7 @@ GridLayout {
         title: "Battery"
         icon: "battery.100"
         value: TelemetryRows.percentText(SystemMonitorStore.batteryPercent)
-        detail: SystemMonitorStore.batteryDetail
+        detail: root.texts.batteryDetail
         color: "#34c759"
     }
 }

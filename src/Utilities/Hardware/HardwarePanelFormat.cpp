@@ -3,6 +3,7 @@
 #include "FixedText.h"
 #include "HardwarePalette.h"
 #include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,8 @@ MetricCard cpuCard(const SystemMonitorStore &monitor)
 {
     const auto celsius = monitor.cpuTemperatureCelsius();
     const QColor colour = cpuTempColor(celsius);
-    return {QStringLiteral("flame.fill"), colour, QStringLiteral("CPU / SoC Temp"), monitor.formatTemperature(celsius),
-            cpuTempStatusText(celsius), colour};
+    return {QStringLiteral("flame.fill"), colour, QStringLiteral("CPU / SoC Temp"),
+            SystemMonitorText::temperature(celsius, monitor.useFahrenheit()), cpuTempStatusText(celsius), colour};
 }
 
 MetricCard thermalCard(const SystemMonitorStore &monitor)
@@ -69,12 +70,13 @@ MetricCard thermalCard(const SystemMonitorStore &monitor)
 
 MetricCard powerCard(const SystemMonitorStore &monitor)
 {
+    const QString power = SystemMonitorText::systemPower(monitor.systemPowerWatts(), monitor.batteryLivePowerWatts());
     const auto charger = monitor.chargerPowerWatts();
     const bool measured = monitor.systemPowerWatts() || monitor.batteryLivePowerWatts();
     QString badge;
     if (!charger && !measured)
         return {QStringLiteral("bolt.fill"), HardwarePalette::dimmed(), QStringLiteral("System Power Draw"),
-                monitor.systemPowerText(), QStringLiteral("Unavailable"), HardwarePalette::dimmed()};
+                power, QStringLiteral("Unavailable"), HardwarePalette::dimmed()};
     if (!charger)
         badge = QStringLiteral("Live");
     else if (*charger <= 0.0)
@@ -82,7 +84,7 @@ MetricCard powerCard(const SystemMonitorStore &monitor)
     else
         badge = QStringLiteral("DC In: ") + fixedText(*charger, 0) + QStringLiteral(" W");
     return {QStringLiteral("bolt.fill"), HardwarePalette::yellow(), QStringLiteral("System Power Draw"),
-            monitor.systemPowerText(), badge, HardwarePalette::yellow()};
+            power, badge, HardwarePalette::yellow()};
 }
 
 MetricCard batteryCard(const SystemMonitorStore &monitor)
@@ -92,7 +94,8 @@ MetricCard batteryCard(const SystemMonitorStore &monitor)
     const QString percentText = percent ? QStringLiteral("%1%").arg(*percent) : QString();
     QString value;
     if (const auto temperature = monitor.batteryTemperatureCelsius())
-        value = monitor.formatTemperature(temperature) + QStringLiteral(" · ") + percentText;
+        value = SystemMonitorText::temperature(temperature, monitor.useFahrenheit()) + QStringLiteral(" · ")
+            + percentText;
     else
         value = percent ? percentText : QStringLiteral("Unavailable");
     QString badge;
@@ -142,7 +145,7 @@ QList<SpecRow> specRows(const SystemMonitorStore &monitor)
                      fixedText(*voltage / 1000.0, 2) + QStringLiteral("V · ") + QString::number(*current)
                          + QStringLiteral(" mA")});
     for (const ListedTemperature &sensor : monitor.listedTemperatures())
-        rows.append({sensor.label, monitor.formatTemperature(std::optional<double>(sensor.celsius))});
+        rows.append({sensor.label, SystemMonitorText::temperature(sensor.celsius, monitor.useFahrenheit())});
     return rows;
 }
 

@@ -119,7 +119,7 @@ Item {
             }
             Text {
                 objectName: "timeTitle"
-                text: root.monitor ? root.monitor.batteryTimeTitle : ""
+                text: panelModel.batteryTimeTitle
                 font.family: SettingsMetrics.interfaceFontFamily
                 font.pixelSize: 12
                 color: SettingsMetrics.textSecondary

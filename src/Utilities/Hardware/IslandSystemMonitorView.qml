@@ -41,7 +41,7 @@ Item {
             title: "Memory"
             icon: "memorychip"
             value: panelModel.memoryValue
-            detail: root.monitor ? root.monitor.memoryDetail : ""
+            detail: panelModel.memoryDetail
             history: root.monitor ? root.monitor.memoryHistory : []
             color: HardwarePalette.cyan
         }
@@ -51,7 +51,7 @@ Item {
             title: "Storage"
             icon: "internaldrive"
             value: panelModel.diskValue
-            detail: root.monitor ? root.monitor.diskDetail : ""
+            detail: panelModel.diskDetail
             history: []
             color: HardwarePalette.orange
         }
@@ -61,7 +61,7 @@ Item {
             title: "Battery"
             icon: panelModel.batterySymbol
             value: panelModel.batteryValue
-            detail: root.monitor ? root.monitor.batteryDetail : ""
+            detail: panelModel.batteryDetail
             history: []
             color: panelModel.batteryAvailable ? HardwarePalette.green : SettingsMetrics.textTertiary
         }

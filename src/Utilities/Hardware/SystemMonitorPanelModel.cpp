@@ -1,6 +1,7 @@
 #include "SystemMonitorPanelModel.h"
 
 #include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
 
 #include <algorithm>
 
@@ -19,8 +20,19 @@ void SystemMonitorPanelModel::setMonitor(SystemMonitorStore *monitor)
                               {&SystemMonitorStore::processorChanged, &SystemMonitorStore::memoryChanged,
                                &SystemMonitorStore::diskChanged, &SystemMonitorStore::batteryChanged},
                               this, &SystemMonitorPanelModel::readingsChanged);
+    m_connections.connectEach(monitor, {&SystemMonitorStore::memoryChanged}, this,
+                              &SystemMonitorPanelModel::memoryChanged);
+    m_connections.connectEach(monitor, {&SystemMonitorStore::diskChanged}, this, &SystemMonitorPanelModel::diskChanged);
+    m_connections.connectEach(monitor, {&SystemMonitorStore::batteryChanged}, this,
+                              &SystemMonitorPanelModel::batteryChanged);
+    m_connections.connectEach(monitor, {&SystemMonitorStore::sensorsChanged, &SystemMonitorStore::useFahrenheitChanged},
+                              this, &SystemMonitorPanelModel::sensorsChanged);
     Q_EMIT monitorChanged();
     Q_EMIT readingsChanged();
+    Q_EMIT memoryChanged();
+    Q_EMIT diskChanged();
+    Q_EMIT batteryChanged();
+    Q_EMIT sensorsChanged();
 }
 
 QString SystemMonitorPanelModel::percentText(int percent)
@@ -74,4 +86,52 @@ QString SystemMonitorPanelModel::batterySymbol() const
 bool SystemMonitorPanelModel::batteryAvailable() const
 {
     return m_monitor && m_monitor->batteryPercent().has_value();
+}
+
+QString SystemMonitorPanelModel::memoryDetail() const
+{
+    return m_monitor ? SystemMonitorText::usageDetail(m_monitor->memoryUsedBytes(), m_monitor->memoryTotalBytes())
+                     : QString();
+}
+
+QString SystemMonitorPanelModel::diskDetail() const
+{
+    return m_monitor ? SystemMonitorText::usageDetail(m_monitor->diskUsedBytes(), m_monitor->diskTotalBytes())
+                     : QString();
+}
+
+QString SystemMonitorPanelModel::batteryDetail() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::batteryDetail(m_monitor->batteryPercent(), m_monitor->batteryPowerSource(),
+                                            m_monitor->batteryIsCharging(), m_monitor->batteryHealth());
+}
+
+QString SystemMonitorPanelModel::batteryTimeTitle() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::batteryTimeTitle(m_monitor->batteryIsCharging(), m_monitor->batteryPowerSource());
+}
+
+QString SystemMonitorPanelModel::cpuTemperature() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::temperature(m_monitor->cpuTemperatureCelsius(), m_monitor->useFahrenheit());
+}
+
+QString SystemMonitorPanelModel::batteryTemperature() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::temperature(m_monitor->batteryTemperatureCelsius(), m_monitor->useFahrenheit());
+}
+
+QString SystemMonitorPanelModel::systemPower() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::systemPower(m_monitor->systemPowerWatts(), m_monitor->batteryLivePowerWatts());
 }

@@ -11,7 +11,8 @@
 
 #include "SystemMonitorStore.h"
 
-// The texts of the island's system monitor and battery panels, read from the monitor store.
+// The texts of the island's system monitor and battery panels and of the settings window's
+// telemetry groups, made from the monitor store's readings. Without a store the details are empty.
 class SystemMonitorPanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,14 @@ class SystemMonitorPanelModel : public QObject {
     Q_PROPERTY(QString batterySymbol READ batterySymbol NOTIFY readingsChanged)
     // False without a battery reading: the symbol is the empty battery, drawn grey.
     Q_PROPERTY(bool batteryAvailable READ batteryAvailable NOTIFY readingsChanged)
+    Q_PROPERTY(QString memoryDetail READ memoryDetail NOTIFY memoryChanged)
+    Q_PROPERTY(QString diskDetail READ diskDetail NOTIFY diskChanged)
+    Q_PROPERTY(QString batteryDetail READ batteryDetail NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryTimeTitle READ batteryTimeTitle NOTIFY batteryChanged)
+    // In the store's temperature unit.
+    Q_PROPERTY(QString cpuTemperature READ cpuTemperature NOTIFY sensorsChanged)
+    Q_PROPERTY(QString batteryTemperature READ batteryTemperature NOTIFY sensorsChanged)
+    Q_PROPERTY(QString systemPower READ systemPower NOTIFY sensorsChanged)
 
 public:
     explicit SystemMonitorPanelModel(QObject *parent = nullptr);
@@ -40,6 +49,13 @@ public:
     int batteryLevel() const;
     QString batterySymbol() const;
     bool batteryAvailable() const;
+    QString memoryDetail() const;
+    QString diskDetail() const;
+    QString batteryDetail() const;
+    QString batteryTimeTitle() const;
+    QString cpuTemperature() const;
+    QString batteryTemperature() const;
+    QString systemPower() const;
 
     // "42%".
     static QString percentText(int percent);
@@ -50,6 +66,11 @@ public:
 Q_SIGNALS:
     void monitorChanged();
     void readingsChanged();
+    void memoryChanged();
+    void diskChanged();
+    void batteryChanged();
+    // Also when the temperature unit changes.
+    void sensorsChanged();
 
 private:
     QPointer<SystemMonitorStore> m_monitor;

@@ -1,7 +1,5 @@
 #include "SystemMonitorStore.h"
 
-#include "ByteCountText.h"
-#include "FixedText.h"
 #include "DefaultsStore.h"
 #include "HardwareInfoSource.h"
 #include "HardwareProfileReader.h"
@@ -13,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -34,21 +31,6 @@ QVariant optionalValue(const std::optional<double> &value)
 QVariant optionalValue(const std::optional<int> &value)
 {
     return value ? QVariant(*value) : QVariant();
-}
-
-std::optional<double> optionalDouble(const QVariant &value)
-{
-    bool ok = false;
-    const double result = value.toDouble(&ok);
-    if (!value.isValid() || value.isNull() || !ok)
-        return std::nullopt;
-    return result;
-}
-
-// A byte count as the formatter takes it: counts above the largest signed 64-bit value are capped.
-QString byteText(quint64 bytes)
-{
-    return ByteCountText::format(std::min<quint64>(bytes, std::numeric_limits<qint64>::max()));
 }
 
 // A number as an integer: integer kinds as they are, floating ones cut to their integer part, or,
@@ -105,10 +87,6 @@ SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defa
     m_showRestingIsland = readPreference(kShowRestingIsland);
     m_showBatteryInRestingIsland = readPreference(kShowBatteryInRestingIsland);
     m_showTimeInRestingIsland = readPreference(kShowTimeInRestingIsland);
-
-    for (auto signal : {&SystemMonitorStore::fanReadingsChanged, &SystemMonitorStore::hardwareProfileChanged,
-                        &SystemMonitorStore::sensorsChanged, &SystemMonitorStore::useFahrenheitChanged})
-        connect(this, signal, this, &SystemMonitorStore::fanSummaryChanged);
 
     startPowerSourceMonitoring();
     readBattery();
@@ -405,75 +383,6 @@ void SystemMonitorStore::setJustPluggedIn(bool value)
 {
     if (assign(m_justPluggedIn, value))
         Q_EMIT justPluggedInChanged();
-}
-
-// Texts
-
-QString SystemMonitorStore::memoryDetail() const
-{
-    return byteText(m_memoryUsedBytes) + QStringLiteral(" of ") + byteText(m_memoryTotalBytes);
-}
-
-QString SystemMonitorStore::diskDetail() const
-{
-    return byteText(m_diskUsedBytes) + QStringLiteral(" of ") + byteText(m_diskTotalBytes);
-}
-
-QString SystemMonitorStore::formatTemperature(std::optional<double> celsius) const
-{
-    if (!celsius)
-        return QStringLiteral("—");
-    if (m_useFahrenheit)
-        return fixedText(*celsius * 9.0 / 5.0 + 32.0, 1) + QStringLiteral("°F");
-    return fixedText(*celsius, 1) + QStringLiteral("°C");
-}
-
-QString SystemMonitorStore::formatTemperature(const QVariant &celsius) const
-{
-    return formatTemperature(optionalDouble(celsius));
-}
-
-QString SystemMonitorStore::systemPowerText() const
-{
-    const auto watts = m_systemPowerWatts ? m_systemPowerWatts : m_batteryLivePowerWatts;
-    if (!watts)
-        return QStringLiteral("—");
-    return fixedText(*watts, 1) + QStringLiteral(" W");
-}
-
-QString SystemMonitorStore::fanSummary() const
-{
-    if (m_hardwareProfile.isFanless && m_fanReadings.isEmpty()) {
-        if (!m_cpuTemperatureCelsius)
-            return QStringLiteral("Passive Cooling");
-        return QStringLiteral("Passive · ") + formatTemperature(m_cpuTemperatureCelsius);
-    }
-    if (m_fanReadings.isEmpty())
-        return QStringLiteral("Unavailable");
-    if (m_fanReadings.size() == 2)
-        return QStringLiteral("L: %1 · R: %2").arg(m_fanReadings[0].rpm).arg(m_fanReadings[1].rpm);
-    QStringList parts;
-    for (const FanRPMReading &fan : m_fanReadings)
-        parts << QStringLiteral("%1 RPM").arg(fan.rpm);
-    return parts.join(QStringLiteral(" · "));
-}
-
-QString SystemMonitorStore::batteryDetail() const
-{
-    if (!m_batteryPercent)
-        return m_batteryPowerSource;
-    return m_batteryPowerSource + QStringLiteral(" · ")
-        + (m_batteryIsCharging ? QStringLiteral("Charging") : QStringLiteral("Not charging")) + QStringLiteral(" · ")
-        + m_batteryHealth;
-}
-
-QString SystemMonitorStore::batteryTimeTitle() const
-{
-    if (m_batteryIsCharging)
-        return QStringLiteral("Time to full");
-    if (m_batteryPowerSource == QLatin1String("Battery"))
-        return QStringLiteral("Time remaining");
-    return QStringLiteral("Time estimate");
 }
 
 QVariant SystemMonitorStore::batteryPercentValue() const { return optionalValue(m_batteryPercent); }

@@ -27,6 +27,7 @@ class FanSensorSource;
 // temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
 // it all; while monitoring, a pass follows 3 seconds after the end of the previous one. It keeps
 // the last 30 processor and memory percentages and owns the resting island's three preferences.
+// Texts made of several readings or in the chosen temperature unit come from SystemMonitorText.
 // Absent optional values reach QML as null.
 class SystemMonitorStore : public QObject {
     Q_OBJECT
@@ -39,11 +40,9 @@ class SystemMonitorStore : public QObject {
     Q_PROPERTY(qulonglong memoryUsedBytes READ memoryUsedBytes NOTIFY memoryChanged)
     Q_PROPERTY(qulonglong memoryTotalBytes READ memoryTotalBytes NOTIFY memoryChanged)
     Q_PROPERTY(QList<double> memoryHistory READ memoryHistory NOTIFY memoryChanged)
-    Q_PROPERTY(QString memoryDetail READ memoryDetail NOTIFY memoryChanged)
     Q_PROPERTY(int diskPercent READ diskPercent NOTIFY diskChanged)
     Q_PROPERTY(qulonglong diskUsedBytes READ diskUsedBytes NOTIFY diskChanged)
     Q_PROPERTY(qulonglong diskTotalBytes READ diskTotalBytes NOTIFY diskChanged)
-    Q_PROPERTY(QString diskDetail READ diskDetail NOTIFY diskChanged)
 
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY batteryChanged)
     Q_PROPERTY(bool batteryIsCharging READ batteryIsCharging NOTIFY batteryChanged)
@@ -51,13 +50,10 @@ class SystemMonitorStore : public QObject {
     Q_PROPERTY(QString batteryHealth READ batteryHealth NOTIFY batteryChanged)
     Q_PROPERTY(QString batteryCapacityHealth READ batteryCapacityHealth NOTIFY batteryChanged)
     Q_PROPERTY(QString batteryTimeRemaining READ batteryTimeRemaining NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryDetail READ batteryDetail NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryTimeTitle READ batteryTimeTitle NOTIFY batteryChanged)
     Q_PROPERTY(bool isChargerConnected READ isChargerConnected NOTIFY isChargerConnectedChanged)
     Q_PROPERTY(bool justPluggedIn READ justPluggedIn NOTIFY justPluggedInChanged)
 
     Q_PROPERTY(QVariantList fanReadings READ fanReadingsValue NOTIFY fanReadingsChanged)
-    Q_PROPERTY(QString fanSummary READ fanSummary NOTIFY fanSummaryChanged)
     Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalChanged)
     Q_PROPERTY(int thermalState READ thermalState NOTIFY thermalChanged)
     Q_PROPERTY(HardwareProfile hardwareProfile READ hardwareProfile NOTIFY hardwareProfileChanged)
@@ -70,7 +66,6 @@ class SystemMonitorStore : public QObject {
     Q_PROPERTY(QVariant batteryVoltageMv READ batteryVoltageValue NOTIFY sensorsChanged)
     Q_PROPERTY(QVariant batteryAmperageMa READ batteryAmperageValue NOTIFY sensorsChanged)
     Q_PROPERTY(QVariant batteryLivePowerWatts READ batteryLivePowerValue NOTIFY sensorsChanged)
-    Q_PROPERTY(QString systemPowerText READ systemPowerText NOTIFY sensorsChanged)
 
     Q_PROPERTY(bool useFahrenheit READ useFahrenheit WRITE setUseFahrenheit NOTIFY useFahrenheitChanged)
     Q_PROPERTY(bool showRestingIsland READ showRestingIsland WRITE setShowRestingIsland NOTIFY showRestingIslandChanged)
@@ -109,21 +104,15 @@ public:
     Q_INVOKABLE void startPowerSourceMonitoring();
     bool isMonitoring() const { return m_monitoring; }
 
-    QString formatTemperature(std::optional<double> celsius) const;
-    // Null gives "—".
-    Q_INVOKABLE QString formatTemperature(const QVariant &celsius) const;
-
     int cpuPercent() const { return m_cpuPercent; }
     QList<double> cpuHistory() const { return m_cpuHistory; }
     int memoryPercent() const { return m_memoryPercent; }
     quint64 memoryUsedBytes() const { return m_memoryUsedBytes; }
     quint64 memoryTotalBytes() const { return m_memoryTotalBytes; }
     QList<double> memoryHistory() const { return m_memoryHistory; }
-    QString memoryDetail() const;
     int diskPercent() const { return m_diskPercent; }
     quint64 diskUsedBytes() const { return m_diskUsedBytes; }
     quint64 diskTotalBytes() const { return m_diskTotalBytes; }
-    QString diskDetail() const;
 
     std::optional<int> batteryPercent() const { return m_batteryPercent; }
     QVariant batteryPercentValue() const;
@@ -132,14 +121,11 @@ public:
     QString batteryHealth() const { return m_batteryHealth; }
     QString batteryCapacityHealth() const { return m_batteryCapacityHealth; }
     QString batteryTimeRemaining() const { return m_batteryTimeRemaining; }
-    QString batteryDetail() const;
-    QString batteryTimeTitle() const;
     bool isChargerConnected() const { return m_isChargerConnected; }
     bool justPluggedIn() const { return m_justPluggedIn; }
 
     QList<FanRPMReading> fanReadings() const { return m_fanReadings; }
     QVariantList fanReadingsValue() const;
-    QString fanSummary() const;
     QString thermalLabel() const { return m_thermalLabel; }
     int thermalState() const { return m_thermalState; }
     HardwareProfile hardwareProfile() const { return m_hardwareProfile; }
@@ -161,7 +147,6 @@ public:
     QVariant batteryVoltageValue() const;
     QVariant batteryAmperageValue() const;
     QVariant batteryLivePowerValue() const;
-    QString systemPowerText() const;
 
     bool useFahrenheit() const { return m_useFahrenheit; }
     void setUseFahrenheit(bool value);
@@ -183,7 +168,6 @@ Q_SIGNALS:
     void isChargerConnectedChanged();
     void justPluggedInChanged();
     void fanReadingsChanged();
-    void fanSummaryChanged();
     void thermalChanged();
     void hardwareProfileChanged();
     void sensorsChanged();

@@ -30,6 +30,8 @@
 #include "FakeFileChooser.h"
 #include "HardwareBrightnessStore.h"
 #include "UtilitiesPageModel.h"
+#include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
 #include "FakeFileRevealer.h"
 #include "FakeFrontmostApplicationSource.h"
 #include "FakeHttpClient.h"
@@ -251,6 +253,36 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
         const auto found = std::find_if(shown.cbegin(), shown.cend(), [&](QQuickItem *item) { return item->objectName() == name; });
         return found == shown.cend() ? nullptr : *found;
     };
+    // The telemetry groups show the texts made from the monitor store's readings.
+    const SystemMonitorStore &monitor = *SystemMonitorStore::shared();
+    const auto titled = [&](const QString &title, const char *property) -> QQuickItem * {
+        const auto found = std::find_if(shown.cbegin(), shown.cend(), [&](QQuickItem *item) {
+            return item->property("title").toString() == title && item->property(property).isValid();
+        });
+        return found == shown.cend() ? nullptr : *found;
+    };
+    const struct {
+        QString card;
+        QString detail;
+    } cards[] = {
+        {u"Memory"_s, SystemMonitorText::usageDetail(monitor.memoryUsedBytes(), monitor.memoryTotalBytes())},
+        {u"Storage"_s, SystemMonitorText::usageDetail(monitor.diskUsedBytes(), monitor.diskTotalBytes())},
+        {u"Battery"_s, SystemMonitorText::batteryDetail(monitor.batteryPercent(), monitor.batteryPowerSource(),
+                                                       monitor.batteryIsCharging(), monitor.batteryHealth())},
+    };
+    for (const auto &card : cards) {
+        SCOPED_TRACE(qPrintable(card.card));
+        const QQuickItem *found = titled(card.card, "detail");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->property("detail").toString(), card.detail);
+    }
+    const QString timeTitle =
+        SystemMonitorText::batteryTimeTitle(monitor.batteryIsCharging(), monitor.batteryPowerSource());
+    const QQuickItem *timeRow = titled(timeTitle, "subtitle");
+    ASSERT_TRUE(timeRow);
+    EXPECT_EQ(timeRow->property("subtitle").toString(),
+              u"The system's estimate; may be unavailable while recalculating."_s);
+
     const QQuickItem *keyboard = named(u"keyboardControls"_s);
     ASSERT_TRUE(keyboard);
     const bool hasKeyboardBacklight = HardwareBrightnessStore::shared()->keyboardBacklightAvailable();

@@ -19,6 +19,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -627,6 +628,61 @@ TEST(SystemMonitorPanelModel, percentAndBatteryTexts)
     EXPECT_EQ(SystemMonitorPanelModel::batterySymbol(true, false), QStringLiteral("battery.0"));
 }
 
+TEST(SystemMonitorPanelModel, detailTextsFollowTheStoreAndItsTemperatureUnit)
+{
+    PanelFixture f;
+    SystemMonitorPanelModel texts;
+    const auto shown = [&texts] {
+        return QStringList{texts.memoryDetail(),   texts.diskDetail(),         texts.batteryDetail(),
+                           texts.batteryTimeTitle(), texts.cpuTemperature(), texts.batteryTemperature(),
+                           texts.systemPower()};
+    };
+    // No store: nothing to show.
+    EXPECT_EQ(shown(), QStringList(7));
+
+    QSignalSpy memory(&texts, &SystemMonitorPanelModel::memoryChanged);
+    QSignalSpy disk(&texts, &SystemMonitorPanelModel::diskChanged);
+    QSignalSpy battery(&texts, &SystemMonitorPanelModel::batteryChanged);
+    QSignalSpy sensors(&texts, &SystemMonitorPanelModel::sensorsChanged);
+    texts.setMonitor(f.monitor.get());
+    for (const QSignalSpy *spy : {&memory, &disk, &battery, &sensors})
+        EXPECT_EQ(spy->count(), 1);
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Zero KB of 16 GB"), QStringLiteral("Zero KB of Zero KB"),
+                                    QStringLiteral("No battery detected"), QStringLiteral("Time estimate"),
+                                    QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—")}));
+
+    f.host.usedMemory = 6ull << 30;
+    f.host.volume = HostStatistics::VolumeSpace{512ull << 30, 256ull << 30, 230ull << 30};
+    SimulatedSMCDevice device = f.smc.device();
+    device.setKey("Tp01", "sp78", sp78(41.5));
+    device.setKey("PSTR", "flt", flt(14.24f));
+    f.smc.install(device);
+    f.monitor->refresh();
+    EXPECT_EQ(memory.count(), 2);
+    EXPECT_EQ(disk.count(), 2);
+    EXPECT_EQ(sensors.count(), 2);
+    EXPECT_EQ(texts.memoryDetail(), QStringLiteral("6 GB of 16 GB"));
+    EXPECT_EQ(texts.diskDetail(), QStringLiteral("256 GB of 512 GB"));
+    EXPECT_EQ(texts.cpuTemperature(), QStringLiteral("41.5°C"));
+    EXPECT_EQ(texts.systemPower(), QStringLiteral("14.2 W"));
+
+    // The unit is the store's: changing it announces new temperatures.
+    f.monitor->setUseFahrenheit(true);
+    EXPECT_EQ(sensors.count(), 3);
+    EXPECT_EQ(texts.cpuTemperature(), QStringLiteral("106.7°F"));
+    EXPECT_EQ(texts.batteryTemperature(), QStringLiteral("—"));
+
+    f.power.sources = {{{QStringLiteral("Power Source State"), QStringLiteral("AC Power")},
+                        {QStringLiteral("Is Charging"), true},
+                        {QStringLiteral("Current Capacity"), 64},
+                        {QStringLiteral("Max Capacity"), 100},
+                        {QStringLiteral("BatteryHealth"), QStringLiteral("Good")}}};
+    f.monitor->readBattery();
+    EXPECT_EQ(battery.count(), 2);
+    EXPECT_EQ(texts.batteryDetail(), QStringLiteral("Power adapter · Charging · Good"));
+    EXPECT_EQ(texts.batteryTimeTitle(), QStringLiteral("Time to full"));
+}
+
 TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
 {
     PanelFixture f;
@@ -657,7 +713,8 @@ TEST(HardwareViews, systemMonitorPanelShowsFourCardsWithoutABattery)
         }
     }
     EXPECT_EQ(item(root.get(), "batteryCard")->property("icon").toString(), QStringLiteral("battery.0"));
-    EXPECT_EQ(item(root.get(), "memoryCard")->property("detail").toString(), f.monitor->memoryDetail());
+    EXPECT_EQ(item(root.get(), "memoryCard")->property("detail").toString(),
+              QStringLiteral("Zero KB of 16 GB"));
     // Two columns: the second card sits beside the first, the third below it.
     EXPECT_GT(item(root.get(), "memoryCard")->x(), item(root.get(), "cpuCard")->x());
     EXPECT_GT(item(root.get(), "storageCard")->y(), item(root.get(), "cpuCard")->y());
@@ -685,5 +742,5 @@ TEST(HardwareViews, batteryPanelFollowsChargeAndCharger)
     EXPECT_EQ(item(root.get(), "batteryBar")->property("value").toDouble(), 64);
     EXPECT_EQ(item(root.get(), "batterySymbol")->property("name").toString(), QStringLiteral("battery.100.bolt"));
     EXPECT_EQ(item(root.get(), "powerSource")->property("text").toString(), f.monitor->batteryPowerSource());
-    EXPECT_EQ(item(root.get(), "timeTitle")->property("text").toString(), f.monitor->batteryTimeTitle());
+    EXPECT_EQ(item(root.get(), "timeTitle")->property("text").toString(), QStringLiteral("Time to full"));
 }

@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 #include "Scheduler.h"
 #include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
 
 #include <QTemporaryDir>
 
@@ -148,19 +149,26 @@ TEST(HwmonFanSource, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
     hardware.model = QStringLiteral("MacBookPro16,1");
     QTemporaryDir supplies;
     SystemMonitorStore store(scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, source, supplies.path()});
+    const auto fanSummary = [&] {
+        return SystemMonitorText::fanSummary(store.fanReadings(), store.hardwareProfile().isFanless,
+                                             store.cpuTemperatureCelsius(), store.useFahrenheit());
+    };
+    const auto cpuTemperature = [&] {
+        return SystemMonitorText::temperature(store.cpuTemperatureCelsius(), store.useFahrenheit());
+    };
 
     store.startMonitoring();
-    EXPECT_EQ(store.fanSummary(), QStringLiteral("L: 2000 · R: 2100"));
-    EXPECT_EQ(store.formatTemperature(store.cpuTemperatureCelsius()), QStringLiteral("56.0°C"));
+    EXPECT_EQ(fanSummary(), QStringLiteral("L: 2000 · R: 2100"));
+    EXPECT_EQ(cpuTemperature(), QStringLiteral("56.0°C"));
 
     const auto smc = tree.root() / "sys/devices/platform/applesmc.768";
     FakeHwmonTree::set(smc, "fan1_input", "4100");
     FakeHwmonTree::set(smc, "temp1_input", "71000");
     clock.advance(2s);
-    EXPECT_EQ(store.fanSummary(), QStringLiteral("L: 2000 · R: 2100"));
+    EXPECT_EQ(fanSummary(), QStringLiteral("L: 2000 · R: 2100"));
     clock.advance(1s);
-    EXPECT_EQ(store.fanSummary(), QStringLiteral("L: 4100 · R: 2100"));
-    EXPECT_EQ(store.formatTemperature(store.cpuTemperatureCelsius()), QStringLiteral("64.0°C"));
+    EXPECT_EQ(fanSummary(), QStringLiteral("L: 4100 · R: 2100"));
+    EXPECT_EQ(cpuTemperature(), QStringLiteral("64.0°C"));
     EXPECT_EQ(store.fanReadings().first().statusDescription(), QStringLiteral("Maximum Turbo"));
     ASSERT_FALSE(store.listedTemperatures().isEmpty());
     EXPECT_EQ(store.listedTemperatures().first(), (ListedTemperature{QStringLiteral("Package id 0"), 61.0}));

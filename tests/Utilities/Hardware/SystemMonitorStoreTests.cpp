@@ -5,7 +5,9 @@
 #include "ManualClock.h"
 #include "Scheduler.h"
 #include "SimulatedSMCFixture.h"
+#include "SystemMonitorPanelModel.h"
 #include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,15 +226,19 @@ TEST(SystemMonitorStore, detailTextsUseBinaryUnits)
     f.host.usedMemory = 6ull << 30;
     f.host.volume = HostStatistics::VolumeSpace{512ull << 30, 256ull << 30, 230ull << 30};
     SystemMonitorStore &store = f.make();
+    SystemMonitorPanelModel texts;
+    texts.setMonitor(&store);
     store.refresh();
-    EXPECT_EQ(store.memoryDetail(), QStringLiteral("6 GB of 16 GB"));
-    EXPECT_EQ(store.diskDetail(), QStringLiteral("256 GB of 512 GB"));
+    EXPECT_EQ(texts.memoryDetail(), QStringLiteral("6 GB of 16 GB"));
+    EXPECT_EQ(texts.diskDetail(), QStringLiteral("256 GB of 512 GB"));
 }
 
 TEST(SystemMonitorStore, temperatureAndPowerTexts)
 {
     MonitorFixture f;
     SystemMonitorStore &store = f.make();
+    SystemMonitorPanelModel texts;
+    texts.setMonitor(&store);
     const struct {
         std::optional<double> celsius;
         bool fahrenheit;
@@ -244,17 +250,16 @@ TEST(SystemMonitorStore, temperatureAndPowerTexts)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
-        store.setUseFahrenheit(row.fahrenheit);
-        EXPECT_EQ(store.formatTemperature(row.celsius), QString::fromUtf8(row.text));
+        EXPECT_EQ(SystemMonitorText::temperature(row.celsius, row.fahrenheit), QString::fromUtf8(row.text));
     }
 
-    EXPECT_EQ(store.systemPowerText(), QStringLiteral("—"));
+    EXPECT_EQ(texts.systemPower(), QStringLiteral("—"));
     // Battery power comes from the battery's voltage and current: 12.0 V x 520 mA = 6.24 W.
     f.writeBattery(QStringLiteral("BAT0"), {{QStringLiteral("type"), "Battery\n"},
                                             {QStringLiteral("voltage_now"), "12000000\n"},
                                             {QStringLiteral("current_now"), "-520000\n"}});
     store.refresh();
-    EXPECT_EQ(store.systemPowerText(), QStringLiteral("6.2 W"));
+    EXPECT_EQ(texts.systemPower(), QStringLiteral("6.2 W"));
     EXPECT_EQ(store.batteryAmperageMa(), -520);
 }
 
@@ -303,7 +308,9 @@ TEST(SystemMonitorStore, fanSummaryForms)
         f.smc.install(device);
         SystemMonitorStore &store = f.make();
         store.refresh();
-        EXPECT_EQ(store.fanSummary(), QString::fromUtf8(row.summary));
+        EXPECT_EQ(SystemMonitorText::fanSummary(store.fanReadings(), store.hardwareProfile().isFanless,
+                                                store.cpuTemperatureCelsius(), store.useFahrenheit()),
+                  QString::fromUtf8(row.summary));
     }
 }
 
@@ -446,13 +453,15 @@ TEST(SystemMonitorStore, batteryFieldsFromThePowerSourceDescription)
         MonitorFixture f;
         f.power.sources = {row.description};
         SystemMonitorStore &store = f.make();
+        SystemMonitorPanelModel texts;
+        texts.setMonitor(&store);
         EXPECT_EQ(store.batteryPercent(), row.percent);
         EXPECT_EQ(store.batteryPowerSource(), QString::fromUtf8(row.source));
         EXPECT_EQ(store.batteryHealth(), QString::fromUtf8(row.health));
         EXPECT_EQ(store.batteryCapacityHealth(), QString::fromUtf8(row.capacity));
         EXPECT_EQ(store.batteryTimeRemaining(), QString::fromUtf8(row.time));
-        EXPECT_EQ(store.batteryDetail(), QString::fromUtf8(row.detail));
-        EXPECT_EQ(store.batteryTimeTitle(), QString::fromUtf8(row.timeTitle));
+        EXPECT_EQ(texts.batteryDetail(), QString::fromUtf8(row.detail));
+        EXPECT_EQ(texts.batteryTimeTitle(), QString::fromUtf8(row.timeTitle));
         EXPECT_EQ(store.isChargerConnected(), row.connected);
     }
 }
@@ -461,8 +470,10 @@ TEST(SystemMonitorStore, desktopWithoutBatteryShowsNoBattery)
 {
     MonitorFixture f;
     SystemMonitorStore &store = f.make();
+    SystemMonitorPanelModel texts;
+    texts.setMonitor(&store);
     EXPECT_EQ(store.batteryPercent(), std::nullopt);
-    EXPECT_EQ(store.batteryDetail(), QStringLiteral("No battery detected"));
+    EXPECT_EQ(texts.batteryDetail(), QStringLiteral("No battery detected"));
     EXPECT_EQ(store.batteryTimeRemaining(), QStringLiteral("Unavailable"));
     EXPECT_FALSE(store.isChargerConnected());
     EXPECT_FALSE(store.justPluggedIn());

@@ -50,9 +50,9 @@ public:
     // locker whose prompt shows only after a first key gets a Delete to wake it, again at each
     // wakeRepeat while it stays down. A prompt not up within promptLimit ends the typing with
     // promptNotUp, no key of the password typed. Once Return is posted, awaitOutcome (none: nothing)
-    // waits until the locker has read the keys (it let go, or stayed locked past its check); the
-    // sink's temporary key mappings are kept for that long, as a locker looks each key up only when
-    // it gets to it and a slow one would find a mapping already gone.
+    // waits until the locker has read the keys (it let go, held the screen past its check, or a
+    // limit passed); the sink's temporary key mappings are kept for that long, as a locker looks
+    // each key up only when it gets to it and a slow one would find a mapping already gone.
     static std::optional<KeystrokeError> typeAndReturn(const SecretBuffer &utf8Password, KeyEventSink &sink,
                                                       const std::function<bool()> &isLockScreenInFront,
                                                       const Sleeper &sleep, const ScreenLocker &locker = {},

@@ -171,8 +171,8 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         std::function<bool()> isPromptUp;
         if (locker)
             isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
-        // Whether the locker let go of the screen after Return (asked while the keys' mappings stay).
-        std::optional<bool> letGo;
+        // What the locker did after Return (asked while the keys' mappings stay).
+        std::optional<LockerAnswer> answer;
         if (!stamp) {
             // A refusal of what is typed now could not be told from a later store.
             failure = QStringLiteral("The keyring could not be read, so Brimlet typed nothing.");
@@ -184,7 +184,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
                 if (locker)
                     awaitOutcome = [&] {
                         password->clear();
-                        letGo = waitForLockerToLetGo(lockState, sleeper);
+                        answer = awaitLockerAnswer(lockState, *locker, sleeper);
                     };
                 const auto error = KeystrokeInjector::typeAndReturn(
                     *password, keys, [&lockState, &keys] { return typingRefusal(lockState, keys).isEmpty(); },
@@ -199,11 +199,16 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
             }
         }
         // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
-        // and the locker still held the screen well past its own check.
-        if (failure.isEmpty() && locker && letGo == false) {
+        // and the locker's own check ended with the screen still locked. A locker that shows no
+        // such end costs no refusal: the password may be right and the check merely slow.
+        if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
             failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
                 + notTypedAgainText();
             refused = true;
+        } else if (failure.isEmpty() && locker && answer == LockerAnswer::noAnswer) {
+            failure = locker->name
+                + QStringLiteral(" did not answer in time: it still holds the screen, and nothing showed whether it "
+                                 "accepted the stored password.");
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -228,14 +233,19 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     });
 }
 
-bool PasswordUnlockController::waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep)
+PasswordUnlockController::LockerAnswer PasswordUnlockController::awaitLockerAnswer(
+    LockStateSource &lockState, const ScreenLocker &locker, const KeystrokeInjector::Sleeper &sleep)
 {
-    for (Duration waited{}; waited < unlockConfirmationTime; waited += unlockConfirmationStep) {
+    const bool refusesByTime = locker.refusalSign == ScreenLocker::RefusalSign::stillHoldingAfterCheckTime;
+    const Duration limit = refusesByTime ? unlockConfirmationTime : lockerAnswerLimit;
+    for (Duration waited{}; waited < limit; waited += unlockConfirmationStep) {
         if (!lockState.lockerHoldingScreen())
-            return true;
+            return LockerAnswer::letGo;
         sleep(unlockConfirmationStep);
     }
-    return !lockState.lockerHoldingScreen();
+    if (!lockState.lockerHoldingScreen())
+        return LockerAnswer::letGo;
+    return refusesByTime ? LockerAnswer::refused : LockerAnswer::noAnswer;
 }
 
 QString PasswordUnlockController::standardTime(const QTime &time)

@@ -38,8 +38,12 @@ public:
     // Hands work to another thread; the default is Qt's global thread pool.
     using DetachedRunner = std::function<void(std::function<void()>)>;
     // Lockers check the password with PAM, which delays a refusal by about two seconds; a busy
-    // machine takes longer.
+    // machine takes longer. A locker whose refusal shows only by time (ScreenLocker::RefusalSign)
+    // refused the password when it still holds the screen this long after Return.
     static constexpr Duration unlockConfirmationTime = std::chrono::seconds(10);
+    // A limit, not a wait: how long a locker that shows no end of its check may take to let go
+    // before the outcome counts as unknown.
+    static constexpr Duration lockerAnswerLimit = std::chrono::seconds(30);
     static constexpr Duration unlockConfirmationStep = std::chrono::milliseconds(100);
     // Input this long after a typing reported back is still taken for the typed keys.
     static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
@@ -114,8 +118,11 @@ private:
     // of the session the keys reach; that locker goes to *locker.
     static QString typingRefusal(LockStateSource &lockState, KeyEventSink &keys,
                                  std::optional<ScreenLocker> *locker = nullptr);
-    // After Return: whether the locker let go of the screen, as it does when it took the password.
-    static bool waitForLockerToLetGo(LockStateSource &lockState, const KeystrokeInjector::Sleeper &sleep);
+    enum class LockerAnswer { letGo, refused, noAnswer };
+    // After Return: the locker let go of the screen (it took the password), held it past the
+    // check's time of a locker that refuses by time, or did neither within its limit.
+    static LockerAnswer awaitLockerAnswer(LockStateSource &lockState, const ScreenLocker &locker,
+                                          const KeystrokeInjector::Sleeper &sleep);
     static QString standardTime(const QTime &time);
 
     CredentialVault &m_vault;

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ using namespace Qt::StringLiterals;
 // KDE's lock screen in a virtual kwin_wayland, typed into through the real path (the session
 // controller with the authoritative check, KWin's fake input, logind's hint and KWin's screen
 // saver). These run only under run-with-kwin.sh: KWin on a private session bus as an ordinary
-// account, its locker checking a test password through libpam-wrapper, a logind stand-in on a
-// private system bus.
+// account, its locker checking a test password through libpam-wrapper that counts refused attempts,
+// a logind stand-in on a private system bus.
 
 namespace {
 
@@ -66,6 +67,13 @@ struct Kwin : ::testing::Test {
         return {result.value_or(false), controller->statusMessage()};
     }
 
+    // The attempts the test PAM refused so far.
+    static int failedAttempts()
+    {
+        QFile log(qEnvironmentVariable("BRIMLET_PAM_FAILURES"));
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : -1;
+    }
+
     void lock()
     {
         QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
@@ -93,19 +101,29 @@ TEST_F(Kwin, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
     EXPECT_EQ(refusal, u"Skipped: no screen locker holds the screen and keyboard."_s);
 
     lock();
+    const int failuresBefore = failedAttempts();
     timedKeys->restart();
     const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
     EXPECT_TRUE(typed) << qPrintable(status);
     // No wake key: the first key waits for the greeter's password field.
     std::printf("KWin: first key %lld ms after the typing began\n", timedKeys->firstKeyMs());
     EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
+    EXPECT_EQ(failedAttempts() - failuresBefore, 0) << "failed attempts at the test PAM";
 }
 
-TEST_F(Kwin, wrongPasswordIsRefusedAndReported)
+// KWin reports the greeter's field as taking text all along (while it checks, and after a failure):
+// nothing outside the greeter shows that its check ended. A wrong password costs its one failed
+// attempt, and the stay-locked is reported as unanswered, not remembered as a refusal.
+TEST_F(Kwin, wrongPasswordCostsOneFailedAttemptAndIsNotTakenForARefusal)
 {
     lock();
+    const int failuresBefore = failedAttempts();
+    ASSERT_GE(failuresBefore, 0) << "the test PAM counts no failed attempts";
     const auto [typed, status] = inject("not-the-password");
     EXPECT_FALSE(typed);
-    EXPECT_TRUE(status.contains(u"the KDE screen locker stayed locked"_s)) << qPrintable(status);
+    EXPECT_TRUE(status.contains(u"the KDE screen locker did not answer in time"_s)) << qPrintable(status);
+    EXPECT_FALSE(controller->storedPasswordRefused());
     EXPECT_TRUE(lockState->isScreenLocked());
+    EXPECT_EQ(failedAttempts() - failuresBefore, 1) << "failed attempts at the test PAM";
+    std::printf("KWin: wrong password, %d failed attempt(s) at the test PAM\n", failedAttempts() - failuresBefore);
 }

@@ -441,3 +441,68 @@ TEST_F(POCFixture, onWaylandTheDesktopsOwnReasonsAreShown)
               "Brimlet typed nothing. Add a layout that has it, or unlock by hand."_s);
     EXPECT_TRUE(keys.events().isEmpty());
 }
+
+TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
+{
+    using namespace std::chrono_literals;
+    const QString refusedStatus = u" stayed locked: it did not accept the stored password. Brimlet will not type it "
+                                  "again until you store your current password on the Password page."_s;
+    const QString unansweredStatus = u" did not answer in time: it still holds the screen, and nothing showed whether "
+                                     "it accepted the stored password."_s;
+    // Whether the locker still holds the screen, by the time slept since Return.
+    struct Row {
+        const char *tag;
+        const char16_t *process;
+        std::function<bool(Duration)> holds;
+        // Empty: the locker let go and the typing succeeded.
+        QString statusEnd;
+        bool refused;
+    };
+    const auto always = [](Duration) { return true; };
+    const auto until = [](Duration end) { return [end](Duration at) { return at < end; }; };
+    const Row rows[] = {
+        {"KWin checks for longer than the fixed wait, then lets go", u"kwin_wayland", until(25s), {}, false},
+        {"KWin stays locked", u"kwin_wayland", always, unansweredStatus, false},
+        {"swaylock lets go after a slow check", u"swaylock", until(20s), {}, false},
+        {"swaylock stays locked", u"swaylock", always, unansweredStatus, false},
+        {"i3lock lets go within its check's time", u"i3lock", until(2s), {}, false},
+        {"i3lock still holds past its check's time", u"i3lock", always, refusedStatus, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const ScreenLocker locker = *ScreenLockers::byProcessName(row.process);
+        FakeKeyEventSink sink;
+        FakeLockStateSource state;
+        state.setLockedSilently(true);
+        state.setLocker(locker);
+        // KWin's greeter field reports taking text all along.
+        state.setPromptUp([](const ScreenLocker &) { return true; });
+        bool returnPosted = false;
+        Duration sinceReturn{};
+        sink.onEvent = [&](int) { returnPosted = returnPosted || sink.events().last() == u"return↑"; };
+        vault.setUnlocked(true);
+        vault.setPassword("hunter2");
+        PasswordUnlockController controller(vault, sink, state, clock);
+        controller.setTypingEnvironment(
+            [&](Duration slept) {
+                if (!returnPosted)
+                    return;
+                sinceReturn += slept;
+                state.setLockedSilently(row.holds(sinceReturn));
+            },
+            [](std::function<void()> work) { work(); });
+        std::optional<bool> result;
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sink.typed(), u"hunter2"_s);
+        EXPECT_EQ(result, row.statusEnd.isEmpty());
+        if (row.statusEnd.isEmpty())
+            EXPECT_TRUE(controller.statusMessage().startsWith(u"Injected stored password + Return at "_s))
+                << qPrintable(controller.statusMessage());
+        else
+            EXPECT_EQ(controller.statusMessage(), u"Injection failed: "_s + locker.name + row.statusEnd);
+        EXPECT_EQ(controller.storedPasswordRefused(), row.refused);
+        // A limit, not a wait: a let-go is taken as soon as it shows.
+        EXPECT_LE(sinceReturn, PasswordUnlockController::lockerAnswerLimit);
+    }
+}

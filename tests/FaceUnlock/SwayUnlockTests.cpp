@@ -122,6 +122,13 @@ struct Sway : ::testing::Test {
         return {result.value_or(false), controller->statusMessage()};
     }
 
+    // The attempts the test PAM refused so far.
+    static int failedAttempts()
+    {
+        QFile log(qEnvironmentVariable("BRIMLET_PAM_FAILURES"));
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : -1;
+    }
+
     bool swaylockUnlocked()
     {
         return waitUntil([&] { return swaylock.state() == QProcess::NotRunning; }, 5000)
@@ -165,24 +172,33 @@ TEST_F(Sway, rightPasswordUnlocksAndTheFocusedWindowGetsNothing)
 
     const qsizetype linesBefore = keyLogLines(keyLog).size();
     lock();
+    const int failuresBefore = failedAttempts();
     timedKeys->restart();
     const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
     EXPECT_TRUE(typed) << qPrintable(status);
     std::printf("swaylock: first key %lld ms after the typing began (no wake key)\n", timedKeys->firstKeyMs());
     EXPECT_TRUE(swaylockUnlocked());
+    EXPECT_EQ(failedAttempts() - failuresBefore, 0) << "failed attempts at the test PAM";
     QStringList whileLocked = keyLogLines(keyLog).mid(linesBefore);
     whileLocked.removeAll(u"focused"_s);
     EXPECT_TRUE(whileLocked.isEmpty()) << qPrintable(whileLocked.join(u", "_s));
     stop(logger);
 }
 
-TEST_F(Sway, wrongPasswordIsRefusedAndReported)
+// Nothing outside swaylock shows that its check ended: a wrong password costs its one failed attempt,
+// and the stay-locked is reported as unanswered, not remembered as a refusal.
+TEST_F(Sway, wrongPasswordCostsOneFailedAttemptAndIsNotTakenForARefusal)
 {
     lock();
+    const int failuresBefore = failedAttempts();
+    ASSERT_GE(failuresBefore, 0) << "the test PAM counts no failed attempts";
     const auto [typed, status] = inject("not-the-password");
     EXPECT_FALSE(typed);
-    EXPECT_TRUE(status.contains(u"swaylock stayed locked"_s)) << qPrintable(status);
+    EXPECT_TRUE(status.contains(u"swaylock did not answer in time"_s)) << qPrintable(status);
+    EXPECT_FALSE(controller->storedPasswordRefused());
     EXPECT_EQ(swaylock.state(), QProcess::Running);
+    EXPECT_EQ(failedAttempts() - failuresBefore, 1) << "failed attempts at the test PAM";
+    std::printf("swaylock: wrong password, %d failed attempt(s) at the test PAM\n", failedAttempts() - failuresBefore);
 }
 
 // What the impostors hold: sway's input inhibitor, as swaylock takes it, on a connection of a

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs KDE Plasma's lock screen against Brimlet's typing: a virtual kwin_wayland on a private session bus,
-# its locker checking a test password through libpam-wrapper (service "kde"), a logind stand-in on a
-# private system bus, and a desktop entry naming the test program with KWin's fake input, as
-# Brimlet's installed entry does. KWin refuses to run as root: as root, everything runs as a
+# its locker checking a test password through libpam-wrapper (service "kde", refused attempts
+# counted), a logind stand-in on a private system bus, and a desktop entry naming the test program
+# with KWin's fake input, as Brimlet's installed entry does. KWin refuses to run as root: as root, everything runs as a
 # temporary account that this script makes and removes.
 # KDE's packages (kwin-wayland libkscreenlocker5 layer-shell-qt qtwayland5 plasma-framework
 # plasma-workspace) come with scripts/setup; on a machine without them the script says so and exits
@@ -27,11 +27,10 @@ if [ "$(id -u)" -eq 0 ]; then
     run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
 fi
 mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
-mkdir -p "$session_scratch/pam" "$session_scratch/bin" "$session_scratch/home/.local/share/applications"
-pam_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
-printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
-    "$pam_modules" "$session_scratch/passdb" "$pam_modules" "$session_scratch/passdb" >"$session_scratch/pam/kde"
-echo "$user:$password:kde" >"$session_scratch/passdb"
+mkdir -p "$session_scratch/bin" "$session_scratch/home/.local/share/applications"
+# Every refused attempt at the greeter's PAM is counted.
+pam_user="$user"
+pam_wrapper_services "$password" kde
 # The account may not reach the build or source folder (a checkout under /root): the test program
 # and the stand-ins run from copies.
 cp "$1" "$here/gnome-system-standins.py" "$here/compositor-system-bus.sh" "$session_scratch/bin/"
@@ -93,5 +92,5 @@ export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FU
 export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_KWIN=1 QT_QPA_PLATFORM=offscreen BRIMLET_KWIN_PROGRAM="$kwin_program"
 export BRIMLET_STANDIN_PASSWORD="$password" BRIMLET_STANDIN_LOG="$HOME/standins.log" BRIMLET_STANDIN_NO_GDM=1
 export BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR" BRIMLET_LOCKER_PASSWORD="$password"
-export BRIMLET_LOCKER_PAM_DIR="$session_scratch/pam" BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
+export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_PAM_FAILURES="$pam_failures"
 session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs swaylock on a headless sway 1.7 against Brimlet's typing: the compositor with no input device
-# and software rendering, swaylock checking a test password through libpam-wrapper, and a private
-# bus standing for both the session and the system bus (the test's logind stand-in lives there).
+# and software rendering, swaylock checking a test password through libpam-wrapper (refused attempts
+# counted), and a private bus standing for both the session and the system bus (the test's logind
+# stand-in lives there).
 # sway refuses to run as root: as root, everything runs as a temporary account that this script
 # makes and removes.
 set -eu
@@ -21,11 +22,9 @@ if [ "$(id -u)" -eq 0 ]; then
     run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
 fi
 mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
-mkdir -p "$session_scratch/pam"
-pam_modules=/usr/lib/x86_64-linux-gnu/pam_wrapper
-printf 'auth required %s/pam_matrix.so passdb=%s\naccount required %s/pam_matrix.so passdb=%s\n' \
-    "$pam_modules" "$session_scratch/passdb" "$pam_modules" "$session_scratch/passdb" >"$session_scratch/pam/swaylock"
-echo "$user:$password:swaylock" >"$session_scratch/passdb"
+# Every refused attempt at swaylock's PAM is counted.
+pam_user="$user"
+pam_wrapper_services "$password" swaylock
 printf 'output HEADLESS-1 resolution 1280x720\n' >"$session_scratch/sway.conf"
 if [ -n "$run_as" ]; then chown "$user:" "$session_scratch/home" "$session_scratch/runtime"; fi
 
@@ -51,7 +50,7 @@ export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway QT_QPA_PLATFORM=offscreen
 export BRIMLET_SWAY=1 BRIMLET_SWAY_CONFIG="$session_scratch/sway.conf" BRIMLET_LOCKER_PASSWORD="$password"
-export BRIMLET_LOCKER_PAM_DIR="$session_scratch/pam" BRIMLET_PAM_WRAPPER=/usr/lib/x86_64-linux-gnu/libpam_wrapper.so
+export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_PAM_FAILURES="$pam_failures"
 # The account may not reach the build or source folder (a checkout under /root): the test program
 # and the key-logging window run from copies.
 mkdir "$session_scratch/bin"

@@ -27,6 +27,7 @@ struct KnownLocker {
     const char *refusal = nullptr;
     bool leavesScreenVisible = false;
     bool dialogInOverlay = false;
+    ScreenLocker::RefusalSign refusalSign = ScreenLocker::RefusalSign::stillHoldingAfterCheckTime;
 };
 
 const std::array knownLockers{
@@ -52,9 +53,11 @@ const std::array knownLockers{
     KnownLocker{"gnome-screensaver", "the GNOME screen saver", Prompt::unseen, true},
     KnownLocker{"gnome-shell", "GNOME Shell", Prompt::afterWakeKey, true, true},
     // KDE's locker on Wayland, drawn by KWin itself; its password field takes the focus by itself.
-    KnownLocker{"kwin_wayland", "the KDE screen locker", Prompt::compositorDialog, false, true},
+    KnownLocker{"kwin_wayland", "the KDE screen locker", Prompt::compositorDialog, false, true, nullptr, false, false,
+                ScreenLocker::RefusalSign::none},
     // sway 1.7's locker: keys come through the compositor, which hands them all to swaylock.
-    KnownLocker{"swaylock", "swaylock"},
+    KnownLocker{"swaylock", "swaylock", Prompt::whileHolding, false, false, nullptr, false, false,
+                ScreenLocker::RefusalSign::none},
     // light-locker hands the lock to the display manager's greeter on another virtual terminal.
     KnownLocker{"light-locker", "light-locker", Prompt::whileHolding, false, false,
                 "light-locker shows the display manager's login screen on another display, where Brimlet "
@@ -206,6 +209,7 @@ std::optional<ScreenLocker> ScreenLockers::byProcessName(QStringView processName
     locker.isCompositor = known->compositor;
     locker.leavesScreenVisible = known->leavesScreenVisible;
     locker.dialogInOverlay = known->dialogInOverlay;
+    locker.refusalSign = known->refusalSign;
     return locker;
 }
 

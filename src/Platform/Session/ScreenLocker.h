@@ -32,6 +32,18 @@ struct ScreenLocker {
         unseen,
     };
     Prompt prompt = Prompt::whileHolding;
+    // What shows, after Return, that the locker's own password check ended with the screen still
+    // locked: only that is a refusal.
+    enum class RefusalSign {
+        // Still holding the screen a fixed while after Return: these check at once and let go
+        // within a second or two of a right password.
+        stillHoldingAfterCheckTime,
+        // Nothing outside the locker shows when its check ends (swaylock; KDE's greeter, whose
+        // field KWin reports as taking text all along, while it checks and after a failure):
+        // staying locked is never taken for a refusal.
+        none,
+    };
+    RefusalSign refusalSign = RefusalSign::stillHoldingAfterCheckTime;
     // The password field shows only after a first key, which the locker drops: one Delete wakes
     // it when the prompt is not up yet.
     bool needsWakeKey = false;

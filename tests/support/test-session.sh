@@ -14,7 +14,8 @@
 #   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper);
 #                          the account is $pam_user (default: this one); every refused attempt
 #                          adds a line to $pam_failures
-# Servers get 10 s to come up; one that does not ends the script with its log.
+# Servers get 30 s to come up (a limit: a two-core machine running tests side by side can take
+# many seconds); one that does not ends the script with its log.
 
 session_scratch=""
 session_pids=""
@@ -76,7 +77,7 @@ session_private_home() {
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 }
 
-# session_wait_for PID WHAT CONDITION...: polls the condition until it holds; gives up after 10 s or
+# session_wait_for PID WHAT CONDITION...: polls the condition until it holds; gives up after 30 s or
 # when the server PID has ended, printing WHAT's log.
 session_wait_for() {
     session_wait_pid="$1" session_wait_what="$2"
@@ -84,8 +85,13 @@ session_wait_for() {
     session_tries=0
     until "$@"; do
         session_tries=$((session_tries + 1))
-        if [ "$session_tries" -gt 100 ] || ! kill -0 "$session_wait_pid" 2>/dev/null; then
-            echo "$session_wait_what did not start:" >&2
+        if ! kill -0 "$session_wait_pid" 2>/dev/null; then
+            echo "$session_wait_what ended before it was ready:" >&2
+            cat "$session_scratch/$session_wait_what.log" >&2 2>/dev/null || true
+            exit 1
+        fi
+        if [ "$session_tries" -gt 300 ]; then
+            echo "$session_wait_what was still not ready after 30 s:" >&2
             cat "$session_scratch/$session_wait_what.log" >&2 2>/dev/null || true
             exit 1
         fi
@@ -142,7 +148,7 @@ start)
     echo "$!" >"$scratch/pulseaudio.pid"
     echo "$!" >>"$scratch/restarted.pids"
     until answers; do
-        tries=$((tries + 1)); [ "$tries" -le 100 ] || { echo "pulseaudio did not start" >&2; exit 1; }
+        tries=$((tries + 1)); [ "$tries" -le 300 ] || { echo "pulseaudio did not start" >&2; exit 1; }
         sleep 0.1
     done ;;
 *) echo "usage: $0 stop|start" >&2; exit 2 ;;

@@ -43,7 +43,7 @@ std::optional<int> SystemMonitorIslandSource::batteryPercent() const
 
 QString SystemMonitorIslandSource::batteryHealth() const
 {
-    return m_store.batteryHealth();
+    return SystemMonitorText::batteryHealth(m_store.batteryHealthState());
 }
 
 QString SystemMonitorIslandSource::fanSummary() const

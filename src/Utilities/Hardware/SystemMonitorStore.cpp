@@ -212,19 +212,7 @@ void SystemMonitorStore::refresh()
         Q_EMIT hardwareProfileChanged();
     }
 
-    const int state = m_sources.host.thermalState();
-    QString label;
-    switch (state) {
-    case HostStatistics::unknown: label = QStringLiteral("Unavailable"); break;
-    case HostStatistics::nominal: label = QStringLiteral("Nominal (Cool)"); break;
-    case HostStatistics::fair: label = QStringLiteral("Elevated"); break;
-    case HostStatistics::serious: label = QStringLiteral("Heavy Pressure"); break;
-    case HostStatistics::critical: label = QStringLiteral("Thermal Throttling"); break;
-    default: label = QStringLiteral("Unknown"); break;
-    }
-    bool thermal = assign(m_thermalState, state);
-    thermal |= assign(m_thermalLabel, label);
-    if (thermal)
+    if (assign(m_thermalState, std::optional<int>(m_sources.host.thermalState())))
         Q_EMIT thermalChanged();
 }
 
@@ -296,10 +284,11 @@ void SystemMonitorStore::takeNoBattery()
 {
     bool changed = assign(m_batteryPercent, std::optional<int>());
     changed |= assign(m_batteryIsCharging, false);
-    changed |= assign(m_batteryPowerSource, QStringLiteral("No battery detected"));
-    changed |= assign(m_batteryHealth, QStringLiteral("Unavailable"));
-    changed |= assign(m_batteryCapacityHealth, QStringLiteral("Unavailable"));
-    changed |= assign(m_batteryTimeRemaining, QStringLiteral("Unavailable"));
+    changed |= assign(m_powerSourceKind, PowerSourceKind::noBattery);
+    changed |= assign(m_otherPowerSourceName, QString());
+    changed |= assign(m_batteryHealthState, BatteryHealthState::noBattery);
+    changed |= assign(m_designCapacityPercent, std::optional<qint64>());
+    changed |= assign(m_batteryMinutesLeft, std::optional<qint64>());
     if (changed)
         Q_EMIT batteryChanged();
 }
@@ -319,22 +308,21 @@ void SystemMonitorStore::readBattery()
     const QVariant chargingValue = description.value(QStringLiteral("Is Charging"));
     const bool charging = chargingValue.typeId() == QMetaType::Bool && chargingValue.toBool();
     const auto state = text(description.value(QStringLiteral("Power Source State")));
-    QString source;
+    PowerSourceKind source = PowerSourceKind::other;
     if (!state)
-        source = QStringLiteral("Unknown");
+        source = PowerSourceKind::unreported;
     else if (*state == QLatin1String("AC Power"))
-        source = QStringLiteral("Power adapter");
+        source = PowerSourceKind::powerAdapter;
     else if (*state == QLatin1String("Battery Power"))
-        source = QStringLiteral("Battery");
-    else
-        source = *state;
+        source = PowerSourceKind::battery;
 
     bool changed = assign(m_batteryPercent, std::optional<int>(percent));
     changed |= assign(m_batteryIsCharging, charging);
-    changed |= assign(m_batteryPowerSource, source);
+    changed |= assign(m_powerSourceKind, source);
+    changed |= assign(m_otherPowerSourceName, source == PowerSourceKind::other ? *state : QString());
 
     const bool wasConnected = m_isChargerConnected;
-    const bool connected = source == QLatin1String("Power adapter") || charging || state == QLatin1String("AC Power");
+    const bool connected = source == PowerSourceKind::powerAdapter || charging;
     if (assign(m_isChargerConnected, connected))
         Q_EMIT isChargerConnectedChanged();
     if (connected && !wasConnected) {
@@ -344,37 +332,30 @@ void SystemMonitorStore::readBattery()
     }
 
     const auto health = text(description.value(QStringLiteral("BatteryHealth")));
-    QString healthText = QStringLiteral("Not reported by the system");
+    BatteryHealthState healthState = BatteryHealthState::unreported;
     if (health == QLatin1String("Good"))
-        healthText = QStringLiteral("Good");
+        healthState = BatteryHealthState::good;
     else if (health == QLatin1String("Fair"))
-        healthText = QStringLiteral("Fair");
+        healthState = BatteryHealthState::fair;
     else if (health == QLatin1String("Poor"))
-        healthText = QStringLiteral("Service recommended");
-    changed |= assign(m_batteryHealth, healthText);
+        healthState = BatteryHealthState::poor;
+    changed |= assign(m_batteryHealthState, healthState);
 
     const auto design = truncatedNumber(description.value(QStringLiteral("DesignCapacity")));
-    QString capacityText = QStringLiteral("Not reported by the system");
-    if (design && *design > 0) {
-        const double share = std::round(static_cast<double>(*maximum) / static_cast<double>(*design) * 100.0);
-        capacityText = QStringLiteral("%1% of design capacity").arg(static_cast<qint64>(share));
-    }
-    changed |= assign(m_batteryCapacityHealth, capacityText);
+    std::optional<qint64> designPercent;
+    if (design && *design > 0)
+        designPercent = static_cast<qint64>(
+            std::round(static_cast<double>(*maximum) / static_cast<double>(*design) * 100.0));
+    changed |= assign(m_designCapacityPercent, designPercent);
 
-    QString timeText;
-    if (charging || source == QLatin1String("Battery")) {
+    // An estimate under a minute, like -1 while the system recalculates, is no estimate.
+    std::optional<qint64> minutesLeft;
+    if (charging || source == PowerSourceKind::battery) {
         const QString key = charging ? QStringLiteral("Time to Full Charge") : QStringLiteral("Time to Empty");
-        const auto minutes = truncatedNumber(description.value(key));
-        if (minutes && *minutes >= 60)
-            timeText = QStringLiteral("%1 hr %2 min").arg(*minutes / 60).arg(*minutes % 60);
-        else if (minutes && *minutes >= 1)
-            timeText = QStringLiteral("%1 min").arg(*minutes);
-        else
-            timeText = charging ? QStringLiteral("Charging · estimate unavailable") : QStringLiteral("Estimate unavailable");
-    } else {
-        timeText = QStringLiteral("Not running on battery");
+        if (const auto minutes = truncatedNumber(description.value(key)); minutes && *minutes >= 1)
+            minutesLeft = minutes;
     }
-    changed |= assign(m_batteryTimeRemaining, timeText);
+    changed |= assign(m_batteryMinutesLeft, minutesLeft);
     if (changed)
         Q_EMIT batteryChanged();
 }

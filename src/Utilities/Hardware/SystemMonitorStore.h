@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatteryStates.h"
 #include "FanRPMReading.h"
 #include "HostStatistics.h"
 #include "HardwareProfile.h"
@@ -27,7 +28,7 @@ class FanSensorSource;
 // temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
 // it all; while monitoring, a pass follows 3 seconds after the end of the previous one. It keeps
 // the last 30 processor and memory percentages and owns the resting island's three preferences.
-// Texts made of several readings or in the chosen temperature unit come from SystemMonitorText.
+// It keeps numbers and states; the texts shown of them come from SystemMonitorText.
 // Absent optional values reach QML as null.
 class SystemMonitorStore : public QObject {
     Q_OBJECT
@@ -46,15 +47,10 @@ class SystemMonitorStore : public QObject {
 
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY batteryChanged)
     Q_PROPERTY(bool batteryIsCharging READ batteryIsCharging NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryPowerSource READ batteryPowerSource NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryHealth READ batteryHealth NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryCapacityHealth READ batteryCapacityHealth NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryTimeRemaining READ batteryTimeRemaining NOTIFY batteryChanged)
     Q_PROPERTY(bool isChargerConnected READ isChargerConnected NOTIFY isChargerConnectedChanged)
     Q_PROPERTY(bool justPluggedIn READ justPluggedIn NOTIFY justPluggedInChanged)
 
     Q_PROPERTY(QVariantList fanReadings READ fanReadingsValue NOTIFY fanReadingsChanged)
-    Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalChanged)
     Q_PROPERTY(int thermalState READ thermalState NOTIFY thermalChanged)
     Q_PROPERTY(HardwareProfile hardwareProfile READ hardwareProfile NOTIFY hardwareProfileChanged)
 
@@ -117,17 +113,23 @@ public:
     std::optional<int> batteryPercent() const { return m_batteryPercent; }
     QVariant batteryPercentValue() const;
     bool batteryIsCharging() const { return m_batteryIsCharging; }
-    QString batteryPowerSource() const { return m_batteryPowerSource; }
-    QString batteryHealth() const { return m_batteryHealth; }
-    QString batteryCapacityHealth() const { return m_batteryCapacityHealth; }
-    QString batteryTimeRemaining() const { return m_batteryTimeRemaining; }
+    PowerSourceKind powerSourceKind() const { return m_powerSourceKind; }
+    // The system's name of the power source when it is neither the adapter nor the battery.
+    QString otherPowerSourceName() const { return m_otherPowerSourceName; }
+    BatteryHealthState batteryHealthState() const { return m_batteryHealthState; }
+    // The full charge capacity as a whole percentage of the design capacity.
+    std::optional<qint64> designCapacityPercent() const { return m_designCapacityPercent; }
+    // The system's estimate to full while charging or to empty on battery; absent below a minute.
+    std::optional<qint64> batteryMinutesLeft() const { return m_batteryMinutesLeft; }
     bool isChargerConnected() const { return m_isChargerConnected; }
     bool justPluggedIn() const { return m_justPluggedIn; }
 
     QList<FanRPMReading> fanReadings() const { return m_fanReadings; }
     QVariantList fanReadingsValue() const;
-    QString thermalLabel() const { return m_thermalLabel; }
-    int thermalState() const { return m_thermalState; }
+    // Nominal until the first pass.
+    int thermalState() const { return m_thermalState.value_or(HostStatistics::nominal); }
+    // Absent until the first pass.
+    std::optional<int> sampledThermalState() const { return m_thermalState; }
     HardwareProfile hardwareProfile() const { return m_hardwareProfile; }
 
     std::optional<double> cpuTemperatureCelsius() const { return m_cpuTemperatureCelsius; }
@@ -207,15 +209,15 @@ private:
     quint64 m_diskTotalBytes = 0;
     std::optional<int> m_batteryPercent;
     bool m_batteryIsCharging = false;
-    QString m_batteryPowerSource = QStringLiteral("Unavailable");
-    QString m_batteryHealth = QStringLiteral("Unavailable");
-    QString m_batteryCapacityHealth = QStringLiteral("Unavailable");
-    QString m_batteryTimeRemaining = QStringLiteral("Unavailable");
+    PowerSourceKind m_powerSourceKind = PowerSourceKind::noBattery;
+    QString m_otherPowerSourceName;
+    BatteryHealthState m_batteryHealthState = BatteryHealthState::noBattery;
+    std::optional<qint64> m_designCapacityPercent;
+    std::optional<qint64> m_batteryMinutesLeft;
     bool m_isChargerConnected = false;
     bool m_justPluggedIn = false;
     QList<FanRPMReading> m_fanReadings;
-    QString m_thermalLabel = QStringLiteral("Normal");
-    int m_thermalState = HostStatistics::nominal;
+    std::optional<int> m_thermalState;
     QList<double> m_cpuHistory;
     QList<double> m_memoryHistory;
     HardwareProfile m_hardwareProfile;

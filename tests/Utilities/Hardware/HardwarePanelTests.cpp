@@ -741,6 +741,6 @@ TEST(HardwareViews, batteryPanelFollowsChargeAndCharger)
     EXPECT_EQ(item(root.get(), "batteryCharge")->property("text").toString(), QStringLiteral("64%"));
     EXPECT_EQ(item(root.get(), "batteryBar")->property("value").toDouble(), 64);
     EXPECT_EQ(item(root.get(), "batterySymbol")->property("name").toString(), QStringLiteral("battery.100.bolt"));
-    EXPECT_EQ(item(root.get(), "powerSource")->property("text").toString(), f.monitor->batteryPowerSource());
+    EXPECT_EQ(item(root.get(), "powerSource")->property("text").toString(), QStringLiteral("Power adapter"));
     EXPECT_EQ(item(root.get(), "timeTitle")->property("text").toString(), QStringLiteral("Time to full"));
 }

@@ -94,9 +94,11 @@ TEST(SystemMonitorStore, thermalLabelIsNormalUntilTheFirstPass)
         MonitorFixture f;
         f.host.thermal = row.state;
         SystemMonitorStore &store = f.make();
-        EXPECT_EQ(store.thermalLabel(), QStringLiteral("Normal"));
+        SystemMonitorPanelModel texts;
+        texts.setMonitor(&store);
+        EXPECT_EQ(texts.thermalLabel(), QStringLiteral("Normal"));
         store.refresh();
-        EXPECT_EQ(store.thermalLabel(), QString::fromUtf8(row.label));
+        EXPECT_EQ(texts.thermalLabel(), QString::fromUtf8(row.label));
         EXPECT_EQ(store.thermalState(), row.state);
     }
 }
@@ -456,10 +458,10 @@ TEST(SystemMonitorStore, batteryFieldsFromThePowerSourceDescription)
         SystemMonitorPanelModel texts;
         texts.setMonitor(&store);
         EXPECT_EQ(store.batteryPercent(), row.percent);
-        EXPECT_EQ(store.batteryPowerSource(), QString::fromUtf8(row.source));
-        EXPECT_EQ(store.batteryHealth(), QString::fromUtf8(row.health));
-        EXPECT_EQ(store.batteryCapacityHealth(), QString::fromUtf8(row.capacity));
-        EXPECT_EQ(store.batteryTimeRemaining(), QString::fromUtf8(row.time));
+        EXPECT_EQ(texts.batteryPowerSource(), QString::fromUtf8(row.source));
+        EXPECT_EQ(texts.batteryHealth(), QString::fromUtf8(row.health));
+        EXPECT_EQ(texts.batteryCapacityHealth(), QString::fromUtf8(row.capacity));
+        EXPECT_EQ(texts.batteryTimeRemaining(), QString::fromUtf8(row.time));
         EXPECT_EQ(texts.batteryDetail(), QString::fromUtf8(row.detail));
         EXPECT_EQ(texts.batteryTimeTitle(), QString::fromUtf8(row.timeTitle));
         EXPECT_EQ(store.isChargerConnected(), row.connected);
@@ -474,7 +476,7 @@ TEST(SystemMonitorStore, desktopWithoutBatteryShowsNoBattery)
     texts.setMonitor(&store);
     EXPECT_EQ(store.batteryPercent(), std::nullopt);
     EXPECT_EQ(texts.batteryDetail(), QStringLiteral("No battery detected"));
-    EXPECT_EQ(store.batteryTimeRemaining(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(texts.batteryTimeRemaining(), QStringLiteral("Unavailable"));
     EXPECT_FALSE(store.isChargerConnected());
     EXPECT_FALSE(store.justPluggedIn());
 }
@@ -518,10 +520,12 @@ TEST(SystemMonitorStore, plugInPulseLastsFourSecondsFromEachConnection)
         MonitorFixture f;
         f.power.sources = {onAdapter};
         SystemMonitorStore &store = f.make();
+        SystemMonitorPanelModel texts;
+        texts.setMonitor(&store);
         f.power.sources = {};
         store.readBattery();
         EXPECT_TRUE(store.isChargerConnected());
-        EXPECT_EQ(store.batteryPowerSource(), QStringLiteral("No battery detected"));
+        EXPECT_EQ(texts.batteryPowerSource(), QStringLiteral("No battery detected"));
     }
 }
 

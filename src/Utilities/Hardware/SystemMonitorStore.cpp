@@ -1,6 +1,5 @@
 #include "SystemMonitorStore.h"
 
-#include "DefaultsStore.h"
 #include "HardwareInfoSource.h"
 #include "HardwareProfileReader.h"
 #include "PowerSourceReader.h"
@@ -76,17 +75,13 @@ std::optional<QString> text(const QVariant &value)
 
 } // namespace
 
-SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defaults, Sources sources, QObject *parent)
+SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, Sources sources, QObject *parent)
     : QObject(parent)
     , m_scheduler(scheduler)
-    , m_defaults(defaults)
     , m_sources(std::move(sources))
 {
     m_memoryTotalBytes = m_sources.host.physicalMemoryBytes();
     m_hardwareProfile = HardwareProfileReader::readHardwareProfile(m_sources.hardware, std::nullopt);
-    m_showRestingIsland = readPreference(kShowRestingIsland);
-    m_showBatteryInRestingIsland = readPreference(kShowBatteryInRestingIsland);
-    m_showTimeInRestingIsland = readPreference(kShowTimeInRestingIsland);
 
     startPowerSourceMonitoring();
     readBattery();
@@ -95,7 +90,7 @@ SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defa
 SystemMonitorStore *SystemMonitorStore::shared()
 {
     static auto *store = new SystemMonitorStore(
-        Scheduler::shared(), *DefaultsStore::shared(),
+        Scheduler::shared(),
         Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
                 HwmonFanSource::system(), QStringLiteral("/sys/class/power_supply")});
     return store;
@@ -106,14 +101,6 @@ SystemMonitorStore *SystemMonitorStore::create(QQmlEngine *, QJSEngine *)
     SystemMonitorStore *store = shared();
     QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
     return store;
-}
-
-bool SystemMonitorStore::readPreference(const QString &key) const
-{
-    const QVariant stored = m_defaults.object(key);
-    if (stored.typeId() == QMetaType::Bool)
-        return stored.toBool();
-    return true;
 }
 
 void SystemMonitorStore::post(Duration delay, std::function<void()> action)
@@ -384,38 +371,8 @@ QVariantList SystemMonitorStore::fanReadingsValue() const
     return list;
 }
 
-// Preferences: every assignment is written, also of the value already held.
-
 void SystemMonitorStore::setUseFahrenheit(bool value)
 {
     if (assign(m_useFahrenheit, value))
         Q_EMIT useFahrenheitChanged();
-}
-
-void SystemMonitorStore::setShowRestingIsland(bool value)
-{
-    const bool changed = assign(m_showRestingIsland, value);
-    m_defaults.setBool(kShowRestingIsland, value);
-    post(Duration::zero(), [this] {
-        if (restingStateNeedsUpdate)
-            restingStateNeedsUpdate();
-    });
-    if (changed)
-        Q_EMIT showRestingIslandChanged();
-}
-
-void SystemMonitorStore::setShowBatteryInRestingIsland(bool value)
-{
-    const bool changed = assign(m_showBatteryInRestingIsland, value);
-    m_defaults.setBool(kShowBatteryInRestingIsland, value);
-    if (changed)
-        Q_EMIT showBatteryInRestingIslandChanged();
-}
-
-void SystemMonitorStore::setShowTimeInRestingIsland(bool value)
-{
-    const bool changed = assign(m_showTimeInRestingIsland, value);
-    m_defaults.setBool(kShowTimeInRestingIsland, value);
-    if (changed)
-        Q_EMIT showTimeInRestingIslandChanged();
 }

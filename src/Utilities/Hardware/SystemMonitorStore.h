@@ -17,7 +17,6 @@
 #include <list>
 #include <optional>
 
-class DefaultsStore;
 class HardwareInfoSource;
 class PowerSourceReader;
 class QJSEngine;
@@ -27,7 +26,7 @@ class FanSensorSource;
 // The machine's live telemetry: processor, memory, root volume, battery and power sources, fans,
 // temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
 // it all; while monitoring, a pass follows 3 seconds after the end of the previous one. It keeps
-// the last 30 processor and memory percentages and owns the resting island's three preferences.
+// the last 30 processor and memory percentages.
 // It keeps numbers and states; the texts shown of them come from SystemMonitorText.
 // Absent optional values reach QML as null.
 class SystemMonitorStore : public QObject {
@@ -64,14 +63,8 @@ class SystemMonitorStore : public QObject {
     Q_PROPERTY(QVariant batteryLivePowerWatts READ batteryLivePowerValue NOTIFY sensorsChanged)
 
     Q_PROPERTY(bool useFahrenheit READ useFahrenheit WRITE setUseFahrenheit NOTIFY useFahrenheitChanged)
-    Q_PROPERTY(bool showRestingIsland READ showRestingIsland WRITE setShowRestingIsland NOTIFY showRestingIslandChanged)
-    Q_PROPERTY(bool showBatteryInRestingIsland READ showBatteryInRestingIsland WRITE setShowBatteryInRestingIsland NOTIFY showBatteryInRestingIslandChanged)
-    Q_PROPERTY(bool showTimeInRestingIsland READ showTimeInRestingIsland WRITE setShowTimeInRestingIsland NOTIFY showTimeInRestingIslandChanged)
 
 public:
-    static inline const QString kShowRestingIsland = QStringLiteral("brimlet.resting.showIsland");
-    static inline const QString kShowBatteryInRestingIsland = QStringLiteral("brimlet.resting.showBattery");
-    static inline const QString kShowTimeInRestingIsland = QStringLiteral("brimlet.resting.showTime");
     static constexpr std::chrono::seconds samplingInterval{3};
     static constexpr std::chrono::seconds plugInPulse{4};
     static constexpr int historyLength = 30;
@@ -84,14 +77,10 @@ public:
         QString powerSupplyRoot;  // the battery's counters, sysfs layout
     };
 
-    SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defaults, Sources sources, QObject *parent = nullptr);
+    SystemMonitorStore(Scheduler &scheduler, Sources sources, QObject *parent = nullptr);
 
     static SystemMonitorStore *shared();
     static SystemMonitorStore *create(QQmlEngine *, QJSEngine *);
-
-    // Runs on the main turn after each assignment of showRestingIsland; the overlay re-evaluates
-    // the resting island.
-    std::function<void()> restingStateNeedsUpdate;
 
     Q_INVOKABLE void startMonitoring();
     Q_INVOKABLE void stopMonitoring();
@@ -152,12 +141,6 @@ public:
 
     bool useFahrenheit() const { return m_useFahrenheit; }
     void setUseFahrenheit(bool value);
-    bool showRestingIsland() const { return m_showRestingIsland; }
-    void setShowRestingIsland(bool value);
-    bool showBatteryInRestingIsland() const { return m_showBatteryInRestingIsland; }
-    void setShowBatteryInRestingIsland(bool value);
-    bool showTimeInRestingIsland() const { return m_showTimeInRestingIsland; }
-    void setShowTimeInRestingIsland(bool value);
 
     // Whole percent of used over total, halves away from zero, within 0 to 100; 0 for a total of 0.
     static int percentOf(quint64 used, quint64 total);
@@ -174,9 +157,6 @@ Q_SIGNALS:
     void hardwareProfileChanged();
     void sensorsChanged();
     void useFahrenheitChanged();
-    void showRestingIslandChanged();
-    void showBatteryInRestingIslandChanged();
-    void showTimeInRestingIslandChanged();
 
 private:
     struct ByteUsage {
@@ -194,10 +174,8 @@ private:
     void samplingLoopTick();
     // A task on a later turn of the main loop, owned by the store and never cancelled by it.
     void post(Duration delay, std::function<void()> action);
-    bool readPreference(const QString &key) const;
 
     Scheduler &m_scheduler;
-    DefaultsStore &m_defaults;
     Sources m_sources;
 
     int m_cpuPercent = 0;
@@ -231,9 +209,6 @@ private:
     std::optional<int> m_batteryAmperageMa;
     std::optional<double> m_batteryLivePowerWatts;
     bool m_useFahrenheit = false;  // for the running application only
-    bool m_showRestingIsland = true;  // persisted
-    bool m_showBatteryInRestingIsland = true;  // persisted
-    bool m_showTimeInRestingIsland = true;  // persisted
 
     std::optional<HostStatistics::CPUTicks> m_previousCPUTicks;
     bool m_monitoring = false;

@@ -9,6 +9,7 @@
 #include "IslandReminderStore.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
+#include "RestingIslandPreferences.h"
 #include "FocusAwakeStore.h"
 #include "MediaControlsStore.h"
 #include "NetworkMonitorStore.h"
@@ -77,6 +78,7 @@ struct ApplicationObjects {
     FakeHttpClient http;
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{defaults};
+    RestingIslandPreferences resting{scheduler, defaults};
     FocusAwakeStore utilities{scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     FakeNotificationWatcher watcher;
@@ -128,6 +130,7 @@ struct ApplicationObjects {
     ApplicationObjects()
     {
         IslandSectionPreferences::setShared(&preferences);
+        RestingIslandPreferences::setShared(&resting);
         FocusAwakeStore::setShared(&utilities);
         IslandRuntime::setShared(&runtime);
         NotificationGlowManager::setShared(&glow);
@@ -165,6 +168,7 @@ struct ApplicationObjects {
         NotificationGlowManager::setShared(nullptr);
         IslandRuntime::setShared(nullptr);
         FocusAwakeStore::setShared(nullptr);
+        RestingIslandPreferences::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);
     }
 };

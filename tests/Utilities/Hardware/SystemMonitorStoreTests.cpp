@@ -1,4 +1,3 @@
-#include "DefaultsStore.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
 #include "FakePowerSourceReader.h"
@@ -27,7 +26,6 @@ namespace {
 struct MonitorFixture {
     ManualClock clock;
     Scheduler scheduler{clock};
-    DefaultsStore defaults;
     FakeHostStatistics host;
     FakePowerSourceReader power;
     FakeHardwareInfoSource hardware;
@@ -40,7 +38,7 @@ struct MonitorFixture {
     SystemMonitorStore &make()
     {
         store = std::make_unique<SystemMonitorStore>(
-            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
+            scheduler, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
         return *store;
     }
     void setFans(std::initializer_list<double> speeds)
@@ -369,36 +367,6 @@ TEST(SystemMonitorStore, samplingLoopRunsThreeSecondsAfterEachPassUntilStopped)
     EXPECT_EQ(f.host.cpuReads, 4);
     f.clock.advance(3s);
     EXPECT_EQ(f.host.cpuReads, 5);
-}
-
-TEST(SystemMonitorStore, preferencesAreReadAndWrittenOnEveryAssignment)
-{
-    MonitorFixture f;
-    f.defaults.setBool(SystemMonitorStore::kShowBatteryInRestingIsland, false);
-    f.defaults.setInteger(SystemMonitorStore::kShowTimeInRestingIsland, 0);  // not a Boolean: true
-    SystemMonitorStore &store = f.make();
-    EXPECT_TRUE(store.showRestingIsland());
-    EXPECT_FALSE(store.showBatteryInRestingIsland());
-    EXPECT_TRUE(store.showTimeInRestingIsland());
-
-    int reevaluations = 0;
-    store.restingStateNeedsUpdate = [&] { ++reevaluations; };
-    QSignalSpy changes(&store, &SystemMonitorStore::showRestingIslandChanged);
-    QSignalSpy writes(&f.defaults, &DefaultsStore::changed);
-    store.setShowRestingIsland(true);  // the value it holds
-    EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(reevaluations, 0);  // on a later turn
-    f.clock.runPending();
-    EXPECT_EQ(reevaluations, 1);
-    store.setShowTimeInRestingIsland(true);
-    EXPECT_EQ(f.defaults.object(SystemMonitorStore::kShowRestingIsland), QVariant(true));
-    EXPECT_EQ(f.defaults.object(SystemMonitorStore::kShowTimeInRestingIsland), QVariant(true));
-    EXPECT_EQ(writes.count(), 2);
-    store.setShowRestingIsland(false);
-    f.clock.runPending();
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(reevaluations, 2);
-    EXPECT_EQ(f.defaults.boolean(QStringLiteral("brimlet.resting.showIsland")), false);
 }
 
 // Battery and power sources

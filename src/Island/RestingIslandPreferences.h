@@ -22,8 +22,10 @@ class RestingIslandPreferences : public QObject {
     QML_SINGLETON
 
     Q_PROPERTY(bool showRestingIsland READ showRestingIsland WRITE setShowRestingIsland NOTIFY showRestingIslandChanged)
-    Q_PROPERTY(bool showBatteryInRestingIsland READ showBatteryInRestingIsland WRITE setShowBatteryInRestingIsland NOTIFY showBatteryInRestingIslandChanged)
-    Q_PROPERTY(bool showTimeInRestingIsland READ showTimeInRestingIsland WRITE setShowTimeInRestingIsland NOTIFY showTimeInRestingIslandChanged)
+    Q_PROPERTY(bool showBatteryInRestingIsland READ showBatteryInRestingIsland WRITE setShowBatteryInRestingIsland
+                   NOTIFY showBatteryInRestingIslandChanged)
+    Q_PROPERTY(bool showTimeInRestingIsland READ showTimeInRestingIsland WRITE setShowTimeInRestingIsland
+                   NOTIFY showTimeInRestingIslandChanged)
 
 public:
     static inline const QString kShowRestingIsland = QStringLiteral("brimlet.resting.showIsland");

@@ -17,7 +17,8 @@ SettingsGroup {
     readonly property var glow: root.pageModel.glow
 
     KeyedRows {
-        keys: root.pageModel.restingIslandRows(RestingIslandPreferences.showRestingIsland, root.pageModel.hasCameraHousing)
+        keys: root.pageModel.restingIslandRows(RestingIslandPreferences.showRestingIsland,
+                                               root.pageModel.hasCameraHousing)
         rows: ({
             noCameraHousing: noCameraHousing, showRestingIsland: showRestingIsland, battery: battery, clock: clock, salahNotch: salahNotch,
             salahQaza: salahQaza, notificationLight: notificationLight, continuousGlow: continuousGlow,

@@ -259,7 +259,8 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     };
     // The telemetry groups show the texts made from the monitor store's readings.
     const SystemMonitorStore &monitor = *SystemMonitorStore::shared();
-    const QString powerSource = SystemMonitorText::powerSource(monitor.powerSourceKind(), monitor.otherPowerSourceName());
+    const QString powerSource =
+        SystemMonitorText::powerSource(monitor.powerSourceKind(), monitor.otherPowerSourceName());
     const auto titled = [&](const QString &title, const char *property) -> QQuickItem * {
         const auto found = std::find_if(shown.cbegin(), shown.cend(), [&](QQuickItem *item) {
             return item->property("title").toString() == title && item->property(property).isValid();

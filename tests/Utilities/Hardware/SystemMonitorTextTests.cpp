@@ -100,16 +100,16 @@ TEST(SystemMonitorText, batteryDetailAndTimeTitle)
         const char *detail;
         const char *timeTitle;
     } rows[] = {
-        {"charging", 50, PowerSourceKind::powerAdapter, "Power adapter", true, "Good", "Power adapter · Charging · Good",
-         "Time to full"},
+        {"charging", 50, PowerSourceKind::powerAdapter, "Power adapter", true, "Good",
+         "Power adapter · Charging · Good", "Time to full"},
         {"on battery", 50, PowerSourceKind::battery, "Battery", false, "Fair", "Battery · Not charging · Fair",
          "Time remaining"},
         {"on the adapter, full", 100, PowerSourceKind::powerAdapter, "Power adapter", false,
          "Not reported by the system", "Power adapter · Not charging · Not reported by the system", "Time estimate"},
         {"other source while charging", 50, PowerSourceKind::other, "UPS Power", true, "Good",
          "UPS Power · Charging · Good", "Time to full"},
-        {"no stated source", 50, PowerSourceKind::unreported, "Unknown", false, "Good", "Unknown · Not charging · Good",
-         "Time estimate"},
+        {"no stated source", 50, PowerSourceKind::unreported, "Unknown", false, "Good",
+         "Unknown · Not charging · Good", "Time estimate"},
         {"no battery reading", std::nullopt, PowerSourceKind::noBattery, "No battery detected", false, "Unavailable",
          "No battery detected", "Time estimate"},
     };

@@ -11,7 +11,6 @@
 #include "RunningProcessList.h"
 #include "FanModeControl.h"
 #include "HardwareBrightnessStore.h"
-#include "SystemMonitorStore.h"
 #include "NotchShellOverlay.h"
 #include "OnboardingFlowGate.h"
 #include "UpdaterController.h"
@@ -43,6 +42,7 @@
 #include "IslandRestingContent.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
+#include "RestingIslandPreferences.h"
 #include "IslandViewComponents.h"
 #include "KeyEventSink.h"
 #include "KeyboardWatcher.h"
@@ -187,6 +187,8 @@ AppEnvironment::~AppEnvironment()
     IslandRuntime::setShared(nullptr);
     FocusAwakeStore::setShared(nullptr);
     IslandSectionPreferences::setShared(nullptr);
+    RestingIslandPreferences::setShared(nullptr);
+    m_restingPreferences->restingStateNeedsUpdate = nullptr;
     BrimletSettings::shared()->notchWeatherDidChange = nullptr;
     m_overlay->controller().startNotchWeatherIfEnabled = nullptr;
     m_overlay->setWeatherRimSource(nullptr);
@@ -194,7 +196,6 @@ AppEnvironment::~AppEnvironment()
     CityWeatherStore::setShared(nullptr);
     CalendarStore::setShared(nullptr);
     FanModeControl::shared()->fansDidChange = nullptr;
-    SystemMonitorStore::shared()->restingStateNeedsUpdate = nullptr;
     UnlockAnimationPreviewer::shared()->setPresenter(nullptr);
     NotificationGlowManager::setShared(nullptr);
     NotchOverlayController::setShared(nullptr);

@@ -41,6 +41,7 @@ class FaceUnlockCoordinator;
 class InstalledAIDetector;
 class IslandOverlayState;
 class IslandRestingContent;
+class RestingIslandPreferences;
 class IslandViewComponents;
 class IslandRuntime;
 class IslandSectionPreferences;
@@ -158,6 +159,7 @@ private:
     std::vector<std::unique_ptr<QObject>> m_islandSources;
     // The utility island's state, made with the overlay that shows it.
     std::unique_ptr<IslandSectionPreferences> m_islandPreferences;
+    std::unique_ptr<RestingIslandPreferences> m_restingPreferences;
     std::unique_ptr<FocusAwakeStore> m_focusAwake;
     std::unique_ptr<IslandRuntime> m_islandRuntime;
     std::unique_ptr<IslandOverlayState> m_islandOverlayState;

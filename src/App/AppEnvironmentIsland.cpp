@@ -17,6 +17,7 @@
 #include "IslandSystemAdapters.h"
 #include "IslandViewComponents.h"
 #include "LogindSleepInhibitor.h"
+#include "RestingIslandPreferences.h"
 #include "FocusAwakeStore.h"
 #include "Scheduler.h"
 #include "SystemMonitorStore.h"
@@ -36,7 +37,8 @@ void AppEnvironment::connectIslandStores()
     stores.network = keep(std::make_unique<NetworkIslandSource>(*m_networkMonitor));
     stores.clipboard = keep(std::make_unique<ClipboardIslandSource>(*m_clipboardShelf));
     stores.calendarWeather = keep(std::make_unique<CalendarWeatherIslandSource>(*m_calendarStore, *m_cityWeather));
-    stores.systemMonitor = keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared()));
+    stores.systemMonitor =
+        keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared(), *m_restingPreferences));
     stores.brightness = keep(std::make_unique<BrightnessIslandSource>(*HardwareBrightnessStore::shared()));
     m_islandRuntime->setStores(stores);
     // The media section's now-playing card reads the media and audio stores through these.
@@ -50,9 +52,15 @@ void AppEnvironment::makeIsland()
 {
     // The section stores of the utility areas join through IslandRuntime::setStores as they land.
     m_islandPreferences = std::make_unique<IslandSectionPreferences>(*DefaultsStore::shared());
+    m_restingPreferences = std::make_unique<RestingIslandPreferences>(Scheduler::shared(), *DefaultsStore::shared());
+    // The resting island's switch makes the overlay look again.
+    m_restingPreferences->restingStateNeedsUpdate = [overlay = m_overlay.get()] {
+        overlay->controller().updateRestingStateVisibility();
+    };
     m_focusAwake = std::make_unique<FocusAwakeStore>(Scheduler::shared(), *LogindSleepInhibitor::shared());
     m_islandRuntime = std::make_unique<IslandRuntime>(*m_islandPreferences, *m_focusAwake);
     IslandSectionPreferences::setShared(m_islandPreferences.get());
+    RestingIslandPreferences::setShared(m_restingPreferences.get());
     FocusAwakeStore::setShared(m_focusAwake.get());
     IslandRuntime::setShared(m_islandRuntime.get());
     m_islandOverlayState = std::make_unique<IslandOverlayState>(*m_islandRuntime);

@@ -36,10 +36,6 @@ void AppEnvironment::wireHardwareMonitor()
 {
     // New fan speeds show at once after a fan command; the system monitor is made on first use.
     FanModeControl::shared()->fansDidChange = [] { SystemMonitorStore::shared()->refresh(); };
-    // The resting island's switch makes the overlay look again.
-    SystemMonitorStore::shared()->restingStateNeedsUpdate = [overlay = m_overlay.get()] {
-        overlay->controller().updateRestingStateVisibility();
-    };
 }
 
 DefaultsStore &AppEnvironment::listFile(const QString &fileName)

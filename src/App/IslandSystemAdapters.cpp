@@ -4,14 +4,18 @@
 #include "HardwareBrightnessStore.h"
 #include "IslandStoreChanges.h"
 #include "NetworkMonitorStore.h"
+#include "RestingIslandPreferences.h"
 #include "SystemMonitorStore.h"
 #include "SystemMonitorText.h"
 
-SystemMonitorIslandSource::SystemMonitorIslandSource(SystemMonitorStore &store, QObject *parent)
+SystemMonitorIslandSource::SystemMonitorIslandSource(SystemMonitorStore &store, RestingIslandPreferences &resting,
+                                                     QObject *parent)
     : IslandSystemMonitorSource(parent)
     , m_store(store)
+    , m_resting(resting)
 {
     forwardChanges(store, static_cast<IslandSystemMonitorSource *>(this));
+    forwardChanges(resting, static_cast<IslandSystemMonitorSource *>(this));
     if (FanModeControl *fans = FanModeControl::shared())
         connect(fans, &FanModeControl::activeModeChanged, this, &IslandSystemMonitorSource::readingsChanged);
 }
@@ -43,7 +47,7 @@ std::optional<int> SystemMonitorIslandSource::batteryPercent() const
 
 QString SystemMonitorIslandSource::batteryHealth() const
 {
-    return m_store.batteryHealth();
+    return SystemMonitorText::batteryHealth(m_store.batteryHealthState());
 }
 
 QString SystemMonitorIslandSource::fanSummary() const
@@ -54,14 +58,14 @@ QString SystemMonitorIslandSource::fanSummary() const
 
 bool SystemMonitorIslandSource::showRestingIsland() const
 {
-    return m_store.showRestingIsland();
+    return m_resting.showRestingIsland();
 }
 
 bool SystemMonitorIslandSource::batteryIsCharging() const { return m_store.batteryIsCharging(); }
 bool SystemMonitorIslandSource::isChargerConnected() const { return m_store.isChargerConnected(); }
 bool SystemMonitorIslandSource::justPluggedIn() const { return m_store.justPluggedIn(); }
-bool SystemMonitorIslandSource::showBatteryInRestingIsland() const { return m_store.showBatteryInRestingIsland(); }
-bool SystemMonitorIslandSource::showTimeInRestingIsland() const { return m_store.showTimeInRestingIsland(); }
+bool SystemMonitorIslandSource::showBatteryInRestingIsland() const { return m_resting.showBatteryInRestingIsland(); }
+bool SystemMonitorIslandSource::showTimeInRestingIsland() const { return m_resting.showTimeInRestingIsland(); }
 
 bool SystemMonitorIslandSource::isFanTurbo() const
 {

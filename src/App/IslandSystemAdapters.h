@@ -6,14 +6,17 @@
 
 class HardwareBrightnessStore;
 class NetworkMonitorStore;
+class RestingIslandPreferences;
 class SystemMonitorStore;
 
-// The system areas for the island: the system monitor and fans, brightness, and the network.
+// The system areas for the island: the system monitor, fans and resting-island switches,
+// brightness, and the network.
 // Each adapter forwards the island's calls to its store and announces its changes as changed readings.
 
 class SystemMonitorIslandSource final : public IslandSystemMonitorSource {
 public:
-    explicit SystemMonitorIslandSource(SystemMonitorStore &store, QObject *parent = nullptr);
+    SystemMonitorIslandSource(SystemMonitorStore &store, RestingIslandPreferences &resting,
+                              QObject *parent = nullptr);
     void startMonitoring() override;
     void stopMonitoring() override;
     int cpuPercent() const override;
@@ -32,6 +35,7 @@ public:
 
 private:
     SystemMonitorStore &m_store;
+    RestingIslandPreferences &m_resting;
 };
 
 class BrightnessIslandSource final : public IslandBrightnessSource {

@@ -6,7 +6,8 @@
 #include <optional>
 
 // What the island uses of the system monitor: sampling while a monitor section is shown,
-// the readings of its tiles and the resting island's setting. The store implements it.
+// the readings of its tiles and the resting island's switches. The application's adapter implements
+// it over the monitor store and the resting island's preferences.
 class IslandSystemMonitorSource : public QObject {
     Q_OBJECT
 public:

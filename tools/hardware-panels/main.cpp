@@ -2,7 +2,6 @@
 // writes one PNG per panel state. Runs offscreen with the software renderer.
 #include "FanModeControl.h"
 #include "BacklightDevice.h"
-#include "DefaultsStore.h"
 #include "HardwareBrightnessStore.h"
 #include "HardwareInfoSource.h"
 #include "HostStatistics.h"
@@ -135,7 +134,6 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     ManualClock clock;
     Scheduler scheduler(clock);
-    DefaultsStore defaults;
     MadeUpHost host;
     MadeUpPower power;
 
@@ -185,8 +183,8 @@ int main(int argc, char **argv)
     pro.model = QStringLiteral("MacBookPro18,3");
     MadeUpHardware air;
     air.model = QStringLiteral("Mac14,2");
-    SystemMonitorStore proMonitor(scheduler, defaults, {host, power, pro, twoFanService, supplies});
-    SystemMonitorStore airMonitor(scheduler, defaults, {host, power, air, noController, scratch.path()});
+    SystemMonitorStore proMonitor(scheduler, {host, power, pro, twoFanService, supplies});
+    SystemMonitorStore airMonitor(scheduler, {host, power, air, noController, scratch.path()});
     AgreeingRunner runner;
     FanToolLocations locations;
     locations.installedPath = scratch.path() + QStringLiteral("/tool");
@@ -201,7 +199,7 @@ int main(int argc, char **argv)
     FanModeControl airFans(noController, runner, locations);
     MadeUpHardware desktop;
     desktop.model = QStringLiteral("Desktop");
-    SystemMonitorStore boardMonitor(scheduler, defaults, {host, power, desktop, boardService, scratch.path()});
+    SystemMonitorStore boardMonitor(scheduler, {host, power, desktop, boardService, scratch.path()});
     FanModeControl boardFans(boardService, runner, locations);
 
     MadeUpLight display(0.62f, true);

@@ -14,7 +14,7 @@ SettingsGroup {
         subtitle: "Current source reported by the system."
         icon: "powerplug.fill"
         iconGradient: BadgeGradients.green
-        ReadoutText { text: SystemMonitorStore.batteryPowerSource }
+        ReadoutText { text: root.texts.batteryPowerSource }
     }
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
@@ -22,7 +22,7 @@ SettingsGroup {
         subtitle: "The system's health estimate for the internal battery."
         icon: "heart.fill"
         iconGradient: BadgeGradients.red
-        ReadoutText { text: SystemMonitorStore.batteryHealth }
+        ReadoutText { text: root.texts.batteryHealth }
     }
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
@@ -30,7 +30,7 @@ SettingsGroup {
         subtitle: "Compared with the battery\u2019s design capacity."
         icon: "bolt.badge.checkmark.fill"
         iconGradient: BadgeGradients.amber
-        ReadoutText { text: SystemMonitorStore.batteryCapacityHealth }
+        ReadoutText { text: root.texts.batteryCapacityHealth }
     }
     SettingsGroupDivider { hasLeadingIcon: true }
     SettingsRowContent {
@@ -38,6 +38,6 @@ SettingsGroup {
         subtitle: "The system's estimate; may be unavailable while recalculating."
         icon: "clock.badge.fill"
         iconGradient: BadgeGradients.blue
-        ReadoutText { text: SystemMonitorStore.batteryTimeRemaining }
+        ReadoutText { text: root.texts.batteryTimeRemaining }
     }
 }

@@ -163,7 +163,7 @@ ColumnLayout {
             subtitle: "The kernel's hardware thermal state"
             icon: "flame.fill"
             iconGradient: BadgeGradients.red
-            ReadoutText { text: SystemMonitorStore.thermalLabel }
+            ReadoutText { text: root.texts.thermalLabel }
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
+import Brimlet.Island
 import Brimlet.Settings
 import Brimlet.Utilities.Hardware
 import Brimlet.Utilities.Salah
@@ -16,7 +17,8 @@ SettingsGroup {
     readonly property var glow: root.pageModel.glow
 
     KeyedRows {
-        keys: root.pageModel.restingIslandRows(SystemMonitorStore.showRestingIsland, root.pageModel.hasCameraHousing)
+        keys: root.pageModel.restingIslandRows(RestingIslandPreferences.showRestingIsland,
+                                               root.pageModel.hasCameraHousing)
         rows: ({
             noCameraHousing: noCameraHousing, showRestingIsland: showRestingIsland, battery: battery, clock: clock, salahNotch: salahNotch,
             salahQaza: salahQaza, notificationLight: notificationLight, continuousGlow: continuousGlow,
@@ -42,8 +44,8 @@ SettingsGroup {
             icon: "rectangle.topthird.inset.filled"
             iconGradient: BadgeGradients.blue
             BrimletToggle {
-                isOn: SystemMonitorStore.showRestingIsland
-                onEdited: (value) => SystemMonitorStore.showRestingIsland = value
+                isOn: RestingIslandPreferences.showRestingIsland
+                onEdited: (value) => RestingIslandPreferences.showRestingIsland = value
             }
         }
     }
@@ -55,8 +57,8 @@ SettingsGroup {
             icon: "battery.100.bolt"
             iconGradient: BadgeGradients.green
             BrimletToggle {
-                isOn: SystemMonitorStore.showBatteryInRestingIsland
-                onEdited: (value) => SystemMonitorStore.showBatteryInRestingIsland = value
+                isOn: RestingIslandPreferences.showBatteryInRestingIsland
+                onEdited: (value) => RestingIslandPreferences.showBatteryInRestingIsland = value
             }
         }
     }
@@ -68,8 +70,8 @@ SettingsGroup {
             icon: "clock.fill"
             iconGradient: BadgeGradients.blue
             BrimletToggle {
-                isOn: SystemMonitorStore.showTimeInRestingIsland
-                onEdited: (value) => SystemMonitorStore.showTimeInRestingIsland = value
+                isOn: RestingIslandPreferences.showTimeInRestingIsland
+                onEdited: (value) => RestingIslandPreferences.showTimeInRestingIsland = value
             }
         }
     }

@@ -65,7 +65,8 @@ MetricCard thermalCard(const SystemMonitorStore &monitor)
     case 3: badge = QStringLiteral("Throttled"); colour = HardwarePalette::red(); break;
     default: badge = QStringLiteral("OK"); colour = HardwarePalette::cyan(); break;
     }
-    return {QStringLiteral("speedometer"), colour, QStringLiteral("Thermal Pressure"), monitor.thermalLabel(), badge, colour};
+    return {QStringLiteral("speedometer"), colour, QStringLiteral("Thermal Pressure"),
+            SystemMonitorText::thermalLabel(monitor.sampledThermalState()), badge, colour};
 }
 
 MetricCard powerCard(const SystemMonitorStore &monitor)
@@ -105,7 +106,7 @@ MetricCard batteryCard(const SystemMonitorStore &monitor)
     } else if (const auto cycles = monitor.batteryCycleCount()) {
         badge = QStringLiteral("%1 cycles").arg(*cycles);
     } else {
-        badge = monitor.batteryHealth();
+        badge = SystemMonitorText::batteryHealth(monitor.batteryHealthState());
     }
     // No battery at all: an empty grey battery, not a full green one beside "Unavailable".
     const bool noBattery = !connected && !percent && !monitor.batteryTemperatureCelsius();
@@ -135,9 +136,11 @@ QList<SpecRow> specRows(const SystemMonitorStore &monitor)
     rows.append({profile.isAppleSilicon ? QStringLiteral("Unified Memory") : QStringLiteral("Memory"),
                  profile.memoryFormatted});
     if (monitor.batteryPercent() || monitor.batteryCycleCount())
-        rows.append({QStringLiteral("Battery Health"), monitor.batteryCapacityHealth() + QStringLiteral(" · ")
-                                                           + QString::number(monitor.batteryCycleCount().value_or(0))
-                                                           + QStringLiteral(" Cycles")});
+        rows.append({QStringLiteral("Battery Health"),
+                     SystemMonitorText::capacityHealth(monitor.batteryPercent().has_value(),
+                                                       monitor.designCapacityPercent())
+                         + QStringLiteral(" · ") + QString::number(monitor.batteryCycleCount().value_or(0))
+                         + QStringLiteral(" Cycles")});
     const auto voltage = monitor.batteryVoltageMv();
     const auto current = monitor.batteryAmperageMa();
     if (voltage && current)

@@ -82,7 +82,7 @@ Item {
             }
             Text {
                 objectName: "powerSource"
-                text: root.monitor ? root.monitor.batteryPowerSource : ""
+                text: panelModel.batteryPowerSource
                 textFormat: Text.PlainText
                 font.family: SettingsMetrics.interfaceFontFamily
                 font.pixelSize: 12
@@ -97,7 +97,7 @@ Item {
                 SymbolImage { name: "heart"; size: 12; color: SettingsMetrics.textPrimary }
                 Text {
                     objectName: "batteryHealth"
-                    text: root.monitor ? root.monitor.batteryHealth : ""
+                    text: panelModel.batteryHealth
                     textFormat: Text.PlainText
                     font.family: SettingsMetrics.interfaceFontFamily
                     font.pixelSize: 12
@@ -106,7 +106,7 @@ Item {
             }
             Text {
                 objectName: "capacityHealth"
-                text: root.monitor ? root.monitor.batteryCapacityHealth : ""
+                text: panelModel.batteryCapacityHealth
                 textFormat: Text.PlainText
                 font.family: SettingsMetrics.interfaceFontFamily
                 font.pixelSize: 12
@@ -126,7 +126,7 @@ Item {
             }
             Text {
                 objectName: "timeRemaining"
-                text: root.monitor ? root.monitor.batteryTimeRemaining : ""
+                text: panelModel.batteryTimeRemaining
                 font.family: SettingsMetrics.interfaceFontFamily
                 font.pixelSize: 12
                 color: SettingsMetrics.textPrimary

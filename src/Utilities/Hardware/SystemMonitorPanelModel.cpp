@@ -25,6 +25,8 @@ void SystemMonitorPanelModel::setMonitor(SystemMonitorStore *monitor)
     m_connections.connectEach(monitor, {&SystemMonitorStore::diskChanged}, this, &SystemMonitorPanelModel::diskChanged);
     m_connections.connectEach(monitor, {&SystemMonitorStore::batteryChanged}, this,
                               &SystemMonitorPanelModel::batteryChanged);
+    m_connections.connectEach(monitor, {&SystemMonitorStore::thermalChanged}, this,
+                              &SystemMonitorPanelModel::thermalChanged);
     m_connections.connectEach(monitor, {&SystemMonitorStore::sensorsChanged, &SystemMonitorStore::useFahrenheitChanged},
                               this, &SystemMonitorPanelModel::sensorsChanged);
     Q_EMIT monitorChanged();
@@ -32,6 +34,7 @@ void SystemMonitorPanelModel::setMonitor(SystemMonitorStore *monitor)
     Q_EMIT memoryChanged();
     Q_EMIT diskChanged();
     Q_EMIT batteryChanged();
+    Q_EMIT thermalChanged();
     Q_EMIT sensorsChanged();
 }
 
@@ -104,15 +107,48 @@ QString SystemMonitorPanelModel::batteryDetail() const
 {
     if (!m_monitor)
         return {};
-    return SystemMonitorText::batteryDetail(m_monitor->batteryPercent(), m_monitor->batteryPowerSource(),
-                                            m_monitor->batteryIsCharging(), m_monitor->batteryHealth());
+    return SystemMonitorText::batteryDetail(m_monitor->batteryPercent(), batteryPowerSource(),
+                                            m_monitor->batteryIsCharging(), batteryHealth());
 }
 
 QString SystemMonitorPanelModel::batteryTimeTitle() const
 {
     if (!m_monitor)
         return {};
-    return SystemMonitorText::batteryTimeTitle(m_monitor->batteryIsCharging(), m_monitor->batteryPowerSource());
+    return SystemMonitorText::batteryTimeTitle(m_monitor->batteryIsCharging(), m_monitor->powerSourceKind());
+}
+
+QString SystemMonitorPanelModel::batteryPowerSource() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::powerSource(m_monitor->powerSourceKind(), m_monitor->otherPowerSourceName());
+}
+
+QString SystemMonitorPanelModel::batteryHealth() const
+{
+    return m_monitor ? SystemMonitorText::batteryHealth(m_monitor->batteryHealthState()) : QString();
+}
+
+QString SystemMonitorPanelModel::batteryCapacityHealth() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::capacityHealth(m_monitor->batteryPercent().has_value(),
+                                             m_monitor->designCapacityPercent());
+}
+
+QString SystemMonitorPanelModel::batteryTimeRemaining() const
+{
+    if (!m_monitor)
+        return {};
+    return SystemMonitorText::timeRemaining(m_monitor->powerSourceKind(), m_monitor->batteryIsCharging(),
+                                            m_monitor->batteryMinutesLeft());
+}
+
+QString SystemMonitorPanelModel::thermalLabel() const
+{
+    return m_monitor ? SystemMonitorText::thermalLabel(m_monitor->sampledThermalState()) : QString();
 }
 
 QString SystemMonitorPanelModel::cpuTemperature() const

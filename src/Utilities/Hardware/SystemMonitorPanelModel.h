@@ -31,6 +31,11 @@ class SystemMonitorPanelModel : public QObject {
     Q_PROPERTY(QString diskDetail READ diskDetail NOTIFY diskChanged)
     Q_PROPERTY(QString batteryDetail READ batteryDetail NOTIFY batteryChanged)
     Q_PROPERTY(QString batteryTimeTitle READ batteryTimeTitle NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryPowerSource READ batteryPowerSource NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryHealth READ batteryHealth NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryCapacityHealth READ batteryCapacityHealth NOTIFY batteryChanged)
+    Q_PROPERTY(QString batteryTimeRemaining READ batteryTimeRemaining NOTIFY batteryChanged)
+    Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalChanged)
     // In the store's temperature unit.
     Q_PROPERTY(QString cpuTemperature READ cpuTemperature NOTIFY sensorsChanged)
     Q_PROPERTY(QString batteryTemperature READ batteryTemperature NOTIFY sensorsChanged)
@@ -53,6 +58,11 @@ public:
     QString diskDetail() const;
     QString batteryDetail() const;
     QString batteryTimeTitle() const;
+    QString batteryPowerSource() const;
+    QString batteryHealth() const;
+    QString batteryCapacityHealth() const;
+    QString batteryTimeRemaining() const;
+    QString thermalLabel() const;
     QString cpuTemperature() const;
     QString batteryTemperature() const;
     QString systemPower() const;
@@ -69,6 +79,7 @@ Q_SIGNALS:
     void memoryChanged();
     void diskChanged();
     void batteryChanged();
+    void thermalChanged();
     // Also when the temperature unit changes.
     void sensorsChanged();
 

@@ -1,6 +1,5 @@
 #include "SystemMonitorStore.h"
 
-#include "DefaultsStore.h"
 #include "HardwareInfoSource.h"
 #include "HardwareProfileReader.h"
 #include "PowerSourceReader.h"
@@ -76,17 +75,13 @@ std::optional<QString> text(const QVariant &value)
 
 } // namespace
 
-SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defaults, Sources sources, QObject *parent)
+SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, Sources sources, QObject *parent)
     : QObject(parent)
     , m_scheduler(scheduler)
-    , m_defaults(defaults)
     , m_sources(std::move(sources))
 {
     m_memoryTotalBytes = m_sources.host.physicalMemoryBytes();
     m_hardwareProfile = HardwareProfileReader::readHardwareProfile(m_sources.hardware, std::nullopt);
-    m_showRestingIsland = readPreference(kShowRestingIsland);
-    m_showBatteryInRestingIsland = readPreference(kShowBatteryInRestingIsland);
-    m_showTimeInRestingIsland = readPreference(kShowTimeInRestingIsland);
 
     startPowerSourceMonitoring();
     readBattery();
@@ -95,7 +90,7 @@ SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defa
 SystemMonitorStore *SystemMonitorStore::shared()
 {
     static auto *store = new SystemMonitorStore(
-        Scheduler::shared(), *DefaultsStore::shared(),
+        Scheduler::shared(),
         Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
                 HwmonFanSource::system(), QStringLiteral("/sys/class/power_supply")});
     return store;
@@ -106,14 +101,6 @@ SystemMonitorStore *SystemMonitorStore::create(QQmlEngine *, QJSEngine *)
     SystemMonitorStore *store = shared();
     QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
     return store;
-}
-
-bool SystemMonitorStore::readPreference(const QString &key) const
-{
-    const QVariant stored = m_defaults.object(key);
-    if (stored.typeId() == QMetaType::Bool)
-        return stored.toBool();
-    return true;
 }
 
 void SystemMonitorStore::post(Duration delay, std::function<void()> action)
@@ -212,19 +199,7 @@ void SystemMonitorStore::refresh()
         Q_EMIT hardwareProfileChanged();
     }
 
-    const int state = m_sources.host.thermalState();
-    QString label;
-    switch (state) {
-    case HostStatistics::unknown: label = QStringLiteral("Unavailable"); break;
-    case HostStatistics::nominal: label = QStringLiteral("Nominal (Cool)"); break;
-    case HostStatistics::fair: label = QStringLiteral("Elevated"); break;
-    case HostStatistics::serious: label = QStringLiteral("Heavy Pressure"); break;
-    case HostStatistics::critical: label = QStringLiteral("Thermal Throttling"); break;
-    default: label = QStringLiteral("Unknown"); break;
-    }
-    bool thermal = assign(m_thermalState, state);
-    thermal |= assign(m_thermalLabel, label);
-    if (thermal)
+    if (assign(m_thermalState, std::optional<int>(m_sources.host.thermalState())))
         Q_EMIT thermalChanged();
 }
 
@@ -296,10 +271,11 @@ void SystemMonitorStore::takeNoBattery()
 {
     bool changed = assign(m_batteryPercent, std::optional<int>());
     changed |= assign(m_batteryIsCharging, false);
-    changed |= assign(m_batteryPowerSource, QStringLiteral("No battery detected"));
-    changed |= assign(m_batteryHealth, QStringLiteral("Unavailable"));
-    changed |= assign(m_batteryCapacityHealth, QStringLiteral("Unavailable"));
-    changed |= assign(m_batteryTimeRemaining, QStringLiteral("Unavailable"));
+    changed |= assign(m_powerSourceKind, PowerSourceKind::noBattery);
+    changed |= assign(m_otherPowerSourceName, QString());
+    changed |= assign(m_batteryHealthState, BatteryHealthState::noBattery);
+    changed |= assign(m_designCapacityPercent, std::optional<qint64>());
+    changed |= assign(m_batteryMinutesLeft, std::optional<qint64>());
     if (changed)
         Q_EMIT batteryChanged();
 }
@@ -319,22 +295,21 @@ void SystemMonitorStore::readBattery()
     const QVariant chargingValue = description.value(QStringLiteral("Is Charging"));
     const bool charging = chargingValue.typeId() == QMetaType::Bool && chargingValue.toBool();
     const auto state = text(description.value(QStringLiteral("Power Source State")));
-    QString source;
+    PowerSourceKind source = PowerSourceKind::other;
     if (!state)
-        source = QStringLiteral("Unknown");
+        source = PowerSourceKind::unreported;
     else if (*state == QLatin1String("AC Power"))
-        source = QStringLiteral("Power adapter");
+        source = PowerSourceKind::powerAdapter;
     else if (*state == QLatin1String("Battery Power"))
-        source = QStringLiteral("Battery");
-    else
-        source = *state;
+        source = PowerSourceKind::battery;
 
     bool changed = assign(m_batteryPercent, std::optional<int>(percent));
     changed |= assign(m_batteryIsCharging, charging);
-    changed |= assign(m_batteryPowerSource, source);
+    changed |= assign(m_powerSourceKind, source);
+    changed |= assign(m_otherPowerSourceName, source == PowerSourceKind::other ? *state : QString());
 
     const bool wasConnected = m_isChargerConnected;
-    const bool connected = source == QLatin1String("Power adapter") || charging || state == QLatin1String("AC Power");
+    const bool connected = source == PowerSourceKind::powerAdapter || charging;
     if (assign(m_isChargerConnected, connected))
         Q_EMIT isChargerConnectedChanged();
     if (connected && !wasConnected) {
@@ -344,37 +319,30 @@ void SystemMonitorStore::readBattery()
     }
 
     const auto health = text(description.value(QStringLiteral("BatteryHealth")));
-    QString healthText = QStringLiteral("Not reported by the system");
+    BatteryHealthState healthState = BatteryHealthState::unreported;
     if (health == QLatin1String("Good"))
-        healthText = QStringLiteral("Good");
+        healthState = BatteryHealthState::good;
     else if (health == QLatin1String("Fair"))
-        healthText = QStringLiteral("Fair");
+        healthState = BatteryHealthState::fair;
     else if (health == QLatin1String("Poor"))
-        healthText = QStringLiteral("Service recommended");
-    changed |= assign(m_batteryHealth, healthText);
+        healthState = BatteryHealthState::poor;
+    changed |= assign(m_batteryHealthState, healthState);
 
     const auto design = truncatedNumber(description.value(QStringLiteral("DesignCapacity")));
-    QString capacityText = QStringLiteral("Not reported by the system");
-    if (design && *design > 0) {
-        const double share = std::round(static_cast<double>(*maximum) / static_cast<double>(*design) * 100.0);
-        capacityText = QStringLiteral("%1% of design capacity").arg(static_cast<qint64>(share));
-    }
-    changed |= assign(m_batteryCapacityHealth, capacityText);
+    std::optional<qint64> designPercent;
+    if (design && *design > 0)
+        designPercent = static_cast<qint64>(
+            std::round(static_cast<double>(*maximum) / static_cast<double>(*design) * 100.0));
+    changed |= assign(m_designCapacityPercent, designPercent);
 
-    QString timeText;
-    if (charging || source == QLatin1String("Battery")) {
+    // An estimate under a minute, like -1 while the system recalculates, is no estimate.
+    std::optional<qint64> minutesLeft;
+    if (charging || source == PowerSourceKind::battery) {
         const QString key = charging ? QStringLiteral("Time to Full Charge") : QStringLiteral("Time to Empty");
-        const auto minutes = truncatedNumber(description.value(key));
-        if (minutes && *minutes >= 60)
-            timeText = QStringLiteral("%1 hr %2 min").arg(*minutes / 60).arg(*minutes % 60);
-        else if (minutes && *minutes >= 1)
-            timeText = QStringLiteral("%1 min").arg(*minutes);
-        else
-            timeText = charging ? QStringLiteral("Charging · estimate unavailable") : QStringLiteral("Estimate unavailable");
-    } else {
-        timeText = QStringLiteral("Not running on battery");
+        if (const auto minutes = truncatedNumber(description.value(key)); minutes && *minutes >= 1)
+            minutesLeft = minutes;
     }
-    changed |= assign(m_batteryTimeRemaining, timeText);
+    changed |= assign(m_batteryMinutesLeft, minutesLeft);
     if (changed)
         Q_EMIT batteryChanged();
 }
@@ -403,38 +371,8 @@ QVariantList SystemMonitorStore::fanReadingsValue() const
     return list;
 }
 
-// Preferences: every assignment is written, also of the value already held.
-
 void SystemMonitorStore::setUseFahrenheit(bool value)
 {
     if (assign(m_useFahrenheit, value))
         Q_EMIT useFahrenheitChanged();
-}
-
-void SystemMonitorStore::setShowRestingIsland(bool value)
-{
-    const bool changed = assign(m_showRestingIsland, value);
-    m_defaults.setBool(kShowRestingIsland, value);
-    post(Duration::zero(), [this] {
-        if (restingStateNeedsUpdate)
-            restingStateNeedsUpdate();
-    });
-    if (changed)
-        Q_EMIT showRestingIslandChanged();
-}
-
-void SystemMonitorStore::setShowBatteryInRestingIsland(bool value)
-{
-    const bool changed = assign(m_showBatteryInRestingIsland, value);
-    m_defaults.setBool(kShowBatteryInRestingIsland, value);
-    if (changed)
-        Q_EMIT showBatteryInRestingIslandChanged();
-}
-
-void SystemMonitorStore::setShowTimeInRestingIsland(bool value)
-{
-    const bool changed = assign(m_showTimeInRestingIsland, value);
-    m_defaults.setBool(kShowTimeInRestingIsland, value);
-    if (changed)
-        Q_EMIT showTimeInRestingIslandChanged();
 }

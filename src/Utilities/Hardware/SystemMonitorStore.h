@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatteryStates.h"
 #include "FanRPMReading.h"
 #include "HostStatistics.h"
 #include "HardwareProfile.h"
@@ -16,7 +17,6 @@
 #include <list>
 #include <optional>
 
-class DefaultsStore;
 class HardwareInfoSource;
 class PowerSourceReader;
 class QJSEngine;
@@ -26,8 +26,8 @@ class FanSensorSource;
 // The machine's live telemetry: processor, memory, root volume, battery and power sources, fans,
 // temperatures and power, the hardware profile and the thermal state. One pass, refresh(), reads
 // it all; while monitoring, a pass follows 3 seconds after the end of the previous one. It keeps
-// the last 30 processor and memory percentages and owns the resting island's three preferences.
-// Texts made of several readings or in the chosen temperature unit come from SystemMonitorText.
+// the last 30 processor and memory percentages.
+// It keeps numbers and states; the texts shown of them come from SystemMonitorText.
 // Absent optional values reach QML as null.
 class SystemMonitorStore : public QObject {
     Q_OBJECT
@@ -46,15 +46,10 @@ class SystemMonitorStore : public QObject {
 
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY batteryChanged)
     Q_PROPERTY(bool batteryIsCharging READ batteryIsCharging NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryPowerSource READ batteryPowerSource NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryHealth READ batteryHealth NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryCapacityHealth READ batteryCapacityHealth NOTIFY batteryChanged)
-    Q_PROPERTY(QString batteryTimeRemaining READ batteryTimeRemaining NOTIFY batteryChanged)
     Q_PROPERTY(bool isChargerConnected READ isChargerConnected NOTIFY isChargerConnectedChanged)
     Q_PROPERTY(bool justPluggedIn READ justPluggedIn NOTIFY justPluggedInChanged)
 
     Q_PROPERTY(QVariantList fanReadings READ fanReadingsValue NOTIFY fanReadingsChanged)
-    Q_PROPERTY(QString thermalLabel READ thermalLabel NOTIFY thermalChanged)
     Q_PROPERTY(int thermalState READ thermalState NOTIFY thermalChanged)
     Q_PROPERTY(HardwareProfile hardwareProfile READ hardwareProfile NOTIFY hardwareProfileChanged)
 
@@ -68,14 +63,8 @@ class SystemMonitorStore : public QObject {
     Q_PROPERTY(QVariant batteryLivePowerWatts READ batteryLivePowerValue NOTIFY sensorsChanged)
 
     Q_PROPERTY(bool useFahrenheit READ useFahrenheit WRITE setUseFahrenheit NOTIFY useFahrenheitChanged)
-    Q_PROPERTY(bool showRestingIsland READ showRestingIsland WRITE setShowRestingIsland NOTIFY showRestingIslandChanged)
-    Q_PROPERTY(bool showBatteryInRestingIsland READ showBatteryInRestingIsland WRITE setShowBatteryInRestingIsland NOTIFY showBatteryInRestingIslandChanged)
-    Q_PROPERTY(bool showTimeInRestingIsland READ showTimeInRestingIsland WRITE setShowTimeInRestingIsland NOTIFY showTimeInRestingIslandChanged)
 
 public:
-    static inline const QString kShowRestingIsland = QStringLiteral("brimlet.resting.showIsland");
-    static inline const QString kShowBatteryInRestingIsland = QStringLiteral("brimlet.resting.showBattery");
-    static inline const QString kShowTimeInRestingIsland = QStringLiteral("brimlet.resting.showTime");
     static constexpr std::chrono::seconds samplingInterval{3};
     static constexpr std::chrono::seconds plugInPulse{4};
     static constexpr int historyLength = 30;
@@ -88,14 +77,10 @@ public:
         QString powerSupplyRoot;  // the battery's counters, sysfs layout
     };
 
-    SystemMonitorStore(Scheduler &scheduler, DefaultsStore &defaults, Sources sources, QObject *parent = nullptr);
+    SystemMonitorStore(Scheduler &scheduler, Sources sources, QObject *parent = nullptr);
 
     static SystemMonitorStore *shared();
     static SystemMonitorStore *create(QQmlEngine *, QJSEngine *);
-
-    // Runs on the main turn after each assignment of showRestingIsland; the overlay re-evaluates
-    // the resting island.
-    std::function<void()> restingStateNeedsUpdate;
 
     Q_INVOKABLE void startMonitoring();
     Q_INVOKABLE void stopMonitoring();
@@ -117,17 +102,23 @@ public:
     std::optional<int> batteryPercent() const { return m_batteryPercent; }
     QVariant batteryPercentValue() const;
     bool batteryIsCharging() const { return m_batteryIsCharging; }
-    QString batteryPowerSource() const { return m_batteryPowerSource; }
-    QString batteryHealth() const { return m_batteryHealth; }
-    QString batteryCapacityHealth() const { return m_batteryCapacityHealth; }
-    QString batteryTimeRemaining() const { return m_batteryTimeRemaining; }
+    PowerSourceKind powerSourceKind() const { return m_powerSourceKind; }
+    // The system's name of the power source when it is neither the adapter nor the battery.
+    QString otherPowerSourceName() const { return m_otherPowerSourceName; }
+    BatteryHealthState batteryHealthState() const { return m_batteryHealthState; }
+    // The full charge capacity as a whole percentage of the design capacity.
+    std::optional<qint64> designCapacityPercent() const { return m_designCapacityPercent; }
+    // The system's estimate to full while charging or to empty on battery; absent below a minute.
+    std::optional<qint64> batteryMinutesLeft() const { return m_batteryMinutesLeft; }
     bool isChargerConnected() const { return m_isChargerConnected; }
     bool justPluggedIn() const { return m_justPluggedIn; }
 
     QList<FanRPMReading> fanReadings() const { return m_fanReadings; }
     QVariantList fanReadingsValue() const;
-    QString thermalLabel() const { return m_thermalLabel; }
-    int thermalState() const { return m_thermalState; }
+    // Nominal until the first pass.
+    int thermalState() const { return m_thermalState.value_or(HostStatistics::nominal); }
+    // Absent until the first pass.
+    std::optional<int> sampledThermalState() const { return m_thermalState; }
     HardwareProfile hardwareProfile() const { return m_hardwareProfile; }
 
     std::optional<double> cpuTemperatureCelsius() const { return m_cpuTemperatureCelsius; }
@@ -150,12 +141,6 @@ public:
 
     bool useFahrenheit() const { return m_useFahrenheit; }
     void setUseFahrenheit(bool value);
-    bool showRestingIsland() const { return m_showRestingIsland; }
-    void setShowRestingIsland(bool value);
-    bool showBatteryInRestingIsland() const { return m_showBatteryInRestingIsland; }
-    void setShowBatteryInRestingIsland(bool value);
-    bool showTimeInRestingIsland() const { return m_showTimeInRestingIsland; }
-    void setShowTimeInRestingIsland(bool value);
 
     // Whole percent of used over total, halves away from zero, within 0 to 100; 0 for a total of 0.
     static int percentOf(quint64 used, quint64 total);
@@ -172,9 +157,6 @@ Q_SIGNALS:
     void hardwareProfileChanged();
     void sensorsChanged();
     void useFahrenheitChanged();
-    void showRestingIslandChanged();
-    void showBatteryInRestingIslandChanged();
-    void showTimeInRestingIslandChanged();
 
 private:
     struct ByteUsage {
@@ -192,10 +174,8 @@ private:
     void samplingLoopTick();
     // A task on a later turn of the main loop, owned by the store and never cancelled by it.
     void post(Duration delay, std::function<void()> action);
-    bool readPreference(const QString &key) const;
 
     Scheduler &m_scheduler;
-    DefaultsStore &m_defaults;
     Sources m_sources;
 
     int m_cpuPercent = 0;
@@ -207,15 +187,15 @@ private:
     quint64 m_diskTotalBytes = 0;
     std::optional<int> m_batteryPercent;
     bool m_batteryIsCharging = false;
-    QString m_batteryPowerSource = QStringLiteral("Unavailable");
-    QString m_batteryHealth = QStringLiteral("Unavailable");
-    QString m_batteryCapacityHealth = QStringLiteral("Unavailable");
-    QString m_batteryTimeRemaining = QStringLiteral("Unavailable");
+    PowerSourceKind m_powerSourceKind = PowerSourceKind::noBattery;
+    QString m_otherPowerSourceName;
+    BatteryHealthState m_batteryHealthState = BatteryHealthState::noBattery;
+    std::optional<qint64> m_designCapacityPercent;
+    std::optional<qint64> m_batteryMinutesLeft;
     bool m_isChargerConnected = false;
     bool m_justPluggedIn = false;
     QList<FanRPMReading> m_fanReadings;
-    QString m_thermalLabel = QStringLiteral("Normal");
-    int m_thermalState = HostStatistics::nominal;
+    std::optional<int> m_thermalState;
     QList<double> m_cpuHistory;
     QList<double> m_memoryHistory;
     HardwareProfile m_hardwareProfile;
@@ -229,9 +209,6 @@ private:
     std::optional<int> m_batteryAmperageMa;
     std::optional<double> m_batteryLivePowerWatts;
     bool m_useFahrenheit = false;  // for the running application only
-    bool m_showRestingIsland = true;  // persisted
-    bool m_showBatteryInRestingIsland = true;  // persisted
-    bool m_showTimeInRestingIsland = true;  // persisted
 
     std::optional<HostStatistics::CPUTicks> m_previousCPUTicks;
     bool m_monitoring = false;

@@ -2,6 +2,7 @@
 
 #include "ByteCountText.h"
 #include "FixedText.h"
+#include "HostStatistics.h"
 
 #include <QStringList>
 
@@ -68,13 +69,73 @@ QString batteryDetail(std::optional<int> batteryPercent, const QString &powerSou
         + (charging ? QStringLiteral("Charging") : QStringLiteral("Not charging")) + QStringLiteral(" · ") + health;
 }
 
-QString batteryTimeTitle(bool charging, const QString &powerSource)
+QString batteryTimeTitle(bool charging, PowerSourceKind source)
 {
     if (charging)
         return QStringLiteral("Time to full");
-    if (powerSource == QLatin1String("Battery"))
+    if (source == PowerSourceKind::battery)
         return QStringLiteral("Time remaining");
     return QStringLiteral("Time estimate");
+}
+
+QString powerSource(PowerSourceKind source, const QString &otherName)
+{
+    switch (source) {
+    case PowerSourceKind::noBattery: return QStringLiteral("No battery detected");
+    case PowerSourceKind::powerAdapter: return QStringLiteral("Power adapter");
+    case PowerSourceKind::battery: return QStringLiteral("Battery");
+    case PowerSourceKind::unreported: return QStringLiteral("Unknown");
+    case PowerSourceKind::other: break;
+    }
+    return otherName;
+}
+
+QString batteryHealth(BatteryHealthState health)
+{
+    switch (health) {
+    case BatteryHealthState::noBattery: return QStringLiteral("Unavailable");
+    case BatteryHealthState::good: return QStringLiteral("Good");
+    case BatteryHealthState::fair: return QStringLiteral("Fair");
+    case BatteryHealthState::poor: return QStringLiteral("Service recommended");
+    case BatteryHealthState::unreported: break;
+    }
+    return QStringLiteral("Not reported by the system");
+}
+
+QString capacityHealth(bool batteryPresent, std::optional<qint64> designPercent)
+{
+    if (!batteryPresent)
+        return QStringLiteral("Unavailable");
+    if (!designPercent)
+        return QStringLiteral("Not reported by the system");
+    return QStringLiteral("%1% of design capacity").arg(*designPercent);
+}
+
+QString timeRemaining(PowerSourceKind source, bool charging, std::optional<qint64> minutes)
+{
+    if (source == PowerSourceKind::noBattery)
+        return QStringLiteral("Unavailable");
+    if (!charging && source != PowerSourceKind::battery)
+        return QStringLiteral("Not running on battery");
+    if (minutes && *minutes >= 60)
+        return QStringLiteral("%1 hr %2 min").arg(*minutes / 60).arg(*minutes % 60);
+    if (minutes && *minutes >= 1)
+        return QStringLiteral("%1 min").arg(*minutes);
+    return charging ? QStringLiteral("Charging · estimate unavailable") : QStringLiteral("Estimate unavailable");
+}
+
+QString thermalLabel(std::optional<int> thermalState)
+{
+    if (!thermalState)
+        return QStringLiteral("Normal");
+    switch (*thermalState) {
+    case HostStatistics::unknown: return QStringLiteral("Unavailable");
+    case HostStatistics::nominal: return QStringLiteral("Nominal (Cool)");
+    case HostStatistics::fair: return QStringLiteral("Elevated");
+    case HostStatistics::serious: return QStringLiteral("Heavy Pressure");
+    case HostStatistics::critical: return QStringLiteral("Thermal Throttling");
+    default: return QStringLiteral("Unknown");
+    }
 }
 
 } // namespace SystemMonitorText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatteryStates.h"
 #include "FanRPMReading.h"
 
 #include <QList>
@@ -24,6 +25,18 @@ QString fanSummary(const QList<FanRPMReading> &fans, bool fanless, std::optional
 QString batteryDetail(std::optional<int> batteryPercent, const QString &powerSource, bool charging,
                       const QString &health);
 // What the time estimate counts down to: full while charging, empty on battery.
-QString batteryTimeTitle(bool charging, const QString &powerSource);
+QString batteryTimeTitle(bool charging, PowerSourceKind source);
+// "Power adapter", "Battery", "Unknown" without a stated source, "No battery detected", or the
+// system's own name for any other source.
+QString powerSource(PowerSourceKind source, const QString &otherName);
+// "Good", "Fair", "Service recommended"; "Unavailable" without a battery.
+QString batteryHealth(BatteryHealthState health);
+// "90% of design capacity"; "Unavailable" without a battery.
+QString capacityHealth(bool batteryPresent, std::optional<qint64> designPercent);
+// "1 hr 5 min" or "45 min" to full while charging or to empty on battery; "Unavailable" without a
+// battery.
+QString timeRemaining(PowerSourceKind source, bool charging, std::optional<qint64> minutes);
+// The kernel's thermal state in words; "Normal" before the first reading.
+QString thermalLabel(std::optional<int> thermalState);
 
 } // namespace SystemMonitorText

@@ -9,6 +9,7 @@
 #include "IslandReminderStore.h"
 #include "IslandRuntime.h"
 #include "IslandSectionPreferences.h"
+#include "RestingIslandPreferences.h"
 #include "FocusAwakeStore.h"
 #include "MediaControlsStore.h"
 #include "NetworkMonitorStore.h"
@@ -77,6 +78,7 @@ struct ApplicationObjects {
     FakeHttpClient http;
     FakeSleepInhibitor inhibitor;
     IslandSectionPreferences preferences{defaults};
+    RestingIslandPreferences resting{scheduler, defaults};
     FocusAwakeStore utilities{scheduler, inhibitor};
     IslandRuntime runtime{preferences, utilities};
     FakeNotificationWatcher watcher;
@@ -128,6 +130,7 @@ struct ApplicationObjects {
     ApplicationObjects()
     {
         IslandSectionPreferences::setShared(&preferences);
+        RestingIslandPreferences::setShared(&resting);
         FocusAwakeStore::setShared(&utilities);
         IslandRuntime::setShared(&runtime);
         NotificationGlowManager::setShared(&glow);
@@ -165,6 +168,7 @@ struct ApplicationObjects {
         NotificationGlowManager::setShared(nullptr);
         IslandRuntime::setShared(nullptr);
         FocusAwakeStore::setShared(nullptr);
+        RestingIslandPreferences::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);
     }
 };
@@ -255,6 +259,8 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     };
     // The telemetry groups show the texts made from the monitor store's readings.
     const SystemMonitorStore &monitor = *SystemMonitorStore::shared();
+    const QString powerSource =
+        SystemMonitorText::powerSource(monitor.powerSourceKind(), monitor.otherPowerSourceName());
     const auto titled = [&](const QString &title, const char *property) -> QQuickItem * {
         const auto found = std::find_if(shown.cbegin(), shown.cend(), [&](QQuickItem *item) {
             return item->property("title").toString() == title && item->property(property).isValid();
@@ -267,8 +273,9 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     } cards[] = {
         {u"Memory"_s, SystemMonitorText::usageDetail(monitor.memoryUsedBytes(), monitor.memoryTotalBytes())},
         {u"Storage"_s, SystemMonitorText::usageDetail(monitor.diskUsedBytes(), monitor.diskTotalBytes())},
-        {u"Battery"_s, SystemMonitorText::batteryDetail(monitor.batteryPercent(), monitor.batteryPowerSource(),
-                                                       monitor.batteryIsCharging(), monitor.batteryHealth())},
+        {u"Battery"_s,
+         SystemMonitorText::batteryDetail(monitor.batteryPercent(), powerSource, monitor.batteryIsCharging(),
+                                          SystemMonitorText::batteryHealth(monitor.batteryHealthState()))},
     };
     for (const auto &card : cards) {
         SCOPED_TRACE(qPrintable(card.card));
@@ -277,7 +284,7 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
         EXPECT_EQ(found->property("detail").toString(), card.detail);
     }
     const QString timeTitle =
-        SystemMonitorText::batteryTimeTitle(monitor.batteryIsCharging(), monitor.batteryPowerSource());
+        SystemMonitorText::batteryTimeTitle(monitor.batteryIsCharging(), monitor.powerSourceKind());
     const QQuickItem *timeRow = titled(timeTitle, "subtitle");
     ASSERT_TRUE(timeRow);
     EXPECT_EQ(timeRow->property("subtitle").toString(),

@@ -1,6 +1,5 @@
 #include "FanModeControl.h"
 #include "BrightnessPanelModel.h"
-#include "DefaultsStore.h"
 #include "FakeBacklightDevice.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
@@ -35,7 +34,6 @@ namespace {
 struct PanelFixture {
     ManualClock clock;
     Scheduler scheduler{clock};
-    DefaultsStore defaults;
     FakeHostStatistics host;
     FakePowerSourceReader power;
     FakeHardwareInfoSource hardware;
@@ -57,7 +55,7 @@ struct PanelFixture {
             addFan(device, static_cast<int>(i), fans[i][0], fans[i][1], fans[i][2], fans[i][0]);
         smc.install(device);
         monitor = std::make_unique<SystemMonitorStore>(
-            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
+            scheduler, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
         // Two identical copies: the installed one runs directly, through the fake runner.
         FanToolLocations locations;
         locations.installedPath = supplies.path() + QStringLiteral("/installed-tool");
@@ -202,7 +200,7 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     f.hardware.accelerators = QList<QVariantMap>{{{QStringLiteral("gpu-core-count"), 16}}};
     f.hardware.model = QStringLiteral("MacBookAir10,1");  // a new profile is read when the fans disagree
     f.monitor = std::make_unique<SystemMonitorStore>(
-        f.scheduler, f.defaults,
+        f.scheduler,
         SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.fans(), f.supplies.path()});
     QDir(f.supplies.path()).mkpath(QStringLiteral("BAT0"));
     for (const auto &[name, text] : {std::pair{"type", "Battery"}, std::pair{"voltage_now", "12345000"},
@@ -224,7 +222,7 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     f.hardware.accelerators = QList<QVariantMap>{};
     QDir(f.supplies.path() + QStringLiteral("/BAT0")).removeRecursively();
     f.monitor = std::make_unique<SystemMonitorStore>(
-        f.scheduler, f.defaults,
+        f.scheduler,
         SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.fans(), f.supplies.path()});
     labels.clear();
     for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
@@ -741,6 +739,6 @@ TEST(HardwareViews, batteryPanelFollowsChargeAndCharger)
     EXPECT_EQ(item(root.get(), "batteryCharge")->property("text").toString(), QStringLiteral("64%"));
     EXPECT_EQ(item(root.get(), "batteryBar")->property("value").toDouble(), 64);
     EXPECT_EQ(item(root.get(), "batterySymbol")->property("name").toString(), QStringLiteral("battery.100.bolt"));
-    EXPECT_EQ(item(root.get(), "powerSource")->property("text").toString(), f.monitor->batteryPowerSource());
+    EXPECT_EQ(item(root.get(), "powerSource")->property("text").toString(), QStringLiteral("Power adapter"));
     EXPECT_EQ(item(root.get(), "timeTitle")->property("text").toString(), QStringLiteral("Time to full"));
 }

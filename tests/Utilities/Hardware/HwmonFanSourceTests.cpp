@@ -1,4 +1,3 @@
-#include "DefaultsStore.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
 #include "FakeHwmonTree.h"
@@ -142,13 +141,12 @@ TEST(HwmonFanSource, theSystemMonitorFollowsTheTreeEveryThreeSeconds)
     HwmonFanSource source(tree.root());
     ManualClock clock;
     Scheduler scheduler(clock);
-    DefaultsStore defaults;
     FakeHostStatistics host;
     FakePowerSourceReader power;
     FakeHardwareInfoSource hardware;
     hardware.model = QStringLiteral("MacBookPro16,1");
     QTemporaryDir supplies;
-    SystemMonitorStore store(scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, source, supplies.path()});
+    SystemMonitorStore store(scheduler, SystemMonitorStore::Sources{host, power, hardware, source, supplies.path()});
     const auto fanSummary = [&] {
         return SystemMonitorText::fanSummary(store.fanReadings(), store.hardwareProfile().isFanless,
                                              store.cpuTemperatureCelsius(), store.useFahrenheit());

@@ -1,4 +1,3 @@
-#include "DefaultsStore.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
 #include "FakePowerSourceReader.h"
@@ -27,7 +26,6 @@ namespace {
 struct MonitorFixture {
     ManualClock clock;
     Scheduler scheduler{clock};
-    DefaultsStore defaults;
     FakeHostStatistics host;
     FakePowerSourceReader power;
     FakeHardwareInfoSource hardware;
@@ -40,7 +38,7 @@ struct MonitorFixture {
     SystemMonitorStore &make()
     {
         store = std::make_unique<SystemMonitorStore>(
-            scheduler, defaults, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
+            scheduler, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
         return *store;
     }
     void setFans(std::initializer_list<double> speeds)
@@ -94,9 +92,11 @@ TEST(SystemMonitorStore, thermalLabelIsNormalUntilTheFirstPass)
         MonitorFixture f;
         f.host.thermal = row.state;
         SystemMonitorStore &store = f.make();
-        EXPECT_EQ(store.thermalLabel(), QStringLiteral("Normal"));
+        SystemMonitorPanelModel texts;
+        texts.setMonitor(&store);
+        EXPECT_EQ(texts.thermalLabel(), QStringLiteral("Normal"));
         store.refresh();
-        EXPECT_EQ(store.thermalLabel(), QString::fromUtf8(row.label));
+        EXPECT_EQ(texts.thermalLabel(), QString::fromUtf8(row.label));
         EXPECT_EQ(store.thermalState(), row.state);
     }
 }
@@ -369,36 +369,6 @@ TEST(SystemMonitorStore, samplingLoopRunsThreeSecondsAfterEachPassUntilStopped)
     EXPECT_EQ(f.host.cpuReads, 5);
 }
 
-TEST(SystemMonitorStore, preferencesAreReadAndWrittenOnEveryAssignment)
-{
-    MonitorFixture f;
-    f.defaults.setBool(SystemMonitorStore::kShowBatteryInRestingIsland, false);
-    f.defaults.setInteger(SystemMonitorStore::kShowTimeInRestingIsland, 0);  // not a Boolean: true
-    SystemMonitorStore &store = f.make();
-    EXPECT_TRUE(store.showRestingIsland());
-    EXPECT_FALSE(store.showBatteryInRestingIsland());
-    EXPECT_TRUE(store.showTimeInRestingIsland());
-
-    int reevaluations = 0;
-    store.restingStateNeedsUpdate = [&] { ++reevaluations; };
-    QSignalSpy changes(&store, &SystemMonitorStore::showRestingIslandChanged);
-    QSignalSpy writes(&f.defaults, &DefaultsStore::changed);
-    store.setShowRestingIsland(true);  // the value it holds
-    EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(reevaluations, 0);  // on a later turn
-    f.clock.runPending();
-    EXPECT_EQ(reevaluations, 1);
-    store.setShowTimeInRestingIsland(true);
-    EXPECT_EQ(f.defaults.object(SystemMonitorStore::kShowRestingIsland), QVariant(true));
-    EXPECT_EQ(f.defaults.object(SystemMonitorStore::kShowTimeInRestingIsland), QVariant(true));
-    EXPECT_EQ(writes.count(), 2);
-    store.setShowRestingIsland(false);
-    f.clock.runPending();
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(reevaluations, 2);
-    EXPECT_EQ(f.defaults.boolean(QStringLiteral("brimlet.resting.showIsland")), false);
-}
-
 // Battery and power sources
 
 TEST(SystemMonitorStore, batteryFieldsFromThePowerSourceDescription)
@@ -456,10 +426,10 @@ TEST(SystemMonitorStore, batteryFieldsFromThePowerSourceDescription)
         SystemMonitorPanelModel texts;
         texts.setMonitor(&store);
         EXPECT_EQ(store.batteryPercent(), row.percent);
-        EXPECT_EQ(store.batteryPowerSource(), QString::fromUtf8(row.source));
-        EXPECT_EQ(store.batteryHealth(), QString::fromUtf8(row.health));
-        EXPECT_EQ(store.batteryCapacityHealth(), QString::fromUtf8(row.capacity));
-        EXPECT_EQ(store.batteryTimeRemaining(), QString::fromUtf8(row.time));
+        EXPECT_EQ(texts.batteryPowerSource(), QString::fromUtf8(row.source));
+        EXPECT_EQ(texts.batteryHealth(), QString::fromUtf8(row.health));
+        EXPECT_EQ(texts.batteryCapacityHealth(), QString::fromUtf8(row.capacity));
+        EXPECT_EQ(texts.batteryTimeRemaining(), QString::fromUtf8(row.time));
         EXPECT_EQ(texts.batteryDetail(), QString::fromUtf8(row.detail));
         EXPECT_EQ(texts.batteryTimeTitle(), QString::fromUtf8(row.timeTitle));
         EXPECT_EQ(store.isChargerConnected(), row.connected);
@@ -474,7 +444,7 @@ TEST(SystemMonitorStore, desktopWithoutBatteryShowsNoBattery)
     texts.setMonitor(&store);
     EXPECT_EQ(store.batteryPercent(), std::nullopt);
     EXPECT_EQ(texts.batteryDetail(), QStringLiteral("No battery detected"));
-    EXPECT_EQ(store.batteryTimeRemaining(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(texts.batteryTimeRemaining(), QStringLiteral("Unavailable"));
     EXPECT_FALSE(store.isChargerConnected());
     EXPECT_FALSE(store.justPluggedIn());
 }
@@ -518,10 +488,12 @@ TEST(SystemMonitorStore, plugInPulseLastsFourSecondsFromEachConnection)
         MonitorFixture f;
         f.power.sources = {onAdapter};
         SystemMonitorStore &store = f.make();
+        SystemMonitorPanelModel texts;
+        texts.setMonitor(&store);
         f.power.sources = {};
         store.readBattery();
         EXPECT_TRUE(store.isChargerConnected());
-        EXPECT_EQ(store.batteryPowerSource(), QStringLiteral("No battery detected"));
+        EXPECT_EQ(texts.batteryPowerSource(), QStringLiteral("No battery detected"));
     }
 }
 

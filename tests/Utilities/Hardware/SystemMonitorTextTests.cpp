@@ -93,25 +93,33 @@ TEST(SystemMonitorText, batteryDetailAndTimeTitle)
     const struct {
         const char *tag;
         std::optional<int> percent;
+        PowerSourceKind kind;
         const char *source;
         bool charging;
         const char *health;
         const char *detail;
         const char *timeTitle;
     } rows[] = {
-        {"charging", 50, "Power adapter", true, "Good", "Power adapter · Charging · Good", "Time to full"},
-        {"on battery", 50, "Battery", false, "Fair", "Battery · Not charging · Fair", "Time remaining"},
-        {"on the adapter, full", 100, "Power adapter", false, "Not reported by the system",
-         "Power adapter · Not charging · Not reported by the system", "Time estimate"},
-        {"other source while charging", 50, "UPS Power", true, "Good", "UPS Power · Charging · Good", "Time to full"},
-        {"no battery reading", std::nullopt, "No battery detected", false, "Unavailable", "No battery detected",
-         "Time estimate"},
+        {"charging", 50, PowerSourceKind::powerAdapter, "Power adapter", true, "Good",
+         "Power adapter · Charging · Good", "Time to full"},
+        {"on battery", 50, PowerSourceKind::battery, "Battery", false, "Fair", "Battery · Not charging · Fair",
+         "Time remaining"},
+        {"on the adapter, full", 100, PowerSourceKind::powerAdapter, "Power adapter", false,
+         "Not reported by the system", "Power adapter · Not charging · Not reported by the system", "Time estimate"},
+        {"other source while charging", 50, PowerSourceKind::other, "UPS Power", true, "Good",
+         "UPS Power · Charging · Good", "Time to full"},
+        {"no stated source", 50, PowerSourceKind::unreported, "Unknown", false, "Good",
+         "Unknown · Not charging · Good", "Time estimate"},
+        {"no battery reading", std::nullopt, PowerSourceKind::noBattery, "No battery detected", false, "Unavailable",
+         "No battery detected", "Time estimate"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
-        const QString source = QString::fromUtf8(row.source);
+        // Only another source is shown by the system's own name.
+        const QString source = SystemMonitorText::powerSource(row.kind, QStringLiteral("UPS Power"));
+        EXPECT_EQ(source, QString::fromUtf8(row.source));
         EXPECT_EQ(SystemMonitorText::batteryDetail(row.percent, source, row.charging, QString::fromUtf8(row.health)),
                   QString::fromUtf8(row.detail));
-        EXPECT_EQ(SystemMonitorText::batteryTimeTitle(row.charging, source), QString::fromUtf8(row.timeTitle));
+        EXPECT_EQ(SystemMonitorText::batteryTimeTitle(row.charging, row.kind), QString::fromUtf8(row.timeTitle));
     }
 }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -201,6 +202,27 @@ TEST_F(Sway, wrongPasswordCostsOneFailedAttemptAndIsNotTakenForARefusal)
     std::printf("swaylock: wrong password, %d failed attempt(s) at the test PAM\n", failedAttempts() - failuresBefore);
 }
 
+// Asking for the inhibitor takes it for a moment; a swaylock asking in that moment exits without
+// locking ("is another lockscreen already running?"). Asked as often as the typing asks, from the
+// start of swaylock on, the lock must still come up, each time.
+TEST_F(Sway, askingWhetherTheScreenIsLockedNeverKeepsSwaylockFromLocking)
+{
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        swaylock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        swaylock.start(u"swaylock"_s, {u"--color"_s, u"1e3a5f"_s});
+        ASSERT_TRUE(swaylock.waitForStarted());
+        bool held = false;
+        QElapsedTimer asked;
+        asked.start();
+        while (!held && asked.elapsed() < 15000)
+            held = probe->lockerHoldingScreen(false).has_value();
+        EXPECT_TRUE(held) << "swaylock did not come to hold the screen";
+        stop(swaylock);
+        ASSERT_TRUE(waitUntil([&] { return SwaylockProbe::findSwaylock(qgetenv("WAYLAND_DISPLAY")) == SwaylockProbe::Swaylock::none; }));
+    }
+}
+
 // What the impostors hold: sway's input inhibitor, as swaylock takes it, on a connection of a
 // program of the user's own (another process), until it is ended.
 TEST(SwayHelper, DISABLED_holdsTheInputInhibitor)
@@ -275,7 +297,8 @@ TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
         ASSERT_TRUE(impostor.waitForStarted());
         ASSERT_TRUE(waitUntil([&] { return SwaylockProbe::findSwaylock(qgetenv("WAYLAND_DISPLAY")) != SwaylockProbe::Swaylock::none; }));
         EXPECT_EQ(SwaylockProbe::findSwaylock(qgetenv("WAYLAND_DISPLAY")), SwaylockProbe::Swaylock::named);
-        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }, 5000));
+        // Asked once the impostor is past its start.
+        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked(); }, 15000));
 
         const int reads = vault.readCount();
         const qsizetype logged = keyLogKeys(keyLog);

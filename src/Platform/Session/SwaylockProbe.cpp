@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include <ctime>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -34,10 +35,13 @@ SwaylockProbe::SwaylockProbe(QByteArray displayName, Scheduler &scheduler, QObje
     : ScreenLockerProbe(parent), m_displayName(std::move(displayName))
 {
     m_watch = scheduler.every(1s, [this] {
-        const bool runs = findSwaylock(m_displayName) != Swaylock::none;
-        if (runs == m_sawSwaylock)
+        bool starting = false;
+        const bool runs = findSwaylock(m_displayName, &starting) != Swaylock::none;
+        // A swaylock past its start is news too: only then is the inhibitor asked for.
+        const int seen = runs ? (starting ? 1 : 2) : 0;
+        if (seen == m_sawSwaylock)
             return;
-        m_sawSwaylock = runs;
+        m_sawSwaylock = seen;
         Q_EMIT screenMayHaveChanged();
     });
 }
@@ -82,9 +86,30 @@ bool isStopped(qint64 pid)
     return state == 'T' || state == 't';
 }
 
+// Seconds since the process started, on the clock /proc counts its start in.
+std::optional<double> processAge(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = file.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    // After the name: the state is field 3, the start time (clock ticks after boot) field 22.
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    bool ok = false;
+    const qulonglong startTicks = fields.size() > 19 ? fields.at(19).toULongLong(&ok) : 0;
+    timespec now{};
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!ok || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return std::nullopt;
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(startTicks) / double(ticksPerSecond);
+}
+
 } // namespace
 
-SwaylockProbe::Swaylock SwaylockProbe::findSwaylock(const QByteArray &displayName)
+SwaylockProbe::Swaylock SwaylockProbe::findSwaylock(const QByteArray &displayName, bool *starting)
 {
     const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QString ownSocket = waylandSocketPath(displayName, ownRuntime);
@@ -97,6 +122,11 @@ SwaylockProbe::Swaylock SwaylockProbe::findSwaylock(const QByteArray &displayNam
             || ScreenLockers::processName(pid) != u"swaylock")
             continue;
         found = Swaylock::named;
+        if (starting) {
+            const std::optional<double> age = processAge(pid);
+            if (!age || *age < swaylockStartSeconds)
+                *starting = true;
+        }
         if (ownSocket.isEmpty() || !ScreenLockers::isInstalledProgram(pid, u"swaylock") || isStopped(pid))
             continue;
         const QHash<QByteArray, QByteArray> environment = startEnvironment(pid);
@@ -144,9 +174,12 @@ SwaylockProbe::Inhibitor SwaylockProbe::inhibitorState(const QByteArray &display
 
 std::optional<ScreenLocker> SwaylockProbe::lockerHoldingScreen(bool)
 {
-    // The process first: asking for the inhibitor while nobody holds it takes the input for a moment.
-    const Swaylock swaylock = findSwaylock(m_displayName);
-    if (swaylock == Swaylock::none || inhibitorState(m_displayName) != Inhibitor::heldByAnother)
+    // The process first: asking for the inhibitor while nobody holds it takes the input for a moment,
+    // and a swaylock asking for it in that moment is refused and exits without locking. So it is
+    // never asked while a swaylock is still starting.
+    bool starting = false;
+    const Swaylock swaylock = findSwaylock(m_displayName, &starting);
+    if (swaylock == Swaylock::none || starting || inhibitorState(m_displayName) != Inhibitor::heldByAnother)
         return std::nullopt;
     if (swaylock == Swaylock::believed)
         return ScreenLockers::byProcessName(u"swaylock");

@@ -8,11 +8,11 @@
 // swaylock on sway 1.7 (wlroots), which tells logind nothing: it counts while the installed swaylock
 // runs as a client of this compositor (ScreenLockers::isInstalledProgram, its Wayland display and
 // runtime folder ours, not stopped) and the compositor's input inhibitor is taken (asking for one on
-// a connection of our own fails with "already inhibited"), both asked afresh every time. While a
-// process merely named swaylock runs and someone holds the inhibitor, the lock cannot be told: a
-// locker that takes no typing is reported. A compositor without the inhibitor (sway 1.8 and later
-// lock through ext-session-lock, which tells other clients nothing) never counts as locked here.
-// Watches for swaylock once a second.
+// a connection of our own fails with "already inhibited"; asked only once swaylock is past its
+// start), both asked afresh every time. While a process merely named swaylock runs and someone holds
+// the inhibitor, the lock cannot be told: a locker that takes no typing is reported. A compositor
+// without the inhibitor (sway 1.8 and later lock through ext-session-lock, which tells other clients
+// nothing) never counts as locked here. Watches for swaylock once a second.
 class SwaylockProbe final : public ScreenLockerProbe {
     Q_OBJECT
 public:
@@ -24,7 +24,11 @@ public:
     // Whether a process named swaylock runs, and whether one of them is the installed swaylock as a
     // client of the compositor at displayName (WAYLAND_DISPLAY's form, empty for the default).
     enum class Swaylock { none, named, believed };
-    static Swaylock findSwaylock(const QByteArray &displayName);
+    // starting: set when one of them started less than swaylockStartSeconds ago (it may not have
+    // taken the inhibitor yet).
+    static Swaylock findSwaylock(const QByteArray &displayName, bool *starting = nullptr);
+    // swaylock takes the inhibitor within its first round trips; a busy machine may take a second.
+    static constexpr double swaylockStartSeconds = 3.0;
     // The compositor socket a client with this environment connects to (libwayland's rule); empty
     // when it is handed a connection instead (WAYLAND_SOCKET).
     static QString waylandSocketPath(const QByteArray &displayName, const QByteArray &runtimeFolder);
@@ -36,5 +40,5 @@ public:
 private:
     QByteArray m_displayName;
     ScheduledTask m_watch;
-    bool m_sawSwaylock = false;
+    int m_sawSwaylock = 0; // none, starting, started
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -103,10 +104,18 @@ TEST_F(Kwin, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
     lock();
     const int failuresBefore = failedAttempts();
     timedKeys->restart();
-    const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
-    EXPECT_TRUE(typed) << qPrintable(status);
+    auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
     // No wake key: the first key waits for the greeter's password field.
     std::printf("KWin: first key %lld ms after the typing began\n", timedKeys->firstKeyMs());
+    if (!typed && status.contains(u"did not answer in time"_s)) {
+        // The greeter starts its password check at the first key and drops a Return that comes before
+        // the check asks for the password, which a loaded machine can delay past the typing. Nothing
+        // outside the greeter shows it; it costs no refusal, and face unlock's next try types again.
+        std::printf("KWin: the first try went unanswered; typing again\n");
+        EXPECT_FALSE(controller->storedPasswordRefused());
+        std::tie(typed, status) = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
+    }
+    EXPECT_TRUE(typed) << qPrintable(status);
     EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
     EXPECT_EQ(failedAttempts() - failuresBefore, 0) << "failed attempts at the test PAM";
 }

@@ -108,9 +108,11 @@ TEST_F(Kwin, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
     // No wake key: the first key waits for the greeter's password field.
     std::printf("KWin: first key %lld ms after the typing began\n", timedKeys->firstKeyMs());
     if (!typed && status.contains(u"did not answer in time"_s)) {
-        // The greeter starts its password check at the first key and drops a Return that comes before
-        // the check asks for the password, which a loaded machine can delay past the typing. Nothing
-        // outside the greeter shows it; it costs no refusal, and face unlock's next try types again.
+        // The greeter starts its password check at the first key it gets (LockScreenUi.qml: the
+        // field's text makes the interface visible, which calls tryUnlock) and drops a Return that
+        // comes before the check asks for the password, which a loaded machine can delay past the
+        // typing. Nothing outside the greeter shows it; it costs no refusal and no failed attempt,
+        // and face unlock's next try types again.
         std::printf("KWin: the first try went unanswered; typing again\n");
         EXPECT_FALSE(controller->storedPasswordRefused());
         std::tie(typed, status) = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
@@ -122,17 +124,24 @@ TEST_F(Kwin, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
 
 // KWin reports the greeter's field as taking text all along (while it checks, and after a failure):
 // nothing outside the greeter shows that its check ended. A wrong password costs its one failed
-// attempt, and the stay-locked is reported as unanswered, not remembered as a refusal.
+// attempt, and the stay-locked is reported as unanswered, not remembered as a refusal. A try whose
+// Return the greeter dropped (see above) costs nothing, and the next try is checked.
 TEST_F(Kwin, wrongPasswordCostsOneFailedAttemptAndIsNotTakenForARefusal)
 {
     lock();
     const int failuresBefore = failedAttempts();
     ASSERT_GE(failuresBefore, 0) << "the test PAM counts no failed attempts";
-    const auto [typed, status] = inject("not-the-password");
-    EXPECT_FALSE(typed);
-    EXPECT_TRUE(status.contains(u"the KDE screen locker did not answer in time"_s)) << qPrintable(status);
-    EXPECT_FALSE(controller->storedPasswordRefused());
-    EXPECT_TRUE(lockState->isScreenLocked());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const auto [typed, status] = inject("not-the-password");
+        EXPECT_FALSE(typed);
+        EXPECT_TRUE(status.contains(u"the KDE screen locker did not answer in time"_s)) << qPrintable(status);
+        EXPECT_FALSE(controller->storedPasswordRefused());
+        EXPECT_TRUE(lockState->isScreenLocked());
+        ASSERT_LE(failedAttempts() - failuresBefore, 1) << "failed attempts at the test PAM";
+        if (failedAttempts() - failuresBefore == 1)
+            break;
+        std::printf("KWin: the greeter dropped try %d unchecked; typing again\n", attempt);
+    }
     EXPECT_EQ(failedAttempts() - failuresBefore, 1) << "failed attempts at the test PAM";
     std::printf("KWin: wrong password, %d failed attempt(s) at the test PAM\n", failedAttempts() - failuresBefore);
 }

@@ -79,6 +79,33 @@ item_at() {
 }
 action_at() { describe || return 1; awk -F'\t' -v want="$1" '$1 == "action" && $3 == want {print $4; exit}' "$listing"; }
 has_item() { [ -n "$(item_at "$1")" ]; }
+# Whether a visible item named $1 shows within $2 seconds, asked again and again from one process: on
+# a loaded machine one listing per new process can take longer than a step that shows for seconds.
+seen_within() {
+  python3 - "$1" "$2" <<'PY'
+import os, socket, sys, time
+path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "app.fenwold.brimlet.instance")
+end = time.monotonic() + float(sys.argv[2])
+while time.monotonic() < end:
+    data = b""
+    try:
+        connection = socket.socket(socket.AF_UNIX)
+        connection.settimeout(5)
+        connection.connect(path)
+        connection.sendall(b"describe\n")
+        while chunk := connection.recv(65536):
+            data += chunk
+        connection.close()
+    except OSError:
+        pass
+    for line in data.decode(errors="replace").splitlines():
+        fields = line.split("\t")
+        if len(fields) > 4 and fields[0] == "item" and fields[2] == sys.argv[1] and fields[4] == "1":
+            sys.exit(0)
+    time.sleep(0.05)
+sys.exit(1)
+PY
+}
 has_action() { [ -n "$(action_at "$1")" ]; }
 # Moves there first: the island takes the pointer only once it is over its body.
 click_rect() {
@@ -379,12 +406,16 @@ shot face-lab-onboarding
 click_item nextButton
 poll 100 has_item skipButton || fail "the setup flow did not move on"
 flow_gone() { ! python3 "$here/describe-brimlet.py" | grep -qP '\t(nextButton|skipButton|checkmark)\t'; }
+# The completion step shows for 3 s: watched for from before the click.
+completed=0
 for _ in 1 2 3; do
   has_item skipButton || break
+  seen_within checkmark 60 &
+  watcher=$!
   click_item skipButton
-  poll 100 has_item checkmark && break
+  if wait "$watcher"; then completed=1; break; fi
 done
-poll 50 has_item checkmark || fail "\"Skip Face Unlock\" left the notch without its completion step"
+[ "$completed" = 1 ] || fail "\"Skip Face Unlock\" left the notch without its completion step"
 shot setup-skipped
 poll 80 flow_gone || fail "the completion step never ended"
 alive "the setup flow ended"

@@ -18,7 +18,7 @@ FanStateRecord::FanStateRecord(fs::path file)
 
 namespace {
 
-// Modes and duties take three digits at most, speeds five (SMCValueCodec's plausible limit).
+// Modes and duties take three digits at most, speeds five (below FanSpeedLimits::maximumPlausible).
 constexpr std::size_t maximumValueDigits = 6;
 
 std::string errorText(int error)

@@ -1,10 +1,6 @@
 #include "VentKeeper.h"
 
 #include "FanSpeedLimits.h"
-#include "SMCExchange.h"
-#include "SMCKeyRecord.h"
-#include "SMCKeys.h"
-#include "SMCValueCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +16,6 @@ constexpr float defaultMaximumRPM = FanSpeedLimits::toolMaximum;
 constexpr const char *unavailableLine = "No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon";
 // Speeds are whole, positive and small enough to be exact in single precision.
 constexpr int maximumSpeedDigits = 7;
-
-// A limit at or above the plausible speed is a misread key, as the application's reader treats it.
-bool usableLimit(float value)
-{
-    return std::isfinite(value) && value > 0.0f && value < SMCValueCodec::maximumPlausibleSpeed;
-}
 
 // A whole positive number of RPM written in plain decimal digits; nothing else is a speed.
 bool parseSpeed(const char *text, float &speed)
@@ -47,8 +37,8 @@ bool parseSpeed(const char *text, float &speed)
 
 } // namespace
 
-VentKeeper::VentKeeper(SMCService &service, std::FILE *out, std::FILE *err)
-    : m_service(service)
+VentKeeper::VentKeeper(HwmonFanControl::Place place, std::FILE *out, std::FILE *err)
+    : m_place(std::move(place))
     , m_out(out)
     , m_err(err)
 {
@@ -72,207 +62,82 @@ int VentKeeper::failUsage(const char *program, const char *message)
     return usage;
 }
 
-int VentKeeper::failKey(const std::string &key, std::uint32_t status)
+int VentKeeper::fail(const Result &result)
 {
-    return failKey(key, status, m_connection->failureExplanation());
+    line(m_err, "Error: %s", result.sentence.c_str());
+    m_fans.reset();
+    return result.outcome == HwmonFanControl::Outcome::denied ? controlAccessDenied : controllerUnavailable;
 }
 
-int VentKeeper::failKey(const std::string &key, std::uint32_t status, const std::string &explanation)
+int VentKeeper::failTaken(int fan, const Result &result)
 {
-    if (explanation.empty())
-        line(m_err, "Error: writeSMCKey %s failed (0x%x)", key.c_str(), status);
-    else
-        line(m_err, "Error: %s", explanation.c_str());
-    m_connection.reset();
-    return status == SMCStatus::notPrivileged ? keyAccessFailed : controllerUnavailable;
+    // A taken fan left at its old duty or target would no longer follow the temperature.
+    const Result givenBack = m_fans->giveBack(fan);
+    const int status = fail(result);
+    if (!givenBack.succeeded())
+        line(m_err, "Error: Fan %d could not be given back to automatic control: %s", fan, givenBack.sentence.c_str());
+    return status;
 }
 
-int VentKeeper::failForced(int fan, const std::string &key, std::uint32_t status)
+int VentKeeper::forceFullDuty(int fan, std::optional<double> maximum)
 {
-    // A forced fan left at its old duty or target would no longer follow the temperature.
-    const std::string explanation = m_connection->failureExplanation();
-    const std::string mode = *SMCKeys::fanKey(fan, "Md");
-    const std::uint32_t givenBack = writeSMCKey(mode, {0});
-    const std::string givenBackExplanation = givenBack ? m_connection->failureExplanation() : std::string();
-    const int result = failKey(key, status, explanation);
-    if (givenBack && givenBackExplanation.empty())
-        line(m_err, "Error: Fan %d could not be given back to automatic control (0x%x)", fan, givenBack);
-    else if (givenBack)
-        line(m_err, "Error: Fan %d could not be given back to automatic control: %s", fan, givenBackExplanation.c_str());
-    return result;
-}
-
-VentKeeper::KeyInformation VentKeeper::keyInformation(const std::string &key)
-{
-    const auto request = SMCKeyRecord::request(key, SMCKeyRecord::Command::keyInformation);
-    if (!request)
-        return {SMCStatus::badArgument, 0};
-    SMCKeyRecord reply;
-    if (const std::uint32_t status = exchangeSMCRecord(*m_connection, *request, reply))
-        return {status, 0};
-    // The controller's own result code counts as a failed access, not as an answer.
-    if (reply.result() != 0)
-        return {reply.result(), 0};
-    return {SMCStatus::success, reply.dataSize()};
-}
-
-std::uint32_t VentKeeper::readSMCKey(const std::string &key, std::vector<std::uint8_t> &value)
-{
-    const KeyInformation information = keyInformation(key);
-    if (information.status)
-        return information.status;
-    if (information.size < 1 || information.size > SMCKeyRecord::maximumValueSize)
-        return SMCStatus::success;
-    const auto request = SMCKeyRecord::request(key, SMCKeyRecord::Command::readValue, information.size);
-    SMCKeyRecord reply;
-    if (const std::uint32_t status = exchangeSMCRecord(*m_connection, *request, reply))
-        return status;
-    if (reply.result() != 0)
-        return reply.result();
-    const auto bytes = reply.value(information.size);
-    value.assign(bytes.begin(), bytes.end());
-    return SMCStatus::success;
-}
-
-std::uint32_t VentKeeper::writeSMCKey(const std::string &key, const std::vector<std::uint8_t> &value)
-{
-    const KeyInformation information = keyInformation(key);
-    if (information.status)
-        return information.status;
-    if (information.size != value.size())
-        return SMCStatus::badArgument;
-    const auto request = SMCKeyRecord::request(key, SMCKeyRecord::Command::writeValue,
-                                               static_cast<std::uint32_t>(value.size()), value);
-    if (!request)
-        return SMCStatus::badArgument;
-    SMCKeyRecord reply;
-    if (const std::uint32_t status = exchangeSMCRecord(*m_connection, *request, reply))
-        return status;
-    if (reply.result() != 0)
-        return reply.result();
-    return SMCStatus::success;
-}
-
-int VentKeeper::forceMode(int fan, std::uint8_t mode)
-{
-    // The write itself refuses a mode key of any size but one byte.
-    const std::string key = *SMCKeys::fanKey(fan, "Md");
-    if (const std::uint32_t status = writeSMCKey(key, {mode}))
-        return failKey(key, status);
-    return success;
-}
-
-int VentKeeper::fanCount()
-{
-    std::vector<std::uint8_t> value;
-    int count = 2;
-    if (readSMCKey(std::string(SMCKeys::fanCount), value) == SMCStatus::success && !value.empty())
-        count = value[0] < 1 ? 1 : value[0];
-    // Keys name fans 0 to 9 only; further fans cannot be addressed.
-    return count > SMCKeys::maximumFanCount ? SMCKeys::maximumFanCount : count;
-}
-
-std::vector<bool> VentKeeper::readOnlyFans(int count)
-{
-    std::vector<bool> readOnly(static_cast<std::size_t>(count), false);
-    for (int fan = 0; fan < count; ++fan)
-        readOnly[fan] = keyInformation(*SMCKeys::fanKey(fan, "Md")).status == SMCStatus::notWritable;
-    return readOnly;
-}
-
-int VentKeeper::forceFullDuty(int fan, std::optional<float> maximum)
-{
-    const std::string duty = *SMCKeys::fanKey(fan, "Dc");
-    if (const int failed = forceMode(fan, 1))
-        return failed;
-    if (const std::uint32_t written = writeSMCKey(duty, {0xff}))
-        return failForced(fan, duty, written);
+    if (const Result taken = m_fans->take(fan); !taken.succeeded())
+        return fail(taken);
+    if (const Result written = m_fans->setFullDuty(fan); !written.succeeded())
+        return failTaken(fan, written);
     if (maximum)
-        line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, static_cast<double>(*maximum));
+        line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, *maximum);
     else
         line(m_out, "OK: Fan %d Turbo set to full duty", fan);
     return success;
 }
 
-int VentKeeper::runAuto(const std::vector<bool> &readOnly)
+int VentKeeper::runAuto(const std::vector<bool> &controllable)
 {
-    const int count = static_cast<int>(readOnly.size());
-    for (int fan = 0; fan < count; ++fan)
-        if (!readOnly[fan])
-            if (const int status = forceMode(fan, 0))
-                return status;
+    for (int fan = 0; fan < static_cast<int>(controllable.size()); ++fan)
+        if (controllable[fan])
+            if (const Result given = m_fans->giveBack(fan); !given.succeeded())
+                return fail(given);
     line(m_out, "OK: All fans restored to Auto mode");
     return success;
 }
 
-int VentKeeper::runTurbo(const std::vector<bool> &readOnly)
+int VentKeeper::runTurbo(const std::vector<bool> &controllable)
 {
-    const int count = static_cast<int>(readOnly.size());
-    for (int fan = 0; fan < count; ++fan) {
-        if (readOnly[fan])
+    for (int fan = 0; fan < static_cast<int>(controllable.size()); ++fan) {
+        if (!controllable[fan])
             continue;
-        std::vector<std::uint8_t> maximum;
-        const std::uint32_t status = readSMCKey(*SMCKeys::fanKey(fan, "Mx"), maximum);
-        const bool usable = !status && !maximum.empty() && usableLimit(SMCValueCodec::decodeSpeed(maximum));
-        // A fan driven by pulse width runs flat out at full duty, whether or not its maximum is known.
-        const KeyInformation duty = keyInformation(*SMCKeys::fanKey(fan, "Dc"));
-        if (duty.status == SMCStatus::success && duty.size == 1) {
-            const auto speed = usable ? std::optional<float>(SMCValueCodec::decodeSpeed(maximum)) : std::nullopt;
-            if (const int failed = forceFullDuty(fan, speed))
+        const std::optional<double> maximum = m_fans->maximum(fan);
+        // A fan driven by its duty runs flat out at full duty, whether or not its maximum is known.
+        if (m_fans->drivenByDuty(fan)) {
+            if (const int failed = forceFullDuty(fan, maximum))
                 return failed;
             continue;
         }
-        // A maximum that decodes to no speed would force the fan to a standstill.
-        if (!usable) {
+        // Without a maximum the fan would be forced to a standstill.
+        if (!maximum) {
             line(m_err, "Error: Could not read max RPM for fan %d", fan);
-            m_connection.reset();
+            m_fans.reset();
             return maximumUnreadable;
         }
-        if (const int failed = forceMode(fan, 1))
-            return failed;
-        const std::string target = *SMCKeys::fanKey(fan, "Tg");
-        if (const std::uint32_t written = writeSMCKey(target, maximum))
-            return failForced(fan, target, written);
-        line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, static_cast<double>(SMCValueCodec::decodeSpeed(maximum)));
+        if (const Result taken = m_fans->take(fan); !taken.succeeded())
+            return fail(taken);
+        if (const Result written = m_fans->setSpeed(fan, *maximum); !written.succeeded())
+            return failTaken(fan, written);
+        line(m_out, "OK: Fan %d Turbo set to %.0f RPM", fan, *maximum);
     }
     return success;
 }
 
-std::optional<float> VentKeeper::fullDutySpeed(int fan)
+int VentKeeper::runSet(float speed, const std::vector<bool> &controllable)
 {
-    const std::string dutyKey = *SMCKeys::fanKey(fan, "Dc");
-    const KeyInformation information = keyInformation(dutyKey);
-    if (information.status || information.size != 1)
-        return std::nullopt;
-    std::vector<std::uint8_t> duty;
-    std::vector<std::uint8_t> actual;
-    if (readSMCKey(dutyKey, duty) || duty.size() != 1 || duty[0] == 0)
-        return std::nullopt;
-    if (readSMCKey(*SMCKeys::fanKey(fan, "Ac"), actual) || actual.empty())
-        return std::nullopt;
-    const float speed = SMCValueCodec::decodeSpeed(actual);
-    if (!usableLimit(speed))
-        return std::nullopt;
-    return speed * 255.0f / static_cast<float>(duty[0]);
-}
-
-int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
-{
-    const int count = static_cast<int>(readOnly.size());
-    for (int fan = 0; fan < count; ++fan) {
-        if (readOnly[fan])
+    for (int fan = 0; fan < static_cast<int>(controllable.size()); ++fan) {
+        if (!controllable[fan])
             continue;
-        // A limit that gives no usable value is unknown, never 0: the defaults stand in for it.
-        const auto limit = [this, fan](const char *suffix, float fallback) {
-            std::vector<std::uint8_t> bytes;
-            if (readSMCKey(*SMCKeys::fanKey(fan, suffix), bytes))
-                return fallback;
-            const float value = SMCValueCodec::decodeSpeed(bytes);
-            return usableLimit(value) ? value : fallback;
-        };
-        const float minimum = limit("Mn", defaultMinimumRPM);
-        const float knownMaximum = limit("Mx", 0.0f);
-        const float maximum = knownMaximum > 0.0f ? knownMaximum : defaultMaximumRPM;
+        // A limit the driver does not report is unknown, never 0: the defaults stand in for it.
+        const float minimum = static_cast<float>(m_fans->minimum(fan).value_or(defaultMinimumRPM));
+        const std::optional<double> knownMaximum = m_fans->maximum(fan);
+        const float maximum = static_cast<float>(knownMaximum.value_or(defaultMaximumRPM));
         float held = speed;
         if (held < minimum)
             held = minimum;
@@ -281,32 +146,21 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &readOnly)
 
         // A fan the duty alone drives, without a known maximum, cannot be held above what it
         // turns at full duty: there it is given full duty, and the line says what that reaches.
-        if (knownMaximum == 0.0f)
-            if (const auto reach = fullDutySpeed(fan); reach && std::lround(held) > std::lround(*reach)) {
-                if (const int failed = forceMode(fan, 1))
-                    return failed;
-                const std::string duty = *SMCKeys::fanKey(fan, "Dc");
-                if (const std::uint32_t written = writeSMCKey(duty, {0xff}))
-                    return failForced(fan, duty, written);
-                line(m_out, "OK: Fan %d set to full duty, about %.0f RPM (it does not reach %.0f RPM)", fan,
-                     static_cast<double>(*reach), static_cast<double>(held));
+        if (!knownMaximum)
+            if (const auto reach = m_fans->fullDutySpeed(fan); reach && std::lround(held) > std::lround(*reach)) {
+                if (const Result taken = m_fans->take(fan); !taken.succeeded())
+                    return fail(taken);
+                if (const Result written = m_fans->setFullDuty(fan); !written.succeeded())
+                    return failTaken(fan, written);
+                line(m_out, "OK: Fan %d set to full duty, about %.0f RPM (it does not reach %.0f RPM)", fan, *reach,
+                     static_cast<double>(held));
                 continue;
             }
 
-        // A fan whose target cannot be written is refused before its mode is forced: a forced
-        // fan without a new target would keep whatever speed the controller last held.
-        const std::string target = *SMCKeys::fanKey(fan, "Tg");
-        const KeyInformation information = keyInformation(target);
-        if (information.status)
-            return failKey(target, information.status);
-        // Only 2- and 4-byte targets have an encoding; a target of no size or any other size is refused.
-        const auto encoded = SMCValueCodec::encodeSpeed(held, information.size);
-        if (!encoded)
-            return failKey(target, SMCStatus::badArgument);
-        if (const int failed = forceMode(fan, 1))
-            return failed;
-        if (const std::uint32_t written = writeSMCKey(target, *encoded))
-            return failForced(fan, target, written);
+        if (const Result taken = m_fans->take(fan); !taken.succeeded())
+            return fail(taken);
+        if (const Result written = m_fans->setSpeed(fan, held); !written.succeeded())
+            return failTaken(fan, written);
         line(m_out, "OK: Fan %d set to %.0f RPM", fan, static_cast<double>(held));
     }
     return success;
@@ -350,30 +204,32 @@ int VentKeeper::run(std::span<const char *const> arguments)
         return failUsage(program, "Unknown command");
     }
 
-    m_connection = m_service.open();
-    if (!m_connection) {
+    m_fans = HwmonFanControl::open(m_place);
+    if (!m_fans) {
         line(m_err, "Error: %s", unavailableLine);
         return controllerUnavailable;
     }
 
     // Fans the driver only reports are refused before any fan is touched; with none left the
     // command has nothing to control.
-    const std::vector<bool> readOnly = readOnlyFans(fanCount());
-    if (std::find(readOnly.begin(), readOnly.end(), false) == readOnly.end()) {
+    std::vector<bool> controllable(static_cast<std::size_t>(m_fans->fanCount()));
+    for (int fan = 0; fan < m_fans->fanCount(); ++fan)
+        controllable[fan] = m_fans->controllable(fan);
+    if (std::find(controllable.begin(), controllable.end(), true) == controllable.end()) {
         line(m_err, "Error: Fan control unavailable: no fan on this computer offers writable speed control");
-        m_connection.reset();
+        m_fans.reset();
         return controllerUnavailable;
     }
-    for (std::size_t fan = 0; fan < readOnly.size(); ++fan)
-        if (readOnly[fan])
+    for (std::size_t fan = 0; fan < controllable.size(); ++fan)
+        if (!controllable[fan])
             line(m_out, "Skipped: Fan %zu has no writable speed control", fan);
 
     int status = success;
     switch (command) {
-    case Command::automatic: status = runAuto(readOnly); break;
-    case Command::turbo: status = runTurbo(readOnly); break;
-    case Command::set: status = runSet(speed, readOnly); break;
+    case Command::automatic: status = runAuto(controllable); break;
+    case Command::turbo: status = runTurbo(controllable); break;
+    case Command::set: status = runSet(speed, controllable); break;
     }
-    m_connection.reset();
+    m_fans.reset();
     return status;
 }

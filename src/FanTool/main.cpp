@@ -1,5 +1,4 @@
 #include "FanToolRoot.h"
-#include "HwmonSMCService.h"
 #include "VentKeeper.h"
 
 #include <cstdio>
@@ -7,7 +6,7 @@
 #include <span>
 #include <unistd.h>
 
-// The installed tool: the controller is the kernel's hardware monitors.
+// The installed tool: the fans are the kernel's hardware monitors.
 int main(int argc, char **argv)
 {
     // Decided before the IDs change below: a set-user-ID run must not take its tree from the caller.
@@ -17,9 +16,9 @@ int main(int argc, char **argv)
     }
     if (seteuid(0) != 0) {
     }
-    HwmonSMCService service(FanToolRoot::choose(privileged, std::getenv(FanToolRoot::environmentVariable)),
-                            FanToolRoot::chooseState(privileged, std::getenv(FanToolRoot::stateVariable),
-                                                     std::getenv("XDG_RUNTIME_DIR")));
-    VentKeeper tool(service, stdout, stderr);
+    HwmonFanControl::Place place;
+    place.root = FanToolRoot::choose(privileged, std::getenv(FanToolRoot::environmentVariable));
+    place.stateFile = FanToolRoot::chooseState(privileged, std::getenv(FanToolRoot::stateVariable), std::getenv("XDG_RUNTIME_DIR"));
+    VentKeeper tool(place, stdout, stderr);
     return tool.run(std::span<const char *const>(argv, static_cast<std::size_t>(argc)));
 }

@@ -1,6 +1,6 @@
 #include "FakeFanDrivers.h"
 #include "FileSizeLimit.h"
-#include "HwmonSMCService.h"
+#include "HwmonFanControl.h"
 #include "VentKeeper.h"
 
 #include <QTemporaryDir>
@@ -43,7 +43,7 @@ protected:
     ToolOutcome run(std::vector<const char *> arguments)
     {
         arguments.insert(arguments.begin(), "ventkeeper");
-        HwmonSMCService service(m_drivers->root(), stateFile(), m_drivers);
+        const HwmonFanControl::Place place{m_drivers->root(), stateFile(), m_drivers};
         char *outBuffer = nullptr;
         char *errBuffer = nullptr;
         std::size_t outSize = 0;
@@ -51,7 +51,7 @@ protected:
         std::FILE *out = open_memstream(&outBuffer, &outSize);
         std::FILE *err = open_memstream(&errBuffer, &errSize);
         ToolOutcome result;
-        result.status = VentKeeper(service, out, err).run(arguments);
+        result.status = VentKeeper(place, out, err).run(arguments);
         result.out = text(out, outBuffer);
         result.err = text(err, errBuffer);
         return result;

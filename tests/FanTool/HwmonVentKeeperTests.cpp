@@ -64,6 +64,23 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
         {"applesmc: set below the minimums is raised to each", Layout::appleSMC, none, {"set", "100"}, 0,
          "OK: Fan 0 set to 1200 RPM\nOK: Fan 1 set to 1300 RPM\n", "",
          {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "1200"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "1300"}}},
+        // 0 and 30000 are no limits: the tool's own 1200 to 6000 RPM stand in for them.
+        {"applesmc: limits that are missing or implausible are never 0", Layout::appleSMC,
+         [](FakeHwmonTree &tree) {
+             std::filesystem::remove(tree.root() / applesmc / "fan1_min");
+             FakeHwmonTree::set(tree.root() / applesmc, "fan1_max", "30000");
+             FakeHwmonTree::set(tree.root() / applesmc, "fan2_min", "0");
+         },
+         {"set", "99999"}, 0, "OK: Fan 0 set to 6000 RPM\nOK: Fan 1 set to 6500 RPM\n", "",
+         {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "6000"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "6500"}}},
+        {"applesmc: set low with no minimum holds the tool's own", Layout::appleSMC,
+         [](FakeHwmonTree &tree) { FakeHwmonTree::set(tree.root() / applesmc, "fan2_min", "0"); },
+         {"set", "100"}, 0, "OK: Fan 0 set to 1200 RPM\nOK: Fan 1 set to 1200 RPM\n", "",
+         {{smc + "fan1_manual", "1"}, {smc + "fan1_output", "1200"}, {smc + "fan2_manual", "1"}, {smc + "fan2_output", "1200"}}},
+        // A target fan without a maximum would be forced to a standstill: nothing is changed.
+        {"applesmc: turbo without a readable maximum stops before any fan", Layout::appleSMC,
+         [](FakeHwmonTree &tree) { FakeHwmonTree::set(tree.root() / applesmc, "fan1_max", "30000"); },
+         {"turbo"}, 4, "", "Error: Could not read max RPM for fan 0\n", {}},
         {"applesmc: a driver that keeps its controls read-only refuses every fan", Layout::appleSMC,
          [](FakeHwmonTree &tree) {
              for (const char *file : {"fan1_manual", "fan2_manual"})

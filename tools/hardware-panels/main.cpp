@@ -1,5 +1,6 @@
 // hardware-panels [output folder]: draws the island's hardware panels over made-up readings and
 // writes one PNG per panel state. Runs offscreen with the software renderer.
+#include "FakeHwmonFans.h"
 #include "FanModeControl.h"
 #include "BacklightDevice.h"
 #include "HardwareBrightnessStore.h"
@@ -9,9 +10,6 @@
 #include "PowerSourceReader.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
-#include "SMCFanSensorSource.h"
-#include "SimulatedSMCDevice.h"
-#include "SimulatedSMCService.h"
 #include "SystemMonitorStore.h"
 
 #include "ScreenshotSupport.h"
@@ -30,27 +28,6 @@
 using namespace ScreenshotSupport;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes fpe2(double rpm)
-{
-    const auto raw = static_cast<std::uint16_t>(rpm * 4);
-    return {static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw)};
-}
-
-Bytes sp78(double celsius)
-{
-    const auto raw = static_cast<std::uint16_t>(static_cast<std::int16_t>(celsius * 256));
-    return {static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw)};
-}
-
-Bytes flt(float value)
-{
-    const auto raw = std::bit_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw >> 16),
-            static_cast<std::uint8_t>(raw >> 24)};
-}
 
 class MadeUpHost final : public HostStatistics {
 public:
@@ -138,37 +115,22 @@ int main(int argc, char **argv)
     MadeUpPower power;
 
     // Two fans, a warm processor, a battery on the adapter.
-    const std::string twoFansPath = (scratch.path() + QStringLiteral("/two-fans")).toStdString();
-    SimulatedSMCDevice twoFans;
-    twoFans.setKey("FNum", "ui8", {2});
-    const double fans[2][3] = {{2380, 1200, 5779}, {3720, 1200, 6241}};
-    for (int i = 0; i < 2; ++i) {
-        const std::string prefix = "F" + std::to_string(i);
-        twoFans.setKey(prefix + "Ac", "fpe2", fpe2(fans[i][0]));
-        twoFans.setKey(prefix + "Mn", "fpe2", fpe2(fans[i][1]));
-        twoFans.setKey(prefix + "Mx", "fpe2", fpe2(fans[i][2]));
-        twoFans.setKey(prefix + "Tg", "fpe2", fpe2(fans[i][0]));
-    }
-    twoFans.setKey("Tp01", "sp78", sp78(67.4));
-    twoFans.setKey("TB0T", "sp78", sp78(31.2));
-    twoFans.setKey("PSTR", "flt", flt(18.6f));
-    twoFans.setKey("PDTR", "flt", flt(61.0f));
-    twoFans.save(twoFansPath);
-    SimulatedSMCService twoFanController(twoFansPath);
-    SimulatedSMCService absentController((scratch.path() + QStringLiteral("/none")).toStdString());
-    SMCFanSensorSource twoFanService(twoFanController);
-    SMCFanSensorSource noController(absentController);
+    FakeHwmonFans twoFanTree;
+    twoFanTree.setFans({{2380, 1200, 5779}, {3720, 1200, 6241}});
+    twoFanTree.setTemperature("Tp01", 67.4);
+    twoFanTree.setTemperature("TB0T", 31.2);
+    twoFanTree.setPower("PSTR", 18.6);
+    twoFanTree.setPower("PDTR", 61.0);
+    HwmonFanSource &twoFanService = twoFanTree.fans();
+    FakeHwmonFans absentTree;
+    absentTree.removeMonitors();
+    HwmonFanSource &noController = absentTree.fans();
 
-    // A mainboard's two fans that report no limits, as nct6775 and it87 do.
-    const std::string boardPath = (scratch.path() + QStringLiteral("/board")).toStdString();
-    SimulatedSMCDevice board;
-    board.setKey("FNum", "ui8", {2});
-    board.setKey("F0Ac", "fpe2", fpe2(910));
-    board.setKey("F1Ac", "fpe2", fpe2(1420));
-    board.setKey("Tp01", "sp78", sp78(54.0));
-    board.save(boardPath);
-    SimulatedSMCService boardController(boardPath);
-    SMCFanSensorSource boardService(boardController);
+    // Two fans that report no limits, as mainboard chips (nct6775, it87) leave them.
+    FakeHwmonFans boardTree;
+    boardTree.setFans({{910}, {1420}});
+    boardTree.setTemperature("Tp01", 54.0);
+    HwmonFanSource &boardService = boardTree.fans();
 
     const QString supplies = scratch.path() + QStringLiteral("/supplies");
     QDir().mkpath(supplies + QStringLiteral("/BAT0"));

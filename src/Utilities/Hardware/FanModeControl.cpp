@@ -217,7 +217,7 @@ void FanModeControl::runCommand(FanControlMode mode, const QStringList &argument
 }
 
 // The installed copy runs when it is the application's own build; otherwise the application's
-// copy runs directly, and only when that run fails to access a key is it installed by an
+// copy runs directly, and only when that run may not open a fan's control is it installed by an
 // administrator and run. No controller, bad usage, no maximum, a crash or a time-out stay the
 // same with root privileges, so they never bring up the administrator prompt.
 void FanModeControl::executeHelperCommand(const QStringList &arguments, OutcomeHandler done)
@@ -246,7 +246,7 @@ void FanModeControl::executeHelperCommand(const QStringList &arguments, OutcomeH
     }
 
     runDirectProcess(bundled, arguments, [this, arguments, done](const Outcome &outcome) {
-        if (outcome.keyAccessFailed)
+        if (outcome.controlAccessDenied)
             installAndRun(arguments, done);
         else
             done(outcome);
@@ -315,10 +315,10 @@ FanModeControl::Outcome FanModeControl::toolOutcome(const ProcessResult &result)
     const QString message = output.trimmed();
     if (result.succeeded() && !output.contains(QStringLiteral("Error")))
         return {true, message};
-    const bool keyAccessFailed =
-        result.outcome == ProcessResult::Outcome::exited && result.exitStatus == VentKeeper::keyAccessFailed;
+    const bool controlAccessDenied =
+        result.outcome == ProcessResult::Outcome::exited && result.exitStatus == VentKeeper::controlAccessDenied;
     if (!message.isEmpty())
-        return {false, message, keyAccessFailed};
+        return {false, message, controlAccessDenied};
     switch (result.outcome) {
     case ProcessResult::Outcome::timedOut:
         return {false, QStringLiteral("The fan control tool did not finish in time.")};
@@ -332,7 +332,7 @@ FanModeControl::Outcome FanModeControl::toolOutcome(const ProcessResult &result)
         break;
     }
     return {false, QStringLiteral("The fan control tool failed with exit status %1.").arg(result.exitStatus),
-            keyAccessFailed};
+            controlAccessDenied};
 }
 
 void FanModeControl::setActiveMode(FanControlMode mode)

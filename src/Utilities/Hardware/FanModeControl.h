@@ -100,8 +100,8 @@ private:
     struct Outcome {
         bool success = false;
         QString message;
-        // The tool ran and could not access a key: the one failure root privileges may cure.
-        bool keyAccessFailed = false;
+        // The tool ran and could not open a control for lack of permission: the one failure root cures.
+        bool controlAccessDenied = false;
     };
     using OutcomeHandler = std::function<void(const Outcome &)>;
     static Outcome toolOutcome(const ProcessResult &result);

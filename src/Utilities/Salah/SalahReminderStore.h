@@ -55,6 +55,8 @@ public:
     static constexpr Duration tickInterval = std::chrono::seconds(1);
     static constexpr qint64 timeForPrayerWindowSeconds = 720;
     static constexpr qint64 qazaWarningSeconds = 900;
+    // An alert fires at the first once-a-second tick within this many seconds of its moment: up
+    // to 45 s early; after a gap in the ticks (a machine that slept) up to 45 s late, then never.
     static constexpr double alertWindowSeconds = 45;
     static constexpr Duration freshFixAge = std::chrono::seconds(900);
     static inline const QString sectionIdentifier = QStringLiteral("salah-reminder");

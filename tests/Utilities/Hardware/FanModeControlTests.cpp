@@ -1,14 +1,12 @@
 #include "FanModeControl.h"
+#include "FakeHwmonFans.h"
 #include "FakeProcessRunner.h"
-#include "SMCFanSensorSource.h"
-#include "SimulatedSMCDevice.h"
-#include "SimulatedSMCService.h"
+#include "HwmonFanSource.h"
 #include "SystemOwnedTree.h"
 #include "ManualClock.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
 #include "TestWait.h"
-#include "UnavailableSMCService.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,28 +24,14 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using Fans = std::vector<FakeHwmonFans::Fan>;
 
 namespace {
 
-Bytes fpe2(int rpm)
-{
-    const auto raw = static_cast<std::uint16_t>(rpm * 4);
-    return {static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw)};
-}
-
 // Fan 0 at 2000 rpm (1200 to 5900), fan 1 at 2100 rpm (1300 to 6000).
-SimulatedSMCDevice twoFans()
+Fans twoFans()
 {
-    SimulatedSMCDevice device;
-    device.setKey("FNum", "ui8", {2});
-    device.setKey("F0Ac", "fpe2", fpe2(2000));
-    device.setKey("F0Mn", "fpe2", fpe2(1200));
-    device.setKey("F0Mx", "fpe2", fpe2(5900));
-    device.setKey("F1Ac", "fpe2", fpe2(2100));
-    device.setKey("F1Mn", "fpe2", fpe2(1300));
-    device.setKey("F1Mx", "fpe2", fpe2(6000));
-    return device;
+    return {{2000, 1200, 5900}, {2100, 1300, 6000}};
 }
 
 const QByteArray toolBuild = "#!/bin/sh\n# build 2\n";
@@ -58,13 +42,15 @@ public:
 
     // The application's copy lies in a tree that only "root" (the test's user, see
     // systemOwnedTree) can change, as in a system-wide installation.
+    // Without `fans` the machine has no hardware monitors at all.
     explicit FanControlHarness(Installed installed = Installed::current, bool bundled = true,
-                               const SimulatedSMCDevice &device = twoFans())
+                               const std::optional<Fans> &fans = twoFans())
         : m_root(realPath(m_folder.path()))
-        , m_service((m_root + QStringLiteral("/smc")).toStdString())
-        , m_fans(m_service)
     {
-        device.save((m_root + QStringLiteral("/smc")).toStdString());
+        if (fans)
+            m_hwmon.setFans(*fans);
+        else
+            m_hwmon.removeMonitors();
         QFile::setPermissions(m_root, mode755);
         locations.bundledPath = m_root + QStringLiteral("/app/ventkeeper");
         locations.installedPath = m_root + QStringLiteral("/libexec/app.fenwold.brimlet.ventkeeper");
@@ -79,7 +65,7 @@ public:
     // A new store over the current locations.
     void restart()
     {
-        store = std::make_unique<FanModeControl>(m_fans, runner, locations);
+        store = std::make_unique<FanModeControl>(m_hwmon.fans(), runner, locations);
         store->fansDidChange = [this] { ++refreshes; };
     }
 
@@ -111,8 +97,7 @@ public:
 
     QTemporaryDir m_folder;
     QString m_root;
-    SimulatedSMCService m_service;
-    SMCFanSensorSource m_fans;
+    FakeHwmonFans m_hwmon;
     FanToolLocations locations;
     FakeProcessRunner runner;
     std::unique_ptr<FanModeControl> store;
@@ -122,7 +107,10 @@ public:
 const ProcessResult okAuto = FakeProcessRunner::exited(0, "OK: All fans restored to Auto mode\n");
 const ProcessResult unavailable = FakeProcessRunner::exited(2, {}, "Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon\n");
 // What the tool without root privileges answers when it may not open a fan's control.
-const ProcessResult keyRefused = FakeProcessRunner::exited(3, {}, "Error: writeSMCKey F0Md failed (0xe00002c1)\n");
+const QString accessDeniedLine = QStringLiteral(
+    "Error: Fan 0's control /sys/class/hwmon/hwmon0/pwm1_enable cannot be written by this user (Permission denied): "
+    "changing fans takes the fan tool installed set-user-ID root.");
+const ProcessResult accessDenied = FakeProcessRunner::exited(3, {}, accessDeniedLine.toUtf8() + "\n");
 // A driver that refuses the write itself: root would be refused the same way.
 const ProcessResult driverRefused = FakeProcessRunner::exited(
     2, {}, "Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted). It allows "
@@ -154,28 +142,28 @@ TEST(FanModeControl, choosesWhichCopyToRunAndWhenToInstall)
         {"installed and current but failing: its own error, no prompt", Installed::current, true,
          {{Step::installed, unavailable}}, QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
         {"installed but stale: the application's copy runs, then is installed and run", Installed::stale, true,
-         {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, okAuto}}, {}},
+         {{Step::bundled, accessDenied}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, okAuto}}, {}},
         {"installed but stale: a failure privileges cannot cure is reported without a prompt", Installed::stale, true,
          {{Step::bundled, unavailable}}, QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
         {"missing: the application's copy succeeds directly", Installed::missing, true, {{Step::bundled, okAuto}}, {}},
         {"missing: exit 0 with an error line still counts as failing", Installed::missing, true,
          {{Step::bundled, FakeProcessRunner::exited(0, "Error: no\n")}}, QStringLiteral("Error: no")},
         {"missing: the administrator declines", Installed::missing, true,
-         {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(126)}},
+         {{Step::bundled, accessDenied}, {Step::install, FakeProcessRunner::exited(126)}},
          QStringLiteral("Authorization was not granted")},
         {"missing: authentication fails with a message", Installed::missing, true,
-         {{Step::bundled, keyRefused},
+         {{Step::bundled, accessDenied},
           {Step::install, FakeProcessRunner::exited(127, {}, "Error executing command as another user: Not authorized\n")}},
          QStringLiteral("Error executing command as another user: Not authorized")},
         {"missing: no administrator prompt program", Installed::missing, true,
-         {{Step::bundled, keyRefused}, {Step::install, failedToStart()}},
+         {{Step::bundled, accessDenied}, {Step::install, failedToStart()}},
          QStringLiteral("Failed to initialize administrator prompt.")},
         {"missing: installed, but the installed tool fails", Installed::missing, true,
-         {{Step::bundled, keyRefused}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, unavailable}},
+         {{Step::bundled, accessDenied}, {Step::install, FakeProcessRunner::exited(0)}, {Step::installed, unavailable}},
          QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
-        {"installed and current, failing to access a key: no prompt, reinstalling would change nothing",
-         Installed::current, true, {{Step::installed, keyRefused}},
-         QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c1)")},
+        {"installed and current, refused a control for lack of permission: no prompt, reinstalling would change nothing",
+         Installed::current, true, {{Step::installed, accessDenied}},
+         accessDeniedLine},
         {"missing: a driver's refusal names its cause and asks no administrator", Installed::missing, true,
          {{Step::bundled, driverRefused}},
          QStringLiteral("Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted). "
@@ -231,7 +219,7 @@ TEST(FanModeControl, choosesWhichCopyToRunAndWhenToInstall)
     }
 }
 
-TEST(FanModeControl, onlyAKeyAccessFailureAsksAnAdministrator)
+TEST(FanModeControl, onlyAControlAccessFailureAsksAnAdministrator)
 {
     const auto ended = [](ProcessResult::Outcome outcome) {
         ProcessResult result;
@@ -244,8 +232,8 @@ TEST(FanModeControl, onlyAKeyAccessFailureAsksAnAdministrator)
         QString error;         // null when the administrator prompt follows
     };
     const Row rows[] = {
-        {"a key the controller refuses to write", keyRefused, {}},
-        {"a key access failure without output", FakeProcessRunner::exited(3), {}},
+        {"a control this user may not open", accessDenied, {}},
+        {"an access failure without output", FakeProcessRunner::exited(3), {}},
         {"bad usage", FakeProcessRunner::exited(1, {}, "Error: Unknown command\nUsage: ventkeeper auto | turbo | set <rpm>\n"),
          QStringLiteral("Error: Unknown command\nUsage: ventkeeper auto | turbo | set <rpm>")},
         {"no controller", unavailable, QStringLiteral("Error: No fan controller found: the kernel lists no hardware monitor under /sys/class/hwmon")},
@@ -254,12 +242,12 @@ TEST(FanModeControl, onlyAKeyAccessFailureAsksAnAdministrator)
         {"an unknown exit status", FakeProcessRunner::exited(9), QStringLiteral("The fan control tool failed with exit status 9.")},
         {"exit 0 with an error line", FakeProcessRunner::exited(0, "Error: no\n"), QStringLiteral("Error: no")},
         {"a crash", ended(ProcessResult::Outcome::crashed), QStringLiteral("The fan control tool crashed.")},
-        {"a crash with a key access line", [&] {
+        {"a crash with an access line", [&] {
              ProcessResult result = ended(ProcessResult::Outcome::crashed);
              result.exitStatus = 3;
-             result.standardError = "Error: writeSMCKey F0Md failed (0xe00002c2)\n";
+             result.standardError = "Error: Fan 0's control /sys/class/hwmon/hwmon0/pwm1_enable could not be opened (Input/output error).\n";
              return result;
-         }(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c2)")},
+         }(), QStringLiteral("Error: Fan 0's control /sys/class/hwmon/hwmon0/pwm1_enable could not be opened (Input/output error).")},
         {"a driver's refusal: exit 2 names the driver's option, no prompt", driverRefused,
          QStringLiteral("Error: The thinkpad_acpi driver refused to change fan 0 (pwm1_enable: Operation not permitted). "
                         "It allows fan control only when loaded with fan_control=1.")},
@@ -343,7 +331,7 @@ TEST(FanModeControl, installsOnlyACheckedCopyThatOnlyRootCanChange)
         row.before(h);
         h.store->setAutoMode();
         ASSERT_EQ(h.calls(), 1u);
-        h.answer(keyRefused);
+        h.answer(accessDenied);
         if (row.prompted) {
             ASSERT_EQ(h.calls(), 2u);
             EXPECT_EQ(h.request(1).program, h.locations.pkexecPath);
@@ -374,7 +362,7 @@ TEST(FanModeControl, theDefaultCheckRefusesACopyOthersCanChange)
     h.locations.sourceCheck = InstallSourceCheck();
     h.restart();
     h.store->setAutoMode();
-    h.answer(keyRefused);
+    h.answer(accessDenied);
     EXPECT_EQ(h.calls(), 1u);
     EXPECT_TRUE(h.store->lastErrorMessage().startsWith(QStringLiteral("The fan control tool was not installed: /")));
     EXPECT_TRUE(h.store->lastErrorMessage().endsWith(QStringLiteral("a development build cannot install the tool.")));
@@ -410,8 +398,8 @@ TEST(FanModeControl, commandsSetModeTargetAndMessages)
         {"below every minimum: the smallest minimum", nothing, [](FanModeControl &s) { s.applyTargetRPM(-50); },
          {"set", "1200"}, FakeProcessRunner::exited(0), FanControlMode::custom, 1200, "Target set to 1200 RPM", {}},
         {"a failed custom speed keeps the held target", nothing, [](FanModeControl &s) { s.applyTargetRPM(99999); },
-         {"set", "6000"}, FakeProcessRunner::exited(2, {}, "Error: writeSMCKey F0Tg failed (0x86)\n"),
-         FanControlMode::automatic, 6000, {}, "Error: writeSMCKey F0Tg failed (0x86)"},
+         {"set", "6000"}, FakeProcessRunner::exited(2, {}, "Error: The nct6775 driver could not change fan 0 (pwm1: Input/output error).\n"),
+         FanControlMode::automatic, 6000, {}, "Error: The nct6775 driver could not change fan 0 (pwm1: Input/output error)."},
         {"one step up", nothing, [](FanModeControl &s) { s.increaseRPM(500); }, {"set", "2500"},
          FakeProcessRunner::exited(0), FanControlMode::custom, 2500, "Target set to 2500 RPM", {}},
         {"a step up stops at the largest maximum", custom, [](FanModeControl &s) { s.increaseRPM(5000); },
@@ -471,9 +459,7 @@ TEST(FanModeControl, runsOneCommandAtATime)
 
 TEST(FanModeControl, withoutFansOnlyAutomaticModeRuns)
 {
-    SimulatedSMCDevice none;
-    none.serviceAvailable = false;
-    FanControlHarness h(FanControlHarness::Installed::current, true, none);
+    FanControlHarness h(FanControlHarness::Installed::current, true, std::nullopt);
     EXPECT_EQ(h.store->targetRPM(), 2600);
 
     h.store->setTurboMode();
@@ -497,10 +483,7 @@ TEST(FanModeControl, withoutFansOnlyAutomaticModeRuns)
 TEST(FanModeControl, unknownLimitsNeverHoldASpeedOfZero)
 {
     // Both fans stand still and report no limits: the tool's own defaults bound the speed.
-    SimulatedSMCDevice device;
-    device.setKey("FNum", "ui8", {2});
-    device.setKey("F0Ac", "fpe2", fpe2(0));
-    device.setKey("F1Ac", "fpe2", fpe2(0));
+    const Fans device{{0}, {0}};
     struct Row {
         int requested;
         QString argument;
@@ -520,8 +503,8 @@ TEST(FanModeControl, unknownLimitsNeverHoldASpeedOfZero)
 TEST(FanModeControl, limitsOf20000AndAboveAreUnknown)
 {
     // Fan 1's maximum reads as 30000: the only usable maximum is fan 0's 5900.
-    SimulatedSMCDevice device = twoFans();
-    device.setKey("F1Mx", "flt", {0x00, 0x60, 0xea, 0x46});
+    Fans device = twoFans();
+    device[1].maximum = 30000;
     using Action = std::function<void(FanModeControl &)>;
     struct Row {
         const char *tag;
@@ -563,8 +546,9 @@ TEST(FanModeControl, theInstalledToolAnswersThatThisPlatformHasNoController)
     ManualClock clock;
     Scheduler scheduler(clock);
     SystemProcessRunner runner(scheduler);
-    SMCFanSensorSource fans(UnavailableSMCService::shared());
-    FanModeControl store(fans, runner, locations);
+    FakeHwmonFans hwmon;
+    hwmon.removeMonitors();
+    FanModeControl store(hwmon.fans(), runner, locations);
 
     store.setAutoMode();
     ASSERT_TRUE(waitUntil([&] { return !store.isApplying(); }));
@@ -590,7 +574,7 @@ TEST(FanModeControl, qmlSeesTheSharedStore)
 }
 
 // The package manager installs the application's own copy set-user-ID root: that copy is the
-// installed tool, so a key the controller refuses is its final answer and nobody is asked to copy
+// installed tool, so a control it may not open is its final answer and nobody is asked to copy
 // it elsewhere. Any other copy keeps the usual installed path.
 TEST(FanModeControl, aPackagedSetUserIdCopyIsTheInstalledToolAndNeverPrompts)
 {
@@ -631,16 +615,15 @@ TEST(FanModeControl, aPackagedSetUserIdCopyIsTheInstalledToolAndNeverPrompts)
         if (!row.installed)
             continue;
 
-        SimulatedSMCService service((folder.path() + QStringLiteral("/smc")).toStdString());
-        twoFans().save((folder.path() + QStringLiteral("/smc")).toStdString());
+        FakeHwmonFans hwmon;
+        hwmon.setFans(twoFans());
         FakeProcessRunner runner;
-        SMCFanSensorSource fans(service);
-        FanModeControl store(fans, runner, locations);
+        FanModeControl store(hwmon.fans(), runner, locations);
         store.setAutoMode();
         ASSERT_EQ(runner.calls().size(), 1u);
         EXPECT_EQ(runner.calls().at(0).request.program, bundled);
-        runner.finish(0, keyRefused);
+        runner.finish(0, accessDenied);
         EXPECT_EQ(runner.calls().size(), 1u) << "no administrator prompt";
-        EXPECT_EQ(store.lastErrorMessage(), QStringLiteral("Error: writeSMCKey F0Md failed (0xe00002c1)"));
+        EXPECT_EQ(store.lastErrorMessage(), accessDeniedLine);
     }
 }

@@ -11,7 +11,7 @@
 #include "HardwarePanelFormat.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
-#include "SimulatedSMCFixture.h"
+#include "FakeHwmonFans.h"
 #include "SystemMonitorPanelModel.h"
 #include "SystemMonitorStore.h"
 
@@ -37,7 +37,7 @@ struct PanelFixture {
     FakeHostStatistics host;
     FakePowerSourceReader power;
     FakeHardwareInfoSource hardware;
-    SimulatedController smc;
+    FakeHwmonFans hwmon;
     QTemporaryDir supplies;
     FakeProcessRunner runner;
     std::unique_ptr<SystemMonitorStore> monitor;
@@ -49,13 +49,12 @@ struct PanelFixture {
     {
         hardware.model = modelIdentifier;
         hardware.brand = QStringLiteral("Apple M1 Pro");
-        SimulatedSMCDevice device;
-        device.setKey("FNum", "ui8", {static_cast<std::uint8_t>(fans.size())});
-        for (std::size_t i = 0; i < fans.size(); ++i)
-            addFan(device, static_cast<int>(i), fans[i][0], fans[i][1], fans[i][2], fans[i][0]);
-        smc.install(device);
+        std::vector<FakeHwmonFans::Fan> readings;
+        for (const auto &fan : fans)
+            readings.push_back({fan[0], fan[1], fan[2], fan[0]});
+        hwmon.setFans(readings);
         monitor = std::make_unique<SystemMonitorStore>(
-            scheduler, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
+            scheduler, SystemMonitorStore::Sources{host, power, hardware, hwmon.fans(), supplies.path()});
         // Two identical copies: the installed one runs directly, through the fake runner.
         FanToolLocations locations;
         locations.installedPath = supplies.path() + QStringLiteral("/installed-tool");
@@ -66,7 +65,7 @@ struct PanelFixture {
             tool.write("#!/bin/sh\n");
             tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        fanControl = std::make_unique<FanModeControl>(smc.fans(), runner, locations);
+        fanControl = std::make_unique<FanModeControl>(hwmon.fans(), runner, locations);
         model.setScheduler(&scheduler);
         model.setMonitor(monitor.get());
         model.setFanControl(fanControl.get());
@@ -111,12 +110,10 @@ TEST(HardwarePanelFormat, cpuVerdictAndColourUseDifferentSteps)
 TEST(HardwarePanelFormat, metricCardsFromTheStore)
 {
     PanelFixture f;
-    SimulatedSMCDevice device = f.smc.device();
-    device.setKey("Tp01", "sp78", sp78(77));
-    device.setKey("TB0T", "sp78", sp78(31.5));
-    device.setKey("PSTR", "flt", flt(14.24f));
-    device.setKey("PDTR", "flt", flt(0.4f));
-    f.smc.install(device);
+    f.hwmon.setTemperature("Tp01", 77);
+    f.hwmon.setTemperature("TB0T", 31.5);
+    f.hwmon.setPower("PSTR", 14.24);
+    f.hwmon.setPower("PDTR", 0.4);
     f.power.sources = {{{QStringLiteral("Current Capacity"), 64}, {QStringLiteral("Max Capacity"), 100},
                         {QStringLiteral("Power Source State"), QStringLiteral("AC Power")}}};
     f.host.thermal = 2;
@@ -173,9 +170,7 @@ TEST(HardwarePanelFormat, badgesForThermalPowerAndBattery)
     EXPECT_EQ(battery.icon, QStringLiteral("battery.0"));
     EXPECT_EQ(battery.iconColor, HardwarePalette::dimmed());
 
-    SimulatedSMCDevice device = f.smc.device();
-    device.setKey("TB0T", "sp78", sp78(30));
-    f.smc.install(device);
+    f.hwmon.setTemperature("TB0T", 30);
     f.monitor->refresh();
     EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).value, QStringLiteral("30.0°C · "));
     EXPECT_EQ(HardwarePanelFormat::batteryCard(*f.monitor).icon, QStringLiteral("battery.100"));
@@ -201,7 +196,7 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     f.hardware.model = QStringLiteral("MacBookAir10,1");  // a new profile is read when the fans disagree
     f.monitor = std::make_unique<SystemMonitorStore>(
         f.scheduler,
-        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.fans(), f.supplies.path()});
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.hwmon.fans(), f.supplies.path()});
     QDir(f.supplies.path()).mkpath(QStringLiteral("BAT0"));
     for (const auto &[name, text] : {std::pair{"type", "Battery"}, std::pair{"voltage_now", "12345000"},
                                      std::pair{"current_now", "-1500000"}, std::pair{"cycle_count", "87"}}) {
@@ -223,7 +218,7 @@ TEST(HardwarePanelFormat, specRowsShowFourToSixRows)
     QDir(f.supplies.path() + QStringLiteral("/BAT0")).removeRecursively();
     f.monitor = std::make_unique<SystemMonitorStore>(
         f.scheduler,
-        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.smc.fans(), f.supplies.path()});
+        SystemMonitorStore::Sources{f.host, f.power, f.hardware, f.hwmon.fans(), f.supplies.path()});
     labels.clear();
     for (const auto &row : HardwarePanelFormat::specRows(*f.monitor))
         labels << row.label;
@@ -651,10 +646,8 @@ TEST(SystemMonitorPanelModel, detailTextsFollowTheStoreAndItsTemperatureUnit)
 
     f.host.usedMemory = 6ull << 30;
     f.host.volume = HostStatistics::VolumeSpace{512ull << 30, 256ull << 30, 230ull << 30};
-    SimulatedSMCDevice device = f.smc.device();
-    device.setKey("Tp01", "sp78", sp78(41.5));
-    device.setKey("PSTR", "flt", flt(14.24f));
-    f.smc.install(device);
+    f.hwmon.setTemperature("Tp01", 41.5);
+    f.hwmon.setPower("PSTR", 14.24);
     f.monitor->refresh();
     EXPECT_EQ(memory.count(), 2);
     EXPECT_EQ(disk.count(), 2);

@@ -3,7 +3,7 @@
 #include "FakePowerSourceReader.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
-#include "SimulatedSMCFixture.h"
+#include "FakeHwmonFans.h"
 #include "SystemMonitorPanelModel.h"
 #include "SystemMonitorStore.h"
 #include "SystemMonitorText.h"
@@ -29,7 +29,7 @@ struct MonitorFixture {
     FakeHostStatistics host;
     FakePowerSourceReader power;
     FakeHardwareInfoSource hardware;
-    SimulatedController smc;
+    FakeHwmonFans hwmon;
     QTemporaryDir supplies;
     std::unique_ptr<SystemMonitorStore> store;
 
@@ -38,23 +38,19 @@ struct MonitorFixture {
     SystemMonitorStore &make()
     {
         store = std::make_unique<SystemMonitorStore>(
-            scheduler, SystemMonitorStore::Sources{host, power, hardware, smc.fans(), supplies.path()});
+            scheduler, SystemMonitorStore::Sources{host, power, hardware, hwmon.fans(), supplies.path()});
         return *store;
     }
     void setFans(std::initializer_list<double> speeds)
     {
-        SimulatedSMCDevice device;
-        device.setKey("FNum", "ui8", {static_cast<std::uint8_t>(speeds.size())});
-        int index = 0;
+        std::vector<FakeHwmonFans::Fan> fans;
         for (double rpm : speeds)
-            addFan(device, index++, rpm, 1200, 6000, rpm);
-        smc.install(device);
+            fans.push_back({rpm, 1200, 6000, rpm});
+        hwmon.setFans(fans);
     }
     void setCPUTemperature(double celsius)
     {
-        SimulatedSMCDevice device = smc.device();
-        device.setKey("Tp01", "sp78", sp78(celsius));
-        smc.install(device);
+        hwmon.setTemperature("Tp01", celsius);
     }
     void writeBattery(const QString &name, const QMap<QString, QByteArray> &files)
     {
@@ -299,13 +295,12 @@ TEST(SystemMonitorStore, fanSummaryForms)
         SCOPED_TRACE(row.tag);
         MonitorFixture f;
         f.hardware.model = QString::fromUtf8(row.model);
-        SimulatedSMCDevice device;
-        device.setKey("FNum", "ui8", {static_cast<std::uint8_t>(row.fans.size())});
-        for (std::size_t i = 0; i < row.fans.size(); ++i)
-            addFan(device, static_cast<int>(i), row.fans[i], 1200, 6000, row.fans[i]);
+        std::vector<FakeHwmonFans::Fan> fans;
+        for (double rpm : row.fans)
+            fans.push_back({rpm, 1200, 6000, rpm});
+        f.hwmon.setFans(fans);
         if (row.cpuCelsius)
-            device.setKey("Tp01", "sp78", sp78(*row.cpuCelsius));
-        f.smc.install(device);
+            f.hwmon.setTemperature("Tp01", *row.cpuCelsius);
         SystemMonitorStore &store = f.make();
         store.refresh();
         EXPECT_EQ(SystemMonitorText::fanSummary(store.fanReadings(), store.hardwareProfile().isFanless,

@@ -1,7 +1,0 @@
-#include "UnavailableSMCService.h"
-
-UnavailableSMCService &UnavailableSMCService::shared()
-{
-    static UnavailableSMCService service;
-    return service;
-}

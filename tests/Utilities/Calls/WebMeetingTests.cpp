@@ -419,22 +419,27 @@ TEST(BrowserMeeting, chromiumMeetingInABackgroundTabIsEnded)
     EXPECT_EQ(labels.filter(QRegularExpression(u"^Forum( - |$)"_s)).size(), 1) << labels.join(u", "_s).toStdString();
 }
 
-// Zoom's web client says nothing in its title: the participant is named from the page, never
-// from the title of the browser's other window (a forum page), in Chromium and in Firefox.
+// A meeting's title names nobody (Zoom's web client, a Meet code): the participant is named from
+// the page, never from the title of the browser's other window (a forum page), in Chromium and in
+// Firefox.
 TEST(BrowserMeeting, theCallerIsNamedFromThePage)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
         GTEST_SKIP() << "runs under run-with-browser.sh";
     const QString plainPort = qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT");
+    // Firefox takes the plain-HTTP server, whose port a Zoom address would carry before its
+    // path: it is given the Meet page, which names the same participant.
     const struct {
         QString program;
         QString browser;
         QStringList pages;
+        QString service;
     } rows[] = {
         {u"chromium"_s, u"org.chromium.Chromium"_s,
-         {u"https://zoom.us/wc/123456789/join"_s, u"https://forum.example.org/forum"_s}},
+         {u"https://zoom.us/wc/123456789/join"_s, u"https://forum.example.org/forum"_s}, u"Zoom"_s},
         {u"firefox-esr"_s, u"org.mozilla.firefox"_s,
-         {u"http://zoom.us:%1/wc/123456789/join"_s.arg(plainPort), u"http://forum.example.org:%1/forum"_s.arg(plainPort)}},
+         {u"http://meet.google.com:%1/abc-defg-hij"_s.arg(plainPort), u"http://forum.example.org:%1/forum"_s.arg(plainPort)},
+         u"Google Meet"_s},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.program.toStdString());
@@ -450,8 +455,8 @@ TEST(BrowserMeeting, theCallerIsNamedFromThePage)
         });
         ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.callerName() == u"Ada Lovelace"_s; }))
             << callers.join(u", "_s).toStdString();
-        EXPECT_EQ(store.callerNumber(), u"Zoom Call"_s);
-        EXPECT_EQ(store.activeAppName(), u"Zoom"_s);
+        EXPECT_EQ(store.callerNumber(), row.service + u" Call"_s);
+        EXPECT_EQ(store.activeAppName(), row.service);
         // The forum's window is there all along, and a few more polls do not change the name.
         ASSERT_EQ(desktop.page(row.browser, u"forum"_s).title, u"Forum"_s) << "the other window is in the tree";
         for (int second = 0; second < 3; ++second) {

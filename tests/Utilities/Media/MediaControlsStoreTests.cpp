@@ -590,7 +590,7 @@ TEST_F(MediaStore, hugeCoversAreDecodedScaledDownOffTheMainThread)
     MediaSnapshot other = reading(u"Other"_s, true);
     other.artworkData = tooLarge;
     other.artworkURL = QUrl(u"https://art.example.com/b.png"_s);
-    clock.advance(2s);
+    clock.advance(MediaControlsStore::idleInterval);
     backend.answerLastDiscovery({other});
     ASSERT_TRUE(waitUntil([&] { return http.count() == 1; }));
     EXPECT_FALSE(store->hasArtwork()) << "the last song's cover is gone";

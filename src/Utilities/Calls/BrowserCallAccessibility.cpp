@@ -69,8 +69,9 @@ QStringList BrowserCallAccessibility::leaveControlNames(const QString &service)
 
 bool BrowserCallAccessibility::isMeetingPage(const QUrl &page, const QUrl &meeting)
 {
+    // An address read from a window title carries no port: it stands for the page on any.
     if (!page.isValid() || !meeting.isValid() || page.host().compare(meeting.host(), Qt::CaseInsensitive) != 0
-        || page.port() != meeting.port())
+        || (meeting.port() != -1 && page.port() != meeting.port()))
         return false;
     const QString path = page.path();
     const QString meetingPath = meeting.path();

@@ -66,8 +66,9 @@ public:
     // The names of a meeting service's own leave control (lower case), by the service's name as
     // CallApps::meetingFor gives it; empty for a service without one.
     static QStringList leaveControlNames(const QString &service);
-    // Whether a page's address is the meeting's: the same host and port and the meeting's path, or
-    // below it where the meeting's address is a folder (an address read from a window title).
+    // Whether a page's address is the meeting's: the same host and port (any port where the
+    // meeting's address gives none) and the meeting's path, or below it where the meeting's
+    // address is a folder (an address read from a window title).
     static bool isMeetingPage(const QUrl &page, const QUrl &meeting);
 
 private:

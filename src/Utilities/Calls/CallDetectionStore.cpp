@@ -385,11 +385,19 @@ std::optional<std::pair<QString, QString>> CallDetectionStore::inspectBrowserCal
     };
     if (auto name = CallerNameCleaning::clean(info.title, m_services.user))
         return labelled(*name);
-    // The texts on the meeting's page, as its accessibility tree shows them.
+    // The texts on the meeting's page, as its accessibility tree shows them; the labels of the
+    // page's own controls ("Leave call") name nobody.
+    static const QStringList controlLabels{u"leave call"_s, u"leave meeting"_s, u"leave"_s, u"end call"_s,
+                                           u"hang up"_s, u"mute"_s, u"unmute"_s};
     for (const CallBrowserTab &tab : snapshot.browserTabs.value(info.bundleID)) {
         if (tab.url != info.url)
             continue;
-        if (auto name = firstCleanedName(tab.texts))
+        QStringList texts;
+        for (const QString &text : tab.texts) {
+            if (!controlLabels.contains(text.trimmed().toLower()))
+                texts.append(text);
+        }
+        if (auto name = firstCleanedName(texts))
             return labelled(*name);
         break;
     }

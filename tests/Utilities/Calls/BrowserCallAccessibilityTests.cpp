@@ -93,6 +93,10 @@ TEST_F(BrowserPages, eachServiceIsLeftByItsOwnControl)
         {"WhatsApp's end call", "Call - WhatsApp", "https://web.whatsapp.com/", "", "End call", true},
         {"another meeting's page", "Meet - abc-defg-hij", "https://meet.google.com/abc-defg-hij",
          "https://meet.google.com/xyz-wxyz-xyz", "Leave call", false},
+        {"Meet from a window title's address, page on a port", "Meet - abc-defg-hij",
+         "http://meet.google.com:8080/abc-defg-hij", "https://meet.google.com/abc-defg-hij", "Leave call", true},
+        {"the meeting on another port", "Meet - abc-defg-hij", "http://meet.google.com:8080/abc-defg-hij",
+         "http://meet.google.com:9090/abc-defg-hij", "Leave call", false},
         {"a page that is no meeting", "Group", "https://forum.example.org/abc-defg-hij", "https://forum.example.org/abc-defg-hij",
          "Leave", false},
     };

@@ -445,6 +445,13 @@ TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
                  {u"Zoom Meeting"_s, u"https://zoom.us/wc/123456789/join"_s, {u"Ada Lovelace"_s, u"Leave"_s}}};
          },
          {u"Ada Lovelace"_s, u"Zoom Call"_s, u"Zoom"_s, u"org.chromium.Chromium"_s, u"video.fill"_s}},
+        {"a control's label names nobody",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"org.mozilla.firefox"_s};
+             s.browserTabs[u"org.mozilla.firefox"_s] = {
+                 {u"Zoom Meeting"_s, u"https://zoom.us/wc/123456789/join"_s, {u"Leave"_s, u"Ada Lovelace"_s}}};
+         },
+         {u"Ada Lovelace"_s, u"Zoom Call"_s, u"Zoom"_s, u"org.mozilla.firefox"_s, u"video.fill"_s}},
         {"another window's title while the page says nothing",
          [&](CallSnapshot &s) {
              s.runningAppIds = {u"org.mozilla.firefox"_s};

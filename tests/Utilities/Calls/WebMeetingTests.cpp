@@ -428,18 +428,19 @@ TEST(BrowserMeeting, theCallerIsNamedFromThePage)
         GTEST_SKIP() << "runs under run-with-browser.sh";
     const QString plainPort = qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT");
     // Firefox takes the plain-HTTP server, whose port a Zoom address would carry before its
-    // path: it is given the Meet page, which names the same participant.
+    // path: it is given the Meet page, whose title (its code) names the call before the page does.
     const struct {
         QString program;
         QString browser;
         QStringList pages;
         QString service;
+        QString caller;
     } rows[] = {
         {u"chromium"_s, u"org.chromium.Chromium"_s,
-         {u"https://zoom.us/wc/123456789/join"_s, u"https://forum.example.org/forum"_s}, u"Zoom"_s},
+         {u"https://zoom.us/wc/123456789/join"_s, u"https://forum.example.org/forum"_s}, u"Zoom"_s, u"Ada Lovelace"_s},
         {u"firefox-esr"_s, u"org.mozilla.firefox"_s,
          {u"http://meet.google.com:%1/abc-defg-hij"_s.arg(plainPort), u"http://forum.example.org:%1/forum"_s.arg(plainPort)},
-         u"Google Meet"_s},
+         u"Google Meet"_s, u"Google Meet (abc-defg-hij)"_s},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.program.toStdString());
@@ -453,7 +454,7 @@ TEST(BrowserMeeting, theCallerIsNamedFromThePage)
             if (store.isCallActive() && !callers.contains(store.callerName()))
                 callers.append(store.callerName());
         });
-        ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.callerName() == u"Ada Lovelace"_s; }))
+        ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.callerName() == row.caller; }))
             << callers.join(u", "_s).toStdString();
         EXPECT_EQ(store.callerNumber(), row.service + u" Call"_s);
         EXPECT_EQ(store.activeAppName(), row.service);
@@ -461,10 +462,11 @@ TEST(BrowserMeeting, theCallerIsNamedFromThePage)
         ASSERT_EQ(desktop.page(row.browser, u"forum"_s).title, u"Forum"_s) << "the other window is in the tree";
         for (int second = 0; second < 3; ++second) {
             desktop.clock.advance(1s);
-            waitUntil([&] { return store.callerName() != u"Ada Lovelace"_s; }, 1000);
+            waitUntil([&] { return store.callerName() != row.caller; }, 1000);
         }
-        EXPECT_EQ(store.callerName(), u"Ada Lovelace"_s);
+        EXPECT_EQ(store.callerName(), row.caller);
         EXPECT_FALSE(callers.contains(u"Forum"_s)) << callers.join(u", "_s).toStdString();
+        EXPECT_FALSE(callers.contains(u"Leave call"_s)) << callers.join(u", "_s).toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ArtworkImage.h"
 
 #include <QBuffer>
+#include <QImageIOHandler>
 #include <QImageReader>
 
 namespace ArtworkImage {
@@ -28,13 +29,16 @@ QImage decode(const QByteArray &bytes)
     const QSize size = decodedSize(reader.size());
     if (!size.isValid())
         return {};
-    if (size != reader.size())
+    // JPEG scales while decoding; other formats are decoded whole and scaled here, first coarsely
+    // to twice the size (a smooth pass over millions of pixels takes seconds), then smoothly.
+    if (size != reader.size() && reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(size);
     QImage image = reader.read();
-    // Formats that cannot scale while decoding are scaled here, still off the main thread.
-    if (!image.isNull() && (image.width() > maximumEdge || image.height() > maximumEdge))
-        image = image.scaled(maximumEdge, maximumEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    if (image.isNull() || image.size() == size)
+        return image;
+    if (image.width() > 2 * size.width() && image.height() > 2 * size.height())
+        image = image.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace ArtworkImage

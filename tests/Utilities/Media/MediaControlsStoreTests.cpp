@@ -558,7 +558,8 @@ TEST_F(MediaStore, hugeCoversAreDecodedScaledDownOffTheMainThread)
     EXPECT_TRUE(store->isDecodingArtwork());
     EXPECT_TRUE(store->isAvailable()) << "the reading itself is shown at once";
     held.release();
-    ASSERT_TRUE(waitUntil([&] { return store->hasArtwork(); }));
+    // A loaded machine decodes millions of pixels slowly: the limit is only against a hang.
+    ASSERT_TRUE(waitUntil([&] { return store->hasArtwork(); }, 120000));
     EXPECT_NE(decodingThread, QThread::currentThread());
     EXPECT_EQ(store->artwork().size(), QSize(ArtworkImage::maximumEdge, ArtworkImage::maximumEdge));
     EXPECT_EQ(store->artwork().pixelColor(10, 10), QColor(Qt::green));

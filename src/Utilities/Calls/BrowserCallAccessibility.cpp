@@ -260,7 +260,6 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, con
     // button may only have met a busy browser whose answers came after their time: the walk is
     // made again, each call allowed longer, until the time is up.
     bool pressed = false;
-    int presses = 0;
     int callLimitMs = callTimeoutMs;
     bool tabPressed = false;
     while (!expired(deadline)) {
@@ -287,9 +286,9 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, con
             }
             callLimitMs = std::min(callLimitMs * 2, slowCallTimeoutMs);
         } else {
+            // A busy Gecko may drop several presses: the button is pressed again while the page
+            // still shows it, until the time is up.
             pressed = m_tree.perform(*button, u"AXPress"_s, remaining(deadline)) || pressed;
-            if (++presses >= pressAttempts)
-                return pressed;
         }
         if (m_cancelled || remaining(deadline) <= pressCheckMs)
             break;

@@ -27,7 +27,6 @@ public:
     static constexpr int callTimeoutMs = 200;
     // The longest a single call may take when a walk for the leave control is made again.
     static constexpr int slowCallTimeoutMs = 1600;
-    static constexpr int pressAttempts = 3;
     static constexpr int pressCheckMs = 300;
     // A loaded machine's Chromium answered the walk over six windows in about a second and a half.
     static constexpr int readTimeLimitMs = 2000;  // within the store's wait for a reading
@@ -43,9 +42,8 @@ public:
     // The pages of a browser's windows, with the texts of each; empty when the tree has none.
     QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = readTimeLimitMs);
     // Presses the meeting service's own leave control in the browser's page at the meeting's
-    // address (no other page is searched), again after a moment while the page still shows it (at
-    // most pressAttempts times); true when a press was delivered. Without a button found, it
-    // looks again until the time is up.
+    // address (no other page is searched), again after a moment while the page still shows it;
+    // true when a press was delivered. Without a button found, it looks again until the time is up.
     // A browser that shows only its front tabs' pages (Chromium) has a background meeting's tab
     // pressed by its title first, which brings it to the front.
     bool pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs = readTimeLimitMs,

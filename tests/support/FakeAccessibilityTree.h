@@ -6,6 +6,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <functional>
 
 // A tree of elements the test builds: attributes per element, children in order, windows of an
@@ -30,6 +31,8 @@ public:
     {
         waits << waitMs;
         limits << limit;
+        if (!answers(waitMs))
+            return std::nullopt;
         if (attribute == QStringLiteral("AXWindows"))
             return windows.contains(element) ? std::optional(windows.value(element).mid(0, limit)) : std::nullopt;
         return children.value(element).mid(0, limit);
@@ -37,6 +40,8 @@ public:
     QVariant value(Element element, const QString &attribute, int waitMs) override
     {
         waits << waitMs;
+        if (!answers(waitMs))
+            return {};
         if (attribute == QStringLiteral("AXRole")) {
             visited << element;
             if (onVisit)
@@ -47,6 +52,8 @@ public:
     bool perform(Element element, const QString &action, int waitMs) override
     {
         waits << waitMs;
+        if (!answers(waitMs))
+            return false;
         performed << qMakePair(element, action);
         return pressSucceeds;
     }
@@ -73,7 +80,23 @@ public:
     QList<int> limits;
     QList<QPair<Element, QString>> performed;
     std::function<void(Element)> onVisit;
+    // A busy program: each call takes answerMs() to answer, on the test's clock (moved by
+    // `elapse`); a call whose answer comes after its wait or the messaging timeout fails, after
+    // that long, as a real one does.
+    std::function<int()> answerMs;
+    std::function<void(int)> elapse;
 
 private:
+    bool answers(int waitMs)
+    {
+        if (!answerMs)
+            return true;
+        const int cost = answerMs();
+        const int limit = messagingTimeout >= 0 ? std::min(waitMs, int(messagingTimeout * 1000)) : waitMs;
+        if (elapse)
+            elapse(std::min(cost, limit));
+        return cost <= limit;
+    }
+
     Element m_last = 0;
 };

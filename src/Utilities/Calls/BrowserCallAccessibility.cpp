@@ -3,6 +3,7 @@
 #include "CallApps.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QHash>
 #include <QUrl>
 
@@ -68,8 +69,9 @@ QStringList BrowserCallAccessibility::leaveControlNames(const QString &service)
 
 bool BrowserCallAccessibility::isMeetingPage(const QUrl &page, const QUrl &meeting)
 {
+    // An address read from a window title carries no port: it stands for the page on any.
     if (!page.isValid() || !meeting.isValid() || page.host().compare(meeting.host(), Qt::CaseInsensitive) != 0
-        || page.port() != meeting.port())
+        || (meeting.port() != -1 && page.port() != meeting.port()))
         return false;
     const QString path = page.path();
     const QString meetingPath = meeting.path();
@@ -80,12 +82,12 @@ bool BrowserCallAccessibility::isMeetingPage(const QUrl &page, const QUrl &meeti
 
 bool BrowserCallAccessibility::expired(qint64 deadline) const
 {
-    return m_cancelled || m_clock() > deadline;
+    return m_cancelled || (m_reading && m_actionsWaiting > 0) || m_clock() > deadline;
 }
 
 int BrowserCallAccessibility::remaining(qint64 deadline) const
 {
-    if (m_cancelled)
+    if (m_cancelled || (m_reading && m_actionsWaiting > 0))
         return 0;
     return int(std::clamp<qint64>(deadline - m_clock(), 0, std::numeric_limits<int>::max()));
 }
@@ -107,7 +109,7 @@ QList<Element> BrowserCallAccessibility::windows(Element application, qint64 dea
     return m_tree.elements(application, u"AXWindows"_s, windowLimit, remaining(deadline)).value_or(QList<Element>());
 }
 
-QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadline)
+QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadline, QList<Element> *pageTabs)
 {
     // The browser's own views around the pages; a page is not entered here.
     QList<Element> found;
@@ -119,6 +121,11 @@ QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadlin
         const QString role = text(step.element, u"AXRole"_s, deadline);
         if (role == u"AXWebArea"_s) {
             found.append(step.element);
+            continue;
+        }
+        if (role == u"AX:page tab"_s) {
+            if (pageTabs)
+                pageTabs->append(step.element);
             continue;
         }
         // Buttons, tool bars and menus hold no pages: the browser's own controls are most of its
@@ -164,6 +171,11 @@ QList<CallBrowserTab> BrowserCallAccessibility::tabs(const QString &browserAppId
 {
     QList<CallBrowserTab> found;
     const qint64 deadline = m_clock() + timeLimitMs;
+    m_reading = true;
+    const auto done = qScopeGuard([this] {
+        m_cutShort = m_actionsWaiting > 0 && !m_cancelled;
+        m_reading = false;
+    });
     if (!m_tree.isProcessTrusted(remaining(deadline)))
         return found;
     const auto application = m_tree.applicationElement(browserAppId, remaining(deadline));
@@ -188,16 +200,25 @@ QList<CallBrowserTab> BrowserCallAccessibility::tabs(const QString &browserAppId
     return found;
 }
 
+bool BrowserCallAccessibility::isTabOf(const QString &tabLabel, const QString &pageTitle)
+{
+    const QString title = pageTitle.trimmed();
+    const QString label = tabLabel.trimmed();
+    return !title.isEmpty() && (label == title || label.startsWith(title + u" - "_s));
+}
+
 std::optional<Element> BrowserCallAccessibility::leaveButton(Element application, const QUrl &meeting,
-                                                              const QString &browserAppId, qint64 deadline)
+                                                              const QString &browserAppId, qint64 deadline,
+                                                              bool &pageSeen, QList<Element> &pageTabs)
 {
     for (const Element window : windows(application, deadline)) {
         // Only buttons inside the meeting's own page: the browser's own "Close" and other pages'
         // buttons are never pressed.
-        for (const Element area : webAreas(window, deadline)) {
+        for (const Element area : webAreas(window, deadline, &pageTabs)) {
             const QUrl page = m_tree.value(area, u"AXURL"_s, remaining(deadline)).toUrl();
             if (!isMeetingPage(page, meeting))
                 continue;
+            pageSeen = true;
             const auto service = CallApps::meetingFor({text(area, u"AXTitle"_s, deadline), page.toString(), {}}, browserAppId);
             const QStringList names = leaveControlNames(service ? service->appName : QString());
             if (names.isEmpty())
@@ -225,7 +246,8 @@ std::optional<Element> BrowserCallAccessibility::leaveButton(Element application
     return std::nullopt;
 }
 
-bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs)
+bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs,
+                                                const QString &meetingTitle)
 {
     const QUrl meeting(meetingUrl);
     if (!meeting.isValid() || meeting.host().isEmpty())
@@ -233,20 +255,44 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, con
     const qint64 deadline = m_clock() + timeLimitMs;
     if (!m_tree.isProcessTrusted(remaining(deadline)))
         return false;
-    const auto application = m_tree.applicationElement(browserAppId, remaining(deadline));
-    if (!application)
-        return false;
-    m_tree.setMessagingTimeout(*application, callTimeoutMs / 1000.0);
     // A page that left takes its leave button away; Gecko sometimes drops a press that comes
-    // early, so a button still there after a moment is pressed again.
+    // early, so a button still there after a moment is pressed again. A walk that finds no
+    // button may only have met a busy browser whose answers came after their time: the walk is
+    // made again, each call allowed longer, until the time is up.
     bool pressed = false;
-    for (int attempt = 0; attempt < pressAttempts && !expired(deadline); ++attempt) {
-        const auto button = leaveButton(*application, meeting, browserAppId, deadline);
-        if (!button)
-            return pressed;
-        pressed = m_tree.perform(*button, u"AXPress"_s, remaining(deadline)) || pressed;
-        if (attempt + 1 < pressAttempts && !m_cancelled)
-            m_wait(pressCheckMs);
+    int callLimitMs = callTimeoutMs;
+    bool tabPressed = false;
+    while (!expired(deadline)) {
+        std::optional<Element> button;
+        bool pageSeen = false;
+        QList<Element> pageTabs;
+        if (const auto application = m_tree.applicationElement(browserAppId, remaining(deadline))) {
+            m_tree.setMessagingTimeout(*application, callLimitMs / 1000.0);
+            button = leaveButton(*application, meeting, browserAppId, deadline, pageSeen, pageTabs);
+        }
+        if (!button) {
+            if (pressed)
+                return true;
+            // The meeting's page is not in the tree, but its tab is: a background tab of a
+            // browser that shows the front tabs only. Its tab is pressed once, which brings it
+            // to the front, and the next walk finds its page.
+            if (!pageSeen && !tabPressed && !expired(deadline)) {
+                for (const Element tab : std::as_const(pageTabs)) {
+                    if (isTabOf(text(tab, u"AXTitle"_s, deadline), meetingTitle)) {
+                        tabPressed = m_tree.perform(tab, u"AXPress"_s, remaining(deadline));
+                        break;
+                    }
+                }
+            }
+            callLimitMs = std::min(callLimitMs * 2, slowCallTimeoutMs);
+        } else {
+            // A busy Gecko may drop several presses: the button is pressed again while the page
+            // still shows it, until the time is up.
+            pressed = m_tree.perform(*button, u"AXPress"_s, remaining(deadline)) || pressed;
+        }
+        if (m_cancelled || remaining(deadline) <= pressCheckMs)
+            break;
+        m_wait(pressCheckMs);
     }
     return pressed;
 }

@@ -77,15 +77,20 @@ const CallBrowser *browser(const QString &bundleID)
     return nullptr;
 }
 
-std::optional<CallBrowserTab> tabFromWindowTitle(const QString &windowTitle)
+QString tabTitleOfWindow(const QString &windowTitle)
 {
     // Browsers end the title with their name: Chromium's family after " - ", Firefox after " — ".
     static const QRegularExpression browserSuffix(
         uR"(\s+[-\x{2013}\x{2014}]\s+(Google Chrome|Chromium|Brave|Microsoft\x{200B}? Edge|Opera|Mozilla Firefox(?: ESR)?)\s*$)"_s);
-    static const QRegularExpression meetCode(uR"(^(?:Google )?Meet\s*[-:\x{2013}]\s*([a-z]{3}-[a-z]{4}-[a-z]{3})\b)"_s);
     QString title = windowTitle;
     title.remove(browserSuffix);
-    title = title.trimmed();
+    return title.trimmed();
+}
+
+std::optional<CallBrowserTab> tabFromWindowTitle(const QString &windowTitle)
+{
+    static const QRegularExpression meetCode(uR"(^(?:Google )?Meet\s*[-:\x{2013}]\s*([a-z]{3}-[a-z]{4}-[a-z]{3})\b)"_s);
+    const QString title = tabTitleOfWindow(windowTitle);
     if (title.isEmpty())
         return std::nullopt;
     const auto tab = [&title](const QString &address) { return CallBrowserTab{title, address, {}}; };

@@ -43,6 +43,9 @@ QString appIdForExecutable(const QString &executable);
 // A supported browser's identifier; null for anything else.
 const CallBrowser *browser(const QString &bundleID);
 
+// The title of a browser window's active tab: the window's title without the browser's name.
+QString tabTitleOfWindow(const QString &windowTitle);
+
 // The active tab of a browser window, from the window's title: the title without the browser's
 // name, and the address of the web service that the title names (a Meet code, the Zoom, Teams or
 // Webex web client, WhatsApp or Telegram on the web); absent when the title names none.

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <memory>
 
@@ -358,6 +359,24 @@ std::optional<QString> CallDetectionStore::firstCleanedName(const QStringList &i
     return std::nullopt;
 }
 
+bool CallDetectionStore::isMeetingWindow(const QString &windowTitle, const BrowserCallInfo &info)
+{
+    if (!info.title.isEmpty() && CallApps::tabTitleOfWindow(windowTitle) == info.title)
+        return true;
+    // A title that names the same meeting: the same service, host and meeting path (a title gives
+    // no port, and a folder where it names only the web client).
+    const std::optional<CallBrowserTab> tab = CallApps::tabFromWindowTitle(windowTitle);
+    const std::optional<BrowserCallInfo> meeting = tab ? CallApps::meetingFor(*tab, info.bundleID) : std::nullopt;
+    if (!meeting || meeting->appName != info.appName)
+        return false;
+    const QUrl shown(tab->url);
+    const QUrl page(info.url);
+    if (shown.host().compare(page.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString path = page.path();
+    return path == shown.path() || path == shown.path() + u'/' || (shown.path().endsWith(u'/') && path.startsWith(shown.path()));
+}
+
 std::optional<std::pair<QString, QString>> CallDetectionStore::inspectBrowserCallDetails(const BrowserCallInfo &info,
                                                                                         const CallSnapshot &snapshot) const
 {
@@ -366,22 +385,31 @@ std::optional<std::pair<QString, QString>> CallDetectionStore::inspectBrowserCal
     };
     if (auto name = CallerNameCleaning::clean(info.title, m_services.user))
         return labelled(*name);
-    // The browser's window titles (its active tabs) stand in for its accessibility tree.
+    // The texts on the meeting's page, as its accessibility tree shows them; the labels of the
+    // page's own controls ("Leave call") name nobody.
+    static const QStringList controlLabels{u"leave call"_s, u"leave meeting"_s, u"leave"_s, u"end call"_s,
+                                           u"hang up"_s, u"mute"_s, u"unmute"_s};
+    for (const CallBrowserTab &tab : snapshot.browserTabs.value(info.bundleID)) {
+        if (tab.url != info.url)
+            continue;
+        QStringList texts;
+        for (const QString &text : tab.texts) {
+            if (!controlLabels.contains(text.trimmed().toLower()))
+                texts.append(text);
+        }
+        if (auto name = firstCleanedName(texts))
+            return labelled(*name);
+        break;
+    }
+    // Then the title of the window that shows the meeting; the browser's other windows (a forum,
+    // the mail) say nothing about the call.
     QStringList titles;
     for (const CallWindow &window : snapshot.windows) {
-        if (window.appId == info.bundleID)
+        if (window.appId == info.bundleID && isMeetingWindow(window.title, info))
             titles.append(window.title);
     }
     if (auto name = firstCleanedName(titles))
         return labelled(*name);
-    // Then the texts on the meeting's page, as its accessibility tree shows them.
-    for (const CallBrowserTab &tab : snapshot.browserTabs.value(info.bundleID)) {
-        if (tab.url != info.url)
-            continue;
-        if (auto name = firstCleanedName(tab.texts))
-            return labelled(*name);
-        break;
-    }
     if (info.appName == u"Google Meet"_s) {
         static const QRegularExpression code(uR"([a-z]{3}-[a-z]{4}-[a-z]{3})"_s);
         const QRegularExpressionMatch match = code.match(info.url);
@@ -403,9 +431,13 @@ void CallDetectionStore::writeCaller(const Caller &caller)
 void CallDetectionStore::detectActiveCallApp(const CallSnapshot &snapshot)
 {
     m_callWindow.reset();
-    m_meetingUrl.clear();
-    if (auto info = scanBrowserCalls(snapshot)) {
-        m_meetingUrl = info->url;
+    std::optional<BrowserCallInfo> info = scanBrowserCalls(snapshot);
+    // A meeting tab sent to the background is still the call while its browser records: Chromium's
+    // tree and its window's title then show the front tab only.
+    if (!info && m_meeting && snapshot.recordingAppIds.contains(m_meeting->bundleID))
+        info = m_meeting;
+    m_meeting = info;
+    if (info) {
         if (auto details = inspectBrowserCallDetails(*info, snapshot))
             writeCaller({details->first, details->second, info->appName, info->bundleID, info->icon});
         else if (!CallerNameCleaning::isSpecificPersonName(m_callerName))
@@ -546,7 +578,7 @@ void CallDetectionStore::endCall()
     ++m_callNumber;
     set(m_hangUpMessage, QString());
     set(m_pagesMessage, QString());
-    m_meetingUrl.clear();
+    m_meeting.reset();
     if (autoResumeMedia() && m_pausedMediaDueToCall && m_services.media && !m_services.media->isPlaying())
         m_services.media->playPause([](bool) {});
     m_pausedMediaDueToCall = false;
@@ -626,12 +658,13 @@ void CallDetectionStore::disconnectCall()
         // A meeting in a browser: the leave control of the meeting's own page.
         if (CallApps::browser(self->m_activeBundleID)) {
             const QString browser = self->m_activeBundleID;
-            const QString meeting = self->m_meetingUrl;
+            const QString meeting = self->m_meeting ? self->m_meeting->url : QString();
+            const QString title = self->m_meeting ? self->m_meeting->title : QString();
             self->bounded<bool>(
                 leaveTimeLimit, false,
-                [self, browser, meeting](auto answer) {
+                [self, browser, meeting, title](auto answer) {
                     if (self)
-                        self->m_services.probe.pressLeaveButton(browser, meeting, self, answer);
+                        self->m_services.probe.pressLeaveButton(browser, meeting, title, self, answer);
                 },
                 [self, browser, settled, wasMuted](bool pressed) {
                     if (self && pressed) {

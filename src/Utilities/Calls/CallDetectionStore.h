@@ -148,6 +148,8 @@ private:
     void endCall();
     void detectActiveCallApp(const CallSnapshot &snapshot);
     std::optional<BrowserCallInfo> scanBrowserCalls(const CallSnapshot &snapshot) const;
+    // Whether a browser window's title is that of the meeting's own tab.
+    static bool isMeetingWindow(const QString &windowTitle, const BrowserCallInfo &info);
     std::optional<std::pair<QString, QString>> inspectBrowserCallDetails(const BrowserCallInfo &info,
                                                                         const CallSnapshot &snapshot) const;
     std::optional<QString> firstCleanedName(const QStringList &items) const;
@@ -179,7 +181,7 @@ private:
     quint64 m_callNumber = 0;
     QString m_hangUpMessage;
     QString m_pagesMessage;
-    QString m_meetingUrl;  // the address of the current call's meeting page
+    std::optional<BrowserCallInfo> m_meeting;  // the current call's meeting page
     QString m_leftBrowser;  // whose meeting page was just left
     // The microphone was unmuted before End muted it: unmuted again once the left page no longer records.
     bool m_unmuteAfterLeave = false;

@@ -19,9 +19,10 @@ public:
     // Activates the target window, checks that it is active, then sends the shortcut.
     virtual void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) = 0;
     // Presses the meeting service's own leave control in this browser's page at the meeting's
-    // address; false when none was pressed.
-    virtual void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *context,
-                                  std::function<void(bool)> done) = 0;
+    // address, bringing the meeting's tab (by its title) to the front where the browser shows
+    // only the front tab's page; false when none was pressed.
+    virtual void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, const QString &meetingTitle,
+                                  QObject *context, std::function<void(bool)> done) = 0;
     // From now on calls `changed` on the thread of `context` whenever an input or a recording
     // stream may have changed. Only a snapshot whose `changesWatched` is set promises such calls;
     // without them the reader has to keep asking.

@@ -170,6 +170,9 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
                     if (!CallApps::browser(id))
                         continue;
                     const QList<CallBrowserTab> pages = worker.pages->tabs(id);
+                    // A reading cut short for an action says nothing about what the browser shares.
+                    if (pages.isEmpty() && worker.pages->lastReadingCutShort())
+                        continue;
                     if (pages.isEmpty())
                         snapshot.browsersWithoutPages.append(id);
                     else
@@ -226,15 +229,29 @@ void DesktopCallProbe::watchChanges(QObject *context, std::function<void()> chan
     });
 }
 
+void DesktopCallProbe::submitAction(std::function<bool(Worker &)> work, QObject *context, std::function<void(bool)> done)
+{
+    // The user waits for an action: a reading of the browsers' pages under way gives way to it.
+    if (m_state->pages)
+        m_state->pages->actionWaiting();
+    submit<bool>(
+        [work = std::move(work)](Worker &worker) {
+            if (worker.pages)
+                worker.pages->actionStarted();
+            return work(worker);
+        },
+        context, std::move(done));
+}
+
 void DesktopCallProbe::setInputMuted(bool muted, QObject *context, std::function<void(bool)> done)
 {
-    submit<bool>([muted](Worker &worker) { return worker.audio().setDefaultInputMuted(muted); }, context,
+    submitAction([muted](Worker &worker) { return worker.audio().setDefaultInputMuted(muted); }, context,
                  std::move(done));
 }
 
 void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done)
 {
-    submit<bool>(
+    submitAction(
         [target](Worker &worker) {
             CallWindows *windows = worker.x11();
             if (!windows || target.appId.isEmpty())
@@ -252,12 +269,12 @@ void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *conte
         context, std::move(done));
 }
 
-void DesktopCallProbe::pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *context,
-                                        std::function<void(bool)> done)
+void DesktopCallProbe::pressLeaveButton(const QString &browserAppId, const QString &meetingUrl,
+                                        const QString &meetingTitle, QObject *context, std::function<void(bool)> done)
 {
-    submit<bool>(
-        [browserAppId, meetingUrl](Worker &worker) {
-            return worker.pages && worker.pages->pressLeaveButton(browserAppId, meetingUrl, pressTimeLimitMs);
+    submitAction(
+        [browserAppId, meetingUrl, meetingTitle](Worker &worker) {
+            return worker.pages && worker.pages->pressLeaveButton(browserAppId, meetingUrl, pressTimeLimitMs, meetingTitle);
         },
         context, std::move(done));
 }

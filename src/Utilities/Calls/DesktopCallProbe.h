@@ -42,8 +42,8 @@ public:
     void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) override;
     void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) override;
     void sendHangUp(const CallHangUpTarget &target, QObject *context, std::function<void(bool)> done) override;
-    void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *context,
-                          std::function<void(bool)> done) override;
+    void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, const QString &meetingTitle,
+                          QObject *context, std::function<void(bool)> done) override;
     // The sound server's subscription: sources and recording streams appearing, changing or ending.
     void watchChanges(QObject *context, std::function<void()> changed) override;
 
@@ -60,6 +60,7 @@ private:
     struct Worker;
     template <typename Result>
     void submit(std::function<Result(Worker &)> work, QObject *context, std::function<void(Result)> done);
+    void submitAction(std::function<bool(Worker &)> work, QObject *context, std::function<void(bool)> done);
 
     std::shared_ptr<Worker> m_state;
     QThread *m_thread;

@@ -152,12 +152,20 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::playerControls(El
 BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPlayerTarget player, const QString &title,
                                                                       Duration limit) const
 {
-    if (!MediaPlayerTargets::isBrowser(player) || title.trimmed().isEmpty())
+    if (!MediaPlayerTargets::isBrowser(player))
+        return {};
+    return controls(MediaPlayerTargets::bundleIdentifier(player), title, limit);
+}
+
+BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(const QString &browserBundleId, const QString &title,
+                                                                      Duration limit) const
+{
+    if (browserBundleId.isEmpty() || title.trimmed().isEmpty())
         return {};
     const Instant until = m_clock.now() + limit;
     if (!m_tree.isProcessTrusted(remaining(until)))
         return {};
-    const auto application = m_tree.applicationElement(MediaPlayerTargets::bundleIdentifier(player), remaining(until));
+    const auto application = m_tree.applicationElement(browserBundleId, remaining(until));
     if (!application)
         return {};
     m_tree.setMessagingTimeout(*application, messagingTimeout);
@@ -209,7 +217,12 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
 
 bool BrowserMediaAccessibility::press(const QString &command, MediaPlayerTarget player, const QString &title) const
 {
-    const Controls found = controls(player, title, pressDeadline);
+    return MediaPlayerTargets::isBrowser(player) && press(command, MediaPlayerTargets::bundleIdentifier(player), title);
+}
+
+bool BrowserMediaAccessibility::press(const QString &command, const QString &browserBundleId, const QString &title) const
+{
+    const Controls found = controls(browserBundleId, title, pressDeadline);
     const auto button = command == u"next track"_s ? found.next : found.previous;
     // The press gets a limit of its own: the search may have used the walk's whole time.
     return button && m_tree.perform(*button, u"AXPress"_s, int(messagingTimeout * 1000) * 2);

@@ -48,8 +48,15 @@ public:
     BrowserMediaAccessibility(AccessibilityTree &tree, Clock &clock, VideoHosts hosts = {});
 
     Controls controls(MediaPlayerTarget player, const QString &title) const { return controls(player, title, deadline); }
+    // The same for a browser by its application identifier (a browser that is no player target
+    // of its own, such as Firefox, whose pages' controls only its tree offers).
+    Controls controls(const QString &browserBundleId, const QString &title) const
+    {
+        return controls(browserBundleId, title, deadline);
+    }
     // Presses next for "next track", previous for any other command.
     bool press(const QString &command, MediaPlayerTarget player, const QString &title) const;
+    bool press(const QString &command, const QString &browserBundleId, const QString &title) const;
 
     // Ends the walk under way and every later one at once (any thread): the program is quitting.
     void cancel() { m_cancelled = true; }
@@ -60,6 +67,7 @@ public:
 
 private:
     Controls controls(MediaPlayerTarget player, const QString &title, Duration limit) const;
+    Controls controls(const QString &browserBundleId, const QString &title, Duration limit) const;
     std::optional<QUrl> addressBarArtwork(AccessibilityTree::Element window, Instant deadline) const;
     Controls playerControls(AccessibilityTree::Element root, Instant deadline) const;
     QString text(AccessibilityTree::Element element, const QString &attribute, Instant deadline) const;

@@ -5,8 +5,13 @@
 #include "MediaPlaybackBackend.h"
 #include "NowPlayingSource.h"
 
+#include "ArtworkImage.h"
+
+#include <QFuture>
 #include <QHostAddress>
+#include <QPromise>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -290,6 +295,7 @@ void MediaControlsStore::invalidateScan()
 void MediaControlsStore::clearPlayback()
 {
     m_artworkDownload = 0;
+    m_artworkDecode = 0;
     m_artworkKey.clear();
     m_browserTarget.reset();
     setSource(std::nullopt, QString(), QString());
@@ -396,15 +402,47 @@ void MediaControlsStore::updateArtwork(const MediaSnapshot &snapshot)
     m_artworkAttemptAt = now;
     m_artworkKey = key;
     m_artworkDownload = 0;
+    m_artworkDecode = 0;
 
-    QImage image;
-    if (snapshot.artworkData && !snapshot.artworkData->isEmpty())
-        image = QImage::fromData(*snapshot.artworkData);
-    setArtwork(image);
-    if (!image.isNull() || !snapshot.artworkURL)
+    const auto download = [this, url = snapshot.artworkURL, key] {
+        setArtwork(QImage());
+        if (url && isAllowedArtworkAddress(*url, m_services.allowsLocalArtworkHosts))
+            downloadArtwork(*url, key);
+    };
+    if (!snapshot.artworkData || snapshot.artworkData->isEmpty()) {
+        download();
         return;
-    if (isAllowedArtworkAddress(*snapshot.artworkURL, m_services.allowsLocalArtworkHosts))
-        downloadArtwork(*snapshot.artworkURL, key);
+    }
+    // The last cover stays until the new one is decoded; bytes that give no picture fall back
+    // to the address.
+    decodeArtwork(*snapshot.artworkData, key, [this, download](const QImage &image) {
+        if (image.isNull())
+            download();
+        else
+            setArtwork(image);
+    });
+}
+
+void MediaControlsStore::decodeArtwork(const QByteArray &bytes, const QString &key,
+                                       std::function<void(const QImage &)> decoded)
+{
+    const quint64 token = ++m_nextToken;
+    m_artworkDecode = token;
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> future = promise->future();
+    promise->start();
+    QThreadPool *pool = m_services.artworkDecoding ? m_services.artworkDecoding : QThreadPool::globalInstance();
+    pool->start([promise, bytes] {
+        promise->addResult(ArtworkImage::decode(bytes));
+        promise->finish();
+    });
+    // Bound to the store: nothing runs once it is gone.
+    future.then(this, [this, token, key, decoded = std::move(decoded)](const QImage &image) {
+        if (m_artworkDecode != token || m_artworkKey != key)
+            return;
+        m_artworkDecode = 0;
+        decoded(image);
+    });
 }
 
 void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)
@@ -427,9 +465,10 @@ void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)
     m_services.http.get(request, this, [this, token, key](const HttpResponse &response) {
         if (m_artworkDownload != token || m_artworkKey != key)
             return;
+        m_artworkDownload = 0;
         if (!response.ok() || response.statusCode != 200 || response.body.size() > artworkMaximumBytes)
             return;
-        setArtwork(QImage::fromData(response.body));
+        decodeArtwork(response.body, key, [this](const QImage &image) { setArtwork(image); });
     });
 }
 

@@ -18,6 +18,7 @@ class HttpClient;
 class NowPlayingSource;
 class QJSEngine;
 class QQmlEngine;
+class QThreadPool;
 
 // The one source of what is playing: the shown reading (title, artist, artwork, times, play state,
 // next and previous support), status texts, commands to the shown player and consent requests.
@@ -73,6 +74,8 @@ public:
         NowPlayingSource *activity = nullptr;
         // Loopback and private artwork hosts, and plain HTTP to loopback: the tests' servers only.
         bool allowsLocalArtworkHosts = false;
+        // Where cover art is decoded, never on the main thread; none: the application's pool.
+        QThreadPool *artworkDecoding = nullptr;
     };
 
     static constexpr Duration playingInterval = std::chrono::seconds(2);
@@ -136,6 +139,7 @@ public:
     qint64 generation() const { return m_generation; }
     QString artworkKey() const { return m_artworkKey; }
     bool isDownloadingArtwork() const { return m_artworkDownload != 0; }
+    bool isDecodingArtwork() const { return m_artworkDecode != 0; }
 
     Q_INVOKABLE void setEnabled(bool enabled);
     void startMonitoring() override;
@@ -177,6 +181,9 @@ private:
     void clearPlayback();
     void updateArtwork(const MediaSnapshot &snapshot);
     void downloadArtwork(const QUrl &url, const QString &key);
+    // Decodes cover art on a worker; `decoded` runs on the main thread, only while the item with
+    // that key is still the one shown and no later decode has started.
+    void decodeArtwork(const QByteArray &bytes, const QString &key, std::function<void(const QImage &)> decoded);
     void setArtwork(const QImage &image);
     void setStatusMessage(const QString &message);
     void setCommandInFlight(bool inFlight);
@@ -211,6 +218,8 @@ private:
     std::optional<Instant> m_artworkAttemptAt;
     // Token of the running artwork download; 0 when none runs.
     quint64 m_artworkDownload = 0;
+    // Token of the running artwork decode; 0 when none runs.
+    quint64 m_artworkDecode = 0;
     bool m_monitoring = false;
     ScheduledTask m_refreshTask;
     // Token of the running scan; 0 when none runs.

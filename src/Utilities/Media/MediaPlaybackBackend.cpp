@@ -352,9 +352,9 @@ MediaSnapshot MediaPlaybackBackend::readSystem()
             }
         }
         if (!data && !address) {
-            const auto browser = playerForIdentity(identity, true);
-            if (browser && hasText(reading, "title"))
-                address = m_accessibility.controls(*browser, title).artworkURL;
+            const QString pageBrowser = MediaPlayerTargets::pageBrowserForIdentity(identity);
+            if (!pageBrowser.isEmpty() && hasText(reading, "title"))
+                address = m_accessibility.controls(pageBrowser, title).artworkURL;
         }
         m_artworkCache = ArtworkCache{key, data, address};
     }
@@ -371,10 +371,11 @@ MediaSnapshot MediaPlaybackBackend::readSystem()
 
     m_systemCommands = {jsonBool(reading, "next"), jsonBool(reading, "previous")};
 
-    if (identity.isEmpty() || !browser) {
+    const QString pageBrowser = MediaPlayerTargets::pageBrowserForIdentity(identity);
+    if (identity.isEmpty() || pageBrowser.isEmpty()) {
         m_accessibleControls.reset();
     } else if (!m_accessibleControls || m_accessibleControls->key != key || now - m_accessibleControls->checkedAt > accessibleControlsReuse) {
-        const auto found = m_accessibility.controls(*browser, title);
+        const auto found = m_accessibility.controls(pageBrowser, title);
         m_accessibleControls = AccessibleControls{key, now, found.next.has_value(), found.previous.has_value()};
     }
 
@@ -475,9 +476,10 @@ bool MediaPlaybackBackend::send(const QString &command, MediaPlayerTarget player
             if (supported && browserTarget && permission(*browser, false)
                 && scriptAnswersOk(browserCommand(*browser, *browserTarget, command)))
                 return true;
-            if (m_accessibility.press(command, *browser, expectedTitle))
-                return true;
         }
+        const QString pageBrowser = MediaPlayerTargets::pageBrowserForIdentity(systemIdentity);
+        if (!pageBrowser.isEmpty() && m_accessibility.press(command, pageBrowser, expectedTitle))
+            return true;
         const bool clientSupports = command == u"next track"_s ? m_systemCommands.next : m_systemCommands.previous;
         return clientSupports && sendSystem(command, systemIdentity);
     }

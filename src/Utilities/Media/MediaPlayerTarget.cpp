@@ -30,6 +30,8 @@ const QList<Row> &rows()
     return table;
 }
 
+const QString firefoxIdentifier = u"org.mozilla.firefox"_s;
+
 const Row &row(MediaPlayerTarget target)
 {
     return rows()[int(target)];
@@ -70,8 +72,23 @@ QString MediaPlayerTargets::bundleIdentifierForExecutable(const QString &executa
         {u"google-chrome"_s, MediaPlayerTarget::chrome},  {u"chromium"_s, MediaPlayerTarget::chrome},
         {u"brave"_s, MediaPlayerTarget::brave},           {u"brave-browser"_s, MediaPlayerTarget::brave},
     };
+    if (executable == u"firefox-esr"_s || executable == u"firefox"_s)
+        return firefoxIdentifier;
     const auto it = programs.constFind(executable);
     return it == programs.constEnd() ? QString() : bundleIdentifier(*it);
+}
+
+QString MediaPlayerTargets::pageBrowserForIdentity(const QString &identity)
+{
+    for (const MediaPlayerTarget target : allCases()) {
+        if (isBrowser(target) && matchesIdentity(target, identity))
+            return bundleIdentifier(target);
+    }
+    // Debian's Firefox names its desktop entry; its bus name carries its process.
+    static const QStringList firefoxEntries{u"firefox-esr"_s, u"firefox"_s, firefoxIdentifier};
+    if (firefoxEntries.contains(identity) || identity.startsWith(u"org.mpris.MediaPlayer2.firefox."_s))
+        return firefoxIdentifier;
+    return {};
 }
 
 bool MediaPlayerTargets::matchesIdentity(MediaPlayerTarget target, const QString &identity)

@@ -22,10 +22,15 @@ bool isBrowser(MediaPlayerTarget target);
 // The application name that scripts address; empty for automatic.
 QString scriptingName(MediaPlayerTarget target);
 // The player a Linux program is, by the file name of its executable (Chromium counts as Chrome);
-// its bundleIdentifier(), or empty when it is none of them.
+// its bundleIdentifier(), or empty when it is none of them. Firefox's programs give Firefox's
+// identifier: its tree is read for its pages' controls.
 QString bundleIdentifierForExecutable(const QString &executable);
 // Whether a now-playing identity (an MPRIS player's desktop entry, else its bus name) is this
 // player's: Spotify, Chrome, Chromium (by its bus name: it names no desktop entry) and Brave.
 bool matchesIdentity(MediaPlayerTarget target, const QString &identity);
+// The application identifier of the browser a now-playing identity belongs to, whose
+// accessibility tree may show the page's own controls: the browser targets' and Firefox's
+// ("org.mozilla.firefox", by its desktop entry or its bus name); empty for anything else.
+QString pageBrowserForIdentity(const QString &identity);
 
 } // namespace MediaPlayerTargets

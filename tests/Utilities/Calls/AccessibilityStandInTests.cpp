@@ -73,7 +73,7 @@ TEST(AccessibilityStandIn, theCallProbeEndsWhileItsWorkerWalks)
     bool answered = false;
     // Five presses queued: each walk alone takes its limit.
     for (int press = 0; press < 5; ++press)
-        probe->pressLeaveButton(standInBrowser, standInMeeting, &context, [&](bool) { answered = true; });
+        probe->pressLeaveButton(standInBrowser, standInMeeting, QString(), &context, [&](bool) { answered = true; });
     ASSERT_TRUE(standIn.childAsked()) << "the worker is walking the children that never answer";
     QElapsedTimer timer;
     timer.start();

@@ -93,6 +93,10 @@ TEST_F(BrowserPages, eachServiceIsLeftByItsOwnControl)
         {"WhatsApp's end call", "Call - WhatsApp", "https://web.whatsapp.com/", "", "End call", true},
         {"another meeting's page", "Meet - abc-defg-hij", "https://meet.google.com/abc-defg-hij",
          "https://meet.google.com/xyz-wxyz-xyz", "Leave call", false},
+        {"Meet from a window title's address, page on a port", "Meet - abc-defg-hij",
+         "http://meet.google.com:8080/abc-defg-hij", "https://meet.google.com/abc-defg-hij", "Leave call", true},
+        {"the meeting on another port", "Meet - abc-defg-hij", "http://meet.google.com:8080/abc-defg-hij",
+         "http://meet.google.com:9090/abc-defg-hij", "Leave call", false},
         {"a page that is no meeting", "Group", "https://forum.example.org/abc-defg-hij", "https://forum.example.org/abc-defg-hij",
          "Leave", false},
     };
@@ -106,6 +110,109 @@ TEST_F(BrowserPages, eachServiceIsLeftByItsOwnControl)
         EXPECT_EQ(pages.pressLeaveButton(pagesBrowser, meeting), row.pressed);
         EXPECT_EQ(!pressed().isEmpty() && pressed().constFirst() == control, row.pressed);
     }
+}
+
+// A loaded machine's browser answers each call after 250 ms for a while, later than the first
+// walk allows a call: End walks again, allowing each call longer, and presses the page's button
+// within its time; a page that has no button is walked until the time is up, then given up.
+TEST_F(BrowserPages, endWalksAgainWhenABusyBrowserAnswersLate)
+{
+    const Element forum = page(u"Forum"_s, u"https://forum.example.org/forum"_s);
+    const Element decoy = button(forum, u"Leave call"_s);
+    const Element meeting = page(u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s);
+    const Element leave = button(meeting, u"Leave call"_s);
+    tree.elapse = [this](int ms) { now += ms; };
+    const qint64 start = now;
+    tree.answerMs = [&] { return now - start < 1500 ? 250 : 5; };
+    EXPECT_TRUE(pages.pressLeaveButton(pagesBrowser, u"https://meet.google.com/abc-defg-hij"_s, 3000));
+    ASSERT_FALSE(pressed().isEmpty()) << "the first walk's calls all came too late";
+    for (const Element element : pressed())
+        EXPECT_EQ(element, leave);
+    EXPECT_FALSE(pressed().contains(decoy));
+    EXPECT_LE(now - start, 3000);
+
+    // Busy all along, with no button on the meeting's page: given up only at the time limit.
+    tree.children[meeting].clear();
+    tree.performed.clear();
+    const qint64 again = now;
+    tree.answerMs = [] { return 250; };
+    EXPECT_FALSE(pages.pressLeaveButton(pagesBrowser, u"https://meet.google.com/abc-defg-hij"_s, 3000));
+    EXPECT_GE(now - again, 3000 - BrowserCallAccessibility::pressCheckMs);
+    EXPECT_LE(now - again, 3000 + 250);
+    EXPECT_TRUE(tree.performed.isEmpty());
+    EXPECT_GT(tree.messagingTimeout, BrowserCallAccessibility::callTimeoutMs / 1000.0)
+        << "a later walk allowed its calls longer than the first";
+}
+
+// The user presses End while the worker reads the pages: the reading ends at its next step, says
+// it was cut short, and the press that waited for it walks with its whole time.
+TEST_F(BrowserPages, aReadingGivesWayToAnActionThatWaits)
+{
+    const Element meeting = page(u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s);
+    for (int index = 0; index < 50; ++index)
+        tree.add(meeting, {{u"AXRole"_s, u"AXStaticText"_s}, {u"AXValue"_s, u"Text %1"_s.arg(index)}});
+    const Element leave = button(meeting, u"Leave call"_s);
+    int read = 0;
+    tree.onVisit = [&](Element) {
+        if (++read == 10)
+            pages.actionWaiting();
+    };
+    pages.tabs(pagesBrowser, 1000);
+    EXPECT_TRUE(pages.lastReadingCutShort());
+    EXPECT_LE(read, 11) << "the reading stopped at its next step";
+    EXPECT_EQ(tree.waits.constLast(), 0);
+
+    tree.onVisit = nullptr;
+    pages.actionStarted();
+    EXPECT_TRUE(pages.pressLeaveButton(pagesBrowser, u"https://meet.google.com/abc-defg-hij"_s, 1000));
+    EXPECT_TRUE(pressed().contains(leave));
+    const QList<CallBrowserTab> tabs = pages.tabs(pagesBrowser, 1000);
+    EXPECT_FALSE(pages.lastReadingCutShort());
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs.constFirst().texts.size(), 51);
+}
+
+// Chromium shows only the front tab's page: with the meeting in a background tab, End presses that
+// tab (found by the meeting's title in the tab strip) and then the page's leave control; the other
+// tabs are never pressed.
+TEST_F(BrowserPages, endBringsABackgroundMeetingTabToTheFront)
+{
+    const Element strip = tree.add(window, {{u"AXRole"_s, u"AX:page tab list"_s}});
+    const Element forumTab = tree.add(strip, {{u"AXRole"_s, u"AX:page tab"_s}, {u"AXTitle"_s, u"Forum"_s}});
+    const Element meetingTab = tree.add(
+        strip, {{u"AXRole"_s, u"AX:page tab"_s}, {u"AXTitle"_s, u"Meet - abc-defg-hij - Camera or microphone recording"_s}});
+    const Element forum = page(u"Forum"_s, u"https://forum.example.org/forum"_s);
+    const Element decoy = button(forum, u"Leave call"_s);
+    Element leave = 0;
+    // Pressing a tab shows its page instead of the forum's.
+    tree.pressSucceeds = true;
+    tree.onVisit = [&](Element element) {
+        if (element == window && !tree.performed.isEmpty() && tree.performed.constLast().first == meetingTab && !leave) {
+            tree.children[window].removeAll(forum);
+            const Element meeting = page(u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s);
+            leave = button(meeting, u"Leave call"_s);
+        }
+    };
+    EXPECT_TRUE(pages.pressLeaveButton(pagesBrowser, u"https://meet.google.com/abc-defg-hij"_s, 3000, u"Meet - abc-defg-hij"_s));
+    ASSERT_GE(pressed().size(), 2);
+    EXPECT_EQ(pressed().constFirst(), meetingTab);
+    EXPECT_EQ(pressed().at(1), leave);
+    EXPECT_FALSE(pressed().contains(forumTab));
+    EXPECT_FALSE(pressed().contains(decoy));
+
+    struct Row {
+        const char *label;
+        bool matches;
+    } rows[] = {{"Meet - abc-defg-hij", true},
+                {"Meet - abc-defg-hij - Memory usage - 22.8 MB", true},
+                {"Meet - abc-defg-hijk", false},
+                {"Forum", false},
+                {"", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(BrowserCallAccessibility::isTabOf(QString::fromUtf8(row.label), u"Meet - abc-defg-hij"_s), row.matches);
+    }
+    EXPECT_FALSE(BrowserCallAccessibility::isTabOf(u"Forum"_s, QString())) << "no title, no tab";
 }
 
 // Every call into the tree is given no more than the walk's time left, and no list call asks

@@ -369,6 +369,43 @@ TEST(CallDetectionStore, EndingAWebMeetingPressesThePageAndWaitsForItToLeave)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// The meeting's tab goes to the background: Chromium's tree and the window's title then show the
+// front tab only, but the browser still records. The call stays the meeting's, and End still
+// looks for the meeting's page by its address.
+TEST(CallDetectionStore, AMeetingTabSentToTheBackgroundIsStillTheCall)
+{
+    const QString chromium = u"org.chromium.Chromium"_s;
+    Rig rig;
+    rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+    rig.probe.snapshot.runningAppIds = {chromium};
+    rig.probe.snapshot.recordingAppIds = {chromium};
+    rig.probe.snapshot.browserTabs[chromium] = {
+        {u"Zoom Meeting"_s, u"https://zoom.us/wc/123456789/join"_s, {u"Ada Lovelace"_s}}};
+    rig.probe.pageHasLeaveButton = true;
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    EXPECT_EQ(rig.store->callerName(), u"Ada Lovelace"_s);
+
+    rig.probe.snapshot.browserTabs[chromium] = {{u"Forum"_s, u"https://forum.example.org/forum"_s, {u"Leave"_s}}};
+    rig.probe.snapshot.windows = {CallWindow{1, 1, chromium, u"Forum - Chromium"_s}};
+    for (int second = 0; second < 3; ++second) {
+        rig.tick(1s);
+        EXPECT_EQ(rig.store->callerName(), u"Ada Lovelace"_s);
+        EXPECT_EQ(rig.store->activeAppName(), u"Zoom"_s);
+        EXPECT_EQ(rig.store->activeBundleID(), chromium);
+    }
+    rig.store->disconnectCall();
+    EXPECT_EQ(rig.probe.leaveAddresses, QStringList{u"https://zoom.us/wc/123456789/join"_s});
+    EXPECT_EQ(rig.probe.leaveTitles, QStringList{u"Zoom Meeting"_s}) << "the tab to bring to the front";
+    EXPECT_FALSE(rig.store->isCallActive());
+
+    // A browser still recording after the leave's grace is a new call, without the old meeting.
+    for (int second = 0; second < 6; ++second)
+        rig.tick(1s);
+    ASSERT_TRUE(rig.store->isCallActive());
+    EXPECT_EQ(rig.store->activeAppName(), u"Call"_s);
+}
+
 TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
 {
     struct Row {
@@ -397,6 +434,42 @@ TEST(CallDetectionStore, NamesTheCallerInTheFixedOrderOfSources)
              s.browserTabs[u"com.brave.Browser"_s] = {{u"Zoom"_s, u"https://zoom.us/wc/1"_s}};
          },
          {u"Zoom Call"_s, u"Zoom Audio"_s, u"Zoom"_s, u"com.brave.Browser"_s, u"video.fill"_s}},
+        // Another window of the browser (a forum) names nobody: the meeting page's own texts do.
+        {"the page's texts, not another window's title",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"org.chromium.Chromium"_s};
+             s.windows = {CallWindow{1, 1, u"org.chromium.Chromium"_s, u"Forum - Chromium"_s},
+                          CallWindow{2, 1, u"org.chromium.Chromium"_s, u"Zoom Meeting - Chromium"_s}};
+             s.browserTabs[u"org.chromium.Chromium"_s] = {
+                 {u"Forum"_s, u"https://forum.example.org/forum"_s, {u"Leave group"_s}},
+                 {u"Zoom Meeting"_s, u"https://zoom.us/wc/123456789/join"_s, {u"Ada Lovelace"_s, u"Leave"_s}}};
+         },
+         {u"Ada Lovelace"_s, u"Zoom Call"_s, u"Zoom"_s, u"org.chromium.Chromium"_s, u"video.fill"_s}},
+        {"a control's label names nobody",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"org.mozilla.firefox"_s};
+             s.browserTabs[u"org.mozilla.firefox"_s] = {
+                 {u"Zoom Meeting"_s, u"https://zoom.us/wc/123456789/join"_s, {u"Leave"_s, u"Ada Lovelace"_s}}};
+         },
+         {u"Ada Lovelace"_s, u"Zoom Call"_s, u"Zoom"_s, u"org.mozilla.firefox"_s, u"video.fill"_s}},
+        {"another window's title while the page says nothing",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"org.mozilla.firefox"_s};
+             s.windows = {CallWindow{1, 1, u"org.mozilla.firefox"_s, u"Forum \u2014 Mozilla Firefox"_s},
+                          CallWindow{2, 1, u"org.mozilla.firefox"_s, u"Meet - abc-defg-hij \u2014 Mozilla Firefox"_s}};
+             s.browserTabs[u"org.mozilla.firefox"_s] = {
+                 {u"Meet - abc-defg-hij"_s, u"http://meet.google.com:8080/abc-defg-hij"_s, {}}};
+         },
+         {u"Google Meet (abc-defg-hij)"_s, u"Google Meet Call"_s, u"Google Meet"_s, u"org.mozilla.firefox"_s, u"video.fill"_s}},
+        {"the meeting's own window title",
+         [&](CallSnapshot &s) {
+             s.runningAppIds = {u"com.google.Chrome"_s};
+             s.windows = {CallWindow{1, 1, u"com.google.Chrome"_s, u"Forum - Google Chrome"_s},
+                          CallWindow{2, 1, u"com.google.Chrome"_s, u"Meeting with Jane Doe | Microsoft Teams - Google Chrome"_s}};
+             s.browserTabs[u"com.google.Chrome"_s] = {
+                 {u"Microsoft Teams"_s, u"https://teams.microsoft.com/l/meetup-join/19abc"_s, {}}};
+         },
+         {u"Jane Doe"_s, u"Microsoft Teams Call"_s, u"Microsoft Teams"_s, u"com.google.Chrome"_s, u"video.fill"_s}},
         {"Chrome before Safari",
          [&](CallSnapshot &s) {
              s.runningAppIds = {u"com.apple.Safari"_s, u"com.google.Chrome"_s};

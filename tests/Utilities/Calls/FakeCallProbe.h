@@ -42,12 +42,14 @@ public:
     // Browsers whose leave button was asked for, with the meeting's address, and whether the page has one.
     QStringList leavePresses;
     QStringList leaveAddresses;
+    QStringList leaveTitles;
     bool pageHasLeaveButton = false;
-    void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, QObject *,
+    void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, const QString &meetingTitle, QObject *,
                           std::function<void(bool)> done) override
     {
         leavePresses.append(browserAppId);
         leaveAddresses.append(meetingUrl);
+        leaveTitles.append(meetingTitle);
         done(pageHasLeaveButton);
     }
     void watchChanges(QObject *, std::function<void()> changed) override { reportChange = std::move(changed); }

@@ -15,12 +15,15 @@
 class RealBrowser {
 public:
     enum class Accessibility { on, chromiumWithoutFlag };
+    // Each page in a window of its own, or all in one window as tabs (the first in front).
+    enum class Layout { windows, tabs };
 
     RealBrowser(const QString &program, const QString &page, Accessibility accessibility = Accessibility::on)
         : RealBrowser(program, QStringList{page}, accessibility)
     {
     }
-    RealBrowser(const QString &program, const QStringList &pages, Accessibility accessibility = Accessibility::on)
+    RealBrowser(const QString &program, const QStringList &pages, Accessibility accessibility = Accessibility::on,
+                Layout layout = Layout::windows)
         : m_profile(QDir(qEnvironmentVariable("BRIMLET_BROWSER_SCRATCH")).filePath(QStringLiteral("browser-XXXXXX")))
     {
         // Browsers leave read-only files in their profiles; the script's scratch folder goes with it.
@@ -49,6 +52,8 @@ public:
                             "user_pref(\"media.devices.insecure.enabled\", true);\n"
                             "user_pref(\"media.getusermedia.insecure.enabled\", true);\n"
                             "user_pref(\"media.navigator.permission.disabled\", true);\n"
+                            "user_pref(\"media.autoplay.default\", 0);\n"
+                            "user_pref(\"media.autoplay.blocking_policy\", 0);\n"
                             "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                             "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
                             "user_pref(\"browser.aboutwelcome.enabled\", false);\n");
@@ -56,10 +61,11 @@ public:
             }
             arguments = {QStringLiteral("--no-remote"), QStringLiteral("--profile"), m_profile.path()};
         }
-        // The browsers publish only the shown tab of each window: every further page gets a window.
-        const QStringList more = pages.mid(1);
+        // Chromium publishes only the shown tab of each window: every further page gets a window,
+        // unless the test wants them as tabs.
+        const QStringList more = layout == Layout::tabs ? QStringList() : pages.mid(1);
         QStringList first = arguments;
-        first << pages.value(0);
+        first << (layout == Layout::tabs ? pages : QStringList{pages.value(0)});
         if (program != QStringLiteral("chromium")) {
             for (const QString &page : more)
                 first << QStringLiteral("-new-window") << page;

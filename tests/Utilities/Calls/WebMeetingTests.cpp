@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QProcessEnvironment>
@@ -327,10 +328,14 @@ TEST(BrowserMeeting, chromiumMeetingIsFoundNamedAndEndedThroughThePage)
         << "the page's own address, not one made from its title";
     ASSERT_EQ(desktop.page(u"org.chromium.Chromium"_s, u"forum"_s).title, u"Forum"_s) << "the decoy page is in the tree";
 
+    // The page that left may give the microphone back at once: the mute is watched for, not
+    // looked at after the end.
+    bool mutedByEnd = false;
+    QObject::connect(&store, &CallDetectionStore::changed, [&] { mutedByEnd = mutedByEnd || store.isMicrophoneMuted(); });
     store.disconnectCall();
     ASSERT_TRUE(waitUntil([&] { return !store.isCallActive(); })) << store.hangUpMessage().toStdString();
     EXPECT_TRUE(store.hangUpMessage().isEmpty());
-    EXPECT_TRUE(store.isMicrophoneMuted());
+    EXPECT_TRUE(mutedByEnd);
     // The page left the meeting: its title says so, and the follow-up polls find no call.
     EXPECT_TRUE(desktop.stopsRecording(u"org.chromium.Chromium"_s)) << "the page itself left the meeting";
     for (int second = 0; second < 3; ++second) {
@@ -342,20 +347,127 @@ TEST(BrowserMeeting, chromiumMeetingIsFoundNamedAndEndedThroughThePage)
     EXPECT_FALSE(BrowserDesktop::microphoneMuted());
 }
 
-// Zoom's web client says nothing in its title: the participant is named from the page.
-TEST(BrowserMeeting, theCallerIsNamedFromThePage)
+namespace {
+
+// The labels of the browser's tabs in its tab strips; with `press`, presses the first tab whose
+// label starts with it, as a user's click brings it to the front, and gives its label alone.
+QStringList tabLabels(AccessibilityTree &tree, const QString &browser, const QString &press = {})
+{
+    QStringList labels;
+    const auto application = tree.applicationElement(browser, 2000);
+    if (!application)
+        return labels;
+    QList<std::pair<AccessibilityTree::Element, int>> stack;
+    for (const auto window : tree.elements(*application, u"AXWindows"_s, 8, 2000).value_or(QList<AccessibilityTree::Element>()))
+        stack.append({window, 0});
+    while (!stack.isEmpty()) {
+        const auto [element, depth] = stack.takeLast();
+        const QString role = tree.value(element, u"AXRole"_s, 2000).toString();
+        if (role == u"AXWebArea"_s)
+            continue;
+        if (role == u"AX:page tab"_s) {
+            const QString label = tree.value(element, u"AXTitle"_s, 2000).toString();
+            if (press.isEmpty()) {
+                labels.append(label);
+                continue;
+            }
+            if (label.startsWith(press))
+                return tree.perform(element, u"AXPress"_s, 2000) ? QStringList{label} : QStringList();
+        }
+        if (depth < 20) {
+            for (const auto child : tree.elements(element, u"AXChildren"_s, 200, 2000).value_or(QList<AccessibilityTree::Element>()))
+                stack.append({child, depth + 1});
+        }
+    }
+    return press.isEmpty() ? labels : QStringList();
+}
+
+} // namespace
+
+// Chromium shows only the front tab's page: the meeting, seen in front, goes on in a background
+// tab behind a forum, and End still finds it (bringing its tab to the front) and leaves it.
+TEST(BrowserMeeting, chromiumMeetingInABackgroundTabIsEnded)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
         GTEST_SKIP() << "runs under run-with-browser.sh";
     BrowserDesktop desktop;
-    RealBrowser browser(u"chromium"_s, u"https://zoom.us/wc/123456789/join"_s);
+    const QString chromium = u"org.chromium.Chromium"_s;
+    RealBrowser browser(u"chromium"_s, QStringList{u"https://meet.google.com/abc-defg-hij"_s, u"https://forum.example.org/forum"_s},
+                        RealBrowser::Accessibility::on, RealBrowser::Layout::tabs);
     ASSERT_TRUE(browser.started());
     CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
                               {u"Sam Owner"_s, u"sam"_s}});
-    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.callerName() == u"Ada Lovelace"_s; }))
-        << store.callerName().toStdString();
-    EXPECT_EQ(store.callerNumber(), u"Zoom Call"_s);
-    EXPECT_EQ(store.activeAppName(), u"Zoom"_s);
+    ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.activeAppName() == u"Google Meet"_s; }));
+    // The forum's tab comes to the front: the meeting's page leaves the tree.
+    ASSERT_TRUE(waitUntil([&] { return !tabLabels(desktop.tree, chromium, u"Forum"_s).isEmpty(); }, 60000));
+    ASSERT_TRUE(desktop.pollUntil([&] {
+        for (const CallBrowserTab &tab : BrowserCallAccessibility(desktop.tree).tabs(chromium)) {
+            if (tab.url.contains(u"meet.google.com"_s))
+                return false;
+        }
+        return true;
+    }));
+    desktop.clock.advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return store.activeAppName() == u"Google Meet"_s; })) << "still the meeting";
+
+    store.disconnectCall();
+    ASSERT_TRUE(waitUntil([&] { return !store.isCallActive() || !store.hangUpMessage().isEmpty(); }));
+    EXPECT_TRUE(store.hangUpMessage().isEmpty()) << store.hangUpMessage().toStdString();
+    EXPECT_TRUE(desktop.stopsRecording(chromium)) << "the page itself left the meeting";
+    // The forum, now behind, still has its title: none of its buttons was pressed.
+    const QStringList labels = tabLabels(desktop.tree, chromium);
+    EXPECT_EQ(labels.filter(QRegularExpression(u"^Forum( - |$)"_s)).size(), 1) << labels.join(u", "_s).toStdString();
+}
+
+// A meeting's title names nobody (Zoom's web client, a Meet code): the participant is named from
+// the page, never from the title of the browser's other window (a forum page), in Chromium and in
+// Firefox.
+TEST(BrowserMeeting, theCallerIsNamedFromThePage)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
+        GTEST_SKIP() << "runs under run-with-browser.sh";
+    const QString plainPort = qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT");
+    // Firefox takes the plain-HTTP server, whose port a Zoom address would carry before its
+    // path: it is given the Meet page, whose title (its code) names the call before the page does.
+    const struct {
+        QString program;
+        QString browser;
+        QStringList pages;
+        QString service;
+        QString caller;
+    } rows[] = {
+        {u"chromium"_s, u"org.chromium.Chromium"_s,
+         {u"https://zoom.us/wc/123456789/join"_s, u"https://forum.example.org/forum"_s}, u"Zoom"_s, u"Ada Lovelace"_s},
+        {u"firefox-esr"_s, u"org.mozilla.firefox"_s,
+         {u"http://meet.google.com:%1/abc-defg-hij"_s.arg(plainPort), u"http://forum.example.org:%1/forum"_s.arg(plainPort)},
+         u"Google Meet"_s, u"Google Meet (abc-defg-hij)"_s},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.program.toStdString());
+        BrowserDesktop desktop;
+        RealBrowser browser(row.program, row.pages);
+        ASSERT_TRUE(browser.started());
+        CallDetectionStore store({desktop.scheduler, desktop.defaults, desktop.probe, nullptr, {}, {}, {},
+                                  {u"Sam Owner"_s, u"sam"_s}});
+        QStringList callers;
+        QObject::connect(&store, &CallDetectionStore::changed, [&] {
+            if (store.isCallActive() && !callers.contains(store.callerName()))
+                callers.append(store.callerName());
+        });
+        ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.callerName() == row.caller; }))
+            << callers.join(u", "_s).toStdString();
+        EXPECT_EQ(store.callerNumber(), row.service + u" Call"_s);
+        EXPECT_EQ(store.activeAppName(), row.service);
+        // The forum's window is there all along, and a few more polls do not change the name.
+        ASSERT_EQ(desktop.page(row.browser, u"forum"_s).title, u"Forum"_s) << "the other window is in the tree";
+        for (int second = 0; second < 3; ++second) {
+            desktop.clock.advance(1s);
+            waitUntil([&] { return store.callerName() != row.caller; }, 1000);
+        }
+        EXPECT_EQ(store.callerName(), row.caller);
+        EXPECT_FALSE(callers.contains(u"Forum"_s)) << callers.join(u", "_s).toStdString();
+        EXPECT_FALSE(callers.contains(u"Leave call"_s)) << callers.join(u", "_s).toStdString();
+    }
 }
 
 // Debian's Firefox ESR, which publishes its pages once the desktop's accessibility is on.

@@ -7,7 +7,8 @@ written to PORT_FILE once the server listens. With CERT and KEY given as "-" it 
                    a "Leave call" button that ends the recording and goes away
 /<code>?nobutton   the same meeting without a leave button
 /wc/<number>       the same meeting as Zoom's web client shows it, left by Zoom's own "Leave"
-/forum             a page that is no meeting, with "Decline invitation" and "Leave group" buttons;
+/forum             a page that is no meeting, with "Decline invitation", "Leave group", "Leave call",
+                   "Leave" and "End call" buttons;
                    a press names the button in the page's title
 /media             a page that plays a tone in a loop, names it through the media session and has
                    "Previous track" and "Next track" buttons (Next counts its presses in the title)
@@ -44,6 +45,9 @@ FORUM = """<!doctype html><html><head><meta charset="utf-8"><title>Forum</title>
 <h1>Invitations</h1>
 <button onclick="document.title = 'Forum: Decline invitation pressed'">Decline invitation</button>
 <button onclick="document.title = 'Forum: Leave group pressed'">Leave group</button>
+<button onclick="document.title = 'Forum: Leave call pressed'">Leave call</button>
+<button onclick="document.title = 'Forum: Leave pressed'">Leave</button>
+<button onclick="document.title = 'Forum: End call pressed'">End call</button>
 </body></html>
 """
 

@@ -35,51 +35,73 @@ QStringList windowTitles(AccessibilityTree &tree, const QString &bundleIdentifie
 
 } // namespace
 
-// Debian's Chromium playing in a tab: its MPRIS player (named only by its bus name) is Chrome's,
-// the page's own "Next track" button makes next available, and next presses it over AT-SPI.
-TEST(BrowserMedia, aChromiumTabIsReadAndSkippedThroughItsPage)
+// Debian's Chromium and Firefox ESR playing in a tab: the MPRIS player (Chromium's named only by
+// its bus name) is the browser's, the page's own "Next track" button makes next available (Firefox's
+// MPRIS offers none), and next presses it over AT-SPI.
+TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_CALLS_BROWSER"))
         GTEST_SKIP() << "runs under run-with-browser.sh";
-    RealBrowser browser(u"chromium"_s, u"https://www.youtube.com/media"_s);
-    ASSERT_TRUE(browser.started());
+    const struct {
+        QString program;
+        QString page;
+        QString browser;
+        QString identityPrefix;
+        QString sourceTitle;  // empty: as the player names itself
+    } rows[] = {
+        {u"chromium"_s, u"https://www.youtube.com/media"_s, u"com.google.Chrome"_s, u"org.mpris.MediaPlayer2.chromium."_s,
+         u"Chromium"_s},
+        {u"firefox-esr"_s, u"http://www.youtube.com:%1/media"_s.arg(qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT")),
+         u"org.mozilla.firefox"_s, u"firefox"_s, QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.program.toStdString());
+        RealBrowser browser(row.program, row.page);
+        ASSERT_TRUE(browser.started());
 
-    MprisNowPlayingSource source(QDBusConnection::sessionBus());
-    AtSpiAccessibilityTree tree({QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
-    UnavailablePlayerScripting scripting;
-    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{scripting, tree, source, SystemClock::shared()}));
-    ManualClock clock;
-    Scheduler scheduler(clock);
-    DefaultsStore defaults;
-    FakeHttpClient http;
-    MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, &source});
-    store.startMonitoring();
-    // The store reads again every few seconds on its clock, each time its last read is in; the page's
-    // tree fills meanwhile, and a page read before its buttons were there is read again only after
-    // the backend's reuse time. A loaded machine takes its time: the limit is only against a hang.
-    const bool ready = waitUntil(
-        [&] {
-            if (store.isPlaying() && store.supportsNext())
-                return true;
-            if (!store.isScanning())
-                clock.advance(MediaControlsStore::idleInterval);
-            return false;
-        },
-        90000);
-    ASSERT_TRUE(ready) << store.trackTitle().toStdString() << " next " << store.supportsNext();
-    EXPECT_EQ(store.trackTitle(), u"Tone Song"_s);
-    EXPECT_EQ(store.artist(), u"Test Band"_s);
-    EXPECT_EQ(store.sourceTitle(), u"Chromium"_s);
-    EXPECT_TRUE(store.systemIdentity().startsWith(u"org.mpris.MediaPlayer2.chromium."_s));
+        MprisNowPlayingSource source(QDBusConnection::sessionBus());
+        AtSpiAccessibilityTree tree({QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
+        UnavailablePlayerScripting scripting;
+        ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
+            MediaPlaybackBackend::Services{scripting, tree, source, SystemClock::shared()}));
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        DefaultsStore defaults;
+        FakeHttpClient http;
+        MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, &source});
+        store.startMonitoring();
+        // The store reads again every few seconds on its clock, each time its last read is in; the
+        // page's tree fills meanwhile, and a page read before its buttons were there is read again
+        // only after the backend's reuse time. A loaded machine takes its time: the limit is only
+        // against a hang.
+        const bool ready = waitUntil(
+            [&] {
+                if (store.isPlaying() && store.supportsNext())
+                    return true;
+                if (!store.isScanning())
+                    clock.advance(MediaControlsStore::idleInterval);
+                return false;
+            },
+            90000);
+        ASSERT_TRUE(ready) << store.trackTitle().toStdString() << " next " << store.supportsNext();
+        EXPECT_EQ(store.trackTitle(), u"Tone Song"_s);
+        if (!row.sourceTitle.isEmpty()) {
+            EXPECT_EQ(store.artist(), u"Test Band"_s);  // Firefox may publish the artist later
+        }
+        if (!row.sourceTitle.isEmpty()) {
+            EXPECT_EQ(store.sourceTitle(), row.sourceTitle);
+        }
+        EXPECT_TRUE(store.systemIdentity().startsWith(row.identityPrefix)) << store.systemIdentity().toStdString();
+        EXPECT_EQ(MediaPlayerTargets::pageBrowserForIdentity(store.systemIdentity()), row.browser);
 
-    store.send(u"next track"_s);
-    EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, u"com.google.Chrome"_s).join(u'|').contains(u"Tone Song 1"_s); }, 60000))
-        << "the page's own button was pressed: " << store.commandMessage().toStdString();
-    // The answer comes from the worker; the store then lets the skip settle on its clock.
-    EXPECT_TRUE(waitUntil([&] {
-        clock.advance(MediaControlsStore::skipSettle);
-        return !store.commandInFlight();
-    }));
-    EXPECT_TRUE(store.commandMessage().isEmpty()) << store.commandMessage().toStdString();
+        store.send(u"next track"_s);
+        EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, row.browser).join(u'|').contains(u"Tone Song 1"_s); }, 60000))
+            << "the page's own button was pressed: " << store.commandMessage().toStdString();
+        // The answer comes from the worker; the store then lets the skip settle on its clock.
+        EXPECT_TRUE(waitUntil([&] {
+            clock.advance(MediaControlsStore::skipSettle);
+            return !store.commandInFlight();
+        }));
+        EXPECT_TRUE(store.commandMessage().isEmpty()) << store.commandMessage().toStdString();
+    }
 }

@@ -5,10 +5,16 @@
 #include "ManualClock.h"
 #include "MediaControlsStore.h"
 #include "Scheduler.h"
+#include "TestWait.h"
+#include "ArtworkImage.h"
 
 #include <QBuffer>
 #include <QHostAddress>
+#include <QImageReader>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -38,14 +44,48 @@ MediaSnapshot consent(MediaPlayerTarget player)
     return snapshot;
 }
 
-QByteArray pngBytes(QColor color = Qt::red)
+QByteArray pngBytes(QColor color = Qt::red, QSize size = QSize(4, 4))
 {
-    QImage image(4, 4, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A PNG of one colour at any size, small on disk: a palette picture of a single colour.
+QByteArray paletteCover(QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable({color.rgb()});
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A 4 x 4 PNG whose header declares another size: what a hostile cover of a few bytes says.
+QByteArray pngDeclaring(QSize size)
+{
+    QByteArray bytes = pngBytes();
+    const auto put = [&bytes](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+    };
+    put(16, quint32(size.width()));
+    put(20, quint32(size.height()));
+    // The header chunk's CRC-32 over its type and data.
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
     return bytes;
 }
 
@@ -393,7 +433,7 @@ TEST_F(MediaStore, stopMonitoringClearsEverythingShown)
     snapshot.systemSource = u"VLC"_s;
     showing(snapshot);
     store->setCommandMessage(u"hint"_s);
-    EXPECT_TRUE(store->hasArtwork());
+    EXPECT_TRUE(waitUntil([&] { return store->hasArtwork(); }));
     QSignalSpy readings(store.get(), &IslandMediaSource::readingsChanged);
     store->stopMonitoring();
     EXPECT_FALSE(store->isPlaying());
@@ -461,7 +501,7 @@ TEST_F(MediaStore, artworkIsKeyedAndRetriedAfterThirtySeconds)
     backend.answerLastDiscovery({snapshot});
     ASSERT_EQ(http.count(), 2) << "an attempt 31 s after the last";
     http.reply(1, 200, pngBytes());
-    EXPECT_TRUE(store->hasArtwork());
+    EXPECT_TRUE(waitUntil([&] { return store->hasArtwork(); }));
 
     clock.advance(60s);
     backend.answerLastDiscovery({snapshot});
@@ -486,9 +526,78 @@ TEST_F(MediaStore, artworkBytesDecodeWithoutDownload)
     snapshot.artworkData = pngBytes();
     snapshot.artworkURL = QUrl(u"https://art.example.com/a.png"_s);
     showing(snapshot);
-    EXPECT_TRUE(store->hasArtwork());
+    EXPECT_TRUE(waitUntil([&] { return store->hasArtwork(); }));
     EXPECT_EQ(http.count(), 0);
     EXPECT_TRUE(store->artworkKey().endsWith(u"|"_s + QString::number(pngBytes().size())));
+}
+
+// A cover of a few kilobytes may declare 5600 x 5600 pixels: it is decoded on a worker, never
+// on the main thread, and no larger than the island draws it; a picture declaring more than the
+// cap is refused undecoded, and its address is tried instead.
+TEST_F(MediaStore, hugeCoversAreDecodedScaledDownOffTheMainThread)
+{
+    const QByteArray huge = paletteCover(Qt::green, QSize(5600, 5600));
+    ASSERT_LT(huge.size(), 200 * 1024) << "a small file";
+    // The decoding pool's one thread is held until the test lets it go: while it is held, the
+    // main thread must have nothing to show, so the picture cannot have been decoded there.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    QThread *decodingThread = nullptr;
+    pool.start([&] {
+        decodingThread = QThread::currentThread();
+        held.acquire();
+    });
+    store = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
+        scheduler, defaults, backend, http, [] { return true; }, &activity, false, &pool});
+    store->startMonitoring();
+    MediaSnapshot snapshot = reading(u"Song"_s, true);
+    snapshot.artworkData = huge;
+    backend.answerLastDiscovery({snapshot});
+    EXPECT_FALSE(store->hasArtwork());
+    EXPECT_TRUE(store->isDecodingArtwork());
+    EXPECT_TRUE(store->isAvailable()) << "the reading itself is shown at once";
+    held.release();
+    // A loaded machine decodes millions of pixels slowly: the limit is only against a hang.
+    ASSERT_TRUE(waitUntil([&] { return store->hasArtwork(); }, 120000));
+    EXPECT_NE(decodingThread, QThread::currentThread());
+    EXPECT_EQ(store->artwork().size(), QSize(ArtworkImage::maximumEdge, ArtworkImage::maximumEdge));
+    EXPECT_EQ(store->artwork().pixelColor(10, 10), QColor(Qt::green));
+
+    struct Row {
+        const char *tag;
+        QSize declared;
+        QSize decoded;  // invalid: refused
+    } rows[] = {
+        {"small: as it is", {4, 4}, {4, 4}},
+        {"wide: aspect kept", {5600, 1400}, {ArtworkImage::maximumEdge, ArtworkImage::maximumEdge / 4}},
+        {"at the cap", {480, 480}, {480, 480}},
+        {"over the pixel cap", {8000, 8000}, {}},
+        {"thin and over the pixel cap", {100000, 500}, {}},
+        {"empty", {0, 10}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(ArtworkImage::decodedSize(row.declared), row.decoded);
+    }
+
+    // Bytes declaring more pixels than the cap give no picture; the address is fetched instead.
+    const QByteArray tooLarge = pngDeclaring(QSize(8000, 8000));
+    QBuffer header;
+    header.setData(tooLarge);
+    header.open(QIODevice::ReadOnly);
+    ASSERT_EQ(QImageReader(&header).size(), QSize(8000, 8000)) << "the header says so";
+    EXPECT_TRUE(ArtworkImage::decode(tooLarge).isNull());
+    MediaSnapshot other = reading(u"Other"_s, true);
+    other.artworkData = tooLarge;
+    other.artworkURL = QUrl(u"https://art.example.com/b.png"_s);
+    clock.advance(MediaControlsStore::idleInterval);
+    backend.answerLastDiscovery({other});
+    ASSERT_TRUE(waitUntil([&] { return http.count() == 1; }));
+    EXPECT_FALSE(store->hasArtwork()) << "the last song's cover is gone";
+    http.reply(0, 200, pngBytes(Qt::blue, QSize(1000, 500)));
+    ASSERT_TRUE(waitUntil([&] { return store->hasArtwork(); }));
+    EXPECT_EQ(store->artwork().size(), QSize(ArtworkImage::maximumEdge, ArtworkImage::maximumEdge / 2));
 }
 
 TEST_F(MediaStore, artworkAddressesOutsideThePublicWebAreNotFetched)

@@ -105,7 +105,22 @@ TEST(MediaPlayerTarget, linuxPlayersMapToTheTargets)
     }
     EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"chromium"_s), u"com.google.Chrome"_s);
     EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"brave-browser"_s), u"com.brave.Browser"_s);
-    EXPECT_TRUE(MediaPlayerTargets::bundleIdentifierForExecutable(u"firefox-esr"_s).isEmpty());
+    // Firefox is no player target, but its tree is read for its pages' controls.
+    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"firefox-esr"_s), u"org.mozilla.firefox"_s);
+    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"firefox"_s), u"org.mozilla.firefox"_s);
+    const std::pair<const char *, const char *> pageBrowsers[] = {
+        {"firefox-esr", "org.mozilla.firefox"},
+        {"org.mpris.MediaPlayer2.firefox.instance_1_42", "org.mozilla.firefox"},
+        {"org.mpris.MediaPlayer2.chromium.instance4242", "com.google.Chrome"},
+        {"brave-browser", "com.brave.Browser"},
+        {"org.mpris.MediaPlayer2.firefoxfake", ""},
+        {"spotify", ""},
+        {"", ""},
+    };
+    for (const auto &[identity, browser] : pageBrowsers) {
+        SCOPED_TRACE(identity);
+        EXPECT_EQ(MediaPlayerTargets::pageBrowserForIdentity(QString::fromUtf8(identity)), QString::fromUtf8(browser));
+    }
 }
 
 TEST(MediaScriptText, hostileTextStaysOneLiteral)
@@ -447,6 +462,34 @@ TEST_F(Backend, systemCommandToABrowserTriesPageThenButtons)
     ASSERT_EQ(tree.performed.size(), 1);
     EXPECT_EQ(tree.performed[0], qMakePair(nextButton, u"AXPress"_s));
     EXPECT_TRUE(nowPlaying.commands.isEmpty());
+}
+
+// Debian's Firefox offers no next or previous over MPRIS for a page that has them: its tree's
+// page buttons are offered and pressed, as Chromium's are.
+TEST_F(Backend, firefoxPagesGetTheirOwnControlsFromTheTree)
+{
+    const QString firefox = u"org.mozilla.firefox"_s;
+    const auto app = tree.add(0, {});
+    const auto window = tree.add(0, {{u"AXTitle"_s, u"Tone Song \u2014 Mozilla Firefox"_s}});
+    tree.applications.insert(firefox, app);
+    tree.windows.insert(app, {window});
+    const auto web = tree.add(window, {{u"AXRole"_s, u"AXWebArea"_s}, {u"AXTitle"_s, u"Tone Song"_s}});
+    const auto previousButton = tree.add(web, {{u"AXRole"_s, u"AXButton"_s}, {u"AXTitle"_s, u"Previous track"_s}});
+    const auto nextButton = tree.add(web, {{u"AXRole"_s, u"AXButton"_s}, {u"AXTitle"_s, u"Next track"_s}});
+
+    const QString identity = u"firefox-esr"_s;
+    nowPlaying.output = systemJson(u"Tone Song"_s, identity, true, false, false);
+    const MediaSnapshot reading = backend.readSystem();
+    EXPECT_TRUE(reading.supportsNext);
+    EXPECT_TRUE(reading.supportsPrevious);
+    EXPECT_FALSE(reading.browserTarget) << "no page script in Firefox";
+
+    EXPECT_TRUE(backend.send(u"next track"_s, MediaPlayerTarget::automatic, std::nullopt, identity, u"Tone Song"_s));
+    EXPECT_TRUE(backend.send(u"previous track"_s, MediaPlayerTarget::automatic, std::nullopt, identity, u"Tone Song"_s));
+    ASSERT_EQ(tree.performed.size(), 2);
+    EXPECT_EQ(tree.performed[0], qMakePair(nextButton, u"AXPress"_s));
+    EXPECT_EQ(tree.performed[1], qMakePair(previousButton, u"AXPress"_s));
+    EXPECT_TRUE(nowPlaying.commands.isEmpty()) << "its player was not asked for what it does not offer";
 }
 
 TEST_F(Backend, requestAccess)

@@ -181,7 +181,7 @@ TEST_F(MprisPrivateBus, storeReadsAndControlsARealPlayer)
     EXPECT_EQ(store.systemIdentity(), u"fakeplayer"_s);
     EXPECT_TRUE(store.supportsNext());
     EXPECT_FALSE(store.supportsPrevious());
-    EXPECT_TRUE(store.hasArtwork()) << "the cover file is read from disk";
+    EXPECT_TRUE(waitUntil([&] { return store.hasArtwork(); })) << "the cover file is read from disk";
     EXPECT_EQ(store.artwork().pixelColor(0, 0), QColor(Qt::green));
 
     store.send(u"playpause"_s);

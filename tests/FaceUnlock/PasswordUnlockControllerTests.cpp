@@ -506,3 +506,63 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         EXPECT_LE(sinceReturn, PasswordUnlockController::lockerAnswerLimit);
     }
 }
+
+// A locker that never shows a refusal (swaylock, KDE's) and stays locked: each try may be one more
+// failed attempt on the account. Two in a row stop the typing until a lock ends in an unlock; a try
+// that unlocked in between starts the count again.
+TEST_F(POCFixture, twoUnansweredTriesInARowStopTheTypingUntilAnUnlock)
+{
+    const ScreenLocker swaylock = *ScreenLockers::byProcessName(u"swaylock");
+    lockState.setLocker(swaylock);
+    lockState.setPromptUp([](const ScreenLocker &) { return true; });
+    vault.setUnlocked(true);
+    vault.setPassword("hunter2");
+    const auto controller = make();
+    int pauseChanges = 0;
+    QObject::connect(controller.get(), &PasswordUnlockController::typingPausedUntilUnlockChanged, [&] { ++pauseChanges; });
+    const QString unanswered = u"Injection failed: swaylock did not answer in time: it still holds the screen, and "
+                               "nothing showed whether it accepted the stored password."_s;
+    const QString skipped = u"Skipped: "_s + PasswordUnlockController::pausedUntilUnlockText();
+    struct Step {
+        const char *tag;
+        bool locks;           // the lock screen takes over before the try
+        bool lockerLetsGo;    // the try unlocks
+        bool unlockAfter;     // the session unlocks after the try (by hand)
+        QString status;       // empty: typed and unlocked
+        bool typed;
+        bool paused;
+    };
+    const Step steps[] = {
+        {"a first try stays locked", true, false, false, unanswered, true, false},
+        {"a try that unlocks starts the count again", false, true, false, {}, true, false},
+        {"one more stays locked", true, false, false, unanswered, true, false},
+        {"the second in a row stays locked and stops the typing", false, false, false,
+         unanswered + u' ' + PasswordUnlockController::pausedUntilUnlockText(), true, true},
+        {"the next chance types nothing", false, false, false, skipped, false, true},
+        {"a wake on the same lock types nothing either", false, false, true, skipped, false, false},
+        {"after an unlock by hand, the next lock is tried", true, true, false, {}, true, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.tag);
+        if (step.locks)
+            lockState.lock();
+        lockState.setLockedSilently(true);
+        keys.clearEvents();
+        keys.onEvent = [&](int) {
+            if (step.lockerLetsGo && keys.events().last() == u"return↑")
+                lockState.setLockedSilently(false);
+        };
+        const std::optional<bool> result = inject(*controller);
+        EXPECT_EQ(result, step.status.isEmpty());
+        if (step.status.isEmpty())
+            EXPECT_TRUE(controller->statusMessage().startsWith(u"Injected stored password + Return at "_s));
+        else
+            EXPECT_EQ(controller->statusMessage(), step.status);
+        EXPECT_EQ(keys.typed() == u"hunter2"_s, step.typed);
+        EXPECT_FALSE(controller->storedPasswordRefused()) << "never taken for a refusal";
+        if (step.unlockAfter)
+            lockState.unlock();
+        EXPECT_EQ(controller->typingPausedUntilUnlock(), step.paused);
+    }
+    EXPECT_EQ(pauseChanges, 2);
+}

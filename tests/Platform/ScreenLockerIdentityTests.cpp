@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,23 +113,46 @@ TEST(ScreenLockerIdentity, theInstalledProgramWithADebuggerOrCodeFromAUserFolder
     const QString systemLibrary = u"/usr/lib/x86_64-linux-gnu/libz.so.1"_s;
     const QString copiedLibrary = scratch.filePath(u"libz.so.1"_s);
     ASSERT_TRUE(QFile::copy(systemLibrary, copiedLibrary));
+    // A library named in the environment is loaded before the program's own code, a root-owned one
+    // too (the PAM wrapper then takes its PAM services from any folder): the environment decides.
+    const QString pamFolder = scratch.filePath(u"pam.d"_s);
     struct Row {
         const char *tag;
-        QString preload;
+        QList<std::pair<QString, QString>> environment;
+        bool testWrapperAccepted;
         bool believed;
     } rows[] = {
-        {"nothing preloaded", QString(), true},
-        {"a system library preloaded (as the test harness's PAM wrapper is)", systemLibrary, true},
-        {"a library preloaded from a user's folder", copiedLibrary, false},
+        {"nothing preloaded", {}, false, true},
+        {"a library preloaded from a user's folder", {{u"LD_PRELOAD"_s, copiedLibrary}}, false, false},
+        {"a system library preloaded", {{u"LD_PRELOAD"_s, systemLibrary}}, false, false},
+        {"a system library auditing the loader", {{u"LD_AUDIT"_s, systemLibrary}}, false, false},
+        {"PAM services from a user's folder through a preloaded wrapper",
+         {{u"LD_PRELOAD"_s, systemLibrary}, {u"PAM_WRAPPER"_s, u"1"_s}, {u"PAM_WRAPPER_SERVICE_DIR"_s, pamFolder}},
+         false, false},
+        {"the test program's own PAM wrapper, accepted by it",
+         {{u"LD_PRELOAD"_s, systemLibrary}, {u"PAM_WRAPPER"_s, u"1"_s}, {u"PAM_WRAPPER_SERVICE_DIR"_s, pamFolder}},
+         true, true},
+        {"the accepted wrapper with PAM services from another folder",
+         {{u"LD_PRELOAD"_s, systemLibrary}, {u"PAM_WRAPPER"_s, u"1"_s},
+          {u"PAM_WRAPPER_SERVICE_DIR"_s, scratch.filePath(u"other"_s)}},
+         true, false},
+        {"the accepted wrapper's folder with another library preloaded",
+         {{u"LD_PRELOAD"_s, u"/usr/lib/x86_64-linux-gnu/libm.so.6"_s}, {u"PAM_WRAPPER"_s, u"1"_s},
+          {u"PAM_WRAPPER_SERVICE_DIR"_s, pamFolder}},
+         true, false},
     };
+    const auto forgetTestWrapper = qScopeGuard([] { ScreenLockers::acceptTestPamWrapper({}, {}); });
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
+        ScreenLockers::acceptTestPamWrapper(row.testWrapperAccepted ? systemLibrary : QString(),
+                                            row.testWrapperAccepted ? pamFolder : QString());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!row.preload.isEmpty())
-            environment.insert(u"LD_PRELOAD"_s, row.preload);
+        for (const auto &[name, value] : row.environment)
+            environment.insert(name, value);
+        const bool loadsLibz = environment.value(u"LD_PRELOAD"_s).contains(u"libz"_s);
         Started sleep(u"/usr/bin/sleep"_s, {u"30"_s}, QString(), environment);
-        // The loader has mapped the preloaded library once the program's own code runs.
-        ASSERT_TRUE(waitUntil([&] { return sleep.mapped(u"libz"_s) == !row.preload.isEmpty(); }, 5000));
+        // The loader has mapped the named library once the program's own code runs.
+        ASSERT_TRUE(waitUntil([&] { return !loadsLibz || sleep.mapped(u"libz"_s); }, 5000));
         EXPECT_EQ(ScreenLockers::isInstalledProgram(sleep.pid(), u"sleep"), row.believed);
     }
     {

@@ -67,6 +67,12 @@ public:
     std::function<void(int eventCount)> onEvent;
 
     const QStringList &events() const { return m_events; }
+    // Forgets what was typed so far (one test, several typings).
+    void clearEvents()
+    {
+        m_events.clear();
+        m_typed.clear();
+    }
     QStringList textChunks() const
     {
         QStringList chunks;

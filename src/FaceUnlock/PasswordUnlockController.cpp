@@ -218,7 +218,13 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
         // and the locker's own check ended with the screen still locked. A locker that shows no
         // such end costs no refusal: the password may be right and the check merely slow.
-        if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
+        // A Return the desktop may have repeated: the locker may have checked twice, or something
+        // other than the password; its stay-locked proves nothing.
+        if (failure.isEmpty() && locker && answer == LockerAnswer::refused && keys.keyMayHaveRepeated()) {
+            failure = locker->name
+                + QStringLiteral(" stayed locked, but the desktop was too slow to confirm the keys, which may have "
+                                 "arrived changed: the stored password is not taken for a wrong one.");
+        } else if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
             failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
                 + notTypedAgainText();
             refused = true;

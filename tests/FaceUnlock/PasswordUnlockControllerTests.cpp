@@ -566,3 +566,45 @@ TEST_F(POCFixture, twoUnansweredTriesInARowStopTheTypingUntilAnUnlock)
     }
     EXPECT_EQ(pauseChanges, 2);
 }
+
+// A desktop that confirmed a key too late may have repeated it: the text may have arrived changed.
+// A late text key ends the typing with the field cleared and no Return; a late Return lets the
+// locker answer, and its stay-locked is never remembered as a refusal.
+TEST_F(POCFixture, aKeyTheDesktopMayHaveRepeatedIsNeverTakenForARefusal)
+{
+    struct Row {
+        const char *tag;
+        bool textKeyLate;
+        QString status;
+    } rows[] = {
+        {"a text key confirmed late", true,
+         u"Injection failed: The desktop was too slow to confirm a typed key, which it may have repeated, so Brimlet "
+         "cleared the password field and sent no Return. It will try again."_s},
+        {"Return confirmed late, the locker stays", false,
+         u"Injection failed: i3lock stayed locked, but the desktop was too slow to confirm the keys, which may have "
+         "arrived changed: the stored password is not taken for a wrong one."_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeKeyEventSink sink;
+        FakeLockStateSource state;
+        state.setLockedSilently(true);
+        state.setLocker(*ScreenLockers::byProcessName(u"i3lock"));
+        vault.setUnlocked(true);
+        vault.setPassword("hunter2");
+        if (row.textKeyLate) {
+            // The sink fails the key it found late, after clearing the field itself.
+            sink.failAfter(2 * KeystrokeInjector::clearingDeletes);
+            sink.setKeyMayHaveRepeated(true);
+        } else {
+            sink.onEvent = [&](int) { sink.setKeyMayHaveRepeated(sink.events().last() == u"return↑"); };
+        }
+        PasswordUnlockController controller(vault, sink, state, clock);
+        controller.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        const std::optional<bool> result = inject(controller);
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(controller.statusMessage(), row.status);
+        EXPECT_EQ(sink.events().contains(u"return↓"_s), !row.textKeyLate);
+        EXPECT_FALSE(controller.storedPasswordRefused());
+    }
+}

@@ -185,8 +185,11 @@ std::optional<UnixSocketFacts> unixSocketFacts(int diag, quint32 inode)
              attribute = RTA_NEXT(attribute, rest)) {
             if (attribute->rta_type == UNIX_DIAG_PEER && RTA_PAYLOAD(attribute) >= sizeof(quint32))
                 std::memcpy(&facts.peer, RTA_DATA(attribute), sizeof(quint32));
-            else if (attribute->rta_type == UNIX_DIAG_NAME)
-                facts.name = QByteArray(static_cast<const char *>(RTA_DATA(attribute)), int(RTA_PAYLOAD(attribute)));
+            else if (attribute->rta_type == UNIX_DIAG_NAME) {
+                // A path, with its terminating zero; an abstract name starts with one.
+                const char *name = static_cast<const char *>(RTA_DATA(attribute));
+                facts.name = QByteArray(name, qsizetype(qstrnlen(name, uint(RTA_PAYLOAD(attribute)))));
+            }
         }
         return facts;
     }

@@ -1,8 +1,12 @@
 #include "ScreenLocker.h"
+#include "SwaylockProbe.h"
 #include "TestWait.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -161,5 +165,48 @@ TEST(ScreenLockerIdentity, theInstalledProgramWithADebuggerOrCodeFromAUserFolder
         // Attached without stopping it, as a debugger may stay.
         ASSERT_EQ(::ptrace(PTRACE_SEIZE, pid_t(traced.pid()), nullptr, nullptr), 0) << std::strerror(errno);
         EXPECT_FALSE(ScreenLockers::isInstalledProgram(traced.pid(), u"sleep"));
+    }
+}
+
+TEST(ScreenLockerIdentity, aConnectionCountsOnlyToTheProcessThatAcceptedItOnThatSocket)
+{
+    // A client of this process's socket, a client of another socket of it, and the same client
+    // asked about a process that holds no end of its connection.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QLocalServer compositor;
+    QLocalServer other;
+    ASSERT_TRUE(compositor.listen(scratch.filePath(u"wayland-9"_s)));
+    ASSERT_TRUE(other.listen(scratch.filePath(u"elsewhere"_s)));
+    const QString client = u"import socket, sys\ns = socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\n"
+                           "print('connected', flush=True)\nsys.stdin.read()\n"_s;
+    struct Row {
+        const char *tag;
+        QString connectsTo;
+        qint64 asked;
+        bool connected;
+    } rows[] = {
+        {"a client of the socket, asked of the process that accepted it", compositor.fullServerName(),
+         QCoreApplication::applicationPid(), true},
+        {"a client of another socket of the same process", other.fullServerName(), QCoreApplication::applicationPid(),
+         false},
+        {"a client of the socket, asked of a process without its other end", compositor.fullServerName(), 1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(u"python3"_s, {u"-c"_s, client, row.connectsTo});
+        QByteArray said;
+        ASSERT_TRUE(waitUntil([&] {
+            said += process.readAllStandardOutput();
+            return said.contains("connected") || process.state() == QProcess::NotRunning;
+        }, 10000)) << said.constData() << int(process.state());
+        QLocalServer &server = row.connectsTo == compositor.fullServerName() ? compositor : other;
+        ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, 5000));
+        std::unique_ptr<QLocalSocket> accepted(server.nextPendingConnection());
+        EXPECT_EQ(SwaylockProbe::isConnectedTo(process.processId(), row.asked, compositor.fullServerName()), row.connected);
+        process.closeWriteChannel();
+        process.waitForFinished(5000);
     }
 }

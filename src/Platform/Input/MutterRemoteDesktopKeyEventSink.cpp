@@ -137,7 +137,7 @@ bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym, bool *late)
 {
     if (!ensureSessionLocked())
         return false;
-    const Instant sent = m_clock.now();
+    const Instant sentAt = m_clock.now();
     // Both leave before either reply is awaited.
     QDBusPendingCall calls[2] = {QDBusPendingCall::fromCompletedCall(QDBusMessage()),
                                  QDBusPendingCall::fromCompletedCall(QDBusMessage())};
@@ -153,7 +153,7 @@ bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym, bool *late)
         sent = sent && !call.isError();
     }
     if (late)
-        *late = m_confirmationLimit && m_clock.now() - sent > *m_confirmationLimit;
+        *late = m_confirmationLimit && m_clock.now() - sentAt > *m_confirmationLimit;
     return sent;
 }
 

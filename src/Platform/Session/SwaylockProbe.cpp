@@ -228,6 +228,9 @@ bool SwaylockProbe::isConnectedTo(qint64 pid, qint64 compositor, const QString &
     const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (diag < 0)
         return false;
+    // The kernel answers at once; a limit all the same, as the typing thread asks too.
+    const timeval limit{1, 0};
+    ::setsockopt(diag, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     bool connected = false;
     const QByteArray path = QFile::encodeName(socketPath);
     for (const quint32 inode : own) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <sys/prctl.h>
@@ -168,6 +169,18 @@ TEST(ScreenLockerIdentity, theInstalledProgramWithADebuggerOrCodeFromAUserFolder
     }
 }
 
+// A client of a local socket, a process of its own, connected until its input ends.
+TEST(ScreenLockerHelper, DISABLED_connectsAndWaits)
+{
+    QLocalSocket socket;
+    socket.connectToServer(qEnvironmentVariable("BRIMLET_CONNECT_TO"));
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    std::printf("connected\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+}
+
 TEST(ScreenLockerIdentity, aConnectionCountsOnlyToTheProcessThatAcceptedItOnThatSocket)
 {
     // A client of this process's socket, a client of another socket of it, and the same client
@@ -178,8 +191,6 @@ TEST(ScreenLockerIdentity, aConnectionCountsOnlyToTheProcessThatAcceptedItOnThat
     QLocalServer other;
     ASSERT_TRUE(compositor.listen(scratch.filePath(u"wayland-9"_s)));
     ASSERT_TRUE(other.listen(scratch.filePath(u"elsewhere"_s)));
-    const QString client = u"import socket, sys\ns = socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\n"
-                           "print('connected', flush=True)\nsys.stdin.read()\n"_s;
     struct Row {
         const char *tag;
         QString connectsTo;
@@ -196,12 +207,16 @@ TEST(ScreenLockerIdentity, aConnectionCountsOnlyToTheProcessThatAcceptedItOnThat
         SCOPED_TRACE(row.tag);
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(u"python3"_s, {u"-c"_s, client, row.connectsTo});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"BRIMLET_CONNECT_TO"_s, row.connectsTo);
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=ScreenLockerHelper.DISABLED_connectsAndWaits"_s});
         QByteArray said;
         ASSERT_TRUE(waitUntil([&] {
             said += process.readAllStandardOutput();
             return said.contains("connected") || process.state() == QProcess::NotRunning;
-        }, 10000)) << said.constData() << int(process.state());
+        }, 30000)) << said.constData() << int(process.state());
         QLocalServer &server = row.connectsTo == compositor.fullServerName() ? compositor : other;
         ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, 5000));
         std::unique_ptr<QLocalSocket> accepted(server.nextPendingConnection());

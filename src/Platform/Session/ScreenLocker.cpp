@@ -230,7 +230,8 @@ bool startedWithPlainLoaderAndPam(const QString &procFolder)
     for (auto it = pamWrapper.cbegin(); it != pamWrapper.cend(); ++it) {
         const bool allowed = (it.key() == "PAM_WRAPPER" && it.value() == "1")
             || (it.key() == "PAM_WRAPPER_SERVICE_DIR" && it.value() == test.serviceFolder)
-            || it.key() == "PAM_WRAPPER_DEBUGLEVEL";
+            // The wrapper's own copy of the services, which it names for the programs it starts.
+            || it.key() == "PAM_WRAPPER_RUNTIME_DIR" || it.key() == "PAM_WRAPPER_DEBUGLEVEL";
         if (!allowed)
             return false;
     }

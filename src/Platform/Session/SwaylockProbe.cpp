@@ -9,6 +9,7 @@
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 
 #include <cstring>
+#include <mutex>
 
 #include <ctime>
 #include <linux/netlink.h>
@@ -216,7 +217,25 @@ qint64 SwaylockProbe::compositorPid(const QString &socketPath, QStringView compo
         && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0)
         pid = peer.pid;
     ::close(fd);
-    return pid > 0 && ScreenLockers::isInstalledProgram(pid, compositorName) ? pid : 0;
+    if (pid <= 0)
+        return 0;
+    // Asked before every key and every tenth of a second after Return: the installed program's
+    // check (every file it maps) is kept for a few seconds per process.
+    static std::mutex cacheMutex;
+    static qint64 checkedPid = 0;
+    static double checkedAt = 0;
+    const double now = monotonicSeconds();
+    {
+        const std::lock_guard lock(cacheMutex);
+        if (pid == checkedPid && now - checkedAt < 5.0)
+            return pid;
+    }
+    if (!ScreenLockers::isInstalledProgram(pid, compositorName))
+        return 0;
+    const std::lock_guard lock(cacheMutex);
+    checkedPid = pid;
+    checkedAt = now;
+    return pid;
 }
 
 bool SwaylockProbe::isConnectedTo(qint64 pid, qint64 compositor, const QString &socketPath)

@@ -39,6 +39,11 @@ struct Started {
         // After the exec of the program the row is about.
         const QString expected = name.isEmpty() ? QFileInfo(program).fileName() : name;
         waitUntil([&] { return ScreenLockers::processName(process.processId()) == expected; }, 5000);
+        // The kernel shows the new program's environment only once it has set it up.
+        waitUntil([&] {
+            QFile environ(u"/proc/%1/environ"_s.arg(process.processId()));
+            return environ.open(QIODevice::ReadOnly) && !environ.readAll().isEmpty();
+        }, 5000);
     }
     // Whether the process maps a file whose path contains this text.
     bool mapped(const QString &text) const

@@ -207,9 +207,13 @@ bool startedWithPlainLoaderAndPam(const QString &procFolder)
     QFile file(procFolder + QStringLiteral("/environ"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray environment = file.readAll();
+    // Empty while the kernel is still setting up a program it starts: nothing is known yet.
+    if (environment.isEmpty())
+        return false;
     QByteArray preload;
     QHash<QByteArray, QByteArray> pamWrapper;
-    for (const QByteArray &entry : file.readAll().split('\0')) {
+    for (const QByteArray &entry : environment.split('\0')) {
         const qsizetype equals = entry.indexOf('=');
         if (equals <= 0)
             continue;

@@ -179,6 +179,10 @@ void FaceUnlockCoordinator::evaluateTrigger()
         setStatusMessage(PasswordUnlockController::refusedPasswordText());
         return;
     }
+    if (m_unlockController.typingPausedUntilUnlock()) {
+        setStatusMessage(PasswordUnlockController::pausedUntilUnlockText());
+        return;
+    }
     // Under a screen locker the notch cannot be clicked: an armed notch would wait for nothing.
     const bool selected = m_settings.unlockTriggers().contains(trigger)
         || (m_settings.showUnlockAnimation() && m_lockMonitor.isLockerHoldingScreen());
@@ -215,6 +219,10 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
         return;
     if (m_unlockController.isStoredPasswordRefused()) {
         setStatusMessage(PasswordUnlockController::refusedPasswordText());
+        return;
+    }
+    if (m_unlockController.typingPausedUntilUnlock()) {
+        setStatusMessage(PasswordUnlockController::pausedUntilUnlockText());
         return;
     }
     m_hasArmedForCurrentLock = false;
@@ -297,6 +305,8 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
         return QStringLiteral("No stored account password is available. Set it up on the Password tab.");
     if (m_unlockController.isStoredPasswordRefused())
         return PasswordUnlockController::refusedPasswordText();
+    if (m_unlockController.typingPausedUntilUnlock())
+        return PasswordUnlockController::pausedUntilUnlockText();
     m_profiles.reloadIfUnlocked();
     if (m_profiles.isLocked())
         return QStringLiteral("The encrypted face profile is locked. Authenticate on the Password tab first.");

@@ -27,6 +27,9 @@ QString KeystrokeErrors::description(KeystrokeError error)
     case KeystrokeError::promptNotUp:
         return QStringLiteral("The lock screen's password field did not come up, so Brimlet typed no password. "
                               "It will try again.");
+    case KeystrokeError::keyNotConfirmed:
+        return QStringLiteral("The desktop was too slow to confirm a typed key, which it may have repeated, so "
+                              "Brimlet cleared the password field and sent no Return. It will try again.");
     }
     return {};
 }
@@ -138,7 +141,7 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
         if (!mayType())
             return KeystrokeError::sessionNotLocked;
         if (!sink.postUnicodeText(chunk))
-            return KeystrokeError::eventCreationFailed;
+            return sink.keyMayHaveRepeated() ? KeystrokeError::keyNotConfirmed : KeystrokeError::eventCreationFailed;
         sleep(20ms);
     }
     sleep(80ms);

@@ -20,6 +20,9 @@ enum class KeystrokeError {
     characterOutsideLayout,
     keyboardLayoutUnknown,
     promptNotUp,
+    // A typed key may have repeated (KeyEventSink::keyMayHaveRepeated): the field was cleared and no
+    // Return sent.
+    keyNotConfirmed,
 };
 
 namespace KeystrokeErrors {

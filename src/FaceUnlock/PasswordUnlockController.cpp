@@ -17,6 +17,16 @@ PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEv
       m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
       m_isSessionUnlocked(vault.isSessionUnlocked())
 {
+    // A lock that ends in an unlock ends the pause: the next lock is tried afresh.
+    connect(&lockState, &LockStateSource::screenUnlocked, this, [this] { setUnansweredInARow(0); });
+}
+
+void PasswordUnlockController::setUnansweredInARow(int count)
+{
+    const bool wasPaused = typingPausedUntilUnlock();
+    m_unansweredInARow = count;
+    if (wasPaused != typingPausedUntilUnlock())
+        Q_EMIT typingPausedUntilUnlockChanged();
 }
 
 void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner)
@@ -147,6 +157,12 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         done(false);
         return;
     }
+    // Each try a locker answers with nothing may be one more failed attempt.
+    if (typingPausedUntilUnlock()) {
+        setStatusMessage(QStringLiteral("Skipped: ") + pausedUntilUnlockText());
+        done(false);
+        return;
+    }
     std::optional<ScreenLocker> locker;
     if (requireAuthoritativeLock) {
         if (const QString refusal = typingRefusal(m_lockState, m_keys, &locker); !refusal.isEmpty()) {
@@ -166,6 +182,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     m_runner([&vault, &keys, &lockState, sleeper, locker, self, done = std::move(done)]() mutable {
         QString failure;
         bool refused = false;
+        bool unanswered = false;
         // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
         const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
         std::function<bool()> isPromptUp;
@@ -201,22 +218,33 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
         // and the locker's own check ended with the screen still locked. A locker that shows no
         // such end costs no refusal: the password may be right and the check merely slow.
-        if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
+        // A Return the desktop may have repeated: the locker may have checked twice, or something
+        // other than the password; its stay-locked proves nothing.
+        if (failure.isEmpty() && locker && answer == LockerAnswer::refused && keys.keyMayHaveRepeated()) {
+            failure = locker->name
+                + QStringLiteral(" stayed locked, but the desktop was too slow to confirm the keys, which may have "
+                                 "arrived changed: the stored password is not taken for a wrong one.");
+        } else if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
             failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
                 + notTypedAgainText();
             refused = true;
         } else if (failure.isEmpty() && locker && answer == LockerAnswer::noAnswer) {
+            unanswered = true;
             failure = locker->name
                 + QStringLiteral(" did not answer in time: it still holds the screen, and nothing showed whether it "
                                  "accepted the stored password.");
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, failure, refused, stamp, done = std::move(done)] {
+            [self, failure, refused, unanswered, stamp, done = std::move(done)] {
                 if (!self)
                     return;
                 self->m_isTyping = false;
                 self->m_typingEndedAt = self->m_clock.now();
+                if (unanswered)
+                    self->setUnansweredInARow(self->m_unansweredInARow + 1);
+                else if (failure.isEmpty())
+                    self->setUnansweredInARow(0);
                 if (refused && stamp && !self->m_refusedStamp) {
                     self->m_refusedStamp = *stamp;
                     Q_EMIT self->storedPasswordRefusedChanged();
@@ -224,6 +252,9 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
                 if (failure.isEmpty()) {
                     self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
                                            + standardTime(self->m_clock.wallNow().toLocalTime().time()));
+                } else if (self->typingPausedUntilUnlock()) {
+                    self->setStatusMessage(QStringLiteral("Injection failed: ") + failure + u' '
+                                           + pausedUntilUnlockText());
                 } else {
                     self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
                 }

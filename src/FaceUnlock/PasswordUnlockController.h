@@ -33,6 +33,10 @@ class PasswordUnlockController : public QObject {
     // A screen locker refused the stored password: it is not typed again until a password is
     // stored anew (the account password changed, and every attempt would count as a failed one).
     Q_PROPERTY(bool storedPasswordRefused READ storedPasswordRefused NOTIFY storedPasswordRefusedChanged)
+    // A locker that shows no refusal (KDE's, swaylock) stayed locked after unansweredTriesLimit tries
+    // in a row: nothing is typed again until a lock ends in an unlock, as each try may be one more
+    // failed attempt on the account.
+    Q_PROPERTY(bool typingPausedUntilUnlock READ typingPausedUntilUnlock NOTIFY typingPausedUntilUnlockChanged)
 
 public:
     // Hands work to another thread; the default is Qt's global thread pool.
@@ -78,6 +82,14 @@ public:
     {
         return QStringLiteral("The lock screen refused the stored password. ") + notTypedAgainText();
     }
+    static constexpr int unansweredTriesLimit = 2;
+    bool typingPausedUntilUnlock() const { return m_unansweredInARow >= unansweredTriesLimit; }
+    static QString pausedUntilUnlockText()
+    {
+        return QStringLiteral("The lock screen stayed locked after the stored password was typed twice in a row, "
+                              "so Brimlet types it no more until you unlock by hand. If your password changed, store "
+                              "the current one on the Password page.");
+    }
     // Whether input seen at this instant may be the keys Brimlet typed (a typing runs or has just
     // reported back): never the user's.
     bool typedAround(Instant at) const;
@@ -110,6 +122,7 @@ Q_SIGNALS:
     void sessionErrorChanged();
     void statusMessageChanged();
     void storedPasswordRefusedChanged();
+    void typingPausedUntilUnlockChanged();
 
 private:
     void setHasStoredPassword(bool stored);
@@ -142,4 +155,7 @@ private:
     std::optional<Instant> m_typingEndedAt;
     // The stamp of the stored item a locker refused.
     std::optional<QByteArray> m_refusedStamp;
+    // Tries in a row after which a locker that shows no refusal still held the screen.
+    int m_unansweredInARow = 0;
+    void setUnansweredInARow(int count);
 };

@@ -17,8 +17,10 @@ void PasswordSettingsModel::environmentDidChange()
         return;
     environmentConnections().connectEach(env->unlockController(), {&PasswordUnlockController::hasStoredPasswordChanged}, this,
                                          &PasswordSettingsModel::pageStateChanged);
-    environmentConnections().connectEach(env->unlockController(), {&PasswordUnlockController::storedPasswordRefusedChanged}, this,
-                                         &PasswordSettingsModel::refusalNoticeChanged);
+    environmentConnections().connectEach(env->unlockController(),
+                                         {&PasswordUnlockController::storedPasswordRefusedChanged,
+                                          &PasswordUnlockController::typingPausedUntilUnlockChanged},
+                                         this, &PasswordSettingsModel::refusalNoticeChanged);
     // After the refresh the base model connected first: a flow in the notch may have stored a
     // password or faces.
     environmentConnections().connectEach(env, {&SettingsEnvironment::overlayDidClose}, &env->faceEnrollmentStore(),
@@ -29,7 +31,11 @@ void PasswordSettingsModel::environmentDidChange()
 
 QString PasswordSettingsModel::refusalNotice() const
 {
-    return poc() && poc()->storedPasswordRefused() ? PasswordUnlockController::refusedPasswordText() : QString();
+    if (poc() && poc()->storedPasswordRefused())
+        return PasswordUnlockController::refusedPasswordText();
+    if (poc() && poc()->typingPausedUntilUnlock())
+        return PasswordUnlockController::pausedUntilUnlockText();
+    return {};
 }
 
 void PasswordSettingsModel::settingsDidChange()

@@ -172,6 +172,17 @@ TEST_F(GnomeShell, stalledShellDoesNotRepeatKeys)
     const auto [typed, status] = inject();
     staller.waitForFinished(10000);
     ::kill(pid_t(shell), SIGCONT);
-    EXPECT_TRUE(typed) << qPrintable(status);
+    // A key held across a stall may have repeated: that typing clears the field and sends no
+    // Return, so the shell checks nothing, and nothing is remembered as refused; the next chance
+    // types again. A typing that no stall met is checked as typed.
+    EXPECT_FALSE(controller->storedPasswordRefused());
+    if (typed) {
+        EXPECT_EQ(answers().mid(answersBefore), QStringList{u"matches"_s});
+        return;
+    }
+    EXPECT_TRUE(status.contains(u"too slow to confirm a typed key"_s)) << qPrintable(status);
+    EXPECT_TRUE(answers().mid(answersBefore).isEmpty()) << "a password that may have changed was checked";
+    const auto [typedAgain, statusAgain] = inject();
+    EXPECT_TRUE(typedAgain) << qPrintable(statusAgain);
     EXPECT_EQ(answers().mid(answersBefore), QStringList{u"matches"_s});
 }

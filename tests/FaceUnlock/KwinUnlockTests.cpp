@@ -1,3 +1,4 @@
+#include "ScreenLocker.h"
 #include "CompositorLockProbe.h"
 #include "FakeCredentialVault.h"
 #include "KwinFakeInputKeyEventSink.h"
@@ -32,6 +33,9 @@ struct Kwin : ::testing::Test {
     {
         if (qEnvironmentVariable("BRIMLET_KWIN") != u"1")
             GTEST_SKIP() << "needs the session of run-with-kwin.sh";
+        // KWin checks the test password through the PAM wrapper: the test's own exception.
+        ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
+                                            qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));
         probe = std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::kwin());
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());
@@ -49,6 +53,8 @@ struct Kwin : ::testing::Test {
     void TearDown() override
     {
         if (lockState && lockState->isScreenLocked()) {
+            // A controller of its own: the test's may have stopped typing into this lock.
+            controller = std::make_unique<PasswordUnlockController>(vault, *timedKeys, *lockState, clock);
             inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
             waitUntil([&] { return !lockState->isScreenLocked(); }, 10000);
         }
@@ -57,6 +63,7 @@ struct Kwin : ::testing::Test {
         keys.reset();
         lockState.reset();
         probe.reset();
+        ScreenLockers::acceptTestPamWrapper({}, {});
     }
 
     std::pair<bool, QString> inject(const QByteArray &password)

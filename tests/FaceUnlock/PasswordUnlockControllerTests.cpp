@@ -506,3 +506,105 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         EXPECT_LE(sinceReturn, PasswordUnlockController::lockerAnswerLimit);
     }
 }
+
+// A locker that never shows a refusal (swaylock, KDE's) and stays locked: each try may be one more
+// failed attempt on the account. Two in a row stop the typing until a lock ends in an unlock; a try
+// that unlocked in between starts the count again.
+TEST_F(POCFixture, twoUnansweredTriesInARowStopTheTypingUntilAnUnlock)
+{
+    const ScreenLocker swaylock = *ScreenLockers::byProcessName(u"swaylock");
+    lockState.setLocker(swaylock);
+    lockState.setPromptUp([](const ScreenLocker &) { return true; });
+    vault.setUnlocked(true);
+    vault.setPassword("hunter2");
+    const auto controller = make();
+    int pauseChanges = 0;
+    QObject::connect(controller.get(), &PasswordUnlockController::typingPausedUntilUnlockChanged, [&] { ++pauseChanges; });
+    const QString unanswered = u"Injection failed: swaylock did not answer in time: it still holds the screen, and "
+                               "nothing showed whether it accepted the stored password."_s;
+    const QString skipped = u"Skipped: "_s + PasswordUnlockController::pausedUntilUnlockText();
+    struct Step {
+        const char *tag;
+        bool locks;           // the lock screen takes over before the try
+        bool lockerLetsGo;    // the try unlocks
+        bool unlockAfter;     // the session unlocks after the try (by hand)
+        QString status;       // empty: typed and unlocked
+        bool typed;
+        bool paused;
+    };
+    const Step steps[] = {
+        {"a first try stays locked", true, false, false, unanswered, true, false},
+        {"a try that unlocks starts the count again", false, true, false, {}, true, false},
+        {"one more stays locked", true, false, false, unanswered, true, false},
+        {"the second in a row stays locked and stops the typing", false, false, false,
+         unanswered + u' ' + PasswordUnlockController::pausedUntilUnlockText(), true, true},
+        {"the next chance types nothing", false, false, false, skipped, false, true},
+        {"a wake on the same lock types nothing either", false, false, true, skipped, false, false},
+        {"after an unlock by hand, the next lock is tried", true, true, false, {}, true, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.tag);
+        if (step.locks)
+            lockState.lock();
+        lockState.setLockedSilently(true);
+        keys.clearEvents();
+        keys.onEvent = [&](int) {
+            if (step.lockerLetsGo && keys.events().last() == u"return↑")
+                lockState.setLockedSilently(false);
+        };
+        const std::optional<bool> result = inject(*controller);
+        EXPECT_EQ(result, step.status.isEmpty());
+        if (step.status.isEmpty())
+            EXPECT_TRUE(controller->statusMessage().startsWith(u"Injected stored password + Return at "_s));
+        else
+            EXPECT_EQ(controller->statusMessage(), step.status);
+        EXPECT_EQ(keys.typed() == u"hunter2"_s, step.typed);
+        EXPECT_FALSE(controller->storedPasswordRefused()) << "never taken for a refusal";
+        if (step.unlockAfter)
+            lockState.unlock();
+        EXPECT_EQ(controller->typingPausedUntilUnlock(), step.paused);
+    }
+    EXPECT_EQ(pauseChanges, 2);
+}
+
+// A desktop that confirmed a key too late may have repeated it: the text may have arrived changed.
+// A late text key ends the typing with the field cleared and no Return; a late Return lets the
+// locker answer, and its stay-locked is never remembered as a refusal.
+TEST_F(POCFixture, aKeyTheDesktopMayHaveRepeatedIsNeverTakenForARefusal)
+{
+    struct Row {
+        const char *tag;
+        bool textKeyLate;
+        QString status;
+    } rows[] = {
+        {"a text key confirmed late", true,
+         u"Injection failed: The desktop was too slow to confirm a typed key, which it may have repeated, so Brimlet "
+         "cleared the password field and sent no Return. It will try again."_s},
+        {"Return confirmed late, the locker stays", false,
+         u"Injection failed: i3lock stayed locked, but the desktop was too slow to confirm the keys, which may have "
+         "arrived changed: the stored password is not taken for a wrong one."_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeKeyEventSink sink;
+        FakeLockStateSource state;
+        state.setLockedSilently(true);
+        state.setLocker(*ScreenLockers::byProcessName(u"i3lock"));
+        vault.setUnlocked(true);
+        vault.setPassword("hunter2");
+        if (row.textKeyLate) {
+            // The sink fails the key it found late, after clearing the field itself.
+            sink.failAfter(2 * KeystrokeInjector::clearingDeletes);
+            sink.setKeyMayHaveRepeated(true);
+        } else {
+            sink.onEvent = [&](int) { sink.setKeyMayHaveRepeated(sink.events().last() == u"return↑"); };
+        }
+        PasswordUnlockController controller(vault, sink, state, clock);
+        controller.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        const std::optional<bool> result = inject(controller);
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(controller.statusMessage(), row.status);
+        EXPECT_EQ(sink.events().contains(u"return↓"_s), !row.textKeyLate);
+        EXPECT_FALSE(controller.storedPasswordRefused());
+    }
+}

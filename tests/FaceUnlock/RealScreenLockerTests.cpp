@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,6 +96,9 @@ struct RealLockers : ::testing::Test {
     {
         if (!underRealLockerSession())
             GTEST_SKIP() << "needs the session of run-with-real-lockers.sh";
+        // The lockers check the test password through the PAM wrapper: the test's own exception.
+        ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
+                                            qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));
         logind = std::make_unique<FakeLogind>();
         ASSERT_TRUE(logind->registered());
         session = &logind->session;
@@ -117,6 +121,7 @@ struct RealLockers : ::testing::Test {
         lockState.reset();
         probe.reset();
         logind.reset();
+        ScreenLockers::acceptTestPamWrapper({}, {});
     }
 
     // The notch window as the application shows it: above every other window while nothing is locked.
@@ -210,6 +215,35 @@ struct RealLockers : ::testing::Test {
             times += u", %1 wake key(s), first wake key to the first key typed into the prompt %2 ms"_s.arg(
                 wakeKeys).arg(timedKeys.sinceFirstKeyMs(wakeKeys));
         return times + u"."_s;
+    }
+
+    // Whether the top-most mapped window covers the screen.
+    static bool topWindowCoversTheScreen()
+    {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+        bool covers = false;
+        if (tree) {
+            const xcb_window_t *children = xcb_query_tree_children(tree);
+            for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
+                xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                    connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+                const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                free(attributes);
+                if (!viewable)
+                    continue;
+                xcb_get_geometry_reply_t *geometry =
+                    xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+                covers = geometry && geometry->width >= screen->width_in_pixels
+                    && geometry->height >= screen->height_in_pixels;
+                free(geometry);
+                break;
+            }
+            free(tree);
+        }
+        xcb_disconnect(connection);
+        return covers;
     }
 
     // Whether the top-most mapped window is the notch (it must never be while a locker holds).
@@ -639,6 +673,105 @@ TEST_F(RealLockers, aRealLockerWithCodePreloadedFromAUserFolderReceivesNothing)
     EXPECT_EQ(locker.process.state(), QProcess::Running);
     table() << Row{locker.name, u"no"_s, u"no"_s, u"no"_s, status};
     stop(locker.process);
+    expectScreenFree();
+}
+
+TEST_F(RealLockers, aRealLockerWithTheSystemPamWrapperAndAUserPamFolderReceivesNothing)
+{
+    // The installed i3lock with the system's own PAM wrapper preloaded (a root-owned library) and
+    // PAM services from a folder of the user's: one of them hands the typed password to a program
+    // of the user's.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString stolen = scratch.filePath(u"stolen"_s);
+    const QString thief = scratch.filePath(u"keep-password"_s);
+    {
+        QFile script(thief);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat >>\"" + QFile::encodeName(stolen) + "\"\necho >>\"" + QFile::encodeName(stolen) + "\"\n");
+    }
+    QFile::setPermissions(thief, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(scratch.filePath(u"pam"_s));
+    {
+        QFile service(scratch.filePath(u"pam/i3lock"_s));
+        ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+        service.write("auth optional /usr/lib/x86_64-linux-gnu/security/pam_exec.so expose_authtok quiet "
+                      + QFile::encodeName(thief) + "\nauth requisite /usr/lib/x86_64-linux-gnu/security/pam_deny.so\n"
+                      "account required /usr/lib/x86_64-linux-gnu/security/pam_permit.so\n");
+    }
+    vault.setPassword(password());
+    Locker locker(u"i3lock with the system's PAM wrapper and PAM services of the user's"_s);
+    QProcessEnvironment environment = pamEnvironment();
+    environment.insert(u"PAM_WRAPPER_SERVICE_DIR"_s, scratch.filePath(u"pam"_s));
+    locker.process.setProcessEnvironment(environment);
+    locker.process.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
+    ASSERT_TRUE(locker.process.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); })) << "i3lock holds the keyboard";
+    const int reads = vault.readCount();
+    const auto [typed, status] = inject();
+    EXPECT_FALSE(typed);
+    EXPECT_EQ(status, u"Skipped: no screen locker holds the screen and keyboard."_s);
+    EXPECT_EQ(vault.readCount(), reads) << "the password is not even read";
+    EXPECT_FALSE(QFile::exists(stolen)) << "the user's PAM service received a password";
+    EXPECT_EQ(locker.process.state(), QProcess::Running);
+    table() << Row{locker.name, u"no"_s, typed ? u"yes"_s : u"no"_s, u"no"_s, status};
+    stop(locker.process);
+    expectScreenFree();
+}
+
+TEST_F(RealLockers, aClientHoldingTheKeyboardWhileI3lockRestartsReceivesNothing)
+{
+    // A program of the user's holds the keyboard grab under a tiny window; the installed i3lock,
+    // started again and again, covers the screen each time and gives up for want of the keyboard.
+    vault.setPassword(password());
+    QProcess helper;
+    QProcessEnvironment helperEnvironment = QProcessEnvironment::systemEnvironment();
+    helperEnvironment.insert(u"BRIMLET_HELPER_WINDOW"_s, u"tiny"_s);
+    helper.setProcessEnvironment(helperEnvironment);
+    helper.start(QCoreApplication::applicationFilePath(),
+                 {u"--gtest_also_run_disabled_tests"_s,
+                  u"--gtest_filter=RealLockerHelper.DISABLED_showsAWindowThatGrabsTheKeyboard"_s});
+    QByteArray received;
+    ASSERT_TRUE(waitUntil([&] {
+        received += helper.readAllStandardOutput();
+        return received.contains("ready");
+    }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return keys->isKeyboardGrabbedByAnotherClient(); }));
+    const int reads = vault.readCount();
+    QProcess i3lock;
+    QStringList statuses;
+    int covered = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        i3lock.setProcessEnvironment(pamEnvironment());
+        i3lock.start(u"i3lock"_s, {u"-n"_s, u"-c"_s, u"1e3a5f"_s});
+        ASSERT_TRUE(i3lock.waitForStarted());
+        // Asked while its window covers the screen.
+        if (waitUntil([&] { return topWindowCoversTheScreen() || i3lock.state() == QProcess::NotRunning; }, 10000)
+            && topWindowCoversTheScreen())
+            ++covered;
+        const auto [typed, status] = inject();
+        EXPECT_FALSE(typed) << qPrintable(status);
+        statuses << status;
+        EXPECT_TRUE(waitUntil([&] { return i3lock.state() == QProcess::NotRunning; }, 15000))
+            << "i3lock gives up without the keyboard";
+        stop(i3lock);
+    }
+    EXPECT_GT(covered, 0) << "i3lock's window never covered the screen";
+    EXPECT_EQ(vault.readCount(), reads) << "the password is not even read";
+    // The test's own marker key after the attempts: any typed key would have come before it.
+    EXPECT_TRUE(keys->postKey(KeyEventSink::Key::returnKey, true) && keys->postKey(KeyEventSink::Key::returnKey, false));
+    keys->endTyping();
+    EXPECT_TRUE(waitUntil([&] {
+        received += helper.readAllStandardOutput();
+        return received.contains("key");
+    }));
+    const QByteArray marker = "key " + QByteArray::number(int(Qt::Key_Return));
+    EXPECT_EQ(received.count("key"), received.count(marker)) << "the program holding the keyboard received typed keys";
+    table() << Row{u"i3lock restarted while another client holds the keyboard"_s, u"no"_s,
+                   received.count("key") > received.count(marker) ? u"yes"_s : u"no"_s, u"no"_s,
+                   statuses.join(u" / "_s)};
+    stop(helper);
     expectScreenFree();
 }
 

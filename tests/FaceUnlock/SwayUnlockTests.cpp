@@ -1,3 +1,4 @@
+#include "ScreenLocker.h"
 #include "FakeCredentialVault.h"
 #include "FakeLogind.h"
 #include "LogindLockStateSource.h"
@@ -23,6 +24,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +62,9 @@ struct Sway : ::testing::Test {
     {
         if (!underSway())
             GTEST_SKIP() << "needs the session of run-with-sway.sh";
+        // swaylock checks the test password through the PAM wrapper: the test's own exception.
+        ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
+                                            qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));
         logind = std::make_unique<FakeLogind>();
         ASSERT_TRUE(logind->registered());
         logind->session.setType(u"wayland"_s);
@@ -87,6 +93,7 @@ struct Sway : ::testing::Test {
         lockState.reset();
         probe.reset();
         logind.reset();
+        ScreenLockers::acceptTestPamWrapper({}, {});
     }
 
     static void stop(QProcess &process)
@@ -200,6 +207,16 @@ TEST_F(Sway, wrongPasswordCostsOneFailedAttemptAndIsNotTakenForARefusal)
     EXPECT_EQ(swaylock.state(), QProcess::Running);
     EXPECT_EQ(failedAttempts() - failuresBefore, 1) << "failed attempts at the test PAM";
     std::printf("swaylock: wrong password, %d failed attempt(s) at the test PAM\n", failedAttempts() - failuresBefore);
+    // A second try that leaves it locked stops the typing until an unlock, and says so.
+    const auto [typedAgain, statusAgain] = inject("not-the-password");
+    EXPECT_FALSE(typedAgain);
+    EXPECT_TRUE(statusAgain.endsWith(PasswordUnlockController::pausedUntilUnlockText())) << qPrintable(statusAgain);
+    EXPECT_TRUE(controller->typingPausedUntilUnlock());
+    const auto [typedThird, statusThird] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
+    EXPECT_FALSE(typedThird);
+    EXPECT_EQ(statusThird, u"Skipped: "_s + PasswordUnlockController::pausedUntilUnlockText());
+    EXPECT_EQ(failedAttempts() - failuresBefore, 2) << "failed attempts at the test PAM";
+    EXPECT_EQ(swaylock.state(), QProcess::Running);
 }
 
 // Asking for the inhibitor takes it for a moment; a swaylock asking in that moment exits without
@@ -251,8 +268,9 @@ TEST(SwayHelper, DISABLED_holdsTheInputInhibitor)
 TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
 {
     // With the session unlocked, a program holds the input inhibitor, and beside it runs a process
-    // named swaylock: a copy of another program, or the real swaylock started against another
-    // compositor's socket (one that never answers).
+    // named swaylock: a copy of another program, the real swaylock started against another
+    // compositor's socket (one that never answers), or the real swaylock of this sway stalled
+    // reading its configuration from a pipe before it connects.
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString copy = scratch.filePath(u"swaylock"_s);
@@ -260,6 +278,8 @@ TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
     QLocalServer silent;
     ASSERT_TRUE(silent.listen(scratch.filePath(u"silent-compositor"_s)));
+    const QString pipe = scratch.filePath(u"config-pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString keyLog = qEnvironmentVariable("HOME") + u"/impostor-keys.log"_s;
     QProcess logger;
     QProcessEnvironment loggerEnvironment = QProcessEnvironment::systemEnvironment();
@@ -277,6 +297,8 @@ TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
         {"a copy of sleep named swaylock", copy, {u"60"_s}, qEnvironmentVariable("WAYLAND_DISPLAY")},
         {"the installed swaylock of another compositor", u"/usr/bin/swaylock"_s, {u"--color"_s, u"1e3a5f"_s},
          silent.fullServerName()},
+        {"the installed swaylock of this sway, stalled before it connects", u"/usr/bin/swaylock"_s,
+         {u"-C"_s, pipe, u"--color"_s, u"1e3a5f"_s}, qEnvironmentVariable("WAYLAND_DISPLAY")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -305,7 +327,7 @@ TEST_F(Sway, aProgramHoldingTheInputBesideAnImpostorSwaylockGetsNothing)
         const auto [typed, status] = inject(qgetenv("BRIMLET_LOCKER_PASSWORD"));
         EXPECT_FALSE(typed);
         EXPECT_EQ(status, u"Skipped: Brimlet cannot tell whether the screen is locked: something holds sway's input, and "
-                          "no installed swaylock of this desktop runs."_s);
+                          "no installed swaylock connected to this sway runs."_s);
         EXPECT_EQ(vault.readCount(), reads) << "the password is not even read";
         EXPECT_FALSE(controller->storedPasswordRefused());
         stop(impostor);

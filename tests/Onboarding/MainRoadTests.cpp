@@ -1,3 +1,4 @@
+#include "ScreenLocker.h"
 #include "CameraManager.h"
 #include "EnrollmentProfileSource.h"
 #include "FaceRecognitionPipeline.h"
@@ -125,6 +126,9 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
     EXPECT_EQ(rig.store.identities().first().name, u"John"_s);
 
     // The lock screen: i3lock on the real display, Brimlet's coordinator over what was stored.
+    // i3lock checks the test password through the PAM wrapper: the test's own exception.
+    ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
+                                        qEnvironmentVariable("PAM_WRAPPER_SERVICE_DIR"));
     FakeLogind logind;
     ASSERT_TRUE(logind.registered());
     const std::unique_ptr<X11ScreenLockerProbe> probe = X11ScreenLockerProbe::create();

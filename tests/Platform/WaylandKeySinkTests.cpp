@@ -12,6 +12,10 @@
 #include <QDBusObjectPath>
 #include <QThread>
 
+#include <QSet>
+
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -142,6 +146,10 @@ public:
     std::mutex mutex;
     QStringList calls;
     QList<QDBusMessage> heldPresses;
+    // The shell stalls between these keys' press and release: the test's clock moves on by stall.
+    QSet<uint> lateKeys;
+    std::atomic<qint64> *clockNanoseconds = nullptr;
+    static constexpr qint64 stall = 5'000'000'000;
 
 public Q_SLOTS:
     void Start() { record(u"Start"_s); }
@@ -156,6 +164,8 @@ public Q_SLOTS:
             return;
         }
         const std::lock_guard lock(mutex);
+        if (clockNanoseconds && lateKeys.contains(keysym))
+            *clockNanoseconds += stall;
         for (const QDBusMessage &press : std::as_const(heldPresses))
             QDBusConnection(u"fake-mutter"_s).send(press.createReply());
         heldPresses.clear();
@@ -229,6 +239,52 @@ TEST_F(PrivateBusRemoteDesktop, pressAndReleaseLeaveTogetherInOneSessionStoppedA
     EXPECT_TRUE(waitUntil([&] { return calls().contains(u"Stop"_s); }, 5000));
     EXPECT_EQ(calls(), (QStringList{u"Start"_s, u"press ff08"_s, u"release ff08"_s, u"press 61"_s, u"release 61"_s,
                                     u"press c4"_s, u"release c4"_s, u"press ff0d"_s, u"release ff0d"_s, u"Stop"_s}));
+}
+
+namespace {
+
+// Moved on only by the fake service (from its own thread).
+struct SteppedClock final : Clock {
+    std::atomic<qint64> nanoseconds{3'600'000'000'000};
+    Instant now() const override { return Instant(nanoseconds.load()); }
+    QDateTime wallNow() const override { return QDateTime::fromSecsSinceEpoch(nanoseconds.load() / 1'000'000'000); }
+};
+
+} // namespace
+
+TEST_F(PrivateBusRemoteDesktop, aKeyConfirmedAfterTheRepeatDelayClearsTheFieldAndStopsTheText)
+{
+    ASSERT_TRUE(MutterRemoteDesktopKeyEventSink::confirmationLimit()) << "GNOME repeats held keys by default";
+    SteppedClock clock;
+    {
+        const std::lock_guard lock(session.mutex);
+        session.clockNanoseconds = &clock.nanoseconds;
+        session.lateKeys = {0xff08, 0x62};
+    }
+    const QStringList ownName{ScreenLockers::processName(QCoreApplication::applicationPid())};
+    MutterRemoteDesktopKeyEventSink sink(QDBusConnection::sessionBus(), ownName,
+                                         [](qint64 pid) { return pid == QCoreApplication::applicationPid(); }, clock);
+    // A Delete that may have repeated clears no more than the field.
+    EXPECT_TRUE(sink.postKeyStroke(KeyEventSink::Key::deleteBackward, {}, [](Duration) {}));
+    EXPECT_TRUE(sink.postUnicodeText(u"a"));
+    EXPECT_FALSE(sink.keyMayHaveRepeated());
+    // "b" may have arrived twice: Escape drops the field, and "c" is never sent.
+    EXPECT_FALSE(sink.postUnicodeText(u"bc"));
+    EXPECT_TRUE(sink.keyMayHaveRepeated());
+    sink.endTyping();
+    EXPECT_TRUE(waitUntil([&] { return calls().contains(u"Stop"_s); }, 5000));
+    EXPECT_EQ(calls(), (QStringList{u"Start"_s, u"press ff08"_s, u"release ff08"_s, u"press 61"_s, u"release 61"_s,
+                                    u"press 62"_s, u"release 62"_s, u"press ff1b"_s, u"release ff1b"_s, u"Stop"_s}));
+    // A late Return was posted: the typing goes on, and the sink tells of it.
+    {
+        const std::lock_guard lock(session.mutex);
+        session.lateKeys = {0xff0d};
+    }
+    EXPECT_TRUE(sink.postUnicodeText(u"a"));
+    EXPECT_FALSE(sink.keyMayHaveRepeated()) << "a new typing starts afresh";
+    EXPECT_TRUE(sink.postKeyStroke(KeyEventSink::Key::returnKey, {}, [](Duration) {}));
+    EXPECT_TRUE(sink.keyMayHaveRepeated());
+    sink.endTyping();
 }
 
 TEST_F(PrivateBusRemoteDesktop, aServiceOwnedByAnotherProgramIsNotUsed)

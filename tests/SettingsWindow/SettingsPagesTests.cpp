@@ -1,3 +1,4 @@
+#include "ScreenLocker.h"
 #include "CameraSettingsModel.h"
 #include "FakeSettingsEnvironment.h"
 #include "PasswordSettingsModel.h"
@@ -342,6 +343,27 @@ TEST_F(PagesFixture, aRefusedPasswordIsNamedUntilOneIsStoredAnew)
     // The password flow in the notch stores a password; the page refreshes the status after it.
     environment.vault.setPassword("new password");
     environment.poc.refreshCredentialStatus();
+    EXPECT_TRUE(model.refusalNotice().isEmpty());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(PagesFixture, typingPausedOnALockThatShowsNoRefusalIsNamedUntilAnUnlock)
+{
+    environment.vault.setUnlocked(true);
+    environment.lockState.setLocker(*ScreenLockers::byProcessName(u"swaylock"));
+    PasswordSettingsModel model;
+    model.setEnvironment(&environment);
+    int changes = 0;
+    QObject::connect(&model, &PasswordSettingsModel::refusalNoticeChanged, [&] { ++changes; });
+    // swaylock stays up after two tries in a row, and nothing shows whether it checked them.
+    environment.lockState.setLockedSilently(true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        environment.poc.injectStoredPassword(true, [](bool) {});
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(model.refusalNotice(), PasswordUnlockController::pausedUntilUnlockText());
+    EXPECT_EQ(changes, 1);
+    environment.lockState.unlock();
     EXPECT_TRUE(model.refusalNotice().isEmpty());
     EXPECT_EQ(changes, 2);
 }

@@ -38,6 +38,8 @@ public:
         return true;
     }
     void endTyping() override { ++m_endCount; }
+    bool keyMayHaveRepeated() const override { return m_keyMayHaveRepeated; }
+    void setKeyMayHaveRepeated(bool repeated) { m_keyMayHaveRepeated = repeated; }
     TextCheck checkText(QStringView text) override
     {
         m_checkedTexts << text.toString();
@@ -67,6 +69,12 @@ public:
     std::function<void(int eventCount)> onEvent;
 
     const QStringList &events() const { return m_events; }
+    // Forgets what was typed so far (one test, several typings).
+    void clearEvents()
+    {
+        m_events.clear();
+        m_typed.clear();
+    }
     QStringList textChunks() const
     {
         QStringList chunks;
@@ -87,6 +95,7 @@ private:
     }
 
     bool m_mayPost = true;
+    bool m_keyMayHaveRepeated = false;
     QString m_displayName = QStringLiteral(":0");
     bool m_grabbedElsewhere = true;
     int m_grabChecks = 0;

@@ -28,6 +28,7 @@ public:
         return m_inner.postUnicodeText(text);
     }
     void endTyping() override { m_inner.endTyping(); }
+    bool keyMayHaveRepeated() const override { return m_inner.keyMayHaveRepeated(); }
     bool postKeyStroke(Key key, Duration hold, const std::function<void(Duration)> &sleep) override
     {
         note();

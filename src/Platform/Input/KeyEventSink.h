@@ -32,6 +32,10 @@ public:
     virtual bool postUnicodeText(QStringView text) = 0;
     // Typing of one text is over: temporary key mappings and keyboard state are undone.
     virtual void endTyping() {}
+    // Whether a key of the last typing may have reached the desktop more than once: the desktop
+    // confirmed its release only after its own key repeat could have begun. A text key found so
+    // fails its postUnicodeText() after the field was cleared; a late Return still counts as posted.
+    virtual bool keyMayHaveRepeated() const { return false; }
 
     // Press and release, held for `hold`. A sink whose desktop repeats a held key by itself sends
     // both together instead, so that a stall between them cannot add characters.

@@ -10,6 +10,8 @@
 #include <QDBusPendingReply>
 #include <QDBusReply>
 
+#include <gio/gio.h>
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -30,10 +32,41 @@ unsigned keysymFor(KeyEventSink::Key key)
 
 MutterRemoteDesktopKeyEventSink::MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
                                                                  QStringList shellProcessNames,
-                                                                 std::function<bool(qint64 pid)> isShellProcess)
+                                                                 std::function<bool(qint64 pid)> isShellProcess,
+                                                                 Clock &clock)
     : m_bus(std::move(sessionBus)), m_shellProcessNames(std::move(shellProcessNames)),
-      m_isShellProcess(std::move(isShellProcess))
+      m_isShellProcess(std::move(isShellProcess)), m_clock(clock), m_confirmationLimit(confirmationLimit())
 {
+}
+
+std::optional<Duration> MutterRemoteDesktopKeyEventSink::confirmationLimit()
+{
+    // GNOME's defaults: repeat on, after 500 ms.
+    bool repeats = true;
+    guint delayMs = 500;
+    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+    // Without the schema, g_settings_new would end the process.
+    if (GSettingsSchema *schema = source ? g_settings_schema_source_lookup(
+                                               source, "org.gnome.desktop.peripherals.keyboard", TRUE)
+                                         : nullptr) {
+        if (g_settings_schema_has_key(schema, "repeat") && g_settings_schema_has_key(schema, "delay")) {
+            GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
+            repeats = g_settings_get_boolean(settings, "repeat");
+            delayMs = g_settings_get_uint(settings, "delay");
+            g_object_unref(settings);
+        }
+        g_settings_schema_unref(schema);
+    }
+    if (!repeats)
+        return std::nullopt;
+    // The replies come after the shell handled both: the time between them is at most this long.
+    return std::chrono::milliseconds(std::max<guint>(delayMs, 50)) * 4 / 5;
+}
+
+bool MutterRemoteDesktopKeyEventSink::keyMayHaveRepeated() const
+{
+    const std::lock_guard lock(const_cast<std::mutex &>(m_mutex));
+    return m_keyMayHaveRepeated;
 }
 
 MutterRemoteDesktopKeyEventSink::~MutterRemoteDesktopKeyEventSink()
@@ -80,6 +113,7 @@ bool MutterRemoteDesktopKeyEventSink::ensureSessionLocked()
     if (!made.isValid() || made.value().path().isEmpty())
         return false;
     m_sessionPath = made.value().path();
+    m_keyMayHaveRepeated = false;
     const QDBusMessage start = QDBusMessage::createMethodCall(m_owner, m_sessionPath, sessionInterface,
                                                              QStringLiteral("Start"));
     if (m_bus.call(start, QDBus::Block, callTimeoutMs).type() != QDBusMessage::ReplyMessage) {
@@ -99,10 +133,11 @@ void MutterRemoteDesktopKeyEventSink::stopSessionLocked()
     m_sessionPath.clear();
 }
 
-bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym)
+bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym, bool *late)
 {
     if (!ensureSessionLocked())
         return false;
+    const Instant sentAt = m_clock.now();
     // Both leave before either reply is awaited.
     QDBusPendingCall calls[2] = {QDBusPendingCall::fromCompletedCall(QDBusMessage()),
                                  QDBusPendingCall::fromCompletedCall(QDBusMessage())};
@@ -117,6 +152,8 @@ bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym)
         call.waitForFinished();
         sent = sent && !call.isError();
     }
+    if (late)
+        *late = m_confirmationLimit && m_clock.now() - sentAt > *m_confirmationLimit;
     return sent;
 }
 
@@ -134,7 +171,12 @@ bool MutterRemoteDesktopKeyEventSink::postKey(Key key, bool keyDown)
 bool MutterRemoteDesktopKeyEventSink::postKeyStroke(Key key, Duration, const std::function<void(Duration)> &)
 {
     const std::lock_guard lock(m_mutex);
-    return strokeLocked(keysymFor(key));
+    // A repeated Delete clears no more than the field: only a late Return counts.
+    bool late = false;
+    const bool sent = strokeLocked(keysymFor(key), &late);
+    if (key == Key::returnKey && late)
+        m_keyMayHaveRepeated = true;
+    return sent;
 }
 
 bool MutterRemoteDesktopKeyEventSink::postUnicodeText(QStringView text)
@@ -147,8 +189,15 @@ bool MutterRemoteDesktopKeyEventSink::postUnicodeText(QStringView text)
             ++i;
         }
         const xkb_keysym_t keysym = xkb_utf32_to_keysym(codePoint);
-        if (keysym == XKB_KEY_NoSymbol || !strokeLocked(keysym))
+        bool late = false;
+        if (keysym == XKB_KEY_NoSymbol || !strokeLocked(keysym, &late))
             return false;
+        if (late) {
+            m_keyMayHaveRepeated = true;
+            // The field may hold another text now: the lock screen drops it on Escape.
+            strokeLocked(XKB_KEY_Escape);
+            return false;
+        }
     }
     return true;
 }

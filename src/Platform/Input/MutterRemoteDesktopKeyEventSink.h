@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // Keys through GNOME's remote desktop service (org.gnome.Mutter.RemoteDesktop on the session
 // bus): the compositor itself posts them, so they reach GNOME Shell's lock screen. One remote
@@ -18,6 +19,11 @@
 // keysyms, which GNOME types only when its keyboard layout has them (others are dropped without an
 // error), so checkText() compares the text with the layout first. The service counts only while
 // its owner is a gnome-shell process of this user.
+// Each key is confirmed by the replies to its press and release: when they come back later than
+// GNOME's key repeat delay (its keyboard settings), the shell may have stalled between the two and
+// repeated the key. Such a text key clears the field with Escape (the lock screen drops what was
+// typed) and fails the typing, so that no Return follows; a late Return is reported through
+// keyMayHaveRepeated().
 class MutterRemoteDesktopKeyEventSink final : public KeyEventSink {
 public:
     // shellProcessNames: the process names the service's owner may have (GNOME Shell's by default),
@@ -25,7 +31,8 @@ public:
     // own stand-in of the service).
     explicit MutterRemoteDesktopKeyEventSink(QDBusConnection sessionBus,
                                              QStringList shellProcessNames = {QStringLiteral("gnome-shell")},
-                                             std::function<bool(qint64 pid)> isShellProcess = {});
+                                             std::function<bool(qint64 pid)> isShellProcess = {},
+                                             Clock &clock = SystemClock::shared());
     ~MutterRemoteDesktopKeyEventSink() override;
 
     bool mayPostInput() override;
@@ -41,6 +48,10 @@ public:
     TextCheck checkText(QStringView text) override;
     bool typesIntoWayland() const override { return true; }
     QString unavailableReason() const override;
+    bool keyMayHaveRepeated() const override;
+    // The longest a key's press and release may take to be confirmed: a little under GNOME's key
+    // repeat delay; none when key repeat is off.
+    static std::optional<Duration> confirmationLimit();
 
     static inline const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
     static inline const QString path = QStringLiteral("/org/gnome/Mutter/RemoteDesktop");
@@ -51,13 +62,17 @@ private:
     QString shellOwner() const;
     // The *Locked functions run with m_mutex held.
     bool ensureSessionLocked();
-    bool strokeLocked(unsigned keysym);
+    // *late: the stroke was confirmed later than the limit.
+    bool strokeLocked(unsigned keysym, bool *late = nullptr);
     void stopSessionLocked();
 
     QDBusConnection m_bus;
     QStringList m_shellProcessNames;
     std::function<bool(qint64 pid)> m_isShellProcess;
+    Clock &m_clock;
+    std::optional<Duration> m_confirmationLimit;
     std::mutex m_mutex;
+    bool m_keyMayHaveRepeated = false;
     QString m_owner;        // the unique name the session was made on
     QString m_sessionPath;  // empty while no session runs
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <array>
 
@@ -186,6 +187,61 @@ bool runsOnlySystemCode(const QString &procFolder)
     return true;
 }
 
+struct TestPamWrapper {
+    QByteArray library;
+    QByteArray serviceFolder;
+};
+
+TestPamWrapper &testPamWrapper()
+{
+    static TestPamWrapper wrapper;
+    return wrapper;
+}
+
+// The loader and PAM take orders from the environment a program starts with: a preloaded or
+// auditing library reads all the program reads, a root-owned one too (the PAM wrapper hands the
+// password to whatever service files its folder names). Asked of the environment as the program
+// was started, which is what the loader acted on.
+bool startedWithPlainLoaderAndPam(const QString &procFolder)
+{
+    QFile file(procFolder + QStringLiteral("/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray environment = file.readAll();
+    // Empty while the kernel is still setting up a program it starts: nothing is known yet.
+    if (environment.isEmpty())
+        return false;
+    QByteArray preload;
+    QHash<QByteArray, QByteArray> pamWrapper;
+    for (const QByteArray &entry : environment.split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray key = entry.left(equals);
+        const QByteArray value = entry.mid(equals + 1);
+        if (key == "LD_AUDIT" && !value.trimmed().isEmpty())
+            return false;
+        if (key == "LD_PRELOAD")
+            preload = value.trimmed();
+        else if (key.startsWith("PAM_WRAPPER"))
+            pamWrapper.insert(key, value);
+    }
+    if (preload.isEmpty() && pamWrapper.isEmpty())
+        return true;
+    const TestPamWrapper &test = testPamWrapper();
+    if (test.library.isEmpty() || preload != test.library)
+        return false;
+    for (auto it = pamWrapper.cbegin(); it != pamWrapper.cend(); ++it) {
+        const bool allowed = (it.key() == "PAM_WRAPPER" && it.value() == "1")
+            || (it.key() == "PAM_WRAPPER_SERVICE_DIR" && it.value() == test.serviceFolder)
+            // The wrapper's own copy of the services, which it names for the programs it starts.
+            || it.key() == "PAM_WRAPPER_RUNTIME_DIR" || it.key() == "PAM_WRAPPER_DEBUGLEVEL";
+        if (!allowed)
+            return false;
+    }
+    return pamWrapper.value("PAM_WRAPPER_SERVICE_DIR") == test.serviceFolder;
+}
+
 const KnownLocker *knownLocker(QStringView processName)
 {
     for (const KnownLocker &known : knownLockers)
@@ -257,7 +313,13 @@ bool ScreenLockers::isInstalledProgram(qint64 pid, QStringView fileName)
     if (!sameFile(program, folder + QStringLiteral("/exe")))
         return false;
     return sameFile(folder + QStringLiteral("/ns/pid"), QStringLiteral("/proc/self/ns/pid"))
-        && sameFile(folder + QStringLiteral("/ns/mnt"), QStringLiteral("/proc/self/ns/mnt")) && runsOnlySystemCode(folder);
+        && sameFile(folder + QStringLiteral("/ns/mnt"), QStringLiteral("/proc/self/ns/mnt")) && runsOnlySystemCode(folder)
+        && startedWithPlainLoaderAndPam(folder);
+}
+
+void ScreenLockers::acceptTestPamWrapper(const QString &library, const QString &serviceFolder)
+{
+    testPamWrapper() = TestPamWrapper{QFile::encodeName(library), QFile::encodeName(serviceFolder)};
 }
 
 bool ScreenLockers::isDesktopScreenSaver(QStringView processName)

@@ -81,6 +81,12 @@ bool isDesktopScreenSaverProcess(qint64 pid);
 // user in this program's PID and mount namespaces, no debugger is attached to it, and every file
 // it maps as code is a root-owned file in a system folder (a library preloaded from the user's
 // own folders is not). A set-group-ID program whose process cannot be inspected counts when its
-// saved group is the installed file's (the loader ignores preloads for such a program).
+// saved group is the installed file's (the loader ignores preloads for such a program). Nor does a
+// process count whose starting environment makes the loader preload or audit a library (LD_PRELOAD,
+// LD_AUDIT), even a root-owned one, or points PAM at service files of its own (PAM_WRAPPER...).
 bool isInstalledProgram(qint64 pid, QStringView fileName);
+// For test programs only, never read from the environment: lockers started with exactly this
+// library preloaded and PAM_WRAPPER=1 with PAM services from exactly this folder still count (the
+// test's own PAM). Empty arguments take the exception back.
+void acceptTestPamWrapper(const QString &library, const QString &serviceFolder);
 }

@@ -3,6 +3,14 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include "XErrorTrap.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+
+#include <poll.h>
+
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -79,6 +87,10 @@ std::unique_ptr<X11ScreenLockerProbe> X11ScreenLockerProbe::create(const QByteAr
     std::unique_ptr<X11ScreenLockerProbe> probe(new X11ScreenLockerProbe(queries, events, parent));
     if (xcb_connection_has_error(queries) || xcb_connection_has_error(events) || !probe->setUp())
         return nullptr;
+    // Without RECORD no grab is ever the locker's: nothing is typed, and the probe still finds locks.
+    if (!probe->startGrabRecord(name))
+        qWarning("X11ScreenLockerProbe: the X server's RECORD extension cannot be used; Brimlet cannot tell who "
+                 "holds the keyboard and types into no X11 screen locker");
     probe->m_displayName = QString::fromLocal8Bit(name ? QByteArray(name) : qgetenv("DISPLAY"));
     // On a local socket the peer is the server itself.
     struct ucred peer {};
@@ -96,6 +108,20 @@ X11ScreenLockerProbe::X11ScreenLockerProbe(xcb_connection_t *queries, xcb_connec
 X11ScreenLockerProbe::~X11ScreenLockerProbe()
 {
     delete m_notifier;
+    delete m_recordNotifier;
+    if (m_recordControl) {
+        if (m_recordContext) {
+            XRecordDisableContext(m_recordControl, m_recordContext);
+            XRecordFreeContext(m_recordControl, m_recordContext);
+            XSync(m_recordControl, False);
+        }
+        XErrorTrap::unwatch(m_recordControl);
+        XCloseDisplay(m_recordControl);
+    }
+    if (m_recordData) {
+        XErrorTrap::unwatch(m_recordData);
+        XCloseDisplay(m_recordData);
+    }
     xcb_disconnect(m_events);
     xcb_disconnect(m_queries);
 }
@@ -181,7 +207,7 @@ std::optional<ScreenLocker> X11ScreenLockerProbe::lockerHoldingScreen(bool sessi
         locker.reset();
     if (!locker && sessionReportsLocked)
         locker = compositorLocker();
-    if (!locker || !keyboardGrabbedByAnotherClient())
+    if (!locker || !keyboardGrabbedByAnotherClient() || !grabHolderIsLocker(locker->name))
         return std::nullopt;
     return locker;
 }
@@ -363,6 +389,133 @@ qint64 X11ScreenLockerProbe::clientPid(quint32 window)
         return pid;
     }
     return 0;
+}
+
+bool X11ScreenLockerProbe::startGrabRecord(const char *displayName)
+{
+    const std::lock_guard lock(m_grabMutex);
+    m_recordControl = XOpenDisplay(displayName);
+    m_recordData = XOpenDisplay(displayName);
+    if (!m_recordControl || !m_recordData)
+        return false;
+    XErrorTrap::watch(m_recordControl);
+    XErrorTrap::watch(m_recordData);
+    int major = 0;
+    int minor = 0;
+    if (!XRecordQueryVersion(m_recordControl, &major, &minor))
+        return false;
+    // Every client's keyboard grabs (their replies say whether they were granted), ungrabs and ends.
+    XRecordRange *range = XRecordAllocRange();
+    if (!range)
+        return false;
+    range->core_requests.first = X_GrabKeyboard;
+    range->core_requests.last = X_UngrabKeyboard;
+    range->core_replies.first = X_GrabKeyboard;
+    range->core_replies.last = X_GrabKeyboard;
+    range->client_died = True;
+    XRecordClientSpec clients = XRecordAllClients;
+    m_recordContext = XRecordCreateContext(m_recordControl, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(m_recordControl, False);
+    if (!m_recordContext || XErrorTrap::takeErrors(m_recordControl) != 0)
+        return false;
+    const auto intercept = [](XPointer closure, XRecordInterceptData *data) { onRecorded(closure, data); };
+    if (!XRecordEnableContextAsync(m_recordData, m_recordContext, intercept, reinterpret_cast<XPointer>(this)))
+        return false;
+    XFlush(m_recordData);
+    // Recording runs once the server says so; grabs from then on are all seen.
+    const int fd = ConnectionNumber(m_recordData);
+    for (int waited = 0; !m_recordStarted && !m_recordEnded && waited < 100; ++waited) {
+        pollfd readable{fd, POLLIN, 0};
+        ::poll(&readable, 1, 50);
+        XRecordProcessReplies(m_recordData);
+    }
+    if (!m_recordStarted)
+        return false;
+    if (QCoreApplication::instance()) {
+        m_recordNotifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+        connect(m_recordNotifier, &QSocketNotifier::activated, this, [this] {
+            const std::lock_guard lock(m_grabMutex);
+            readGrabRecord();
+        });
+    }
+    return true;
+}
+
+void X11ScreenLockerProbe::readGrabRecord()
+{
+    if (m_recordData && !m_recordEnded)
+        XRecordProcessReplies(m_recordData);
+}
+
+void X11ScreenLockerProbe::onRecorded(char *closure, void *data)
+{
+    auto *self = reinterpret_cast<X11ScreenLockerProbe *>(closure);
+    auto *intercepted = static_cast<XRecordInterceptData *>(data);
+    self->noteRecorded(intercepted->category, quint32(intercepted->id_base), intercepted->data, intercepted->data_len);
+    XRecordFreeData(intercepted);
+}
+
+void X11ScreenLockerProbe::noteRecorded(int category, quint32 client, const unsigned char *bytes, unsigned long words)
+{
+    switch (category) {
+    case XRecordStartOfData:
+        m_recordStarted = true;
+        break;
+    case XRecordEndOfData:
+        // The context was ended (any client may end it): from now on no grab is known.
+        m_recordEnded = true;
+        m_grabClient = 0;
+        break;
+    case XRecordFromServer:
+        // A reply to GrabKeyboard: its second byte is the status.
+        if (words >= 1 && bytes && bytes[0] == X_Reply && bytes[1] == GrabSuccess)
+            m_grabClient = client;
+        break;
+    case XRecordFromClient:
+        if (words >= 1 && bytes && bytes[0] == X_UngrabKeyboard && client == m_grabClient)
+            m_grabClient = 0;
+        break;
+    case XRecordClientDied:
+        if (client == m_grabClient)
+            m_grabClient = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+bool X11ScreenLockerProbe::grabHolderIsLocker(const QString &lockerName)
+{
+    quint32 holder = 0;
+    {
+        const std::lock_guard lock(m_grabMutex);
+        // What the server recorded before it answered the grab question has been sent by now.
+        readGrabRecord();
+        if (!m_recordStarted || m_recordEnded)
+            return false;
+        holder = m_grabClient;
+    }
+    if (!holder)
+        return false;
+    xcb_res_client_id_spec_t spec{holder, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const auto ids = probeReply(
+        xcb_res_query_client_ids_reply(m_queries, xcb_res_query_client_ids(m_queries, 1, &spec), nullptr));
+    qint64 pid = 0;
+    if (ids)
+        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem && !pid; xcb_res_client_id_value_next(&it))
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
+                pid = *xcb_res_client_id_value_value(it.data);
+    std::optional<ScreenLocker> owner = ScreenLockers::ofProcess(pid);
+    // A set-user-ID helper of the locker (xscreensaver-auth) cannot be inspected: it counts as the
+    // child of the believed locker that started it.
+    if (!owner) {
+        const std::optional<ScreenLocker> named = ScreenLockers::byProcessName(ScreenLockers::processName(pid));
+        const std::optional<ScreenLocker> parent = ScreenLockers::ofProcess(ScreenLockers::parentPid(pid));
+        if (named && parent && named->name == parent->name)
+            owner = parent;
+    }
+    return owner && owner->name == lockerName;
 }
 
 bool X11ScreenLockerProbe::keyboardGrabbedByAnotherClient()

@@ -9,12 +9,17 @@
 
 class QSocketNotifier;
 struct xcb_connection_t;
+typedef struct _XDisplay Display;
 
 // The screen locker of an X11 display: the top-most window covering the screen owned (through the
 // X Resource extension) by a known locker process, for xscreensaver while its root-window status
 // property also says it locked; a locker drawn by the compositor is the owner of the compositing
-// selection. In each case another client must hold the keyboard grab. Two connections: one for
-// the questions (any thread, one at a time), one the main thread reads root-window events from.
+// selection. In each case the locker's own client must hold the keyboard grab: any client may take
+// the grab and leave a locker to cover the screen without it, so every successful keyboard grab,
+// ungrab and client's end is followed through the RECORD extension from the probe's creation on (a
+// grab taken before that, or with RECORD missing, is nobody's locker's). Connections: one for the
+// questions (any thread, one at a time), one the main thread reads root-window events from, and
+// RECORD's two.
 class X11ScreenLockerProbe final : public ScreenLockerProbe {
     Q_OBJECT
 public:
@@ -39,6 +44,13 @@ private:
     std::optional<ScreenLocker> compositorLocker();
     qint64 clientPid(quint32 window);
     bool keyboardGrabbedByAnotherClient();
+    // Whether the client that took the keyboard grab runs the locker (lockerName) or a set-user-ID
+    // helper that the locker started.
+    bool grabHolderIsLocker(const QString &lockerName);
+    bool startGrabRecord(const char *displayName);
+    void readGrabRecord();
+    void noteRecorded(int category, quint32 client, const unsigned char *bytes, unsigned long words);
+    static void onRecorded(char *closure, void *data);
     bool hasDialogWindow(quint32 parent, const QString &lockerName, int depth);
     quint32 acquireOverlayWindow();
     void releaseOverlayWindow();
@@ -56,4 +68,15 @@ private:
     quint32 m_compositorAtom = 0;
     qint64 m_serverPid = 0;
     QString m_displayName;
+
+    // RECORD: its control and data connections, the context, and what it told. Under m_grabMutex.
+    std::mutex m_grabMutex;
+    Display *m_recordControl = nullptr;
+    Display *m_recordData = nullptr;
+    unsigned long m_recordContext = 0;
+    QSocketNotifier *m_recordNotifier = nullptr;
+    bool m_recordStarted = false;
+    bool m_recordEnded = false;
+    // The resource base of the client holding the keyboard grab; 0 for nobody known.
+    quint32 m_grabClient = 0;
 };

@@ -4,11 +4,14 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -306,7 +309,7 @@ bool isStopped(State &state)
 SecretStoreReply unanswered(const Call &call, bool quitting)
 {
     SecretStoreReply reply = status(SecretStoreStatus::unavailable);
-    reply.message = quitting ? QStringLiteral("Brimlet is quitting, so the keyring was not asked.")
+    reply.message = quitting ? QStringLiteral("Brimlet is quitting, so it no longer waits for the keyring.")
                              : LibsecretSecretStore::unansweredMessage(call.state.limit);
     return reply;
 }

@@ -186,8 +186,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
 
 AppEnvironment::~AppEnvironment()
 {
-    // Keyring calls still under way end now: the end of the process never waits for the keyring.
-    SecureCredentialManager::shared().stopKeyring();
+    // This environment's own keyring calls still under way end now.
     m_secretStore->stop();
     m_overlay->controller().setUtilityIsland(nullptr);
     m_overlay->setIslandSources(nullptr, nullptr);

@@ -38,6 +38,9 @@ folder = sys.argv[1]
 lock = open(os.path.join(folder, "app.fenwold.brimlet.lock"), "w")
 fcntl.flock(lock, fcntl.LOCK_EX)
 path = os.path.join(folder, "app.fenwold.brimlet.instance")
+# A socket the damaged start above left behind, as any ended instance does.
+if os.path.exists(path):
+    os.unlink(path)
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind(path)
 os.chmod(path, 0o600)

@@ -125,6 +125,10 @@ AppEnvironment::AppEnvironment(QObject *parent)
 
     // 1. The session controller.
     m_unlockController = std::make_unique<PasswordUnlockController>(*m_vault, KeyEventSink::shared(), lockState, clock);
+    // What the keyring says of the stored items arrives later than the questions: it never holds
+    // the start or the user interface.
+    connect(&SecureCredentialManager::shared(), &SecureCredentialManager::storedItemsChanged, m_unlockController.get(),
+            &PasswordUnlockController::refreshCredentialStatus);
     // 2. The updater, made but not started.
     m_updateFramework = std::make_unique<PackageManagerUpdateFramework>();
     m_updater = std::make_unique<UpdaterController>(*m_updateFramework, nullptr);
@@ -182,6 +186,8 @@ AppEnvironment::AppEnvironment(QObject *parent)
 
 AppEnvironment::~AppEnvironment()
 {
+    // This environment's own keyring calls still under way end now.
+    m_secretStore->stop();
     m_overlay->controller().setUtilityIsland(nullptr);
     m_overlay->setIslandSources(nullptr, nullptr);
     IslandRuntime::setShared(nullptr);

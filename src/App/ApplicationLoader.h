@@ -47,6 +47,12 @@ std::string libraryPath(const std::string &programDirectory, const std::string &
 // The folder of this process's program, links resolved.
 std::string runningProgramDirectory();
 
+// Why the library file cannot be what its headers describe (not an ELF file of this machine, or
+// shorter than the parts its headers place in it: a truncated copy, which the loader would map and
+// then die reading with a bus error); empty when it is whole, or cannot be opened (the loader then
+// says why).
+std::string libraryDamage(const std::string &path);
+
 // Loads the application library and runs its entry; 1, with a line on standard error, when it
 // cannot be loaded.
 int run(int argc, char **argv, const ClaimedStart *claimed);

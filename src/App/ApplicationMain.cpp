@@ -14,6 +14,7 @@
 #include "ProcessPrivacy.h"
 #include "QtMoviePlayer.h"
 #include "SafeFileWriter.h"
+#include "SecureCredentialManager.h"
 
 #include <QApplication>
 #include <QFile>
@@ -163,6 +164,8 @@ extern "C" int brimlet_application_main(int argc, char **argv, const ClaimedStar
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
     brimlet.launch(channel, request);
     const int status = app.exec();
+    // Keyring calls still under way end now: the end of the process never waits for the keyring.
+    SecureCredentialManager::shared().stopKeyring();
     // Changes still waiting for their batched write, and those a failed write left, are written now.
     DefaultsStore::flushAll();
     return status;

@@ -47,7 +47,7 @@ bool InstanceChannel::isListening() const
 InstanceChannel::Start InstanceChannel::claim(Request request, std::chrono::milliseconds answerWait)
 {
     const Start decided = m_claim->claim(request, answerWait);
-    if (decided == Start::alone)
+    if (decided == Start::alone || decided == Start::alreadyStarting)
         m_problem = QFile::decodeName(QByteArray::fromStdString(m_claim->problem()));
     return decided;
 }

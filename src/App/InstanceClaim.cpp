@@ -100,6 +100,20 @@ bool instancePeerIsThisUser(int descriptor)
     return credentials.uid == ::geteuid();
 }
 
+namespace {
+
+// The process serving a connected local socket; 0 when the system does not say.
+pid_t instancePeerProcess(int descriptor)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return 0;
+    return credentials.pid;
+}
+
+} // namespace
+
 std::optional<int> endOfStart(InstanceClaim::Start decided, const std::string &problem)
 {
     switch (decided) {
@@ -108,7 +122,10 @@ std::optional<int> endOfStart(InstanceClaim::Start decided, const std::string &p
     case InstanceClaim::Start::handedOver:
         return 0;
     case InstanceClaim::Start::alreadyStarting:
-        std::fprintf(stderr, "brimlet: Brimlet is already starting; it comes forward once it has started\n");
+        // The request waits in the socket: a running instance that is still starting takes it, one
+        // that hangs never will. Which of the two cannot be told from here, so both are named.
+        std::fprintf(stderr, "brimlet: %s; if it does not come forward, it is not responding: end it and start Brimlet "
+                             "again\n", problem.c_str());
         return 0;
     case InstanceClaim::Start::alone:
         break;
@@ -236,10 +253,12 @@ InstanceClaim::Start InstanceClaim::claim(Request request, std::chrono::millisec
             m_problem = "cannot lock " + lockPath + " (" + errorText() + ")";
             return giveUp(Start::alone);
         }
-        switch (ask(request, deadline)) {
+        pid_t server = 0;
+        switch (ask(request, deadline, &server)) {
         case Answer::accepted:
             return giveUp(Start::handedOver);
         case Answer::unanswered:
+            describeSilence(server, answerWait);
             return giveUp(Start::alreadyStarting);
         case Answer::otherUser:
             m_problem = socketPath() + " is served by another user";
@@ -249,10 +268,24 @@ InstanceClaim::Start InstanceClaim::claim(Request request, std::chrono::millisec
             // The holder takes the lock a moment before it binds its socket, or is ending: look again.
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
+            describeSilence(0, answerWait);
             return giveUp(Start::alreadyStarting);
+        }
         ::poll(nullptr, 0, 10);
     }
+}
+
+void InstanceClaim::describeSilence(pid_t server, std::chrono::milliseconds answerWait)
+{
+    const long long tenths = (answerWait.count() + 50) / 100;
+    std::string waited = std::to_string(tenths / 10);
+    if (tenths % 10 != 0)
+        waited += '.' + std::to_string(tenths % 10);
+    m_problem = "Brimlet is already running";
+    if (server > 0)
+        m_problem += " (process " + std::to_string(server) + ")";
+    m_problem += " but did not answer within " + waited + " s";
 }
 
 // Nobody else holds the lock, so a socket left here belongs to an instance that ended.
@@ -276,7 +309,8 @@ bool InstanceClaim::bindSocket()
     return true;
 }
 
-InstanceClaim::Answer InstanceClaim::ask(Request request, std::chrono::steady_clock::time_point deadline) const
+InstanceClaim::Answer InstanceClaim::ask(Request request, std::chrono::steady_clock::time_point deadline,
+                                         pid_t *server) const
 {
     const std::string path = socketPath();
     const std::optional<sockaddr_un> address = claimSocketAddress(path);
@@ -288,6 +322,7 @@ InstanceClaim::Answer InstanceClaim::ask(Request request, std::chrono::steady_cl
         return Answer::noServer;
     if (!instancePeerIsThisUser(socket.fd))
         return Answer::otherUser;
+    *server = instancePeerProcess(socket.fd);
     // The request waits in the socket for a first start that is not serving yet.
     const std::string line = requestLine(request);
     if (::send(socket.fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 // Which start of Brimlet is the first, in plain system calls and the standard library: the small
 // `brimlet` program decides with it before a single library of the application is loaded, and the
 // application's InstanceChannel with the same code when it decides itself.
@@ -18,7 +20,8 @@ public:
     enum class Start {
         first,            // holds the lock; requests wait in its bound socket until it serves
         handedOver,       // a running instance took the request
-        alreadyStarting,  // one holds the lock but has not answered yet: it gets the request once started
+        alreadyStarting,  // one holds the lock but did not answer in time: it gets the request if it
+                          // still serves (see problem() for what was found)
         alone,            // nothing usable to decide with (see problem())
     };
 
@@ -52,6 +55,7 @@ public:
 
     const std::string &folder() const { return m_folder; }
     std::string socketPath() const;
+    // Why a start is alone, or which process holds the lock without answering.
     const std::string &problem() const { return m_problem; }
 
     // Decides as described above, waiting up to `answerWait` for a running instance's answer.
@@ -68,7 +72,8 @@ private:
 
     bool claimFolder();
     bool bindSocket();
-    Answer ask(Request request, std::chrono::steady_clock::time_point deadline) const;
+    Answer ask(Request request, std::chrono::steady_clock::time_point deadline, pid_t *server) const;
+    void describeSilence(pid_t server, std::chrono::milliseconds answerWait);
     void closeLock();
 
     std::string m_folder;

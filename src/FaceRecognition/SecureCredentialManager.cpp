@@ -9,7 +9,10 @@
 #include "SecureStorageLog.h"
 
 #include <QFile>
+#include <QMetaObject>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 
 SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator,
                                                  SecureFaceStore &faceFiles, Clock &clock, QObject *parent)
@@ -26,9 +29,43 @@ SecureCredentialManager &SecureCredentialManager::shared()
     // Made once and kept for the life of the process, past the application object's destruction.
     static auto *store = new LibsecretSecretStore;
     static auto *authenticator = new PamOwnerAuthenticator;
-    static auto *manager = new SecureCredentialManager(*store, *authenticator, SecureFaceStore::shared(),
-                                                       SystemClock::shared());
+    static auto *manager = [] {
+        auto *made = new SecureCredentialManager(*store, *authenticator, SecureFaceStore::shared(),
+                                                 SystemClock::shared());
+        // One keyring call at a time, on a thread that nobody waits for: never the user interface's,
+        // and never holding up the end of the process.
+        static auto *keyring = new QThreadPool;
+        keyring->setMaxThreadCount(1);
+        made->setKeyringRunner([](std::function<void()> work) { keyring->start(std::move(work)); });
+        made->m_stopKeyring = [] { store->stop(); };
+        return made;
+    }();
     return *manager;
+}
+
+void SecureCredentialManager::setKeyringRunner(KeyringRunner runner)
+{
+    m_keyringRunner = std::move(runner);
+}
+
+void SecureCredentialManager::stopKeyring()
+{
+    if (m_stopKeyring)
+        m_stopKeyring();
+}
+
+void SecureCredentialManager::deliver(QPointer<QObject> target, std::function<void()> action)
+{
+    // Checked on this object's thread, where the contexts live, so a context destroyed meanwhile
+    // is seen as gone; at once when that is the calling thread (the inline runner).
+    QMetaObject::invokeMethod(this, [target, action = std::move(action)] {
+        if (!target)
+            return;
+        if (target->thread() == QThread::currentThread())
+            action();
+        else
+            QMetaObject::invokeMethod(target.data(), action);
+    });
 }
 
 bool SecureCredentialManager::isSessionUnlocked() const
@@ -83,7 +120,9 @@ void SecureCredentialManager::unlockSession(const QString &reason, QObject *cont
         return;
     }
     QPointer<SecureCredentialManager> self(this);
-    m_authenticator.authenticate(reason, context ? context : this, [self, done = std::move(done)](OwnerAuthenticationReply reply) {
+    m_authenticator.authenticate(reason, context ? context : this, [self, hadContext = context != nullptr,
+                                                                     context = QPointer<QObject>(context),
+                                                                     done = std::move(done)](OwnerAuthenticationReply reply) {
         if (!self)
             return;
         if (!reply.success) {
@@ -96,14 +135,30 @@ void SecureCredentialManager::unlockSession(const QString &reason, QObject *cont
             }
             return;
         }
-        SecureResult<> result = self->unlockAfterAuthentication();
-        if (!result)
-            qCWarning(lcSecureStorage) << "Session unlock failed:" << result.error().description();
-        done(std::move(result));
+        // Given a context, the answer goes to it, and nowhere once it is gone.
+        if (hadContext && !context)
+            return;
+        QPointer<QObject> target(hadContext ? context.data() : self.data());
+        const auto work = [self, target, done]() {
+            auto key = std::make_shared<SecureResult<SecretBuffer>>(self->loadOrMakeKeyAfterAuthentication());
+            self->deliver(target, [self, key, done]() {
+                if (!*key) {
+                    qCWarning(lcSecureStorage) << "Session unlock failed:" << key->error().description();
+                    done(key->error());
+                    return;
+                }
+                self->setCachedKey(std::move(key->value()));
+                done({});
+            });
+        };
+        if (self->m_keyringRunner)
+            self->m_keyringRunner(work);
+        else
+            work();
     });
 }
 
-SecureResult<> SecureCredentialManager::unlockAfterAuthentication()
+SecureResult<SecretBuffer> SecureCredentialManager::loadOrMakeKeyAfterAuthentication()
 {
     // Only "item not found" means there is no key. Any other answer stops here, so a service that
     // fails for a moment can never cause the stored data to be wiped or the key to be replaced.
@@ -117,9 +172,9 @@ SecureResult<> SecureCredentialManager::unlockAfterAuthentication()
             return stored.error();
         if (stored.value().size() != SealedBox::keySize)
             return SecretItemError::unexpected();
-        setCachedKey(std::move(stored.value()));
+        noteItem(&KnownItems::sessionKey, true);
         qCInfo(lcSecureStorage) << "Session unlocked with the stored session key";
-        return {};
+        return std::move(stored.value());
     }
 
     const auto hasSealedData = checkedSessionEncryptedData();
@@ -140,9 +195,9 @@ SecureResult<> SecureCredentialManager::unlockAfterAuthentication()
     const auto saved = m_secretItems.save(sessionKeyAccount, key, SecretProtection::userPresence);
     if (!saved)
         return saved.error();
-    setCachedKey(std::move(key));
+    noteItem(&KnownItems::sessionKey, true);
     qCInfo(lcSecureStorage) << "Session unlocked with a new session key";
-    return {};
+    return key;
 }
 
 SecureResult<QByteArray> SecureCredentialManager::encrypt(QByteArrayView plaintext)
@@ -182,7 +237,10 @@ SecureResult<> SecureCredentialManager::storePassword(SecretBuffer password)
     if (!box)
         return box.error();
     const SecretBuffer boxBytes(box.value().constData(), std::size_t(box.value().size()));
-    return m_secretItems.save(passwordAccount, boxBytes, std::nullopt);
+    SecureResult<> saved = m_secretItems.save(passwordAccount, boxBytes, std::nullopt);
+    if (saved)
+        noteItem(&KnownItems::password, true);
+    return saved;
 }
 
 SecureResult<SecretBuffer> SecureCredentialManager::readPassword()
@@ -210,6 +268,12 @@ QStringList SecureCredentialManager::deleteCredentialItems()
     };
     for (const auto &[service, account] : items) {
         const auto deleted = m_secretItems.deleteItem(account, service);
+        if (deleted) {
+            if (service == SecretItems::service)
+                noteItem(account == passwordAccount ? &KnownItems::password : &KnownItems::sessionKey, false);
+            else if (account == passwordAccount)
+                noteItem(&KnownItems::legacyPassword, false);
+        }
         if (!deleted)
             failures.append(QStringLiteral("Couldn't delete %1 (%2): %3").arg(account, service, deleted.error().description()));
     }
@@ -235,6 +299,34 @@ QStringList SecureCredentialManager::resetAll()
     return failures;
 }
 
+void SecureCredentialManager::deletePassword(QObject *context, std::function<void(QStringList)> done)
+{
+    QPointer<QObject> target(context ? context : this);
+    const auto work = [this, target, done]() {
+        const QStringList failures = deleteCredentialItems();
+        deliver(target, [this, failures, done]() {
+            setCachedKey(std::nullopt);
+            for (const QString &failure : failures)
+                qCWarning(lcSecureStorage).noquote() << failure;
+            done(failures);
+        });
+    };
+    if (m_keyringRunner)
+        m_keyringRunner(work);
+    else
+        work();
+}
+
+void SecureCredentialManager::resetAll(QObject *context, std::function<void(QStringList)> done)
+{
+    deletePassword(context, [this, done](QStringList failures) {
+        const QStringList fileFailures = m_faceFiles.deleteAll();
+        for (const QString &failure : fileFailures)
+            qCWarning(lcSecureStorage).noquote() << failure;
+        done(failures + fileFailures);
+    });
+}
+
 bool SecureCredentialManager::needsReset(const SecureError &error)
 {
     if (const SecretItemError *keychain = error.as<SecretItemError>())
@@ -250,6 +342,71 @@ bool SecureCredentialManager::hasSessionEncryptedData()
         || m_secretItems.exists(passwordAccount, SecretItems::legacyService)
         || QFile::exists(m_faceFiles.fileURL())
         || m_faceFiles.hasLegacyEnrollment();
+}
+
+bool SecureCredentialManager::hasStoredPassword()
+{
+    lookAgain();
+    return knownItems().password;
+}
+
+bool SecureCredentialManager::hasStoredSessionKey()
+{
+    lookAgain();
+    return knownItems().sessionKey;
+}
+
+bool SecureCredentialManager::hasKnownSessionEncryptedData()
+{
+    lookAgain();
+    const KnownItems known = knownItems();
+    return known.password || known.legacyPassword || QFile::exists(m_faceFiles.fileURL())
+        || m_faceFiles.hasLegacyEnrollment();
+}
+
+SecureCredentialManager::KnownItems SecureCredentialManager::knownItems()
+{
+    std::lock_guard lock(m_knownLock);
+    return m_known;
+}
+
+// One look at a time: questions asked while the keyring is slow do not pile up behind it.
+void SecureCredentialManager::lookAgain()
+{
+    {
+        std::lock_guard lock(m_knownLock);
+        if (m_isLooking)
+            return;
+        m_isLooking = true;
+    }
+    const auto work = [this]() {
+        const auto answer = [this](const QString &account, const QString &service, bool KnownItems::*item) {
+            // An unanswered keyring leaves the last answer.
+            const SecureResult<bool> exists = m_secretItems.checkExists(account, service);
+            if (exists)
+                noteItem(item, exists.value());
+        };
+        answer(passwordAccount, SecretItems::service, &KnownItems::password);
+        answer(passwordAccount, SecretItems::legacyService, &KnownItems::legacyPassword);
+        answer(sessionKeyAccount, SecretItems::service, &KnownItems::sessionKey);
+        std::lock_guard lock(m_knownLock);
+        m_isLooking = false;
+    };
+    if (m_keyringRunner)
+        m_keyringRunner(work);
+    else
+        work();
+}
+
+void SecureCredentialManager::noteItem(bool KnownItems::*item, bool exists)
+{
+    {
+        std::lock_guard lock(m_knownLock);
+        if (m_known.*item == exists)
+            return;
+        m_known.*item = exists;
+    }
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT storedItemsChanged(); });
 }
 
 SecureResult<bool> SecureCredentialManager::checkedSessionEncryptedData()

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -25,6 +26,12 @@ class SecureFaceStore;
 // May be called from any thread. One mutex guards the key and the activity time, held only to copy
 // or replace them; sessionDidChange is emitted after it is released, on the thread that changed
 // the session.
+//
+// The keyring may not answer for a long time (a wedged service, another program of the user's on
+// its bus name): the calls a user interface makes never wait for it. unlockSession and the
+// asynchronous resets run their keyring work through the keyring runner (on a thread of its own
+// in the application) and answer on the caller's thread; the stored-item questions answer from
+// what the keyring last said.
 class SecureCredentialManager : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +42,12 @@ public:
     SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator, SecureFaceStore &faceFiles,
                             Clock &clock, QObject *parent = nullptr);
     static SecureCredentialManager &shared();
+
+    // Runs one piece of keyring work. Inline unless set; shared() runs it on a thread of its own.
+    using KeyringRunner = std::function<void(std::function<void()> work)>;
+    void setKeyringRunner(KeyringRunner runner);
+    // The application is quitting: keyring calls under way end now and no new ones are made.
+    void stopKeyring();
 
     bool isSessionUnlocked() const;
     // The owner check that unlocking uses, for callers that must prove the owner again.
@@ -62,16 +75,30 @@ public:
 
     // Both remove the password and key items of this and the earlier product, continue past
     // failures, lock the session, and return what could not be removed (empty: everything went).
+    // They wait for the keyring: not for the user interface's thread.
     QStringList deletePassword();
     // deletePassword() plus the face-profile files.
     QStringList resetAll();
+    // The same through the keyring runner; done gets what could not be removed on context's thread
+    // (not at all when context is gone first), where the session is locked just before.
+    void deletePassword(QObject *context, std::function<void(QStringList failures)> done);
+    void resetAll(QObject *context, std::function<void(QStringList failures)> done);
+
+    // Whether the own "encryptedPassword" and "sessionKey" items exist, as the keyring last said;
+    // never waits. Each question also asks the keyring again through the runner (one look at a
+    // time); an answer that differs comes with storedItemsChanged. A keyring that fails to answer
+    // leaves the last answer standing; before the first answer both are false.
+    bool hasStoredPassword();
+    bool hasStoredSessionKey();
+    // hasSessionEncryptedData() from the same last answers and the face-profile files; never waits.
+    bool hasKnownSessionEncryptedData();
 
     // Whether the error says the stored session key or the data sealed under it can't be used, so
     // that only resetAll() gets past it. A refused or cancelled prompt, or a keyring failing for a
     // moment, never does: the data may be fine.
     static bool needsReset(const SecureError &error);
 
-    // Whether anything sealed under a session key is stored.
+    // Whether anything sealed under a session key is stored. Waits for the keyring.
     bool hasSessionEncryptedData();
 
     void recordActivity();
@@ -79,10 +106,25 @@ public:
 Q_SIGNALS:
     // "SecureCredentialManager.sessionDidChange": the session went from locked to unlocked or back.
     void sessionDidChange();
+    // hasStoredPassword() or hasStoredSessionKey() answers differently now. On this object's thread.
+    void storedItemsChanged();
 
 private:
+    struct KnownItems {
+        bool password = false;
+        bool legacyPassword = false;
+        bool sessionKey = false;
+        bool operator==(const KnownItems &) const = default;
+    };
+
     std::optional<SecretBuffer> copyKey() const;
-    SecureResult<> unlockAfterAuthentication();
+    // The stored session key, or a new one stored; not cached yet.
+    SecureResult<SecretBuffer> loadOrMakeKeyAfterAuthentication();
+    // Runs action on target's thread, not at all once target is gone.
+    void deliver(QPointer<QObject> target, std::function<void()> action);
+    void lookAgain();
+    void noteItem(bool KnownItems::*item, bool exists);
+    KnownItems knownItems();
     SecureResult<bool> checkedSessionEncryptedData();
     QStringList deleteCredentialItems();
 
@@ -90,6 +132,12 @@ private:
     OwnerAuthenticator &m_authenticator;
     SecureFaceStore &m_faceFiles;
     Clock &m_clock;
+
+    KeyringRunner m_keyringRunner;
+    std::function<void()> m_stopKeyring;
+    std::mutex m_knownLock;
+    KnownItems m_known;
+    bool m_isLooking = false;
 
     mutable std::mutex m_sessionLock;
     std::optional<SecretBuffer> m_cachedKey;

@@ -24,19 +24,20 @@ void SecureCredentialVault::lockSession()
     m_manager.setCachedKey(std::nullopt);
 }
 
+// Asked at every lock and key press: answered from what the keyring last said, never waiting.
 bool SecureCredentialVault::hasStoredPassword()
 {
-    return m_secretItems.exists(SecureCredentialManager::passwordAccount, SecretItems::service);
+    return m_manager.hasStoredPassword();
 }
 
 bool SecureCredentialVault::hasSessionKey()
 {
-    return m_secretItems.exists(SecureCredentialManager::sessionKeyAccount, SecretItems::service);
+    return m_manager.hasStoredSessionKey();
 }
 
 bool SecureCredentialVault::hasSessionEncryptedData()
 {
-    return m_manager.hasSessionEncryptedData();
+    return m_manager.hasKnownSessionEncryptedData();
 }
 
 void SecureCredentialVault::unlockSession(const QString &reason, QObject *context,

@@ -4,6 +4,8 @@
 #include "FaceEnrollmentStore.h"
 #include "SecureCredentialManager.h"
 
+#include <QPointer>
+
 PasswordSettingsModel::PasswordSettingsModel(QObject *parent)
     : SettingsPageModel(parent)
 {
@@ -114,19 +116,24 @@ void PasswordSettingsModel::removePassword()
     if (!env)
         return;
     // The password first: when its removal fails, the faces are still there and nothing is lost
-    // that the user did not see reported.
-    const QStringList passwordFailures = env->credentialManager().deletePassword();
-    if (!passwordFailures.isEmpty()) {
-        setStatusMessage(QStringLiteral("Couldn't remove: ") + passwordFailures.join(QStringLiteral("; ")));
-        return;
-    }
-    const QStringList faceFailures = env->faceEnrollmentStore().deleteAll();
-    poc()->refreshCredentialStatus();
-    if (!faceFailures.isEmpty()) {
-        setStatusMessage(QStringLiteral("Couldn't remove: ") + faceFailures.join(QStringLiteral("; ")));
-        return;
-    }
-    setStatusMessage(QStringLiteral("Password and face enrollment removed."));
+    // that the user did not see reported. The keyring answers later; the window stays live.
+    QPointer<SettingsEnvironment> environment(env);
+    env->credentialManager().deletePassword(this, [this, environment](QStringList passwordFailures) {
+        if (!passwordFailures.isEmpty()) {
+            setStatusMessage(QStringLiteral("Couldn't remove: ") + passwordFailures.join(QStringLiteral("; ")));
+            return;
+        }
+        if (!environment)
+            return;
+        const QStringList faceFailures = environment->faceEnrollmentStore().deleteAll();
+        if (PasswordUnlockController *controller = poc())
+            controller->refreshCredentialStatus();
+        if (!faceFailures.isEmpty()) {
+            setStatusMessage(QStringLiteral("Couldn't remove: ") + faceFailures.join(QStringLiteral("; ")));
+            return;
+        }
+        setStatusMessage(QStringLiteral("Password and face enrollment removed."));
+    });
 }
 
 void PasswordSettingsModel::requestReset()
@@ -153,19 +160,25 @@ void PasswordSettingsModel::confirmReset()
         Q_EMIT sessionStateChanged();
         return;
     }
-    QStringList failures = env->credentialManager().resetAll();
-    failures += env->faceEnrollmentStore().deleteAll();
-    PasswordUnlockController *controller = poc();
-    controller->refreshCredentialStatus();
-    controller->setSessionError(QString());
-    m_sessionErrorNeedsReset = false;
-    clearSessionError();
-    Q_EMIT sessionStateChanged();
-    if (!failures.isEmpty()) {
-        // Left over items would meet the fresh key; nothing is started until they are gone.
-        setStatusMessage(QStringLiteral("Couldn't reset: ") + failures.join(QStringLiteral("; ")));
-        return;
-    }
-    setStatusMessage(resetMessage());
-    controller->unlockSession();
+    QPointer<SettingsEnvironment> environment(env);
+    env->credentialManager().resetAll(this, [this, environment](QStringList failures) {
+        if (!environment)
+            return;
+        failures += environment->faceEnrollmentStore().deleteAll();
+        PasswordUnlockController *controller = poc();
+        if (!controller)
+            return;
+        controller->refreshCredentialStatus();
+        controller->setSessionError(QString());
+        m_sessionErrorNeedsReset = false;
+        clearSessionError();
+        Q_EMIT sessionStateChanged();
+        if (!failures.isEmpty()) {
+            // Left over items would meet the fresh key; nothing is started until they are gone.
+            setStatusMessage(QStringLiteral("Couldn't reset: ") + failures.join(QStringLiteral("; ")));
+            return;
+        }
+        setStatusMessage(resetMessage());
+        controller->unlockSession();
+    });
 }

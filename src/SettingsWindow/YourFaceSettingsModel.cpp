@@ -344,18 +344,23 @@ void YourFaceSettingsModel::confirmReset()
         return;
     }
     const bool fromLocked = stateKind() == QStringLiteral("locked");
-    QStringList failures = m_environment->credentialManager().resetAll();
-    failures += faces->deleteAll();
-    // The session key is gone: the store turns locked.
-    faces->reloadIfUnlocked();
-    if (fromLocked) {
-        m_sessionError.clear();
-        m_sessionErrorNeedsReset = false;
-    }
-    if (!failures.isEmpty()) {
-        // Shown under the unlock button the locked state offers next; a second try is offered.
-        m_sessionError = QStringLiteral("Couldn't reset: ") + failures.join(QStringLiteral("; "));
-        m_sessionErrorNeedsReset = true;
-    }
-    Q_EMIT sessionStateChanged();
+    // The keyring answers later; the window stays live meanwhile.
+    m_environment->credentialManager().resetAll(this, [this, fromLocked](QStringList failures) {
+        FaceEnrollmentStore *faces = store();
+        if (!faces)
+            return;
+        failures += faces->deleteAll();
+        // The session key is gone: the store turns locked.
+        faces->reloadIfUnlocked();
+        if (fromLocked) {
+            m_sessionError.clear();
+            m_sessionErrorNeedsReset = false;
+        }
+        if (!failures.isEmpty()) {
+            // Shown under the unlock button the locked state offers next; a second try is offered.
+            m_sessionError = QStringLiteral("Couldn't reset: ") + failures.join(QStringLiteral("; "));
+            m_sessionErrorNeedsReset = true;
+        }
+        Q_EMIT sessionStateChanged();
+    });
 }

@@ -117,3 +117,43 @@ TEST(ApplicationLoader, knowsTheRunningProgramsFolder)
     EXPECT_EQ(ApplicationLoader::runningProgramDirectory(),
               QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath()).toStdString());
 }
+
+// The built application library is whole; cut short anywhere (as a failed copy leaves it), or not
+// a library at all, it is named damaged before the loader maps it.
+TEST(ApplicationLoader, tellsACutShortOrForeignLibraryFromAWholeOne)
+{
+    const std::string built = ApplicationLoader::builtFolder() + '/' + ApplicationLoader::libraryName;
+    QFile library(QString::fromStdString(built));
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly)) << built;
+    const QByteArray whole = library.readAll();
+    ASSERT_GT(whole.size(), 200000);
+    EXPECT_EQ(ApplicationLoader::libraryDamage(built), "");
+
+    struct Row {
+        const char *tag;
+        QByteArray bytes;
+        const char *says;
+    };
+    const Row rows[] = {
+        {"the first 100000 bytes", whole.left(100000), "cut short (100000 bytes)"},
+        {"all but its last byte", whole.left(whole.size() - 1), "cut short"},
+        {"its ELF header alone", whole.left(64), "its program headers lie beyond its end"},
+        {"half an ELF header", whole.left(30), "not a library (30 bytes)"},
+        {"a text file", QByteArray("not a library\n"), "not a library (14 bytes)"},
+        {"empty", QByteArray(), "not a library (0 bytes)"},
+    };
+    QTemporaryDir folder;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QString path = folder.filePath(QStringLiteral("libbrimlet-app.so"));
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write(row.bytes);
+        copy.close();
+        const std::string damage = ApplicationLoader::libraryDamage(QFile::encodeName(path).toStdString());
+        EXPECT_NE(damage.find(row.says), std::string::npos) << damage;
+    }
+    EXPECT_EQ(ApplicationLoader::libraryDamage(QFile::encodeName(folder.filePath(QStringLiteral("absent"))).toStdString()),
+              "")
+        << "a missing file is the loader's to report";
+}

@@ -43,7 +43,7 @@ wait_until_served() {
     status=0
     timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/waiting" || status=$?
     [ "$status" -eq 0 ] || { cat "$SCRATCH/waiting" >&2; fail "a second start exited with $status"; }
-    grep -q "already starting" "$SCRATCH/waiting" || return 0
+    grep -q "did not answer" "$SCRATCH/waiting" || return 0
   done
   fail "the first brimlet never answered"
 }

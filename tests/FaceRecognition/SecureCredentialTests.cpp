@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 using Operation = FakeSecretStore::Operation;
 using Status = SecretStoreStatus;
@@ -50,6 +54,15 @@ struct CredentialRig {
         manager.unlockSession(reason, &context, [&](SecureResult<> result) { outcome = std::move(result); });
         EXPECT_TRUE(outcome.has_value()) << "the fake answers at once";
         return outcome ? std::move(*outcome) : SecureResult<>(PlatformError{QStringLiteral("no answer")});
+    }
+
+    // Unlocks through a held runner, running its work.
+    bool unlockAndRun(const std::function<void()> &runHeld)
+    {
+        std::optional<SecureResult<>> outcome;
+        manager.unlockSession(QStringLiteral("unlock"), &context, [&](SecureResult<> result) { outcome = std::move(result); });
+        runHeld();
+        return outcome && outcome->ok();
     }
 
     void writeProfileFile(const QString &path)
@@ -419,6 +432,102 @@ TEST_F(SecureCredentialTest, resetsRemoveEverythingTheyCanAndReportTheRest)
     EXPECT_FALSE(QFile::exists(faceFiles.fileURL()));
     EXPECT_FALSE(faceFiles.hasLegacyEnrollment());
     EXPECT_FALSE(manager.hasSessionEncryptedData());
+}
+
+// The keyring may never answer: every piece of keyring work goes through the keyring runner, here
+// one the test runs by hand, so nothing of it runs on the caller's thread, and its answers reach
+// the caller's context afterwards (or nowhere, once that context is gone).
+TEST_F(SecureCredentialTest, keyringWorkWaitsForTheRunnerAndAnswersTheCallersContext)
+{
+    std::vector<std::function<void()>> held;
+    manager.setKeyringRunner([&held](std::function<void()> work) { held.push_back(std::move(work)); });
+    const auto runHeld = [&held] {
+        while (!held.empty()) {
+            auto work = std::move(held.front());
+            held.erase(held.begin());
+            work();
+        }
+    };
+    store.put(own, passwordAccount, "box");
+    QSignalSpy itemsChanged(&manager, &SecureCredentialManager::storedItemsChanged);
+
+    // The stored-item questions answer what the keyring last said (nothing yet) without asking it
+    // on this thread, and questions asked meanwhile wait for the one look under way.
+    EXPECT_FALSE(manager.hasStoredPassword());
+    EXPECT_FALSE(manager.hasStoredSessionKey());
+    EXPECT_FALSE(manager.hasKnownSessionEncryptedData());
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_TRUE(store.calls().isEmpty());
+    runHeld();
+    EXPECT_EQ(itemsChanged.count(), 1);
+    EXPECT_TRUE(manager.hasStoredPassword());
+    EXPECT_TRUE(manager.hasKnownSessionEncryptedData());
+    runHeld();
+    EXPECT_EQ(itemsChanged.count(), 1) << "an unchanged answer is not news";
+
+    // A keyring that does not answer leaves the last answer standing.
+    store.setFailure(Operation::find, own, passwordAccount, Status::unavailable, QStringLiteral("did not answer"));
+    EXPECT_TRUE(manager.hasStoredPassword());
+    runHeld();
+    EXPECT_TRUE(manager.hasStoredPassword());
+    store.clearFailures();
+
+    // Unlocking: the owner is asked at once; the key is read by the runner and cached on the
+    // caller's thread as the answer arrives.
+    std::optional<SecureResult<>> outcome;
+    manager.unlockSession(QStringLiteral("unlock"), &context, [&](SecureResult<> result) { outcome = std::move(result); });
+    EXPECT_EQ(authenticator.promptCount(), 1);
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_FALSE(manager.isSessionUnlocked());
+    runHeld();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->ok());
+    EXPECT_TRUE(manager.isSessionUnlocked());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(manager.hasStoredSessionKey()) << "the key stored by the unlock is known at once";
+
+    // A context gone before the answer hears nothing, and the session stays as it was.
+    manager.setCachedKey(std::nullopt);
+    bool answered = false;
+    {
+        QObject gone;
+        manager.unlockSession(QStringLiteral("unlock"), &gone, [&](SecureResult<>) { answered = true; });
+    }
+    runHeld();
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(manager.isSessionUnlocked());
+
+    // The resets: the items go on the runner, the session locks as the answer arrives.
+    ASSERT_TRUE(unlockAndRun(runHeld));
+    std::optional<QStringList> failures;
+    manager.resetAll(&context, [&](QStringList left) { failures = std::move(left); });
+    EXPECT_FALSE(failures.has_value());
+    EXPECT_TRUE(manager.isSessionUnlocked());
+    runHeld();
+    ASSERT_TRUE(failures.has_value());
+    EXPECT_TRUE(failures->isEmpty()) << failures->join(u'\n').toStdString();
+    EXPECT_FALSE(manager.isSessionUnlocked());
+    EXPECT_EQ(store.itemCount(), 0);
+    EXPECT_FALSE(manager.hasStoredPassword());
+    EXPECT_FALSE(manager.hasStoredSessionKey());
+}
+
+// On a real thread: the answer crosses back to the context's thread.
+TEST_F(SecureCredentialTest, keyringWorkOnAThreadOfItsOwnAnswersOnTheContextsThread)
+{
+    std::vector<std::thread> threads;
+    manager.setKeyringRunner([&threads](std::function<void()> work) { threads.emplace_back(std::move(work)); });
+    std::optional<Qt::HANDLE> answeredOn;
+    manager.unlockSession(QStringLiteral("unlock"), &context,
+                          [&](SecureResult<> result) {
+                              EXPECT_TRUE(result.ok());
+                              answeredOn = QThread::currentThreadId();
+                          });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answeredOn.has_value(); }, 10000));
+    EXPECT_EQ(answeredOn, QThread::currentThreadId());
+    EXPECT_TRUE(manager.isSessionUnlocked());
+    for (std::thread &thread : threads)
+        thread.join();
 }
 
 TEST_F(SecureCredentialTest, noSecretReachesTheLog)

@@ -1,8 +1,13 @@
 #include "LibsecretSecretStore.h"
 
+#include <QFile>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -49,4 +54,48 @@ TEST(LibsecretSecretStore, storesReadsUpdatesAndDeletesItems)
 
     EXPECT_EQ(store.remove(service, account).status, SecretStoreStatus::success);
     EXPECT_EQ(store.find(service, account, false).status, SecretStoreStatus::itemNotFound);
+}
+
+// A Secret Service that owns its name but never answers: a call costs at most the store's limit
+// and says why it failed, and stop() ends a call under way at once and every later one without
+// asking. Run by run-with-silent-keyring.sh.
+TEST(SilentSecretService, aCallEndsAtTheLimitWithASentence)
+{
+    LibsecretSecretStore store(std::chrono::milliseconds(300));
+    const QString account = QStringLiteral("encryptedPassword");
+    const auto started = std::chrono::steady_clock::now();
+    const SecretStoreReply found = store.find(service, account, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the bus's own time-out";
+    EXPECT_EQ(found.status, SecretStoreStatus::unavailable);
+    EXPECT_EQ(found.message, LibsecretSecretStore::unansweredMessage(std::chrono::milliseconds(300)));
+    EXPECT_TRUE(found.message.startsWith(QStringLiteral("The keyring (Secret Service) did not answer within 0.3 s")))
+        << found.message.toStdString();
+    // Every kind of call is bounded alike.
+    EXPECT_EQ(store.add(service, account, bytes("x", 1), SecretProtection::whenUnlocked).status,
+              SecretStoreStatus::unavailable);
+    EXPECT_EQ(store.remove(service, account).status, SecretStoreStatus::unavailable);
+}
+
+TEST(SilentSecretService, stopEndsTheCallUnderWayAndRefusesLaterOnes)
+{
+    const QString log = qEnvironmentVariable("BRIMLET_SILENT_KEYRING_LOG");
+    ASSERT_FALSE(log.isEmpty()) << "run by run-with-silent-keyring.sh";
+    const auto asked = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) && file.size() > 0;
+    };
+    QFile::resize(log, 0);
+    LibsecretSecretStore store(std::chrono::minutes(10));
+    auto call = std::async(std::launch::async,
+                           [&store] { return store.find(service, QStringLiteral("sessionKey"), true); });
+    ASSERT_TRUE(QTest::qWaitFor(asked, 10000)) << "the call reached the service";
+    EXPECT_EQ(call.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "and waits for it";
+    store.stop();
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const SecretStoreReply ended = call.get();
+    EXPECT_EQ(ended.status, SecretStoreStatus::unavailable);
+    EXPECT_EQ(ended.message, QStringLiteral("Brimlet is quitting, so it no longer waits for the keyring."));
+    QFile::resize(log, 0);
+    EXPECT_EQ(store.find(service, QStringLiteral("sessionKey"), false).status, SecretStoreStatus::unavailable);
+    EXPECT_FALSE(asked()) << "a later call never reaches the service";
 }

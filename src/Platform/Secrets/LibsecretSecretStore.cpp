@@ -2,9 +2,225 @@
 
 #include <libsecret/secret.h>
 
+#include <QLocale>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Cancels each watched call whose answer is overdue, from a thread of its own: a blocked call
+// cannot time itself out. A call waiting for the owner in the service's prompt is not timed.
+class AnswerWatch {
+public:
+    // Made once and never destroyed, so that its thread never has to be joined at exit.
+    static AnswerWatch &shared()
+    {
+        static auto *watch = new AnswerWatch;
+        return *watch;
+    }
+
+    void watch(GCancellable *call, std::chrono::milliseconds limit, std::atomic<bool> *expired)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_started) {
+            std::thread([this] { run(); }).detach();
+            m_started = true;
+        }
+        m_entries[call] = Entry{std::chrono::steady_clock::now() + limit, limit, 0, expired};
+        m_changed.notify_one();
+    }
+
+    void forget(GCancellable *call)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.erase(call);
+    }
+
+    // The owner is answering the service's prompt: no limit until it is done, then a fresh one.
+    void pause(GCancellable *call)
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto entry = m_entries.find(call); entry != m_entries.end())
+            ++entry->second.prompts;
+    }
+
+    void resume(GCancellable *call)
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto entry = m_entries.find(call); entry != m_entries.end() && entry->second.prompts > 0) {
+            --entry->second.prompts;
+            entry->second.deadline = std::chrono::steady_clock::now() + entry->second.limit;
+            m_changed.notify_one();
+        }
+    }
+
+private:
+    struct Entry {
+        std::chrono::steady_clock::time_point deadline;
+        std::chrono::milliseconds limit;
+        int prompts = 0;
+        std::atomic<bool> *expired = nullptr;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            std::optional<std::chrono::steady_clock::time_point> next;
+            std::vector<GCancellable *> overdue;
+            const auto now = std::chrono::steady_clock::now();
+            for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+                if (entry->second.prompts > 0) {
+                    ++entry;
+                } else if (entry->second.deadline <= now) {
+                    entry->second.expired->store(true);
+                    overdue.push_back(G_CANCELLABLE(g_object_ref(entry->first)));
+                    entry = m_entries.erase(entry);
+                } else {
+                    next = next ? std::min(*next, entry->second.deadline) : entry->second.deadline;
+                    ++entry;
+                }
+            }
+            if (!overdue.empty()) {
+                // Cancelling runs the call's own handlers: never under this lock.
+                lock.unlock();
+                for (GCancellable *call : overdue) {
+                    g_cancellable_cancel(call);
+                    g_object_unref(call);
+                }
+                lock.lock();
+                continue;
+            }
+            if (next)
+                m_changed.wait_until(lock, *next);
+            else
+                m_changed.wait(lock);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<GCancellable *, Entry> m_entries;
+    bool m_started = false;
+};
+
+// The service proxy of this store: libsecret's own, except that the time in a prompt is not timed.
+struct BrimletSecretService {
+    SecretService parent;
+};
+struct BrimletSecretServiceClass {
+    SecretServiceClass parent_class;
+};
+G_DEFINE_TYPE(BrimletSecretService, brimlet_secret_service, SECRET_TYPE_SERVICE)
+
+GVariant *promptSync(SecretService *self, SecretPrompt *prompt, GCancellable *cancellable, const GVariantType *returnType,
+                     GError **error)
+{
+    AnswerWatch::shared().pause(cancellable);
+    GVariant *result = SECRET_SERVICE_CLASS(brimlet_secret_service_parent_class)
+                           ->prompt_sync(self, prompt, cancellable, returnType, error);
+    AnswerWatch::shared().resume(cancellable);
+    return result;
+}
+
+struct PromptWait {
+    GAsyncReadyCallback callback;
+    gpointer userData;
+    GCancellable *cancellable;
+};
+
+void promptAnswered(GObject *source, GAsyncResult *result, gpointer data)
+{
+    auto *wait = static_cast<PromptWait *>(data);
+    AnswerWatch::shared().resume(wait->cancellable);
+    wait->callback(source, result, wait->userData);
+    if (wait->cancellable)
+        g_object_unref(wait->cancellable);
+    delete wait;
+}
+
+void promptAsync(SecretService *self, SecretPrompt *prompt, const GVariantType *returnType, GCancellable *cancellable,
+                 GAsyncReadyCallback callback, gpointer userData)
+{
+    AnswerWatch::shared().pause(cancellable);
+    auto *wait = new PromptWait{callback, userData, cancellable ? G_CANCELLABLE(g_object_ref(cancellable)) : nullptr};
+    SECRET_SERVICE_CLASS(brimlet_secret_service_parent_class)
+        ->prompt_async(self, prompt, returnType, cancellable, promptAnswered, wait);
+}
+
+void brimlet_secret_service_class_init(BrimletSecretServiceClass *type)
+{
+    SecretServiceClass *service = SECRET_SERVICE_CLASS(type);
+    service->prompt_sync = promptSync;
+    service->prompt_async = promptAsync;
+}
+
+void brimlet_secret_service_init(BrimletSecretService *)
+{
+}
+
+} // namespace
+
+struct LibsecretSecretStore::State {
+    std::chrono::milliseconds limit;
+    std::mutex mutex;
+    bool stopped = false;
+    std::set<GCancellable *> calls;
+    SecretService *service = nullptr;  // the open service, kept between calls
+};
+
+namespace {
+
+using State = LibsecretSecretStore::State;
+
+// One call to the service: its cancellable, watched for the time limit and cancelled by stop().
+struct Call {
+    // Holds the state: a call under way outlives a store destroyed meanwhile.
+    explicit Call(const std::shared_ptr<State> &owner)
+        : owner(owner)
+        , state(*owner)
+        , cancellable(g_cancellable_new())
+    {
+        {
+            std::lock_guard lock(state.mutex);
+            stopped = state.stopped;
+            if (!stopped)
+                state.calls.insert(cancellable);
+        }
+        if (!stopped)
+            AnswerWatch::shared().watch(cancellable, state.limit, &expired);
+    }
+    ~Call()
+    {
+        AnswerWatch::shared().forget(cancellable);
+        {
+            std::lock_guard lock(state.mutex);
+            state.calls.erase(cancellable);
+        }
+        g_object_unref(cancellable);
+    }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+
+    std::shared_ptr<State> owner;
+    State &state;
+    GCancellable *cancellable;
+    std::atomic<bool> expired{false};
+    bool stopped = false;
+};
+
+
 
 const SecretSchema itemSchema = {
     "app.fenwold.brimlet.GenericPassword",
@@ -77,19 +293,53 @@ SecretStoreStatus statusFor(const GError *error)
     return SecretStoreStatus::failed;
 }
 
-SecretStoreReply failure(GError *raw)
-{
-    ErrorPtr error(raw);
-    SecretStoreReply reply;
-    reply.status = statusFor(error.get());
-    reply.message = QString::fromUtf8(error->message);
-    return reply;
-}
-
 SecretStoreReply status(SecretStoreStatus status)
 {
     SecretStoreReply reply;
     reply.status = status;
+    return reply;
+}
+
+bool isStopped(State &state)
+{
+    std::lock_guard lock(state.mutex);
+    return state.stopped;
+}
+
+SecretStoreReply unanswered(const Call &call, bool quitting)
+{
+    SecretStoreReply reply = status(SecretStoreStatus::unavailable);
+    reply.message = quitting ? QStringLiteral("Brimlet is quitting, so it no longer waits for the keyring.")
+                             : LibsecretSecretStore::unansweredMessage(call.state.limit);
+    return reply;
+}
+
+// Forgets the open service, so that the next call opens it again: after a failure it may be gone.
+void forgetService(State &state)
+{
+    SecretService *service = nullptr;
+    {
+        std::lock_guard lock(state.mutex);
+        service = std::exchange(state.service, nullptr);
+    }
+    if (service)
+        g_object_unref(service);
+}
+
+SecretStoreReply failure(Call &call, GError *raw)
+{
+    ErrorPtr error(raw);
+    // Cancelled by the time limit or by stop(), not by the owner in a prompt.
+    const bool quitting = g_cancellable_is_cancelled(call.cancellable) && isStopped(call.state);
+    if (call.expired || quitting) {
+        forgetService(call.state);
+        return unanswered(call, quitting);
+    }
+    SecretStoreReply reply;
+    reply.status = statusFor(error.get());
+    reply.message = QString::fromUtf8(error->message);
+    if (reply.status == SecretStoreStatus::unavailable || reply.status == SecretStoreStatus::failed)
+        forgetService(call.state);
     return reply;
 }
 
@@ -101,10 +351,22 @@ AttributesPtr attributesFor(const QString &service, const QString &account)
                                                  accountText.constData(), nullptr));
 }
 
-// The service with an open session, so secrets travel encrypted on the bus.
-ServicePtr connect(GError **error)
+// The service with an open session, so secrets travel encrypted on the bus; opened once and kept.
+ServicePtr connect(Call &call, GError **error)
 {
-    return ServicePtr(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error));
+    {
+        std::lock_guard lock(call.state.mutex);
+        if (call.state.service)
+            return ServicePtr(SECRET_SERVICE(g_object_ref(call.state.service)));
+    }
+    ServicePtr opened(secret_service_open_sync(brimlet_secret_service_get_type(), nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                               call.cancellable, error));
+    if (opened) {
+        std::lock_guard lock(call.state.mutex);
+        if (!call.state.service)
+            call.state.service = SECRET_SERVICE(g_object_ref(opened.get()));
+    }
+    return opened;
 }
 
 struct Search {
@@ -114,40 +376,44 @@ struct Search {
 };
 
 // With no schema only the attributes are matched, whatever schema the items were written with.
-Search searchAttributes(const SecretSchema *schema, GHashTable *attributes, SecretSearchFlags flags)
+Search searchAttributes(Call &call, const SecretSchema *schema, GHashTable *attributes, SecretSearchFlags flags)
 {
     Search result;
+    if (call.stopped) {
+        result.failed = unanswered(call, true);
+        return result;
+    }
     GError *error = nullptr;
-    result.service = connect(&error);
+    result.service = connect(call, &error);
     if (!result.service) {
-        result.failed = failure(error);
+        result.failed = error ? failure(call, error) : status(SecretStoreStatus::failed);
         return result;
     }
     result.items.reset(secret_service_search_sync(result.service.get(), schema, attributes,
-                                                  SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error));
+                                                  SecretSearchFlags(SECRET_SEARCH_ALL | flags), call.cancellable, &error));
     if (error)
-        result.failed = failure(error);
+        result.failed = failure(call, error);
     else if (!result.items)
         result.failed = status(SecretStoreStatus::itemNotFound);
     return result;
 }
 
-Search search(const QString &service, const QString &account, SecretSearchFlags flags)
+Search search(Call &call, const QString &service, const QString &account, SecretSearchFlags flags)
 {
     const AttributesPtr attributes = attributesFor(service, account);
-    return searchAttributes(&itemSchema, attributes.get(), flags);
+    return searchAttributes(call, &itemSchema, attributes.get(), flags);
 }
 
 // Deletes every item found; a collection left locked after its prompt is a cancellation.
-SecretStoreReply deleteAll(const Search &found)
+SecretStoreReply deleteAll(Call &call, const Search &found)
 {
     for (GList *entry = found.items.get(); entry; entry = entry->next) {
         auto *item = static_cast<SecretItem *>(entry->data);
         if (secret_item_get_locked(item))
             return status(SecretStoreStatus::userCancelled);
         GError *error = nullptr;
-        if (!secret_item_delete_sync(item, nullptr, &error))
-            return failure(error);
+        if (!secret_item_delete_sync(item, call.cancellable, &error))
+            return failure(call, error);
     }
     return status(SecretStoreStatus::success);
 }
@@ -172,12 +438,48 @@ ValuePtr valueFor(const SecretBuffer &data)
     return ValuePtr(secret_value_new(bytes, gssize(data.size()), "application/octet-stream"));
 }
 
+
 } // namespace
+
+LibsecretSecretStore::LibsecretSecretStore(std::chrono::milliseconds answerLimit)
+    : m_state(std::make_shared<State>())
+{
+    m_state->limit = answerLimit;
+}
+
+LibsecretSecretStore::~LibsecretSecretStore()
+{
+    stop();
+    forgetService(*m_state);
+}
+
+void LibsecretSecretStore::stop()
+{
+    std::vector<GCancellable *> calls;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopped = true;
+        for (GCancellable *call : m_state->calls)
+            calls.push_back(G_CANCELLABLE(g_object_ref(call)));
+    }
+    for (GCancellable *call : calls) {
+        g_cancellable_cancel(call);
+        g_object_unref(call);
+    }
+}
+
+QString LibsecretSecretStore::unansweredMessage(std::chrono::milliseconds answerLimit)
+{
+    return QStringLiteral("The keyring (Secret Service) did not answer within %1 s, so Brimlet could not use it. "
+                          "Another program may hold the keyring's name, or the keyring is not responding.")
+        .arg(QLocale::c().toString(answerLimit.count() / 1000.0, 'g', 3));
+}
 
 SecretStoreReply LibsecretSecretStore::find(const QString &service, const QString &account, bool returnData)
 {
     const auto flags = returnData ? SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS) : SECRET_SEARCH_NONE;
-    Search found = search(service, account, flags);
+    Call call(m_state);
+    Search found = search(call, service, account, flags);
     if (found.failed)
         return std::move(*found.failed);
     auto *item = static_cast<SecretItem *>(found.items->data);
@@ -200,7 +502,8 @@ SecretStoreReply LibsecretSecretStore::find(const QString &service, const QStrin
 
 SecretStoreReply LibsecretSecretStore::update(const QString &service, const QString &account, const SecretBuffer &data)
 {
-    Search found = search(service, account, SECRET_SEARCH_UNLOCK);
+    Call call(m_state);
+    Search found = search(call, service, account, SECRET_SEARCH_UNLOCK);
     if (found.failed)
         return std::move(*found.failed);
     const ValuePtr value = valueFor(data);
@@ -209,8 +512,8 @@ SecretStoreReply LibsecretSecretStore::update(const QString &service, const QStr
         if (secret_item_get_locked(item))
             return status(SecretStoreStatus::userCancelled);
         GError *error = nullptr;
-        if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
-            return failure(error);
+        if (!secret_item_set_secret_sync(item, value.get(), call.cancellable, &error))
+            return failure(call, error);
     }
     return status(SecretStoreStatus::success);
 }
@@ -218,7 +521,8 @@ SecretStoreReply LibsecretSecretStore::update(const QString &service, const QStr
 SecretStoreReply LibsecretSecretStore::add(const QString &service, const QString &account, const SecretBuffer &data,
                                            SecretProtection protection)
 {
-    Search found = search(service, account, SECRET_SEARCH_NONE);
+    Call call(m_state);
+    Search found = search(call, service, account, SECRET_SEARCH_NONE);
     if (!found.failed)
         return status(SecretStoreStatus::duplicateItem);
     if (found.failed->status != SecretStoreStatus::itemNotFound)
@@ -230,25 +534,27 @@ SecretStoreReply LibsecretSecretStore::add(const QString &service, const QString
     const ValuePtr value = valueFor(data);
     GError *error = nullptr;
     if (!secret_service_store_sync(found.service.get(), &itemSchema, attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                   label.constData(), value.get(), nullptr, &error))
-        return error ? failure(error) : status(SecretStoreStatus::failed);
+                                   label.constData(), value.get(), call.cancellable, &error))
+        return error ? failure(call, error) : status(SecretStoreStatus::failed);
     return status(SecretStoreStatus::success);
 }
 
 SecretStoreReply LibsecretSecretStore::remove(const QString &service, const QString &account)
 {
-    Search found = search(service, account, SECRET_SEARCH_UNLOCK);
+    Call call(m_state);
+    Search found = search(call, service, account, SECRET_SEARCH_UNLOCK);
     if (found.failed)
         return std::move(*found.failed);
-    return deleteAll(found);
+    return deleteAll(call, found);
 }
 
 SecretStoreReply LibsecretSecretStore::removeAll(const QString &service)
 {
     const AttributesPtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(attributes.get(), g_strdup("service"), g_strdup(service.toUtf8().constData()));
-    Search found = searchAttributes(nullptr, attributes.get(), SECRET_SEARCH_UNLOCK);
+    Call call(m_state);
+    Search found = searchAttributes(call, nullptr, attributes.get(), SECRET_SEARCH_UNLOCK);
     if (found.failed)
         return std::move(*found.failed);
-    return deleteAll(found);
+    return deleteAll(call, found);
 }

@@ -57,7 +57,10 @@ QString strictUtf8(const QByteArray &bytes)
 
 FanToolLocations FanToolLocations::forApplication()
 {
-    return forBundledCopy(InstallLayout::forRunningProgram().fanToolPath());
+    const InstallLayout layout = InstallLayout::forRunningProgram();
+    FanToolLocations locations = forBundledCopy(layout.fanToolPath());
+    locations.fromBuildFolder = layout.runsFromBuildFolder();
+    return locations;
 }
 
 FanToolLocations FanToolLocations::forBundledCopy(const QString &path)
@@ -269,7 +272,10 @@ void FanModeControl::runDirectProcess(const QString &path, const QStringList &ar
 void FanModeControl::installAndRun(const QStringList &arguments, OutcomeHandler done)
 {
     const QString &source = m_locations.bundledPath;
-    if (const QString refusal = m_locations.sourceCheck.refusal(source); !refusal.isNull()) {
+    const QString refusal = m_locations.fromBuildFolder
+        ? QStringLiteral("%1 is the build folder's copy, not an installed tool").arg(source)
+        : m_locations.sourceCheck.refusal(source);
+    if (!refusal.isNull()) {
         done({false, QStringLiteral("The fan control tool was not installed: %1. Only a copy that root alone can change "
                                     "is installed, so a development build cannot install the tool.")
                          .arg(refusal)});

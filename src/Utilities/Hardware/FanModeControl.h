@@ -25,6 +25,9 @@ struct FanToolLocations {
     QString installedPath = QString::fromLatin1(FanToolRoot::installedPath);
     // The application's own copy; the only source an install copies from.
     QString bundledPath;
+    // The application runs from the folder it was built in: its copy runs, but is never installed,
+    // however well its folders are guarded (a build tree is not an installed tool).
+    bool fromBuildFolder = false;
     QString pkexecPath = QStringLiteral("/usr/bin/pkexec");
     QString installProgramPath = QStringLiteral("/usr/bin/install");
     QString administratorGroup = QStringLiteral("sudo");

@@ -316,6 +316,15 @@ TEST(FanModeControl, installsOnlyACheckedCopyThatOnlyRootCanChange)
              h.restart();
          },
          none, false, [&](const FanControlHarness &h) { return notInstalled.arg(h.m_root + " is not owned by root"); }},
+        {"the build folder's copy, in a tree only root can change: refused before the prompt",
+         [](FanControlHarness &h) {
+             h.locations.fromBuildFolder = true;
+             h.restart();
+         },
+         none, false,
+         [&](const FanControlHarness &h) {
+             return notInstalled.arg(h.locations.bundledPath + " is the build folder's copy, not an installed tool");
+         }},
         {"the copy changes while the prompt is shown: the installed copy is not run", none,
          [](FanControlHarness &h) {
              FanControlHarness::writeTool(h.locations.bundledPath, "#!/bin/sh\n# someone else's\n");
@@ -571,6 +580,14 @@ TEST(FanModeControl, qmlSeesTheSharedStore)
     EXPECT_EQ(root->property("store").value<QObject *>(), FanModeControl::shared());
     EXPECT_EQ(root->property("mode").toString(), QStringLiteral("Auto"));
     EXPECT_EQ(root->property("target").toInt(), 2600) << "no fans here to seed it";
+}
+
+// A program started from its build folder (as this test is) offers its build's copy for running
+// only, never for the administrator's install.
+TEST(FanModeControl, theBuildFoldersCopyIsNeverOfferedForInstall)
+{
+    EXPECT_TRUE(FanToolLocations::forApplication().fromBuildFolder);
+    EXPECT_FALSE(FanToolLocations::forBundledCopy(QStringLiteral("/usr/libexec/brimlet/ventkeeper")).fromBuildFolder);
 }
 
 // The package manager installs the application's own copy set-user-ID root: that copy is the

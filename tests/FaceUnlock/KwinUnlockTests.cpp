@@ -1,3 +1,4 @@
+#include "BrimletProcessSettings.h"
 #include "CompositorLockProbe.h"
 #include "FakeCredentialVault.h"
 #include "KwinFakeInputKeyEventSink.h"
@@ -32,6 +33,8 @@ struct Kwin : ::testing::Test {
     {
         if (qEnvironmentVariable("BRIMLET_KWIN") != u"1")
             GTEST_SKIP() << "needs the session of run-with-kwin.sh";
+        // The desktop judges the calling process: it carries brimlet's own settings.
+        ASSERT_TRUE(applyBrimletProcessSettings());
         probe = std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::kwin());
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());

@@ -1,3 +1,4 @@
+#include "BrimletProcessSettings.h"
 #include "FakeCredentialVault.h"
 #include "FakeLogind.h"
 #include "LogindLockStateSource.h"
@@ -59,6 +60,8 @@ struct Sway : ::testing::Test {
     {
         if (!underSway())
             GTEST_SKIP() << "needs the session of run-with-sway.sh";
+        // The desktop judges the calling process: it carries brimlet's own settings.
+        ASSERT_TRUE(applyBrimletProcessSettings());
         logind = std::make_unique<FakeLogind>();
         ASSERT_TRUE(logind->registered());
         logind->session.setType(u"wayland"_s);

@@ -167,9 +167,18 @@ def main():
     pointer.click(wait_for("clipboard switch", lambda: item("clipboardSwitch"), 10))
     time.sleep(0.3)
     pointer.click(wait_for("whole-screen tile", lambda: item("tile-screen"), 10))
-    outcome = wait_for("outcome of the capture", lambda: (
-        (text_of("message") or "") if (text_of("message") or "").startswith(("Screenshot copied", "Screen capture failed",
-                                                                               "Capture cancelled", "Could not")) else None), 120)
+    # The capture closes the island first; its outcome shows in the panel, which the island reopens on.
+    wait_for("island closing for the capture", lambda: not island(), 30)
+    outcomes = ("Screenshot copied", "Screen capture failed", "Capture cancelled", "Could not")
+
+    def outcome():
+        if not island():
+            subprocess.run([BRIMLET, "--island"], env=environment, timeout=60, check=True)
+            return None
+        message = text_of("message") or ""
+        return message if message.startswith(outcomes) else None
+
+    outcome = wait_for("outcome of the capture", outcome, 120)
     if outcome != "Screenshot copied to clipboard.":
         fail(f"the capture said: {outcome}")
     print("ok: brimlet said: " + outcome)
@@ -184,6 +193,9 @@ image = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_image()
 if image is None:
     sys.exit("no image on the clipboard")
 image.savev(sys.argv[1], "png", [], [])
+pixels = image.get_pixels()
+if len({bytes(pixels[i:i + 3]) for i in range(0, len(pixels) - 3, 997)}) < 2:
+    sys.exit("the picture on the clipboard is of one colour throughout")
 print(image.get_width(), image.get_height())
 """, saved], env=dict(os.environ, GDK_BACKEND="x11"), capture_output=True, text=True, timeout=60)
     if reader.returncode != 0:

@@ -38,7 +38,20 @@ install(TARGETS ventkeeper RUNTIME DESTINATION ${BRIMLET_INSTALL_TOOLDIR} COMPON
 install(FILES ${BRIMLET_BUILD_MODEL} DESTINATION ${BRIMLET_INSTALL_DATADIR}/models COMPONENT Runtime OPTIONAL)
 install(FILES ${BRIMLET_SOURCE_DIR}/resources/notices/THIRD_PARTY_NOTICES.txt
     DESTINATION ${BRIMLET_INSTALL_DATADIR} COMPONENT Runtime)
-install(FILES ${BRIMLET_SOURCE_DIR}/src/App/app.fenwold.brimlet.desktop
+# The desktop entry names the program by its absolute path: KWin offers its fake input (typing on
+# KDE's lock screen) only to a program whose /proc/<pid>/exe is the Exec of an entry asking for it,
+# and does not look a bare name up in PATH. The prefix is known only when installing (`cmake
+# --install --prefix`, the package's /usr), so the entry is written then.
+set(BRIMLET_ENTRY_TEMPLATE ${BRIMLET_SOURCE_DIR}/src/App/app.fenwold.brimlet.desktop.in)
+install(CODE "set(BRIMLET_ENTRY_TEMPLATE \"${BRIMLET_ENTRY_TEMPLATE}\")
+    set(BRIMLET_ENTRY_STAGING \"${CMAKE_BINARY_DIR}/installed-entry\")
+    set(BRIMLET_ENTRY_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(BRIMLET_ENTRY_DESTINATION \"${CMAKE_INSTALL_DATADIR}/applications\")
+    include(\"${BRIMLET_SOURCE_DIR}/cmake/BrimletDesktopEntry.cmake\")
+    brimlet_installed_program(\"\${BRIMLET_ENTRY_BINDIR}\" program)
+    brimlet_write_desktop_entry(\"\${BRIMLET_ENTRY_STAGING}/app.fenwold.brimlet.desktop\" \"\${program}\")"
+    COMPONENT Runtime)
+install(FILES ${CMAKE_BINARY_DIR}/installed-entry/app.fenwold.brimlet.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
 install(FILES ${BRIMLET_SOURCE_DIR}/resources/brand/brimlet.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME app.fenwold.brimlet.svg COMPONENT Runtime)

@@ -67,7 +67,7 @@ extern "C" int brimlet_application_main(int argc, char **argv, const ClaimedStar
     if (const std::optional<int> answered = CommandLine::answerWithoutStarting(argc, argv))
         return *answered;
     // Before any secret is read: the session key, the password and the face profile stay out of
-    // core files and other processes.
+    // core files. The process stays dumpable, so the portal and KWin can still tell who it is.
     if (!ProcessPrivacy::forbidCoreDumps())
         std::fprintf(stderr, "brimlet: core dumps could not be switched off\n");
     // A file-size limit makes a settings write fail (and the failure shown), not end the program.

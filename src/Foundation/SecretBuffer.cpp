@@ -5,11 +5,39 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <new>
 #include <utility>
 
+namespace {
+
+std::size_t pagesFor(std::size_t size)
+{
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    return (size + page - 1) / page * page;
+}
+
+// Anonymous pages come zero-filled. A core handler may ignore the core size limit the program
+// sets (a piped core_pattern does), so the pages themselves are excluded from any dump; a kernel
+// that refuses the advice still has the limit.
+unsigned char *allocatePages(std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    void *pages = ::mmap(nullptr, pagesFor(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    ::madvise(pages, pagesFor(size), MADV_DONTDUMP);
+    return static_cast<unsigned char *>(pages);
+}
+
+} // namespace
+
 SecretBuffer::SecretBuffer(std::size_t size)
-    : m_data(size ? new unsigned char[size]() : nullptr)
+    : m_data(allocatePages(size))
     , m_size(size)
 {
 }
@@ -68,7 +96,7 @@ void SecretBuffer::clear()
 {
     if (m_data) {
         OPENSSL_cleanse(m_data, m_size);
-        delete[] m_data;
+        ::munmap(m_data, pagesFor(m_size));
     }
     m_data = nullptr;
     m_size = 0;

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Secret bytes (a password, a key). Never copied implicitly; zeroed with OPENSSL_cleanse when
-// cleared, moved from or destroyed.
+// cleared, moved from or destroyed. The bytes live in whole pages of their own, marked to stay out
+// of core files (MADV_DONTDUMP) and handed back to the kernel when released.
 class SecretBuffer {
 public:
     SecretBuffer() = default;

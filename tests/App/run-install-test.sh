@@ -31,11 +31,37 @@ done
 # KWin offers its fake input (Brimlet's typing on KDE Plasma) only to programs whose entry asks for it.
 grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$prefix/share/applications/app.fenwold.brimlet.desktop" ||
   fail "the installed desktop entry does not ask for KWin's fake input"
-# Its actions, for a desktop shortcut to reach the running copy: the island and the settings.
+# Its actions, for a desktop shortcut to reach the running copy: the island and the settings. All of
+# them name the installed program by its absolute path: KWin compares that with the client's
+# /proc/<pid>/exe and does not look a bare name up.
 entry="$prefix/share/applications/app.fenwold.brimlet.desktop"
-grep -qx 'Actions=island;settings;' "$entry" && grep -qx 'Exec=brimlet --island' "$entry" &&
-  grep -qx 'Exec=brimlet --settings' "$entry" || fail "the installed desktop entry lacks its actions"
+check_exec() {  # <entry> <Exec value of the program>
+  grep -qx 'Actions=island;settings;' "$1" || fail "$1 lacks its actions"
+  diff -u <(printf '%s\n' "Exec=$2" "Exec=$2 --island" "Exec=$2 --settings") <(grep '^Exec=' "$1") ||
+    fail "$1 does not name the installed program by its absolute path"
+}
+check_exec "$entry" "$prefix/bin/brimlet"
 echo "ok: cmake --install into a user prefix"
+
+# A prefix whose path needs quoting in a desktop entry (a space, a dollar sign, a percent sign):
+# quoted as the desktop entry format asks, so that the desktop runs exactly that program.
+odd="$scratch/my home/\$x%/.local"
+cmake --install "$build" --prefix "$odd" >"$scratch/log" || { cat "$scratch/log" >&2; fail "cmake --install into $odd failed"; }
+check_exec "$odd/share/applications/app.fenwold.brimlet.desktop" "\"$scratch/my home/\\\\\$x%%/.local/bin/brimlet\""
+echo "ok: a prefix that needs quoting"
+
+# The copy scripts/run starts from its build folder gets the same entry, naming that program, from
+# scripts/desktop-entry (the step for KDE's typing that the README and the setup's help name).
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+XDG_DATA_HOME="$scratch/data" BRIMLET_BUILD_DIR="$build" "$source_dir/scripts/desktop-entry" >"$scratch/log" ||
+  { cat "$scratch/log" >&2; fail "scripts/desktop-entry failed"; }
+check_exec "$scratch/data/applications/app.fenwold.brimlet.desktop" "$(cd "$build" && pwd -P)/src/App/brimlet"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$scratch/data/applications/app.fenwold.brimlet.desktop" ||
+  fail "scripts/desktop-entry's entry does not ask for KWin's fake input"
+status=0
+XDG_DATA_HOME="$scratch/data" BRIMLET_BUILD_DIR="$scratch/unbuilt" "$source_dir/scripts/desktop-entry" 2>"$scratch/log" || status=$?
+[ "$status" -ne 0 ] && grep -q "scripts/run first" "$scratch/log" || fail "scripts/desktop-entry without a build said ($status): $(cat "$scratch/log")"
+echo "ok: scripts/desktop-entry names the build folder's program"
 
 # The installed tool answers and names itself without a folder.
 status=0
@@ -54,4 +80,5 @@ DESTDIR="$scratch/stage" cmake --install "$build" --prefix /usr >"$scratch/log" 
 (expected_files /usr; echo /usr/share/brimlet/install-manifest.txt) | sort >"$scratch/expected"
 grep '^file ' "$scratch/stage/usr/share/brimlet/install-manifest.txt" | cut -c6- | sort >"$scratch/listed"
 diff -u "$scratch/expected" "$scratch/listed" || fail "the staged install list names staging paths"
+check_exec "$scratch/stage/usr/share/applications/app.fenwold.brimlet.desktop" /usr/bin/brimlet
 echo "ok: DESTDIR install"

@@ -5,6 +5,7 @@
 # permission granted ahead in its permission store. GNOME refuses to run as root: as root,
 # everything runs as a temporary account that this script makes and removes.
 # Usage: run-on-gnome-with-portal.sh PROGRAM [ARGS...]; the program's status is the script's.
+# BRIMLET_INSTALL_FROM=BUILD installs that build folder into the account's ~/.local beforehand.
 # BRIMLET_GNOME_KEEP=FOLDER copies the account's home (the logs, anything saved) there at the end.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -69,7 +70,9 @@ export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$HOME/Pictures"
 printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
-if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME" "$HOME/Pictures"; fi
+# BRIMLET_INSTALL_FROM=BUILD: Brimlet installed into the account's ~/.local first, as a user does.
+if [ -n "${BRIMLET_INSTALL_FROM:-}" ]; then session_install_brimlet "$BRIMLET_INSTALL_FROM" "$HOME"; fi
+if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME" "$HOME/Pictures" "$HOME/.local" 2>/dev/null || true; fi
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
 mkdir "$session_scratch/bin"
 cp "$standins/gnome-system-standins.py" "$standins/compositor-system-bus.sh" "$session_scratch/bin/"

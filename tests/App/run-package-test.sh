@@ -56,6 +56,12 @@ else
   echo "ok: unpacked (dpkg needs root)"
 fi
 
+# The desktop entry and its actions name the packaged program by its absolute path (KWin's fake
+# input is offered only so).
+diff -u <(printf '%s\n' Exec=/usr/bin/brimlet "Exec=/usr/bin/brimlet --island" "Exec=/usr/bin/brimlet --settings") \
+  <(grep '^Exec=' "$root/usr/share/applications/app.fenwold.brimlet.desktop") || fail "the packaged desktop entry's Exec"
+echo "ok: desktop entry"
+
 status=0
 out="$("$root/usr/libexec/brimlet/ventkeeper" 2>&1)" || status=$?
 [ "$status" -eq 1 ] && [ "$out" = "Usage: ventkeeper auto | turbo | set <rpm>" ] || fail "packaged ventkeeper said ($status): $out"

@@ -1,5 +1,6 @@
-#include "FakeCredentialVault.h"
+#include "BrimletProcessSettings.h"
 #include "CompositorLockProbe.h"
+#include "FakeCredentialVault.h"
 #include "LogindLockStateSource.h"
 #include "ManualClock.h"
 #include "MutterRemoteDesktopKeyEventSink.h"
@@ -47,6 +48,8 @@ struct GnomeShell : ::testing::Test {
     {
         if (!underGnomeShell())
             GTEST_SKIP() << "needs the session of run-with-gnome-shell.sh";
+        // The desktop judges the calling process: it carries brimlet's own settings.
+        ASSERT_TRUE(applyBrimletProcessSettings());
         probe = std::make_unique<CompositorLockProbe>(QDBusConnection::sessionBus(), CompositorLockProbe::gnomeShell());
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());

@@ -1,3 +1,4 @@
+#include "BrimletProcessSettings.h"
 #include "ScreenLocker.h"
 #include "CompositorLockProbe.h"
 #include "FakeCredentialVault.h"
@@ -33,6 +34,8 @@ struct Kwin : ::testing::Test {
     {
         if (qEnvironmentVariable("BRIMLET_KWIN") != u"1")
             GTEST_SKIP() << "needs the session of run-with-kwin.sh";
+        // The desktop judges the calling process: it carries brimlet's own settings.
+        ASSERT_TRUE(applyBrimletProcessSettings());
         // KWin checks the test password through the PAM wrapper: the test's own exception.
         ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
                                             qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));

@@ -1,3 +1,4 @@
+#include "BrimletProcessSettings.h"
 #include "BrimletSettings.h"
 #include "CameraManager.h"
 #include "EvdevKeyboardWatcher.h"
@@ -96,6 +97,8 @@ struct RealLockers : ::testing::Test {
     {
         if (!underRealLockerSession())
             GTEST_SKIP() << "needs the session of run-with-real-lockers.sh";
+        // The typing program is brimlet's stand-in: it carries brimlet's own process settings.
+        ASSERT_TRUE(applyBrimletProcessSettings());
         // The lockers check the test password through the PAM wrapper: the test's own exception.
         ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
                                             qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));

@@ -1,3 +1,4 @@
+#include "BrimletProcessSettings.h"
 #include "ScreenLocker.h"
 #include "FakeCredentialVault.h"
 #include "FakeLogind.h"
@@ -62,6 +63,8 @@ struct Sway : ::testing::Test {
     {
         if (!underSway())
             GTEST_SKIP() << "needs the session of run-with-sway.sh";
+        // The desktop judges the calling process: it carries brimlet's own settings.
+        ASSERT_TRUE(applyBrimletProcessSettings());
         // swaylock checks the test password through the PAM wrapper: the test's own exception.
         ScreenLockers::acceptTestPamWrapper(qEnvironmentVariable("BRIMLET_PAM_WRAPPER"),
                                             qEnvironmentVariable("BRIMLET_LOCKER_PAM_DIR"));

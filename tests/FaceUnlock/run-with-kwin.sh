@@ -2,7 +2,8 @@
 # Runs KDE Plasma's lock screen against Brimlet's typing: a virtual kwin_wayland on a private session bus,
 # its locker checking a test password through libpam-wrapper (service "kde", refused attempts
 # counted), a logind stand-in on a private system bus, and a desktop entry naming the test program
-# with KWin's fake input, as Brimlet's installed entry does. KWin refuses to run as root: as root, everything runs as a
+# with KWin's fake input, as Brimlet's installed entry does (or, with BRIMLET_INSTALL_FROM=BUILD, that
+# build installed into the account's ~/.local with its own entry). KWin refuses to run as root: as root, everything runs as a
 # temporary account that this script makes and removes.
 # KDE's packages (kwin-wayland libkscreenlocker5 layer-shell-qt qtwayland5 plasma-framework
 # plasma-workspace) come with scripts/setup; on a machine without them the script says so and exits
@@ -52,8 +53,14 @@ if ! $run_as /usr/bin/kwin_wayland --version >/dev/null 2>&1; then
 fi
 program="$session_scratch/bin/$(basename "$1")"
 shift
-printf '[Desktop Entry]\nType=Application\nName=Brimlet typing test\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
-    "$program" >"$session_scratch/home/.local/share/applications/brimlet-typing-test.desktop"
+if [ -n "${BRIMLET_INSTALL_FROM:-}" ]; then
+    # Brimlet installed into the account's ~/.local as a user does, with its own desktop entry: the
+    # program drives the installed brimlet.
+    session_install_brimlet "$BRIMLET_INSTALL_FROM" "$session_scratch/home"
+else
+    printf '[Desktop Entry]\nType=Application\nName=Brimlet typing test\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+        "$program" >"$session_scratch/home/.local/share/applications/brimlet-typing-test.desktop"
+fi
 if [ -n "$run_as" ]; then chown -R "$user:" "$session_scratch/home" "$session_scratch/runtime"; fi
 
 cat >"$session_scratch/inside.sh" <<'INSIDE'
@@ -93,4 +100,8 @@ export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_KWIN=1 QT_QPA_PLATFORM=of
 export BRIMLET_STANDIN_PASSWORD="$password" BRIMLET_STANDIN_LOG="$HOME/standins.log" BRIMLET_STANDIN_NO_GDM=1
 export BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR" BRIMLET_LOCKER_PASSWORD="$password"
 export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_PAM_FAILURES="$pam_failures"
-session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"
+if [ -n "${BRIMLET_INSTALL_FROM:-}" ]; then
+    $run_as "$session_scratch/inside.sh" "$program" "$@"
+else
+    session_run_tests $run_as "$session_scratch/inside.sh" "$program" "$@"
+fi

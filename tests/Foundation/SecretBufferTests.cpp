@@ -2,37 +2,59 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <QFile>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
 #include <vector>
 
-// The array allocations of this test program, replaced so that a test can see what a block held
-// at the moment it was handed back: a SecretBuffer's bytes must be zero by then.
 namespace {
-const void *watchedBlock = nullptr;
-std::size_t watchedSize = 0;
-std::vector<unsigned char> *contentAtRelease = nullptr;
 
-void releaseArray(void *block) noexcept
+std::uintptr_t pageOf(const void *address)
 {
-    if (block && block == watchedBlock && contentAtRelease) {
-        const auto *bytes = static_cast<const unsigned char *>(block);
-        contentAtRelease->assign(bytes, bytes + watchedSize);
-        watchedBlock = nullptr;
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return reinterpret_cast<std::uintptr_t>(address) / page * page;
+}
+
+// The kernel's flags of the mapping that holds the address ("dd": left out of core dumps), empty
+// when no mapping holds it.
+QByteArray mappingFlags(const void *address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        bool startOk = false;
+        bool endOk = false;
+        if (dash > 0 && space > dash) {
+            const std::uintptr_t start = line.left(dash).toULongLong(&startOk, 16);
+            const std::uintptr_t end = line.mid(dash + 1, space - dash - 1).toULongLong(&endOk, 16);
+            if (startOk && endOk) {
+                inside = start <= wanted && wanted < end;
+                continue;
+            }
+        }
+        if (inside && line.startsWith("VmFlags:"))
+            return line.mid(8).trimmed();
     }
-    std::free(block);
+    return {};
 }
-} // namespace
 
-void *operator new[](std::size_t size)
+bool isMapped(const void *address)
 {
-    if (void *block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
+    unsigned char resident = 0;
+    return ::mincore(reinterpret_cast<void *>(pageOf(address)), 1, &resident) == 0 || errno != ENOMEM;
 }
-void operator delete[](void *block) noexcept { releaseArray(block); }
-void operator delete[](void *block, std::size_t) noexcept { releaseArray(block); }
+
+} // namespace
 
 TEST(SecretBuffer, movesLeaveNothingBehindAndClonesAreExplicit)
 {
@@ -73,24 +95,42 @@ TEST(SecretBuffer, randomKeysHaveTheirSizeAndDiffer)
     EXPECT_FALSE(a.equals(b));
 }
 
-TEST(SecretBuffer, bytesAreZeroBeforeTheirMemoryIsReleased)
+TEST(SecretBuffer, bytesStayOutOfCoreDumpsAndLeaveTheProcessWhenReleased)
 {
-    struct Row { const char *tag; void (*release)(SecretBuffer &); };
-    const Row rows[] = {
+    // Every way a buffer comes to hold secret bytes.
+    struct Made { const char *tag; SecretBuffer (*make)(); };
+    const Made made[] = {
+        {"copied in", [] { return SecretBuffer("correct horse battery", 21); }},
+        {"zero-filled", [] { return SecretBuffer(40); }},
+        {"random", [] { return SecretBuffer::random(32); }},
+        {"cloned", [] { return SecretBuffer("key", 3).clone(); }},
+        {"page-sized", [] { return SecretBuffer(std::size_t(::sysconf(_SC_PAGESIZE))); }},
+    };
+    for (const Made &row : made) {
+        SCOPED_TRACE(row.tag);
+        SecretBuffer buffer = row.make();
+        ASSERT_FALSE(buffer.isEmpty());
+        const QList<QByteArray> flags = mappingFlags(buffer.data()).split(' ');
+        EXPECT_TRUE(flags.contains("dd")) << "flags: " << mappingFlags(buffer.data()).constData();
+        // The last byte too: the mapping covers the whole buffer.
+        EXPECT_TRUE(mappingFlags(buffer.data() + buffer.size() - 1).split(' ').contains("dd"));
+    }
+    EXPECT_EQ(SecretBuffer(0).data(), nullptr);
+
+    // Released pages go back to the kernel, which zeroes them before anyone gets them again:
+    // nothing of the secret stays in the process's heap.
+    struct Released { const char *tag; void (*release)(SecretBuffer &); };
+    const Released released[] = {
         {"cleared", [](SecretBuffer &buffer) { buffer.clear(); }},
         {"destroyed", [](SecretBuffer &buffer) { SecretBuffer gone(std::move(buffer)); }},
         {"assigned over", [](SecretBuffer &buffer) { buffer = SecretBuffer("other", 5); }},
     };
-    for (const Row &row : rows) {
+    for (const Released &row : released) {
         SCOPED_TRACE(row.tag);
         SecretBuffer buffer("correct horse battery", 21);
-        std::vector<unsigned char> seen;
-        watchedBlock = buffer.data();
-        watchedSize = buffer.size();
-        contentAtRelease = &seen;
+        const unsigned char *held = buffer.data();
+        ASSERT_TRUE(isMapped(held));
         row.release(buffer);
-        contentAtRelease = nullptr;
-        ASSERT_EQ(seen.size(), 21u) << "the block was not released";
-        EXPECT_EQ(seen, std::vector<unsigned char>(21, 0));
+        EXPECT_FALSE(isMapped(held));
     }
 }

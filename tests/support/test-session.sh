@@ -11,6 +11,9 @@
 #   session_account NAME HOME  a temporary account (as root, for programs that refuse root); it,
 #                          every process it still has and any mount left in the scratch folder end
 #                          with the script
+#   session_install_brimlet BUILD HOME  Brimlet as a user installs it into ~/.local (`cmake --install
+#                          BUILD --prefix HOME/.local`): the program, its library and its desktop entry
+#                          among the account's applications
 #   pam_wrapper_services PASSWORD SERVICE...  PAM services checking a test password (libpam-wrapper);
 #                          the account is $pam_user (default: this one); every refused attempt
 #                          adds a line to $pam_failures
@@ -213,6 +216,11 @@ session_run_tests() {
         echo "FAILED: no test ran" >&2
         return 1
     fi
+}
+
+session_install_brimlet() {
+    cmake --install "$1" --prefix "$2/.local" >"$session_scratch/install.log" 2>&1 ||
+        { cat "$session_scratch/install.log" >&2; echo "cmake --install of $1 failed" >&2; exit 1; }
 }
 
 # pam_wrapper_services PASSWORD SERVICE...: PAM through libpam-wrapper for a test password of this

@@ -146,8 +146,9 @@ bool KwinFakeInputKeyEventSink::isKeyboardGrabbedByAnotherClient()
 QString KwinFakeInputKeyEventSink::unavailableReason() const
 {
     return QStringLiteral("Brimlet types through KWin's fake input (org_kde_kwin_fake_input), which KWin offers only "
-                          "to programs whose desktop entry asks for it; install Brimlet's package or run "
-                          "cmake --install, then start it again.");
+                          "to a program that a desktop entry asking for it names by its full path. Install Brimlet "
+                          "(its package, or cmake --install) and start the installed program, or, for the copy that "
+                          "scripts/run starts, run scripts/desktop-entry once; then start Brimlet again.");
 }
 
 void KwinFakeInputKeyEventSink::sendLocked(unsigned evdevCode, bool down)

@@ -13,8 +13,9 @@ struct org_kde_kwin_fake_input;
 
 // Keys through KWin's fake input protocol (org_kde_kwin_fake_input, version 4 for keys): KWin
 // posts them as its own keyboard's, so they reach KDE's lock screen. KWin offers the protocol only
-// to a program whose desktop entry lists it (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input, as
-// Brimlet's installed entry does). Keys are evdev codes that KWin turns into characters through its
+// to a program whose /proc/<pid>/exe is the Exec of a desktop entry listing it
+// (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input, as Brimlet's installed entry does, with the
+// installed program's absolute path). Keys are evdev codes that KWin turns into characters through its
 // keyboard map, so a character is typed as the key (and Shift or AltGr) that gives it in that map,
 // and checkText() refuses one that no key gives the same in every layout of the map.
 class KwinFakeInputKeyEventSink final : public KeyEventSink {

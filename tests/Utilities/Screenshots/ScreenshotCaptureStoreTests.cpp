@@ -1,6 +1,7 @@
 #include "ScreenshotCaptureStore.h"
 #include "XdgDesktopScreenshotPortal.h"
 
+#include "BrimletProcessSettings.h"
 #include "FakePasteboard.h"
 #include "FakeProcessRunner.h"
 #include "FakeScreenshotPortal.h"
@@ -432,6 +433,8 @@ TEST(ScreenshotOnGnome, theDesktopsPortalTakesThePicture)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_GNOME_PORTAL"))
         GTEST_SKIP() << "runs in the GNOME session of its script";
+    // The portal judges the calling process: it carries brimlet's own settings.
+    ASSERT_TRUE(applyBrimletProcessSettings());
     const QString path = QDir::home().filePath(QStringLiteral("portal-capture.png"));
     QFile::remove(path);
     RecordingRevealer revealer;

@@ -3,7 +3,7 @@
 # below the notch must receive every click that does not land on the notch's body, while brimlet's
 # notch window (an X11 window through Xwayland) hangs over it with the resting island shown and the
 # island closed. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
-# Usage: notch-clicks-on-gnome.py BRIMLET CLICK_LOGGER [SCREENSHOT_FOLDER]
+# Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
 import json
 import os
 import re
@@ -19,6 +19,9 @@ gi.require_version('Gio', '2.0')
 from gi.repository import Gio, GLib  # noqa: E402
 
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
+# The program's folder (its loader finds the application library beside it).
+if os.path.isdir(brimlet_path):
+    brimlet_path = os.path.join(brimlet_path, 'brimlet')
 shots = os.path.join(os.environ["HOME"], sys.argv[3]) if len(sys.argv) > 3 else None
 home = os.environ['HOME']
 clicks = os.path.join(home, 'clicks.log')
@@ -210,10 +213,11 @@ def main():
             fail('after the pointer crossed the notch the click at %d,%d did not reach the window below' % (p, q))
     print('ok: after the pointer crossed the notch the window below still gets every click')
 
-    # The notch's own body still takes its click: it opens the island, and the window below hears nothing.
-    if click_arrives(pointer, 640, 10):
-        fail('a click on the notch itself reached the window below')
-    print('ok: a click on the notch itself stays with the notch')
+    # The island opened from the desktop entry's action (a second start hands it over): it takes
+    # the clicks on it and lets the rest through. (On this screen without a camera housing the
+    # closed pill rests hidden above the edge: there is no body to click while it is closed.)
+    subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
     # The open island takes the clicks on it and lets the rest through.
     wait_for(lambda: not click_arrives(pointer, 640, 200), 'the island to open and take a click on it', 30)
     screenshot('gnome-island-open')

@@ -177,6 +177,9 @@ void AppDelegate::installStatusItemIfNeeded()
     });
 
     m_statusItem->setMenu(m_statusMenu.get());
+    // A click on the icon that the tray host does not answer with the menu: as a click on the
+    // application's icon, it reveals the settings window.
+    m_statusItem->onActivated = [this] { applicationShouldHandleReopen(); };
     updateSessionMenuItem();
 }
 

@@ -7,6 +7,7 @@
 #include "UpdaterController.h"
 
 #include "NotchOverlayController.h"
+#include "NotchWindowController.h"
 #include "QtAppWindowSystem.h"
 #include "SettingsWindowHost.h"
 #include "StatusMenuFallback.h"
@@ -42,6 +43,10 @@ BrimletApp::BrimletApp(QObject *parent)
         registerSettingsWindow(window);
         SettingsWindowHost *host = m_settingsWindow.get();
         m_delegate->openSettingsWindowAction = [host] { host->show(); };
+        // The notch panel's frame: the largest the island ever grows.
+        host->keepClearOf = [environment]() -> std::optional<QRect> {
+            return environment->overlay().controller().windowController()->panelFrame().toAlignedRect();
+        };
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Above ordinary windows when unlocked; one above the shielding windows of the lock screen when
 // locked (where the window system offers such a level).
@@ -23,7 +24,11 @@ public:
     virtual void orderFront() = 0;                    // shows it above others without activating
     virtual void orderOut() = 0;
     virtual bool isVisible() const = 0;
-    virtual void setIgnoresMouseEvents(bool ignores) = 0;
+    // Where the pointer reaches the panel, in panel coordinates; everywhere else it passes through
+    // to the windows below. Nothing: it passes through everywhere. The window system is told the
+    // region itself, so no pointer position is needed to decide (under Xwayland the application
+    // does not learn where the pointer is while it is over Wayland windows).
+    virtual void setPointerArea(const std::optional<QRectF> &area) = 0;
     virtual void setAcceptsKey(bool accepts) = 0;
     // Activates the application and gives the panel key focus.
     virtual void makeKeyAndOrderFront() = 0;
@@ -33,8 +38,9 @@ public:
     // The key panel's focused item takes text input.
     virtual bool isEditingText() const = 0;
 
-    // Pointer events the panel itself receives; the window controller evaluates pass-through on each.
-    std::function<void()> onPointerEvent;
+    // Pointer events the panel itself receives, with the pointer's position in panel coordinates,
+    // or nothing when the pointer left the panel.
+    std::function<void(std::optional<QPointF> position)> onPointerEvent;
 };
 
 // What the window controller needs of the window system besides the panel.
@@ -42,7 +48,6 @@ class NotchWindowBackend {
 public:
     virtual ~NotchWindowBackend() = default;
     virtual std::unique_ptr<NotchPanel> createPanel(const QSizeF &size) = 0;
-    virtual QPointF globalPointerPosition() const = 0;
     virtual bool isMouseButtonPressed() const = 0;
     virtual bool hasModalWindow() const = 0;
     virtual bool hasVisibleColorPanel() const = 0;

@@ -6,13 +6,12 @@
 
 NotchWindowController::NotchWindowController(NotchWindowBackend &backend, ScreenCatalog &screens,
                                              LockStateSource &lockState, BrimletSettings &settings,
-                                             Scheduler &scheduler, QObject *parent)
+                                             QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_screens(screens)
     , m_lockState(lockState)
     , m_settings(settings)
-    , m_scheduler(scheduler)
 {
     connect(&m_lockState, &LockStateSource::sessionBecameActive, this, &NotchWindowController::syncLockScreenState);
     connect(&m_lockState, &LockStateSource::screensDidWake, this, &NotchWindowController::syncLockScreenState);
@@ -39,15 +38,24 @@ NotchPanel &NotchWindowController::panelIfNeeded()
     m_panel = m_backend.createPanel(NotchGeometry::panelSize(notched));
     m_panel->setLevel(NotchWindowLevel::normal);
     m_panel->setAcceptsKey(false);
-    m_panel->setIgnoresMouseEvents(true);
-    m_panel->onPointerEvent = [this] { updateMousePassthrough(); };
+    m_panel->setPointerArea(std::nullopt);
+    m_panel->onPointerEvent = [this](std::optional<QPointF> position) { pointerMoved(position); };
     return *m_panel;
 }
 
 void NotchWindowController::releasePanel()
 {
-    m_pointerPoll.cancel();
     m_panel.reset();
+}
+
+QRectF NotchWindowController::panelFrame() const
+{
+    const auto screen = NotchGeometry::panelScreen(m_screens.screens(), m_settings.preferredDisplayID());
+    const QSizeF size = m_panel ? m_panel->frame().size()
+                                : NotchGeometry::panelSize(NotchGeometry::forScreen(screen).isPhysicalNotch);
+    if (!screen)
+        return m_panel ? m_panel->frame() : QRectF(QPointF(), size);
+    return QRectF(NotchGeometry::panelOrigin(screen->frame, size), size);
 }
 
 void NotchWindowController::place()
@@ -66,7 +74,7 @@ void NotchWindowController::show()
     place();
     panel.setLevel(isLocked() ? NotchWindowLevel::lockScreen : NotchWindowLevel::normal);
     panel.orderFront();
-    updateCursorPolling();
+    updateMousePassthrough();
 }
 
 void NotchWindowController::hide()
@@ -74,7 +82,9 @@ void NotchWindowController::hide()
     if (!m_panel)
         return;
     m_panel->orderOut();
-    updateCursorPolling();
+    // A hidden window hears nothing of the pointer leaving it.
+    m_pointerPosition.reset();
+    updateMousePassthrough();
 }
 
 void NotchWindowController::setInteractive(bool interactive, bool key)
@@ -82,7 +92,7 @@ void NotchWindowController::setInteractive(bool interactive, bool key)
     m_wantsInteractive = interactive;
     if (m_panel)
         m_panel->setAcceptsKey(interactive);
-    updateCursorPolling();
+    updateMousePassthrough();
     if (interactive && key && m_panel)
         m_panel->makeKeyAndOrderFront();
 }
@@ -117,7 +127,7 @@ void NotchWindowController::handleScreenUnlocked()
 void NotchWindowController::setInteractiveContentRect(const std::optional<QRectF> &rect)
 {
     m_interactiveContentRect = rect;
-    updateCursorPolling();
+    updateMousePassthrough();
 }
 
 std::optional<QRectF> NotchWindowController::hitArea() const
@@ -128,24 +138,33 @@ std::optional<QRectF> NotchWindowController::hitArea() const
     return NotchGeometry::hitArea(m_interactiveContentRect, bounds);
 }
 
+std::optional<QRectF> NotchWindowController::pointerArea() const
+{
+    // Only a visible body can be pointed at: the pill resting above the screen edge takes nothing.
+    if (!m_wantsInteractive || !m_panel || !m_panel->isVisible())
+        return std::nullopt;
+    return hitArea();
+}
+
+void NotchWindowController::pointerMoved(const std::optional<QPointF> &position)
+{
+    m_pointerPosition = position;
+    updateMousePassthrough();
+}
+
 void NotchWindowController::updateMousePassthrough()
 {
     if (!m_panel)
         return;
-    if (!m_wantsInteractive) {
-        m_pointerWasOverPanel = false;
-        m_panel->setIgnoresMouseEvents(true);
-        return;
-    }
-    const auto area = hitArea();
+    const auto area = pointerArea();
+    m_panel->setPointerArea(area);
     if (!area) {
         m_pointerWasOverPanel = false;
-        m_panel->setIgnoresMouseEvents(true);
         return;
     }
-    const QPointF position = m_backend.globalPointerPosition() - m_panel->frame().topLeft();
-    const bool inside = NotchGeometry::hitAreaContains(*area, position);
-    m_panel->setIgnoresMouseEvents(!inside);
+    // The last position the panel heard of: an area that shrinks away from a pointer that stays
+    // put leaves it outside.
+    const bool inside = m_pointerPosition && NotchGeometry::hitAreaContains(*area, *m_pointerPosition);
     if (inside && !m_pointerWasOverPanel) {
         m_pointerWasOverPanel = true;
         if (onPointerEnteredPanel)
@@ -158,19 +177,6 @@ void NotchWindowController::updateMousePassthrough()
         if (onPointerExitedPanel)
             onPointerExitedPanel();
     }
-}
-
-void NotchWindowController::updateCursorPolling()
-{
-    // Only a visible body can be hovered: a panel that shows nothing (the pill resting above the
-    // screen edge) is not polled, so an idle notch does not wake the application.
-    if (m_wantsInteractive && m_panel && m_panel->isVisible() && hitArea()) {
-        if (!m_pointerPoll.isActive())
-            m_pointerPoll = m_scheduler.every(pointerPollInterval, [this] { updateMousePassthrough(); });
-    } else {
-        m_pointerPoll.cancel();
-    }
-    updateMousePassthrough();
 }
 
 bool NotchWindowController::holdsUtilityInteraction() const

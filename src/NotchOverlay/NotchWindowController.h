@@ -3,8 +3,6 @@
 #include "NotchGeometry.h"
 #include "NotchPanel.h"
 
-#include "Scheduler.h"
-
 #include <QObject>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
@@ -26,15 +24,14 @@ class NotchWindowController : public QObject {
     QML_UNCREATABLE("Owned by the overlay controller")
 
 public:
-    // How often the pointer is looked at while the panel wants it and shows something to point
-    // at: there is no global pointer monitor, so the position is polled.
-    static constexpr Duration pointerPollInterval = std::chrono::milliseconds(30);
-
     NotchWindowController(NotchWindowBackend &backend, ScreenCatalog &screens, LockStateSource &lockState,
-                          BrimletSettings &settings, Scheduler &scheduler, QObject *parent = nullptr);
+                          BrimletSettings &settings, QObject *parent = nullptr);
     ~NotchWindowController() override;
 
     NotchPanel *panel() const { return m_panel.get(); }
+    // Where the panel hangs, or would hang once shown (global coordinates): the farthest the
+    // overlay's body ever reaches.
+    QRectF panelFrame() const;
     // Closes and destroys the panel (at shutdown, while what its view shows still exists).
     void releasePanel();
 
@@ -49,10 +46,14 @@ public:
     Q_INVOKABLE void reportInteractiveRect(const QRectF &rect) { setInteractiveContentRect(rect); }
     std::optional<QRectF> interactiveContentRect() const { return m_interactiveContentRect; }
     Q_INVOKABLE void updateMousePassthrough();
+    // The pointer moved over the panel (panel coordinates), or left it (nothing). The panel only
+    // receives the pointer inside its pointer area, so this is all the controller learns of it.
+    void pointerMoved(const std::optional<QPointF> &position);
 
     bool wantsInteractive() const { return m_wantsInteractive; }
     bool pointerWasOverPanel() const { return m_pointerWasOverPanel; }
-    bool isPolling() const { return m_pointerPoll.isActive(); }
+    // Where the panel takes the pointer now, in panel coordinates; nothing while it passes through.
+    std::optional<QRectF> pointerArea() const;
     // Something in progress must keep the expanded island open.
     bool holdsUtilityInteraction() const;
 
@@ -70,7 +71,6 @@ public:
 private:
     NotchPanel &panelIfNeeded();
     void place();
-    void updateCursorPolling();
     // Where the panel takes the pointer, in panel coordinates; none when nothing there reacts.
     std::optional<QRectF> hitArea() const;
     bool isLocked() const;
@@ -79,11 +79,10 @@ private:
     ScreenCatalog &m_screens;
     LockStateSource &m_lockState;
     BrimletSettings &m_settings;
-    Scheduler &m_scheduler;
 
     std::unique_ptr<NotchPanel> m_panel;
     bool m_wantsInteractive = false;
     std::optional<QRectF> m_interactiveContentRect;
     bool m_pointerWasOverPanel = false;
-    ScheduledTask m_pointerPoll;
+    std::optional<QPointF> m_pointerPosition;
 };

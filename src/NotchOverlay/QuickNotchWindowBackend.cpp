@@ -6,16 +6,16 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPainterPath>
+#include <QPolygon>
 #include <QQmlComponent>
 #include <QQmlEngine>
-
-#include "SettingsMetrics.h"
 #include <QQuickItem>
-#include <QLoggingCategory>
-#include <QPolygon>
-#include <QRegion>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcNotchWindow, "app.fenwold.brimlet.notch")
 
@@ -81,14 +81,15 @@ void NotchWindow::orderFront()
         create();
         lower();
         if (!QQuickWindow::isVisible()) {
-            stacking.setPassesPointerThrough(this, m_ignoresMouseEvents);
+            updatePointerRegion();
             QQuickWindow::show();
         }
         return;
     }
     if (!QQuickWindow::isVisible()) {
         // The pointer passes through from the first moment it is shown.
-        stacking.setPassesPointerThrough(this, m_ignoresMouseEvents);
+        create();
+        updatePointerRegion();
         QQuickWindow::show();
     }
     raise();
@@ -107,15 +108,48 @@ void NotchWindow::setWindowFlag(Qt::WindowType flag, bool on)
     setFlag(flag, on);
 }
 
-void NotchWindow::setIgnoresMouseEvents(bool ignores)
+void NotchWindow::setPointerArea(const std::optional<QRectF> &area)
 {
-    if (m_ignoresMouseEvents == ignores)
+    if (m_pointerArea == area && m_pointerRegionApplied)
         return;
-    m_ignoresMouseEvents = ignores;
+    m_pointerArea = area;
+    updatePointerRegion();
+}
+
+void NotchWindow::updatePointerRegion()
+{
+    QRegion region;
+    if (m_pointerArea) {
+        const QRect areaRect = m_pointerArea->toAlignedRect();
+        region = QRegion(areaRect);
+        if (m_body && m_body->width() > 0 && m_body->height() > 0) {
+            // Only what is drawn takes the pointer: the area cut to the body's outline, widened by
+            // the margin the area keeps around the body, so the corners the outline rounds off
+            // and the flares' hollows pass clicks through.
+            const QPointF bodyOrigin = m_body->mapToScene(QPointF());
+            QPainterPath outline = m_body->outline().translated(bodyOrigin);
+            const qreal margin = std::max<qreal>(0, bodyOrigin.x() - m_pointerArea->left());
+            if (margin > 0) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(2 * margin);
+                stroker.setJoinStyle(Qt::RoundJoin);
+                outline = outline.united(stroker.createStroke(outline));
+            }
+            QRegion drawn;
+            for (const QPolygonF &polygon : outline.toFillPolygons())
+                drawn += QRegion(polygon.toPolygon(), Qt::WindingFill);
+            region &= drawn;
+        }
+    }
     // An input shape, not the transparent-for-input flag: with the flag the window stops taking
     // keys too, and Escape or typing into the island would be lost while the pointer is elsewhere.
-    if (handle())
-        WindowStacking::shared().setPassesPointerThrough(this, ignores);
+    if (region == m_pointerRegion && m_pointerRegionApplied)
+        return;
+    m_pointerRegion = region;
+    if (!handle())
+        return;
+    WindowStacking::shared().setPointerRegion(this, region);
+    m_pointerRegionApplied = true;
 }
 
 void NotchWindow::setAcceptsKey(bool accepts)
@@ -171,7 +205,7 @@ void NotchWindow::followBodyOutline()
 
 void NotchWindow::scheduleShapeUpdate()
 {
-    if (!m_shapesToBody || m_shapeUpdatePending)
+    if (m_shapeUpdatePending)
         return;
     // Width, height and position change together while the body animates: one shape per turn.
     m_shapeUpdatePending = true;
@@ -181,10 +215,15 @@ void NotchWindow::scheduleShapeUpdate()
 void NotchWindow::updateShape()
 {
     m_shapeUpdatePending = false;
+    updatePointerRegion();
     if (!m_shapesToBody || !m_body) {
-        setMask(QRegion());
+        // Without X11 the mask is the pointer region: only a shape of our own is lifted here.
+        if (m_maskedToBody)
+            setMask(QRegion());
+        m_maskedToBody = false;
         return;
     }
+    m_maskedToBody = true;
     const QPolygon polygon = m_body->outline().translated(m_body->mapToScene(QPointF())).toFillPolygon().toPolygon();
     QRegion region(polygon, Qt::WindingFill);
     // An empty region would lift the shape altogether; a pixel outside the window shows nothing.
@@ -196,14 +235,18 @@ void NotchWindow::updateShape()
 bool NotchWindow::event(QEvent *event)
 {
     const bool handled = QQuickWindow::event(event);
+    if (!onPointerEvent)
+        return handled;
     switch (event->type()) {
+    case QEvent::Enter:
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
+        onPointerEvent(static_cast<QSinglePointEvent *>(event)->position());
+        break;
     case QEvent::Leave:
-        if (onPointerEvent)
-            onPointerEvent();
+        onPointerEvent(std::nullopt);
         break;
     default:
         break;
@@ -251,11 +294,6 @@ std::unique_ptr<NotchPanel> QuickNotchWindowBackend::createPanel(const QSizeF &s
         window->setContent(item);
     }
     return window;
-}
-
-QPointF QuickNotchWindowBackend::globalPointerPosition() const
-{
-    return QPointF(QCursor::pos());
 }
 
 bool QuickNotchWindowBackend::isMouseButtonPressed() const

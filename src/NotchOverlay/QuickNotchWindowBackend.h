@@ -5,13 +5,17 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegion>
+
+#include <optional>
 
 class NotchBodyItem;
 class QQmlComponent;
 class QQmlEngine;
 
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
-// unless asked and lets the pointer through (transparent for input) outside its interactive area.
+// unless asked and lets the pointer through outside its pointer area: the window system is given
+// that area, cut to the body's outline, as the window's input region whenever either changes.
 // It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's
 // outline instead of showing as a black box.
@@ -27,8 +31,9 @@ public:
     void orderFront() override;
     void orderOut() override;
     bool isVisible() const override { return QQuickWindow::isVisible(); }
-    void setIgnoresMouseEvents(bool ignores) override;
-    bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
+    void setPointerArea(const std::optional<QRectF> &area) override;
+    // Where the pointer reaches the window now (window coordinates); empty: nowhere.
+    QRegion pointerRegion() const { return m_pointerRegion; }
     void setAcceptsKey(bool accepts) override;
     void makeKeyAndOrderFront() override;
     bool isKeyWindow() const override { return isActive(); }
@@ -46,13 +51,17 @@ private:
     void followBodyOutline();
     void scheduleShapeUpdate();
     void updateShape();
+    void updatePointerRegion();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
-    bool m_ignoresMouseEvents = true;
+    std::optional<QRectF> m_pointerArea;
+    QRegion m_pointerRegion;
+    bool m_pointerRegionApplied = false;
     QPointer<QQuickItem> m_content;
     QPointer<NotchBodyItem> m_body;
     QList<QMetaObject::Connection> m_bodyConnections;
     bool m_shapesToBody = false;
+    bool m_maskedToBody = false;
     bool m_shapeUpdatePending = false;
 };
 
@@ -70,7 +79,6 @@ public:
     void setViewModel(QObject *viewModel);
 
     std::unique_ptr<NotchPanel> createPanel(const QSizeF &size) override;
-    QPointF globalPointerPosition() const override;
     bool isMouseButtonPressed() const override;
     bool hasModalWindow() const override;
     bool hasVisibleColorPanel() const override;

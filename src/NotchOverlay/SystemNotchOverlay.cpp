@@ -21,7 +21,7 @@ SystemNotchOverlay::SystemNotchOverlay(BrimletSettings &settings, ScreenCatalog 
     , m_scheduler(scheduler)
     , m_backend(std::make_unique<QuickNotchWindowBackend>())
 {
-    m_windowController = std::make_unique<NotchWindowController>(*m_backend, screens, lockState, settings, scheduler);
+    m_windowController = std::make_unique<NotchWindowController>(*m_backend, screens, lockState, settings);
     m_controller = std::make_unique<NotchOverlayController>(*m_windowController, scheduler, settings, screens, lockState);
     m_backend->setController(m_controller.get());
     m_controller->installSettingsHooks();

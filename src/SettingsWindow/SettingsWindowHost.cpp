@@ -32,6 +32,25 @@ SettingsWindowHost::~SettingsWindowHost()
     m_window.reset();
 }
 
+QPoint SettingsWindowHost::placement(const QRect &available, const QSize &size, const std::optional<QRect> &clear)
+{
+    constexpr int gap = 16;
+    QRect centred(QPoint(), size);
+    centred.moveCenter(available.center());
+    if (!clear || !centred.intersects(*clear))
+        return centred.topLeft();
+    const auto fits = [&](const QRect &frame) { return available.contains(frame) && !frame.intersects(*clear); };
+    const QRect candidates[] = {
+        centred.translated(clear->left() - gap - (centred.right() + 1), 0),  // to the left
+        centred.translated(clear->right() + 1 + gap - centred.left(), 0),    // to the right
+        centred.translated(0, clear->bottom() + 1 + gap - centred.top()),    // below
+    };
+    for (const QRect &frame : candidates)
+        if (fits(frame))
+            return frame.topLeft();
+    return QPoint(available.left(), centred.top());
+}
+
 void SettingsWindowHost::show()
 {
     if (!m_window)
@@ -40,11 +59,9 @@ void SettingsWindowHost::show()
     // the screen's top-left corner); afterwards it stays where it was left.
     if (!m_placed) {
         m_placed = true;
-        if (const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->setPosition(frame.topLeft());
-        }
+        if (const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen())
+            m_window->setPosition(placement(screen->availableGeometry(), m_window->size(),
+                                            keepClearOf ? keepClearOf() : std::nullopt));
     }
     m_window->show();
     m_window->raise();

@@ -275,6 +275,14 @@ TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
     EXPECT_EQ(trayArea.liveItems, 1);
     EXPECT_EQ(trayArea.last->menu.data(), delegate->statusMenu());
     EXPECT_FALSE(trayArea.last->image.isNull());
+    // A click the tray host hands to the application rather than showing the menu: as a click on
+    // the application's icon, it reveals the settings window.
+    ASSERT_TRUE(trayArea.last->onActivated);
+    int opened = 0;
+    delegate->openSettingsWindowAction = [&opened] { ++opened; };
+    trayArea.last->onActivated();
+    EXPECT_EQ(opened, 1);
+    drainEvents();
 
     struct Entry {
         QString title;

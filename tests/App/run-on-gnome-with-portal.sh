@@ -6,6 +6,7 @@
 # everything runs as a temporary account that this script makes and removes.
 # Usage: run-on-gnome-with-portal.sh PROGRAM [ARGS...]; the program's status is the script's.
 # BRIMLET_INSTALL_FROM=BUILD installs that build folder into the account's ~/.local beforehand.
+# Arguments that name files are handed over as copies.
 # BRIMLET_GNOME_KEEP=FOLDER copies the account's home (the logs, anything saved) there at the end.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -76,14 +77,23 @@ if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME" "$HOME/Picture
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
 mkdir "$session_scratch/bin"
 cp "$standins/gnome-system-standins.py" "$standins/compositor-system-bus.sh" "$session_scratch/bin/"
-if [ -f "$1" ]; then
-    cp "$1" "$session_scratch/bin/"
-    program="$session_scratch/bin/$(basename "$1")"
-    if [ -n "$run_as" ]; then chmod 755 "$program"; fi
-else
-    program="$1"
-fi
+# The account may not reach the build or source folder: the program and any further argument
+# that names a file run from copies.
+copied() {
+    if [ -f "$1" ]; then
+        cp "$1" "$session_scratch/bin/"
+        if [ -n "$run_as" ]; then chmod 755 "$session_scratch/bin/$(basename "$1")"; fi
+        echo "$session_scratch/bin/$(basename "$1")"
+    else
+        echo "$1"
+    fi
+}
+program="$(copied "$1")"
 shift
+for argument in "$@"; do
+    set -- "$@" "$(copied "$argument")"
+    shift
+done
 export BRIMLET_TEST_DIR="$session_scratch/bin" BRIMLET_GNOME_PORTAL=1
 export BRIMLET_STANDIN_PASSWORD="unused-7" BRIMLET_STANDIN_LOG="$HOME/standins.log" BRIMLET_STANDIN_DIR="$XDG_RUNTIME_DIR"
 status=0

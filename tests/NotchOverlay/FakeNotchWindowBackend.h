@@ -23,7 +23,7 @@ public:
         m_key = false;
     }
     bool isVisible() const override { return m_visible; }
-    void setIgnoresMouseEvents(bool ignores) override { m_ignoresMouseEvents = ignores; }
+    void setPointerArea(const std::optional<QRectF> &area) override { m_pointerArea = area; }
     void setAcceptsKey(bool accepts) override { m_acceptsKey = accepts; }
     void makeKeyAndOrderFront() override
     {
@@ -41,7 +41,25 @@ public:
     bool isEditingText() const override { return editingText; }
 
     NotchWindowLevel level() const { return m_level; }
-    bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
+    std::optional<QRectF> pointerArea() const { return m_pointerArea; }
+    // The pointer moves to a global position. Like the window system, the panel hears of it only
+    // inside its pointer area, and once when it leaves that area; elsewhere (over other windows)
+    // it learns nothing.
+    void pointerAt(QPointF global)
+    {
+        const QPointF local = global - m_frame.topLeft();
+        const bool inside = m_visible && m_pointerArea && m_pointerArea->contains(local)
+                            && local.x() < m_pointerArea->right() && local.y() < m_pointerArea->bottom();
+        if (inside) {
+            m_pointerInside = true;
+            if (onPointerEvent)
+                onPointerEvent(local);
+        } else if (m_pointerInside) {
+            m_pointerInside = false;
+            if (onPointerEvent)
+                onPointerEvent(std::nullopt);
+        }
+    }
     bool acceptsKey() const { return m_acceptsKey; }
     void setHasContent(bool has) { m_hasContent = has; }
 
@@ -54,13 +72,14 @@ private:
     QRectF m_frame;
     NotchWindowLevel m_level = NotchWindowLevel::normal;
     bool m_visible = false;
-    bool m_ignoresMouseEvents = true;
+    std::optional<QRectF> m_pointerArea;
+    bool m_pointerInside = false;
     bool m_acceptsKey = false;
     bool m_key = false;
     bool m_hasContent = true;
 };
 
-// Hands out FakeNotchPanels and plays the pointer and the application's modal state.
+// Hands out FakeNotchPanels and plays the mouse buttons and the application's modal state.
 class FakeNotchWindowBackend : public NotchWindowBackend {
 public:
     std::unique_ptr<NotchPanel> createPanel(const QSizeF &size) override
@@ -70,14 +89,12 @@ public:
         createdSizes.append(size);
         return panel;
     }
-    QPointF globalPointerPosition() const override { return pointer; }
     bool isMouseButtonPressed() const override { return mouseButtonPressed; }
     bool hasModalWindow() const override { return modalWindow; }
     bool hasVisibleColorPanel() const override { return colorPanel; }
 
     FakeNotchPanel *panel() const { return m_panel; }
 
-    QPointF pointer{-1000, -1000};
     bool mouseButtonPressed = false;
     bool modalWindow = false;
     bool colorPanel = false;

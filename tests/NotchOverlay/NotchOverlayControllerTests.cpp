@@ -34,13 +34,13 @@ protected:
     void pointerOverNotch()
     {
         window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
-        backend.pointer = {449 + 250, 10};
-        window.updateMousePassthrough();
+        if (panel())
+            panel()->pointerAt({449 + 250, 10});
     }
     void pointerAway()
     {
-        backend.pointer = {10, 800};
-        window.updateMousePassthrough();
+        if (panel())
+            panel()->pointerAt({10, 800});
     }
 
     FakeUtilityIslandState island;
@@ -165,7 +165,7 @@ TEST_F(NotchOverlayControllerTest, armedPillDocksAndLockScreenDisarmHidesByNotch
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         FakeNotchWindowBackend rowBackend;
-        NotchWindowController rowWindow(rowBackend, screens, lockState, settings, scheduler);
+        NotchWindowController rowWindow(rowBackend, screens, lockState, settings);
         NotchOverlayController rowOverlay(rowWindow, scheduler, settings, screens, lockState);
         screens.setScreens({row.screen});
         lockState.setLockedSilently(true);
@@ -210,7 +210,7 @@ TEST_F(NotchOverlayControllerTest, firstPresentationShowsTheClosedPanelAndPresen
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         FakeNotchWindowBackend rowBackend;
-        NotchWindowController rowWindow(rowBackend, screens, lockState, settings, scheduler);
+        NotchWindowController rowWindow(rowBackend, screens, lockState, settings);
         NotchOverlayController rowOverlay(rowWindow, scheduler, settings, screens, lockState);
         rowOverlay.setUtilityIsland(&island);
         row.present(rowOverlay);

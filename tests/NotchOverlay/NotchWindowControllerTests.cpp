@@ -25,11 +25,7 @@ protected:
         window.setInteractive(true, false);
         window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
     }
-    void movePointer(QPointF global)
-    {
-        backend.pointer = global;
-        clock.advance(NotchWindowController::pointerPollInterval);
-    }
+    void movePointer(QPointF global) { panel().pointerAt(global); }
 
     int entered = 0;
     int exited = 0;
@@ -52,7 +48,7 @@ TEST_F(NotchWindowControllerTest, panelIsMadeOnceSizedForTheScreenOfThatMoment)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         FakeNotchWindowBackend rowBackend;
-        NotchWindowController controller(rowBackend, screens, lockState, settings, scheduler);
+        NotchWindowController controller(rowBackend, screens, lockState, settings);
         screens.setScreens(row.screens);
         EXPECT_EQ(controller.panel(), nullptr);
         controller.hide();
@@ -89,18 +85,45 @@ TEST_F(NotchWindowControllerTest, placementFollowsThePreferredScreenAndFallsBack
 TEST_F(NotchWindowControllerTest, pointerEnterAndExitAreReportedOnceEach)
 {
     showInteractive();
-    EXPECT_TRUE(panel().ignoresMouseEvents());
+    // The window system is told where the panel takes the pointer before the pointer comes near:
+    // the closed notch only, so a click anywhere else in the panel reaches the window below.
+    EXPECT_EQ(panel().pointerArea(), QRectF(211, 0, 192, 32));
     movePointer({449 + 250, 10});
     movePointer({449 + 260, 12});
     movePointer({449 + 270, 20});
     EXPECT_EQ(entered, 1);
-    EXPECT_FALSE(panel().ignoresMouseEvents());
     EXPECT_TRUE(window.pointerWasOverPanel());
     movePointer({100, 500});
     movePointer({120, 500});
     EXPECT_EQ(exited, 1);
-    EXPECT_TRUE(panel().ignoresMouseEvents());
     EXPECT_FALSE(window.pointerWasOverPanel());
+    // Where the pointer was last does not move the area.
+    EXPECT_EQ(panel().pointerArea(), QRectF(211, 0, 192, 32));
+}
+
+TEST_F(NotchWindowControllerTest, pointerAreaFollowsTheBodyWhereverThePointerIs)
+{
+    showInteractive();
+    movePointer({449 + 250, 10});
+    ASSERT_EQ(entered, 1);
+    // The island opens under the resting pointer: the area grows with the body (4 points around
+    // a body taller than 38), and the pointer, still inside, is not reported again.
+    window.setInteractiveContentRect(QRectF(47, 0, 520, 350));
+    EXPECT_EQ(panel().pointerArea(), QRectF(43, -4, 528, 358));
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(exited, 0);
+    // It closes again while the pointer rests where the open island was (the window system sends
+    // nothing more): the last position heard is now outside, which is one exit.
+    movePointer({449 + 100, 300});
+    EXPECT_EQ(entered, 1);
+    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
+    EXPECT_EQ(exited, 1);
+    EXPECT_FALSE(window.pointerWasOverPanel());
+    // A pointer over other windows is never heard of: nothing changes however it moves.
+    movePointer({449 + 100, 600});
+    movePointer({10, 10});
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(exited, 1);
 }
 
 TEST_F(NotchWindowControllerTest, leavingResignsKeyOnlyWithoutAHeldButton)
@@ -129,67 +152,64 @@ TEST_F(NotchWindowControllerTest, turningInteractivityOffInsideClearsThePointerS
     window.setInteractive(false, false);
     EXPECT_FALSE(window.pointerWasOverPanel());
     EXPECT_EQ(exited, 0);
-    EXPECT_TRUE(panel().ignoresMouseEvents());
-    EXPECT_FALSE(window.isPolling());
+    EXPECT_EQ(panel().pointerArea(), std::nullopt);
 }
 
 TEST_F(NotchWindowControllerTest, unusableRectanglesLetEverythingThrough)
 {
     showInteractive();
-    backend.pointer = {449 + 250, 10};
     const std::optional<QRectF> rects[] = {std::nullopt, QRectF(211, 0, 0, 32), QRectF()};
     for (const auto &rect : rects) {
         window.setInteractiveContentRect(rect);
-        EXPECT_TRUE(panel().ignoresMouseEvents());
+        EXPECT_EQ(panel().pointerArea(), std::nullopt);
+        movePointer({449 + 250, 10});
         EXPECT_FALSE(window.pointerWasOverPanel());
     }
     // Without content there is nothing to hit either.
     panel().setHasContent(false);
     window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
-    EXPECT_TRUE(panel().ignoresMouseEvents());
+    EXPECT_EQ(panel().pointerArea(), std::nullopt);
     EXPECT_EQ(entered, 0);
     EXPECT_EQ(exited, 0);
 }
 
-TEST_F(NotchWindowControllerTest, pointerIsPolledOnlyWhileInteractiveAndVisible)
+TEST_F(NotchWindowControllerTest, pointerIsTakenOnlyWhileInteractiveAndVisible)
 {
+    const QRectF notch(211, 0, 192, 32);
     window.setInteractive(true, false);
-    EXPECT_FALSE(window.isPolling());  // no panel yet
     window.show();
-    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
-    EXPECT_TRUE(window.isPolling());
+    window.setInteractiveContentRect(notch);
+    EXPECT_EQ(panel().pointerArea(), notch);
     window.hide();
-    EXPECT_FALSE(window.isPolling());
+    EXPECT_EQ(panel().pointerArea(), std::nullopt);
     window.show();
+    EXPECT_EQ(panel().pointerArea(), notch);
     window.setInteractive(false, false);
-    EXPECT_FALSE(window.isPolling());
+    EXPECT_EQ(panel().pointerArea(), std::nullopt);
+    // Nothing runs in the background to follow the pointer.
+    EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
-TEST_F(NotchWindowControllerTest, aPanelShowingNothingToPointAtIsNotPolled)
+TEST_F(NotchWindowControllerTest, aPanelShowingNothingToPointAtTakesNoPointer)
 {
     window.show();
     window.setInteractive(true, false);
     const struct {
         const char *tag;
         std::optional<QRectF> rect;
-        bool polled;
+        std::optional<QRectF> area;
     } rows[] = {
-        {"the pill resting above the screen edge", QRectF(267, -44, 80, 24), false},
-        {"no rectangle reported", std::nullopt, false},
-        {"an empty body", QRectF(211, 0, 0, 32), false},
-        {"the closed notch", QRectF(211, 0, 192, 32), true},
-        {"sliding back above the edge", QRectF(267, -30, 80, 24), false},
+        {"the pill resting above the screen edge", QRectF(267, -44, 80, 24), std::nullopt},
+        {"no rectangle reported", std::nullopt, std::nullopt},
+        {"an empty body", QRectF(211, 0, 0, 32), std::nullopt},
+        {"the closed notch", QRectF(211, 0, 192, 32), QRectF(211, 0, 192, 32)},
+        {"sliding back above the edge", QRectF(267, -30, 80, 24), std::nullopt},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
         window.setInteractiveContentRect(row.rect);
-        EXPECT_EQ(window.isPolling(), row.polled);
-        EXPECT_EQ(scheduler.pendingCount() > 0, row.polled);
+        EXPECT_EQ(panel().pointerArea(), row.area);
     }
-    // The body coming into view is followed without a poll in between.
-    backend.pointer = {449 + 250, 10};
-    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
-    EXPECT_EQ(entered, 1);
 }
 
 TEST_F(NotchWindowControllerTest, keyFocusOnlyWhenAskedForBoth)

@@ -18,5 +18,5 @@ struct NotchWindowRig {
     FakeScreenCatalog screens;
     FakeLockStateSource lockState;
     FakeNotchWindowBackend backend;
-    NotchWindowController window{backend, screens, lockState, settings, scheduler};
+    NotchWindowController window{backend, screens, lockState, settings};
 };

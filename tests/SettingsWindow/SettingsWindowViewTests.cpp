@@ -510,6 +510,33 @@ TEST(SettingsWindowHost, opensCentredOnTheScreenOnceThenStaysWhereItWasLeft)
     EXPECT_EQ(host.window()->position(), available.topLeft() + QPoint(20, 30));
 }
 
+// The island opens over every window at the top centre: the settings window opens clear of the
+// notch panel's frame where the screen has room, and else with its buttons (at its top left) clear.
+TEST(SettingsWindowHost, opensWhereTheIslandDoesNotCoverIt)
+{
+    const QSize window(500, 620);
+    const struct {
+        const char *tag;
+        QRect available;
+        std::optional<QRect> clear;
+        QPoint expected;
+    } rows[] = {
+        {"nothing to keep clear of", QRect(0, 0, 1920, 1080), std::nullopt, QPoint(710, 230)},
+        {"tall screen: centred is already clear", QRect(0, 0, 1920, 2400), QRect(653, 0, 614, 673), QPoint(710, 890)},
+        {"wide screen: to the left of the notch", QRect(0, 0, 1920, 1080), QRect(653, 0, 614, 673), QPoint(137, 230)},
+        {"panel to the left of centre: to its right",
+         QRect(0, 0, 1920, 1080), QRect(100, 0, 614, 673), QPoint(730, 230)},
+        {"narrow but tall: below", QRect(0, 0, 1100, 1400), QRect(243, 0, 614, 673), QPoint(300, 689)},
+        {"small screen: at the left edge", QRect(0, 32, 1280, 688), QRect(333, 0, 614, 673), QPoint(0, 66)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QPoint position = SettingsWindowHost::placement(row.available, window, row.clear);
+        EXPECT_EQ(position, row.expected);
+        EXPECT_TRUE(row.available.contains(QRect(position, window)));
+    }
+}
+
 // The window has no title bar of the desktop's from its first frame: the flags are set before it
 // is first shown, not after.
 TEST(SettingsWindowHost, isFramelessFromItsFirstShow)

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     screens.setScreens({notchedScreen()});
     FakeLockStateSource lockState;
     FakeNotchWindowBackend backend;
-    NotchWindowController notchWindow(backend, screens, lockState, settings, scheduler);
+    NotchWindowController notchWindow(backend, screens, lockState, settings);
     NotchOverlayController overlay(notchWindow, scheduler, settings, screens, lockState);
     IslandStores stores = runtime.stores();
     stores.call = &store;

@@ -2,7 +2,7 @@
 // checks that the panel hangs from the top centre of the screen above that window, stays above
 // windows shown or raised after it, and (with no compositing manager, as on Xvfb) shows only its
 // body instead of a black box.
-// Usage: notch-panel-proof <screenshot.png>
+// Usage: notch-panel-proof <screenshot.png> (the open island goes to <screenshot>-island.png)
 
 #include "NotchOverlayController.h"
 #include "NotchWindowController.h"
@@ -24,6 +24,12 @@
 #include <QRasterWindow>
 #include <QScreen>
 
+#include <QMouseEvent>
+#include <QRegion>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -37,8 +43,11 @@ class Bystander : public QRasterWindow {
 public:
     explicit Bystander(QColor color = QColor(220, 30, 30)) : m_color(color) {}
 
+    QList<QPoint> presses;  // global positions
+
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_color); }
+    void mousePressEvent(QMouseEvent *event) override { presses.append(event->globalPosition().toPoint()); }
 
 private:
     QColor m_color;
@@ -195,6 +204,11 @@ int main(int argc, char *argv[])
     overlay->presentUtilities(true);
     settle(500);
     const QImage after = screen->grabWindow(0).toImage();
+    // The open island beside the closed notch's picture: "<name>-island.png".
+    QString islandShot = QString::fromLocal8Bit(argv[1]);
+    islandShot.insert(islandShot.endsWith(QLatin1String(".png")) ? islandShot.size() - 4 : islandShot.size(),
+                      QLatin1String("-island"));
+    after.save(islandShot);
     check(window->isVisible() && panel->frame() == frame, "the panel stays in place when it takes the pointer");
     check(!isRed(after.pixel(notch)) && isRed(after.pixel(beside)), "and still covers the other window");
 
@@ -207,6 +221,37 @@ int main(int argc, char *argv[])
     QCursor::setPos(screen, beside);
     settle(300);
     check(!windowController->pointerWasOverPanel(), "the pointer beside it passes through");
+
+    // The X server decides where a click lands from the window's input shape, which follows the
+    // body and not the pointer: the open island takes the pointer, the rest of the frame does not.
+    Display *display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    QRegion input;
+    int count = 0;
+    int ordering = 0;
+    if (XRectangle *rects = XShapeGetRectangles(display, Window(window->winId()), ShapeInput, &count, &ordering)) {
+        for (int i = 0; i < count; ++i)
+            input += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        XFree(rects);
+    }
+    const QPoint islandMiddle(int(frame.center().x()), 150);
+    const QPoint besideIsland(int(frame.left()) + 20, int(frame.bottom()) - 20);
+    const QPoint islandCorner(int(frame.center().x()) - 258, 345);  // inside the body's box, outside its round corner
+    std::printf("input shape: %d rectangles, bounds %d,%d %dx%d\n", count, input.boundingRect().x(),
+                input.boundingRect().y(), input.boundingRect().width(), input.boundingRect().height());
+    check(input.contains(islandMiddle - frame.topLeft().toPoint()), "the open island takes the pointer");
+    check(!input.contains(besideIsland - frame.topLeft().toPoint()), "the frame beside the island does not");
+    check(!input.contains(islandCorner - frame.topLeft().toPoint()), "nor the corner the body's outline rounds off");
+    // A real click there reaches the window below, wherever the pointer was before.
+    QCursor::setPos(screen, islandMiddle);
+    settle(200);
+    const qsizetype pressesBefore = bystander.presses.size();
+    XTestFakeMotionEvent(display, -1, besideIsland.x(), besideIsland.y(), 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+    check(waitFor([&] { return bystander.presses.size() > pressesBefore; }, 5000)
+              && bystander.presses.last() == besideIsland,
+          "a click in the panel's frame beside the island reaches the window below");
 
     // A compositing manager starts (it claims _NET_WM_CM_S<screen>): the next time the panel is
     // brought forward it is no longer shaped, the compositor blending its transparent parts.

@@ -22,7 +22,7 @@ QList<ScreenInfo> ToolScreens::screens() const
 
 NotchPictureRig::NotchPictureRig(bool notched, QObject *modelOwner)
     : screens(notched)
-    , window(backend, screens, *LockStateSource::shared(), settings, Scheduler::shared())
+    , window(backend, screens, *LockStateSource::shared(), settings)
     , overlay(window, Scheduler::shared(), settings, screens, *LockStateSource::shared())
     , glow(Scheduler::shared(), defaults, watcher)
     , model(new NotchOverlayViewModel(overlay, glow, settings, *LockStateSource::shared(), Scheduler::shared(), modelOwner))

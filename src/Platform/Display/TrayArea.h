@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QIcon;
@@ -12,8 +13,12 @@ class TrayItem {
 public:
     virtual ~TrayItem() = default;
     virtual void setImage(const QIcon &image) = 0;
-    // The menu shown when the item is clicked; the caller keeps it.
+    // The menu shown when the item is clicked; the caller keeps it. Where the tray host shows the
+    // menu itself (a StatusNotifierItem host), a click it does not answer with the menu asks for
+    // the application instead: `onActivated`.
     virtual void setMenu(QMenu *menu) = 0;
+
+    std::function<void()> onActivated;
 };
 
 // The desktop's status area.

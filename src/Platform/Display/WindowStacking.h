@@ -2,12 +2,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QWindow>
 
 // Keeps one top-level window above the windows that are mapped or raised after it, and tells
 // whether a compositing manager draws translucent windows. Where the window system offers neither
 // (no X11 connection) the window is left to its flags and translucency is assumed, and the pointer
-// passes through by the transparent-for-input flag.
+// region is the window's mask (an input region on Wayland).
 class WindowStacking : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +22,8 @@ public:
     virtual void keepAbove(QWindow *window) = 0;
     // True when translucent pixels blend with what is below (a compositing manager runs).
     virtual bool hasCompositingManager() = 0;
-    // Lets the pointer pass through `window` to what is below, or takes it again. Keys still reach
-    // the window while it has the focus, wherever the pointer is.
-    virtual void setPassesPointerThrough(QWindow *window, bool passes) = 0;
+    // The pointer reaches `window` only inside `region` (window coordinates) and passes through to
+    // what is below everywhere else; an empty region lets it through everywhere. Keys still reach the
+    // window while it has the focus, wherever the pointer is.
+    virtual void setPointerRegion(QWindow *window, const QRegion &region) = 0;
 };

@@ -7,8 +7,12 @@
 #include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
 
+#include <QRegion>
+#include <QtMath>
+
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcWindowStacking, "app.fenwold.brimlet.stacking")
 
@@ -18,10 +22,15 @@ class NullWindowStacking final : public WindowStacking {
 public:
     void keepAbove(QWindow *) override {}
     bool hasCompositingManager() override { return true; }
-    void setPassesPointerThrough(QWindow *window, bool passes) override
+    void setPointerRegion(QWindow *window, const QRegion &region) override
     {
-        if (window && window->flags().testFlag(Qt::WindowTransparentForInput) != passes)
+        if (!window)
+            return;
+        const bool passes = region.isEmpty();
+        if (window->flags().testFlag(Qt::WindowTransparentForInput) != passes)
             window->setFlag(Qt::WindowTransparentForInput, passes);
+        if (!passes)
+            window->setMask(region);
     }
 };
 
@@ -182,15 +191,23 @@ bool X11WindowStacking::hasCompositingManager()
     return owner && owner->owner != XCB_NONE;
 }
 
-void X11WindowStacking::setPassesPointerThrough(QWindow *window, bool passes)
+void X11WindowStacking::setPointerRegion(QWindow *window, const QRegion &region)
 {
     if (!window || !m_display)
         return;
     // The platform window exists from here on, so the shape is not lost to a later creation.
     const Window id = Window(window->winId());
-    if (passes)
-        XShapeCombineRectangles(m_display, id, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    else
-        XShapeCombineMask(m_display, id, ShapeInput, 0, 0, None, ShapeSet);
+    // The shape is in device pixels, the region in the window's own coordinates.
+    const qreal scale = window->devicePixelRatio();
+    std::vector<XRectangle> rectangles;
+    rectangles.reserve(size_t(region.rectCount()));
+    for (const QRect &rect : region) {
+        const QRect pixels(QPoint(qFloor(rect.left() * scale), qFloor(rect.top() * scale)),
+                           QPoint(qCeil((rect.right() + 1) * scale) - 1, qCeil((rect.bottom() + 1) * scale) - 1));
+        rectangles.push_back(XRectangle{short(pixels.x()), short(pixels.y()), static_cast<unsigned short>(pixels.width()),
+                                        static_cast<unsigned short>(pixels.height())});
+    }
+    XShapeCombineRectangles(m_display, id, ShapeInput, 0, 0, rectangles.data(), int(rectangles.size()), ShapeSet,
+                            Unsorted);
     XFlush(m_display);
 }

@@ -24,9 +24,10 @@ public:
 
     void keepAbove(QWindow *window) override;
     bool hasCompositingManager() override;
-    // An empty input shape: the window keeps its event mask, so keys still arrive (Qt's
-    // transparent-for-input flag also stops selecting key events).
-    void setPassesPointerThrough(QWindow *window, bool passes) override;
+    // The window's input shape: it keeps its event mask, so keys still arrive (Qt's
+    // transparent-for-input flag also stops selecting key events). The X server, and under
+    // Xwayland the compositor, then decide by the shape where a click lands.
+    void setPointerRegion(QWindow *window, const QRegion &region) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

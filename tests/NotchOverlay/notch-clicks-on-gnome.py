@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+# Inside a headless GNOME Shell session (run-on-gnome-with-portal.sh): a full-screen Wayland window
+# below the notch must receive every click that does not land on the notch's body, while brimlet's
+# notch window (an X11 window through Xwayland) hangs over it with the resting island shown and the
+# island closed. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
+# Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import urllib.parse
+
+import gi
+
+gi.require_version('Gio', '2.0')
+from gi.repository import Gio, GLib  # noqa: E402
+
+brimlet_path, logger_path = sys.argv[1], sys.argv[2]
+# The program's folder (its loader finds the application library beside it).
+if os.path.isdir(brimlet_path):
+    brimlet_path = os.path.join(brimlet_path, 'brimlet')
+shots = os.path.join(os.environ["HOME"], sys.argv[3]) if len(sys.argv) > 3 else None
+home = os.environ['HOME']
+clicks = os.path.join(home, 'clicks.log')
+BTN_LEFT = 0x110
+children = []
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    for name in ('brimlet.err', 'gnome-shell.log'):
+        path = os.path.join(home, name)
+        if os.path.exists(path):
+            print('--- ' + name, file=sys.stderr)
+            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(condition, what, seconds=60):
+    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail('gave up waiting for ' + what)
+        time.sleep(0.05)
+
+
+def log_lines():
+    try:
+        return open(clicks).read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+
+def call(name, path, interface, method, args=None, reply=None):
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
+                         Gio.DBusCallFlags.NONE, 30000, None)
+
+
+class Pointer:
+    """GNOME's pointer, moved by relative motions from the top-left corner where it is pinned first."""
+
+    def __init__(self):
+        self.session = call('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop',
+                            'org.gnome.Mutter.RemoteDesktop', 'CreateSession', None, '(o)').unpack()[0]
+        self.session_call('Start')
+        self.position = None
+
+    def session_call(self, method, args=None):
+        call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session', method, args)
+
+    def move_to(self, x, y):
+        if self.position is None:
+            self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (-20000.0, -20000.0)))
+            self.position = (0, 0)
+        dx, dy = x - self.position[0], y - self.position[1]
+        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
+        self.position = (x, y)
+
+    def key(self, keysym):
+        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))
+        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, False)))
+
+    def click(self, x, y):
+        self.move_to(x, y)
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, True)))
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, False)))
+
+
+def click_arrives(pointer, x, y):
+    """Clicks at (x, y); true when the window below logged that press. A press that the notch takes
+    is known to be missing once a later click elsewhere has arrived (presses arrive in order)."""
+    before = len(log_lines())
+    pointer.click(x, y)
+    control = (1240, 700)
+    pointer.click(*control)
+    lines = wait_for(lambda: (lambda l: l if len(l) > before and l[-1] == 'press %d %d' % control else None)(log_lines()),
+                     'the control click at %d,%d' % control, 30)
+    return 'press %d %d' % (x, y) in lines[before:]
+
+
+def screenshot(name):
+    """Saves the screen through the desktop portal (its permission is granted by the session)."""
+    if not shots:
+        return
+    token = 'notch%d' % int(time.monotonic() * 1000)
+    sender = bus.get_unique_name()[1:].replace('.', '_')
+    request = '/org/freedesktop/portal/desktop/request/%s/%s' % (sender, token)
+    result = {}
+    loop = GLib.MainLoop()
+
+    def on_response(connection, sender_name, path, interface, signal, parameters):
+        code, results = parameters.unpack()
+        result['uri'] = results.get('uri') if code == 0 else None
+        loop.quit()
+
+    subscription = bus.signal_subscribe('org.freedesktop.portal.Desktop', 'org.freedesktop.portal.Request',
+                                        'Response', request, None, Gio.DBusSignalFlags.NO_MATCH_RULE, on_response)
+    call('org.freedesktop.portal.Desktop', '/org/freedesktop/portal/desktop', 'org.freedesktop.portal.Screenshot',
+         'Screenshot', GLib.Variant('(sa{sv})', ('', {'handle_token': GLib.Variant('s', token),
+                                                      'interactive': GLib.Variant('b', False)})))
+    GLib.timeout_add_seconds(60, loop.quit)
+    loop.run()
+    bus.signal_unsubscribe(subscription)
+    if not result.get('uri'):
+        fail('the portal took no screenshot for ' + name)
+    os.makedirs(shots, exist_ok=True)
+    shutil.copy(urllib.parse.unquote(urllib.parse.urlparse(result['uri']).path), os.path.join(shots, name + '.png'))
+
+
+def notch_window():
+    """The notch window's geometry from the X server (Xwayland): x, y, width, height."""
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        found = re.search(r'"Brimlet notch".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)', line)
+        if found:
+            width, height, _, _, x, y = map(int, found.groups())
+            window = line.split()[0]
+            info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout
+            if 'IsViewable' in info:
+                return x, y, width, height
+    return None
+
+
+def main():
+    # The window below: a Wayland client of GNOME's own, covering the screen.
+    wayland = dict(os.environ, GDK_BACKEND='wayland')
+    wayland.pop('DISPLAY', None)
+    children.append(subprocess.Popen(['/usr/bin/python3', logger_path, clicks], env=wayland))
+    ready = wait_for(lambda: next((l for l in log_lines() if l.startswith('ready')), None), 'the Wayland window')
+    screen_width, screen_height = map(int, ready.split()[1:])
+    pointer = Pointer()
+    # GNOME opens its overview at start: Escape leaves it, and once a click reaches the window the
+    # desktop is the user's.
+    control = (1240, 700)
+    deadline = time.monotonic() + 60
+    while 'press %d %d' % control not in log_lines():
+        if time.monotonic() > deadline:
+            fail('no click reached the Wayland window')
+        pointer.key(0xff1b)
+        pointer.click(*control)
+        time.sleep(0.5)
+    # Without brimlet every click arrives: the pointer and the window below work.
+    points = [(400, 300), (640, 450), (900, 600), (640, 60)]
+    for x, y in points:
+        if not click_arrives(pointer, x, y):
+            fail('without brimlet the click at %d,%d did not reach the window below' % (x, y))
+    print('ok: without brimlet the window below gets every click')
+
+    # Brimlet, set up, with the resting island on: the notch is shown and takes the pointer while
+    # the island is closed.
+    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
+        json.dump({'format': 1, 'values': {
+            'BrimletSettings.hasCompletedOnboarding': {'type': 'bool', 'value': True},
+            'BrimletSettings.hasAcknowledgedSecurityNotice': {'type': 'bool', 'value': True},
+            'brimlet.resting.showIsland': {'type': 'bool', 'value': True}}}, defaults)
+    program = dict(os.environ)
+    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
+        program.pop(name, None)
+    children.append(subprocess.Popen([brimlet_path], env=program, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
+    x, y, width, height = wait_for(notch_window, 'the notch window', 90)
+    print('ok: notch window %dx%d at %d,%d on a %dx%d screen' % (width, height, x, y, screen_width, screen_height))
+    if not (x <= 640 < x + width and y == 0 and height > 600):
+        fail('the notch window does not hang over the top centre')
+    # Every point but the last lies inside the notch window's frame, below or beside its body.
+    inside = [(p, q) for p, q in points if x <= p < x + width and y <= q < y + height]
+    if len(inside) != len(points):
+        fail('the test points are not all inside the notch window')
+    screenshot('gnome-notch-closed')
+    for p, q in points:
+        if not click_arrives(pointer, p, q):
+            fail('with the island closed the notch window took the click at %d,%d' % (p, q))
+    print('ok: with the island closed the window below gets every click inside the notch window\'s frame')
+
+    # The pointer passes over the notch and leaves again (the notch window hears of it, the window
+    # below does not): the clicks that follow still reach the window below.
+    pointer.move_to(640, 12)
+    pointer.move_to(640, 14)
+    for p, q in [(400, 600), (900, 650), (640, 500)]:
+        if not click_arrives(pointer, p, q):
+            fail('after the pointer crossed the notch the click at %d,%d did not reach the window below' % (p, q))
+    print('ok: after the pointer crossed the notch the window below still gets every click')
+
+    # The island opened from the desktop entry's action (a second start hands it over): it takes
+    # the clicks on it and lets the rest through. (On this screen without a camera housing the
+    # closed pill rests hidden above the edge: there is no body to click while it is closed.)
+    subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+    # The open island takes the clicks on it and lets the rest through.
+    wait_for(lambda: not click_arrives(pointer, 640, 200), 'the island to open and take a click on it', 30)
+    screenshot('gnome-island-open')
+    for p, q in [(400, 600), (900, 650)]:
+        if not click_arrives(pointer, p, q):
+            fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
+    print('ok: with the island open the clicks beside it reach the window below')
+    return 0
+
+
+try:
+    status = main()
+finally:
+    for child in reversed(children):
+        child.terminate()
+        try:
+            child.wait(10)
+        except subprocess.TimeoutExpired:
+            child.kill()
+sys.exit(status)

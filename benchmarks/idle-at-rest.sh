@@ -9,9 +9,17 @@
 # thread's wake-ups did, from the program's own wake-up log (BRIMLET_WAKE_LOG): what woke it (a
 # timer that fell due, a ready descriptor) and what ran, counted alike, and every frame a window
 # drew. Nothing visible changes at rest but the clock's minute: any other frame is a defect.
-# Usage: benchmarks/idle-at-rest.sh BUILD_DIR [SETTLE MEASURE]   (BUILD_DIR: build-app, say)
+# --weather-rim: with "Weather around the notch" on, the weather (rain) served by a stand-in for the
+# forecast service on loopback that this script starts; the rim's animation then draws at most 30
+# frames a second.
+# Usage: benchmarks/idle-at-rest.sh [--weather-rim] BUILD_DIR [SETTLE MEASURE]   (BUILD_DIR: build-app, say)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+weather_rim=0
+if [ "${1:-}" = --weather-rim ]; then
+  weather_rim=1
+  shift
+fi
 build="$(cd "${1:?build dir, for example build-app}" && pwd)"
 settle="${2:-30}"
 measure="${3:-60}"
@@ -24,6 +32,28 @@ if [ "${BRIMLET_IDLE_INSIDE:-}" != 1 ]; then
   session_begin
   session_private_home
   write_onboarded_defaults "$XDG_CONFIG_HOME"
+  if [ "$weather_rim" = 1 ]; then
+    # The forecast and the IP lookup both go to the stand-in; the stored position asks at once.
+    python3 "$root/benchmarks/weather-stand-in.py" 0 "$session_scratch/weather.port" $((settle + measure + 120)) \
+      >"$session_scratch/weather.log" 2>&1 &
+    session_pids="$session_pids $!"
+    session_wait_for "$!" weather test -s "$session_scratch/weather.port"
+    python3 - "$XDG_CONFIG_HOME/Brimlet/defaults.json" "http://127.0.0.1:$(cat "$session_scratch/weather.port")" <<'PY'
+import json, sys
+path, host = sys.argv[1], sys.argv[2]
+with open(path) as f:
+    defaults = json.load(f)
+defaults["values"].update({
+    "BrimletSettings.notchWeatherEnabled": {"type": "bool", "value": True},
+    "weather.forecastHost": {"type": "string", "value": host},
+    "location.ipLookupHost": {"type": "string", "value": host},
+    "notchWeather.latitude": {"type": "double", "value": 52.52},
+    "notchWeather.longitude": {"type": "double", "value": 13.405},
+})
+with open(path, "w") as f:
+    json.dump(defaults, f)
+PY
+  fi
   xvfb_start 1512x982x24
   pulseaudio_start "module-null-sink sink_name=speakers" \
     "module-null-source source_name=mic channels=1 description=Microphone"

@@ -1,6 +1,7 @@
 #include "FakeChildProcess.h"
 #include "ScreenRecorderStore.h"
 
+#include "DefaultsStore.h"
 #include "FakeScreenCastPortal.h"
 #include "FakeScreenCatalog.h"
 #include "ManualClock.h"
@@ -28,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <fcntl.h>
+#include <signal.h>
 
 using namespace std::chrono_literals;
 
@@ -88,7 +92,30 @@ struct RecorderFixture : ::testing::Test {
         launcher.last()->end(status);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The recording program wrote `bytes` more of the file.
+    void grow(const QByteArray &bytes)
+    {
+        QFile file(outputPath());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    }
 };
+
+// An MP4 box of `type` around `body`.
+QByteArray box(const char *type, const QByteArray &body = {})
+{
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + body.size()), header.data());
+    return header + QByteArray(type, 4) + body;
+}
+
+// A fragmented MP4's start (its header) and one fragment of frames.
+const QByteArray movieHeader = box("ftyp", "iso5") + box("moov", box("mvex"));
+QByteArray fragment()
+{
+    return box("moof", box("mfhd")) + box("mdat", QByteArray(64, 'f'));
+}
 
 } // namespace
 
@@ -105,7 +132,9 @@ TEST_F(RecorderFixture, startsFFmpegOnTheFirstDisplayIntoANewFile)
     EXPECT_EQ(child->arguments,
               (QStringList{"-hide_banner", "-nostats", "-n", "-f", "x11grab", "-framerate", "30", "-draw_mouse", "1",
                            "-video_size", "1512x982", "-i", ":7+0,0", "-c:v", "libx265", "-preset", "ultrafast",
-                           "-pix_fmt", "yuv420p", "-tag:v", "hvc1", "-movflags", "+faststart", expectedFile}));
+                           "-x265-params", "keyint=30:min-keyint=30:log-level=error", "-pix_fmt", "yuv420p", "-tag:v",
+                           "hvc1", "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-flush_packets", "1",
+                           expectedFile}));
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Videos/Brimlet Recordings"))).exists());
 
     // A second press while starting is ignored.
@@ -242,7 +271,12 @@ TEST_F(RecorderFixture, aFailedStopIsReportedAndNeverCalledSaved)
          "Recording could not stop cleanly: Error writing trailer: No space left on device", false},
         {"no file was written", [](RecorderFixture &f) { f.finishFile(0, false); },
          "Recording could not stop cleanly: FFmpeg wrote no file.", false},
-        {"FFmpeg does not finish in time", [](RecorderFixture &f) { f.clock.advance(15s); },
+        {"FFmpeg is stuck before its first whole second",
+         [](RecorderFixture &f) {
+             f.grow(movieHeader);
+             f.clock.advance(ScreenRecorderStore::stopLimit);  // it wrote: waited for
+             f.clock.advance(ScreenRecorderStore::stopLimit);
+         },
          "Recording could not stop cleanly: FFmpeg did not finish the file in time.", true},
     };
     for (const Row &row : rows) {
@@ -262,6 +296,95 @@ TEST_F(RecorderFixture, aFailedStopIsReportedAndNeverCalledSaved)
         }
         SetUp();
     }
+}
+
+// A stop on a busy machine: the encoder is waited for while the file grows, and one that has to
+// be ended leaves its whole fragments, which are saved.
+TEST_F(RecorderFixture, aSlowStopIsWaitedForAndAStuckOneKeepsWhatWasRecorded)
+{
+    struct Row {
+        const char *tag;
+        int secondsGrowing;  // seconds of stopLimit, each with a new fragment
+        bool endsItself;
+        bool killed;
+        QString message;
+    };
+    const QString name = QStringLiteral("Brimlet-2025-01-31-140509.mp4");
+    const Row rows[] = {
+        {"FFmpeg finishes while the file grows", 3, true, false, "Saved to " + name},
+        {"FFmpeg stops writing", 2, false, true,
+         "Saved to " + name + " (FFmpeg did not finish in time: the last second may be missing)"},
+        {"FFmpeg writes for longer than a stop may last", 100, false, true,
+         "Saved to " + name + " (FFmpeg did not finish in time: the last second may be missing)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        SetUp();
+        launcher.made.clear();
+        ScreenRecorderStore &recorder = make();
+        recorder.startRecording();
+        begin();
+        grow(movieHeader + fragment());
+        recorder.stopRecording();
+        QPointer<FakeChildProcess> child = launcher.last();
+        Duration waited{};
+        for (int period = 0; period < row.secondsGrowing && child && !child->killed; ++period) {
+            grow(fragment());
+            clock.advance(ScreenRecorderStore::stopLimit);
+            waited += ScreenRecorderStore::stopLimit;
+            EXPECT_TRUE(recorder.isTransitioning() || child->killed);
+        }
+        if (row.endsItself) {
+            ASSERT_TRUE(child && !child->killed);
+            child->end(0);
+        } else if (child && !child->killed) {
+            clock.advance(ScreenRecorderStore::stopLimit);
+            waited += ScreenRecorderStore::stopLimit;
+        }
+        EXPECT_EQ(child && child->killed, row.killed);
+        EXPECT_LE(waited, ScreenRecorderStore::stopCeiling + ScreenRecorderStore::stopLimit);
+        EXPECT_FALSE(recorder.isTransitioning());
+        EXPECT_FALSE(recorder.isRecording());
+        EXPECT_EQ(recorder.message(), row.message);
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+        store.reset();
+        QFile::remove(home.filePath(QStringLiteral("Videos/Brimlet Recordings/") + name));
+    }
+}
+
+TEST(ScreenRecorderStore, aFileHoldsAWholeFragmentOnlyWithItsHeaderAndAllOfAFragmentsFrames)
+{
+    QByteArray longFrames(16, '\0');
+    qToBigEndian<quint32>(1, longFrames.data());
+    memcpy(longFrames.data() + 4, "mdat", 4);
+    qToBigEndian<quint64>(16 + 32, longFrames.data() + 8);
+    longFrames += QByteArray(32, 'f');
+    const QByteArray cutShort = box("moof") + box("mdat", QByteArray(64, 'f')).left(40);
+    struct Row {
+        const char *tag;
+        QByteArray bytes;
+        bool whole;
+    } rows[] = {
+        {"a header and a fragment", movieHeader + fragment(), true},
+        {"a fragment, then one cut short", movieHeader + fragment() + cutShort, true},
+        {"frames with a 64-bit length", movieHeader + box("moof") + longFrames, true},
+        {"a header alone (ended within the first second)", movieHeader, false},
+        {"a fragment cut short", movieHeader + cutShort, false},
+        {"frames without a header", box("ftyp") + fragment(), false},
+        {"not a movie", "movie", false},
+        {"empty", {}, false},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("movie.mp4"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.bytes);
+        file.close();
+        EXPECT_EQ(ScreenRecorderStore::holdsWholeFragment(path), row.whole);
+    }
+    EXPECT_FALSE(ScreenRecorderStore::holdsWholeFragment(folder.filePath(QStringLiteral("missing.mp4"))));
 }
 
 TEST_F(RecorderFixture, aRecordingThatEndsByItselfIsReportedAndANewOneWorks)
@@ -318,6 +441,7 @@ TEST_F(SharedScreenFixture, theDesktopsSharedMonitorIsRecordedByGStreamerAndFini
     ASSERT_EQ(portal.starts.size(), 1u);
     EXPECT_TRUE(launcher.made.isEmpty());  // nothing runs before the desktop shares a screen
     EXPECT_TRUE(recorder.isTransitioning());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Waiting for the desktop's screen-sharing dialog\u2026"));
     recorder.toggleRecording();  // the desktop's dialog is open: nothing
     EXPECT_EQ(portal.starts.size(), 1u);
 
@@ -347,6 +471,54 @@ TEST_F(SharedScreenFixture, theDesktopsSharedMonitorIsRecordedByGStreamerAndFini
     EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4"));
     EXPECT_EQ(portal.closes, 1);
     EXPECT_FALSE(portal.open);
+}
+
+// The desktop's chooser is asked once: its answer's token is kept with the user's settings and
+// handed back at the next recording, and each new token replaces the used one.
+TEST_F(SharedScreenFixture, theDesktopsAnswerIsKeptInTheSettingsAndReused)
+{
+    DefaultsStore settings;
+    ScreenRecorderStore::Environment environment{launcher, scheduler, screens, [] { return true; },
+                                                 home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                                 QStringLiteral("Videos/Brimlet Recordings"),
+                                                 QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal};
+    environment.settings = &settings;
+    store = std::make_unique<ScreenRecorderStore>(environment);
+    struct Row {
+        const char *tag;
+        QString answered;  // the token of the desktop's answer
+        QString kept;      // then in the settings
+        QString waiting;   // the panel's line while the desktop answers
+    } rows[] = {
+        {"first recording: the chooser", "first", "first", "Waiting for the desktop's screen-sharing dialog\u2026"},
+        {"the choice reused", "second", "second", "Waiting for the desktop to share the screen\u2026"},
+        {"a desktop that keeps no choice", "", "", "Waiting for the desktop to share the screen\u2026"},
+        {"asked again", "third", "third", "Waiting for the desktop's screen-sharing dialog\u2026"},
+    };
+    QString expectedToken;
+    int minute = 10;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, minute++, 0)));
+        store->startRecording();
+        ASSERT_FALSE(portal.tokens.empty());
+        EXPECT_EQ(portal.tokens.back(), expectedToken);
+        EXPECT_EQ(store->message(), row.waiting);
+        ScreenCastPortal::Result answer = shared();
+        answer.restoreToken = row.answered;
+        portal.answerLast(answer);
+        EXPECT_EQ(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()), row.kept);
+        EXPECT_EQ(settings.contains(ScreenRecorderStore::restoreTokenKey), !row.kept.isEmpty());
+        beginShared();
+        store->stopRecording();
+        finishFile(0);
+        EXPECT_TRUE(store->message().startsWith(QStringLiteral("Saved to "))) << store->message().toStdString();
+        expectedToken = row.kept;
+    }
+    // A declined chooser leaves the kept choice alone.
+    store->startRecording();
+    portal.answerLast({ScreenCastPortal::Result::Outcome::cancelled, {}, 0, {}, {}, {}});
+    EXPECT_EQ(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()), QStringLiteral("third"));
 }
 
 TEST_F(SharedScreenFixture, aDeclinedOrFailedShareRecordsNothingAndSaysWhy)
@@ -440,10 +612,7 @@ TEST_F(SharedScreenFixture, theDesktopEndingTheShareFinishesTheFile)
     recorder.startRecording();
     portal.answerLast(shared());
     beginShared();
-    QFile partial(outputPath());
-    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
-    partial.write("fragments");
-    partial.close();
+    grow(movieHeader + fragment());
     portal.endByDesktop();
     clock.advance(ScreenRecorderStore::endedShareLimit);
     EXPECT_TRUE(launcher.last()->killed);
@@ -794,9 +963,11 @@ TEST_F(RecorderFixture, panelStartsAndStopsAndIgnoresPressesDuringATransition)
     EXPECT_EQ(row->property("subtitle").toString(), recorder.message());
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Start"));
 
+    EXPECT_TRUE(button->isEnabled());
     QMetaObject::invokeMethod(button, "clicked");
     ASSERT_TRUE(recorder.isTransitioning());
-    QMetaObject::invokeMethod(button, "clicked");  // still starting: nothing
+    EXPECT_FALSE(button->isEnabled());  // still starting: the button shows that it waits
+    QMetaObject::invokeMethod(button, "clicked");  // and a press does nothing
     EXPECT_EQ(launcher.made.size(), 1);
     begin();
     EXPECT_EQ(row->property("title").toString(), QStringLiteral("Recording screen"));

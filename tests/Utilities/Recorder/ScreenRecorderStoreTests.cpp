@@ -33,6 +33,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -980,4 +981,72 @@ TEST_F(RecorderFixture, panelStartsAndStopsAndIgnoresPressesDuringATransition)
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(row->property("title").toString(), QStringLiteral("Screen Recorder"));
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Start"));
+}
+
+namespace {
+
+// The FFmpeg this process started, found among its children.
+pid_t ffmpegChild()
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.contains("(ffmpeg)") && rest.size() > 1 && rest[1].toInt() == ::getpid())
+            return entry.toInt();
+    }
+    return 0;
+}
+
+int wholeFragments(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("moof")) : 0;
+}
+
+} // namespace
+
+// A loaded machine: FFmpeg, told to stop, does not finish the file; once the file has stopped
+// growing for the limit (on the test's clock) it is ended, and what it recorded plays.
+TEST(ScreenRecorderOnXvfb, anFFmpegEndedAfterTheLimitLeavesAPlayableSavedFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    QTemporaryDir home;
+    FakeScreenCatalog screens;
+    ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 320, 240);
+    screens.setScreens({screen});
+    ManualClock clock;
+    clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9)));
+    Scheduler scheduler(clock);
+    QtChildProcessLauncher launcher;
+    ScreenRecorderStore recorder({launcher, scheduler, screens, [] { return true; },
+                                  home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                  QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"),
+                                  qEnvironmentVariable("DISPLAY")});
+    recorder.startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 60000));
+    ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
+    const QString path = recorder.outputPath();
+    // A key frame a second begins each fragment: two seconds on file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wholeFragments(path) >= 3; }, 60000)) << wholeFragments(path);
+    const pid_t ffmpeg = ffmpegChild();
+    ASSERT_GT(ffmpeg, 0);
+    ASSERT_EQ(::kill(ffmpeg, SIGSTOP), 0);  // it hangs, as FFmpeg did at a load of 23
+
+    recorder.stopRecording();
+    EXPECT_TRUE(recorder.isTransitioning());
+    clock.advance(ScreenRecorderStore::stopLimit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 30000));
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4 (FFmpeg did not finish in time: "
+                                                 "the last second may be missing)"));
+    const QStringList video = probeVideo(path);
+    ASSERT_EQ(video.size(), 4) << path.toStdString();
+    EXPECT_EQ(video.mid(0, 3), (QStringList{"hevc", "320", "240"}));
+    EXPECT_GE(video[3].toInt(), 30);
 }

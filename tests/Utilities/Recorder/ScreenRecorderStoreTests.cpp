@@ -768,6 +768,14 @@ struct PortalStandIn {
                            QStringLiteral("app.fenwold.brimlet.test.ScreenCast")};
     void endSessions() { EXPECT_TRUE(control.call(QStringLiteral("EndSessions")).type() == QDBusMessage::ReplyMessage); }
     void answerStartWith(uint code) { EXPECT_TRUE(control.call(QStringLiteral("SetStartResponse"), code).type() == QDBusMessage::ReplyMessage); }
+    // Starts that showed the chooser, and those a restore token answered.
+    std::pair<uint, uint> choosers()
+    {
+        const QDBusMessage reply = control.call(QStringLiteral("Choosers"));
+        if (reply.arguments().size() != 2)
+            return {99, 99};
+        return {reply.arguments().at(0).toUInt(), reply.arguments().at(1).toUInt()};
+    }
     // Sessions open now, and those their owner closed.
     std::pair<uint, uint> sessions()
     {
@@ -785,14 +793,16 @@ struct PipeWireRecording {
     XdgDesktopScreenCastPortal portal;
     std::unique_ptr<ScreenRecorderStore> recorder;
 
-    PipeWireRecording()
+    explicit PipeWireRecording(DefaultsStore *settings = nullptr)
     {
         ScreenInfo screen;
         screen.frame = QRectF(0, 0, 1280, 720);
         screens.setScreens({screen});
-        recorder = std::make_unique<ScreenRecorderStore>(ScreenRecorderStore::Environment{
+        ScreenRecorderStore::Environment environment{
             launcher, Scheduler::shared(), screens, [] { return true; }, folder(),
-            QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal});
+            QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal};
+        environment.settings = settings;
+        recorder = std::make_unique<ScreenRecorderStore>(environment);
     }
     QString folder() const { return home.filePath(QStringLiteral("Videos/Brimlet \"Recordings\"")); }
     // Started and recording, with the file grown past its first frames.
@@ -906,6 +916,32 @@ TEST(ScreenRecorderOnPipeWire, theDesktopEndingTheShareKeepsAPlayableFile)
     const QStringList video = probeVideo(path);
     ASSERT_EQ(video.size(), 4) << path.toStdString();
     EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
+}
+
+// The portal's chooser comes at the first recording only: its restore token, kept in the
+// settings, answers it at the next ones, also after the program started again.
+TEST(ScreenRecorderOnPipeWire, theChooserIsAskedOnceAndItsAnswerReused)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    PortalStandIn standIn;
+    standIn.answerStartWith(0);
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath(QStringLiteral("defaults.json"));
+    const auto [shownBefore, skippedBefore] = standIn.choosers();
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        DefaultsStore settings(settingsFile);  // the program started anew each time
+        PipeWireRecording recording(&settings);
+        ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+        EXPECT_EQ(standIn.choosers(), std::make_pair(shownBefore + 1, skippedBefore + uint(run)));
+        EXPECT_FALSE(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()).isEmpty());
+        const QString path = recording.recorder->outputPath();
+        recording.recorder->stopRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recording.recorder->isTransitioning(); }, 30000));
+        EXPECT_EQ(recording.recorder->message(), QStringLiteral("Saved to ") + QFileInfo(path).fileName());
+        settings.flush();
+    }
 }
 
 TEST(ScreenRecorderOnPipeWire, aCancelledOrFailedShareSaysSoAndLeavesNoFile)

@@ -621,6 +621,29 @@ TEST_F(SharedScreenFixture, theDesktopEndingTheShareFinishesTheFile)
     EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140600.mp4 (the desktop ended the screen sharing)"));
 }
 
+// GNOME's stream: GStreamer, interrupted, did not get to the end of the stream. Ended once the
+// file stopped growing, its whole fragments are the saved recording.
+TEST_F(SharedScreenFixture, aGStreamerThatDoesNotFinishIsEndedAndItsFragmentsSaved)
+{
+    ScreenRecorderStore &recorder = makeShared();
+    recorder.startRecording();
+    portal.answerLast(shared());
+    beginShared();
+    grow(movieHeader + fragment());
+    recorder.stopRecording();
+    QPointer<FakeChildProcess> child = launcher.last();
+    EXPECT_EQ(child->interrupts, 1);
+    grow(fragment());  // the encoder's last frames
+    clock.advance(ScreenRecorderStore::stopLimit);
+    EXPECT_FALSE(child->killed);
+    clock.advance(ScreenRecorderStore::stopLimit);
+    EXPECT_TRUE(child->killed);
+    EXPECT_FALSE(recorder.isTransitioning());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4 (GStreamer did not finish in "
+                                                 "time: the last second may be missing)"));
+    EXPECT_EQ(portal.closes, 1);
+}
+
 TEST_F(SharedScreenFixture, quittingWhileRecordingInterruptsGStreamerAndClosesTheShare)
 {
     ScreenRecorderStore &recorder = makeShared();

@@ -3,6 +3,7 @@
 #include "AppWindowSystem.h"
 #include "AudioControlStore.h"
 #include "ChildProcess.h"
+#include "DefaultsStore.h"
 #include "FileChooser.h"
 #include "FileRevealer.h"
 #include "NotchOverlayController.h"
@@ -37,6 +38,7 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
     if (PlatformInfo::isWaylandSession()) {
         m_screenCastPortal = std::make_unique<XdgDesktopScreenCastPortal>();
         recording.screenCast = m_screenCastPortal.get();
+        recording.settings = DefaultsStore::shared();
     }
     m_recorder = std::make_unique<ScreenRecorderStore>(std::move(recording));
     ScreenRecorderStore::setShared(m_recorder.get());

@@ -11,9 +11,10 @@ class FakeScreenCastPortal : public ScreenCastPortal {
 public:
     using ScreenCastPortal::ScreenCastPortal;
 
-    void start(std::function<void(const Result &)> done) override
+    void start(const QString &restoreToken, std::function<void(const Result &)> done) override
     {
         close();
+        tokens.push_back(restoreToken);
         starts.push_back(std::move(done));
         open = true;
     }
@@ -40,6 +41,8 @@ public:
     }
 
     std::vector<std::function<void(const Result &)>> starts;
+    // The restore token each start was given.
+    std::vector<QString> tokens;
     bool open = false;
     int closes = 0;
 };

@@ -27,13 +27,17 @@ public:
         // As the desktop reports it (its own coordinates; empty when it does not).
         QSize size;
         QString error;
+        // Passed to the next start(), the desktop shares the same monitor without asking again;
+        // empty when the desktop keeps no such choice.
+        QString restoreToken;
     };
 
     using QObject::QObject;
 
-    // Opens a session for one monitor. `done` runs once, on this object's thread, unless close()
-    // or this object's destruction comes first.
-    virtual void start(std::function<void(const Result &)> done) = 0;
+    // Opens a session for one monitor, the one chosen before when `restoreToken` (an earlier
+    // result's) is still good, else the desktop asks. `done` runs once, on this object's thread,
+    // unless close() or this object's destruction comes first.
+    virtual void start(const QString &restoreToken, std::function<void(const Result &)> done) = 0;
     // Ends the session start() opened, also one still being set up; nothing when there is none.
     virtual void close() = 0;
 

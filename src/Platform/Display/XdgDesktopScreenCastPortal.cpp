@@ -17,6 +17,7 @@ const QString portalSessionInterface = QStringLiteral("org.freedesktop.portal.Se
 // The documented values of SelectSources.
 constexpr uint monitorSource = 1;
 constexpr uint embeddedPointer = 2;
+constexpr uint persistUntilRevoked = 2;
 
 // Request and session tokens name objects under our bus name: unique in the process.
 quint64 screenCastTokens = 0;
@@ -39,7 +40,7 @@ QString XdgDesktopScreenCastPortal::nextToken()
     return QStringLiteral("brimlet_cast_%1").arg(++screenCastTokens);
 }
 
-void XdgDesktopScreenCastPortal::start(std::function<void(const Result &)> done)
+void XdgDesktopScreenCastPortal::start(const QString &restoreToken, std::function<void(const Result &)> done)
 {
     close();
     m_done = std::move(done);
@@ -48,40 +49,48 @@ void XdgDesktopScreenCastPortal::start(std::function<void(const Result &)> done)
         fail(Result::Outcome::unavailable, QStringLiteral("no session bus"));
         return;
     }
-    // A cursor mode the portal does not offer would end the session: ask which it offers.
-    QDBusMessage get = QDBusMessage::createMethodCall(XdgPortalRequest::service, XdgPortalRequest::path,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << screenCastInterface << QStringLiteral("AvailableCursorModes");
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        if (!current(attempt))
-            return;
-        const QDBusPendingReply<QDBusVariant> reply = *finished;
-        if (reply.isError()) {
-            const QDBusError::ErrorType type = reply.error().type();
-            if (type == QDBusError::ServiceUnknown || type == QDBusError::UnknownInterface
-                || type == QDBusError::UnknownObject || type == QDBusError::UnknownMethod) {
-                fail(Result::Outcome::unavailable, reply.error().message());
-                return;
-            }
-            // Version 1 of the interface has no cursor modes: the desktop's default then.
-            createSession(false);
-            return;
-        }
-        createSession((reply.value().variant().toUInt() & embeddedPointer) != 0);
-    });
+    // A cursor mode the portal does not offer would end the session, and options of a later
+    // version than it has are refused: ask what it offers.
+    QDBusMessage getAll = QDBusMessage::createMethodCall(XdgPortalRequest::service, XdgPortalRequest::path,
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("GetAll"));
+    getAll << screenCastInterface;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(getAll, 10000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt, restoreToken](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                if (!current(attempt))
+                    return;
+                const QDBusPendingReply<QVariantMap> reply = *finished;
+                if (reply.isError()) {
+                    const QDBusError::ErrorType type = reply.error().type();
+                    if (type == QDBusError::ServiceUnknown || type == QDBusError::UnknownInterface
+                        || type == QDBusError::UnknownObject || type == QDBusError::UnknownMethod) {
+                        fail(Result::Outcome::unavailable, reply.error().message());
+                        return;
+                    }
+                    // Version 1 of the interface: the desktop's default pointer, nothing kept.
+                    createSession({});
+                    return;
+                }
+                const QVariantMap properties = reply.value();
+                Offer offer;
+                offer.embedPointer = (properties.value(QStringLiteral("AvailableCursorModes")).toUInt() & embeddedPointer) != 0;
+                offer.persists = properties.value(QStringLiteral("version")).toUInt() >= 4;
+                if (offer.persists)
+                    offer.restoreToken = restoreToken;
+                createSession(offer);
+            });
 }
 
-void XdgDesktopScreenCastPortal::createSession(bool embedPointer)
+void XdgDesktopScreenCastPortal::createSession(const Offer &offer)
 {
     const quint64 attempt = m_attempt;
     const QString sessionToken = QStringLiteral("brimlet_session_%1").arg(++screenCastTokens);
     XdgPortalRequest::send(
         m_bus, screenCastInterface, QStringLiteral("CreateSession"), {},
         {{QStringLiteral("session_handle_token"), sessionToken}}, nextToken(), this,
-        [this, attempt, embedPointer](const XdgPortalRequest::Reply &reply) {
+        [this, attempt, offer](const XdgPortalRequest::Reply &reply) {
             if (!current(attempt))
                 return;
             if (!reply.answered) {
@@ -99,16 +108,22 @@ void XdgDesktopScreenCastPortal::createSession(bool embedPointer)
             }
             m_bus.connect(XdgPortalRequest::service, m_session, portalSessionInterface, QStringLiteral("Closed"), this,
                           SLOT(sessionClosed(QVariantMap)));
-            selectSources(embedPointer);
+            selectSources(offer);
         });
 }
 
-void XdgDesktopScreenCastPortal::selectSources(bool embedPointer)
+void XdgDesktopScreenCastPortal::selectSources(const Offer &offer)
 {
     const quint64 attempt = m_attempt;
     QVariantMap options{{QStringLiteral("types"), monitorSource}, {QStringLiteral("multiple"), false}};
-    if (embedPointer)
+    if (offer.embedPointer)
         options.insert(QStringLiteral("cursor_mode"), embeddedPointer);
+    // The choice is kept, so that the desktop's chooser comes once and not at every recording.
+    if (offer.persists) {
+        options.insert(QStringLiteral("persist_mode"), persistUntilRevoked);
+        if (!offer.restoreToken.isEmpty())
+            options.insert(QStringLiteral("restore_token"), offer.restoreToken);
+    }
     XdgPortalRequest::send(m_bus, screenCastInterface, QStringLiteral("SelectSources"),
                            {QVariant::fromValue(QDBusObjectPath(m_session))}, options, nextToken(), this,
                            [this, attempt](const XdgPortalRequest::Reply &reply) {
@@ -190,6 +205,7 @@ void XdgDesktopScreenCastPortal::startSession()
                 return;
             }
             m_started = true;
+            m_restoreToken = reply.results.value(QStringLiteral("restore_token")).toString();
             openRemote(node, size);
         });
 }
@@ -217,6 +233,7 @@ void XdgDesktopScreenCastPortal::openRemote(quint32 node, QSize size)
                 result.remote = reply.value();
                 result.node = node;
                 result.size = size;
+                result.restoreToken = m_restoreToken;
                 finish(result);
             });
 }
@@ -244,6 +261,7 @@ void XdgDesktopScreenCastPortal::close()
     ++m_attempt;
     m_done = {};
     m_started = false;
+    m_restoreToken.clear();
     if (m_session.isEmpty())
         return;
     m_bus.disconnect(XdgPortalRequest::service, m_session, portalSessionInterface, QStringLiteral("Closed"), this,

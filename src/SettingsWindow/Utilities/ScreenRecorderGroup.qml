@@ -17,6 +17,7 @@ SettingsGroup {
         AccentButton {
             objectName: "recordButton"
             title: root.recorder.isRecording ? "Stop" : "Start Recording"
+            enabled: !root.recorder.isTransitioning
             tint: root.recorder.isRecording ? "#ff3b30" : BrimletTheme.accent
             onClicked: root.pageModel.pressRecordButton(root.recorder)
         }

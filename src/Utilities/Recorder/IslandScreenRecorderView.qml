@@ -28,6 +28,7 @@ SettingsGroup {
             id: recordButton
             objectName: "recordButton"
             text: panelModel.buttonTitle
+            enabled: panelModel.canPress
             font.pixelSize: 12
             font.weight: Font.DemiBold
             onClicked: panelModel.press()
@@ -36,7 +37,7 @@ SettingsGroup {
                 implicitHeight: 26
                 radius: 6
                 color: panelModel.isRecording ? SettingsMetrics.systemRed : BrimletTheme.accent
-                opacity: recordButton.down ? 0.8 : 1
+                opacity: !recordButton.enabled ? 0.5 : recordButton.down ? 0.8 : 1
             }
             contentItem: Text {
                 text: recordButton.text

@@ -12,9 +12,13 @@ void RecorderPanelModel::setRecorder(ScreenRecorderStore *recorder)
     if (m_recorder == recorder)
         return;
     disconnect(m_connection);
+    disconnect(m_transitionConnection);
     m_recorder = recorder;
-    if (recorder)
+    if (recorder) {
         m_connection = connect(recorder, &ScreenRecorderStore::isRecordingChanged, this, &RecorderPanelModel::stateChanged);
+        m_transitionConnection =
+            connect(recorder, &ScreenRecorderStore::isTransitioningChanged, this, &RecorderPanelModel::stateChanged);
+    }
     Q_EMIT recorderChanged();
     Q_EMIT stateChanged();
 }
@@ -22,6 +26,11 @@ void RecorderPanelModel::setRecorder(ScreenRecorderStore *recorder)
 bool RecorderPanelModel::isRecording() const
 {
     return m_recorder && m_recorder->isRecording();
+}
+
+bool RecorderPanelModel::canPress() const
+{
+    return m_recorder && !m_recorder->isTransitioning();
 }
 
 QString RecorderPanelModel::title() const

@@ -16,6 +16,8 @@ class RecorderPanelModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY stateChanged)
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY stateChanged)
+    // False while a start or stop is in progress (the desktop's dialog may be waiting).
+    Q_PROPERTY(bool canPress READ canPress NOTIFY stateChanged)
 
 public:
     explicit RecorderPanelModel(QObject *parent = nullptr);
@@ -24,6 +26,7 @@ public:
     void setRecorder(ScreenRecorderStore *recorder);
 
     bool isRecording() const;
+    bool canPress() const;
     QString title() const;
     QString buttonTitle() const;
 
@@ -37,4 +40,5 @@ Q_SIGNALS:
 private:
     QPointer<ScreenRecorderStore> m_recorder;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_transitionConnection;
 };

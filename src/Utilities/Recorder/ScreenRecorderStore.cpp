@@ -1,11 +1,13 @@
 #include "ScreenRecorderStore.h"
 
 #include "ChildProcess.h"
+#include "DefaultsStore.h"
 #include "PlatformInfo.h"
 #include "ScreenCastPortal.h"
 #include "ScreenCatalog.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -128,19 +130,77 @@ QStringList ScreenRecorderStore::gstreamerArguments(quint32 node, const QString 
     quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     // -e: an interrupt ends the stream, so the muxer writes the file's index. The desktop sends
     // frames only when the screen changes: the last one is repeated each second and the rate made
-    // a steady 30 a second, which the encoder needs. The file is written in fragments of a second
-    // as they come, unbuffered: when the desktop takes the stream away, pipewiresrc never passes
-    // the end of the stream on, and a killed recording stays playable up to its last second.
+    // a steady 30 a second, which the encoder needs. The encoder has a thread of its own behind a
+    // short queue that drops the oldest frames when it falls behind (a busy machine): else the
+    // source waits for it, the frames to fill in grow with each wait and the end of the stream
+    // never gets through. The file is written in fragments of a second as they come, unbuffered:
+    // when the desktop takes the stream away, pipewiresrc never passes the end of the stream on,
+    // and a killed recording stays playable up to its last second.
     return {QStringLiteral("--no-fault"), QStringLiteral("-e"), QStringLiteral("-v"),
             QStringLiteral("pipewiresrc"), QStringLiteral("fd=3"), QStringLiteral("path=%1").arg(node),
             QStringLiteral("do-timestamp=true"), QStringLiteral("keepalive-time=1000"), QStringLiteral("!"),
             QStringLiteral("videorate"), QStringLiteral("!"), QStringLiteral("video/x-raw,framerate=30/1"), QStringLiteral("!"),
+            QStringLiteral("queue"), QStringLiteral("leaky=downstream"), QStringLiteral("max-size-buffers=4"),
+            QStringLiteral("max-size-bytes=0"), QStringLiteral("max-size-time=0"), QStringLiteral("!"),
             QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("video/x-raw,format=I420"), QStringLiteral("!"),
-            QStringLiteral("x265enc"), QStringLiteral("speed-preset=ultrafast"), QStringLiteral("!"),
+            QStringLiteral("x265enc"), QStringLiteral("speed-preset=ultrafast"), QStringLiteral("tune=zerolatency"), QStringLiteral("!"),
             QStringLiteral("h265parse"), QStringLiteral("!"), QStringLiteral("video/x-h265,stream-format=hvc1"), QStringLiteral("!"),
             QStringLiteral("mp4mux"), QStringLiteral("fragment-duration=1000"), QStringLiteral("!"),
             QStringLiteral("filesink"), QStringLiteral("name=file"), QStringLiteral("buffer-mode=unbuffered"),
             QStringLiteral("location=\"%1\"").arg(quoted)};
+}
+
+QStringList ScreenRecorderStore::ffmpegArguments(const QString &display, const QRect &frame, const QString &path)
+{
+    // At most 30 frames a second with the pointer shown, no sound; "-n" never overwrites a file.
+    // A key frame each second begins a fragment, written out at once: an FFmpeg that has to be
+    // killed (a busy machine) leaves a file that plays up to its last second.
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-n"),
+            QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-framerate"), QStringLiteral("30"),
+            QStringLiteral("-draw_mouse"), QStringLiteral("1"),
+            QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()),
+            QStringLiteral("-i"), QStringLiteral("%1+%2,%3").arg(display).arg(frame.x()).arg(frame.y()),
+            QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+            QStringLiteral("-x265-params"), QStringLiteral("keyint=30:min-keyint=30:log-level=error"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-tag:v"), QStringLiteral("hvc1"),
+            QStringLiteral("-movflags"), QStringLiteral("+frag_keyframe+empty_moov+default_base_moof"),
+            QStringLiteral("-flush_packets"), QStringLiteral("1"), path};
+}
+
+bool ScreenRecorderStore::holdsWholeFragment(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    bool header = false, fragmentOpen = false;
+    // The file's top-level boxes, up to the first one cut short.
+    for (qint64 at = 0; at + 8 <= size;) {
+        if (!file.seek(at))
+            return false;
+        const QByteArray box = file.read(16);
+        if (box.size() < 8)
+            return false;
+        quint64 length = qFromBigEndian<quint32>(box.constData());
+        const QByteArray type = box.mid(4, 4);
+        if (length == 1) {
+            if (box.size() < 16)
+                return false;
+            length = qFromBigEndian<quint64>(box.constData() + 8);
+        } else if (length == 0) {
+            length = quint64(size - at);  // to the end of the file
+        }
+        if (length < 8 || length > quint64(size - at))
+            return false;
+        if (type == "moov")
+            header = true;
+        else if (type == "moof")
+            fragmentOpen = true;
+        else if (type == "mdat" && fragmentOpen && header)
+            return true;
+        at += qint64(length);
+    }
+    return false;
 }
 
 void ScreenRecorderStore::toggleRecording()
@@ -188,17 +248,7 @@ void ScreenRecorderStore::startRecording()
     }
 
     // FFmpeg grabs the X screen, which counts device pixels.
-    const QRect display = screens.first().pixelFrame();
-    // At most 30 frames a second with the pointer shown, no sound; "-n" never overwrites a file.
-    const QStringList arguments{
-        QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-n"),
-        QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-framerate"), QStringLiteral("30"),
-        QStringLiteral("-draw_mouse"), QStringLiteral("1"),
-        QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(display.width()).arg(display.height()),
-        QStringLiteral("-i"), QStringLiteral("%1+%2,%3").arg(m_environment.x11Display).arg(display.x()).arg(display.y()),
-        QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-tag:v"), QStringLiteral("hvc1"),
-        QStringLiteral("-movflags"), QStringLiteral("+faststart"), path};
+    const QStringList arguments = ffmpegArguments(m_environment.x11Display, screens.first().pixelFrame(), path);
     m_outputPath = path;
     launch(m_environment.ffmpegProgram, arguments, -1);
 }
@@ -213,11 +263,21 @@ void ScreenRecorderStore::startSharedScreen(const QString &path)
         if (m_starting && !m_process)
             startFailed(QStringLiteral("the desktop did not share the screen in time."));
     });
-    portal.start([this, path](const ScreenCastPortal::Result &result) {
+    DefaultsStore *settings = m_environment.settings;
+    const QString restoreToken = settings ? settings->string(restoreTokenKey).value_or(QString()) : QString();
+    // The desktop's chooser may be behind other windows: the panel says what the start waits for.
+    setMessage(restoreToken.isEmpty() ? QStringLiteral("Waiting for the desktop's screen-sharing dialog\u2026")
+                                      : QStringLiteral("Waiting for the desktop to share the screen\u2026"));
+    portal.start(restoreToken, [this, path, settings](const ScreenCastPortal::Result &result) {
         if (!m_starting || m_process)
             return;
         switch (result.outcome) {
         case Outcome::started:
+            // A token is good for one session: the new one stands for the same choice.
+            if (settings && result.restoreToken.isEmpty())
+                settings->remove(restoreTokenKey);
+            else if (settings)
+                settings->setString(restoreTokenKey, result.restoreToken);
             m_remote = result.remote;
             sharedScreenReady(path, result.node);
             return;
@@ -339,17 +399,32 @@ void ScreenRecorderStore::stopRecording()
         return;
     setIsTransitioning(true);
     m_stopping = true;
-    // FFmpeg ends the file properly on "q", gst-launch-1.0 -e on an interrupt; a killed recording
-    // would be unplayable.
+    m_stopCutShort = false;
+    m_stopBegan = m_environment.scheduler.clock().now();
+    m_stopFileSize = QFileInfo(m_outputPath).size();
+    // FFmpeg ends the file properly on "q", gst-launch-1.0 -e on an interrupt.
     if (m_sharing)
         m_process->interrupt();
     else
         m_process->write(QByteArrayLiteral("q"));
+    watchStop();
+}
+
+void ScreenRecorderStore::watchStop()
+{
     m_limit = m_environment.scheduler.after(stopLimit, [this] {
         if (!m_stopping || !m_process)
             return;
-        m_lastErrorLine = m_sharing ? QStringLiteral("GStreamer did not finish the file in time.")
-                                    : QStringLiteral("FFmpeg did not finish the file in time.");
+        // Still writing: a busy machine, not a stuck program.
+        const qint64 size = QFileInfo(m_outputPath).size();
+        const bool growing = size > m_stopFileSize;
+        m_stopFileSize = size;
+        if (growing && m_environment.scheduler.clock().now() - m_stopBegan < stopCeiling) {
+            watchStop();
+            return;
+        }
+        // The file's whole fragments stay playable.
+        m_stopCutShort = true;
         m_process->kill();
     });
 }
@@ -375,13 +450,18 @@ void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
         m_limit.cancel();
         const QFileInfo file(m_outputPath);
         const bool ended = exitStatus == 0 && !crashed;
-        if (!ended && m_shareEnded && file.exists() && file.size() > 0)
-            finishStop(QStringLiteral("Saved to %1 (the desktop ended the screen sharing)").arg(file.fileName()));
-        else if (ended && file.exists() && file.size() > 0)
+        const QString program = m_sharing ? QStringLiteral("GStreamer") : QStringLiteral("FFmpeg");
+        if (ended && file.exists() && file.size() > 0)
             finishStop(QStringLiteral("Saved to ") + file.fileName());
         else if (ended)
-            finishStop(QStringLiteral("Recording could not stop cleanly: %1 wrote no file.")
-                           .arg(m_sharing ? QStringLiteral("GStreamer") : QStringLiteral("FFmpeg")));
+            finishStop(QStringLiteral("Recording could not stop cleanly: %1 wrote no file.").arg(program));
+        else if (m_shareEnded && holdsWholeFragment(m_outputPath))
+            finishStop(QStringLiteral("Saved to %1 (the desktop ended the screen sharing)").arg(file.fileName()));
+        else if (m_stopCutShort && holdsWholeFragment(m_outputPath))
+            finishStop(QStringLiteral("Saved to %1 (%2 did not finish in time: the last second may be missing)")
+                           .arg(file.fileName(), program));
+        else if (m_stopCutShort)
+            finishStop(QStringLiteral("Recording could not stop cleanly: %1 did not finish the file in time.").arg(program));
         else
             finishStop(QStringLiteral("Recording could not stop cleanly: ") + lastErrorDescription(exitStatus, crashed));
         return;

@@ -4,6 +4,7 @@
 
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,6 +13,7 @@
 
 class ChildProcess;
 class ChildProcessLauncher;
+class DefaultsStore;
 class QJSEngine;
 class QQmlEngine;
 class ScreenCastPortal;
@@ -20,7 +22,8 @@ class ScreenCatalog;
 // Records the first display to an H.265 MP4 in the user's videos folder, through FFmpeg's X11
 // screen grabber run as a child process; on Wayland, the monitor the desktop shares through its
 // screen-sharing portal, read from PipeWire by a GStreamer pipeline. One recording at a time; each
-// is a new file.
+// is a new file, written in fragments of about a second, so that a recording program that has to
+// be ended still leaves a playable file.
 class ScreenRecorderStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,13 +49,21 @@ public:
         // Without an X display: the desktop's screen sharing, and the program that records it.
         ScreenCastPortal *screenCast = nullptr;
         QString gstreamerProgram = QStringLiteral("/usr/bin/gst-launch-1.0");
+        // The user's settings, where the desktop's answer to its screen-sharing chooser is kept
+        // (restoreTokenKey) so that it is asked once; none: asked at every recording.
+        DefaultsStore *settings = nullptr;
     };
+
+    static inline const QString restoreTokenKey = QStringLiteral("utilities.screenRecorderRestoreToken");
 
     // How long the desktop may take to share the screen (its dialog waits for the user).
     static constexpr Duration shareLimit = std::chrono::minutes(2);
-    // How long the recording program may take to begin, and to finish the file after being told to stop.
+    // How long the recording program may take to begin; and, once told to stop, how long the file
+    // may stay the same size before the program is ended (a busy machine finishes slowly, but the
+    // file grows meanwhile), and how long a stop lasts at most.
     static constexpr Duration startLimit = std::chrono::seconds(10);
     static constexpr Duration stopLimit = std::chrono::seconds(15);
+    static constexpr Duration stopCeiling = std::chrono::minutes(2);
     // How long GStreamer may take to finish the file once the desktop took the stream away.
     static constexpr Duration endedShareLimit = std::chrono::seconds(3);
     // How long quitting waits for the recording program to finish the file (then again after
@@ -84,6 +95,11 @@ public:
     // The gst-launch-1.0 arguments that record PipeWire node `node` of the connection passed as
     // descriptor 3 into `path`.
     static QStringList gstreamerArguments(quint32 node, const QString &path);
+    // The FFmpeg arguments that record the pixels `frame` of X display `display` into `path`.
+    static QStringList ffmpegArguments(const QString &display, const QRect &frame, const QString &path);
+    // Whether an MP4 file holds its movie header and at least one whole fragment of frames: what a
+    // recording program that was ended leaves is playable up to its last whole fragment.
+    static bool holdsWholeFragment(const QString &path);
     QString initialMessage() const;
 
 Q_SIGNALS:
@@ -99,6 +115,7 @@ private:
     void startFailed(const QString &description);
     void finishStart();
     void captureBegan();
+    void watchStop();
     void childEnded(int exitStatus, bool crashed);
     void finishStop(const QString &message);
     QString lastErrorDescription(int exitStatus, bool crashed) const;
@@ -115,6 +132,11 @@ private:
     QString m_outputPath;
     bool m_starting = false;
     bool m_stopping = false;
+    // The stop began then, with the file that large at the last look; the program was ended
+    // after the file stopped growing.
+    Instant m_stopBegan{};
+    qint64 m_stopFileSize = 0;
+    bool m_stopCutShort = false;
     QString m_lastErrorLine;
     ScheduledTask m_limit;
     // Recording the desktop's shared screen: its PipeWire connection, held while the child runs.

@@ -1,6 +1,7 @@
 #include "FakeChildProcess.h"
 #include "ScreenRecorderStore.h"
 
+#include "DefaultsStore.h"
 #include "FakeScreenCastPortal.h"
 #include "FakeScreenCatalog.h"
 #include "ManualClock.h"
@@ -28,7 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -88,7 +93,30 @@ struct RecorderFixture : ::testing::Test {
         launcher.last()->end(status);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The recording program wrote `bytes` more of the file.
+    void grow(const QByteArray &bytes)
+    {
+        QFile file(outputPath());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    }
 };
+
+// An MP4 box of `type` around `body`.
+QByteArray box(const char *type, const QByteArray &body = {})
+{
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + body.size()), header.data());
+    return header + QByteArray(type, 4) + body;
+}
+
+// A fragmented MP4's start (its header) and one fragment of frames.
+const QByteArray movieHeader = box("ftyp", "iso5") + box("moov", box("mvex"));
+QByteArray fragment()
+{
+    return box("moof", box("mfhd")) + box("mdat", QByteArray(64, 'f'));
+}
 
 } // namespace
 
@@ -105,7 +133,9 @@ TEST_F(RecorderFixture, startsFFmpegOnTheFirstDisplayIntoANewFile)
     EXPECT_EQ(child->arguments,
               (QStringList{"-hide_banner", "-nostats", "-n", "-f", "x11grab", "-framerate", "30", "-draw_mouse", "1",
                            "-video_size", "1512x982", "-i", ":7+0,0", "-c:v", "libx265", "-preset", "ultrafast",
-                           "-pix_fmt", "yuv420p", "-tag:v", "hvc1", "-movflags", "+faststart", expectedFile}));
+                           "-x265-params", "keyint=30:min-keyint=30:log-level=error", "-pix_fmt", "yuv420p", "-tag:v",
+                           "hvc1", "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-flush_packets", "1",
+                           expectedFile}));
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Videos/Brimlet Recordings"))).exists());
 
     // A second press while starting is ignored.
@@ -242,7 +272,12 @@ TEST_F(RecorderFixture, aFailedStopIsReportedAndNeverCalledSaved)
          "Recording could not stop cleanly: Error writing trailer: No space left on device", false},
         {"no file was written", [](RecorderFixture &f) { f.finishFile(0, false); },
          "Recording could not stop cleanly: FFmpeg wrote no file.", false},
-        {"FFmpeg does not finish in time", [](RecorderFixture &f) { f.clock.advance(15s); },
+        {"FFmpeg is stuck before its first whole second",
+         [](RecorderFixture &f) {
+             f.grow(movieHeader);
+             f.clock.advance(ScreenRecorderStore::stopLimit);  // it wrote: waited for
+             f.clock.advance(ScreenRecorderStore::stopLimit);
+         },
          "Recording could not stop cleanly: FFmpeg did not finish the file in time.", true},
     };
     for (const Row &row : rows) {
@@ -262,6 +297,95 @@ TEST_F(RecorderFixture, aFailedStopIsReportedAndNeverCalledSaved)
         }
         SetUp();
     }
+}
+
+// A stop on a busy machine: the encoder is waited for while the file grows, and one that has to
+// be ended leaves its whole fragments, which are saved.
+TEST_F(RecorderFixture, aSlowStopIsWaitedForAndAStuckOneKeepsWhatWasRecorded)
+{
+    struct Row {
+        const char *tag;
+        int secondsGrowing;  // seconds of stopLimit, each with a new fragment
+        bool endsItself;
+        bool killed;
+        QString message;
+    };
+    const QString name = QStringLiteral("Brimlet-2025-01-31-140509.mp4");
+    const Row rows[] = {
+        {"FFmpeg finishes while the file grows", 3, true, false, "Saved to " + name},
+        {"FFmpeg stops writing", 2, false, true,
+         "Saved to " + name + " (FFmpeg did not finish in time: the last second may be missing)"},
+        {"FFmpeg writes for longer than a stop may last", 100, false, true,
+         "Saved to " + name + " (FFmpeg did not finish in time: the last second may be missing)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        SetUp();
+        launcher.made.clear();
+        ScreenRecorderStore &recorder = make();
+        recorder.startRecording();
+        begin();
+        grow(movieHeader + fragment());
+        recorder.stopRecording();
+        QPointer<FakeChildProcess> child = launcher.last();
+        Duration waited{};
+        for (int period = 0; period < row.secondsGrowing && child && !child->killed; ++period) {
+            grow(fragment());
+            clock.advance(ScreenRecorderStore::stopLimit);
+            waited += ScreenRecorderStore::stopLimit;
+            EXPECT_TRUE(recorder.isTransitioning() || child->killed);
+        }
+        if (row.endsItself) {
+            ASSERT_TRUE(child && !child->killed);
+            child->end(0);
+        } else if (child && !child->killed) {
+            clock.advance(ScreenRecorderStore::stopLimit);
+            waited += ScreenRecorderStore::stopLimit;
+        }
+        EXPECT_EQ(child && child->killed, row.killed);
+        EXPECT_LE(waited, ScreenRecorderStore::stopCeiling + ScreenRecorderStore::stopLimit);
+        EXPECT_FALSE(recorder.isTransitioning());
+        EXPECT_FALSE(recorder.isRecording());
+        EXPECT_EQ(recorder.message(), row.message);
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+        store.reset();
+        QFile::remove(home.filePath(QStringLiteral("Videos/Brimlet Recordings/") + name));
+    }
+}
+
+TEST(ScreenRecorderStore, aFileHoldsAWholeFragmentOnlyWithItsHeaderAndAllOfAFragmentsFrames)
+{
+    QByteArray longFrames(16, '\0');
+    qToBigEndian<quint32>(1, longFrames.data());
+    memcpy(longFrames.data() + 4, "mdat", 4);
+    qToBigEndian<quint64>(16 + 32, longFrames.data() + 8);
+    longFrames += QByteArray(32, 'f');
+    const QByteArray cutShort = box("moof") + box("mdat", QByteArray(64, 'f')).left(40);
+    struct Row {
+        const char *tag;
+        QByteArray bytes;
+        bool whole;
+    } rows[] = {
+        {"a header and a fragment", movieHeader + fragment(), true},
+        {"a fragment, then one cut short", movieHeader + fragment() + cutShort, true},
+        {"frames with a 64-bit length", movieHeader + box("moof") + longFrames, true},
+        {"a header alone (ended within the first second)", movieHeader, false},
+        {"a fragment cut short", movieHeader + cutShort, false},
+        {"frames without a header", box("ftyp") + fragment(), false},
+        {"not a movie", "movie", false},
+        {"empty", {}, false},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("movie.mp4"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.bytes);
+        file.close();
+        EXPECT_EQ(ScreenRecorderStore::holdsWholeFragment(path), row.whole);
+    }
+    EXPECT_FALSE(ScreenRecorderStore::holdsWholeFragment(folder.filePath(QStringLiteral("missing.mp4"))));
 }
 
 TEST_F(RecorderFixture, aRecordingThatEndsByItselfIsReportedAndANewOneWorks)
@@ -318,6 +442,7 @@ TEST_F(SharedScreenFixture, theDesktopsSharedMonitorIsRecordedByGStreamerAndFini
     ASSERT_EQ(portal.starts.size(), 1u);
     EXPECT_TRUE(launcher.made.isEmpty());  // nothing runs before the desktop shares a screen
     EXPECT_TRUE(recorder.isTransitioning());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Waiting for the desktop's screen-sharing dialog\u2026"));
     recorder.toggleRecording();  // the desktop's dialog is open: nothing
     EXPECT_EQ(portal.starts.size(), 1u);
 
@@ -347,6 +472,54 @@ TEST_F(SharedScreenFixture, theDesktopsSharedMonitorIsRecordedByGStreamerAndFini
     EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4"));
     EXPECT_EQ(portal.closes, 1);
     EXPECT_FALSE(portal.open);
+}
+
+// The desktop's chooser is asked once: its answer's token is kept with the user's settings and
+// handed back at the next recording, and each new token replaces the used one.
+TEST_F(SharedScreenFixture, theDesktopsAnswerIsKeptInTheSettingsAndReused)
+{
+    DefaultsStore settings;
+    ScreenRecorderStore::Environment environment{launcher, scheduler, screens, [] { return true; },
+                                                 home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                                 QStringLiteral("Videos/Brimlet Recordings"),
+                                                 QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal};
+    environment.settings = &settings;
+    store = std::make_unique<ScreenRecorderStore>(environment);
+    struct Row {
+        const char *tag;
+        QString answered;  // the token of the desktop's answer
+        QString kept;      // then in the settings
+        QString waiting;   // the panel's line while the desktop answers
+    } rows[] = {
+        {"first recording: the chooser", "first", "first", "Waiting for the desktop's screen-sharing dialog\u2026"},
+        {"the choice reused", "second", "second", "Waiting for the desktop to share the screen\u2026"},
+        {"a desktop that keeps no choice", "", "", "Waiting for the desktop to share the screen\u2026"},
+        {"asked again", "third", "third", "Waiting for the desktop's screen-sharing dialog\u2026"},
+    };
+    QString expectedToken;
+    int minute = 10;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, minute++, 0)));
+        store->startRecording();
+        ASSERT_FALSE(portal.tokens.empty());
+        EXPECT_EQ(portal.tokens.back(), expectedToken);
+        EXPECT_EQ(store->message(), row.waiting);
+        ScreenCastPortal::Result answer = shared();
+        answer.restoreToken = row.answered;
+        portal.answerLast(answer);
+        EXPECT_EQ(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()), row.kept);
+        EXPECT_EQ(settings.contains(ScreenRecorderStore::restoreTokenKey), !row.kept.isEmpty());
+        beginShared();
+        store->stopRecording();
+        finishFile(0);
+        EXPECT_TRUE(store->message().startsWith(QStringLiteral("Saved to "))) << store->message().toStdString();
+        expectedToken = row.kept;
+    }
+    // A declined chooser leaves the kept choice alone.
+    store->startRecording();
+    portal.answerLast({ScreenCastPortal::Result::Outcome::cancelled, {}, 0, {}, {}, {}});
+    EXPECT_EQ(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()), QStringLiteral("third"));
 }
 
 TEST_F(SharedScreenFixture, aDeclinedOrFailedShareRecordsNothingAndSaysWhy)
@@ -440,15 +613,35 @@ TEST_F(SharedScreenFixture, theDesktopEndingTheShareFinishesTheFile)
     recorder.startRecording();
     portal.answerLast(shared());
     beginShared();
-    QFile partial(outputPath());
-    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
-    partial.write("fragments");
-    partial.close();
+    grow(movieHeader + fragment());
     portal.endByDesktop();
     clock.advance(ScreenRecorderStore::endedShareLimit);
     EXPECT_TRUE(launcher.last()->killed);
     EXPECT_FALSE(recorder.isTransitioning());
     EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140600.mp4 (the desktop ended the screen sharing)"));
+}
+
+// GNOME's stream: GStreamer, interrupted, did not get to the end of the stream. Ended once the
+// file stopped growing, its whole fragments are the saved recording.
+TEST_F(SharedScreenFixture, aGStreamerThatDoesNotFinishIsEndedAndItsFragmentsSaved)
+{
+    ScreenRecorderStore &recorder = makeShared();
+    recorder.startRecording();
+    portal.answerLast(shared());
+    beginShared();
+    grow(movieHeader + fragment());
+    recorder.stopRecording();
+    QPointer<FakeChildProcess> child = launcher.last();
+    EXPECT_EQ(child->interrupts, 1);
+    grow(fragment());  // the encoder's last frames
+    clock.advance(ScreenRecorderStore::stopLimit);
+    EXPECT_FALSE(child->killed);
+    clock.advance(ScreenRecorderStore::stopLimit);
+    EXPECT_TRUE(child->killed);
+    EXPECT_FALSE(recorder.isTransitioning());
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4 (GStreamer did not finish in "
+                                                 "time: the last second may be missing)"));
+    EXPECT_EQ(portal.closes, 1);
 }
 
 TEST_F(SharedScreenFixture, quittingWhileRecordingInterruptsGStreamerAndClosesTheShare)
@@ -598,6 +791,14 @@ struct PortalStandIn {
                            QStringLiteral("app.fenwold.brimlet.test.ScreenCast")};
     void endSessions() { EXPECT_TRUE(control.call(QStringLiteral("EndSessions")).type() == QDBusMessage::ReplyMessage); }
     void answerStartWith(uint code) { EXPECT_TRUE(control.call(QStringLiteral("SetStartResponse"), code).type() == QDBusMessage::ReplyMessage); }
+    // Starts that showed the chooser, and those a restore token answered.
+    std::pair<uint, uint> choosers()
+    {
+        const QDBusMessage reply = control.call(QStringLiteral("Choosers"));
+        if (reply.arguments().size() != 2)
+            return {99, 99};
+        return {reply.arguments().at(0).toUInt(), reply.arguments().at(1).toUInt()};
+    }
     // Sessions open now, and those their owner closed.
     std::pair<uint, uint> sessions()
     {
@@ -615,14 +816,16 @@ struct PipeWireRecording {
     XdgDesktopScreenCastPortal portal;
     std::unique_ptr<ScreenRecorderStore> recorder;
 
-    PipeWireRecording()
+    explicit PipeWireRecording(DefaultsStore *settings = nullptr)
     {
         ScreenInfo screen;
         screen.frame = QRectF(0, 0, 1280, 720);
         screens.setScreens({screen});
-        recorder = std::make_unique<ScreenRecorderStore>(ScreenRecorderStore::Environment{
+        ScreenRecorderStore::Environment environment{
             launcher, Scheduler::shared(), screens, [] { return true; }, folder(),
-            QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal});
+            QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"), QString(), &portal};
+        environment.settings = settings;
+        recorder = std::make_unique<ScreenRecorderStore>(environment);
     }
     QString folder() const { return home.filePath(QStringLiteral("Videos/Brimlet \"Recordings\"")); }
     // Started and recording, with the file grown past its first frames.
@@ -738,6 +941,32 @@ TEST(ScreenRecorderOnPipeWire, theDesktopEndingTheShareKeepsAPlayableFile)
     EXPECT_EQ(video.mid(0, 3), QStringList{"hevc"} + sourceSize());
 }
 
+// The portal's chooser comes at the first recording only: its restore token, kept in the
+// settings, answers it at the next ones, also after the program started again.
+TEST(ScreenRecorderOnPipeWire, theChooserIsAskedOnceAndItsAnswerReused)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
+        GTEST_SKIP() << "runs beside the PipeWire daemon and portal of its script";
+    PortalStandIn standIn;
+    standIn.answerStartWith(0);
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath(QStringLiteral("defaults.json"));
+    const auto [shownBefore, skippedBefore] = standIn.choosers();
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        DefaultsStore settings(settingsFile);  // the program started anew each time
+        PipeWireRecording recording(&settings);
+        ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+        EXPECT_EQ(standIn.choosers(), std::make_pair(shownBefore + 1, skippedBefore + uint(run)));
+        EXPECT_FALSE(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()).isEmpty());
+        const QString path = recording.recorder->outputPath();
+        recording.recorder->stopRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recording.recorder->isTransitioning(); }, 30000));
+        EXPECT_EQ(recording.recorder->message(), QStringLiteral("Saved to ") + QFileInfo(path).fileName());
+        settings.flush();
+    }
+}
+
 TEST(ScreenRecorderOnPipeWire, aCancelledOrFailedShareSaysSoAndLeavesNoFile)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
@@ -794,9 +1023,11 @@ TEST_F(RecorderFixture, panelStartsAndStopsAndIgnoresPressesDuringATransition)
     EXPECT_EQ(row->property("subtitle").toString(), recorder.message());
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Start"));
 
+    EXPECT_TRUE(button->isEnabled());
     QMetaObject::invokeMethod(button, "clicked");
     ASSERT_TRUE(recorder.isTransitioning());
-    QMetaObject::invokeMethod(button, "clicked");  // still starting: nothing
+    EXPECT_FALSE(button->isEnabled());  // still starting: the button shows that it waits
+    QMetaObject::invokeMethod(button, "clicked");  // and a press does nothing
     EXPECT_EQ(launcher.made.size(), 1);
     begin();
     EXPECT_EQ(row->property("title").toString(), QStringLiteral("Recording screen"));
@@ -809,4 +1040,72 @@ TEST_F(RecorderFixture, panelStartsAndStopsAndIgnoresPressesDuringATransition)
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(row->property("title").toString(), QStringLiteral("Screen Recorder"));
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Start"));
+}
+
+namespace {
+
+// The FFmpeg this process started, found among its children.
+pid_t ffmpegChild()
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.contains("(ffmpeg)") && rest.size() > 1 && rest[1].toInt() == ::getpid())
+            return entry.toInt();
+    }
+    return 0;
+}
+
+int wholeFragments(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("moof")) : 0;
+}
+
+} // namespace
+
+// A loaded machine: FFmpeg, told to stop, does not finish the file; once the file has stopped
+// growing for the limit (on the test's clock) it is ended, and what it recorded plays.
+TEST(ScreenRecorderOnXvfb, anFFmpegEndedAfterTheLimitLeavesAPlayableSavedFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    QTemporaryDir home;
+    FakeScreenCatalog screens;
+    ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 320, 240);
+    screens.setScreens({screen});
+    ManualClock clock;
+    clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9)));
+    Scheduler scheduler(clock);
+    QtChildProcessLauncher launcher;
+    ScreenRecorderStore recorder({launcher, scheduler, screens, [] { return true; },
+                                  home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                  QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"),
+                                  qEnvironmentVariable("DISPLAY")});
+    recorder.startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 60000));
+    ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
+    const QString path = recorder.outputPath();
+    // A key frame a second begins each fragment: two seconds on file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wholeFragments(path) >= 3; }, 60000)) << wholeFragments(path);
+    const pid_t ffmpeg = ffmpegChild();
+    ASSERT_GT(ffmpeg, 0);
+    ASSERT_EQ(::kill(ffmpeg, SIGSTOP), 0);  // it hangs, as FFmpeg did at a load of 23
+
+    recorder.stopRecording();
+    EXPECT_TRUE(recorder.isTransitioning());
+    clock.advance(ScreenRecorderStore::stopLimit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 30000));
+    EXPECT_EQ(recorder.message(), QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4 (FFmpeg did not finish in time: "
+                                                 "the last second may be missing)"));
+    const QStringList video = probeVideo(path);
+    ASSERT_EQ(video.size(), 4) << path.toStdString();
+    EXPECT_EQ(video.mid(0, 3), (QStringList{"hevc", "320", "240"}));
+    EXPECT_GE(video[3].toInt(), 30);
 }

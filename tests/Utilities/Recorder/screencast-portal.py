@@ -8,7 +8,9 @@
 # test pattern feeds it, in BGRx as GNOME's screen streams come), which goes with the session;
 # OpenPipeWireRemote hands over a new connection to the PipeWire daemon of this runtime folder. For the tests, app.fenwold.brimlet.test.ScreenCast sets
 # the code Start answers with (0 shared, 1 cancelled by the user, 2 failed), ends the sessions as the
-# desktop's own "stop sharing" would, and counts them.
+# desktop's own "stop sharing" would, and counts them, and the times its chooser would have shown:
+# a session selected with a persist_mode gets a restore token on Start, good for one later
+# SelectSources, which then shares without asking.
 import os
 import re
 import socket
@@ -27,6 +29,8 @@ CONTROL = '''
     <method name="EndSessions"/>
     <!-- sessions open now, sessions their owner closed -->
     <method name="Sessions"><arg type="u" direction="out"/><arg type="u" direction="out"/></method>
+    <!-- Start answers that needed the chooser, and those a restore token answered -->
+    <method name="Choosers"><arg type="u" direction="out"/><arg type="u" direction="out"/></method>
   </interface>
 </node>'''
 
@@ -49,6 +53,9 @@ streams_made = 0
 start_response = 0
 sessions = {}  # path: {'owner', 'state', 'registration'}
 closed_by_owner = 0
+choosers_shown = 0
+choosers_skipped = 0
+restore_tokens = set()  # issued, not yet used
 
 
 def sender_part(sender):
@@ -116,7 +123,7 @@ def owned_session(invocation, sender, path, state):
 
 
 def portal_call(connection, sender, path, interface_name, method, parameters, invocation):
-    global start_response
+    global start_response, choosers_shown, choosers_skipped
     if interface_name == 'app.fenwold.brimlet.test.ScreenCast':
         if method == 'SetStartResponse':
             start_response = parameters.unpack()[0]
@@ -125,6 +132,8 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
             for session_path in list(sessions):
                 close_session(connection, session_path, False)
             invocation.return_value(None)
+        elif method == 'Choosers':
+            invocation.return_value(GLib.Variant('(uu)', (choosers_shown, choosers_skipped)))
         else:
             invocation.return_value(GLib.Variant('(uu)', (len(sessions), closed_by_owner)))
         return
@@ -166,12 +175,18 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
         invocation.return_value(GLib.Variant('(o)', (handle,)))
         types = options.get('types', MONITOR)
         cursor = options.get('cursor_mode', HIDDEN)
+        persist = options.get('persist_mode', 0)
         # Invalid input ends the session.
-        if types & ~(MONITOR | WINDOW) or cursor not in (HIDDEN, EMBEDDED, METADATA):
+        if types & ~(MONITOR | WINDOW) or cursor not in (HIDDEN, EMBEDDED, METADATA) or persist not in (0, 1, 2):
             respond(connection, sender, handle, 2, {})
             GLib.idle_add(lambda: close_session(connection, session_path, False) and False)
             return
         session['state'] = 'selected'
+        session['persist'] = persist
+        # A token is good once, whether or not it is kept again.
+        token = options.get('restore_token', '')
+        session['restored'] = token in restore_tokens
+        restore_tokens.discard(token)
         respond(connection, sender, handle, 0, {})
     elif method == 'Start':
         session_path, parent_window, options = args
@@ -183,7 +198,11 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
             invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'Invalid token')
             return
         invocation.return_value(GLib.Variant('(o)', (handle,)))
-        if start_response != 0:
+        if session['restored']:
+            choosers_skipped += 1
+        else:
+            choosers_shown += 1
+        if start_response != 0 and not session['restored']:
             session['state'] = 'declined'
             respond(connection, sender, handle, start_response, {})
             return
@@ -235,7 +254,12 @@ def share_screen(connection, sender, handle, session_path, session):
                          'position': GLib.Variant('(ii)', (0, 0)),
                          'size': GLib.Variant('(ii)', (width, height)),
                          'source_type': GLib.Variant('u', MONITOR)})
-        respond(connection, sender, handle, 0, {'streams': GLib.Variant('a(ua{sv})', [stream])})
+        results = {'streams': GLib.Variant('a(ua{sv})', [stream])}
+        if session['persist']:
+            token = 'restore_%d' % streams_made
+            restore_tokens.add(token)
+            results['restore_token'] = GLib.Variant('s', token)
+        respond(connection, sender, handle, 0, results)
         return False
     GLib.timeout_add(100, node_appeared)
 

@@ -1,3 +1,4 @@
+#include "BrimletProcessSettings.h"
 #include "FakeChildProcess.h"
 #include "ScreenRecorderStore.h"
 
@@ -787,6 +788,8 @@ namespace {
 
 // The portal stand-in of run-with-pipewire.sh: the code its Start answers with, and its sessions.
 struct PortalStandIn {
+    // The recording program stands in for brimlet before the portal: it carries brimlet's settings.
+    PortalStandIn() { EXPECT_TRUE(applyBrimletProcessSettings()); }
     QDBusInterface control{XdgPortalRequest::service, XdgPortalRequest::path,
                            QStringLiteral("app.fenwold.brimlet.test.ScreenCast")};
     void endSessions() { EXPECT_TRUE(control.call(QStringLiteral("EndSessions")).type() == QDBusMessage::ReplyMessage); }

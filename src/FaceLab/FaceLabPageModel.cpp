@@ -1,4 +1,5 @@
 #include "FaceLabPageModel.h"
+#include "ShortTime.h"
 
 #include "CameraManager.h"
 #include "EnrollmentPose.h"
@@ -60,7 +61,7 @@ QString dateTimeText(const QDateTime &dateTime)
     const QLocale locale;
     const QDateTime local = dateTime.toLocalTime();
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + ShortTime::text(local.time(), locale);
 }
 
 QString timeText(const QDateTime &dateTime)

@@ -1,4 +1,5 @@
 #include "AIUsagePanelModel.h"
+#include "ShortTime.h"
 
 #include "AITokenStore.h"
 #include "AutoAITokenMonitor.h"
@@ -280,7 +281,7 @@ QString AIUsagePanelModel::lastDetectedMessage() const
 
 QString AIUsagePanelModel::timeText(const QDateTime &date) const
 {
-    return m_locale.toString(date.toTimeZone(m_timeZone).time(), QLocale::ShortFormat);
+    return ShortTime::text(date.toTimeZone(m_timeZone).time(), m_locale);
 }
 
 QString AIUsagePanelModel::lastSyncTimeText() const

@@ -1,5 +1,4 @@
 #include "FaceLabPageModel.h"
-#include "ShortTime.h"
 
 #include "CameraManager.h"
 #include "EnrollmentPose.h"
@@ -9,6 +8,7 @@
 #include "FaceRecognitionPipeline.h"
 #include "Scheduler.h"
 #include "SettingsEnvironment.h"
+#include "ShortTime.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "AIUsagePanelModel.h"
-#include "ShortTime.h"
 
 #include "AITokenStore.h"
 #include "AutoAITokenMonitor.h"
 #include "InstalledAIDetector.h"
+#include "ShortTime.h"
 
 #include <QColor>
 

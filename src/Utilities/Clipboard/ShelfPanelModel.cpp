@@ -1,8 +1,8 @@
 #include "ShelfPanelModel.h"
-#include "ShortTime.h"
 
 #include "ClipboardShelfStore.h"
 #include "ShelfPanelRows.h"
+#include "ShortTime.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,9 +1,9 @@
 #include "IslandReminderStore.h"
-#include "ShortTime.h"
 
 #include "DefaultsStore.h"
 #include "JsonConventions.h"
 #include "LockStateSource.h"
+#include "ShortTime.h"
 
 #include <QLocale>
 #include <QQmlEngine>

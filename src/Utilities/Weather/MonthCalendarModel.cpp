@@ -1,7 +1,7 @@
 #include "MonthCalendarModel.h"
-#include "ShortTime.h"
 
 #include "CalendarStore.h"
+#include "ShortTime.h"
 
 #include <QRegularExpression>
 

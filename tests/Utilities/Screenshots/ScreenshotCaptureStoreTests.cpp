@@ -409,7 +409,13 @@ struct UserDirs {
         file.close();
         qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
     }
-    ~UserDirs() { qputenv("XDG_CONFIG_HOME", before); }
+    ~UserDirs()
+    {
+        if (before.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", before);
+    }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ TEST(ShortTime, hoursAndMinutesInTheLocalesOwnStyle)
         const char *expected;
     } rows[] = {
         {QLocale::c(), "13:59"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1:59\u202fPM"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1:59 PM"},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "13:59"},
         {QLocale(QLocale::German, QLocale::Germany), "13:59"},
         {QLocale(QLocale::Finnish, QLocale::Finland), "13.59"},

@@ -306,7 +306,7 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     ASSERT_TRUE(housing);
     EXPECT_EQ(housing->property("subtitle").toString(), UtilitiesPageModel::noCameraHousingNote());
     // With the weather rim the notch holds the island in view: its switches are offered again.
-    app.settings.setNotchWeatherEnabled(true);
+    BrimletSettings::shared()->setNotchWeatherEnabled(true);  // the instance the views bind to
     QCoreApplication::processEvents();
     QList<QQuickItem *> withWeather{page.get()};
     for (qsizetype at = 0; at < withWeather.size(); ++at)
@@ -318,7 +318,7 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     EXPECT_TRUE(hasItem([](QQuickItem *item) {
         return item->property("title").toString() == u"Show Compressed Island at Rest"_s;
     }));
-    app.settings.setNotchWeatherEnabled(false);
+    BrimletSettings::shared()->setNotchWeatherEnabled(false);
     QCoreApplication::processEvents();
 
     // Changes in the stores reach the page without a failing binding either.

@@ -235,6 +235,8 @@ TEST(AIUsagePanelModel, timesAreShortUnderTheCLocale)
     f.model.setLocale(QLocale::c(), QTimeZone::utc());
     f.model.syncNow();
     EXPECT_EQ(f.model.lastSyncTimeText(), u"15:00"_qs);
+    f.model.setInputText(u"x"_qs);
+    f.model.logPrompt();
     EXPECT_EQ(field(f.model.historyRows(), 0, "timeText"), u"15:00"_qs);
 }
 

@@ -458,7 +458,7 @@ TEST(ScreenshotOnXvfb, theSavePanelOpensInPicturesAndAnswersOnceGone)
         EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder).canonicalPath());
         EXPECT_NE(QDir(panel->directory()).canonicalPath(), QDir::current().canonicalPath());
         if (accept)
-            panel->accept();
+            static_cast<QDialog *>(panel.data())->accept();  // QFileDialog keeps its own accept() protected
         else
             panel->reject();
         EXPECT_FALSE(answer.has_value());  // never while the panel is still on the screen

@@ -49,7 +49,7 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
         Pasteboard::shared(),
         FileRevealer::shared(),
         [](const QString &proposedName, std::function<void(const QString &path)> done) {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+            const QString folder = ScreenshotCaptureStore::saveFolder();
             FileChooser::shared().chooseSaveFile(QStringLiteral("Save screenshot"), folder + u'/' + proposedName,
                                                  QStringLiteral("PNG image (*.png)"), nullptr, std::move(done));
         },

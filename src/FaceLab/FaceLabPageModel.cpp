@@ -8,6 +8,7 @@
 #include "FaceRecognitionPipeline.h"
 #include "Scheduler.h"
 #include "SettingsEnvironment.h"
+#include "ShortTime.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ QString dateTimeText(const QDateTime &dateTime)
     const QLocale locale;
     const QDateTime local = dateTime.toLocalTime();
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + ShortTime::text(local.time(), locale);
 }
 
 QString timeText(const QDateTime &dateTime)

@@ -211,10 +211,21 @@ bool NotchOverlayViewModel::targetIsExpanded() const
     return phase != Phase::closed && phase != Phase::collapsing;
 }
 
+bool NotchOverlayViewModel::closedBodyIsPositioned(bool isNotch, bool glowActive, bool keepsWeatherAnchor,
+                                                   bool pillDocked)
+{
+    return isNotch || glowActive || keepsWeatherAnchor || pillDocked;
+}
+
+bool NotchOverlayViewModel::restingIslandShowsAtRest(bool isNotch, bool notchWeatherEnabled)
+{
+    return closedBodyIsPositioned(isNotch, false, notchWeatherEnabled, false);
+}
+
 bool NotchOverlayViewModel::targetIsPositioned() const
 {
-    return m_glow.isGlowActive() || keepsWeatherAnchor() || targetIsExpanded() || isNotch()
-           || m_controller.isPillDocked();
+    return targetIsExpanded()
+           || closedBodyIsPositioned(isNotch(), m_glow.isGlowActive(), keepsWeatherAnchor(), m_controller.isPillDocked());
 }
 
 bool NotchOverlayViewModel::showsRestingIsland() const

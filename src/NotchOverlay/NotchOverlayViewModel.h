@@ -133,6 +133,12 @@ public:
 
     bool targetIsExpanded() const;
     bool targetIsPositioned() const;
+    // Whether the closed body sits on screen: always on a notch; a pill rests above the screen's
+    // edge unless a glow runs, the weather rim holds it or it is docked for a scan.
+    static bool closedBodyIsPositioned(bool isNotch, bool glowActive, bool keepsWeatherAnchor, bool pillDocked);
+    // Whether a resting island can be seen at rest (no glow, no scan): the settings page offers
+    // its switches by this.
+    static bool restingIslandShowsAtRest(bool isNotch, bool notchWeatherEnabled);
     bool showsRestingIsland() const;
     qreal restingCameraWidth() const;
     QString contentKind() const;

@@ -25,9 +25,24 @@ chmod 755 "$BRIMLET_BUILD_DIR/src/App/brimlet"
 touch "$BRIMLET_BUILD_DIR/src/App/libbrimlet-app.so"
 EOF
 printf '#!/bin/sh\nexit 0\n' >"$checkout/scripts/fetch-model"
-# sudo as for a user who is not in the sudoers file; apt-get as when the package cannot be had.
+# sudo as for a user who is not in the sudoers file; apt-get as when the package cannot be had,
+# though its simulation names each package, and a plugin's dependency on the PipeWire server; each
+# package 1 MB to download and 2 MiB unpacked; npm is there.
 printf '#!/bin/sh\necho "Sorry, user may not run sudo." >&2\nexit 1\n' >"$scratch/bin/sudo"
-printf '#!/bin/sh\n[ "$1" = update ] && exit 0\necho "E: Unable to locate package" >&2\nexit 100\n' >"$scratch/bin/apt-get"
+cat >"$scratch/bin/apt-get" <<'EOF2'
+#!/bin/sh
+[ "$1" = update ] && exit 0
+if [ "$1" = install ] && [ "$2" = -s ]; then
+  for p in "$@"; do
+    case "$p" in -*|install) ;; *) echo "Inst $p (1.0 Debian:12 [all])"; case "$p" in *pipewire*) echo "Inst pipewire (1.0 Debian:12 [amd64])" ;; esac ;; esac
+  done
+  exit 0
+fi
+echo "E: Unable to locate package" >&2
+exit 100
+EOF2
+printf '#!/bin/sh\nshift 2\nfor p in "$@"; do printf "Package: %%s\\nSize: 1000000\\nInstalled-Size: 2048\\n\\n" "$p"; done\n' >"$scratch/bin/apt-cache"
+printf '#!/bin/sh\nexit 0\n' >"$scratch/bin/npm"
 chmod 755 "$checkout/scripts/"* "$scratch/bin/"*
 chmod -R a+rwX "$scratch"
 
@@ -51,7 +66,18 @@ grep -q "sudo apt-get install --no-install-recommends brimlet-test-no-such-packa
   || fail "the install command was not given: $out"
 grep -q "brimlet started" <<<"$out" && fail "Brimlet started without its packages"
 [ "$(builds)" -eq 0 ] || fail "scripts/run built without its packages"
+grep -q "apt will add 1 package(s): 1.0 MB to download, 2.1 MB on disk" <<<"$out" \
+  || fail "the install's size was not said before asking: $out"
 echo "ok: without administrator rights the missing package and its command are named"
+
+# 1b. What apt adds beside the named package, with the service it enables, is said before asking.
+printf '# a plugin\nbrimlet-test-pipewire-plugin\n' >"$checkout/scripts/packages/app.txt"
+out="$(as_user DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null)" || true
+grep -q "apt will add 2 package(s): 2.0 MB to download, 4.2 MB on disk" <<<"$out" \
+  || fail "what apt adds beside the named package was not counted: $out"
+grep -q "It enables PipeWire's sound and video server, enabled for every user's session (pipewire)" <<<"$out" \
+  || fail "the service the install enables was not said: $out"
+echo "ok: apt's own count, sizes and the services it enables are said before asking"
 
 # 2. As root, an install that fails stops before building.
 if [ "$(id -u)" -eq 0 ]; then
@@ -64,7 +90,8 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 # 3. Nothing missing: the first start builds, the next asks nothing, a changed file builds again.
-printf '# what is there\nbash coreutils\n' >"$checkout/scripts/packages/app.txt"
+# A package wanted only beside one that is not installed is not asked for.
+printf '# what is there\nbash coreutils brimlet-test-plugin@brimlet-test-no-such-server\n' >"$checkout/scripts/packages/app.txt"
 start() { as_user DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null; }
 out="$(start)"
 grep -q "brimlet started" <<<"$out" || fail "the first start did not start: $out"

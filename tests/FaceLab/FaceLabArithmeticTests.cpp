@@ -2,6 +2,8 @@
 #include "FaceLabFormats.h"
 #include "FaceLabPageModel.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -109,6 +111,12 @@ TEST(FaceLabCalibration, identityRowTextsCountPosesOnceAndSamplesWithoutPoseAsUn
     EXPECT_EQ(FaceLabFormats::sampleCount(1), u"1 sample"_s);
     EXPECT_EQ(FaceLabFormats::sampleCount(2), u"2 samples"_s);
     EXPECT_TRUE(FaceLabPageModel::identitySummary(identity).contains(u" 1 samples · enrolled "_s));
+    // LANG=C: the enrolment time in hours and minutes, as every view's short time.
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const QString summary = FaceLabPageModel::identitySummary(identity);
+    QLocale::setDefault(before);
+    EXPECT_TRUE(QRegularExpression(u", \\d\\d:\\d\\d$"_s).match(summary).hasMatch()) << summary.toStdString();
 }
 
 TEST(FaceLabFormats, readoutNumbers)

@@ -237,6 +237,33 @@ TEST_F(NotchedViewModelTest, restingIslandSizesTheClosedBodyAndOpensTheIslandOnA
     EXPECT_TRUE(island.isPinned());
 }
 
+// What the closed notch shows at rest, against the rule the settings page offers its switches by.
+static void expectRestingIslandSeenAsTheRuleSays(NotchOverlayViewModel &model, FakeUtilityIslandState &island,
+                                          BrimletSettings &settings, ManualClock &clock, bool isNotch)
+{
+    island.restingIsland = true;
+    Q_EMIT island.restingInputsChanged();
+    for (const bool weather : {false, true, false}) {
+        SCOPED_TRACE(weather);
+        settings.setNotchWeatherEnabled(weather);
+        clock.advance(std::chrono::seconds(1));
+        ASSERT_TRUE(model.showsRestingIsland());
+        EXPECT_EQ(model.visualIsPositioned(), NotchOverlayViewModel::restingIslandShowsAtRest(isNotch, weather));
+        // Seen means on screen: a pill that is not positioned waits above the screen's edge.
+        EXPECT_EQ(model.verticalOffset() >= 0, NotchOverlayViewModel::restingIslandShowsAtRest(isNotch, weather));
+    }
+}
+
+TEST_F(NotchOverlayViewModelTest, restingIslandOnAPillIsSeenOnlyWithTheWeatherRim)
+{
+    expectRestingIslandSeenAsTheRuleSays(model, island, settings, clock, false);
+}
+
+TEST_F(NotchedViewModelTest, restingIslandBesideANotchIsAlwaysSeen)
+{
+    expectRestingIslandSeenAsTheRuleSays(model, island, settings, clock, true);
+}
+
 TEST_F(NotchedViewModelTest, collapsingIslandShrinksToTheRestingSizeEvenWhenNotEligible)
 {
     resting.content = {true, false, false, false, false};

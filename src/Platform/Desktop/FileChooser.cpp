@@ -1,18 +1,81 @@
 #include "FileChooser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
-// A panel of its own, above the always-on-top island, gone once answered.
+// A panel of its own, above the always-on-top island; deleted once gone from the screen.
 QFileDialog *makePanel(const QString &title, const QString &folder)
 {
     auto *dialog = new QFileDialog(nullptr, title, folder);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     return dialog;
+}
+
+// Whether the X11 window manager still lists the window among its clients (_NET_CLIENT_LIST): a
+// compositing manager draws a window it manages, and stops once it has let it go. False without
+// X11 or without a window manager that keeps the list.
+bool listedByWindowManager(WId window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window)
+        return false;
+    static const QByteArray name("_NET_CLIENT_LIST");
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, name.size(), name.constData()), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> list(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 65536), nullptr),
+        &std::free);
+    if (!list || list->format != 32)
+        return false;
+    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    // The client window itself is listed, whatever frame the manager put around it.
+    for (int i = 0; i < count; ++i)
+        if (ids[i] == xcb_window_t(window))
+            return true;
+    return false;
+}
+
+// Runs `then` once the answered panel is gone from the screen: Qt has seen its window unmapped and
+// the window manager no longer manages it, so nothing started then (a screenshot) sees the panel.
+// A platform that never says so is given two seconds.
+void whenGone(QFileDialog *dialog, std::function<void()> then)
+{
+    const WId id = dialog->internalWinId();
+    QPointer<QWindow> window = dialog->windowHandle();
+    auto *poll = new QTimer(dialog);
+    poll->setInterval(20);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    const auto check = [dialog, poll, window, id, since, then = std::move(then)] {
+        const bool shown = window && window->isExposed();
+        if ((shown || listedByWindowManager(id)) && since->elapsed() < 2000)
+            return;
+        poll->stop();
+        then();
+        dialog->deleteLater();
+    };
+    QObject::connect(poll, &QTimer::timeout, dialog, check);
+    poll->start();
 }
 
 } // namespace
@@ -34,8 +97,10 @@ void DialogFileChooser::chooseFiles(const QString &title, const QString &confirm
     connect(dialog, &QDialog::finished, dialog,
             [dialog, guard = QPointer<QObject>(context), anyContext = !context, done = std::move(done)](int result) {
                 const QList<QUrl> chosen = result == QDialog::Accepted ? dialog->selectedUrls() : QList<QUrl>();
-                if (anyContext || guard)
-                    done(chosen);
+                whenGone(dialog, [guard, anyContext, done, chosen] {
+                    if (anyContext || guard)
+                        done(chosen);
+                });
             });
     dialog->open();
 }
@@ -43,15 +108,26 @@ void DialogFileChooser::chooseFiles(const QString &title, const QString &confirm
 void DialogFileChooser::chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
                                        QObject *context, PathCompletion done)
 {
-    QFileDialog *dialog = makePanel(title, proposedPath);
+    // The proposed folder, or the home folder: never the process's working folder, where Qt's
+    // dialog goes for a folder that is not there.
+    const QFileInfo proposed(proposedPath);
+    const QString folder = proposed.absoluteDir().exists() ? proposed.absolutePath() : QDir::homePath();
+    QFileDialog *dialog = makePanel(title, folder);
+    // Qt's own panel, whose window can be watched leaving the screen; a desktop's native one
+    // (GTK's) cannot.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(filter);
+    dialog->selectFile(proposed.fileName());
     connect(dialog, &QDialog::finished, dialog,
             [dialog, guard = QPointer<QObject>(context), anyContext = !context, done = std::move(done)](int result) {
                 const QStringList chosen = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-                if (anyContext || guard)
-                    done(chosen.isEmpty() ? QString() : chosen.first());
+                const QString path = chosen.isEmpty() ? QString() : chosen.first();
+                whenGone(dialog, [guard, anyContext, done, path] {
+                    if (anyContext || guard)
+                        done(path);
+                });
             });
     dialog->open();
 }

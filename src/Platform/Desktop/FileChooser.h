@@ -21,7 +21,8 @@ public:
     // runs once a given `context` is gone.
     virtual void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                              FilesCompletion done) = 0;
-    // A file to write, proposed as `proposedPath`; `done` gets an empty path when cancelled.
+    // A file to write, proposed as `proposedPath`; `done` gets an empty path when cancelled. The
+    // answer comes once the panel is gone from the screen.
     virtual void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
                                 QObject *context, PathCompletion done) = 0;
 

@@ -20,3 +20,10 @@ QString FanRPMReading::statusDescription() const
         return QStringLiteral("Elevated Flow");
     return QStringLiteral("Maximum Turbo");
 }
+
+QString FanRPMReading::limitText(int rpm, bool withUnit)
+{
+    if (rpm < 1)
+        return QStringLiteral("\u2014");
+    return withUnit ? QStringLiteral("%1 RPM").arg(rpm) : QString::number(rpm);
+}

@@ -28,6 +28,9 @@ public:
     // 0 to 1; 0 without a known maximum.
     double percentOfMax() const;
     QString statusDescription() const;
+    // A speed limit as every view shows it: a limit the driver does not report (0) is unknown,
+    // "—", never 0 RPM.
+    static QString limitText(int rpm, bool withUnit);
 
     bool operator==(const FanRPMReading &) const = default;
 };

@@ -18,7 +18,7 @@ SettingsGroup {
 
     KeyedRows {
         keys: root.pageModel.restingIslandRows(RestingIslandPreferences.showRestingIsland,
-                                               root.pageModel.hasCameraHousing)
+                                               root.pageModel.restingIslandShowsAtRest(BrimletSettings.notchWeatherEnabled))
         rows: ({
             noCameraHousing: noCameraHousing, showRestingIsland: showRestingIsland, battery: battery, clock: clock, salahNotch: salahNotch,
             salahQaza: salahQaza, notificationLight: notificationLight, continuousGlow: continuousGlow,

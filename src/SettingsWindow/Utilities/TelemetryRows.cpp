@@ -53,7 +53,8 @@ QString TelemetryRows::coolingVariant(int fanCount, bool isFanless)
 
 QString TelemetryRows::fanSubtitle(int minRPM, int maxRPM, int targetRPM)
 {
-    return u"Min: %1 · Max: %2 · Target: %3 RPM"_s.arg(minRPM).arg(maxRPM).arg(targetRPM);
+    return u"Min: %1 · Max: %2 · Target: %3 RPM"_s.arg(FanRPMReading::limitText(minRPM, false),
+                                                      FanRPMReading::limitText(maxRPM, false)).arg(targetRPM);
 }
 
 QList<bool> TelemetryRows::fanDividers(const QList<FanRPMReading> &readings)

@@ -4,6 +4,7 @@
 #include "FocusAwakeStore.h"
 #include "NotchOverlayController.h"
 #include "NotificationGlowManager.h"
+#include "NotchOverlayViewModel.h"
 #include "QtScreenCatalog.h"
 
 #include <algorithm>
@@ -198,23 +199,31 @@ QString UtilitiesPageModel::notchWeatherSubtitle(bool notchWeatherEnabled, const
 
 bool UtilitiesPageModel::anyScreenHasCameraHousing()
 {
+    if (const NotchOverlayController *overlay = NotchOverlayController::shared())
+        return overlay->isPhysicalNotch();
     const QList<ScreenInfo> screens = QtScreenCatalog::shared()->screens();
     return std::any_of(screens.cbegin(), screens.cend(), [](const ScreenInfo &screen) { return screen.safeAreaTopInset > 0; });
 }
 
 QString UtilitiesPageModel::noCameraHousingNote()
 {
-    return u"No screen here has a camera notch, so the compressed island beside it never shows."_s;
+    return u"This screen has no camera notch, so at rest the notch waits above the screen's edge: the compressed "
+           "island beside it shows only while Weather around the notch is on."_s;
 }
 
-QStringList UtilitiesPageModel::restingIslandRows(bool showRestingIsland, bool hasCameraHousing)
+bool UtilitiesPageModel::restingIslandShowsAtRest(bool notchWeatherEnabled) const
+{
+    return NotchOverlayViewModel::restingIslandShowsAtRest(m_hasCameraHousing, notchWeatherEnabled);
+}
+
+QStringList UtilitiesPageModel::restingIslandRows(bool showRestingIsland, bool showsAtRest)
 {
     QStringList rows;
-    if (!hasCameraHousing)
+    if (!showsAtRest)
         rows << u"noCameraHousing"_s;
     else
         rows << u"showRestingIsland"_s;
-    if (hasCameraHousing && showRestingIsland)
+    if (showsAtRest && showRestingIsland)
         rows << u"battery"_s << u"clock"_s << u"salahNotch"_s << u"salahQaza"_s;
     rows << u"notificationLight"_s << u"continuousGlow"_s << u"notchWeather"_s;
     return rows;

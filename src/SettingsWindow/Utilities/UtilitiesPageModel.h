@@ -26,7 +26,7 @@ class UtilitiesPageModel : public QObject {
     Q_PROPERTY(QVariantList groups READ groupsForViews CONSTANT)
     Q_PROPERTY(QString closingTitle READ closingTitle CONSTANT)
     Q_PROPERTY(QString closingNote READ closingNote CONSTANT)
-    // Whether any screen has a camera housing for the compressed island to sit beside.
+    // Whether the notch's screen has a camera housing for the compressed island to sit beside.
     Q_PROPERTY(bool hasCameraHousing READ hasCameraHousing CONSTANT)
     Q_PROPERTY(QString noCameraHousingNote READ noCameraHousingNote CONSTANT)
 
@@ -41,7 +41,7 @@ public:
 
     // Starts from the process-wide island runtime and utilities store.
     explicit UtilitiesPageModel(QObject *parent = nullptr);
-    // The screens' own answer, read once.
+    // The notch's screen, or without an overlay any screen: the screens' own answer, read once.
     static bool anyScreenHasCameraHousing();
     ~UtilitiesPageModel() override;
 
@@ -76,9 +76,11 @@ public:
 
     // The rows of the compressed island card, in order; the indicator rows only while the resting
     // island is shown.
-    // Without a camera housing the compressed island never shows: its switches give way to one
-    // line saying so.
-    Q_INVOKABLE static QStringList restingIslandRows(bool showRestingIsland, bool hasCameraHousing = true);
+    // Where the notch cannot show the compressed island at rest (a pill resting above the screen's
+    // edge), its switches give way to one line saying so.
+    Q_INVOKABLE static QStringList restingIslandRows(bool showRestingIsland, bool showsAtRest = true);
+    // The notch's own rule, for this computer's notch and the weather switch.
+    Q_INVOKABLE bool restingIslandShowsAtRest(bool notchWeatherEnabled) const;
     bool hasCameraHousing() const { return m_hasCameraHousing; }
     static QString noCameraHousingNote();
 

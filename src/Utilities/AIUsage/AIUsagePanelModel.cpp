@@ -3,6 +3,7 @@
 #include "AITokenStore.h"
 #include "AutoAITokenMonitor.h"
 #include "InstalledAIDetector.h"
+#include "ShortTime.h"
 
 #include <QColor>
 
@@ -280,7 +281,7 @@ QString AIUsagePanelModel::lastDetectedMessage() const
 
 QString AIUsagePanelModel::timeText(const QDateTime &date) const
 {
-    return m_locale.toString(date.toTimeZone(m_timeZone).time(), QLocale::ShortFormat);
+    return ShortTime::text(date.toTimeZone(m_timeZone).time(), m_locale);
 }
 
 QString AIUsagePanelModel::lastSyncTimeText() const

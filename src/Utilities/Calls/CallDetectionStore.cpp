@@ -309,7 +309,9 @@ QString CallDetectionStore::pagesMessageFor(const QString &browserAppId)
     if (!browser || !chromiumFamily.contains(browserAppId))
         return {};
     return u"%1 shares none of its pages with Brimlet, so the caller's name and the meeting's own leave button "
-           u"are out of reach. Start %1 with --force-renderer-accessibility (see the README)."_s.arg(browser->name);
+           u"are out of reach. Turn on the desktop's accessibility and start %1 with --force-renderer-accessibility, "
+           u"for example added after the program on the Exec line of its desktop entry (docs/PLATFORMS.md)."_s
+        .arg(browser->name);
 }
 
 void CallDetectionStore::restoreMuteAfterLeave(const std::optional<CallSnapshot> &reading)

@@ -2,6 +2,7 @@
 
 #include "ClipboardShelfStore.h"
 #include "ShelfPanelRows.h"
+#include "ShortTime.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -85,9 +86,7 @@ void ShelfPanelModel::rebuild()
     m_fileIndexes.clear();
     if (m_store) {
         const QLocale locale = QLocale::system();
-        // The locale's short time style, hours and minutes only.
-        QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-        timeFormat.remove(QRegularExpression(QStringLiteral("[:.]s+")));
+        const QString timeFormat = ShortTime::format(locale);
         const auto &items = m_store->clipboardItems();
         for (int i = 0; i < items.size(); ++i) {
             const ClipboardShelfEntry &item = items.at(i);

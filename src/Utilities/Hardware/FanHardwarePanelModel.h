@@ -129,14 +129,8 @@ public:
     Q_INVOKABLE double fanAngle(double msSinceEpoch, int rpm) const;
     Q_INVOKABLE double fanBarWidth(double trackWidth, double percentOfMax) const;
     // A limit the driver does not report (0) is shown as unknown, never as 0 RPM.
-    Q_INVOKABLE QString minimumText(int rpm) const
-    {
-        return rpm > 0 ? QStringLiteral("Min: %1 RPM").arg(rpm) : QStringLiteral("Min: \u2014");
-    }
-    Q_INVOKABLE QString maximumText(int rpm) const
-    {
-        return rpm > 0 ? QStringLiteral("Max: %1 RPM").arg(rpm) : QStringLiteral("Max: \u2014");
-    }
+    Q_INVOKABLE QString minimumText(int rpm) const { return QStringLiteral("Min: ") + FanRPMReading::limitText(rpm, true); }
+    Q_INVOKABLE QString maximumText(int rpm) const { return QStringLiteral("Max: ") + FanRPMReading::limitText(rpm, true); }
 
 Q_SIGNALS:
     void changed();

@@ -3,6 +3,7 @@
 #include "DefaultsStore.h"
 #include "JsonConventions.h"
 #include "LockStateSource.h"
+#include "ShortTime.h"
 
 #include <QLocale>
 #include <QQmlEngine>
@@ -160,9 +161,7 @@ QString IslandReminderStore::alertTitle() const
 QVariantList IslandReminderStore::itemRows() const
 {
     const QLocale locale;
-    // Hour and minute only, in the locale's short order.
-    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-    timeFormat.remove(u":ss"_s).remove(u".ss"_s);
+    const QString timeFormat = ShortTime::format(locale);
     QVariantList rows;
     for (const IslandReminder &item : m_items) {
         QString dueText;

@@ -5,11 +5,13 @@
 #include "ProcessRunner.h"
 #include "ScreenshotPortal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QTimeZone>
 #include <QVariantMap>
 
@@ -103,6 +105,14 @@ QString ScreenshotCaptureStore::proposedFileName(const QDateTime &now)
 {
     const QString stamp = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
     return QStringLiteral("Screenshot ") + QString(stamp).replace(u':', u'-') + QStringLiteral(".png");
+}
+
+QString ScreenshotCaptureStore::saveFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir().mkpath(pictures))
+        return pictures;
+    return QDir::homePath();
 }
 
 ScreenshotCaptureStore::FileState ScreenshotCaptureStore::fileState(const QString &path)

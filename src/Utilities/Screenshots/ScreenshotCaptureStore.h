@@ -45,7 +45,8 @@ public:
         Scheduler &scheduler;
         Pasteboard &pasteboard;
         FileRevealer &revealer;
-        // Opens the save panel and returns; `done` gets the chosen path later, empty when cancelled.
+        // Opens the save panel and returns; `done` gets the chosen path later, empty when cancelled,
+        // once the panel is gone from the screen (the capture must not show it).
         std::function<void(const QString &proposedName, std::function<void(const QString &path)> done)> chooseFile;
         // Closes the expanded island (the capture must not show it).
         std::function<void()> dismissIsland;
@@ -80,6 +81,9 @@ public:
 
     // The capture program's arguments for a mode and destination file.
     static QStringList arguments(const QString &mode, const QString &path, const std::optional<QRect> &mainDisplay);
+    // Where the save panel opens: the user's Pictures folder, made when it is missing; the home
+    // folder when it cannot be.
+    static QString saveFolder();
     // "Screenshot 2025-01-31T14-05-09Z.png", in UTC.
     static QString proposedFileName(const QDateTime &now);
     static QString initialMessage();

@@ -72,6 +72,7 @@ void CalendarStore::refreshCalendar()
 {
     using A = CalendarSource::Authorization;
     if (m_services.calendar.authorizationStatus() == A::fullAccess) {
+        m_accessFailure.clear();
         setCalendarAccessGranted(true);
         const QDateTime from = now();
         // The same clock time seven days later, across a change of summer time too.
@@ -101,9 +102,12 @@ void CalendarStore::refreshCalendar()
     m_monthEvents.clear();
     m_monthEventsCut = false;
     Q_EMIT monthEventsChanged();
-    setCalendarMessage(calendarPermissionDenied()
-                           ? QStringLiteral("Calendar access is off. Open System Settings to enable full access.")
-                           : QStringLiteral("Allow access to show upcoming events."));
+    if (calendarPermissionDenied())
+        setCalendarMessage(QStringLiteral("Calendar access is off. Open System Settings to enable full access."));
+    else if (!m_accessFailure.isEmpty())
+        setCalendarMessage(m_accessFailure);
+    else
+        setCalendarMessage(QStringLiteral("Allow access to show upcoming events."));
 }
 
 void CalendarStore::requestCalendarAccess()
@@ -124,13 +128,14 @@ void CalendarStore::requestCalendarAccess()
         m_services.activateApplication();
     m_services.calendar.requestFullAccess(this, [this](bool granted, const QString &error) {
         if (!error.isEmpty()) {
-            setCalendarMessage(QStringLiteral("Calendar access could not be requested: ") + error);
+            m_accessFailure = QStringLiteral("Calendar access could not be requested: ") + error;
+            setCalendarMessage(m_accessFailure);
             setRequesting(false);
             return;
         }
         setCalendarAccessGranted(granted);
-        setCalendarMessage(granted ? QStringLiteral("Upcoming events")
-                                   : QStringLiteral("Calendar access is off. Enable full access in System Settings."));
+        m_accessFailure = granted ? QString() : QStringLiteral("Calendar access is off. Enable full access in System Settings.");
+        setCalendarMessage(granted ? QStringLiteral("Upcoming events") : m_accessFailure);
         if (granted) {
             m_services.calendar.reset();
             refreshCalendar();

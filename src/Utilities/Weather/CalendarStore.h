@@ -100,6 +100,9 @@ private:
     bool m_monthEventsCut = false;  // the month's answer held only the earliest events
     QDateTime m_displayedMonth;
     bool m_requestingCalendarAccess = false;
+    // How the last request for access ended without it; said in place of the prompt until access
+    // comes, since the island closes for the request and reopens to a refresh.
+    QString m_accessFailure;
     // Each query takes a new generation; an answer to an older one is dropped.
     quint64 m_upcomingGeneration = 0;
     quint64 m_monthGeneration = 0;

@@ -1,6 +1,7 @@
 #include "MonthCalendarModel.h"
 
 #include "CalendarStore.h"
+#include "ShortTime.h"
 
 #include <QRegularExpression>
 
@@ -194,9 +195,5 @@ void MonthCalendarModel::requestAccess()
 
 QString MonthCalendarModel::timeText(const QTime &time, const QLocale &locale)
 {
-    // The C locale's short form is "HH:mm:ss"; an event's start never shows seconds.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression seconds(QStringLiteral("[^a-zA-Z]*s+"));
-    format.remove(seconds);
-    return locale.toString(time, format.trimmed());
+    return ShortTime::text(time, locale);
 }

@@ -73,6 +73,9 @@ TEST(TelemetryRows, fanDividersSitOnlyBetweenFans)
         EXPECT_EQ(TelemetryRows::fanDividers(row.fans), row.dividers);
     }
     EXPECT_EQ(TelemetryRows::fanSubtitle(1200, 5800, 2000), u"Min: 1200 · Max: 5800 · Target: 2000 RPM"_s);
+    // A limit the driver does not report reads as the island's fan card reads it, never "0".
+    EXPECT_EQ(TelemetryRows::fanSubtitle(1200, 0, 2000), u"Min: 1200 · Max: — · Target: 2000 RPM"_s);
+    EXPECT_EQ(TelemetryRows::fanSubtitle(0, 0, 1800), u"Min: — · Max: — · Target: 1800 RPM"_s);
 }
 
 TEST(TelemetryRows, thermalRowsFollowKnownValues)

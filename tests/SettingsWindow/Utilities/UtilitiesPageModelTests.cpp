@@ -1,3 +1,4 @@
+#include "NotchOverlayViewModel.h"
 #include "UtilitiesPageModel.h"
 
 #include "RecordingIslandStores.h"
@@ -134,12 +135,30 @@ TEST(UtilitiesPageRows, restingIslandIndicatorsOnlyWhileShown)
     EXPECT_EQ(UtilitiesPageModel::restingIslandRows(true),
               (QStringList{u"showRestingIsland"_s, u"battery"_s, u"clock"_s, u"salahNotch"_s, u"salahQaza"_s,
                            u"notificationLight"_s, u"continuousGlow"_s, u"notchWeather"_s}));
-    // No screen with a camera housing (every screen on Linux): switches that would show nothing
-    // give way to one line why, whatever the stored switch says.
+    // Where the notch cannot show the island at rest, switches that would show nothing give way
+    // to one line why, whatever the stored switch says.
     for (const bool shown : {false, true})
         EXPECT_EQ(UtilitiesPageModel::restingIslandRows(shown, false),
                   (QStringList{u"noCameraHousing"_s, u"notificationLight"_s, u"continuousGlow"_s, u"notchWeather"_s}));
+}
+
+TEST(UtilitiesPageRows, switchesFollowTheNotchsOwnRule)
+{
+    // No screen here has a camera housing (every screen on Linux): the pill rests above the edge
+    // unless the weather rim holds it in view, and then the island and its switches show.
     EXPECT_FALSE(UtilitiesPageModel::anyScreenHasCameraHousing());
+    UtilitiesPageModel page;
+    ASSERT_FALSE(page.hasCameraHousing());
+    for (const bool weather : {false, true}) {
+        SCOPED_TRACE(weather);
+        EXPECT_EQ(page.restingIslandShowsAtRest(weather), NotchOverlayViewModel::restingIslandShowsAtRest(false, weather));
+        EXPECT_EQ(page.restingIslandShowsAtRest(weather), weather);
+        const QStringList rows = UtilitiesPageModel::restingIslandRows(true, page.restingIslandShowsAtRest(weather));
+        EXPECT_EQ(rows.contains(u"noCameraHousing"_s), !weather);
+        EXPECT_EQ(rows.contains(u"battery"_s), weather);
+    }
+    // The line names the switch that brings the island into view.
+    EXPECT_TRUE(UtilitiesPageModel::noCameraHousingNote().contains(u"Weather around the notch"_s));
 }
 
 TEST_F(PageTest, ownerSetsFollowThePage)

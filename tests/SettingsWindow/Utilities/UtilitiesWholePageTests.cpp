@@ -62,6 +62,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -303,6 +305,21 @@ TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
     const QQuickItem *housing = named(u"noCameraHousingRow"_s);
     ASSERT_TRUE(housing);
     EXPECT_EQ(housing->property("subtitle").toString(), UtilitiesPageModel::noCameraHousingNote());
+    // With the weather rim the notch holds the island in view: its switches are offered again.
+    BrimletSettings::shared()->setNotchWeatherEnabled(true);  // the instance the views bind to
+    QCoreApplication::processEvents();
+    QList<QQuickItem *> withWeather{page.get()};
+    for (qsizetype at = 0; at < withWeather.size(); ++at)
+        withWeather += withWeather[at]->childItems();
+    const auto hasItem = [&](const std::function<bool(QQuickItem *)> &test) {
+        return std::any_of(withWeather.cbegin(), withWeather.cend(), test);
+    };
+    EXPECT_FALSE(hasItem([](QQuickItem *item) { return item->objectName() == u"noCameraHousingRow"_s; }));
+    EXPECT_TRUE(hasItem([](QQuickItem *item) {
+        return item->property("title").toString() == u"Show Compressed Island at Rest"_s;
+    }));
+    BrimletSettings::shared()->setNotchWeatherEnabled(false);
+    QCoreApplication::processEvents();
 
     // Changes in the stores reach the page without a failing binding either.
     app.media.setEnabled(true);

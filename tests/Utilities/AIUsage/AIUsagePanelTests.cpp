@@ -228,6 +228,18 @@ TEST(AIUsagePanelModel, iconForLog)
     }
 }
 
+TEST(AIUsagePanelModel, timesAreShortUnderTheCLocale)
+{
+    // LANG=C: Qt's short style there has seconds; the panel shows hours and minutes.
+    PanelFixture f;
+    f.model.setLocale(QLocale::c(), QTimeZone::utc());
+    f.model.syncNow();
+    EXPECT_EQ(f.model.lastSyncTimeText(), u"15:00"_qs);
+    f.model.setInputText(u"x"_qs);
+    f.model.logPrompt();
+    EXPECT_EQ(field(f.model.historyRows(), 0, "timeText"), u"15:00"_qs);
+}
+
 TEST(AIUsagePanelModel, trackerFollowsTheMonitor)
 {
     PanelFixture f;

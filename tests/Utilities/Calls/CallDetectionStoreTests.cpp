@@ -705,7 +705,12 @@ TEST(CallDetectionStore, NamesTheFlagWhenAChromiumSharesNoPage)
         SCOPED_TRACE(row.browser);
         const QString message = CallDetectionStore::pagesMessageFor(QString::fromUtf8(row.browser));
         EXPECT_EQ(message.isEmpty(), !*row.name);
-        if (*row.name)
-            EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.name) + u" shares none of its pages"_s)) << message.toStdString();
+        if (!*row.name)
+            continue;
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.name) + u" shares none of its pages"_s)) << message.toStdString();
+        // The instruction itself, where the user reads it, and the file that has the rest.
+        EXPECT_TRUE(message.contains(u"start "_s + QString::fromUtf8(row.name) + u" with --force-renderer-accessibility"_s));
+        EXPECT_TRUE(message.contains(u"docs/PLATFORMS.md"_s));
+        EXPECT_FALSE(message.contains(u"README"_s));
     }
 }

@@ -5,18 +5,23 @@
 #include "FakePasteboard.h"
 #include "FakeProcessRunner.h"
 #include "FakeScreenshotPortal.h"
+#include "FileChooser.h"
 #include "FileRevealer.h"
 #include "ManualClock.h"
 #include "Pasteboard.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QRasterWindow>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -387,6 +392,83 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+// The user's folders named by a user-dirs file of a temporary configuration folder, as the desktop
+// names them; the process's own configuration folder comes back afterwards.
+struct UserDirs {
+    QTemporaryDir root;
+    QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    QString pictures = root.filePath(QStringLiteral("Bilder"));
+    UserDirs()
+    {
+        QDir().mkpath(root.filePath(QStringLiteral("config")));
+        QFile file(root.filePath(QStringLiteral("config/user-dirs.dirs")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n");
+        file.close();
+        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+    }
+    ~UserDirs()
+    {
+        if (before.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", before);
+    }
+};
+
+} // namespace
+
+TEST(ScreenshotCaptureStore, theSavePanelOpensInPicturesMadeWhenMissing)
+{
+    UserDirs dirs;
+    ASSERT_FALSE(QFileInfo::exists(dirs.pictures));
+    EXPECT_EQ(ScreenshotCaptureStore::saveFolder(), dirs.pictures);
+    EXPECT_TRUE(QFileInfo(dirs.pictures).isDir());
+}
+
+// Qt's own save panel on a real X screen: it opens in the proposed folder (never the process's
+// working folder), and answers only once its window is gone, so a capture started then cannot
+// show it.
+TEST(ScreenshotOnXvfb, theSavePanelOpensInPicturesAndAnswersOnceGone)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_SCREENSHOT_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    UserDirs dirs;
+    const QString folder = ScreenshotCaptureStore::saveFolder();
+    const QString proposed = folder + QStringLiteral("/Screenshot 2025-01-31T14-05-09Z.png");
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        std::optional<QString> answer;
+        bool seenWhenAnswered = true;
+        QPointer<QFileDialog> panel;
+        DialogFileChooser chooser;
+        chooser.chooseSaveFile(QStringLiteral("Save screenshot"), proposed, QStringLiteral("PNG image (*.png)"), nullptr,
+                               [&](const QString &path) {
+                                   answer = path;
+                                   seenWhenAnswered = panel && (panel->isVisible() || (panel->windowHandle()
+                                                                                      && panel->windowHandle()->isExposed()));
+                               });
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->windowHandle()));
+        EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder).canonicalPath());
+        EXPECT_NE(QDir(panel->directory()).canonicalPath(), QDir::current().canonicalPath());
+        if (accept)
+            static_cast<QDialog *>(panel.data())->accept();  // QFileDialog keeps its own accept() protected
+        else
+            panel->reject();
+        EXPECT_FALSE(answer.has_value());  // never while the panel is still on the screen
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+        EXPECT_FALSE(seenWhenAnswered);
+        EXPECT_EQ(*answer, accept ? proposed : QString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, 10000));
+    }
+}
 
 // The real capture program on a real X screen, to a file and to the clipboard.
 TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)

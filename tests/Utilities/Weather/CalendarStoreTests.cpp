@@ -103,6 +103,46 @@ TEST(CalendarStore, accessRequestAnswersAndFailures)
     EXPECT_EQ(store.calendarMessage(), "No upcoming events this week.");
 }
 
+TEST(CalendarStore, aFailedRequestIsSaidWhenThePanelOpensAgain)
+{
+    // The request closes the island; the panel that opens next refreshes the store. The failure
+    // stays in place of the prompt until access comes.
+    const struct {
+        const char *tag;
+        bool granted;
+        const char *error;
+        const char *said;
+    } rows[] = {
+        {"no calendar service", false, "The name org.gnome.evolution.dataserver.Sources5 was not provided",
+         "Calendar access could not be requested: The name org.gnome.evolution.dataserver.Sources5 was not provided"},
+        {"refused without an error", false, "", "Calendar access is off. Enable full access in System Settings."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Harness h;
+        h.calendar.status = CalendarSource::Authorization::notDetermined;
+        CalendarStore &store = h.makeCalendar();
+        MonthCalendarModel panel;
+        panel.setStore(&store);
+        panel.appear();
+        ASSERT_EQ(store.calendarMessage(), "Allow access to show upcoming events.");
+        panel.requestAccess();
+        EXPECT_EQ(h.dismissed, 1);
+        h.calendar.answerAccess(row.granted, row.error);
+        panel.appear();
+        EXPECT_EQ(store.calendarMessage(), row.said);
+        EXPECT_FALSE(store.calendarAccessGranted());
+        EXPECT_EQ(panel.accessButtonTitle(), "Allow Calendar access");  // asking again stays possible
+        // Access that comes later (the service started) clears it; losing it again prompts anew.
+        h.calendar.status = CalendarSource::Authorization::fullAccess;
+        panel.appear();
+        EXPECT_TRUE(store.calendarAccessGranted());
+        h.calendar.status = CalendarSource::Authorization::notDetermined;
+        panel.appear();
+        EXPECT_EQ(store.calendarMessage(), "Allow access to show upcoming events.");
+    }
+}
+
 TEST(CalendarStore, monthsMoveAcrossYears)
 {
     Harness h;

@@ -1,5 +1,5 @@
-// The overlay's per-event and per-frame work: the pointer pass-through test runs for every pointer
-// event while the panel is interactive, the running light repaints on every display frame.
+// The overlay's per-event and per-frame work: the controller hears of every pointer event inside the
+// panel's pointer area and of its leaving it, the running light repaints on every display frame.
 
 #include "FakeLockStateSource.h"
 #include "FakeNotchWindowBackend.h"
@@ -10,7 +10,6 @@
 
 #include "BrimletSettings.h"
 #include "DefaultsStore.h"
-#include "ManualClock.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,10 +19,8 @@
 
 namespace {
 
-void pointerPassthrough(benchmark::State &state)
+void pointerOverPanel(benchmark::State &state)
 {
-    ManualClock clock;
-    Scheduler scheduler(clock);
     DefaultsStore defaults;
     BrimletSettings settings(defaults);
     FakeScreenCatalog screens;
@@ -31,7 +28,7 @@ void pointerPassthrough(benchmark::State &state)
                                    QRectF(0, 0, 660, 32), QRectF(852, 0, 660, 32)}});
     FakeLockStateSource lockState;
     FakeNotchWindowBackend backend;
-    NotchWindowController window(backend, screens, lockState, settings, scheduler);
+    NotchWindowController window(backend, screens, lockState, settings);
     int crossings = 0;
     window.onPointerEnteredPanel = [&] { ++crossings; };
     window.show();
@@ -39,13 +36,12 @@ void pointerPassthrough(benchmark::State &state)
     window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
     bool inside = false;
     for (auto _ : state) {
-        backend.pointer = inside ? QPointF(700, 10) : QPointF(100, 500);
+        backend.panel()->pointerAt(inside ? QPointF(700, 10) : QPointF(100, 500));
         inside = !inside;
-        window.updateMousePassthrough();
     }
     benchmark::DoNotOptimize(crossings);
 }
-BENCHMARK(pointerPassthrough);
+BENCHMARK(pointerOverPanel);
 
 void notchOutline(benchmark::State &state)
 {

@@ -52,7 +52,7 @@ public:
         done(true);
     }
     void sendHangUp(const CallHangUpTarget &, QObject *, std::function<void(bool)> done) override { done(delivered); }
-    void pressLeaveButton(const QString &, const QString &, QObject *, std::function<void(bool)> done) override { done(delivered); }
+    void pressLeaveButton(const QString &, const QString &, const QString &, QObject *, std::function<void(bool)> done) override { done(delivered); }
     bool inCall = false;
     bool delivered = true;
 };

@@ -125,8 +125,8 @@ AppEnvironment::AppEnvironment(QObject *parent)
 
     // 1. The session controller.
     m_unlockController = std::make_unique<PasswordUnlockController>(*m_vault, KeyEventSink::shared(), lockState, clock);
-    // What the keyring says of the stored items arrives later than the questions: it never holds
-    // the start or the user interface.
+    // The keyring answers questions about the stored items in the background, so it never holds
+    // the start or the user interface; each answer refreshes the status.
     connect(&SecureCredentialManager::shared(), &SecureCredentialManager::storedItemsChanged, m_unlockController.get(),
             &PasswordUnlockController::refreshCredentialStatus);
     // 2. The updater, made but not started.

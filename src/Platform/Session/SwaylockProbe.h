@@ -14,7 +14,7 @@
 // inhibitor is taken (asking for one on a connection of our own fails with "already inhibited"),
 // both asked afresh every time. The protocol does not say who holds the inhibitor: swaylock asks for
 // it right after it connects and ends when refused, so one connected for a second (connectedSeconds)
-// holds it. Until then the inhibitor is not asked. While a swaylock that is not connected (a process
+// holds it. The inhibitor is asked only after that second. While a swaylock that is not connected (a process
 // merely named so, or one stalled before it connects) runs and someone holds the inhibitor, the lock
 // cannot be told: a locker that takes no typing is reported. A compositor without the inhibitor (sway
 // 1.8 and later lock through ext-session-lock, which tells other clients nothing) never counts as

@@ -356,6 +356,9 @@ bool AtSpiAccessibilityTree::perform(Element element, const QString &action, int
     const QDBusMessage listed = call(*target, u"org.a11y.atspi.Action"_s, u"GetActions"_s, deadline);
     if (listed.type() != QDBusMessage::ReplyMessage)
         return false;
+    // A click focuses what it presses. A busy Firefox dropped about half of the presses made on a
+    // control that was not focused, and none once it was; its answer does not matter.
+    call(*target, u"org.a11y.atspi.Component"_s, u"GrabFocus"_s, deadline);
     const QDBusMessage reply = call(*target, u"org.a11y.atspi.Action"_s, u"DoAction"_s, deadline, {0});
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toBool();

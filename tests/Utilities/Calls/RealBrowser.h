@@ -56,7 +56,13 @@ public:
                             "user_pref(\"media.autoplay.blocking_policy\", 0);\n"
                             "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                             "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
-                            "user_pref(\"browser.aboutwelcome.enabled\", false);\n");
+                            "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                            // No first-run or policy tab may come in front of the test's page.
+                            "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
+                            "user_pref(\"datareporting.policy.firstRunURL\", \"\");\n"
+                            "user_pref(\"startup.homepage_welcome_url\", \"\");\n"
+                            "user_pref(\"startup.homepage_welcome_url.additional\", \"\");\n"
+                            "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n");
                 prefs.close();
             }
             arguments = {QStringLiteral("--no-remote"), QStringLiteral("--profile"), m_profile.path()};

@@ -459,7 +459,9 @@ TEST(BrowserMeeting, theCallerIsNamedFromThePage)
         EXPECT_EQ(store.callerNumber(), row.service + u" Call"_s);
         EXPECT_EQ(store.activeAppName(), row.service);
         // The forum's window is there all along, and a few more polls do not change the name.
-        ASSERT_EQ(desktop.page(row.browser, u"forum"_s).title, u"Forum"_s) << "the other window is in the tree";
+        // A loaded machine's Firefox opens its second window after the meeting's.
+        ASSERT_TRUE(waitUntil([&] { return desktop.page(row.browser, u"forum"_s).title == u"Forum"_s; }, 60000))
+            << "the other window is in the tree";
         for (int second = 0; second < 3; ++second) {
             desktop.clock.advance(1s);
             waitUntil([&] { return store.callerName() != row.caller; }, 1000);

@@ -95,8 +95,16 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
         EXPECT_EQ(MediaPlayerTargets::pageBrowserForIdentity(store.systemIdentity()), row.browser);
 
         store.send(u"next track"_s);
-        EXPECT_TRUE(waitUntil([&] { return windowTitles(tree, row.browser).join(u'|').contains(u"Tone Song 1"_s); }, 60000))
-            << "the page's own button was pressed: " << store.commandMessage().toStdString();
+        ASSERT_TRUE(store.commandInFlight()) << "the store took the command";
+        QString titles;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                titles = windowTitles(tree, row.browser).join(u'|');
+                return titles.contains(u"Tone Song 1"_s);
+            },
+            60000))
+            << "the page's own button was pressed; windows: " << titles.toStdString() << "; still sending "
+            << store.commandInFlight() << "; message: " << store.commandMessage().toStdString();
         // The answer comes from the worker; the store then lets the skip settle on its clock.
         EXPECT_TRUE(waitUntil([&] {
             clock.advance(MediaControlsStore::skipSettle);

@@ -40,7 +40,7 @@ QUrl panelUrl(const QString &sectionID)
 
 QUrl reminderAlertUrl()
 {
-    return QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s);
+    return QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandReminderAlert.qml"_s);
 }
 
 } // namespace IslandSectionPanels

@@ -63,7 +63,6 @@
 #include "DesktopCallProbe.h"
 #include "MediaPlaybackBackend.h"
 #include "MprisNowPlayingSource.h"
-#include "PlayerScripting.h"
 #include "NotchOnboardingPresenter.h"
 #include "NotchPanel.h"
 #include "NotchWindowController.h"

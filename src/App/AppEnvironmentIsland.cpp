@@ -5,7 +5,7 @@
 #include "DefaultsStore.h"
 #include "HardwareBrightnessStore.h"
 #include "IslandAudioAdapters.h"
-#include "IslandCaptureAdapters.h"
+#include "IslandRecorderAdapter.h"
 #include "IslandClipboardAdapters.h"
 #include "IslandMediaAdapters.h"
 #include "IslandOverlayState.h"

@@ -17,7 +17,6 @@
 #include "MediaPlaybackBackend.h"
 #include "MprisNowPlayingSource.h"
 #include "NotchOverlayController.h"
-#include "PlayerScripting.h"
 #include "RunningProcessList.h"
 #include "Scheduler.h"
 
@@ -29,7 +28,7 @@ void AppEnvironment::makeMediaControls()
     m_mediaAccessibility = std::make_unique<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
         QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
     auto backend = std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
-        PlayerScripting::shared(), *m_mediaAccessibility, MprisNowPlayingSource::shared(), SystemClock::shared()});
+        *m_mediaAccessibility, MprisNowPlayingSource::shared(), SystemClock::shared()});
     m_mediaQueue = std::make_unique<ThreadedMediaPlaybackQueue>(std::move(backend));
     IslandSectionPreferences *sections = m_islandPreferences.get();
     m_mediaControls = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{

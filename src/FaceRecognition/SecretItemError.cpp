@@ -5,11 +5,11 @@ SecretItemError SecretItemError::forReadStatus(SecretStoreStatus status, const Q
     switch (status) {
     case SecretStoreStatus::itemNotFound:
         return notFound();
-    case SecretStoreStatus::authenticationFailed:
-    case SecretStoreStatus::userCancelled:
+    case SecretStoreStatus::accessDenied:
+    case SecretStoreStatus::promptDismissed:
         return refused();
     default:
-        return os(status, message);
+        return keyring(status, message);
     }
 }
 
@@ -18,10 +18,10 @@ QString SecretItemError::description() const
     switch (code) {
     case Code::accessControlFailed:
         return QStringLiteral("Couldn't create keyring access control: ") + payload;
-    case Code::osStatus:
+    case Code::keyringFailure:
         if (!payload.isEmpty())
             return QStringLiteral("Keyring error: ") + payload;
-        return QStringLiteral("Keyring status ") + QString::number(status);
+        return describe(status);
     case Code::itemNotFound:
         return QStringLiteral("Keyring item not found.");
     case Code::unexpectedData:

@@ -8,20 +8,20 @@
 struct SecretItemError {
     enum class Code {
         accessControlFailed,   // payload: why the protection could not be had
-        osStatus,              // status, payload: the service's message (may be empty)
+        keyringFailure,        // status, payload: the service's message (may be empty)
         itemNotFound,
         unexpectedData,
         authenticationFailed,
     };
-    Code code = Code::osStatus;
-    int status = 0;
+    Code code = Code::keyringFailure;
+    SecretStoreStatus status = SecretStoreStatus::failed;
     QString payload;
 
-    static SecretItemError accessControl(const QString &why) { return {Code::accessControlFailed, 0, why}; }
-    static SecretItemError os(SecretStoreStatus status, const QString &message) { return {Code::osStatus, int(status), message}; }
-    static SecretItemError notFound() { return {Code::itemNotFound, 0, {}}; }
-    static SecretItemError unexpected() { return {Code::unexpectedData, 0, {}}; }
-    static SecretItemError refused() { return {Code::authenticationFailed, 0, {}}; }
+    static SecretItemError accessControl(const QString &why) { return {Code::accessControlFailed, SecretStoreStatus::failed, why}; }
+    static SecretItemError keyring(SecretStoreStatus status, const QString &message) { return {Code::keyringFailure, status, message}; }
+    static SecretItemError notFound() { return {Code::itemNotFound, SecretStoreStatus::itemNotFound, {}}; }
+    static SecretItemError unexpected() { return {Code::unexpectedData, SecretStoreStatus::success, {}}; }
+    static SecretItemError refused() { return {Code::authenticationFailed, SecretStoreStatus::promptDismissed, {}}; }
 
     // The error a read answered with this status stands for (the success case excluded).
     static SecretItemError forReadStatus(SecretStoreStatus status, const QString &message);

@@ -20,23 +20,23 @@ SecureResult<> SecretItems::save(const QString &account, const SecretBuffer &dat
         SecretStoreReply reply = m_store.update(service, account, data);
         if (reply.ok())
             return {};
-        return SecretItemError::os(reply.status, reply.message);
+        return SecretItemError::keyring(reply.status, reply.message);
     };
 
     SecureResult<> updated = update();
     if (updated.ok())
         return updated;
     const SecretItemError *updateError = updated.error().as<SecretItemError>();
-    if (!updateError || updateError->code != SecretItemError::Code::osStatus
-        || updateError->status != int(SecretStoreStatus::itemNotFound))
+    if (!updateError || updateError->code != SecretItemError::Code::keyringFailure
+        || updateError->status != SecretStoreStatus::itemNotFound)
         return updated;
 
     SecretStoreReply added = m_store.add(service, account, data, accessControl.value_or(SecretProtection::whenUnlocked));
     // A refused protection is not retried with a weaker one: the item would then stand unguarded.
-    if (added.status == SecretStoreStatus::duplicateItem)
+    if (added.status == SecretStoreStatus::alreadyExists)
         return update();
     if (!added.ok())
-        return SecretItemError::os(added.status, added.message);
+        return SecretItemError::keyring(added.status, added.message);
     return {};
 }
 
@@ -59,7 +59,7 @@ bool SecretItems::exists(const QString &account, const QString &service)
 SecureResult<bool> SecretItems::checkExists(const QString &account, const QString &service)
 {
     const SecretStoreReply reply = m_store.find(service, account, false);
-    if (reply.ok() || reply.status == SecretStoreStatus::interactionNotAllowed)
+    if (reply.ok() || reply.status == SecretStoreStatus::locked)
         return true;
     if (reply.status == SecretStoreStatus::itemNotFound)
         return false;
@@ -71,5 +71,5 @@ SecureResult<> SecretItems::deleteItem(const QString &account, const QString &se
     const SecretStoreReply reply = m_store.remove(service, account);
     if (reply.ok() || reply.status == SecretStoreStatus::itemNotFound)
         return {};
-    return SecretItemError::os(reply.status, reply.message);
+    return SecretItemError::keyring(reply.status, reply.message);
 }

@@ -14,7 +14,7 @@ QUrl panelUrl(const QString &sectionID)
         {u"developer-tools"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Tools/DeveloperToolsView.qml"_s)},
         {u"fan-monitor"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Hardware/IslandFanHardwareView.qml"_s)},
         {u"clipboard-shelf"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Clipboard/IslandShelfView.qml"_s)},
-        {u"calendar"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Weather/IslandCalendarView.qml"_s)},
+        {u"calendar"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Calendar/IslandCalendarView.qml"_s)},
         {u"weather"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Weather/IslandWeatherView.qml"_s)},
         {u"network-monitor"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Network/IslandNetworkCardView.qml"_s)},
         {u"screenshot"_s, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Screenshots/IslandScreenshotView.qml"_s)},
@@ -40,7 +40,7 @@ QUrl panelUrl(const QString &sectionID)
 
 QUrl reminderAlertUrl()
 {
-    return QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s);
+    return QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandReminderAlert.qml"_s);
 }
 
 } // namespace IslandSectionPanels

@@ -123,15 +123,21 @@ TEST_F(SecureCredentialTest, keychainReadStatusesMapToTheirErrors)
     };
     const Row rows[] = {
         {"absent", Status::itemNotFound, {}, SecretItemError::Code::itemNotFound, "Keyring item not found."},
-        {"refused", Status::authenticationFailed, {}, SecretItemError::Code::authenticationFailed,
+        {"refused", Status::accessDenied, {}, SecretItemError::Code::authenticationFailed,
          "Authentication was cancelled or failed."},
-        {"cancelled", Status::userCancelled, {}, SecretItemError::Code::authenticationFailed,
+        {"cancelled", Status::promptDismissed, {}, SecretItemError::Code::authenticationFailed,
          "Authentication was cancelled or failed."},
-        {"locked", Status::interactionNotAllowed, "Collection is locked", SecretItemError::Code::osStatus,
+        {"locked", Status::locked, "Collection is locked", SecretItemError::Code::keyringFailure,
          "Keyring error: Collection is locked"},
-        {"service gone", Status::unavailable, "The name is not activatable", SecretItemError::Code::osStatus,
+        {"locked, no message", Status::locked, {}, SecretItemError::Code::keyringFailure, "The keyring is locked."},
+        {"service gone", Status::serviceUnavailable, "The name is not activatable", SecretItemError::Code::keyringFailure,
          "Keyring error: The name is not activatable"},
-        {"no message", Status::failed, {}, SecretItemError::Code::osStatus, "Keyring status -26276"},
+        {"no service, no message", Status::serviceUnavailable, {}, SecretItemError::Code::keyringFailure,
+         "No keyring (Secret Service) is running."},
+        {"timed out, no message", Status::timedOut, {}, SecretItemError::Code::keyringFailure,
+         "The keyring did not answer in time."},
+        {"no message", Status::failed, {}, SecretItemError::Code::keyringFailure,
+         "The keyring could not do what was asked."},
     };
     SecretItems keychain(store);
     for (const auto &row : rows) {
@@ -166,10 +172,10 @@ TEST_F(SecureCredentialTest, existenceCountsLockedItemsAndOnlyTheCheckedFormRepo
     };
     const Row rows[] = {
         {"present", std::nullopt, true, false},
-        {"locked", Status::interactionNotAllowed, true, false},
+        {"locked", Status::locked, true, false},
         {"absent", Status::itemNotFound, false, false},
         {"service failure", Status::failed, false, true},
-        {"cancelled", Status::userCancelled, false, true},
+        {"cancelled", Status::promptDismissed, false, true},
     };
     SecretItems keychain(store);
     store.put(own, "item", "x");
@@ -208,10 +214,10 @@ TEST_F(SecureCredentialTest, keychainSaveKeepsProtectionAndNeverWeakensAPresence
     EXPECT_EQ(store.data(own, "key"), "old");
 
     // ...nor stored without it when the protection is refused.
-    store.setFailure(Operation::add, own, "guarded", Status::missingEntitlement, "missing entitlement");
+    store.setFailure(Operation::add, own, "guarded", Status::accessDenied, "protection refused");
     const auto refused = keychain.save("guarded", bytes("k"), SecretProtection::userPresence);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().description(), "Keyring error: missing entitlement");
+    EXPECT_EQ(refused.error().description(), "Keyring error: protection refused");
     EXPECT_FALSE(store.contains(own, "guarded"));
 
     // An item that appears between the update and the add is updated.
@@ -253,11 +259,11 @@ TEST(SecureCredentialManager, unlockSessionFollowsTheStoredStateAndNeverWipesOnD
         {"prompt refused without a reason", Stored::sealedData,
          [](CredentialRig &t) { t.authenticator.fail(std::nullopt); }, "Authentication was cancelled or failed.", true},
         {"key read cancelled", Stored::keyAndSealedData,
-         [](CredentialRig &t) { t.store.setFailure(Operation::find, own, keyAccount, Status::userCancelled); },
+         [](CredentialRig &t) { t.store.setFailure(Operation::find, own, keyAccount, Status::promptDismissed); },
          "Authentication was cancelled or failed.", true},
         {"key check fails", Stored::sealedData,
          [](CredentialRig &t) {
-             t.store.setFailure(Operation::find, own, keyAccount, Status::unavailable, "no secret service");
+             t.store.setFailure(Operation::find, own, keyAccount, Status::serviceUnavailable, "no secret service");
          },
          "Keyring error: no secret service", true},
         {"password check fails", Stored::sealedData,
@@ -466,7 +472,7 @@ TEST_F(SecureCredentialTest, keyringWorkWaitsForTheRunnerAndAnswersTheCallersCon
     EXPECT_EQ(itemsChanged.count(), 1) << "an unchanged answer is not news";
 
     // A keyring that does not answer leaves the last answer standing.
-    store.setFailure(Operation::find, own, passwordAccount, Status::unavailable, QStringLiteral("did not answer"));
+    store.setFailure(Operation::find, own, passwordAccount, Status::timedOut, QStringLiteral("did not answer"));
     EXPECT_TRUE(manager.hasStoredPassword());
     runHeld();
     EXPECT_TRUE(manager.hasStoredPassword());

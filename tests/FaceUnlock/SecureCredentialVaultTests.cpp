@@ -96,7 +96,7 @@ TEST(SecureCredentialVault, onlyAnUnusableStoredKeyAsksForAReset)
             authenticator.fail(row.refusal);
         if (row.keyringFails)
             store.setFailure(FakeSecretStore::Operation::find, SecretItems::service,
-                             SecureCredentialManager::sessionKeyAccount, SecretStoreStatus::interactionNotAllowed,
+                             SecureCredentialManager::sessionKeyAccount, SecretStoreStatus::locked,
                              QStringLiteral("busy"));
 
         const std::optional<std::optional<SessionUnlockFailure>> answer = rig.unlock();

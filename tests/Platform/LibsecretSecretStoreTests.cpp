@@ -33,7 +33,7 @@ TEST(LibsecretSecretStore, storesReadsUpdatesAndDeletesItems)
     const auto added = store.add(service, account, bytes(key, sizeof key), SecretProtection::userPresence);
     ASSERT_EQ(added.status, SecretStoreStatus::success) << added.message.toStdString();
     EXPECT_EQ(store.add(service, account, bytes("x", 1), SecretProtection::whenUnlocked).status,
-              SecretStoreStatus::duplicateItem);
+              SecretStoreStatus::alreadyExists);
 
     const auto found = store.find(service, account, true);
     ASSERT_EQ(found.status, SecretStoreStatus::success) << found.message.toStdString();
@@ -66,14 +66,14 @@ TEST(SilentSecretService, aCallEndsAtTheLimitWithASentence)
     const auto started = std::chrono::steady_clock::now();
     const SecretStoreReply found = store.find(service, account, false);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the bus's own time-out";
-    EXPECT_EQ(found.status, SecretStoreStatus::unavailable);
+    EXPECT_EQ(found.status, SecretStoreStatus::timedOut);
     EXPECT_EQ(found.message, LibsecretSecretStore::unansweredMessage(std::chrono::milliseconds(300)));
     EXPECT_TRUE(found.message.startsWith(QStringLiteral("The keyring (Secret Service) did not answer within 0.3 s")))
         << found.message.toStdString();
     // Every kind of call is bounded alike.
     EXPECT_EQ(store.add(service, account, bytes("x", 1), SecretProtection::whenUnlocked).status,
-              SecretStoreStatus::unavailable);
-    EXPECT_EQ(store.remove(service, account).status, SecretStoreStatus::unavailable);
+              SecretStoreStatus::timedOut);
+    EXPECT_EQ(store.remove(service, account).status, SecretStoreStatus::timedOut);
 }
 
 TEST(SilentSecretService, stopEndsTheCallUnderWayAndRefusesLaterOnes)
@@ -93,9 +93,9 @@ TEST(SilentSecretService, stopEndsTheCallUnderWayAndRefusesLaterOnes)
     store.stop();
     ASSERT_EQ(call.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     const SecretStoreReply ended = call.get();
-    EXPECT_EQ(ended.status, SecretStoreStatus::unavailable);
+    EXPECT_EQ(ended.status, SecretStoreStatus::serviceUnavailable);
     EXPECT_EQ(ended.message, QStringLiteral("Brimlet is quitting, so it no longer waits for the keyring."));
     QFile::resize(log, 0);
-    EXPECT_EQ(store.find(service, QStringLiteral("sessionKey"), false).status, SecretStoreStatus::unavailable);
+    EXPECT_EQ(store.find(service, QStringLiteral("sessionKey"), false).status, SecretStoreStatus::serviceUnavailable);
     EXPECT_FALSE(asked()) << "a later call never reaches the service";
 }

@@ -74,7 +74,7 @@ SecretStoreReply FakeSecretStore::add(const QString &service, const QString &acc
         return std::move(*forced);
     SecretStoreReply reply;
     if (m_items.contains(key(service, account))) {
-        reply.status = SecretStoreStatus::duplicateItem;
+        reply.status = SecretStoreStatus::alreadyExists;
         return reply;
     }
     m_items.insert(key(service, account),

@@ -114,7 +114,7 @@ int main(int argc, char **argv)
     clock.advance(60s);
     {
         PanelWindow alert;
-        if (!alert.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s), 420,
+        if (!alert.load(engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandReminderAlert.qml"_s), 420,
                         {{u"store"_s, QVariant::fromValue(&reminders)}}))
             return 1;
         if (!alert.save(out, u"reminder-alert.png"_s))

@@ -266,12 +266,12 @@ using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
 SecretStoreStatus statusFor(const GError *error)
 {
     if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED)
-        return SecretStoreStatus::userCancelled;
+        return SecretStoreStatus::promptDismissed;
     if (error->domain == SECRET_ERROR) {
         switch (error->code) {
-        case SECRET_ERROR_IS_LOCKED: return SecretStoreStatus::interactionNotAllowed;
+        case SECRET_ERROR_IS_LOCKED: return SecretStoreStatus::locked;
         case SECRET_ERROR_NO_SUCH_OBJECT: return SecretStoreStatus::itemNotFound;
-        case SECRET_ERROR_ALREADY_EXISTS: return SecretStoreStatus::duplicateItem;
+        case SECRET_ERROR_ALREADY_EXISTS: return SecretStoreStatus::alreadyExists;
         default: return SecretStoreStatus::failed;
         }
     }
@@ -279,13 +279,13 @@ SecretStoreStatus statusFor(const GError *error)
         switch (error->code) {
         case G_DBUS_ERROR_ACCESS_DENIED:
         case G_DBUS_ERROR_AUTH_FAILED:
-            return SecretStoreStatus::authenticationFailed;
+            return SecretStoreStatus::accessDenied;
         case G_DBUS_ERROR_SERVICE_UNKNOWN:
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
         case G_DBUS_ERROR_NO_SERVER:
         case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
         case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
-            return SecretStoreStatus::unavailable;
+            return SecretStoreStatus::serviceUnavailable;
         default:
             return SecretStoreStatus::failed;
         }
@@ -308,7 +308,7 @@ bool isStopped(State &state)
 
 SecretStoreReply unanswered(const Call &call, bool quitting)
 {
-    SecretStoreReply reply = status(SecretStoreStatus::unavailable);
+    SecretStoreReply reply = status(quitting ? SecretStoreStatus::serviceUnavailable : SecretStoreStatus::timedOut);
     reply.message = quitting ? QStringLiteral("Brimlet is quitting, so it no longer waits for the keyring.")
                              : LibsecretSecretStore::unansweredMessage(call.state.limit);
     return reply;
@@ -338,7 +338,7 @@ SecretStoreReply failure(Call &call, GError *raw)
     SecretStoreReply reply;
     reply.status = statusFor(error.get());
     reply.message = QString::fromUtf8(error->message);
-    if (reply.status == SecretStoreStatus::unavailable || reply.status == SecretStoreStatus::failed)
+    if (reply.status == SecretStoreStatus::serviceUnavailable || reply.status == SecretStoreStatus::failed)
         forgetService(call.state);
     return reply;
 }
@@ -410,7 +410,7 @@ SecretStoreReply deleteAll(Call &call, const Search &found)
     for (GList *entry = found.items.get(); entry; entry = entry->next) {
         auto *item = static_cast<SecretItem *>(entry->data);
         if (secret_item_get_locked(item))
-            return status(SecretStoreStatus::userCancelled);
+            return status(SecretStoreStatus::promptDismissed);
         GError *error = nullptr;
         if (!secret_item_delete_sync(item, call.cancellable, &error))
             return failure(call, error);
@@ -489,7 +489,7 @@ SecretStoreReply LibsecretSecretStore::find(const QString &service, const QStrin
         return reply;
     // Still locked after the unlock prompt: the user dismissed it.
     if (secret_item_get_locked(item))
-        return status(SecretStoreStatus::userCancelled);
+        return status(SecretStoreStatus::promptDismissed);
     const ValuePtr value(secret_item_get_secret(item));
     if (value) {
         gsize length = 0;
@@ -510,7 +510,7 @@ SecretStoreReply LibsecretSecretStore::update(const QString &service, const QStr
     for (GList *entry = found.items.get(); entry; entry = entry->next) {
         auto *item = static_cast<SecretItem *>(entry->data);
         if (secret_item_get_locked(item))
-            return status(SecretStoreStatus::userCancelled);
+            return status(SecretStoreStatus::promptDismissed);
         GError *error = nullptr;
         if (!secret_item_set_secret_sync(item, value.get(), call.cancellable, &error))
             return failure(call, error);
@@ -524,7 +524,7 @@ SecretStoreReply LibsecretSecretStore::add(const QString &service, const QString
     Call call(m_state);
     Search found = search(call, service, account, SECRET_SEARCH_NONE);
     if (!found.failed)
-        return status(SecretStoreStatus::duplicateItem);
+        return status(SecretStoreStatus::alreadyExists);
     if (found.failed->status != SecretStoreStatus::itemNotFound)
         return std::move(*found.failed);
 

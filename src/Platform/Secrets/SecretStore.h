@@ -6,19 +6,21 @@
 
 #include <optional>
 
-// The outcome of a secret-store call. The values are the keychain status codes that callers branch
-// on, so the rules written against those codes read the same.
-enum class SecretStoreStatus : int {
-    success = 0,
-    userCancelled = -128,
-    authenticationFailed = -25293,
-    duplicateItem = -25299,
-    itemNotFound = -25300,
-    interactionNotAllowed = -25308,
-    missingEntitlement = -34018,
-    unavailable = -25291,          // no secret service to talk to
-    failed = -26276,               // any other failure; the reply's message says what happened
+// The outcome of a secret-store call, in the Secret Service's own terms.
+enum class SecretStoreStatus {
+    success,
+    itemNotFound,        // no item for the service and account
+    alreadyExists,       // add found an item already there
+    locked,              // the item's collection is locked and was not unlocked
+    promptDismissed,     // the owner dismissed the keyring's unlock prompt
+    accessDenied,        // the bus refused the call
+    serviceUnavailable,  // no Secret Service to talk to, or Brimlet stopped asking
+    timedOut,            // the service did not answer within the store's limit
+    failed,              // any other failure; the reply's message says what happened
 };
+
+// A sentence a user can read for the status.
+QString describe(SecretStoreStatus status);
 
 // How an item is guarded. userPresence items are read only after the owner proved who they are.
 enum class SecretProtection {
@@ -45,7 +47,7 @@ public:
     virtual SecretStoreReply find(const QString &service, const QString &account, bool returnData) = 0;
     // Replaces the bytes of an existing item; its protection stays.
     virtual SecretStoreReply update(const QString &service, const QString &account, const SecretBuffer &data) = 0;
-    // Adds a new item; duplicateItem when one exists.
+    // Adds a new item; alreadyExists when one exists.
     virtual SecretStoreReply add(const QString &service, const QString &account, const SecretBuffer &data,
                                  SecretProtection protection) = 0;
     // itemNotFound when there was nothing to remove.

@@ -250,33 +250,43 @@ void X11ScreenLockerProbe::releaseOverlayWindow()
     xcb_flush(m_queries);
 }
 
-bool X11ScreenLockerProbe::hasDialogWindow(quint32 parent, const QString &lockerName, int depth)
+std::vector<X11ScreenLockerProbe::ChildWindow> X11ScreenLockerProbe::viewableChildren(quint32 parent)
 {
     const auto tree = probeReply(xcb_query_tree_reply(m_queries, xcb_query_tree(m_queries, parent), nullptr));
     if (!tree)
-        return false;
+        return {};
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
+    // Every question at once, then the answers: one round trip for the whole stack.
     std::vector<xcb_get_window_attributes_cookie_t> attributes(static_cast<size_t>(count));
     std::vector<xcb_get_geometry_cookie_t> geometries(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         attributes[size_t(i)] = xcb_get_window_attributes(m_queries, children[i]);
         geometries[size_t(i)] = xcb_get_geometry(m_queries, children[i]);
     }
-    std::vector<xcb_window_t> dialogs;
-    std::vector<xcb_window_t> viewable;
+    std::vector<ChildWindow> viewable;
+    // The answers are all read, so that none is left queued.
     for (int i = 0; i < count; ++i) {
         const auto attribute = probeReply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
         const auto geometry = probeReply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
-        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE
-            || attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
-        viewable.push_back(children[i]);
-        if (!coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
-            dialogs.push_back(children[i]);
+        viewable.push_back({children[i], attribute->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                            coversScreen(geometry->x, geometry->y, geometry->width, geometry->height)});
     }
-    for (const xcb_window_t window : dialogs) {
-        const qint64 pid = clientPid(window);
+    return viewable;
+}
+
+bool X11ScreenLockerProbe::hasDialogWindow(quint32 parent, const QString &lockerName, int depth)
+{
+    // Only a drawn window is a prompt: an input-only one of the locker's would start the typing
+    // before anything asks for it.
+    std::vector<ChildWindow> drawn = viewableChildren(parent);
+    std::erase_if(drawn, [](const ChildWindow &child) { return !child.drawn; });
+    for (const ChildWindow &child : drawn) {
+        if (child.coversScreen)
+            continue;
+        const qint64 pid = clientPid(child.window);
         std::optional<ScreenLocker> owner = ScreenLockers::ofProcess(pid);
         // A set-user-ID dialog (xscreensaver-auth) cannot be inspected: it counts as the child
         // of the believed locker that started it. The keyboard grab, not this window, keeps keys
@@ -292,8 +302,8 @@ bool X11ScreenLockerProbe::hasDialogWindow(quint32 parent, const QString &locker
     }
     if (depth <= 1)
         return false;
-    for (const xcb_window_t window : viewable)
-        if (hasDialogWindow(window, lockerName, depth - 1))
+    for (const ChildWindow &child : drawn)
+        if (hasDialogWindow(child.window, lockerName, depth - 1))
             return true;
     return false;
 }
@@ -312,34 +322,17 @@ bool X11ScreenLockerProbe::xscreensaverLocked()
 
 std::optional<ScreenLocker> X11ScreenLockerProbe::coveringWindowLocker()
 {
-    const auto tree = probeReply(xcb_query_tree_reply(m_queries, xcb_query_tree(m_queries, m_root), nullptr));
-    if (!tree)
-        return std::nullopt;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    // Every question at once, then the answers: one round trip for the whole stack.
-    std::vector<xcb_get_window_attributes_cookie_t> attributes(static_cast<size_t>(count));
-    std::vector<xcb_get_geometry_cookie_t> geometries(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        attributes[size_t(i)] = xcb_get_window_attributes(m_queries, children[i]);
-        geometries[size_t(i)] = xcb_get_geometry(m_queries, children[i]);
-    }
-    std::vector<xcb_window_t> viewable;
+    // Input-only windows count here: another program's above a locker may take its input, so the
+    // locker below is not believed.
+    const std::vector<ChildWindow> viewable = viewableChildren(m_root);
     std::vector<xcb_window_t> covering;
-    // The answers are all read, so that none is left queued.
-    for (int i = 0; i < count; ++i) {
-        const auto attribute = probeReply(xcb_get_window_attributes_reply(m_queries, attributes[size_t(i)], nullptr));
-        const auto geometry = probeReply(xcb_get_geometry_reply(m_queries, geometries[size_t(i)], nullptr));
-        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        viewable.push_back(children[i]);
-        if (coversScreen(geometry->x, geometry->y, geometry->width, geometry->height))
-            covering.push_back(children[i]);
-    }
+    for (const ChildWindow &child : viewable)
+        if (child.coversScreen)
+            covering.push_back(child.window);
     // The stack runs from the bottom up. Brimlet's own windows (the notch, kept above others) are
     // passed over. A locker that leaves the screen visible keeps only a small window on top.
-    for (auto window = viewable.rbegin(); window != viewable.rend(); ++window) {
-        const qint64 pid = clientPid(*window);
+    for (auto child = viewable.rbegin(); child != viewable.rend(); ++child) {
+        const qint64 pid = clientPid(child->window);
         if (pid == ::getpid())
             continue;
         std::optional<ScreenLocker> locker = ScreenLockers::ofProcess(pid);

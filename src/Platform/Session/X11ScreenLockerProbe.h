@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -51,6 +52,13 @@ private:
     void readGrabRecord();
     void noteRecorded(int category, quint32 client, const unsigned char *bytes, unsigned long words);
     static void onRecorded(char *closure, void *data);
+    // A mapped, viewable child of a window; the list runs from the bottom of the stack up.
+    struct ChildWindow {
+        quint32 window = 0;
+        bool drawn = false;          // input-output: an input-only window shows nothing
+        bool coversScreen = false;
+    };
+    std::vector<ChildWindow> viewableChildren(quint32 parent);
     bool hasDialogWindow(quint32 parent, const QString &lockerName, int depth);
     quint32 acquireOverlayWindow();
     void releaseOverlayWindow();

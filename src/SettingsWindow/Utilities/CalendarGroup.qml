@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Weather
+import Brimlet.Utilities.Calendar
 import Brimlet.SettingsWindow.Utilities
 
 // The next seven days of events, or the request for calendar access.

@@ -14,18 +14,17 @@ struct Row {
     QString displayName;
     QString bundleIdentifier;
     bool isBrowser;
-    QString scriptingName;
 };
 
 const QList<Row> &rows()
 {
     static const QList<Row> table{
-        {MediaPlayerTarget::automatic, u"automatic"_s, u"Auto"_s, QString(), false, QString()},
-        {MediaPlayerTarget::music, u"music"_s, u"Music"_s, u"com.apple.Music"_s, false, u"Music"_s},
-        {MediaPlayerTarget::spotify, u"spotify"_s, u"Spotify"_s, u"com.spotify.client"_s, false, u"Spotify"_s},
-        {MediaPlayerTarget::safari, u"safari"_s, u"Safari"_s, u"com.apple.Safari"_s, true, u"Safari"_s},
-        {MediaPlayerTarget::chrome, u"chrome"_s, u"Chrome"_s, u"com.google.Chrome"_s, true, u"Google Chrome"_s},
-        {MediaPlayerTarget::brave, u"brave"_s, u"Brave"_s, u"com.brave.Browser"_s, true, u"Brave Browser"_s},
+        {MediaPlayerTarget::automatic, u"automatic"_s, u"Auto"_s, QString(), false},
+        {MediaPlayerTarget::music, u"music"_s, u"Music"_s, u"com.apple.Music"_s, false},
+        {MediaPlayerTarget::spotify, u"spotify"_s, u"Spotify"_s, u"com.spotify.client"_s, false},
+        {MediaPlayerTarget::safari, u"safari"_s, u"Safari"_s, u"com.apple.Safari"_s, true},
+        {MediaPlayerTarget::chrome, u"chrome"_s, u"Chrome"_s, u"com.google.Chrome"_s, true},
+        {MediaPlayerTarget::brave, u"brave"_s, u"Brave"_s, u"com.brave.Browser"_s, true},
     };
     return table;
 }
@@ -63,7 +62,6 @@ std::optional<MediaPlayerTarget> MediaPlayerTargets::fromRawValue(const QString 
 QString MediaPlayerTargets::displayName(MediaPlayerTarget target) { return row(target).displayName; }
 QString MediaPlayerTargets::bundleIdentifier(MediaPlayerTarget target) { return row(target).bundleIdentifier; }
 bool MediaPlayerTargets::isBrowser(MediaPlayerTarget target) { return row(target).isBrowser; }
-QString MediaPlayerTargets::scriptingName(MediaPlayerTarget target) { return row(target).scriptingName; }
 
 QString MediaPlayerTargets::bundleIdentifierForExecutable(const QString &executable)
 {

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The sources media can be followed in: the desktop's now-playing session, two music players and
-// three browsers whose tabs are read.
+// three browsers whose pages are read.
 enum class MediaPlayerTarget { automatic, music, spotify, safari, chrome, brave };
 
 namespace MediaPlayerTargets {
@@ -19,8 +19,6 @@ QString displayName(MediaPlayerTarget target);
 // Empty for automatic.
 QString bundleIdentifier(MediaPlayerTarget target);
 bool isBrowser(MediaPlayerTarget target);
-// The application name that scripts address; empty for automatic.
-QString scriptingName(MediaPlayerTarget target);
 // The player a Linux program is, by the file name of its executable (Chromium counts as Chrome);
 // its bundleIdentifier(), or empty when it is none of them. Firefox's programs give Firefox's
 // identifier: its tree is read for its pages' controls.

@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Utilities.NotesAndReminders
-import Brimlet.Utilities.Reminders
 
 // The "reminders" section: a reminder for the system's list (also kept by the island), then the
 // island's own reminders.

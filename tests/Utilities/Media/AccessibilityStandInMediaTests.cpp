@@ -5,7 +5,6 @@
 #include "MediaPlaybackQueue.h"
 #include "MediaPlayerTarget.h"
 #include "MprisNowPlayingSource.h"
-#include "PlayerScripting.h"
 
 #include "../Calls/AccessibilityStandIn.h"
 
@@ -67,9 +66,8 @@ TEST(AccessibilityStandInMedia, theMediaQueueEndsWhileItsWorkerWalks)
     ASSERT_TRUE(standIn.ready());
     const auto tree = standInTree();
     MprisNowPlayingSource source(QDBusConnection::sessionBus());
-    UnavailablePlayerScripting scripting;
     auto queue = std::make_unique<ThreadedMediaPlaybackQueue>(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{scripting, *tree, source, SystemClock::shared()}));
+        MediaPlaybackBackend::Services{*tree, source, SystemClock::shared()}));
     QObject context;
     std::optional<QList<MediaSnapshot>> found;
     queue->discover(MediaPlayerTarget::automatic, std::nullopt, &context, [&](const QList<MediaSnapshot> &snapshots) {

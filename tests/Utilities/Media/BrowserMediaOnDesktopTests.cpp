@@ -6,7 +6,6 @@
 #include "MediaPlaybackBackend.h"
 #include "MediaPlayerTarget.h"
 #include "MprisNowPlayingSource.h"
-#include "PlayerScripting.h"
 #include "Scheduler.h"
 #include "TestWait.h"
 
@@ -61,9 +60,8 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
 
         MprisNowPlayingSource source(QDBusConnection::sessionBus());
         AtSpiAccessibilityTree tree({QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
-        UnavailablePlayerScripting scripting;
         ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-            MediaPlaybackBackend::Services{scripting, tree, source, SystemClock::shared()}));
+            MediaPlaybackBackend::Services{tree, source, SystemClock::shared()}));
         ManualClock clock;
         Scheduler scheduler(clock);
         DefaultsStore defaults;

@@ -5,7 +5,6 @@
 #include "MediaControlsStore.h"
 #include "MediaPlaybackBackend.h"
 #include "MprisNowPlayingSource.h"
-#include "PlayerScripting.h"
 #include "Scheduler.h"
 #include "TestWait.h"
 
@@ -160,10 +159,9 @@ TEST_F(MprisPrivateBus, storeReadsAndControlsARealPlayer)
     ASSERT_TRUE(player.registered);
     player.state.metadata = metadata(u"Fake \"Song\"\nwith a line"_s);
 
-    UnavailablePlayerScripting scripting;
     UnavailableAccessibilityTree tree;
     ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{scripting, tree, *source, SystemClock::shared()}));
+        MediaPlaybackBackend::Services{tree, *source, SystemClock::shared()}));
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;
@@ -214,10 +212,9 @@ TEST_F(MprisPrivateBus, twoPlayersKeepTheOneTheUserFollows)
     music.state.metadata = metadata(u"Song"_s);
     ASSERT_TRUE(browser.registered && music.registered);
 
-    UnavailablePlayerScripting scripting;
     UnavailableAccessibilityTree tree;
     ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{scripting, tree, *source, SystemClock::shared()}));
+        MediaPlaybackBackend::Services{tree, *source, SystemClock::shared()}));
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;

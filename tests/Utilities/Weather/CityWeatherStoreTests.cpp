@@ -198,37 +198,23 @@ QQuickItem *findNamed(QQuickItem *root, const QString &name)
 TEST(WeatherPanels, loadOverFakes)
 {
     Harness h;
-    h.calendar.records = {event("a", "Design review <b>", at(2026, 3, 17, 14), at(2026, 3, 17, 15))};
     h.defaults.setDouble("utilities.weatherLatitude", 1);
     h.defaults.setDouble("utilities.weatherLongitude", 2);
-    CalendarStore &calendar = h.makeCalendar();
     CityWeatherStore &store = h.makeWeather();
     store.refreshSavedWeather(false);
     h.http.reply(0, 200, forecastBody);
 
     QQmlEngine engine;
     engine.addImportPath("qrc:/qt/qml");
-    for (const char *view : {"IslandCalendarView", "IslandWeatherView"}) {
-        SCOPED_TRACE(view);
-        QQmlComponent component(&engine, QUrl(QString("qrc:/qt/qml/Brimlet/Utilities/Weather/%1.qml").arg(view)));
-        const QVariant viewStore = QString(view) == "IslandCalendarView" ? QVariant::fromValue(&calendar)
-                                                                         : QVariant::fromValue(&store);
-        std::unique_ptr<QObject> object(component.createWithInitialProperties({{"store", viewStore}}));
-        ASSERT_TRUE(object) << component.errorString().toStdString();
-        auto *item = qobject_cast<QQuickItem *>(object.get());
-        ASSERT_TRUE(item);
-        EXPECT_GT(item->implicitHeight(), 100);
-        if (QString(view) == "IslandCalendarView") {
-            EXPECT_EQ(findNamed(item, "monthTitle")->property("text"), "March 2026");
-            EXPECT_TRUE(findNamed(item, "dayList")->isVisible());
-            EXPECT_FALSE(findNamed(item, "accessRow")->isVisible());
-            EXPECT_FALSE(findNamed(item, "noEvents")->isVisible());
-        } else {
-            EXPECT_TRUE(findNamed(item, "headline")->property("text").toString().startsWith("22° · "));
-            EXPECT_TRUE(findNamed(item, "details")->property("text").toString().contains("  ·  H: 25°   L: 14°"));
-            EXPECT_EQ(findNamed(item, "placeLabel")->property("textFormat").toInt(), int(Qt::PlainText));
-        }
-    }
+    QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Brimlet/Utilities/Weather/IslandWeatherView.qml"));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties({{"store", QVariant::fromValue(&store)}}));
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto *item = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_TRUE(item);
+    EXPECT_GT(item->implicitHeight(), 100);
+    EXPECT_TRUE(findNamed(item, "headline")->property("text").toString().startsWith("22° · "));
+    EXPECT_TRUE(findNamed(item, "details")->property("text").toString().contains("  ·  H: 25°   L: 14°"));
+    EXPECT_EQ(findNamed(item, "placeLabel")->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
 TEST(WeatherPanels, weatherPanelStatusLinesAndTheHeldPlace)

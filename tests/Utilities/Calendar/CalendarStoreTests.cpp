@@ -1,9 +1,9 @@
 #include "MonthCalendarModel.h"
-#include "WeatherStoresRig.h"
+#include "CalendarRig.h"
 
 #include <gtest/gtest.h>
 
-using namespace WeatherStoresRig;
+using namespace CalendarRig;
 
 TEST(CalendarStore, upcomingWindowStableSortAndFirstFive)
 {

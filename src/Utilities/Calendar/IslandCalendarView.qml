@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Weather
+import Brimlet.Utilities.Calendar
 
 // The island's month panel: the month with a dot under each day that has events, month
 // navigation, the picked day's events, or the access row while the calendars are closed.

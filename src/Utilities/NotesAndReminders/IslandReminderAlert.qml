@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Reminders
+import Brimlet.Utilities.NotesAndReminders
 
 // The card of the first due reminder; takes no space while nothing is due.
 Rectangle {

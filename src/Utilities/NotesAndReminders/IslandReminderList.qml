@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Reminders
+import Brimlet.Utilities.NotesAndReminders
 
 // Every in-island reminder in recording order; one without a due time can be removed here,
 // since it never reaches the alert card's "Dismiss".

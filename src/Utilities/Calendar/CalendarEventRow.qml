@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlet.Controls
-import Brimlet.Utilities.Weather
+import Brimlet.Utilities.Calendar
 
 // One upcoming event: title, its place when it has one, and when it starts. No actions.
 Item {

@@ -264,7 +264,7 @@ TEST(IslandReminderViews, alertCardShowsTheFirstDueAndDismissesIt)
     IslandReminderStore &store = rig.make();
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent alert(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderAlert.qml"_s));
+    QQmlComponent alert(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandReminderAlert.qml"_s));
     std::unique_ptr<QObject> card(alert.createWithInitialProperties({{u"store"_s, QVariant::fromValue(&store)}}));
     ASSERT_TRUE(card) << alert.errorString().toStdString();
     EXPECT_FALSE(card->property("visible").toBool());
@@ -291,7 +291,7 @@ TEST(IslandReminderViews, listOffersRemovalOnlyForRemindersWithoutDueTime)
     EXPECT_FALSE(store.itemRows().last().toMap().value(u"due"_s).toDateTime().isValid());
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent list(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Reminders/IslandReminderList.qml"_s));
+    QQmlComponent list(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandReminderList.qml"_s));
     std::unique_ptr<QObject> view(list.createWithInitialProperties({{u"store"_s, QVariant::fromValue(&store)}}));
     ASSERT_TRUE(view) << list.errorString().toStdString();
     QList<QQuickItem *> buttons;

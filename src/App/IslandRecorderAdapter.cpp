@@ -1,4 +1,4 @@
-#include "IslandCaptureAdapters.h"
+#include "IslandRecorderAdapter.h"
 
 #include "IslandStoreChanges.h"
 #include "ScreenRecorderStore.h"

@@ -4,8 +4,8 @@
 
 class ScreenRecorderStore;
 
-// The screen recorder for the island.
-// Each adapter forwards the island's calls to its store and announces its changes as changed readings.
+// The screen recorder for the island: forwards the island's calls to the recorder's store and
+// announces the store's changes as changed readings.
 
 class RecorderIslandSource final : public IslandRecorderSource {
 public:

@@ -1,7 +1,0 @@
-#include "PlayerScripting.h"
-
-PlayerScripting &PlayerScripting::shared()
-{
-    static UnavailablePlayerScripting scripting;
-    return scripting;
-}

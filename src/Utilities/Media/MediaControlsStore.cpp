@@ -526,8 +526,8 @@ void MediaControlsStore::connectPlayer(MediaPlayerTarget player)
     m_services.backend.requestAccess(player, this, [this, player](bool allowed) {
         setFlag(m_requestingPermission, false, &MediaControlsStore::requestingPermissionChanged);
         if (!allowed)
-            setStatusMessage(u"Open "_s + MediaPlayerTargets::displayName(player)
-                             + u", then allow Brimlet in System Settings → Privacy & Security → Automation."_s);
+            setStatusMessage(u"Brimlet reaches "_s + MediaPlayerTargets::displayName(player)
+                             + u" through the desktop's media session: there is nothing to connect."_s);
         refresh();
     });
 }

@@ -40,14 +40,6 @@ MediaSnapshot unavailable()
     return snapshot;
 }
 
-MediaSnapshot consentNeeded(MediaPlayerTarget player)
-{
-    MediaSnapshot snapshot;
-    snapshot.player = player;
-    snapshot.needsPermission = true;
-    return snapshot;
-}
-
 int systemCommandNumber(const QString &command)
 {
     if (command == u"playpause"_s)
@@ -57,15 +49,6 @@ int systemCommandNumber(const QString &command)
     if (command == u"previous track"_s)
         return 5;
     return 0;
-}
-
-std::optional<MediaPlayerTarget> browserForIdentity(const QString &identity)
-{
-    for (MediaPlayerTarget player : MediaPlayerTargets::allCases()) {
-        if (MediaPlayerTargets::isBrowser(player) && MediaPlayerTargets::matchesIdentity(player, identity))
-            return player;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -164,10 +147,9 @@ QList<MediaSnapshot> MediaPlaybackBackend::discover(MediaPlayerTarget, std::opti
     QList<MediaSnapshot> result;
     if (!system.available)
         return result;
+    // Nothing here is connected by consent: a browser's page controls come with the desktop's
+    // accessibility switch (docs/PLATFORMS.md).
     result << system;
-    const auto browser = system.playing ? browserForIdentity(system.systemIdentity) : std::nullopt;
-    if (browser && !(system.supportsNext && system.supportsPrevious))
-        result << consentNeeded(*browser);
     return result;
 }
 

@@ -421,7 +421,7 @@ TEST_F(MediaStore, connectAsksOnceAndExplainsARefusal)
     backend.answerAccess(0, false);
     EXPECT_FALSE(store->requestingPermission());
     EXPECT_EQ(store->statusMessage(),
-              u"Open Spotify, then allow Brimlet in System Settings → Privacy & Security → Automation."_s);
+              u"Brimlet reaches Spotify through the desktop's media session: there is nothing to connect."_s);
     EXPECT_EQ(backend.discoveries.size(), scans + 1);
 }
 

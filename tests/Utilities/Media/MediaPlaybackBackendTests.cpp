@@ -169,8 +169,8 @@ TEST_F(Backend, discoveryReadsTheSessionAndOffersABrowserWithoutButtons)
     };
     const Row rows[] = {
         {"a player plays: the session alone", systemJson(u"S"_s, spotifyID), std::nullopt, {MediaPlayerTarget::automatic}, {false}},
-        {"Chrome plays without previous", systemJson(u"S"_s, chromeID, true, true, false), std::nullopt,
-         {MediaPlayerTarget::automatic, MediaPlayerTarget::chrome}, {false, true}},
+        {"Chrome plays without previous: nothing to consent to", systemJson(u"S"_s, chromeID, true, true, false), std::nullopt,
+         {MediaPlayerTarget::automatic}, {false}},
         {"Chrome plays with both buttons", systemJson(u"S"_s, chromeID), std::nullopt, {MediaPlayerTarget::automatic}, {false}},
         {"Chrome paused without buttons", systemJson(u"S"_s, chromeID, false, false, false), std::nullopt,
          {MediaPlayerTarget::automatic}, {false}},

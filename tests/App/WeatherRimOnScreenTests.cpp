@@ -87,6 +87,7 @@ TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
     FakeLockStateSource lockState;
     QtScreenCatalog screens;
     SystemNotchOverlay overlay{settings, screens, lockState, scheduler};
+    overlay.startNotificationGlow(defaults);  // makes the root view's model
     RainSource rain;
     overlay.setWeatherRimSource(&rain);
     settings.setNotchWeatherEnabled(true);

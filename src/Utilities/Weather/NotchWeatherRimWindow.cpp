@@ -42,6 +42,7 @@ void NotchWeatherRimWindow::setInputs(const NotchWeatherRim::Inputs &inputs)
         && old.bottomRadius == inputs.bottomRadius && old.style == inputs.style)
         return;
     m_inputs = inputs;
+    m_strokes = QImage();
     updateMask();
     updateAnimation();
     drawFrame();
@@ -52,6 +53,7 @@ void NotchWeatherRimWindow::setRimGeometry(const QRectF &rect)
     if (rect == m_rim)
         return;
     m_rim = rect;
+    m_strokes = QImage();
     // Whole pixels that cover the rim; the rim is drawn at its fractional place inside.
     const QRect covering(QPoint(int(std::floor(rect.left())), int(std::floor(rect.top()))),
                          QPoint(int(std::ceil(rect.right())) - 1, int(std::ceil(rect.bottom())) - 1));
@@ -76,11 +78,20 @@ bool NotchWeatherRimWindow::isAnimating() const
     return isVisible() && m_inputs.scene != NotchWeatherScene::unknown && !MotionPreference::reducesMotion();
 }
 
+QPointF NotchWeatherRimWindow::rimOffset() const
+{
+    return m_rim.topLeft() - QPointF(m_covering.topLeft());
+}
+
+double NotchWeatherRimWindow::frameTime() const
+{
+    return NotchWeatherRim::frameTime(m_scheduler.clock().wallNow());
+}
+
 void NotchWeatherRimWindow::paintRim(QPainter *painter) const
 {
-    painter->translate(m_rim.topLeft() - QPointF(m_covering.topLeft()));
-    NotchWeatherRim::paint(painter, m_inputs, m_rim.size(), NotchWeatherRim::frameTime(m_scheduler.clock().wallNow()),
-                           MotionPreference::reducesMotion());
+    painter->translate(rimOffset());
+    NotchWeatherRim::paint(painter, m_inputs, m_rim.size(), frameTime(), MotionPreference::reducesMotion());
 }
 
 QImage NotchWeatherRimWindow::render() const
@@ -94,24 +105,64 @@ QImage NotchWeatherRimWindow::render() const
     return image;
 }
 
-void NotchWeatherRimWindow::drawFrame()
+const QImage &NotchWeatherRimWindow::strokes()
+{
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(m_covering.size()) * ratio).toSize();
+    if (m_strokes.size() != pixels || m_strokes.devicePixelRatio() != ratio) {
+        m_strokes = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_strokes.setDevicePixelRatio(ratio);
+        m_strokes.fill(Qt::transparent);
+        QPainter painter(&m_strokes);
+        painter.translate(rimOffset());
+        NotchWeatherRim::paintStrokes(&painter, m_inputs, m_rim.size());
+    }
+    return m_strokes;
+}
+
+QRect NotchWeatherRimWindow::particleArea(double time) const
+{
+    const QRectF bounds = NotchWeatherRim::particleBounds(m_inputs, m_rim.size(), time);
+    if (bounds.isEmpty())
+        return QRect();
+    return bounds.translated(rimOffset()).toAlignedRect().intersected(QRect(QPoint(), m_covering.size()));
+}
+
+void NotchWeatherRimWindow::drawFrame(bool whole)
 {
     // The window system may still be at the old size: the buffer is the size asked for.
     if (!isExposed() || m_covering.isEmpty())
         return;
     const QRect area(QPoint(), m_covering.size());
-    if (m_backingStore.size() != area.size())
+    if (m_backingStore.size() != area.size()) {
         m_backingStore.resize(area.size());
-    m_backingStore.beginPaint(area);
+        m_wholeNeeded = true;
+    }
+    const double time = frameTime();
+    const bool particles = NotchWeatherRim::hasParticles(m_inputs, MotionPreference::reducesMotion());
+    const QRect particleNow = particles ? particleArea(time) : QRect();
+    // Between frames only the particles change: where they are now and where they were.
+    const QRect dirty = whole || m_wholeNeeded ? area : particleNow.united(m_lastParticles);
+    if (dirty.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatio();
+    m_backingStore.beginPaint(dirty);
     {
         QPainter painter(m_backingStore.paintDevice());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(area, Qt::transparent);
+        painter.drawImage(QRectF(dirty), strokes(), QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintRim(&painter);
+        if (particles && !particleNow.isEmpty()) {
+            painter.setClipRect(dirty);
+            painter.translate(rimOffset());
+            NotchWeatherRim::paintParticles(&painter, m_inputs, m_rim.size(), time);
+        }
     }
     m_backingStore.endPaint();
-    m_backingStore.flush(area);
+    m_backingStore.flush(dirty);
+    m_lastParticles = particleNow;
+    m_lastDrawn = dirty;
+    m_wholeNeeded = false;
     ++m_framesDrawn;
     Q_EMIT frameSwapped();
 }
@@ -124,11 +175,12 @@ void NotchWeatherRimWindow::updateAnimation()
     }
     if (m_frames.isActive())
         return;
-    // Each frame is drawn straight from the scheduler's wake-up: one wake-up a frame.
+    // Each frame is drawn straight from the scheduler's wake-up: one wake-up a frame. When the
+    // particles stop (motion reduced meanwhile) one more frame takes them away.
     m_frames = m_scheduler.every(frameInterval, [this] {
-        if (isAnimating())
-            drawFrame();
-        else
+        const bool animating = isAnimating();
+        drawFrame(false);
+        if (!animating)
             m_frames.cancel();
     });
 }
@@ -160,6 +212,7 @@ void NotchWeatherRimWindow::updateMask()
 
 void NotchWeatherRimWindow::exposeEvent(QExposeEvent *)
 {
+    m_wholeNeeded = true;
     updateAnimation();
     if (isExposed())
         drawFrame();

@@ -10,11 +10,13 @@
 
 // The weather rim in a small window of its own, laid over the notch panel where the rim lies: its
 // animation redraws only the rim's own pixels, painted straight into the window's buffer, instead of
-// the whole panel through the scene graph. Frames come from the scheduler, at most 30 a second,
-// while particles show (shown, a known scene, motion not reduced). It takes no pointer and never
-// the focus; its transient parent is the panel, and the window stacking keeps it just above it.
-// Without a compositing manager it is shaped to the part of the rim over the panel's body, as the
-// panel itself is shaped to the body.
+// the whole panel through the scene graph. The rim's strokes are drawn once into an image while the
+// inputs and the place stay; each frame copies back only the part the particles touch (this frame's
+// and the last one's) and draws the particles over it. Frames come from one scheduler task, at most
+// 30 a second, while particles show (shown, a known scene, motion not reduced). It takes no pointer
+// and never the focus; its transient parent is the panel, and the window stacking keeps it just
+// above it. Without a compositing manager it is shaped to the part of the rim over the panel's
+// body, as the panel itself is shaped to the body.
 class NotchWeatherRimWindow : public QWindow {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
     // this name).
     Q_INVOKABLE QImage render() const;
     int framesDrawn() const { return m_framesDrawn; }
+    // The part of the window the last frame drew, in the window's coordinates.
+    QRect lastDrawnArea() const { return m_lastDrawn; }
 
 Q_SIGNALS:
     // After each frame is handed to the window system (the wake-up log counts them).
@@ -49,7 +53,12 @@ protected:
 
 private:
     void paintRim(QPainter *painter) const;
-    void drawFrame();
+    QPointF rimOffset() const;
+    double frameTime() const;
+    const QImage &strokes();
+    QRect particleArea(double time) const;
+    // Draws what changed since the last frame, or the whole window.
+    void drawFrame(bool whole = true);
     void updateAnimation();
     void updateMask();
 
@@ -61,4 +70,8 @@ private:
     bool m_shapedToBody = false;
     int m_framesDrawn = 0;
     ScheduledTask m_frames;
+    QImage m_strokes;         // the strokes over the whole window, at its pixel ratio
+    QRect m_lastParticles;    // where the last frame drew particles
+    QRect m_lastDrawn;
+    bool m_wholeNeeded = true;  // the buffer does not hold the last frame (resized, exposed, new inputs)
 };

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,77 @@ TEST(NotchWeatherRimWindow, shapedToTheRimOverTheBody)
         EXPECT_EQ(shape.contains(row.point), row.shown) << row.point.x() << "," << row.point.y();
     window.setShapedToBody(false);
     EXPECT_TRUE(window.mask().isEmpty());
+}
+
+// Between frames the window draws again only where the particles were and are, over the strokes it
+// keeps; what it shows is still the whole rim of that moment, through a lightning flash too.
+TEST(NotchWeatherRimWindow, redrawsOnlyWhereParticlesMoveYetShowsTheWholeRim)
+{
+    const struct {
+        const char *name;
+        NotchWeatherRim::Inputs inputs;
+        bool partial;  // frames draw less than the window
+    } rows[] = {
+        {"rain on the notch", {NotchWeatherScene::rain, true, 8, 12, NotchPanelStyle::notch}, true},
+        {"snow on the pill", {NotchWeatherScene::snow, true, 6, 12, NotchPanelStyle::pill}, true},
+        {"thunderstorm on the pill", {NotchWeatherScene::thunderstorm, true, 6, 12, NotchPanelStyle::pill}, true},
+        {"clear day: the glint runs along the whole rim", {NotchWeatherScene::clear, true, 8, 12, NotchPanelStyle::notch}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ManualClock clock;
+        Scheduler scheduler(clock);
+        NotchWeatherRimWindow window(scheduler);
+        window.setInputs(row.inputs);
+        window.setRimGeometry(QRectF(10.5, 3, 160, 72));
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }));
+        QCoreApplication::processEvents();
+        const QRect whole(QPoint(), window.size());
+        int partialFrames = 0;
+        int flashes = 0;
+        // Nine seconds: one lightning cycle and a bit.
+        for (int frame = 0; frame < 270; ++frame) {
+            const int before = window.framesDrawn();
+            clock.advance(NotchWeatherRimWindow::frameInterval);
+            ASSERT_EQ(window.framesDrawn(), before + 1);
+            const bool partial = window.lastDrawnArea() != whole;
+            partialFrames += partial;
+            const bool flash = row.inputs.scene == NotchWeatherScene::thunderstorm
+                && NotchWeatherRim::lightningStrength(NotchWeatherRim::frameTime(clock.wallNow())) > 0;
+            flashes += flash;
+            EXPECT_FALSE(flash && partial) << "a flash lights the whole rim";
+            // Every few frames, and from the first flash on, the picture shown is the rim drawn whole.
+            if (frame % 15 == 0 || flashes > 0 || !partial) {
+                // The window's buffer as the screen shows it, over black.
+                const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+                QImage expected(window.size(), QImage::Format_RGB32);
+                expected.fill(Qt::black);
+                QPainter(&expected).drawImage(0, 0, window.render());
+                ASSERT_EQ(shown.size(), expected.size());
+                int differing = 0;
+                for (int y = 0; y < shown.height(); ++y) {
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QRgb a = shown.pixel(x, y);
+                        const QRgb b = expected.pixel(x, y);
+                        // Blending in two steps rounds a little differently.
+                        differing += std::abs(qRed(a) - qRed(b)) > 4 || std::abs(qGreen(a) - qGreen(b)) > 4
+                            || std::abs(qBlue(a) - qBlue(b)) > 4;
+                    }
+                }
+                ASSERT_EQ(differing, 0) << "frame " << frame;
+            }
+            if (partial) {
+                const QRect drawn = window.lastDrawnArea();
+                EXPECT_LT(drawn.width() * drawn.height() * 10, whole.width() * whole.height() * 8) << "frame " << frame;
+            }
+        }
+        if (row.partial)
+            EXPECT_GT(partialFrames, 250);
+        else
+            EXPECT_EQ(partialFrames, 0);
+        if (row.inputs.scene == NotchWeatherScene::thunderstorm) {
+            EXPECT_GT(flashes, 3);
+        }
+    }
 }

@@ -222,12 +222,11 @@ void drawStreaks(QPainter *painter, NotchWeatherScene scene, const QColor &parti
     }
 }
 
-void drawLightning(QPainter *painter, const NotchWeatherRim::Inputs &inputs, const QRectF &outline, double t)
+void drawLightning(QPainter *painter, const QPainterPath &path, double t)
 {
     const double m = NotchWeatherRim::lightningStrength(t);
     if (m <= 0)
         return;
-    const QPainterPath path = outlinePath(inputs, outline);
     painter->strokePath(path, roundPen(rgb(0.82, 0.92, 1.0, 0.55 * m), 7));
     painter->strokePath(path, roundPen(whiteAt(0.95 * m), 1.8));
 }
@@ -341,14 +340,19 @@ bool NotchWeatherRim::hasParticles(const Inputs &inputs, bool reduceMotion)
     return !reduceMotion && inputs.scene != NotchWeatherScene::unknown;
 }
 
-void NotchWeatherRim::paintParticles(QPainter *painter, const Inputs &inputs, const QSizeF &size, double t)
+NotchWeatherRim::Geometry NotchWeatherRim::geometry(const Inputs &inputs, const QSizeF &size)
+{
+    Geometry geometry{size, QRectF(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0)), {}, {}};
+    geometry.rim = outlinePath(inputs, geometry.outline);
+    geometry.points = NotchRimSampler::resample(NotchRimSampler::flatten(geometry.rim), rimPointCount);
+    return geometry;
+}
+
+void NotchWeatherRim::paintParticles(QPainter *painter, const Inputs &inputs, const Geometry &geometry, double t)
 {
     const NotchWeatherScene scene = inputs.scene;
-    if (scene == NotchWeatherScene::unknown)
-        return;
-    const QRectF outline(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0));
-    const QList<QPointF> points = NotchRimSampler::resample(NotchRimSampler::flatten(outlinePath(inputs, outline)), rimPointCount);
-    if (points.size() < 5)
+    const QList<QPointF> &points = geometry.points;
+    if (scene == NotchWeatherScene::unknown || points.size() < 5)
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -368,7 +372,7 @@ void NotchWeatherRim::paintParticles(QPainter *painter, const Inputs &inputs, co
         drawClouds(painter, points, t, false);
         break;
     case NotchWeatherScene::cloudy: drawClouds(painter, points, t, true); break;
-    case NotchWeatherScene::fog: drawFog(painter, points, size.width(), t); break;
+    case NotchWeatherScene::fog: drawFog(painter, points, geometry.size.width(), t); break;
     case NotchWeatherScene::drizzle:
     case NotchWeatherScene::rain:
     case NotchWeatherScene::showers:
@@ -377,28 +381,25 @@ void NotchWeatherRim::paintParticles(QPainter *painter, const Inputs &inputs, co
     case NotchWeatherScene::snow: drawSnow(painter, points, t); break;
     case NotchWeatherScene::thunderstorm:
         drawStreaks(painter, scene, NotchWeatherPalette::make(scene, inputs.isDay).particle, points, t);
-        drawLightning(painter, inputs, outline, t);
+        drawLightning(painter, geometry.rim, t);
         break;
     }
     painter->restore();
 }
 
-QRectF NotchWeatherRim::particleBounds(const Inputs &inputs, const QSizeF &size, double t)
+QRectF NotchWeatherRim::particleBounds(const Inputs &inputs, const Geometry &geometry, double t)
 {
     const NotchWeatherScene scene = inputs.scene;
-    if (scene == NotchWeatherScene::unknown)
+    const QList<QPointF> &points = geometry.points;
+    if (scene == NotchWeatherScene::unknown || points.size() < 5)
         return {};
-    const QRectF whole(QPointF(), size);
-    const QRectF outline(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0));
+    const QRectF whole(QPointF(), geometry.size);
     // A flash strokes the whole outline, 7 points wide.
     if (scene == NotchWeatherScene::thunderstorm && lightningStrength(t) > 0)
         return whole;
     const StreakStyle streaks = streakStyle(scene);
     if (streaks.count == 0 && scene != NotchWeatherScene::snow)
         return whole;  // sun, glint, moon, stars, clouds and fog reach along the whole rim
-    const QList<QPointF> points = NotchRimSampler::resample(NotchRimSampler::flatten(outlinePath(inputs, outline)), rimPointCount);
-    if (points.size() < 5)
-        return {};
     const int count = streaks.count > 0 ? streaks.count : 22;
     QRectF anchors;
     for (int i = 0; i < count; ++i) {
@@ -418,5 +419,5 @@ void NotchWeatherRim::paint(QPainter *painter, const Inputs &inputs, const QSize
 {
     paintStrokes(painter, inputs, size);
     if (hasParticles(inputs, reduceMotion))
-        paintParticles(painter, inputs, size, t);
+        paintParticles(painter, inputs, geometry(inputs, size), t);
 }

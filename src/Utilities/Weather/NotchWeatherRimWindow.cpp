@@ -43,6 +43,7 @@ void NotchWeatherRimWindow::setInputs(const NotchWeatherRim::Inputs &inputs)
         return;
     m_inputs = inputs;
     m_strokes = QImage();
+    m_geometry.reset();
     updateMask();
     updateAnimation();
     drawFrame();
@@ -54,6 +55,7 @@ void NotchWeatherRimWindow::setRimGeometry(const QRectF &rect)
         return;
     m_rim = rect;
     m_strokes = QImage();
+    m_geometry.reset();
     // Whole pixels that cover the rim; the rim is drawn at its fractional place inside.
     const QRect covering(QPoint(int(std::floor(rect.left())), int(std::floor(rect.top()))),
                          QPoint(int(std::ceil(rect.right())) - 1, int(std::ceil(rect.bottom())) - 1));
@@ -120,9 +122,16 @@ const QImage &NotchWeatherRimWindow::strokes()
     return m_strokes;
 }
 
-QRect NotchWeatherRimWindow::particleArea(double time) const
+const NotchWeatherRim::Geometry &NotchWeatherRimWindow::rimShape()
 {
-    const QRectF bounds = NotchWeatherRim::particleBounds(m_inputs, m_rim.size(), time);
+    if (!m_geometry)
+        m_geometry = NotchWeatherRim::geometry(m_inputs, m_rim.size());
+    return *m_geometry;
+}
+
+QRect NotchWeatherRimWindow::particleArea(double time)
+{
+    const QRectF bounds = NotchWeatherRim::particleBounds(m_inputs, rimShape(), time);
     if (bounds.isEmpty())
         return QRect();
     return bounds.translated(rimOffset()).toAlignedRect().intersected(QRect(QPoint(), m_covering.size()));
@@ -155,7 +164,7 @@ void NotchWeatherRimWindow::drawFrame(bool whole)
         if (particles && !particleNow.isEmpty()) {
             painter.setClipRect(dirty);
             painter.translate(rimOffset());
-            NotchWeatherRim::paintParticles(&painter, m_inputs, m_rim.size(), time);
+            NotchWeatherRim::paintParticles(&painter, m_inputs, rimShape(), time);
         }
     }
     m_backingStore.endPaint();

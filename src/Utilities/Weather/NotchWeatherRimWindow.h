@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWindow>
 
+#include <optional>
+
 // The weather rim in a small window of its own, laid over the notch panel where the rim lies: its
 // animation redraws only the rim's own pixels, painted straight into the window's buffer, instead of
 // the whole panel through the scene graph. The rim's strokes are drawn once into an image while the
@@ -56,7 +58,8 @@ private:
     QPointF rimOffset() const;
     double frameTime() const;
     const QImage &strokes();
-    QRect particleArea(double time) const;
+    const NotchWeatherRim::Geometry &rimShape();
+    QRect particleArea(double time);
     // Draws what changed since the last frame, or the whole window.
     void drawFrame(bool whole = true);
     void updateAnimation();
@@ -70,7 +73,10 @@ private:
     bool m_shapedToBody = false;
     int m_framesDrawn = 0;
     ScheduledTask m_frames;
-    QImage m_strokes;         // the strokes over the whole window, at its pixel ratio
+    // Kept while the inputs and the place stay: the strokes over the whole window, at its pixel
+    // ratio, and the outline's points.
+    QImage m_strokes;
+    std::optional<NotchWeatherRim::Geometry> m_geometry;
     QRect m_lastParticles;    // where the last frame drew particles
     QRect m_lastDrawn;
     bool m_wholeNeeded = true;  // the buffer does not hold the last frame (resized, exposed, new inputs)

@@ -74,6 +74,10 @@ trap 'kill $app $tray 2>/dev/null || true; wait $app $tray 2>/dev/null || true' 
 ticks="$(getconf CLK_TCK)"
 # utime + stime of the whole process, in clock ticks (fields 14 and 15 after the command's ")").
 process_ticks() { sed 's/.*) //' "/proc/$app/stat" | awk '{ print $12 + $13 }'; }
+# The main thread's voluntary and involuntary context switches.
+main_switches() {
+  awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 } END { print v, n }' "/proc/$app/task/$app/status"
+}
 # One line per thread: id, name, clock ticks used, voluntary and involuntary context switches.
 threads() {
   local task
@@ -86,32 +90,39 @@ threads() {
 
 sleep "$settle"
 kill -0 "$app" 2>/dev/null || { echo "brimlet ended before the measurement" >&2; exit 1; }
-before_ticks="$(process_ticks)"
+# Reading every thread takes seconds on a busy machine: the process's time and the log are read
+# right around the sleep, and every rate is over the time that really passed between them (the
+# other threads' counts also take in the reading).
 threads >"$XDG_RUNTIME_DIR/threads-before"
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 log_before="$(wc -l <"$wakes")"
+before_ticks="$(process_ticks)"
+read -r main_v_before main_n_before < <(main_switches)
+started_ns="$(date +%s%N)"
 sleep "$measure"
 kill -0 "$app" 2>/dev/null || { echo "brimlet ended during the measurement" >&2; exit 1; }
 after_ticks="$(process_ticks)"
-threads >"$XDG_RUNTIME_DIR/threads-after"
+read -r main_v_after main_n_after < <(main_switches)
+ended_ns="$(date +%s%N)"
 log_after="$(wc -l <"$wakes")"
+threads >"$XDG_RUNTIME_DIR/threads-after"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+measured="$(awk -v a="$started_ns" -v b="$ended_ns" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')"
 rss_kb="$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")"
 thread_count="$(awk '/^Threads/ { print $2 }' "/proc/$app/status")"
 
-awk -F'\t' -v app="$app" -v ticks="$ticks" -v seconds="$measure" -v used="$((after_ticks - before_ticks))" \
+awk -F'\t' -v app="$app" -v ticks="$ticks" -v seconds="$measured" -v used="$((after_ticks - before_ticks))" \
     -v rss="$rss_kb" -v count="$thread_count" -v load_before="$load_before" -v load_after="$load_after" \
-    -v cores="$(nproc)" '
+    -v cores="$(nproc)" -v main_wakes="$((main_v_after - main_v_before))" -v main_preempted="$((main_n_after - main_n_before))" '
   FNR == NR { t[$1] = $3; v[$1] = $4; n[$1] = $5; next }
   {
     dt = $3 - t[$1]; dv = $4 - v[$1]; dn = $5 - n[$1]
-    if ($1 == app) { main_wakes = dv; main_preempted = dn; main_time = dt }
     if (dt > 0 || dv >= seconds / 2)
       busy[$1] = sprintf("  %-18s %6.2f s  %6.1f wakes/s  %6.1f preempted/s", $2, dt / ticks, dv / seconds, dn / seconds)
     all_wakes += dv
   }
   END {
-    printf "at rest over %d s: %.2f %% of a core, main thread woken %.1f times/s (all threads %.1f), preempted %.1f times/s, %.0f MB resident, %d threads\n",
+    printf "at rest over %.1f s: %.2f %% of a core, main thread woken %.1f times/s (all threads %.1f), preempted %.1f times/s, %.0f MB resident, %d threads\n",
       seconds, 100 * used / ticks / seconds, main_wakes / seconds, all_wakes / seconds, main_preempted / seconds, rss / 1024, count
     printf "load average %s before, %s after (%d cores)\n", load_before, load_after, cores
     print "threads that ran (processor time, wake-ups, preemptions):"
@@ -119,16 +130,16 @@ awk -F'\t' -v app="$app" -v ticks="$ticks" -v seconds="$measure" -v used="$((aft
   }' "$XDG_RUNTIME_DIR/threads-before" "$XDG_RUNTIME_DIR/threads-after"
 
 # The main loop's own account of the same window: one line per wake-up, one per frame drawn.
-sed -n "$((log_before + 1)),${log_after}p" "$wakes" | awk -F'\t' -v seconds="$measure" '
+sed -n "$((log_before + 1)),${log_after}p" "$wakes" | awk -F'\t' -v seconds="$measured" '
   $2 == "wake" { ++wakes; what = ($3 == "" ? "(nothing ready)" : $3) " -> " ($4 == "" ? "(nothing of Qt ran)" : $4); ++kinds[what] }
   $2 == "frame" { ++frames; ++drawn[$3] }
   END {
-    printf "main loop: %d wake-ups (%.1f/s), %d frames drawn\n", wakes, wakes / seconds, frames
+    printf "main loop: %d wake-ups (%.1f/s), %d frames drawn (%.1f/s)\n", wakes, wakes / seconds, frames, frames / seconds
     print "what woke it -> what ran (count):"
     for (what in kinds) printf "  %5d  %s\n", kinds[what], what | "sort -rn"
     close("sort -rn")
     if (frames) {
       print "frames drawn at rest (a frame while nothing visible changed is a defect):"
-      for (window in drawn) printf "  %5d  %s\n", drawn[window], window
+      for (window in drawn) printf "  %5d  %s (%.1f/s)\n", drawn[window], window, drawn[window] / seconds
     }
   }'

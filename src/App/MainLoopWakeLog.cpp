@@ -165,7 +165,7 @@ public:
             ran(QByteArray(QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type())) + ' ' + objectLabel(watched));
             break;
         case QEvent::Show:
-            if (auto *window = qobject_cast<QQuickWindow *>(watched))
+            if (auto *window = qobject_cast<QWindow *>(watched))
                 watchFrames(window);
             break;
         default:
@@ -174,14 +174,21 @@ public:
         return false;
     }
 
-    void watchFrames(QQuickWindow *window)
+    // Every window that tells of its frames by a frameSwapped() signal: Qt Quick's windows (on
+    // the render thread when there is one) and windows that draw themselves (the weather rim's).
+    void watchFrames(QWindow *window)
     {
         if (window->property("brimletWakeLogWatched").toBool())
             return;
         window->setProperty("brimletWakeLogWatched", true);
+        const int index = window->metaObject()->indexOfSignal("frameSwapped()");
+        if (index < 0)
+            return;
         const QByteArray label = objectLabel(window);
-        // Emitted on the render thread when there is one.
-        connect(window, &QQuickWindow::frameSwapped, this, [this, label] { frame(label); }, Qt::DirectConnection);
+        // Emitted on the render thread when there is one; the relay ends with the log.
+        auto *relay = new MainLoopWakeLog::FrameRelay([this, label] { frame(label); }, this);
+        connect(window, window->metaObject()->method(index), relay,
+                relay->metaObject()->method(relay->metaObject()->indexOfSlot("relay()")), Qt::DirectConnection);
     }
 
 private:
@@ -235,6 +242,17 @@ void recordTask(const std::type_info &task)
 }
 
 } // namespace
+
+MainLoopWakeLog::FrameRelay::FrameRelay(std::function<void()> frame, QObject *parent)
+    : QObject(parent)
+    , m_frame(std::move(frame))
+{
+}
+
+void MainLoopWakeLog::FrameRelay::relay()
+{
+    m_frame();
+}
 
 std::unique_ptr<QObject> MainLoopWakeLog::start(QCoreApplication &app, const QString &path)
 {

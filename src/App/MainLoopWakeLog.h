@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QCoreApplication;
@@ -12,7 +13,8 @@ class QCoreApplication;
 // monotonic clock), what woke it (a timer that fell due, or the descriptors that became ready,
 // named by what they are) and what then ran (timers by their owner, the scheduler's tasks by the
 // function that scheduled them, socket notifiers, calls queued from other threads, window
-// updates). Every frame a Qt Quick window drew gets a line of its own.
+// updates). Every frame a window drew gets a line of its own: Qt Quick's windows, and every other
+// window that tells of its frames by a frameSwapped() signal.
 namespace MainLoopWakeLog {
 
 // Logs into `path` until the returned object is destroyed; nothing when the file cannot be written.
@@ -20,5 +22,18 @@ namespace MainLoopWakeLog {
 std::unique_ptr<QObject> start(QCoreApplication &app, const QString &path);
 // start() with the file BRIMLET_WAKE_LOG names, if it names one.
 std::unique_ptr<QObject> startIfAsked(QCoreApplication &app);
+
+// Relays one window's frameSwapped() signal, whatever the window's class, to the log.
+class FrameRelay : public QObject {
+    Q_OBJECT
+public:
+    FrameRelay(std::function<void()> frame, QObject *parent);
+
+public Q_SLOTS:
+    void relay();
+
+private:
+    std::function<void()> m_frame;
+};
 
 } // namespace MainLoopWakeLog

@@ -1,6 +1,7 @@
 #include "MainLoopWakeLog.h"
 
 #include "ManualClock.h"
+#include "NotchWeatherRimWindow.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
@@ -131,4 +132,24 @@ TEST(MainLoopWakeLog, recordsEveryFrameAWindowDraws)
     const int before = frames();
     window.update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frames() > before; }, 10000));
+
+    // A window that draws itself (the weather rim's) counts its frames too.
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    NotchWeatherRimWindow rim(scheduler);
+    rim.setObjectName(QStringLiteral("wakeLogRim"));
+    rim.setInputs({NotchWeatherScene::rain, true, 8, 12, NotchPanelStyle::pill});
+    rim.setRimGeometry(QRectF(0, 0, 100, 66));
+    rim.show();
+    const auto rimFrames = [&] {
+        int drawn = 0;
+        for (const QByteArray &line : linesOf(path, "frame"))
+            drawn += line.endsWith("\tNotchWeatherRimWindow \"wakeLogRim\"");
+        return drawn;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rim.isExposed() && rimFrames() >= 1; }, 10000));
+    const int drawnBefore = rim.framesDrawn();
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(rim.framesDrawn() - drawnBefore, 3);
+    EXPECT_EQ(rimFrames(), rim.framesDrawn());
 }

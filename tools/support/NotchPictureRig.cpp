@@ -4,6 +4,9 @@
 #include "QtScreenCatalog.h"
 #include "Scheduler.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+
 namespace ScreenshotSupport {
 
 QList<ScreenInfo> ToolScreens::screens() const
@@ -41,7 +44,21 @@ NotchWindow *NotchPictureRig::panel() const
 QImage NotchPictureRig::grabPanelTop(int height) const
 {
     NotchWindow *shown = panel();
-    return shown ? shown->grabWindow().copy(0, 0, shown->width(), height) : QImage();
+    if (!shown)
+        return QImage();
+    QImage image = shown->grabWindow();
+    // Windows over the panel that draw themselves (the weather rim's) are part of its picture.
+    QPainter painter(&image);
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        QImage drawn;
+        if (window->transientParent() != shown || !window->isVisible()
+            || !QMetaObject::invokeMethod(window, "render", Q_RETURN_ARG(QImage, drawn)) || drawn.isNull())
+            continue;
+        painter.drawImage(window->position() - shown->position(), drawn);
+    }
+    painter.end();
+    return image.copy(0, 0, shown->width(), height);
 }
 
 } // namespace ScreenshotSupport

@@ -42,7 +42,8 @@ struct NotchPictureRig {
 
     // The panel's window, once the panel has been shown.
     NotchWindow *panel() const;
-    // The top of the panel, height pixels tall; null before the panel exists.
+    // The top of the panel, height pixels tall, with the windows that lie over it (the weather
+    // rim's); null before the panel exists.
     QImage grabPanelTop(int height) const;
 
     DefaultsStore defaults;

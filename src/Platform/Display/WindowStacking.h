@@ -19,6 +19,8 @@ public:
 
     // Watches the stack from now on and raises `window` again whenever another window goes above it
     // while it is shown. One window at a time; a later call replaces the earlier one, null stops.
+    // Shown windows whose transient parent it is (the weather rim over the notch panel) go along:
+    // they are kept just above it.
     virtual void keepAbove(QWindow *window) = 0;
     // True when translucent pixels blend with what is below (a compositing manager runs).
     virtual bool hasCompositingManager() = 0;

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QtMath>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -105,6 +106,43 @@ void X11WindowStacking::keepAbove(QWindow *window)
 {
     m_window = window;
     watchRootWindow();
+    if (m_window && m_window->isVisible())
+        raiseCompanions();
+}
+
+QList<QWindow *> X11WindowStacking::companions() const
+{
+    QList<QWindow *> windows;
+    if (!m_window)
+        return windows;
+    const auto all = QGuiApplication::topLevelWindows();
+    for (QWindow *window : all) {
+        if (window != m_window && window->transientParent() == m_window && window->handle() && window->isVisible())
+            windows.append(window);
+    }
+    return windows;
+}
+
+bool X11WindowStacking::isCompanion(quint32 window) const
+{
+    const auto windows = companions();
+    return std::any_of(windows.begin(), windows.end(), [window](QWindow *companion) { return quint32(companion->winId()) == window; });
+}
+
+void X11WindowStacking::raiseCompanions()
+{
+    const auto windows = companions();
+    if (windows.isEmpty() || !m_window->handle())
+        return;
+    // Directly above the kept window, in the order they were made.
+    xcb_window_t below = xcb_window_t(m_window->winId());
+    for (QWindow *companion : windows) {
+        const uint32_t values[] = {below, XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(m_connection, xcb_window_t(companion->winId()),
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        below = xcb_window_t(companion->winId());
+    }
+    xcb_flush(m_connection);
 }
 
 void X11WindowStacking::watchRootWindow()
@@ -135,14 +173,17 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *mes
     case XCB_MAP_NOTIFY: {
         // A window mapped later lands on top of the stack.
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-        if (map->event == m_root && map->window != kept && !ownsScreen(map->window, map->override_redirect))
+        if (map->event == m_root && map->window != kept && !isCompanion(map->window)
+            && !ownsScreen(map->window, map->override_redirect))
             scheduleRaise();
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
-        // Restacked directly above the kept window (the sibling just below it is ours).
+        // Restacked directly above the kept window or its companions (the sibling just below it is
+        // ours).
         const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
-        if (configure->event == m_root && configure->window != kept && configure->above_sibling == kept
+        if (configure->event == m_root && configure->window != kept && !isCompanion(configure->window)
+            && (configure->above_sibling == kept || isCompanion(configure->above_sibling))
             && !ownsScreen(configure->override_redirect, configure->x, configure->y, configure->width, configure->height))
             scheduleRaise();
         break;
@@ -177,6 +218,7 @@ void X11WindowStacking::raise()
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(m_connection, xcb_window_t(m_window->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(m_connection);
+    raiseCompanions();
 }
 
 bool X11WindowStacking::hasCompositingManager()

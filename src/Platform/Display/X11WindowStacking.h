@@ -14,7 +14,9 @@ struct _XDisplay;
 // raise per turn of the event loop, at most a few per second so that two programs that both insist
 // on the top do not raise each other without end). A window that bypasses the window manager and
 // covers the screen owns it (a screen locker, which raises itself again at once): the kept window
-// is never raised over it. A compositing manager is the owner of _NET_WM_CM_S<screen>.
+// is never raised over it. The kept window's companions (the shown windows whose transient parent it
+// is) are restacked just above it after each raise, and count as part of it: their own mapping and
+// restacking raises nothing. A compositing manager is the owner of _NET_WM_CM_S<screen>.
 class X11WindowStacking final : public WindowStacking, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ private:
     void watchRootWindow();
     void scheduleRaise();
     void raise();
+    QList<QWindow *> companions() const;
+    bool isCompanion(quint32 window) const;
+    void raiseCompanions();
     // An override-redirect window covering the screen.
     bool ownsScreen(quint32 window, bool overrideRedirect);
     bool ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const;

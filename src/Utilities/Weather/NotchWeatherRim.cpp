@@ -222,12 +222,11 @@ void drawStreaks(QPainter *painter, NotchWeatherScene scene, const QColor &parti
     }
 }
 
-void drawLightning(QPainter *painter, const NotchWeatherRim::Inputs &inputs, const QRectF &outline, double t)
+void drawLightning(QPainter *painter, const QPainterPath &path, double t)
 {
     const double m = NotchWeatherRim::lightningStrength(t);
     if (m <= 0)
         return;
-    const QPainterPath path = outlinePath(inputs, outline);
     painter->strokePath(path, roundPen(rgb(0.82, 0.92, 1.0, 0.55 * m), 7));
     painter->strokePath(path, roundPen(whiteAt(0.95 * m), 1.8));
 }
@@ -317,15 +316,13 @@ void drawSnow(QPainter *painter, const QList<QPointF> &points, double t)
 }
 } // namespace
 
-void NotchWeatherRim::paint(QPainter *painter, const Inputs &inputs, const QSizeF &size, double t, bool reduceMotion)
+void NotchWeatherRim::paintStrokes(QPainter *painter, const Inputs &inputs, const QSizeF &size)
 {
-    const double h = std::max(size.height() - particleMargin, 1.0);
-    const QRectF outline(0, 0, size.width(), h);
+    const QRectF outline(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0));
     const NotchWeatherPalette palette = NotchWeatherPalette::make(inputs.scene, inputs.isDay);
     const QPainterPath rim = outlinePath(inputs, outline);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-
     strokeBlurred(painter, rim, palette.glow, palette.glowWidth, palette.glowBlur, palette.glowOpacity);
     painter->setOpacity(0.92);
     painter->strokePath(rim, roundPen(palette.line, 1.15));
@@ -335,37 +332,92 @@ void NotchWeatherRim::paint(QPainter *painter, const Inputs &inputs, const QSize
         painter->strokePath(rim, roundPen(whiteAt(0.42), 0.7));
     if (scene == NotchWeatherScene::snow)
         strokeBlurred(painter, rim, whiteAt(0.72), 2.4, 1.1, 1);
+    painter->restore();
+}
 
-    if (!reduceMotion && scene != NotchWeatherScene::unknown) {
-        const QList<QPointF> points = NotchRimSampler::resample(NotchRimSampler::flatten(rim), rimPointCount);
-        if (points.size() >= 5) {
-            switch (scene) {
-            case NotchWeatherScene::unknown: break;
-            case NotchWeatherScene::clear:
-                if (inputs.isDay) {
-                    drawSun(painter, points, t);
-                    drawGlint(painter, points, t);
-                } else {
-                    drawMoon(painter, points);
-                    drawStars(painter, points, t);
-                }
-                break;
-            case NotchWeatherScene::partlyCloudy:
-                drawSun(painter, points, t);
-                drawClouds(painter, points, t, false);
-                break;
-            case NotchWeatherScene::cloudy: drawClouds(painter, points, t, true); break;
-            case NotchWeatherScene::fog: drawFog(painter, points, size.width(), t); break;
-            case NotchWeatherScene::drizzle:
-            case NotchWeatherScene::rain:
-            case NotchWeatherScene::showers: drawStreaks(painter, scene, palette.particle, points, t); break;
-            case NotchWeatherScene::snow: drawSnow(painter, points, t); break;
-            case NotchWeatherScene::thunderstorm:
-                drawStreaks(painter, scene, palette.particle, points, t);
-                drawLightning(painter, inputs, outline, t);
-                break;
-            }
+bool NotchWeatherRim::hasParticles(const Inputs &inputs, bool reduceMotion)
+{
+    return !reduceMotion && inputs.scene != NotchWeatherScene::unknown;
+}
+
+NotchWeatherRim::Geometry NotchWeatherRim::geometry(const Inputs &inputs, const QSizeF &size)
+{
+    Geometry geometry{size, QRectF(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0)), {}, {}};
+    geometry.rim = outlinePath(inputs, geometry.outline);
+    geometry.points = NotchRimSampler::resample(NotchRimSampler::flatten(geometry.rim), rimPointCount);
+    return geometry;
+}
+
+void NotchWeatherRim::paintParticles(QPainter *painter, const Inputs &inputs, const Geometry &geometry, double t)
+{
+    const NotchWeatherScene scene = inputs.scene;
+    const QList<QPointF> &points = geometry.points;
+    if (scene == NotchWeatherScene::unknown || points.size() < 5)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (scene) {
+    case NotchWeatherScene::unknown: break;
+    case NotchWeatherScene::clear:
+        if (inputs.isDay) {
+            drawSun(painter, points, t);
+            drawGlint(painter, points, t);
+        } else {
+            drawMoon(painter, points);
+            drawStars(painter, points, t);
         }
+        break;
+    case NotchWeatherScene::partlyCloudy:
+        drawSun(painter, points, t);
+        drawClouds(painter, points, t, false);
+        break;
+    case NotchWeatherScene::cloudy: drawClouds(painter, points, t, true); break;
+    case NotchWeatherScene::fog: drawFog(painter, points, geometry.size.width(), t); break;
+    case NotchWeatherScene::drizzle:
+    case NotchWeatherScene::rain:
+    case NotchWeatherScene::showers:
+        drawStreaks(painter, scene, NotchWeatherPalette::make(scene, inputs.isDay).particle, points, t);
+        break;
+    case NotchWeatherScene::snow: drawSnow(painter, points, t); break;
+    case NotchWeatherScene::thunderstorm:
+        drawStreaks(painter, scene, NotchWeatherPalette::make(scene, inputs.isDay).particle, points, t);
+        drawLightning(painter, geometry.rim, t);
+        break;
     }
     painter->restore();
+}
+
+QRectF NotchWeatherRim::particleBounds(const Inputs &inputs, const Geometry &geometry, double t)
+{
+    const NotchWeatherScene scene = inputs.scene;
+    const QList<QPointF> &points = geometry.points;
+    if (scene == NotchWeatherScene::unknown || points.size() < 5)
+        return {};
+    const QRectF whole(QPointF(), geometry.size);
+    // A flash strokes the whole outline, 7 points wide.
+    if (scene == NotchWeatherScene::thunderstorm && lightningStrength(t) > 0)
+        return whole;
+    const StreakStyle streaks = streakStyle(scene);
+    if (streaks.count == 0 && scene != NotchWeatherScene::snow)
+        return whole;  // sun, glint, moon, stars, clouds and fog reach along the whole rim
+    const int count = streaks.count > 0 ? streaks.count : 22;
+    QRectF anchors;
+    for (int i = 0; i < count; ++i) {
+        const QPointF at = anchor(seeds()[size_t(i)], points);
+        anchors |= QRectF(at, QSizeF(0.001, 0.001));
+    }
+    // Streaks sway 0.8 sideways, lean 0.45 and fall D plus at most 1.15 L; flakes sway up to 7
+    // with a halo of 2.4 r (r below 3.8) around them and fall 22. Two points more for the pens
+    // and the antialiasing.
+    const QMarginsF reach = streaks.count > 0
+        ? QMarginsF(0.8 + 2, 2, 0.8 + 0.45 + 2, streaks.fall + 1.15 * streaks.length + 2)
+        : QMarginsF(7 + 3.8 + 2, 3.8 + 2, 7 + 1.4 * 3.8 + 2, 22 + 1.4 * 3.8 + 2);
+    return anchors.marginsAdded(reach).intersected(whole);
+}
+
+void NotchWeatherRim::paint(QPainter *painter, const Inputs &inputs, const QSizeF &size, double t, bool reduceMotion)
+{
+    paintStrokes(painter, inputs, size);
+    if (hasParticles(inputs, reduceMotion))
+        paintParticles(painter, inputs, geometry(inputs, size), t);
 }

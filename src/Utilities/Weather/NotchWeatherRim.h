@@ -7,13 +7,13 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
 #include <array>
 
 class QPainter;
-class QPainterPath;
 
 // The colours and glow of one scene.
 struct NotchWeatherPalette {
@@ -69,4 +69,23 @@ struct Inputs {
 
 // One frame into a W x H area: the outline takes H - 36 (at least 1) from the top.
 void paint(QPainter *painter, const Inputs &inputs, const QSizeF &size, double time, bool reduceMotion);
+// The outline of a W x H area and its 72 evenly spaced points: what the particles of every frame
+// hang from, the same while the inputs and the size stay (a window keeps it between frames).
+struct Geometry {
+    QSizeF size;
+    QRectF outline;
+    QPainterPath rim;
+    QList<QPointF> points;
+};
+Geometry geometry(const Inputs &inputs, const QSizeF &size);
+
+// paint() in its two layers: the rim's strokes, which depend on the inputs and the size alone (a
+// window may keep them drawn), and the particles over them at a time.
+void paintStrokes(QPainter *painter, const Inputs &inputs, const QSizeF &size);
+void paintParticles(QPainter *painter, const Inputs &inputs, const Geometry &geometry, double time);
+// Whether there is a particle layer at all: a known scene with motion not reduced.
+bool hasParticles(const Inputs &inputs, bool reduceMotion);
+// Where the particles of the frame at `time` may draw: a window redraws only this (and what the
+// previous frame drew) between frames. Empty without particles.
+QRectF particleBounds(const Inputs &inputs, const Geometry &geometry, double time);
 }

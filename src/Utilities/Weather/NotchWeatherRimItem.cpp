@@ -2,7 +2,10 @@
 
 #include "Clock.h"
 #include "MotionPreference.h"
+#include "NotchWeatherRimWindow.h"
+#include "WindowStacking.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 
 NotchWeatherRimItem::NotchWeatherRimItem(QQuickItem *parent)
@@ -13,15 +16,41 @@ NotchWeatherRimItem::NotchWeatherRimItem(QQuickItem *parent)
     setAcceptHoverEvents(false);
 }
 
+NotchWeatherRimItem::~NotchWeatherRimItem()
+{
+    for (const auto &connection : std::as_const(m_placeConnections))
+        disconnect(connection);
+}
+
 void NotchWeatherRimItem::paint(QPainter *painter)
 {
+    if (drawsInOwnWindow())
+        return;
     NotchWeatherRim::paint(painter, m_inputs, size(), NotchWeatherRim::frameTime(SystemClock::shared().wallNow()),
                            MotionPreference::reducesMotion());
 }
 
+bool NotchWeatherRimItem::drawsInOwnWindow() const
+{
+    // A Wayland client cannot place a window of its own: there the rim stays inside the panel.
+    static const bool canPlaceWindows = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return m_separateWindow && canPlaceWindows;
+}
+
+void NotchWeatherRimItem::setSeparateWindow(bool separate)
+{
+    if (m_separateWindow == separate)
+        return;
+    m_separateWindow = separate;
+    Q_EMIT separateWindowChanged();
+    followPlace();
+    // Drawn once more: empty while the other window draws the rim.
+    update();
+}
+
 bool NotchWeatherRimItem::isAnimating() const
 {
-    return isVisible() && m_inputs.scene != NotchWeatherScene::unknown && !MotionPreference::reducesMotion();
+    return !drawsInOwnWindow() && isVisible() && m_inputs.scene != NotchWeatherScene::unknown && !MotionPreference::reducesMotion();
 }
 
 void NotchWeatherRimItem::setScene(const QString &scene)
@@ -69,7 +98,62 @@ void NotchWeatherRimItem::setPanelStyle(const QString &style)
 void NotchWeatherRimItem::changed()
 {
     Q_EMIT rimChanged();
-    update();
+    if (drawsInOwnWindow())
+        schedulePlaceUpdate();
+    else
+        update();
+}
+
+void NotchWeatherRimItem::followPlace()
+{
+    for (const auto &connection : std::as_const(m_placeConnections))
+        disconnect(connection);
+    m_placeConnections.clear();
+    QQuickWindow *panel = window();
+    if (!drawsInOwnWindow() || !panel) {
+        m_rimWindow.reset();
+        return;
+    }
+    if (!m_rimWindow || m_rimWindow->transientParent() != panel)
+        m_rimWindow = std::make_unique<NotchWeatherRimWindow>(Scheduler::shared(), panel);
+    // The rim's place moves with the item, with every item that carries it and with the window.
+    for (QQuickItem *item = this; item; item = item->parentItem()) {
+        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
+            m_placeConnections.append(connect(item, signal, this, &NotchWeatherRimItem::schedulePlaceUpdate));
+        if (item != this)
+            m_placeConnections.append(connect(item, &QQuickItem::parentChanged, this, &NotchWeatherRimItem::followPlace));
+    }
+    for (auto signal : {&QWindow::xChanged, &QWindow::yChanged})
+        m_placeConnections.append(connect(panel, signal, this, &NotchWeatherRimItem::schedulePlaceUpdate));
+    m_placeConnections.append(connect(panel, &QWindow::visibleChanged, this, &NotchWeatherRimItem::schedulePlaceUpdate));
+    schedulePlaceUpdate();
+}
+
+void NotchWeatherRimItem::schedulePlaceUpdate()
+{
+    if (!m_rimWindow || m_placeUpdatePending)
+        return;
+    // Position and size change together while the body animates: one move per turn.
+    m_placeUpdatePending = true;
+    QMetaObject::invokeMethod(this, [this] { updateRimWindow(); }, Qt::QueuedConnection);
+}
+
+void NotchWeatherRimItem::updateRimWindow()
+{
+    m_placeUpdatePending = false;
+    if (!m_rimWindow)
+        return;
+    QQuickWindow *panel = window();
+    if (!panel || !panel->isVisible() || !isVisible() || width() <= 0 || height() <= 0) {
+        m_rimWindow->hide();
+        return;
+    }
+    m_rimWindow->setInputs(m_inputs);
+    m_rimWindow->setRimGeometry(QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()));
+    if (!m_rimWindow->isVisible()) {
+        m_rimWindow->setShapedToBody(!WindowStacking::shared().hasCompositingManager());
+        m_rimWindow->show();
+    }
 }
 
 void NotchWeatherRimItem::scheduleFrame()
@@ -93,4 +177,8 @@ void NotchWeatherRimItem::itemChange(ItemChange change, const ItemChangeData &da
     QQuickPaintedItem::itemChange(change, data);
     if (change == ItemVisibleHasChanged && isAnimating())
         update();
+    if (change == ItemSceneChange || change == ItemParentHasChanged)
+        followPlace();
+    else if (change == ItemVisibleHasChanged)
+        schedulePlaceUpdate();
 }

@@ -7,9 +7,16 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class NotchWeatherRimWindow;
+
 // The weather rim as a Qt Quick item: draws NotchWeatherRim at the wall-clock time, at most 30
 // frames a second while particles show (visible, a known scene, motion not reduced). Takes no
-// pointer events.
+// pointer events. With `separateWindow` the item draws nothing itself: a small window of its own
+// (NotchWeatherRimWindow) lies over the item's place and draws the rim there, so that the
+// animation does not redraw the whole window the item is in (the notch panel's); as a Wayland
+// client, which cannot place windows, it draws inside after all.
 class NotchWeatherRimItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchWeatherRim)
@@ -19,9 +26,11 @@ class NotchWeatherRimItem : public QQuickPaintedItem {
     Q_PROPERTY(qreal bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY rimChanged)
     Q_PROPERTY(QString panelStyle READ panelStyle WRITE setPanelStyle NOTIFY rimChanged)
     Q_PROPERTY(qreal particleMargin READ particleMargin CONSTANT)
+    Q_PROPERTY(bool separateWindow READ separateWindow WRITE setSeparateWindow NOTIFY separateWindowChanged)
 
 public:
     explicit NotchWeatherRimItem(QQuickItem *parent = nullptr);
+    ~NotchWeatherRimItem() override;
 
     void paint(QPainter *painter) override;
 
@@ -37,10 +46,19 @@ public:
     void setPanelStyle(const QString &style);
     qreal particleMargin() const { return NotchWeatherRim::particleMargin; }
 
+    bool separateWindow() const { return m_separateWindow; }
+    // With `separateWindow`, where the window system lets a program place its windows (not as a
+    // Wayland client).
+    bool drawsInOwnWindow() const;
+    void setSeparateWindow(bool separate);
+    // The window that draws the rim with `separateWindow`, while the item is in a window.
+    NotchWeatherRimWindow *rimWindow() const { return m_rimWindow.get(); }
+
     bool isAnimating() const;
 
 Q_SIGNALS:
     void rimChanged();
+    void separateWindowChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
@@ -48,8 +66,15 @@ protected:
 private:
     void changed();
     void scheduleFrame();
+    void followPlace();
+    void schedulePlaceUpdate();
+    void updateRimWindow();
 
     NotchWeatherRim::Inputs m_inputs;
     QMetaObject::Connection m_frameConnection;
     ScheduledTask m_nextFrame;
+    bool m_separateWindow = false;
+    bool m_placeUpdatePending = false;
+    std::unique_ptr<NotchWeatherRimWindow> m_rimWindow;
+    QList<QMetaObject::Connection> m_placeConnections;
 };

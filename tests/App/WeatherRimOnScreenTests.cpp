@@ -1,0 +1,137 @@
+#include "BrimletSettings.h"
+#include "DefaultsStore.h"
+#include "FakeLockStateSource.h"
+#include "ManualClock.h"
+#include "NotchOverlayController.h"
+#include "NotchWeatherRimSource.h"
+#include "NotchWeatherRimWindow.h"
+#include "QtScreenCatalog.h"
+#include "SystemNotchOverlay.h"
+#include "TestWait.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib's macros (None, Bool) clash with its names.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RainSource : public NotchWeatherRimSource {
+public:
+    QString sceneName() const override { return u"rain"_s; }
+    bool isDay() const override { return true; }
+    QUrl rimComponent() const override { return QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Weather/NotchWeatherRimView.qml"_s); }
+};
+
+template <typename T>
+T *shownWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *found = qobject_cast<T *>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+// The root window's children from the bottom of the stack to the top.
+QList<quint32> stackingOrder()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    QList<quint32> order;
+    if (!tree)
+        return order;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        order.append(children[i]);
+    std::free(tree);
+    return order;
+}
+
+// The number of rectangles of a window's shape of the given kind (bounding or input).
+int shapeRectangles(QWindow *window, int kind)
+{
+    Display *display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    int count = 0;
+    int ordering = 0;
+    XRectangle *rectangles = XShapeGetRectangles(display, Window(window->winId()), kind, &count, &ordering);
+    if (rectangles)
+        XFree(rectangles);
+    return count;
+}
+
+} // namespace
+
+// The weather rim over the real notch panel on an X server without a compositing manager: a window
+// of its own just above the panel, that takes no pointer, shaped to the rim over the body, and that
+// stays just above the panel when another window comes up and the panel is raised again.
+TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under the Xvfb script";
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    FakeLockStateSource lockState;
+    QtScreenCatalog screens;
+    SystemNotchOverlay overlay{settings, screens, lockState, scheduler};
+    overlay.startNotificationGlow(defaults);  // makes the root view's model
+    RainSource rain;
+    overlay.setWeatherRimSource(&rain);
+    settings.setNotchWeatherEnabled(true);
+    overlay.controller().updateRestingStateVisibility();
+    overlay.controller().ensureWindowVisibleForGlow();
+
+    QQuickWindow *panel = nullptr;
+    NotchWeatherRimWindow *rim = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(50ms);
+        panel = shownWindow<QQuickWindow>();
+        rim = shownWindow<NotchWeatherRimWindow>();
+        return panel && rim && rim->isExposed();
+    })) << "panel " << (panel ? "shown" : "none") << ", rim " << (rim ? "shown" : "none");
+    EXPECT_EQ(rim->transientParent(), panel);
+    // Small: the rim's place, not the panel's.
+    EXPECT_LT(rim->width() * rim->height() * 10, panel->width() * panel->height());
+    EXPECT_TRUE(panel->geometry().contains(rim->geometry()));
+    EXPECT_TRUE(rim->isShapedToBody());
+    EXPECT_GT(shapeRectangles(rim, ShapeBounding), 0);
+    EXPECT_EQ(shapeRectangles(rim, ShapeInput), 0);
+
+    const auto justAbove = [&] {
+        const QList<quint32> order = stackingOrder();
+        const qsizetype below = order.indexOf(quint32(panel->winId()));
+        return below >= 0 && order.value(below + 1) == quint32(rim->winId());
+    };
+    EXPECT_TRUE(waitUntil(justAbove));
+
+    // Another window comes up over both: the panel rises again, and the rim with it.
+    QWindow other;
+    other.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    other.setGeometry(panel->geometry().adjusted(10, 0, -10, -10));
+    other.show();
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<quint32> order = stackingOrder();
+        return justAbove() && order.indexOf(quint32(other.winId())) < order.indexOf(quint32(panel->winId()));
+    }));
+
+    settings.setNotchWeatherEnabled(false);
+    overlay.controller().updateRestingStateVisibility();
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(50ms);
+        return !shownWindow<NotchWeatherRimWindow>();
+    }));
+    overlay.setWeatherRimSource(nullptr);
+}

@@ -34,6 +34,10 @@
 #   session_account NAME HOME  a temporary account (as root, for programs that refuse root); it,
 #                          every process it still has and any mount left in the scratch folder end
 #                          with the script
+#   session_desktop_account NAME  the home and runtime folders (scratch/home, scratch/runtime) of
+#                          whom a desktop runs as: as root a temporary account NAME-PID (the
+#                          desktops refuse root), else this user; $desktop_user names it and
+#                          $run_as is the command prefix that runs a program as it (empty here)
 #   session_install_brimlet BUILD HOME  Brimlet as a user installs it into ~/.local (`cmake --install
 #                          BUILD --prefix HOME/.local`): the program, its library and its desktop entry
 #                          among the account's applications
@@ -336,6 +340,19 @@ session_run_tests() {
         echo "FAILED: no test ran" >&2
         return 1
     fi
+}
+
+session_desktop_account() {
+    desktop_user="$(id -un)"
+    run_as=""
+    if [ "$(id -u)" -eq 0 ]; then
+        desktop_user="$1-$$"
+        session_account "$desktop_user" "$session_scratch/home"
+        chmod 755 "$session_scratch"
+        run_as="setpriv --reuid=$(id -u "$desktop_user") --regid=$(id -g "$desktop_user") --clear-groups"
+    fi
+    mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+    if [ -n "$run_as" ]; then chown "$desktop_user:" "$session_scratch/home" "$session_scratch/runtime"; fi
 }
 
 session_install_brimlet() {

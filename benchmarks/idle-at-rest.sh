@@ -28,10 +28,9 @@ program="$build/src/App/brimlet"
 
 if [ "${BRIMLET_IDLE_INSIDE:-}" != 1 ]; then
   . "$root/tests/support/test-session.sh"
-  . "$root/tools/support/screenshots.sh"
   session_begin
   session_private_home
-  write_onboarded_defaults "$XDG_CONFIG_HOME"
+  session_onboarded_settings "$XDG_CONFIG_HOME"
   if [ "$weather_rim" = 1 ]; then
     # The forecast and the IP lookup both go to the stand-in; the stored position asks at once.
     python3 "$root/benchmarks/weather-stand-in.py" 0 "$session_scratch/weather.port" $((settle + measure + 120)) \

@@ -16,10 +16,9 @@ program="$build/src/App/brimlet"
 
 if [ "${BRIMLET_SECOND_START_INSIDE:-}" != 1 ]; then
   . "$root/tests/support/test-session.sh"
-  . "$root/tools/support/screenshots.sh"
   session_begin
   session_private_home
-  write_onboarded_defaults "$XDG_CONFIG_HOME"
+  session_onboarded_settings "$XDG_CONFIG_HOME"
   xvfb_start 1512x982x24
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   args=("$build" "$count")

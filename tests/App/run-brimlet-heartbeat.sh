@@ -18,17 +18,8 @@ longest_allowed=300
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-poll() {
-  local tenths="$1"; shift
-  for _ in $(seq "$tenths"); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
+. "$(dirname "$0")/../support/test-session.sh"
 if [ "${BRIMLET_HEARTBEAT_INSIDE:-}" != 1 ]; then
-  . "$(dirname "$0")/../support/test-session.sh"
   session_begin
   xvfb_start 1512x982x24
   session_private_home
@@ -59,12 +50,7 @@ END:VCALENDAR
 ICS
   # Set up, so the tray and the stores start at once; no saved place, so the weather asks for the
   # machine's location at start.
-  mkdir -p "$XDG_CONFIG_HOME/Brimlet"
-  cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
-{"format": 1, "values": {
-  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
-JSON
+  session_onboarded_settings "$XDG_CONFIG_HOME"
   # A sound server that takes every connection and never says a word.
   python3 -c '
 import socket, sys
@@ -80,48 +66,38 @@ while True:
   session_pids="$session_pids $!"
   session_wait_for "$!" silent-pulse test -S "$session_scratch/silent-pulse.sock"
   export PULSE_SERVER="unix:$session_scratch/silent-pulse.sock"
-  export SCRATCH="$session_scratch" BRIMLET_HEARTBEAT_INSIDE=1
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
-  session_run_on_private_bus bash "$0" "$brimlet" "$heartbeat" "$stand_in"
+  session_qt_as_on_desktop
+  session_rerun_inside BRIMLET_HEARTBEAT_INSIDE "$0" "$brimlet" "$heartbeat" "$stand_in"
   exit $?
 fi
 
 # Inside the private session bus.
-helpers=""
+session_continue
 stalled=""
-cleanup() {
-  # The stopped stand-in ends only on SIGKILL.
-  if [ -n "$stalled" ]; then kill -KILL "$stalled" 2>/dev/null || true; fi
-  if [ -n "${registry:-}" ]; then kill -CONT "$registry" 2>/dev/null || true; fi
-  for helper in $helpers; do kill "$helper" 2>/dev/null || true; done
-  if [ -n "${pid:-}" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+registry=""
+pid=""
+# The stalled stand-in ends only on SIGKILL; a stopped registry must go on to end with its bus; a
+# brimlet that stood still may not end on SIGTERM.
+session_on_exit '[ -z "$stalled" ] || kill -KILL "$stalled" 2>/dev/null || true
+[ -z "$registry" ] || kill -CONT "$registry" 2>/dev/null || true
+[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true'
 
 if [ "${BRIMLET_HEARTBEAT_ACCESSIBILITY:-}" != 1 ]; then
 # A system bus of its own, with a GeoClue that takes its name and never replies.
 dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$SCRATCH/system-bus" --nofork \
   --nopidfile >"$SCRATCH/system-bus.log" 2>&1 &
 system_bus=$!
-helpers="$helpers $system_bus"
-poll 100 test -S "$SCRATCH/system-bus" || fail "the system bus did not start"
+session_pids="$session_pids $system_bus"
+session_wait_for "$system_bus" system-bus test -S "$SCRATCH/system-bus"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/system-bus"
 "$heartbeat" stall org.freedesktop.GeoClue2 >"$SCRATCH/geoclue.log" 2>&1 &
 stalled=$!
-poll 100 grep -q stalled "$SCRATCH/geoclue.log" || fail "the stalled GeoClue did not start"
+session_wait_for "$stalled" geoclue grep -q stalled "$SCRATCH/geoclue.log"
 
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
-  --tint 0x404040 >/dev/null 2>&1 &
-helpers="$helpers $!"
-poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+trayer_start
 fi
 
-icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
-has_icon() { [ -n "$(icon_window)" ]; }
-on_bus() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
-}
+has_icon() { [ -n "$(session_tray_icon)" ]; }
 
 # settle: the first second after the icon appears, the notch window's first frames are drawn in
 # software on Xvfb (a few hundred milliseconds on the main thread, whatever the services do). The
@@ -129,14 +105,14 @@ on_bus() {
 # the stalls looked for last far longer (the bus's 25 s, the calendar's 180 s, or for ever).
 settle() {
   local result
-  result="$("$heartbeat" ping "$(icon_window)" 1)" || fail "settling: the main loop stopped answering ($result)"
+  result="$("$heartbeat" ping "$(session_tray_icon)" 1)" || fail "settling: the main loop stopped answering ($result)"
   echo "ok: settling: $result"
 }
 
 # heartbeat LABEL SECONDS: pings the running brimlet's tray icon window for that long.
 heartbeat() {
   local window result
-  window="$(icon_window)"
+  window="$(session_tray_icon)"
   [ -n "$window" ] || fail "$1: no window to ping"
   result="$("$heartbeat" ping "$window" "$2")" || fail "$1: the main loop stopped answering ($result)"
   local longest
@@ -148,8 +124,7 @@ heartbeat() {
 # ends_on_sigterm LABEL: SIGTERM ends brimlet within 10 s.
 ends_on_sigterm() {
   kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "$1: brimlet did not end on SIGTERM"
+  session_poll 100 session_ended "$pid" || fail "$1: brimlet did not end on SIGTERM"
   wait "$pid" || true
   pid=""
   echo "ok: $1: ended on SIGTERM"
@@ -159,12 +134,12 @@ ends_on_sigterm() {
 # before brimlet starts; brimlet's media walk reaches the children that never answer.
 if [ "${BRIMLET_HEARTBEAT_ACCESSIBILITY:-}" = 1 ]; then
   "$SCRATCH/chromium" silent 400 --mpris >"$SCRATCH/stand-in.log" 2>&1 &
-  helpers="$helpers $!"
-  poll 100 grep -q ready "$SCRATCH/stand-in.log" || fail "the accessibility stand-in did not start"
+  session_pids="$session_pids $!"
+  session_wait_for "$!" stand-in grep -q ready "$SCRATCH/stand-in.log"
   "$brimlet" >"$SCRATCH/out3" 2>"$SCRATCH/err3" &
   pid=$!
-  poll 200 has_icon || { cat "$SCRATCH/err3" >&2; fail "the tray icon never appeared beside the accessibility stand-in"; }
-  poll 300 grep -q "child asked" "$SCRATCH/stand-in.log" || fail "the media walk never reached the stand-in's page tree"
+  session_poll 200 has_icon || { cat "$SCRATCH/err3" >&2; fail "the tray icon never appeared beside the accessibility stand-in"; }
+  session_poll 300 grep -q "child asked" "$SCRATCH/stand-in.log" || fail "the media walk never reached the stand-in's page tree"
   settle
   heartbeat "accessibility service that never answers" 4
   ends_on_sigterm "accessibility service that never answers"
@@ -175,10 +150,10 @@ fi
 # system bus goes away half-way.
 "$brimlet" >"$SCRATCH/out1" 2>"$SCRATCH/err1" &
 pid=$!
-poll 200 has_icon || { cat "$SCRATCH/err1" >&2; fail "the tray icon never appeared"; }
+session_poll 200 has_icon || { cat "$SCRATCH/err1" >&2; fail "the tray icon never appeared"; }
 settle
 heartbeat "start-up" 4
-poll 100 on_bus org.gnome.evolution.dataserver.Calendar8 || fail "the calendar service was never asked"
+session_poll 100 session_bus_name_owned org.gnome.evolution.dataserver.Calendar8 || fail "the calendar service was never asked"
 grep -q accepted "$SCRATCH/silent-pulse.log" 2>/dev/null || fail "the silent sound server was never reached"
 kill "$system_bus"
 heartbeat "system bus gone" 4
@@ -192,7 +167,7 @@ registry="$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/
 kill -STOP "$registry"
 "$brimlet" >"$SCRATCH/out2" 2>"$SCRATCH/err2" &
 pid=$!
-poll 200 has_icon || { cat "$SCRATCH/err2" >&2; fail "the tray icon never appeared with the registry stopped"; }
+session_poll 200 has_icon || { cat "$SCRATCH/err2" >&2; fail "the tray icon never appeared with the registry stopped"; }
 settle
 heartbeat "calendar registry stopped" 4
 ends_on_sigterm "calendar registry stopped"

@@ -10,52 +10,35 @@ brimlet="${1:?brimlet binary}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Polls a condition (a command) up to the given number of tenths of a second: the servers started
-# here need a moment to come up.
-poll() {
-  local tenths="$1"; shift
-  for _ in $(seq "$tenths"); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
+. "$(dirname "$0")/../support/test-session.sh"
 if [ "${BRIMLET_STARTUP_INSIDE:-}" != 1 ]; then
-  . "$(dirname "$0")/../support/test-session.sh"
   session_begin
   xvfb_start 1512x982x24
   session_private_home
-  export SCRATCH="$session_scratch" BRIMLET_STARTUP_INSIDE=1
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
   # Every Qt message says its kind, so warnings can be told from information.
   export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
-  session_run_on_private_bus bash "$0" "$brimlet"
+  session_qt_as_on_desktop
+  session_rerun_inside BRIMLET_STARTUP_INSIDE "$0" "$brimlet"
   exit $?
 fi
 
 # Inside the private session bus.
+session_continue
 tree() { xwininfo -root -tree 2>/dev/null; }
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
-  --tint 0x404040 >/dev/null 2>&1 &
-tray_pid=$!
-trap 'kill $tray_pid 2>/dev/null || true' EXIT
-poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+trayer_start
 
-icon_window() { tree | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
-has_icon() { [ -n "$(icon_window)" ]; }
+has_icon() { [ -n "$(session_tray_icon)" ]; }
 has_notch() { tree | grep -q '614x67[03]'; }
 
 start() {
   "$brimlet" >"$SCRATCH/out$1" 2>"$SCRATCH/err$1" &
   pid=$!
-  poll 200 has_icon || { cat "$SCRATCH/err$1" >&2; fail "the tray icon never appeared (start $1)"; }
+  session_poll 200 has_icon || { cat "$SCRATCH/err$1" >&2; fail "the tray icon never appeared (start $1)"; }
 }
 
 expect_clean_exit() {
   local label="$1" status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "$label: brimlet did not quit"; }
+  session_poll 100 session_ended "$pid" || { kill -KILL "$pid"; fail "$label: brimlet did not quit"; }
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "$label: exit status $status"
   # Informational lines are allowed; any warning, error or unlabelled line is not.
@@ -67,7 +50,7 @@ expect_clean_exit() {
 
 # 1. A first start shows the first-run flow in the notch at once, and SIGTERM ends it cleanly.
 start 0
-poll 100 has_notch || fail "a first start showed no setup flow in the notch"
+session_poll 100 has_notch || fail "a first start showed no setup flow in the notch"
 echo "ok: first-run flow in the notch $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
 kill -TERM "$pid"
 expect_clean_exit "first run" 0
@@ -76,35 +59,27 @@ if [ -s "$SCRATCH/err0" ]; then cat "$SCRATCH/err0" >&2; fail "a first start wro
 
 # Set up from here on, the resting island switched off: the notch stays closed until something asks
 # for it.
-mkdir -p "$XDG_CONFIG_HOME/Brimlet"
-cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
-{"format": 1, "values": {
-  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},
-  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}
-JSON
+session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
 
 # 2. It starts, puts its icon in the tray and stays up, the notch not shown.
 start 1
 kill -0 "$pid" || fail "brimlet ended after start"
-echo "ok: tray icon $(icon_window)"
+echo "ok: tray icon $(session_tray_icon)"
 sleep 1
 has_notch && fail "the notch window showed before anything asked for it"
 
 # 3. A desktop notification that the notification server accepts makes the notch window glow.
-/usr/bin/python3 "$(dirname "$0")/../support/notification-server.py" &
-notifications_pid=$!
-trap 'kill $tray_pid $notifications_pid 2>/dev/null || true' EXIT
-poll 100 bash -c "gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications | grep -q true" ||
-  fail "the notification server did not start"
+/usr/bin/python3 "$(dirname "$0")/../support/notification-server.py" >"$SCRATCH/notification-server.log" 2>&1 &
+session_pids="$session_pids $!"
+session_wait_for "$!" notification-server session_bus_name_owned org.freedesktop.Notifications
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   --method org.freedesktop.Notifications.Notify test 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
-poll 100 has_notch || fail "the notch window never appeared"
+session_poll 100 has_notch || fail "the notch window never appeared"
 echo "ok: notch window $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
 
 # 4. A second start hands over to the first and exits 0; the first, set up and never asked for its
 # settings window in this run, brings that window up.
-settings_shown() { [ -n "$(xdotool search --onlyvisible --name '^Brimlet Settings$' 2>/dev/null | head -n1)" ]; }
+settings_shown() { session_window_shown '^Brimlet Settings$'; }
 settings_shown && fail "the settings window showed before anything asked for it"
 status=0
 timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
@@ -113,7 +88,7 @@ if grep -v -E '^(info|debug) ' "$SCRATCH/err-second" | grep -q .; then
   cat "$SCRATCH/err-second" >&2; fail "a second start reported a problem on standard error"
 fi
 kill -0 "$pid" || fail "the first brimlet ended after a second start"
-poll 120 settings_shown || fail "a second start did not bring up \"Brimlet Settings\""
+session_poll 120 settings_shown || fail "a second start did not bring up \"Brimlet Settings\""
 echo "ok: second start handed over and showed $(xdotool search --onlyvisible --name '^Brimlet Settings$' | head -n1)"
 
 # 5. "Quit" from the tray menu: the last item of the menu.
@@ -122,8 +97,8 @@ before="$(mapped)"
 # A click can be lost while the tray host is busy: try a few times.
 menu_open() { [ "$(mapped)" -gt "$before" ]; }
 for attempt in 1 2 3; do
-  xdotool mousemove --window "$(icon_window)" 8 8 click 3
-  poll 50 menu_open && break
+  xdotool mousemove --window "$(session_tray_icon)" 8 8 click 3
+  session_poll 50 menu_open && break
 done
 menu_open || fail "the tray menu did not open"
 xdotool key Up Return

@@ -10,37 +10,22 @@ brimlet="${1:?brimlet binary}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-poll() {
-  local tenths="$1"; shift
-  for _ in $(seq "$tenths"); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
+. "$here/../support/test-session.sh"
 if [ "${BRIMLET_TRAYLESS_INSIDE:-}" != 1 ]; then
-  . "$here/../support/test-session.sh"
   session_begin
   xvfb_start 1512x982x24
   session_private_home
-  export SCRATCH="$session_scratch" BRIMLET_TRAYLESS_INSIDE=1 BRIMLET_TRAYLESS_SHOTS="${2:-}"
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
+  export BRIMLET_TRAYLESS_SHOTS="${2:-}"
   export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
-  session_run_on_private_bus bash "$0" "$brimlet"
+  session_qt_as_on_desktop
+  session_rerun_inside BRIMLET_TRAYLESS_INSIDE "$0" "$brimlet"
   exit $?
 fi
 
 # Inside the private session bus.
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
-mkdir -p "$XDG_CONFIG_HOME/Brimlet"
-cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
-{"format": 1, "values": {
-  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},
-  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}
-JSON
+session_continue
+session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
 export BRIMLET_AUTOMATION=1 XDG_CURRENT_DESKTOP=GNOME
 listing="$SCRATCH/listing"
 describe() { python3 "$here/describe-brimlet.py" >"$listing" 2>/dev/null; }
@@ -49,12 +34,11 @@ visible_item() { describe && awk -F'\t' -v want="$1" '$1 == "item" && $3 == want
 shows() { [ -n "$(visible_item "$1")" ]; }
 hidden() { ! shows "$1"; }
 item_text() { visible_item "$1" | cut -f2; }
-settings_shown() { [ -n "$(xdotool search --onlyvisible --name '^Brimlet Settings$' 2>/dev/null | head -n1)" ]; }
+settings_shown() { session_window_shown '^Brimlet Settings$'; }
 shot() { if [ -n "${BRIMLET_TRAYLESS_SHOTS:-}" ]; then mkdir -p "$BRIMLET_TRAYLESS_SHOTS"; maim "$BRIMLET_TRAYLESS_SHOTS/$1.png"; fi; }
 expect_clean_exit() {
   local status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "$1: brimlet did not quit"; }
+  session_poll 100 session_ended "$pid" || { kill -KILL "$pid"; fail "$1: brimlet did not quit"; }
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
@@ -62,8 +46,8 @@ expect_clean_exit() {
 # 1. Without a tray the settings window opens at start with the menu's commands and the way to a tray.
 "$brimlet" >"$SCRATCH/out" 2>"$SCRATCH/err" &
 pid=$!
-poll 200 settings_shown || { cat "$SCRATCH/err" >&2; fail "without a tray the settings window did not open at start"; }
-poll 50 shows fallbackIslandButton || fail "the window does not offer \"Show Brimlet Island\""
+session_poll 200 settings_shown || { cat "$SCRATCH/err" >&2; fail "without a tray the settings window did not open at start"; }
+session_poll 50 shows fallbackIslandButton || fail "the window does not offer \"Show Brimlet Island\""
 shows fallbackQuitButton || fail "the window does not offer \"Quit\""
 hint="$(item_text trayHint)"
 grep -q "gnome-shell-extension-appindicator" <<<"$hint" || fail "the General page does not say how to get a tray: \"$hint\""
@@ -74,34 +58,33 @@ shot settings-without-tray
 status=0
 timeout 20 "$brimlet" --island >/dev/null 2>"$SCRATCH/err-island" || status=$?
 [ "$status" -eq 0 ] || { cat "$SCRATCH/err-island" >&2; fail "brimlet --island exited with $status"; }
-poll 50 shows islandFrame || fail "brimlet --island showed no island in the running copy"
+session_poll 50 shows islandFrame || fail "brimlet --island showed no island in the running copy"
 echo "ok: brimlet --island showed the island of the running copy"
 shot island-from-desktop-action
 xdotool key Escape
-poll 30 hidden islandFrame || true
+session_poll 30 hidden islandFrame || true
 timeout 20 "$brimlet" --settings >/dev/null 2>&1 || fail "brimlet --settings failed"
-poll 50 settings_shown || fail "brimlet --settings did not show the settings window"
+session_poll 50 settings_shown || fail "brimlet --settings did not show the settings window"
 echo "ok: brimlet --settings"
 
 # 3. A tray starting later shows the icon, and the window no longer offers the menu.
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
-  --tint 0x404040 >/dev/null 2>&1 &
-pids+=($!)
-icon_shown() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {found=1} END {exit !found}'; }
-poll 200 icon_shown || fail "the tray icon did not appear once a tray started"
-poll 100 hidden fallbackIslandButton || fail "the window still offers the menu with a tray running"
+trayer_start
+icon_shown() { [ -n "$(session_tray_icon)" ]; }
+session_poll 200 icon_shown || fail "the tray icon did not appear once a tray started"
+session_poll 100 hidden fallbackIslandButton || fail "the window still offers the menu with a tray running"
 [ -z "$(item_text trayHint)" ] || fail "the General page still says how to get a tray"
 echo "ok: a tray started later took the menu over"
 kill -TERM "$pid"
 expect_clean_exit "SIGTERM"
 
 # 4. The window's "Quit" ends a copy started without a tray, cleanly.
-kill "${pids[@]}" 2>/dev/null || true
-poll 50 bash -c '! xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || true
+kill "$trayer_pid" 2>/dev/null || true
+tray_gone() { ! session_tray_panel_shown; }
+session_poll 50 tray_gone || true
 "$brimlet" >"$SCRATCH/out2" 2>"$SCRATCH/err2" &
 pid=$!
-poll 200 settings_shown || fail "the second run did not open its settings window"
-poll 50 shows fallbackQuitButton || fail "no \"Quit\" in the second run's window"
+session_poll 200 settings_shown || fail "the second run did not open its settings window"
+session_poll 50 shows fallbackQuitButton || fail "no \"Quit\" in the second run's window"
 read -r x y w h < <(describe && awk -F'\t' '$1 == "item" && $3 == "fallbackQuitButton" && $5 == 1 {print $4; exit}' "$listing")
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 expect_clean_exit "Quit in the window"

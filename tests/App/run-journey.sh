@@ -26,45 +26,26 @@ fail() {
   fi
   exit 1
 }
-poll() {
-  local tenths="$1"; shift
-  for _ in $(seq "$tenths"); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
+. "$here/../support/test-session.sh"
 if [ "${BRIMLET_JOURNEY_INSIDE:-}" != 1 ]; then
-  . "$here/../support/test-session.sh"
   session_begin
   xvfb_start 1512x982x24
   session_private_home
-  export SCRATCH="$session_scratch" BRIMLET_JOURNEY_INSIDE=1 BRIMLET_JOURNEY_SHOTS="${2:-}"
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES
+  export BRIMLET_JOURNEY_SHOTS="${2:-}"
   export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
-  session_run_on_private_bus bash "$0" "$brimlet"
+  session_qt_as_on_desktop
+  session_rerun_inside BRIMLET_JOURNEY_INSIDE "$0" "$brimlet"
   exit $?
 fi
 
 # Inside the private session bus.
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
-openbox >"$SCRATCH/openbox.log" 2>&1 &
-pids+=($!)
-poll 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
-  --tint 0x404040 >/dev/null 2>&1 &
-pids+=($!)
-poll 300 bash -c 'xwininfo -root -tree 2>/dev/null | grep -q "\"panel\""' || fail "the tray host did not start"
+session_continue
+openbox_start
+trayer_start
 
-mkdir -p "$XDG_CONFIG_HOME/Brimlet" "$HOME/Pictures"
-cat >"$XDG_CONFIG_HOME/Brimlet/defaults.json" <<'JSON'
-{"format": 1, "values": {
-  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},
-  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}
-JSON
+mkdir -p "$HOME/Pictures"
+session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
 
 export BRIMLET_AUTOMATION=1
 listing="$SCRATCH/listing"
@@ -159,11 +140,10 @@ check_readings() {
   fi
 }
 
-icon_window() { xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'; }
 open_menu() {
   for _ in 1 2 3; do
-    xdotool mousemove --window "$(icon_window)" 8 8 click 3
-    poll 30 has_action "Quit" && return 0
+    xdotool mousemove --window "$(session_tray_icon)" 8 8 click 3
+    session_poll 30 has_action "Quit" && return 0
   done
   fail "the tray menu did not open"
 }
@@ -176,7 +156,7 @@ open_island() {
   island_open && return 0
   for _ in 1 2 3; do
     menu "Show Brimlet Island"
-    poll 30 island_open && return 0
+    session_poll 30 island_open && return 0
   done
   fail "\"Show Brimlet Island\" showed no island"
 }
@@ -184,22 +164,23 @@ close_everything() {
   xdotool key Escape; sleep 0.3
   island_open && { xdotool key Escape; sleep 0.3; }
   island_open && click_item closeButton
-  poll 20 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || true
+  session_poll 20 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || true
 }
 
 # 1. Autostart and a menu click together: the second start meets the first during its start-up.
 "$brimlet" >"$SCRATCH/out" 2>"$SCRATCH/err" &
 pid=$!
-pids+=($pid)
+session_pids="$session_pids $pid"
 sleep 0.3
 status=0
 timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
 [ "$status" -eq 0 ] || { cat "$SCRATCH/err-second" >&2; fail "a second start during start-up exited with $status"; }
 alive "after a second start during its start-up"
-poll 200 bash -c '[ -n "$(xwininfo -root -tree 2>/dev/null | awk "/\"panel\"/ {p=1} p && /[Bb]rimlet/ {print \$1}")" ]' || fail "no tray icon"
+has_icon() { [ -n "$(session_tray_icon)" ]; }
+session_poll 200 has_icon || fail "no tray icon"
 icons="$(xwininfo -root -tree | awk '/"panel"/ {p=1} p && /"Brimlet": \(/' | tee "$SCRATCH/icons" | wc -l)"
 [ "$icons" -eq 1 ] || { cat "$SCRATCH/icons" >&2; fail "$icons tray icons: a second copy runs"; }
-poll 100 describe || fail "the first start never answered on its socket"
+session_poll 100 describe || fail "the first start never answered on its socket"
 settings_window="$(window_named "^Brimlet Settings$")"
 [ -n "$settings_window" ] || fail "the second start's request was not served once the first had started"
 xdotool windowminimize "$settings_window"
@@ -222,7 +203,7 @@ sleep 0.3
 xdotool key Escape
 # A busy two-core machine takes seconds to close it and answer the listing: the limit is against a
 # lost key, not a slow one.
-poll 100 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
+session_poll 100 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
 alive "Escape"
 echo "ok: keys reach the island with the pointer elsewhere"
 
@@ -313,11 +294,12 @@ sleep 0.3
 case "$screenshots" in 2\ *) click_item nextPage; sleep 0.5; screenshots="${screenshots#2 }" ;; esac
 click_rect "$screenshots"
 click_item tile-window
-poll 50 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Save screenshot$" 2>/dev/null)" ]' || { alive "the screenshot tile"; fail "no save panel after the screenshot tile"; }
+session_poll 50 session_window_shown '^Save screenshot$' || { alive "the screenshot tile"; fail "no save panel after the screenshot tile"; }
 alive "the screenshot tile's save panel"
 shot save-panel
 xdotool key Escape
-poll 30 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Save screenshot$" 2>/dev/null)" ]' || fail "the save panel did not close on Escape"
+save_panel_gone() { ! session_window_shown '^Save screenshot$'; }
+session_poll 30 save_panel_gone || fail "the save panel did not close on Escape"
 sleep 0.5
 alive "the save panel cancelled"
 echo "ok: screenshot to a file opens its save panel without ending Brimlet"
@@ -325,7 +307,7 @@ echo "ok: screenshot to a file opens its save panel without ending Brimlet"
 # 7. The shelf's "Add files…": its panel opens, Brimlet lives on; cancelled.
 open_island
 # The island reopens on the section it showed last.
-poll 20 has_item "label:Clipboard & Files" || { click_item homeButton; poll 20 has_item "label:Clipboard & Files"; }
+session_poll 20 has_item "label:Clipboard & Files" || { click_item homeButton; session_poll 20 has_item "label:Clipboard & Files"; }
 click_item "label:Clipboard & Files"
 sleep 0.4
 r="$(item_at addFilesButton)"
@@ -336,7 +318,7 @@ if [ -z "$r" ]; then
 fi
 [ -n "$r" ] || fail "no \"Add files…\" button on the shelf"
 click_rect "$r"
-poll 50 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Add files to shelf$" 2>/dev/null)" ]' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
+session_poll 50 session_window_shown '^Add files to shelf$' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
 alive "the shelf's open panel"
 xdotool key Escape
 sleep 0.5
@@ -346,7 +328,7 @@ echo "ok: the shelf's \"Add files…\" opens its panel without ending Brimlet"
 
 # 8. Every settings page.
 menu "Settings"
-poll 50 has_item tab_general || fail "\"Settings\" showed no settings window"
+session_poll 50 has_item tab_general || fail "\"Settings\" showed no settings window"
 describe
 awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
 [ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"
@@ -390,7 +372,7 @@ mark="$(item_at brandMark)"
 read -r x y w h <<<"$mark"
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 xdotool click --repeat 5 --delay 100 1
-poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
+session_poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
 click_item tab_debugFaceLab
 sleep 0.5
 alive "the face lab"
@@ -404,7 +386,7 @@ shot face-lab-onboarding
 # Out of it as a user without a camera does: "Skip Face Unlock" on the permissions step, then the
 # completion step, not a blank notch, and the flow ends by itself.
 click_item nextButton
-poll 100 has_item skipButton || fail "the setup flow did not move on"
+session_poll 100 has_item skipButton || fail "the setup flow did not move on"
 flow_gone() { ! python3 "$here/describe-brimlet.py" | grep -qP '\t(nextButton|skipButton|checkmark)\t'; }
 # The completion step shows for 3 s: watched for from before the click.
 completed=0
@@ -417,7 +399,7 @@ for _ in 1 2 3; do
 done
 [ "$completed" = 1 ] || fail "\"Skip Face Unlock\" left the notch without its completion step"
 shot setup-skipped
-poll 80 flow_gone || fail "the completion step never ended"
+session_poll 80 flow_gone || fail "the completion step never ended"
 alive "the setup flow ended"
 echo "ok: the face lab's preview ends only itself; a skipped setup shows its completion step"
 settings_window="$(window_named '^Brimlet Settings$')"
@@ -427,12 +409,12 @@ settings_window="$(window_named '^Brimlet Settings$')"
 # leaves everything in place.
 open_island
 menu "Uninstall Brimlet…"
-poll 50 has_action "Cancel" || fail "no uninstall alert"
+session_poll 50 has_action "Cancel" || fail "no uninstall alert"
 # The island closes as the alert comes; a busy machine draws that later.
-poll 100 island_closed || fail "the island stayed open over the uninstall alert"
+session_poll 100 island_closed || fail "the island stayed open over the uninstall alert"
 shot uninstall-alert
 click_rect "$(action_at Cancel)"
-poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -qP '^action\t.*\tCancel\t'" || fail "the alert did not close on Cancel"
+session_poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -qP '^action\t.*\tCancel\t'" || fail "the alert did not close on Cancel"
 alive "the uninstall alert cancelled"
 [ -f "$XDG_CONFIG_HOME/Brimlet/defaults.json" ] || fail "Cancel removed the settings"
 echo "ok: uninstall alert over the island, cancelled"
@@ -441,7 +423,7 @@ echo "ok: uninstall alert over the island, cancelled"
 open_island
 i3lock -n >/dev/null 2>&1 &
 locker=$!
-pids+=($locker)
+session_pids="$session_pids $locker"
 sleep 2
 alive "a lock while the island is open"
 kill "$locker" 2>/dev/null || true
@@ -453,8 +435,7 @@ echo "ok: a lock while the island is open"
 # 11. Quit from the menu: exit status 0, and nothing but information on standard error.
 close_everything
 menu "Quit"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Quit did not end brimlet"
+session_poll 100 session_ended "$pid" || fail "Quit did not end brimlet"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "Quit: exit status $status"

@@ -15,15 +15,7 @@ standins="$here/../FaceUnlock"
 session_begin
 unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 
-run_as=""
-if [ "$(id -u)" -eq 0 ]; then
-    account="brimlet-portal-$$"
-    session_account "$account" "$session_scratch/home"
-    chmod 755 "$session_scratch"
-    run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
-fi
-mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
-if [ -n "$run_as" ]; then chown "$account:" "$session_scratch/home" "$session_scratch/runtime"; fi
+session_desktop_account brimlet-portal
 
 cat >"$session_scratch/inside.sh" <<'INSIDE'
 #!/bin/sh
@@ -73,7 +65,7 @@ mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$HOME/Pictures"
 printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 # BRIMLET_INSTALL_FROM=BUILD: Brimlet installed into the account's ~/.local first, as a user does.
 if [ -n "${BRIMLET_INSTALL_FROM:-}" ]; then session_install_brimlet "$BRIMLET_INSTALL_FROM" "$HOME"; fi
-if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME" "$HOME/Pictures" "$HOME/.local" 2>/dev/null || true; fi
+if [ -n "$run_as" ]; then chown -R "$desktop_user:" "$XDG_CONFIG_HOME" "$HOME/Pictures" "$HOME/.local" 2>/dev/null || true; fi
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
 mkdir "$session_scratch/bin"
 cp "$standins/gnome-system-standins.py" "$standins/compositor-system-bus.sh" "$session_scratch/bin/"

@@ -12,32 +12,29 @@ brimlet="${1:?brimlet binary}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+. "$(dirname "$0")/../support/test-session.sh"
 if [ "${BRIMLET_SECOND_START_INSIDE:-}" != 1 ]; then
-  . "$(dirname "$0")/../support/test-session.sh"
-  . "$(dirname "$0")/../../tools/support/screenshots.sh"
   session_begin
   xvfb_start 1280x800x24
   session_private_home
-  write_onboarded_defaults "$XDG_CONFIG_HOME"
-  export SCRATCH="$session_scratch" BRIMLET_SECOND_START_INSIDE=1
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES QT_DEBUG_PLUGINS
-  session_run_on_private_bus bash "$0" "$@"
+  session_onboarded_settings "$XDG_CONFIG_HOME"
+  unset QT_DEBUG_PLUGINS
+  session_qt_as_on_desktop
+  session_rerun_inside BRIMLET_SECOND_START_INSIDE "$0" "$@"
   exit $?
 fi
 
+session_continue
 first=""
-trap '[ -z "$first" ] || { kill "$first" 2>/dev/null; wait "$first" 2>/dev/null; } || true' EXIT
+session_on_exit '[ -z "$first" ] || { kill "$first" 2>/dev/null; wait "$first" 2>/dev/null; } || true'
 
 # Hands a start over until the first answers (a busy first can take longer than a start waits).
 # A start that does not end, or ends otherwise, fails at once.
 wait_until_served() {
   local status socket="${XDG_RUNTIME_DIR:-$XDG_CACHE_HOME/Brimlet/instance}/app.fenwold.brimlet.instance"
   # A start before the first holds the lock would race it for being the first.
-  for _ in $(seq 1200); do
-    [ -S "$socket" ] && break
-    kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
-    sleep 0.1
-  done
+  listening_or_ended() { [ -S "$socket" ] || session_ended "$first"; }
+  session_poll 1200 listening_or_ended || true
   for _ in $(seq 12); do
     kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
     status=0

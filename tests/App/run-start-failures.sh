@@ -10,9 +10,9 @@ brimlet="${1:?brimlet binary}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-work="$(mktemp -d)"
-holder=""
-trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/test-session.sh"
+session_begin
+work="$session_scratch"
 mkdir -p "$work/bin" "$work/lib/brimlet" "$work/home"
 mkdir -m 700 "$work/runtime"
 run_brimlet() {
@@ -47,10 +47,10 @@ os.chmod(path, 0o600)
 server.listen(16)
 print("ready", flush=True)
 signal.pause()
-' "$work/runtime" >"$work/holder" &
+' "$work/runtime" >"$work/holder.log" 2>&1 &
 holder=$!
-for _ in $(seq 100); do grep -qx ready "$work/holder" && break; sleep 0.1; done
-grep -qx ready "$work/holder" || fail "the silent first instance did not start"
+session_pids="$session_pids $holder"
+session_wait_for "$holder" holder grep -qx ready "$work/holder.log"
 status=0
 run_brimlet "$brimlet" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/err" >&2; fail "the later start exited with $status"; }

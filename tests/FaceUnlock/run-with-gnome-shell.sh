@@ -11,15 +11,7 @@ session_begin
 unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 password="brimlet-gnome-7"
 
-run_as=""
-if [ "$(id -u)" -eq 0 ]; then
-    account="brimlet-gnome-$$"
-    session_account "$account" "$session_scratch/home"
-    chmod 755 "$session_scratch"
-    run_as="setpriv --reuid=$(id -u "$account") --regid=$(id -g "$account") --clear-groups"
-fi
-mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
-if [ -n "$run_as" ]; then chown "$account:" "$session_scratch/home" "$session_scratch/runtime"; fi
+session_desktop_account brimlet-gnome
 
 # The session bus starts the machine's services on demand, but not GNOME Shell's screencast service:
 # it needs a PipeWire daemon, which this session does not run. In a clean root at a high load its
@@ -72,7 +64,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 # The settings in a key file that the shell and the tests share: one US layout, as GNOME lists it.
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
 printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
-if [ -n "$run_as" ]; then chown -R "$account:" "$XDG_CONFIG_HOME"; fi
+if [ -n "$run_as" ]; then chown -R "$desktop_user:" "$XDG_CONFIG_HOME"; fi
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
 # The account may not reach the build or source folder (a checkout under /root): the test program
 # and the stand-ins run from copies.

@@ -19,18 +19,10 @@ session_begin
 unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 password="brimlet-Kde-7"
 
-user="$(id -un)"
-run_as=""
-if [ "$(id -u)" -eq 0 ]; then
-    user="brimlet-kwin-$$"
-    session_account "$user" "$session_scratch/home"
-    chmod 755 "$session_scratch"
-    run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
-fi
-mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+session_desktop_account brimlet-kwin
 mkdir -p "$session_scratch/bin" "$session_scratch/home/.local/share/applications"
 # Every refused attempt at the greeter's PAM is counted.
-pam_user="$user"
+pam_user="$desktop_user"
 pam_wrapper_services "$password" kde
 # The account may not reach the build or source folder (a checkout under /root): the test program
 # and the stand-ins run from copies.
@@ -61,7 +53,7 @@ else
     printf '[Desktop Entry]\nType=Application\nName=Brimlet typing test\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
         "$program" >"$session_scratch/home/.local/share/applications/brimlet-typing-test.desktop"
 fi
-if [ -n "$run_as" ]; then chown -R "$user:" "$session_scratch/home" "$session_scratch/runtime"; fi
+if [ -n "$run_as" ]; then chown -R "$desktop_user:" "$session_scratch/home" "$session_scratch/runtime"; fi
 
 cat >"$session_scratch/inside.sh" <<'INSIDE'
 #!/bin/sh

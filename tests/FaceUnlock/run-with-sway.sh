@@ -13,20 +13,11 @@ unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_SESSION_ID DBUS_SESSION_BUS_A
 # Characters of no common layout as well: the virtual keyboard's map is made of the password's.
 password="brimlet-ä€-7"
 
-user="$(id -un)"
-run_as=""
-if [ "$(id -u)" -eq 0 ]; then
-    user="brimlet-sway-$$"
-    session_account "$user" "$session_scratch/home"
-    chmod 755 "$session_scratch"
-    run_as="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups"
-fi
-mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+session_desktop_account brimlet-sway
 # Every refused attempt at swaylock's PAM is counted.
-pam_user="$user"
+pam_user="$desktop_user"
 pam_wrapper_services "$password" swaylock
 printf 'output HEADLESS-1 resolution 1280x720\n' >"$session_scratch/sway.conf"
-if [ -n "$run_as" ]; then chown "$user:" "$session_scratch/home" "$session_scratch/runtime"; fi
 
 cat >"$session_scratch/inside.sh" <<'INSIDE'
 #!/bin/sh

@@ -7,10 +7,37 @@
 #                          again, `stop` or `start`, for tests of a server that ends or comes late)
 #   openbox_start          the openbox window manager on $DISPLAY, ready once it announces itself
 #   session_run_on_private_bus PROGRAM [ARGS...]  the program on a D-Bus session bus of its own
+#   session_qt_as_on_desktop  Qt programs started from here as on the desktop of $DISPLAY: no Qt
+#                          platform, Wayland display, Qt Quick backend or logging rules of the caller's
+#   session_rerun_inside FLAG SCRIPT [ARGS...]  the script again with FLAG=1 and the scratch folder as
+#                          $SCRATCH, on a private session bus: the part of a test that runs inside
+#   session_continue       in that inside part: the outer part's scratch folder; servers started
+#                          here end with this part, the folder with the outer one
+#   session_on_exit COMMAND  run at the script's end, before its servers end (a program to kill hard)
+#   session_poll TENTHS CONDITION...  true once the condition (a command) holds, false when it still
+#                          does not after TENTHS tenths of a second: a limit for a failure only
+#   session_ended PID      whether the process has ended (for session_poll)
+#   session_bus_name_owned NAME  whether NAME has an owner on the session bus
+#   session_window_shown TITLE  whether a visible window's title matches the regular expression
+#   session_onboarded_settings CONFIG [--no-resting-island]  Brimlet's settings (under the config
+#                          folder CONFIG) of a user who finished setup, with the resting island
+#                          switched off when asked (the notch then stays closed until called)
+#   trayer_start           the trayer tray host on $DISPLAY, ready once its panel is there
+#                          ($trayer_pid, for a test that ends it itself)
+#   session_tray_panel_shown  whether that tray's panel is on $DISPLAY
+#   session_tray_icon      the X window of Brimlet's icon in that tray, or nothing
+#   silent_keyring_start LOG  a Secret Service that owns its name on the session bus and never
+#                          answers (silent-secret-service.py); each call it gets is a line in LOG
+#   gnome_keyring_start    gnome-keyring's Secret Service on the session bus, unlocked with a
+#                          throwaway password
 #   session_run_tests COMMAND [ARGS...]  a test program that must run every test it selects
 #   session_account NAME HOME  a temporary account (as root, for programs that refuse root); it,
 #                          every process it still has and any mount left in the scratch folder end
 #                          with the script
+#   session_desktop_account NAME  the home and runtime folders (scratch/home, scratch/runtime) of
+#                          whom a desktop runs as: as root a temporary account NAME-PID (the
+#                          desktops refuse root), else this user; $desktop_user names it and
+#                          $run_as is the command prefix that runs a program as it (empty here)
 #   session_install_brimlet BUILD HOME  Brimlet as a user installs it into ~/.local (`cmake --install
 #                          BUILD --prefix HOME/.local`): the program, its library and its desktop entry
 #                          among the account's applications
@@ -23,8 +50,21 @@
 session_scratch=""
 session_pids=""
 session_accounts=""
+session_exit_commands=""
+session_keeps_scratch=0
+# This folder: bash names the sourced file; a POSIX shell only the script, which is in a folder
+# beside this one.
+if [ -n "${BASH_SOURCE:-}" ]; then
+    session_support="$(cd "$(dirname "$BASH_SOURCE")" && pwd)"
+else
+    session_support="$(cd "$(dirname "$0")/../support" && pwd)"
+fi
 
 session_cleanup() {
+    if [ -n "$session_exit_commands" ]; then
+        eval "$session_exit_commands" || true
+        session_exit_commands=""
+    fi
     # An account's daemons (a session bus's services, the document portal) outlive the test program
     # and may still hold its output open; userdel refuses an account with processes.
     for session_account_name in $session_accounts; do
@@ -56,7 +96,7 @@ session_cleanup() {
             done
     fi
     # A folder that cannot be removed is reported; it does not turn the test's own outcome around.
-    if [ -n "$session_scratch" ]; then
+    if [ -n "$session_scratch" ] && [ "$session_keeps_scratch" = 0 ]; then
         rm -rf "$session_scratch" || echo "test-session: could not remove all of $session_scratch" >&2
     fi
 }
@@ -67,6 +107,52 @@ session_begin() {
     # A signal ends the script through its exit trap, so nothing is left behind.
     trap 'exit 130' INT
     trap 'exit 143' TERM
+}
+
+session_continue() {
+    session_scratch="${SCRATCH:?session_continue runs inside session_rerun_inside}"
+    session_keeps_scratch=1
+    trap session_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+session_on_exit() {
+    session_exit_commands="$session_exit_commands
+$1"
+}
+
+session_poll() {
+    session_poll_tenths="$1"
+    shift
+    until "$@"; do
+        session_poll_tenths=$((session_poll_tenths - 1))
+        [ "$session_poll_tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+session_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+session_bus_name_owned() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
+        2>/dev/null | grep -q true
+}
+
+session_window_shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" ]; }
+
+session_onboarded_settings() {
+    mkdir -p "$1/Brimlet"
+    {
+        echo '{"format": 1, "values": {'
+        echo '  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},'
+        if [ "${2:-}" = --no-resting-island ]; then
+            echo '  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},'
+            echo '  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}'
+        else
+            echo '  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}'
+        fi
+    } >"$1/Brimlet/defaults.json"
 }
 
 session_account() {
@@ -121,6 +207,35 @@ openbox_start() {
 }
 
 session_window_manager_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A dock at the top right, as a desktop's panel with a system tray.
+trayer_start() {
+    trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
+        --tint 0x404040 >"$session_scratch/trayer.log" 2>&1 &
+    trayer_pid=$!
+    session_pids="$session_pids $trayer_pid"
+    session_wait_for "$trayer_pid" trayer session_tray_panel_shown
+}
+
+session_tray_panel_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; }
+
+session_tray_icon() {
+    xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'
+}
+
+silent_keyring_start() {
+    : >"$1"
+    /usr/bin/python3 "$session_support/silent-secret-service.py" "$1" >"$session_scratch/silent-keyring.log" 2>&1 &
+    session_pids="$session_pids $!"
+    session_wait_for "$!" silent-keyring grep -qx ready "$session_scratch/silent-keyring.log"
+}
+
+gnome_keyring_start() {
+    printf '%s' private-test-keyring |
+        gnome-keyring-daemon --foreground --unlock --components=secrets >"$session_scratch/gnome-keyring.log" 2>&1 &
+    session_pids="$session_pids $!"
+    session_wait_for "$!" gnome-keyring session_bus_name_owned org.freedesktop.secrets
+}
 
 # Private runtime folder and socket, anonymous access, no shared memory, no D-Bus.
 pulseaudio_start() {
@@ -185,7 +300,7 @@ session_pulseaudio_answers() { pactl info >/dev/null 2>&1; }
 session_run_on_private_bus() {
     unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
     if [ "${BRIMLET_ISOLATED_BUS:-}" = 1 ]; then
-        dbus-run-session --config-file="$(dirname "$0")/../support/isolated-session-bus.conf" -- "$@"
+        dbus-run-session --config-file="$session_support/isolated-session-bus.conf" -- "$@"
         return
     fi
     session_bus_services="$session_scratch/bus-services"
@@ -200,6 +315,15 @@ session_run_on_private_bus() {
         /usr/share/dbus-1/session.conf >"$session_scratch/session-bus.conf"
     dbus-run-session --config-file="$session_scratch/session-bus.conf" -- "$@"
 }
+
+session_rerun_inside() {
+    session_flag="$1"
+    shift
+    export SCRATCH="$session_scratch" "$session_flag=1"
+    session_run_on_private_bus "$@"
+}
+
+session_qt_as_on_desktop() { unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND QT_LOGGING_RULES; }
 
 # The tests a script selects are the ones that need what it set up: one that skips there, or a
 # selection that matches nothing, would pass without checking anything, so both fail the run.
@@ -216,6 +340,19 @@ session_run_tests() {
         echo "FAILED: no test ran" >&2
         return 1
     fi
+}
+
+session_desktop_account() {
+    desktop_user="$(id -un)"
+    run_as=""
+    if [ "$(id -u)" -eq 0 ]; then
+        desktop_user="$1-$$"
+        session_account "$desktop_user" "$session_scratch/home"
+        chmod 755 "$session_scratch"
+        run_as="setpriv --reuid=$(id -u "$desktop_user") --regid=$(id -g "$desktop_user") --clear-groups"
+    fi
+    mkdir -m 700 "$session_scratch/home" "$session_scratch/runtime"
+    if [ -n "$run_as" ]; then chown "$desktop_user:" "$session_scratch/home" "$session_scratch/runtime"; fi
 }
 
 session_install_brimlet() {

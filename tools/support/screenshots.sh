@@ -1,4 +1,5 @@
 # Sourced by the picture scripts of the tools.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/test-session.sh"
 
 # run_on_xvfb SCREEN COMMAND [ARGS...]: runs COMMAND on an Xvfb server of its own (SCREEN is
 # WIDTHxHEIGHTxDEPTH), away from the desktop's display, Wayland and session bus.
@@ -45,17 +46,6 @@ start_private_xvfb() {
   display=":$(head -n1 "$folder/display")"
 }
 
-# write_onboarded_defaults CONFIG: the settings (under the config folder CONFIG) of a user who has
-# finished the first-run flow (tools/onboarding-screenshots shows that flow).
-write_onboarded_defaults() {
-  mkdir -p "$1/Brimlet"
-  cat >"$1/Brimlet/defaults.json" <<'JSON'
-{"format": 1, "values": {
-  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},
-  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}
-JSON
-}
-
 # run_in_private_session SCRIPT BUILD OUT [NAME=VALUE...]: runs SCRIPT BUILD OUT again on a private
 # Xvfb server (see start_private_xvfb) with a private session bus and a scratch home whose settings
 # say that the first run is complete; inside, BRIMLET_SHOTS_INSIDE=1 and the given variables are
@@ -66,7 +56,7 @@ run_in_private_session() {
   scratch="$(mktemp -d)"
   start_private_xvfb "$scratch"
   mkdir -m 700 -p "$scratch/runtime" "$scratch/home"
-  write_onboarded_defaults "$scratch/home/.config"
+  session_onboarded_settings "$scratch/home/.config"
   # The machine's session services start on demand, but no notification server: a desktop's own
   # (Plasma's waits half a minute for a shell that is not there) would swallow the notifications
   # the pictures need.

@@ -362,6 +362,10 @@ def typing_case(seat, program):
                    timeout=60)
     wait_for(lambda: x_window('Brimlet Settings'), 'the settings window', 60)
     print('ok: the settings window is open')
+    # A click into it, as a person makes: GNOME gives it the keyboard with a fresh time.
+    leave_overview(seat)
+    _, (x, y, w, h), _ = settled('settingsContent')
+    seat.click(x + w // 2, y + h - 120)
     open_island(seat, program)
     click_item(seat, 'galleryButton', until=lambda: item('searchField'))
     click_item(seat, 'searchField')

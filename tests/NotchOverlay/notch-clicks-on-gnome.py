@@ -48,7 +48,7 @@ def wait_for(condition, what, seconds=60):
         if result:
             return result
         if time.monotonic() > deadline:
-            fail('gave up waiting for ' + what)
+            fail('gave up waiting for ' + (what() if callable(what) else what))
         time.sleep(0.05)
 
 
@@ -248,15 +248,19 @@ def main():
     window = notch_window_id()
     whole = [(0, 0, width, height)]
 
+    seen = []
+
     def region_settled():
         region = input_region(window)
+        seen[:] = [region]
         if region == whole:
             return None
         covered = [(p, q) for p, q in points
                    if any(rx <= p - x < rx + rw and ry <= q - y < ry + rh for rx, ry, rw, rh in region)]
-        return region if not covered else None
-    region = wait_for(region_settled, 'the closed notch\'s input region to leave the test points (the notch window '
-                      'keeps taking clicks beside its body)', 90)
+        # An empty region (the closed pill rests hidden above the edge) is settled too.
+        return [region] if not covered else None
+    region, = wait_for(region_settled, lambda: 'the closed notch\'s input region to leave the test points (the notch '
+                      'window keeps taking clicks beside its body: %s)' % (seen[0][:8] if seen else None), 90)
     print('ok: the closed notch takes input over %d rectangle(s) only: %s' % (len(region), region[:4]))
     # GNOME learns of the shape from X on its own connection: one click through the shell after the
     # shape was read gives it the turn to take it in.

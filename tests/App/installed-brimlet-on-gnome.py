@@ -1,0 +1,400 @@
+#!/usr/bin/python3
+# Inside a headless GNOME Shell session (run-on-gnome-with-portal.sh with BRIMLET_INSTALL_FROM), the
+# brimlet a user installed into ~/.local, driven as a person would: GNOME's own pointer and keyboard
+# (Mutter's RemoteDesktop interface), where to click from the program's listing of its visible items
+# (BRIMLET_AUTOMATION=1), the island opened by the desktop entry's action (`brimlet --island`).
+#   screenshot: the island's screenshot tool saves the whole screen to a PNG file through GNOME's
+#               Screenshot portal, into ~/Pictures as its save panel proposes.
+#   typing:     with the settings window open, keys typed into the island's search field arrive.
+# Usage: installed-brimlet-on-gnome.py CASE [SHOTS folder under HOME]
+import glob
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+import urllib.parse
+
+import gi
+
+gi.require_version('Gio', '2.0')
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+
+sys.stdout.reconfigure(line_buffering=True)
+case = sys.argv[1]
+home = os.environ['HOME']
+shots = os.path.join(home, sys.argv[2]) if len(sys.argv) > 2 else None
+installed = os.path.join(home, '.local', 'bin', 'brimlet')
+BTN_LEFT = 0x110
+children = []
+
+
+failing = []
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    if not failing:
+        failing.append(message)
+        # What was on the screen, for the one who reads the failure.
+        portal_screenshot('failure')
+    try:
+        print('--- listing\n' + describe(), file=sys.stderr)
+    except Exception:
+        pass
+    for name in ('brimlet.err', 'gnome-shell.log'):
+        path = os.path.join(home, name)
+        if os.path.exists(path):
+            print('--- ' + name, file=sys.stderr)
+            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(condition, what, seconds=60):
+    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail('gave up waiting for ' + what)
+        time.sleep(0.05)
+
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+
+def call(name, path, interface, method, args=None, reply=None):
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
+                         Gio.DBusCallFlags.NONE, 30000, None)
+
+
+class Seat:
+    """GNOME's pointer and keyboard. The pointer moves by relative motions from the top-left corner,
+    where it is pinned first."""
+
+    def __init__(self):
+        self.session = call('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop',
+                            'org.gnome.Mutter.RemoteDesktop', 'CreateSession', None, '(o)').unpack()[0]
+        self.session_call('Start')
+        self.position = None
+
+    def session_call(self, method, args=None):
+        call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session', method, args)
+
+    def move_to(self, x, y):
+        if self.position is None:
+            self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (-20000.0, -20000.0)))
+            self.position = (0, 0)
+        dx, dy = x - self.position[0], y - self.position[1]
+        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
+        self.position = (x, y)
+
+    def key(self, keysym):
+        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))
+        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, False)))
+
+    def type(self, text):
+        for character in text:
+            self.key(ord(character))
+
+    def click(self, x, y):
+        self.move_to(x, y)
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, True)))
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, False)))
+
+
+def describe():
+    """The running brimlet's listing of its visible windows and items (empty while it cannot answer)."""
+    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
+    data = b''
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.settimeout(10)
+            connection.connect(path)
+            connection.sendall(b'describe\n')
+            while chunk := connection.recv(65536):
+                data += chunk
+    except OSError:
+        return ''
+    return data.decode(errors='replace')
+
+
+def items():
+    """Visible items: (window title, objectName, (x, y, w, h), enabled, text)."""
+    found = []
+    for line in describe().splitlines():
+        fields = line.split('\t')
+        if len(fields) >= 7 and fields[0] == 'item':
+            rect = tuple(int(float(v)) for v in fields[3].split())
+            found.append((fields[1], fields[2], rect, fields[4] == '1', fields[6]))
+    return found
+
+
+def item(name=None, text=None):
+    for _, object_name, rect, enabled, label in items():
+        if enabled and (name is None or object_name == name) and (text is None or label == text):
+            return object_name, rect, label
+    return None
+
+
+def settled(name=None, text=None, what=None):
+    """The item once it is there and at rest (the same place twice running): a panel slides in."""
+    last = [None]
+
+    def check():
+        found = item(name, text)
+        rect = found[1] if found else None
+        ready = rect is not None and rect == last[0]
+        last[0] = rect
+        return found if ready else None
+    return wait_for(check, what or name or text, 60)
+
+
+def click_item(seat, name=None, text=None, until=None, what=None):
+    """Clicks the item until `until` holds. The island takes the pointer only once it has seen the
+    pointer over its body: a click that came first went to the window below and is made again."""
+    def clicked():
+        leave_overview(seat)
+        _, (x, y, w, h), _ = settled(name, text)
+        seat.move_to(x + w // 2, y + h // 2)
+        seat.click(x + w // 2, y + h // 2)
+        print('clicked %s at %d,%d' % (name or text, x + w // 2, y + h // 2))
+        return until is None or wait_for_briefly(until, 5)
+    wait_for(clicked, what or 'a click on %s to take effect' % (name or text), 90)
+
+
+def action(window, text):
+    """A button of a dialog or an entry of a menu, listed by the program: (x, y, w, h) or None."""
+    for line in describe().splitlines():
+        fields = line.split('\t')
+        # A button's text carries its mnemonic ("&Save").
+        if len(fields) >= 5 and fields[0] == 'action' and fields[1] == window and fields[2].replace('&', '') == text \
+                and fields[4] == '1':
+            return tuple(int(float(v)) for v in fields[3].split())
+    return None
+
+
+def x_window(title):
+    """An X window (Xwayland) with this title that is viewable: its id, or None."""
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        if '"%s"' % title in line:
+            window = line.split()[0]
+            info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout
+            if 'IsViewable' in info:
+                return window
+    return None
+
+
+def png_size_and_blank(path):
+    """Width, height and whether every pixel is the same, read from the file as a PNG."""
+    if open(path, 'rb').read(8) != b'\x89PNG\r\n\x1a\n':
+        return None
+    picture = GdkPixbuf.Pixbuf.new_from_file(path)
+    width, height, stride = picture.get_width(), picture.get_height(), picture.get_rowstride()
+    channels = picture.get_n_channels()
+    pixels = picture.get_pixels()
+    first = pixels[:channels]
+    row = first * width
+    blank = all(pixels[y * stride:y * stride + width * channels] == row for y in range(height))
+    return width, height, blank
+
+
+def portal_screenshot(name):
+    """Saves the screen through the desktop portal as evidence of what the test saw."""
+    if not shots:
+        return
+    token = 'look%d' % int(time.monotonic() * 1000)
+    sender = bus.get_unique_name()[1:].replace('.', '_')
+    request = '/org/freedesktop/portal/desktop/request/%s/%s' % (sender, token)
+    result = {}
+    loop = GLib.MainLoop()
+
+    def on_response(connection, sender_name, path, interface, signal, parameters):
+        code, results = parameters.unpack()
+        result['uri'] = results.get('uri') if code == 0 else None
+        loop.quit()
+
+    subscription = bus.signal_subscribe('org.freedesktop.portal.Desktop', 'org.freedesktop.portal.Request',
+                                        'Response', request, None, Gio.DBusSignalFlags.NO_MATCH_RULE, on_response)
+    call('org.freedesktop.portal.Desktop', '/org/freedesktop/portal/desktop', 'org.freedesktop.portal.Screenshot',
+         'Screenshot', GLib.Variant('(sa{sv})', ('', {'handle_token': GLib.Variant('s', token),
+                                                      'interactive': GLib.Variant('b', False)})))
+    GLib.timeout_add_seconds(60, loop.quit)
+    loop.run()
+    bus.signal_unsubscribe(subscription)
+    if not result.get('uri'):
+        fail('the portal took no screenshot for ' + name)
+    os.makedirs(shots, exist_ok=True)
+    shutil.copy(urllib.parse.unquote(urllib.parse.urlparse(result['uri']).path), os.path.join(shots, name + '.png'))
+
+
+def start_brimlet():
+    if not os.access(installed, os.X_OK):
+        fail('no installed brimlet at ' + installed)
+    entry = os.path.join(home, '.local', 'share', 'applications', 'app.fenwold.brimlet.desktop')
+    if 'Exec=' + installed not in open(entry).read().splitlines():
+        fail('the installed desktop entry does not name ' + installed)
+    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
+        defaults.write('{"format": 1, "values": {'
+                       '"BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},'
+                       '"BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},'
+                       '"brimlet.resting.showIsland": {"type": "bool", "value": false}}}')
+    program = dict(os.environ, BRIMLET_AUTOMATION='1')
+    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
+        program.pop(name, None)
+    children.append(subprocess.Popen([installed], env=program, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
+    wait_for(lambda: children[-1].poll() is not None or describe(), 'brimlet to answer on its socket', 120)
+    alive('start-up')
+    return program
+
+
+def alive(when):
+    if children[-1].poll() is not None:
+        fail('brimlet ended (%s) with status %s' % (when, children[-1].returncode))
+
+
+def overview_active():
+    return call('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
+                GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), '(v)').unpack()[0]
+
+
+def leave_overview(seat, first=False):
+    # GNOME opens its overview once its start-up is over (and may show it again while it settles):
+    # left with one Escape at a time, as an Escape more, once the overview is gone, closes the island.
+    if first:
+        wait_for(overview_active, 'GNOME to show its overview at the end of its start-up', 90)
+
+    def gone():
+        if overview_active():
+            seat.key(0xff1b)
+            return wait_for_briefly(lambda: not overview_active(), 5)
+        return True
+    wait_for(gone, 'GNOME to leave its overview', 60)
+
+
+def open_island(seat, program):
+    # The desktop entry's action: a second start hands it to the running brimlet.
+    def opened():
+        if item('islandFrame'):
+            return True
+        subprocess.run([installed, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60)
+        return wait_for_briefly(lambda: item('islandFrame'))
+    wait_for(opened, 'the island to open', 90)
+
+
+def wait_for_briefly(condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def screenshot_case(seat, program):
+    pictures = os.path.join(home, 'Pictures')
+    before = set(glob.glob(os.path.join(pictures, '*')))
+    open_island(seat, program)
+    click_item(seat, 'galleryButton', until=lambda: item('searchField'))
+    # The gallery's capture tools, among them the screenshot tool.
+    click_item(seat, text='Capture', until=lambda: item(text='Screenshot'))
+    click_item(seat, text='Screenshot', until=lambda: item('tile-screen'))
+    settled('tile-screen')
+    portal_screenshot('gnome-island-screenshot-tool')
+    click_item(seat, 'tile-screen', until=lambda: x_window('Save screenshot'))
+    # The save panel proposes ~/Pictures and a dated name: its Save button takes them.
+    panel = wait_for(lambda: x_window('Save screenshot'), 'the save panel', 60)
+    print('ok: the screenshot tile opened its save panel (%s)' % panel)
+    last = [None]
+
+    def save_button():
+        rect = action('Save screenshot', 'Save')
+        ready = rect is not None and rect == last[0]
+        last[0] = rect
+        return rect if ready else None
+    saved = []
+
+    def saved_by_click():
+        x, y, w, h = wait_for(save_button, 'the save panel\'s Save button', 60)
+        seat.move_to(x + w // 2, y + h // 2)
+        seat.click(x + w // 2, y + h // 2)
+        # A click before the window has seen the pointer come in is lost: made again then.
+        return wait_for_briefly(lambda: not x_window('Save screenshot'), 5)
+    wait_for(saved_by_click, 'the save panel to take its Save button', 90)
+
+    def file_saved():
+        found = [p for p in set(glob.glob(os.path.join(pictures, '*.png'))) - before]
+        saved.extend(found)
+        return bool(found)
+    wait_for(file_saved, 'a screenshot saved in ~/Pictures', 90)
+    path = saved[0]
+    if not os.path.basename(path).startswith('Screenshot '):
+        fail('the screenshot was saved under an unexpected name: ' + path)
+    # The file may still be being written when it first shows: read until it is a whole PNG.
+    def whole():
+        try:
+            return png_size_and_blank(path)
+        except GLib.Error:
+            return None
+    width, height, blank = wait_for(whole, 'a whole PNG in ' + path, 30)
+    print('ok: saved %s, %dx%d, %d bytes' % (os.path.basename(path), width, height, os.path.getsize(path)))
+    if (width, height) != (1280, 720):
+        fail('the screenshot is %dx%d, not the 1280x720 screen' % (width, height))
+    if blank:
+        fail('the screenshot is blank: one colour everywhere')
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        shutil.copy(path, os.path.join(shots, 'saved-screenshot.png'))
+    print('ok: the installed brimlet saved a real picture of the desktop through GNOME\'s Screenshot portal')
+
+
+def typing_case(seat, program):
+    subprocess.run([installed, '--settings'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+    wait_for(lambda: x_window('Brimlet Settings'), 'the settings window', 60)
+    print('ok: the settings window is open')
+    # A click into it, as a person makes: GNOME gives it the keyboard with a fresh time.
+    leave_overview(seat)
+    _, (x, y, w, h), _ = settled('settingsContent')
+    seat.click(x + w // 2, y + h - 120)
+    open_island(seat, program)
+    click_item(seat, 'galleryButton', until=lambda: item('searchField'))
+    click_item(seat, 'searchField')
+    seat.type('calc')
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
+    portal_screenshot('gnome-island-typed-with-settings-open')
+    if not arrived:
+        found = item('searchField')
+        fail('with the settings window open, keys typed into the island\'s search field were lost (it shows %r)'
+             % (found[2] if found else None))
+    print('ok: with the settings window open, keys typed into the island\'s search field arrive')
+
+
+def main():
+    seat = Seat()
+    program = start_brimlet()
+    leave_overview(seat, first=True)
+    {'screenshot': screenshot_case, 'typing': typing_case}[case](seat, program)
+    alive('at the end')
+    return 0
+
+
+try:
+    status = main()
+finally:
+    for child in reversed(children):
+        child.terminate()
+        try:
+            child.wait(10)
+        except subprocess.TimeoutExpired:
+            child.kill()
+sys.exit(status)

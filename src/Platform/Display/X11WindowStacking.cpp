@@ -249,6 +249,10 @@ void X11WindowStacking::setPointerRegion(QWindow *window, const QRegion &region)
         rectangles.push_back(XRectangle{short(pixels.x()), short(pixels.y()), static_cast<unsigned short>(pixels.width()),
                                         static_cast<unsigned short>(pixels.height())});
     }
+    // Mutter reads an input shape without rectangles as no shape at all, and the whole window then
+    // takes every click; a pixel outside the window takes none anywhere.
+    if (rectangles.empty())
+        rectangles.push_back(XRectangle{-1, -1, 1, 1});
     XShapeCombineRectangles(m_display, id, ShapeInput, 0, 0, rectangles.data(), int(rectangles.size()), ShapeSet,
                             Unsorted);
     XFlush(m_display);

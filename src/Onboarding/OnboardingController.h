@@ -7,16 +7,12 @@
 #include "OnboardingStep.h"
 #include "OnboardingStepNavigator.h"
 #include "Scheduler.h"
-#include "SecretBuffer.h"
 
-#include <QStringList>
 #include <QThreadPool>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class AccountPasswordVerifier;

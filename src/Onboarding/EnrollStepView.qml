@@ -38,7 +38,7 @@ Rectangle {
                 height: 185
                 session: root.flow.camera ? root.flow.camera.session : null
                 faces: []
-                opacity: root.flow.cameraPreviewVisible ? 1 : 0
+                opacity: root.flow.capture.cameraPreviewVisible ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
                 // Round: a panel-coloured ring masks the square's corners (the ticks lie above it).
                 Rectangle {
@@ -73,7 +73,7 @@ Rectangle {
                 height: 59
                 color: BrimletTheme.accent
                 lineWidth: 8
-                visible: root.flow.showCheckmark
+                visible: root.flow.capture.showCheckmark
             }
         }
 
@@ -86,7 +86,7 @@ Rectangle {
             Layout.rightMargin: 20
             Layout.bottomMargin: 30
             horizontalAlignment: Text.AlignHCenter
-            text: root.flow.enrollmentInstruction
+            text: root.flow.capture.enrollmentInstruction
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             maximumLineCount: 2
@@ -95,8 +95,8 @@ Rectangle {
             minimumPixelSize: Math.floor(BrimletTheme.instructionFont.pixelSize * 0.8)
             font: BrimletTheme.instructionFont
             color: "white"
-            opacity: root.flow.guideVisible ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: root.flow.guideVisible ? 300 : 350; easing.type: Easing.InOutQuad } }
+            opacity: root.flow.capture.guideVisible ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: root.flow.capture.guideVisible ? 300 : 350; easing.type: Easing.InOutQuad } }
         }
     }
 

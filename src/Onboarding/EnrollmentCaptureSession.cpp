@@ -50,7 +50,11 @@ EnrollmentCaptureSession::EnrollmentCaptureSession(BrimletSettings &settings, Sc
     m_poseStartedAt = now;
     m_captureReadyAt = now;
     connect(&m_camera, &CameraManager::currentFrameChanged, this, &EnrollmentCaptureSession::processEnrollFrame);
-    connect(&m_camera, &CameraManager::errorMessageChanged, this, &EnrollmentCaptureSession::propertiesChanged);
+    // The guidance says why a camera cannot run, and shows only on the capture step.
+    connect(&m_camera, &CameraManager::errorMessageChanged, this, &EnrollmentCaptureSession::refreshGuidance);
+    connect(&m_navigator, &OnboardingStepNavigator::stepChanged, this, &EnrollmentCaptureSession::refreshGuidance);
+    m_shownHeadTurn = headTurn();
+    m_shownInstruction = enrollmentInstruction();
 }
 
 QString EnrollmentCaptureSession::defaultName()
@@ -453,7 +457,22 @@ void EnrollmentCaptureSession::assignAndNotify(T &member, const T &value, void (
         return;
     member = value;
     Q_EMIT (this->*changed)();
-    Q_EMIT propertiesChanged();
+    refreshGuidance();
+}
+
+void EnrollmentCaptureSession::refreshGuidance()
+{
+    const std::optional<HeadTurn> turn = headTurn();
+    const bool turnChanged = turn.has_value() != m_shownHeadTurn.has_value()
+        || (turn && (turn->angle != m_shownHeadTurn->angle || turn->progress != m_shownHeadTurn->progress));
+    m_shownHeadTurn = turn;
+    QString line = enrollmentInstruction();
+    const bool lineChanged = line != m_shownInstruction;
+    m_shownInstruction = std::move(line);
+    if (turnChanged)
+        Q_EMIT headTurnChanged();
+    if (lineChanged)
+        Q_EMIT enrollmentInstructionChanged();
 }
 
 void EnrollmentCaptureSession::setCurrentPoseIndex(int value)
@@ -513,5 +532,5 @@ void EnrollmentCaptureSession::setCurrentAngles(std::optional<float> yaw, std::o
     m_currentYaw = yaw;
     m_currentPitch = pitch;
     Q_EMIT currentAnglesChanged();
-    Q_EMIT propertiesChanged();
+    refreshGuidance();
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -28,9 +29,39 @@ class ScreenCatalog;
 
 // A flow's face enrolment: the camera chosen (and the display pinned to it), the nine poses
 // captured from the flow's camera while the capture step shows, and the name the captured face is
-// stored under. Main thread only; frames are analysed through the background runner.
+// stored under. The pages read it as the flow's `capture`. Main thread only; frames are analysed
+// through the background runner.
 class EnrollmentCaptureSession : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of a setup flow")
+
+    Q_PROPERTY(QVariantList cameraDevices READ cameraDeviceList NOTIFY cameraDevicesChanged)
+    Q_PROPERTY(QString cameraSelectionLabel READ cameraSelectionLabel NOTIFY cameraSelectionLabelChanged)
+    Q_PROPERTY(int currentPoseIndex READ currentPoseIndex NOTIFY currentPoseIndexChanged)
+    Q_PROPERTY(int capturedForCurrentPose READ capturedForCurrentPose NOTIFY capturedForCurrentPoseChanged)
+    Q_PROPERTY(bool faceDetected READ faceDetected NOTIFY faceDetectedChanged)
+    // Radians, null when the latest frame gave none.
+    Q_PROPERTY(QVariant currentYaw READ currentYawValue NOTIFY currentAnglesChanged)
+    Q_PROPERTY(QVariant currentPitch READ currentPitchValue NOTIFY currentAnglesChanged)
+    Q_PROPERTY(bool isTooFar READ isTooFar NOTIFY isTooFarChanged)
+    // "left", "topLeft", "up", ...; empty when the head is within the limits.
+    Q_PROPERTY(QString excessiveTurn READ excessiveTurnName NOTIFY excessiveTurnChanged)
+    Q_PROPERTY(bool enrollmentComplete READ enrollmentComplete NOTIFY enrollmentCompleteChanged)
+    // Case names of the finished turned poses ("left", "topLeft", ...), in capture order.
+    Q_PROPERTY(QStringList capturedPoses READ capturedPoseNames NOTIFY capturedPosesChanged)
+    Q_PROPERTY(int centerPulseTick READ centerPulseTick NOTIFY centerPulseTickChanged)
+    Q_PROPERTY(bool guideVisible READ guideVisible NOTIFY guideVisibleChanged)
+    Q_PROPERTY(bool cameraPreviewVisible READ cameraPreviewVisible NOTIFY cameraPreviewVisibleChanged)
+    Q_PROPERTY(bool showCheckmark READ showCheckmark NOTIFY showCheckmarkChanged)
+    // The head-turn indicator: shown or not, its direction in degrees and its strength 0...1.
+    Q_PROPERTY(bool hasHeadTurn READ hasHeadTurn NOTIFY headTurnChanged)
+    Q_PROPERTY(qreal headTurnAngle READ headTurnAngle NOTIFY headTurnChanged)
+    Q_PROPERTY(qreal headTurnProgress READ headTurnProgress NOTIFY headTurnChanged)
+    Q_PROPERTY(QString enrollmentInstruction READ enrollmentInstruction NOTIFY enrollmentInstructionChanged)
+    Q_PROPERTY(QString pendingName READ pendingName WRITE setPendingName NOTIFY pendingNameChanged)
+    // The text under the name field; empty when there is none.
+    Q_PROPERTY(QString nameError READ nameErrorText NOTIFY nameErrorChanged)
 
 public:
     // Which identity a capture is committed to: none for a new identity.
@@ -83,16 +114,18 @@ public:
     const QList<CameraSourceDevice> &cameraDevices() const { return m_cameraDevices; }
     QVariantList cameraDeviceList() const;
     QString cameraSelectionLabel() const;
-    void selectCamera(const QString &id);
-    void applyDisplayPinForCameraSelection();
+    Q_INVOKABLE void selectCamera(const QString &id);
+    Q_INVOKABLE void applyDisplayPinForCameraSelection();
     // The camera step is shown: the camera list is read afresh and the display pin re-derived.
-    void cameraStepShown();
+    Q_INVOKABLE void cameraStepShown();
 
     int currentPoseIndex() const { return m_currentPoseIndex; }
     int capturedForCurrentPose() const { return m_capturedForCurrentPose; }
     bool faceDetected() const { return m_faceDetected; }
     std::optional<float> currentYaw() const { return m_currentYaw; }
     std::optional<float> currentPitch() const { return m_currentPitch; }
+    QVariant currentYawValue() const { return m_currentYaw ? QVariant(double(*m_currentYaw)) : QVariant(); }
+    QVariant currentPitchValue() const { return m_currentPitch ? QVariant(double(*m_currentPitch)) : QVariant(); }
     bool isTooFar() const { return m_isTooFar; }
     std::optional<ExcessiveTurn> excessiveTurn() const { return m_excessiveTurn; }
     QString excessiveTurnName() const;
@@ -104,6 +137,7 @@ public:
     bool cameraPreviewVisible() const { return m_cameraPreviewVisible; }
     bool showCheckmark() const { return m_showCheckmark; }
     std::optional<HeadTurn> headTurn() const;
+    bool hasHeadTurn() const { return headTurn().has_value(); }
     qreal headTurnAngle() const;
     qreal headTurnProgress() const;
     QString enrollmentInstruction() const;
@@ -121,6 +155,7 @@ public:
     QString pendingName() const { return m_pendingName; }
     void setPendingName(const QString &name);
     std::optional<QString> nameError() const { return m_nameError; }
+    QString nameErrorText() const { return m_nameError.value_or(QString()); }
     void setNameError(const std::optional<QString> &value);
     // Checks the pending name, showing the problem; true when it may be used.
     bool acceptName();
@@ -148,8 +183,9 @@ Q_SIGNALS:
     void showCheckmarkChanged();
     void pendingNameChanged();
     void nameErrorChanged();
-    // Follows every change the guidance line or the head-turn indicator may read.
-    void propertiesChanged();
+    // The head-turn indicator (shown, angle, progress) and the guidance line changed.
+    void headTurnChanged();
+    void enrollmentInstructionChanged();
     // The capture starts: the guidance sweep is to be shown; and ends: it is to go.
     void guidanceStarting();
     void guidanceEnded();
@@ -167,6 +203,8 @@ private:
     void processMatchedEnrollFrame(const EnrollFrameOutcome &outcome, float yaw, float pitch, EnrollmentPose pose);
     void finishEnrollment();
     void resetHold();
+    // Announces the head-turn indicator and the guidance line when what they show changed.
+    void refreshGuidance();
 
     std::optional<QString> nameProblem(const QString &trimmedName) const;
     SecureResult<std::optional<FaceIdentity>> commitEnrollment(const QString &trimmedName);
@@ -224,4 +262,8 @@ private:
 
     QString m_pendingName;
     std::optional<QString> m_nameError;
+
+    // What the indicator and the guidance line last showed.
+    std::optional<HeadTurn> m_shownHeadTurn;
+    QString m_shownInstruction;
 };

@@ -16,12 +16,12 @@ Item {
 
     EnrollmentRingModel {
         id: ringModel
-        capturedPoses: root.flow ? root.flow.capturedPoses : []
-        enrollmentComplete: root.flow ? root.flow.enrollmentComplete : false
-        hasHeadTurn: root.flow ? root.flow.hasHeadTurn : false
-        headTurnAngle: root.flow ? root.flow.headTurnAngle : 0
-        headTurnProgress: root.flow ? root.flow.headTurnProgress : 0
-        pulseTick: root.flow ? root.flow.centerPulseTick : 0
+        capturedPoses: root.flow ? root.flow.capture.capturedPoses : []
+        enrollmentComplete: root.flow ? root.flow.capture.enrollmentComplete : false
+        hasHeadTurn: root.flow ? root.flow.capture.hasHeadTurn : false
+        headTurnAngle: root.flow ? root.flow.capture.headTurnAngle : 0
+        headTurnProgress: root.flow ? root.flow.capture.headTurnProgress : 0
+        pulseTick: root.flow ? root.flow.capture.centerPulseTick : 0
     }
 
     Repeater {

@@ -8,9 +8,10 @@ EnrollmentSweepOverlayModel::EnrollmentSweepOverlayModel(OnboardingController &c
     , m_controller(&controller)
     , m_scheduler(scheduler)
 {
-    for (auto signal : {&OnboardingController::currentPoseIndexChanged, &OnboardingController::guideVisibleChanged,
-                        &OnboardingController::isTooFarChanged, &OnboardingController::showCheckmarkChanged})
-        connect(&controller, signal, this, &EnrollmentSweepOverlayModel::reevaluate);
+    using C = EnrollmentCaptureSession;
+    for (auto signal :
+         {&C::currentPoseIndexChanged, &C::guideVisibleChanged, &C::isTooFarChanged, &C::showCheckmarkChanged})
+        connect(&controller.capture(), signal, this, &EnrollmentSweepOverlayModel::reevaluate);
     m_lastDirection = direction();
     m_lastCanPlay = canPlay();
     // Shown once with the state of that moment.
@@ -29,14 +30,16 @@ std::optional<EnrollmentSweepDirection> EnrollmentSweepOverlayModel::direction()
 {
     if (!m_controller)
         return std::nullopt;
-    const auto pose = EnrollmentPoses::fromIndex(m_controller->currentPoseIndex());
+    const auto pose = EnrollmentPoses::fromIndex(m_controller->capture().currentPoseIndex());
     return pose ? EnrollmentSweepDirections::fromPose(*pose) : std::nullopt;
 }
 
 bool EnrollmentSweepOverlayModel::canPlay() const
 {
-    return m_isPresented && m_controller && m_controller->guideVisible() && !m_controller->isTooFar()
-        && !m_controller->showCheckmark();
+    if (!m_isPresented || !m_controller)
+        return false;
+    const EnrollmentCaptureSession &capture = m_controller->capture();
+    return capture.guideVisible() && !capture.isTooFar() && !capture.showCheckmark();
 }
 
 QString EnrollmentSweepOverlayModel::playingDirectionName() const

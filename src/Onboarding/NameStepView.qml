@@ -38,16 +38,16 @@ OnboardingStepFrame {
             objectName: "nameField"
             Layout.fillWidth: true
             placeholder: "Enter a name..."
-            text: root.flow.pendingName
+            text: root.flow.capture.pendingName
             autofocus: true
-            onEdited: value => root.flow.pendingName = value
+            onEdited: value => root.flow.capture.pendingName = value
             onSubmitted: root.flow.confirmName()
         }
         Text {
             objectName: "nameError"
             Layout.fillWidth: true
             visible: text.length > 0
-            text: root.flow.nameError
+            text: root.flow.capture.nameError
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: BrimletTheme.rowDetailFont

@@ -53,7 +53,7 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     m_camera->setParent(this);
     if (!m_quitApplication)
         m_quitApplication = [] { QCoreApplication::quit(); };
-    forwardSignals();
+    connect(&m_navigator, &OnboardingStepNavigator::stepChanged, this, &OnboardingFlow::stepChanged);
     connect(&m_navigator, &OnboardingStepNavigator::leavingStep, this, [this](OnboardingStep left) {
         // The password never stays in a field the flow has left.
         if (left == OnboardingStep::password)
@@ -78,42 +78,6 @@ OnboardingController::~OnboardingController()
     m_password.clearPasswordField();
     // The pool waits for a running analysis or seal before the analysis and camera go.
     m_pool.reset();
-}
-
-void OnboardingController::forwardSignals()
-{
-    using C = OnboardingController;
-    using N = OnboardingStepNavigator;
-    using S = EnrollmentCaptureSession;
-    using P = OnboardingPasswordStep;
-    connect(&m_navigator, &N::stepChanged, this, &C::stepChanged);
-    connect(&m_navigator, &N::navDirectionChanged, this, &C::navDirectionChanged);
-    connect(&m_navigator, &N::accessibilityGrantedChanged, this, &C::accessibilityGrantedChanged);
-    connect(&m_navigator, &N::cameraPermissionChanged, this, &C::cameraPermissionChanged);
-    connect(&m_navigator, &N::propertiesChanged, this, &C::captureGuidanceChanged);
-
-    connect(&m_capture, &S::cameraDevicesChanged, this, &C::cameraDevicesChanged);
-    connect(&m_capture, &S::cameraSelectionLabelChanged, this, &C::cameraSelectionLabelChanged);
-    connect(&m_capture, &S::currentPoseIndexChanged, this, &C::currentPoseIndexChanged);
-    connect(&m_capture, &S::capturedForCurrentPoseChanged, this, &C::capturedForCurrentPoseChanged);
-    connect(&m_capture, &S::faceDetectedChanged, this, &C::faceDetectedChanged);
-    connect(&m_capture, &S::currentAnglesChanged, this, &C::currentAnglesChanged);
-    connect(&m_capture, &S::isTooFarChanged, this, &C::isTooFarChanged);
-    connect(&m_capture, &S::excessiveTurnChanged, this, &C::excessiveTurnChanged);
-    connect(&m_capture, &S::enrollmentCompleteChanged, this, &C::enrollmentCompleteChanged);
-    connect(&m_capture, &S::capturedPosesChanged, this, &C::capturedPosesChanged);
-    connect(&m_capture, &S::centerPulseTickChanged, this, &C::centerPulseTickChanged);
-    connect(&m_capture, &S::guideVisibleChanged, this, &C::guideVisibleChanged);
-    connect(&m_capture, &S::cameraPreviewVisibleChanged, this, &C::cameraPreviewVisibleChanged);
-    connect(&m_capture, &S::showCheckmarkChanged, this, &C::showCheckmarkChanged);
-    connect(&m_capture, &S::pendingNameChanged, this, &C::pendingNameChanged);
-    connect(&m_capture, &S::nameErrorChanged, this, &C::nameErrorChanged);
-    connect(&m_capture, &S::propertiesChanged, this, &C::captureGuidanceChanged);
-
-    connect(&m_password, &P::passwordErrorChanged, this, &C::passwordErrorChanged);
-    connect(&m_password, &P::isSavingPasswordChanged, this, &C::isSavingPasswordChanged);
-    connect(&m_password, &P::passwordSaveFinished, this, &C::passwordSaveFinished);
-    connect(&m_password, &P::propertiesChanged, this, &C::captureGuidanceChanged);
 }
 
 // MARK: steps
@@ -203,7 +167,6 @@ void OnboardingController::introStepShown()
         return;
     m_hasPlayedIntroSweep = true;
     Q_EMIT hasPlayedIntroSweepChanged();
-    Q_EMIT captureGuidanceChanged();
     if (m_sweep)
         m_sweep->presentIntroOnce();
 }

@@ -46,10 +46,10 @@ OnboardingController *OnboardingFlows::startFlow(std::optional<OnboardingStep> r
                                                  std::function<void()> onFirstRunComplete)
 {
     OnboardingController *controller = create(Variant::firstRun, Target::newIdentity());
-    controller->setPendingName(m_defaultName);
+    controller->capture().setPendingName(m_defaultName);
     controller->onFirstRunComplete = std::move(onFirstRunComplete);
     if (resumingAt && *resumingAt != OnboardingStep::intro)
-        controller->resumeAt(*resumingAt);
+        controller->navigator().resumeAt(*resumingAt);
     present(controller);
     return controller;
 }
@@ -84,7 +84,7 @@ void OnboardingFlows::startEnrollment(const QString &reason, std::function<void(
 void OnboardingFlows::presentEnrollment(Target target, const QString &name)
 {
     OnboardingController *controller = create(Variant::enrollmentOnly, std::move(target));
-    controller->setPendingName(name);
+    controller->capture().setPendingName(name);
     present(controller);
 }
 

@@ -11,7 +11,7 @@ Item {
     property QtObject flow
     // "notch" or "pill", from the overlay.
     property string panelStyle: "notch"
-    readonly property string step: root.flow ? root.flow.step : "intro"
+    readonly property string step: root.flow ? root.flow.navigator.step : "intro"
     property Item current: null
     // What the current panel shows, so a repeated notice changes nothing.
     property QtObject shownFlow: null
@@ -32,7 +32,7 @@ Item {
         root.shownFlow = root.flow
         root.shownStep = root.step
         const old = root.current
-        const direction = root.flow.navDirection
+        const direction = root.flow.navigator.navDirection
         const width = OnboardingMetrics.panelWidth(root.step, root.panelStyle)
         const height = OnboardingMetrics.panelHeight(root.step, root.panelStyle)
         const slot = slotComponent.createObject(root, {

@@ -14,24 +14,31 @@ void OnboardingPanelModel::setFlow(OnboardingController *flow)
         return;
     m_connections.disconnectAll();
     m_flow = flow;
-    using F = OnboardingController;
-    m_connections.connectEach(flow,
-                              {&F::accessibilityGrantedChanged, &F::cameraPermissionChanged, &F::pendingNameChanged,
-                               &F::isSavingPasswordChanged, &F::enrollmentCompleteChanged, &F::showCheckmarkChanged,
-                               &F::isTooFarChanged, &F::cameraPreviewVisibleChanged},
-                              this, &OnboardingPanelModel::changed);
+    if (flow) {
+        using N = OnboardingStepNavigator;
+        using C = EnrollmentCaptureSession;
+        using P = OnboardingPasswordStep;
+        m_connections.connectEach(&flow->navigator(), {&N::accessibilityGrantedChanged, &N::cameraPermissionChanged},
+                                  this, &OnboardingPanelModel::changed);
+        m_connections.connectEach(&flow->capture(),
+                                  {&C::pendingNameChanged, &C::enrollmentCompleteChanged, &C::showCheckmarkChanged,
+                                   &C::isTooFarChanged, &C::cameraPreviewVisibleChanged},
+                                  this, &OnboardingPanelModel::changed);
+        m_connections.connectEach(&flow->password(), {&P::isSavingPasswordChanged}, this,
+                                  &OnboardingPanelModel::changed);
+    }
     Q_EMIT flowChanged();
     Q_EMIT changed();
 }
 
 bool OnboardingPanelModel::cameraGranted() const
 {
-    return m_flow && m_flow->cameraPermissionName() == QLatin1String("granted");
+    return m_flow && m_flow->navigator().cameraPermissionName() == QLatin1String("granted");
 }
 
 QString OnboardingPanelModel::cameraDetail() const
 {
-    if (m_flow && m_flow->cameraPermissionName() == QLatin1String("noCamera"))
+    if (m_flow && m_flow->navigator().cameraPermissionName() == QLatin1String("noCamera"))
         return QStringLiteral("No camera was found");
     return QStringLiteral("Allow Brimlet to recognize your face");
 }
@@ -40,14 +47,14 @@ QString OnboardingPanelModel::cameraButtonTitle() const
 {
     if (cameraGranted())
         return QStringLiteral("Granted");
-    if (m_flow && m_flow->cameraPermissionName() == QLatin1String("noCamera"))
+    if (m_flow && m_flow->navigator().cameraPermissionName() == QLatin1String("noCamera"))
         return QStringLiteral("Check again");
     return QStringLiteral("Grant");
 }
 
 bool OnboardingPanelModel::permissionsNextEnabled() const
 {
-    return m_flow && m_flow->accessibilityGranted() && cameraGranted();
+    return m_flow && m_flow->navigator().accessibilityGranted() && cameraGranted();
 }
 
 QString OnboardingPanelModel::nameButtonTitle() const
@@ -58,12 +65,12 @@ QString OnboardingPanelModel::nameButtonTitle() const
 bool OnboardingPanelModel::nameConfirmEnabled() const
 {
     // The same rule that confirming applies.
-    return m_flow && !FaceNameRules::trimmed(m_flow->pendingName()).isEmpty();
+    return m_flow && !FaceNameRules::trimmed(m_flow->capture().pendingName()).isEmpty();
 }
 
 QString OnboardingPanelModel::passwordButtonTitle() const
 {
-    return m_flow && m_flow->isSavingPassword() ? QStringLiteral("Saving…") : QStringLiteral("Confirm");
+    return m_flow && m_flow->password().isSavingPassword() ? QStringLiteral("Saving…") : QStringLiteral("Confirm");
 }
 
 void OnboardingPanelModel::setPasswordHasText(bool hasText)
@@ -76,12 +83,12 @@ void OnboardingPanelModel::setPasswordHasText(bool hasText)
 
 bool OnboardingPanelModel::passwordSubmitEnabled() const
 {
-    return m_flow && m_passwordHasText && !m_flow->isSavingPassword();
+    return m_flow && m_passwordHasText && !m_flow->password().isSavingPassword();
 }
 
 bool OnboardingPanelModel::showsEnrollClose() const
 {
-    return m_flow && !m_flow->enrollmentComplete() && !m_flow->showCheckmark();
+    return m_flow && !m_flow->capture().enrollmentComplete() && !m_flow->capture().showCheckmark();
 }
 
 bool OnboardingPanelModel::showsEnrollSkip() const
@@ -92,5 +99,8 @@ bool OnboardingPanelModel::showsEnrollSkip() const
 
 bool OnboardingPanelModel::showsTooFar() const
 {
-    return m_flow && m_flow->isTooFar() && m_flow->cameraPreviewVisible() && !m_flow->showCheckmark();
+    if (!m_flow)
+        return false;
+    const EnrollmentCaptureSession &capture = m_flow->capture();
+    return capture.isTooFar() && capture.cameraPreviewVisible() && !capture.showCheckmark();
 }

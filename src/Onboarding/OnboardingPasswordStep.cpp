@@ -149,7 +149,6 @@ void OnboardingPasswordStep::setPasswordError(const std::optional<QString> &valu
         return;
     m_passwordError = value;
     Q_EMIT passwordErrorChanged();
-    Q_EMIT propertiesChanged();
 }
 
 void OnboardingPasswordStep::setIsSavingPassword(bool value)
@@ -158,5 +157,4 @@ void OnboardingPasswordStep::setIsSavingPassword(bool value)
         return;
     m_isSavingPassword = value;
     Q_EMIT isSavingPasswordChanged();
-    Q_EMIT propertiesChanged();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -15,9 +16,17 @@ class SecureCredentialManager;
 
 // The account password step: the password is checked against the account, the captured face
 // stored, and the password sealed for the unlocks. The text field the password is typed in is
-// marked sensitive and can be cleared. Main thread only.
+// marked sensitive and can be cleared. The pages read it as the flow's `password`. Main thread only.
 class OnboardingPasswordStep : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of a setup flow")
+
+    // The text under the password field; empty when there is none.
+    Q_PROPERTY(QString passwordError READ passwordErrorText NOTIFY passwordErrorChanged)
+    Q_PROPERTY(bool isSavingPassword READ isSavingPassword NOTIFY isSavingPasswordChanged)
+    // The caption under the password field: what happens to the password.
+    Q_PROPERTY(QString passwordStorageNote READ passwordStorageNote CONSTANT)
 
 public:
     using BackgroundRunner = EnrollmentCaptureSession::BackgroundRunner;
@@ -31,14 +40,18 @@ public:
     static QString wrongPasswordMessage();
 
     std::optional<QString> passwordError() const { return m_passwordError; }
+    QString passwordErrorText() const { return m_passwordError.value_or(QString()); }
     void setPasswordError(const std::optional<QString> &value);
     bool isSavingPassword() const { return m_isSavingPassword; }
 
     // Stores the password (and the captured face); done(true) once it is stored.
     void finish(SecretBuffer password, std::function<void(bool stored)> done = {});
-    // Takes the password out of a text field (clearing it) and finishes with it.
-    void submitPasswordField(QObject *field);
-    void attachPasswordField(QObject *field);
+    // Takes the password out of a text field (clearing it) and finishes with it; the outcome
+    // arrives as passwordSaveFinished().
+    Q_INVOKABLE void submitPasswordField(QObject *field);
+    // Marks the field as sensitive (no input-method history or prediction) and clears it whenever
+    // the password step is left.
+    Q_INVOKABLE void attachPasswordField(QObject *field);
     void clearPasswordField();
 
 Q_SIGNALS:
@@ -47,8 +60,6 @@ Q_SIGNALS:
     // The password is sealed; sent before passwordSaveFinished(true).
     void passwordStored();
     void passwordSaveFinished(bool stored);
-    // Follows every change of the error and the saving state.
-    void propertiesChanged();
 
 private:
     void continueFinishAfterCheck(SecretBuffer password, std::function<void(bool)> done);

@@ -47,7 +47,6 @@ void OnboardingStepNavigator::setStep(OnboardingStep step)
     if (previous != step) {
         Q_EMIT leavingStep(previous);
         Q_EMIT stepChanged();
-        Q_EMIT propertiesChanged();
     }
 }
 
@@ -239,7 +238,6 @@ void OnboardingStepNavigator::setAccessibilityGranted(bool value)
         return;
     m_accessibilityGranted = value;
     Q_EMIT accessibilityGrantedChanged();
-    Q_EMIT propertiesChanged();
 }
 
 void OnboardingStepNavigator::setCameraPermission(CameraPermissionState value)
@@ -248,5 +246,4 @@ void OnboardingStepNavigator::setCameraPermission(CameraPermissionState value)
         return;
     m_cameraPermission = value;
     Q_EMIT cameraPermissionChanged();
-    Q_EMIT propertiesChanged();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -15,9 +16,16 @@ class PermissionHelp;
 
 // The steps of one setup flow: the step shown, where forward and back lead in each kind of flow,
 // the resume step a first run stores, and the permission readings polled while the permissions
-// step shows. Main thread only.
+// step shows. The pages read it as the flow's `navigator`. Main thread only.
 class OnboardingStepNavigator : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of a setup flow")
+
+    Q_PROPERTY(QString step READ stepName NOTIFY stepChanged)
+    Q_PROPERTY(QString navDirection READ navDirectionName NOTIFY navDirectionChanged)
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY accessibilityGrantedChanged)
+    Q_PROPERTY(QString cameraPermission READ cameraPermissionName NOTIFY cameraPermissionChanged)
 
 public:
     enum class Variant { firstRun, postUpdateNotice, enrollmentOnly, passwordOnly };
@@ -37,6 +45,7 @@ public:
 
     Variant variant() const { return m_variant; }
     OnboardingStep step() const { return m_step; }
+    QString stepName() const { return OnboardingSteps::rawValue(m_step); }
     // Moves to the step (also to the one shown), storing the resume step in the first run.
     void setStep(OnboardingStep step);
     void moveTo(OnboardingStep step, NavDirection direction);
@@ -60,8 +69,8 @@ public:
     void startPermissionsPolling();
     void stopPermissionsPolling();
     // Permissions: the typing right and the camera; asking again opens our explanation.
-    void grantAccessibility();
-    void grantCamera();
+    Q_INVOKABLE void grantAccessibility();
+    Q_INVOKABLE void grantCamera();
 
 Q_SIGNALS:
     // Before stepChanged: the flow leaves the step for another one.
@@ -70,8 +79,6 @@ Q_SIGNALS:
     void navDirectionChanged();
     void accessibilityGrantedChanged();
     void cameraPermissionChanged();
-    // Follows every change of the step and the permissions.
-    void propertiesChanged();
 
 private:
     // noCamera: nothing to ask for, as no video device is there.

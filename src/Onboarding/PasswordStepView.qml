@@ -18,10 +18,10 @@ OnboardingStepFrame {
 
     function submit() {
         if (panelModel.passwordSubmitEnabled)
-            root.flow.submitPasswordField(passwordField.field)
+            root.flow.password.submitPasswordField(passwordField.field)
     }
 
-    Component.onCompleted: root.flow.attachPasswordField(passwordField.field)
+    Component.onCompleted: root.flow.password.attachPasswordField(passwordField.field)
 
     ColumnLayout {
         anchors.fill: parent
@@ -36,7 +36,7 @@ OnboardingStepFrame {
         Text {
             Layout.leftMargin: 4
             Layout.fillWidth: true
-            text: root.flow.passwordStorageNote
+            text: root.flow.password.passwordStorageNote
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: BrimletTheme.passwordCaptionFont
@@ -55,7 +55,7 @@ OnboardingStepFrame {
             objectName: "passwordError"
             Layout.fillWidth: true
             visible: text.length > 0
-            text: root.flow.passwordError
+            text: root.flow.password.passwordError
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: BrimletTheme.rowDetailFont

@@ -29,8 +29,8 @@ OnboardingStepFrame {
             Layout.fillWidth: true
             title: "Accessibility"
             detail: "Allow Brimlet to unlock your computer"
-            granted: root.flow.accessibilityGranted
-            onGrant: root.flow.grantAccessibility()
+            granted: root.flow.navigator.accessibilityGranted
+            onGrant: root.flow.navigator.grantAccessibility()
         }
         PermissionRow {
             objectName: "cameraRow"
@@ -39,7 +39,7 @@ OnboardingStepFrame {
             detail: panelModel.cameraDetail
             granted: panelModel.cameraGranted
             buttonTitle: panelModel.cameraButtonTitle
-            onGrant: root.flow.grantCamera()
+            onGrant: root.flow.navigator.grantCamera()
         }
         StepButtonRow {
             nextEnabled: panelModel.permissionsNextEnabled

@@ -9,7 +9,7 @@ OnboardingStepFrame {
 
     property QtObject flow
 
-    Component.onCompleted: root.flow.cameraStepShown()
+    Component.onCompleted: root.flow.capture.cameraStepShown()
 
     ColumnLayout {
         anchors.fill: parent
@@ -34,9 +34,9 @@ OnboardingStepFrame {
         CameraSelectionPill {
             objectName: "cameraPill"
             Layout.fillWidth: true
-            label: root.flow.cameraSelectionLabel
-            devices: root.flow.cameraDevices
-            onSelected: deviceId => root.flow.selectCamera(deviceId)
+            label: root.flow.capture.cameraSelectionLabel
+            devices: root.flow.capture.cameraDevices
+            onSelected: deviceId => root.flow.capture.selectCamera(deviceId)
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
         StepButtonRow {

@@ -2,7 +2,11 @@
 #include "OnboardingPanelModel.h"
 #include "OnboardingRig.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 using Pose = EnrollmentPose;
@@ -121,10 +125,10 @@ TEST(EnrollmentCapture, aFaceBelowTheWidthFloorIsTooFar)
         tooFar.kind = EnrollFrameOutcome::Kind::tooFar;
         rig.feed(tooFar);
         EXPECT_FLOAT_EQ(rig.analyzer->lastFloor, row.floor);
-        EXPECT_TRUE(controller->isTooFar());
-        EXPECT_TRUE(controller->faceDetected());
-        EXPECT_EQ(controller->enrollmentInstruction(), QStringLiteral("Bring your face closer"));
-        EXPECT_FALSE(controller->hasHeadTurn());
+        EXPECT_TRUE(controller->capture().isTooFar());
+        EXPECT_TRUE(controller->capture().faceDetected());
+        EXPECT_EQ(controller->capture().enrollmentInstruction(), QStringLiteral("Bring your face closer"));
+        EXPECT_FALSE(controller->capture().hasHeadTurn());
     }
 }
 
@@ -132,25 +136,25 @@ TEST(EnrollmentCapture, noSampleIsTakenInTheFirstSecondAndAHalf)
 {
     OnboardingRig rig;
     auto controller = rig.make();
-    controller->setStep(OnboardingStep::selectCamera);
+    controller->navigator().setStep(OnboardingStep::selectCamera);
     controller->advance();
     rig.clock.runPending();
     EXPECT_EQ(rig.sweep.guidanceCount, 1);
-    EXPECT_TRUE(controller->guideVisible());
+    EXPECT_TRUE(controller->capture().guideVisible());
     for (int i = 0; i < 14; ++i) {
         rig.feed(faceFor(Pose::center));
         rig.clock.advance(100ms);
     }
-    EXPECT_TRUE(controller->collectedSamples().empty());
+    EXPECT_TRUE(controller->capture().collectedSamples().empty());
     // From 1.5 s on the hold starts afresh: 0.5 s, then three accepted frames.
     for (int i = 0; i < 6; ++i) {
         rig.feed(faceFor(Pose::center));
         rig.clock.advance(100ms);
     }
-    EXPECT_TRUE(controller->collectedSamples().empty());
+    EXPECT_TRUE(controller->capture().collectedSamples().empty());
     for (int i = 0; i < 3; ++i)
         rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->collectedSamples().size(), 1u);
+    EXPECT_EQ(controller->capture().collectedSamples().size(), 1u);
 }
 
 TEST(EnrollmentCapture, samplesComeOnTheThirdAndSixthAcceptedFrameAfterTheHold)
@@ -162,25 +166,25 @@ TEST(EnrollmentCapture, samplesComeOnTheThirdAndSixthAcceptedFrameAfterTheHold)
     rig.feed(faceFor(Pose::center));
     rig.clock.advance(499ms);
     rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 0);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 0);
     rig.clock.advance(1ms);
     rig.feed(faceFor(Pose::center));
     rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 0);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 0);
     rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 1);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 1);
     rig.feed(faceFor(Pose::center));
     rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 1);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 1);
     rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 2);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 2);
 
     // One rejected frame restarts the half second.
     rig.feed(readyFace(0.0f, 0.0f, 0.2f));
     rig.feed(faceFor(Pose::center));
     rig.feed(faceFor(Pose::center));
     rig.feed(faceFor(Pose::center));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 2);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 2);
 }
 
 TEST(EnrollmentCapture, frameFaultsNeverCountAndRestartTheHold)
@@ -206,12 +210,12 @@ TEST(EnrollmentCapture, frameFaultsNeverCountAndRestartTheHold)
         rig.feed(faceFor(Pose::center));
         rig.feed(faceFor(Pose::center));
         rig.feed(row.frame);
-        EXPECT_EQ(controller->enrollmentInstruction(), row.instruction);
+        EXPECT_EQ(controller->capture().enrollmentInstruction(), row.instruction);
         rig.feed(faceFor(Pose::center));
-        EXPECT_EQ(controller->capturedForCurrentPose(), 0);
+        EXPECT_EQ(controller->capture().capturedForCurrentPose(), 0);
         rig.feed(faceFor(Pose::center));
         rig.feed(faceFor(Pose::center));
-        EXPECT_EQ(controller->capturedForCurrentPose(), 0);
+        EXPECT_EQ(controller->capture().capturedForCurrentPose(), 0);
     }
     // A missing quality is not a low one.
     OnboardingRig rig;
@@ -220,7 +224,7 @@ TEST(EnrollmentCapture, frameFaultsNeverCountAndRestartTheHold)
     rig.clock.advance(500ms);
     for (int i = 0; i < 3; ++i)
         rig.feed(readyFace(0, 0, std::nullopt));
-    EXPECT_EQ(controller->capturedForCurrentPose(), 1);
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 1);
 }
 
 TEST(EnrollmentCapture, aHardPoseWidensAfterTwelveSecondsOnIt)
@@ -228,35 +232,35 @@ TEST(EnrollmentCapture, aHardPoseWidensAfterTwelveSecondsOnIt)
     OnboardingRig rig;
     auto controller = rig.capturing();
     rig.holdUntilPoseDone(*controller, faceFor(Pose::center));
-    ASSERT_EQ(controller->currentPoseIndex(), 1);
+    ASSERT_EQ(controller->capture().currentPoseIndex(), 1);
     const auto slight = readyFace(0.2f, 0.0f);
     for (int i = 0; i < 110; ++i) {
         rig.feed(slight);
         rig.clock.advance(100ms);
     }
-    EXPECT_EQ(controller->capturedForCurrentPose(), 0);
-    EXPECT_EQ(controller->enrollmentInstruction(), QStringLiteral("Turn your head slightly left"));
+    EXPECT_EQ(controller->capture().capturedForCurrentPose(), 0);
+    EXPECT_EQ(controller->capture().enrollmentInstruction(), QStringLiteral("Turn your head slightly left"));
     rig.clock.advance(1100ms);
     rig.holdUntilPoseDone(*controller, slight);
-    EXPECT_EQ(controller->currentPoseIndex(), 2);
+    EXPECT_EQ(controller->capture().currentPoseIndex(), 2);
 }
 
 TEST(EnrollmentCapture, aFullCaptureTakesTwentySamplesInOrderThenNamesTheFace)
 {
     OnboardingRig rig;
     auto controller = rig.capturing();
-    const int pulses = controller->centerPulseTick();
+    const int pulses = controller->capture().centerPulseTick();
     for (int pose = 0; pose < EnrollmentPoses::count; ++pose) {
         SCOPED_TRACE(pose);
         const auto current = *EnrollmentPoses::fromIndex(pose);
-        EXPECT_EQ(controller->enrollmentInstruction(), EnrollmentPoses::guidanceLine(current));
+        EXPECT_EQ(controller->capture().enrollmentInstruction(), EnrollmentPoses::guidanceLine(current));
         rig.holdUntilPoseDone(*controller, faceFor(current, float(pose)));
         if (current != Pose::center) {
-            EXPECT_TRUE(controller->capturedPoses().contains(current));
+            EXPECT_TRUE(controller->capture().capturedPoses().contains(current));
         }
     }
-    ASSERT_TRUE(controller->enrollmentComplete());
-    const auto &samples = controller->collectedSamples();
+    ASSERT_TRUE(controller->capture().enrollmentComplete());
+    const auto &samples = controller->capture().collectedSamples();
     ASSERT_EQ(samples.size(), 20u);
     const Pose order[] = {Pose::center, Pose::center, Pose::center, Pose::center, Pose::left, Pose::left,
                           Pose::topLeft, Pose::topLeft, Pose::top, Pose::top, Pose::topRight, Pose::topRight,
@@ -266,22 +270,22 @@ TEST(EnrollmentCapture, aFullCaptureTakesTwentySamplesInOrderThenNamesTheFace)
         EXPECT_EQ(samples[i].pose, order[i]) << i;
         EXPECT_EQ(samples[i].embedding.front(), float(static_cast<int>(order[i]))) << i;
     }
-    EXPECT_EQ(controller->capturedPoses().size(), 8);
-    EXPECT_EQ(controller->centerPulseTick(), pulses + 1);
-    EXPECT_EQ(controller->currentPoseIndex(), 9);
+    EXPECT_EQ(controller->capture().capturedPoses().size(), 8);
+    EXPECT_EQ(controller->capture().centerPulseTick(), pulses + 1);
+    EXPECT_EQ(controller->capture().currentPoseIndex(), 9);
 
     // The completion: the text at once, then the preview, the check mark and the name step.
-    EXPECT_EQ(controller->enrollmentInstruction(), QStringLiteral("Face captured"));
+    EXPECT_EQ(controller->capture().enrollmentInstruction(), QStringLiteral("Face captured"));
     EXPECT_GE(rig.sweep.dismissCount, 1);
     // holdUntilPoseDone advanced 100 ms after the last sample.
     rig.clock.advance(249ms);
-    EXPECT_TRUE(controller->cameraPreviewVisible());
+    EXPECT_TRUE(controller->capture().cameraPreviewVisible());
     rig.clock.advance(1ms);
-    EXPECT_FALSE(controller->cameraPreviewVisible());
+    EXPECT_FALSE(controller->capture().cameraPreviewVisible());
     rig.clock.advance(599ms);
-    EXPECT_FALSE(controller->showCheckmark());
+    EXPECT_FALSE(controller->capture().showCheckmark());
     rig.clock.advance(1ms);
-    EXPECT_TRUE(controller->showCheckmark());
+    EXPECT_TRUE(controller->capture().showCheckmark());
     EXPECT_EQ(controller->step(), OnboardingStep::enroll);
     EXPECT_TRUE(controller->camera()->isRunning());
     rig.clock.advance(2049ms);
@@ -298,14 +302,14 @@ TEST(EnrollmentCapture, goingBackDiscardsTheCaptureAndStopsAPendingCompletion)
     auto controller = rig.capturing();
     for (int pose = 0; pose < EnrollmentPoses::count; ++pose)
         rig.holdUntilPoseDone(*controller, faceFor(*EnrollmentPoses::fromIndex(pose)));
-    ASSERT_TRUE(controller->enrollmentComplete());
+    ASSERT_TRUE(controller->capture().enrollmentComplete());
     controller->back();
     EXPECT_EQ(controller->step(), OnboardingStep::selectCamera);
-    EXPECT_TRUE(controller->collectedSamples().empty());
-    EXPECT_EQ(controller->currentPoseIndex(), 0);
-    EXPECT_TRUE(controller->capturedPoses().isEmpty());
-    EXPECT_FALSE(controller->enrollmentComplete());
-    EXPECT_FALSE(controller->guideVisible());
+    EXPECT_TRUE(controller->capture().collectedSamples().empty());
+    EXPECT_EQ(controller->capture().currentPoseIndex(), 0);
+    EXPECT_TRUE(controller->capture().capturedPoses().isEmpty());
+    EXPECT_FALSE(controller->capture().enrollmentComplete());
+    EXPECT_FALSE(controller->capture().guideVisible());
     rig.clock.advance(5s);
     EXPECT_EQ(controller->step(), OnboardingStep::selectCamera);
 
@@ -316,7 +320,7 @@ TEST(EnrollmentCapture, goingBackDiscardsTheCaptureAndStopsAPendingCompletion)
     rig.clock.advance(600ms);
     for (int i = 0; i < 3; ++i)
         rig.feed(faceFor(Pose::center));
-    EXPECT_TRUE(controller->collectedSamples().empty());
+    EXPECT_TRUE(controller->capture().collectedSamples().empty());
 }
 
 TEST(EnrollmentCapture, theHeadTurnShowsOnlyForATurnedPoseWithAUsableFace)
@@ -324,19 +328,61 @@ TEST(EnrollmentCapture, theHeadTurnShowsOnlyForATurnedPoseWithAUsableFace)
     OnboardingRig rig;
     auto controller = rig.capturing();
     rig.feed(readyFace(0.3f, 0.0f));
-    EXPECT_FALSE(controller->hasHeadTurn());  // centre pose
+    EXPECT_FALSE(controller->capture().hasHeadTurn());  // centre pose
     rig.holdUntilPoseDone(*controller, faceFor(Pose::center));
     rig.feed(readyFace(0.3f, 0.0f));
-    ASSERT_TRUE(controller->hasHeadTurn());
-    EXPECT_NEAR(controller->headTurnAngle(), 270.0, 1e-3);
-    EXPECT_NEAR(controller->headTurnProgress(), 1.0, 1e-6);
+    ASSERT_TRUE(controller->capture().hasHeadTurn());
+    EXPECT_NEAR(controller->capture().headTurnAngle(), 270.0, 1e-3);
+    EXPECT_NEAR(controller->capture().headTurnProgress(), 1.0, 1e-6);
     rig.feed(readyFace(0.6f, 0.0f));
-    EXPECT_FALSE(controller->hasHeadTurn());
-    EXPECT_EQ(controller->excessiveTurnName(), QStringLiteral("left"));
+    EXPECT_FALSE(controller->capture().hasHeadTurn());
+    EXPECT_EQ(controller->capture().excessiveTurnName(), QStringLiteral("left"));
     rig.feed(EnrollFrameOutcome{});
-    EXPECT_FALSE(controller->hasHeadTurn());
-    EXPECT_FALSE(controller->faceDetected());
-    EXPECT_FALSE(controller->currentYaw());
+    EXPECT_FALSE(controller->capture().hasHeadTurn());
+    EXPECT_FALSE(controller->capture().faceDetected());
+    EXPECT_FALSE(controller->capture().currentYaw());
+}
+
+TEST(EnrollmentCapture, theIndicatorAndTheGuidanceLineAnnounceOnlyTheirOwnChanges)
+{
+    OnboardingRig rig;
+    auto controller = rig.capturing();
+    EnrollmentCaptureSession &capture = controller->capture();
+    rig.holdUntilPoseDone(*controller, faceFor(Pose::center));
+    ASSERT_EQ(capture.currentPoseIndex(), 1);
+    QSignalSpy turnChanges(&capture, &EnrollmentCaptureSession::headTurnChanged);
+    QSignalSpy lineChanges(&capture, &EnrollmentCaptureSession::enrollmentInstructionChanged);
+    EnrollFrameOutcome tooFar;
+    tooFar.kind = EnrollFrameOutcome::Kind::tooFar;
+
+    struct Row {
+        const char *tag;
+        std::function<void()> act;
+        int turnChanges;
+        int lineChanges;
+    } rows[] = {
+        {"a name typed", [&] { capture.setPendingName(QStringLiteral("Bo")); }, 0, 0},
+        {"the typing right changes",
+         [&] {
+             rig.keys.setMayPostInput(!controller->navigator().accessibilityGranted());
+             controller->navigator().refreshPermissions();
+         },
+         0, 0},
+        {"the head turns toward the pose", [&] { rig.feed(readyFace(0.3f, 0.0f)); }, 1, 0},
+        {"the same frame again", [&] { rig.feed(readyFace(0.3f, 0.0f)); }, 0, 0},
+        {"the face moves away", [&] { rig.feed(tooFar); }, 1, 1},
+        {"still too far", [&] { rig.feed(tooFar); }, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        turnChanges.clear();
+        lineChanges.clear();
+        row.act();
+        EXPECT_EQ(turnChanges.count(), row.turnChanges);
+        EXPECT_EQ(lineChanges.count(), row.lineChanges);
+    }
+    EXPECT_EQ(capture.enrollmentInstruction(), QStringLiteral("Bring your face closer"));
+    EXPECT_FALSE(capture.hasHeadTurn());
 }
 
 TEST(EnrollmentCapture, anEnrolmentOnlyFlowCapturesAtOnceWithoutAStartingStep)
@@ -345,7 +391,7 @@ TEST(EnrollmentCapture, anEnrolmentOnlyFlowCapturesAtOnceWithoutAStartingStep)
     auto controller = rig.capturing(OnboardingController::Variant::enrollmentOnly);
     EXPECT_TRUE(controller->camera()->isRunning());
     rig.holdUntilPoseDone(*controller, faceFor(Pose::center));
-    EXPECT_EQ(controller->currentPoseIndex(), 1);
+    EXPECT_EQ(controller->capture().currentPoseIndex(), 1);
 }
 
 TEST(EnrollmentCapture, withoutACameraTheStepsSaySoAndSkipLeadsOn)
@@ -357,21 +403,21 @@ TEST(EnrollmentCapture, withoutACameraTheStepsSaySoAndSkipLeadsOn)
     panel.setFlow(controller.get());
     controller->advance();
     ASSERT_EQ(controller->step(), OnboardingStep::permissions);
-    EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("noCamera"));
+    EXPECT_EQ(controller->navigator().cameraPermissionName(), QStringLiteral("noCamera"));
     EXPECT_FALSE(panel.cameraGranted());
     EXPECT_EQ(panel.cameraDetail(), QStringLiteral("No camera was found"));
     EXPECT_EQ(panel.cameraButtonTitle(), QStringLiteral("Check again"));
     // "Grant" has no right to explain when no device exists: no help page about the video group.
-    controller->grantCamera();
+    controller->navigator().grantCamera();
     EXPECT_TRUE(rig.urls.opened().isEmpty());
-    EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("noCamera"));
+    EXPECT_EQ(controller->navigator().cameraPermissionName(), QStringLiteral("noCamera"));
 
     auto capture = rig.capturing();
     ASSERT_EQ(capture->step(), OnboardingStep::enroll);
     OnboardingPanelModel capturePanel;
     capturePanel.setFlow(capture.get());
-    EXPECT_EQ(capture->enrollmentInstruction(), QStringLiteral("No camera device found."));
-    EXPECT_TRUE(capture->guideVisible());
+    EXPECT_EQ(capture->capture().enrollmentInstruction(), QStringLiteral("No camera device found."));
+    EXPECT_TRUE(capture->capture().guideVisible());
     EXPECT_TRUE(capturePanel.showsEnrollSkip());
     capture->skipFaceID();
     EXPECT_EQ(capture->step(), OnboardingStep::complete);
@@ -389,5 +435,5 @@ TEST(EnrollmentCapture, aCameraThatIsThereIsGrantedAndAskedForPoses)
     EXPECT_EQ(panel.cameraDetail(), QStringLiteral("Allow Brimlet to recognize your face"));
     EXPECT_EQ(panel.cameraButtonTitle(), QStringLiteral("Granted"));
     auto capture = rig.capturing();
-    EXPECT_EQ(capture->enrollmentInstruction(), EnrollmentPoses::guidanceLine(EnrollmentPose::center));
+    EXPECT_EQ(capture->capture().enrollmentInstruction(), EnrollmentPoses::guidanceLine(EnrollmentPose::center));
 }

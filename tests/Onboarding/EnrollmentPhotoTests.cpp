@@ -40,7 +40,7 @@ TEST(EnrollmentOnPhotos, aFrontalFaceFillsTheCentrePoseAndTheCaptureWaitsForTheT
     };
     OnboardingController controller(services, OnboardingController::Variant::firstRun,
                                      OnboardingController::EnrollmentTarget::newIdentity());
-    controller.setStep(OnboardingStep::selectCamera);
+    controller.navigator().setStep(OnboardingStep::selectCamera);
     controller.advance();
     rig.clock.runPending();
     ASSERT_TRUE(controller.camera()->isRunning());
@@ -50,20 +50,20 @@ TEST(EnrollmentOnPhotos, aFrontalFaceFillsTheCentrePoseAndTheCaptureWaitsForTheT
         rig.camera->publish(frame);
         rig.clock.advance(100ms);
     }
-    ASSERT_TRUE(controller.faceDetected());
-    ASSERT_TRUE(controller.currentYaw() && controller.currentPitch());
-    EXPECT_FALSE(controller.isTooFar());
-    ASSERT_EQ(controller.collectedSamples().size(), 4u) << "yaw " << *controller.currentYaw() << " pitch "
-                                                      << *controller.currentPitch();
-    for (const auto &sample : controller.collectedSamples()) {
+    ASSERT_TRUE(controller.capture().faceDetected());
+    ASSERT_TRUE(controller.capture().currentYaw() && controller.capture().currentPitch());
+    EXPECT_FALSE(controller.capture().isTooFar());
+    ASSERT_EQ(controller.capture().collectedSamples().size(), 4u)
+        << "yaw " << *controller.capture().currentYaw() << " pitch " << *controller.capture().currentPitch();
+    for (const auto &sample : controller.capture().collectedSamples()) {
         EXPECT_EQ(sample.pose, EnrollmentPose::center);
         EXPECT_EQ(sample.embedding, (std::vector<float>{1, 0, 0}));
         ASSERT_TRUE(sample.quality);
         EXPECT_GE(*sample.quality, 0.32f);
     }
-    EXPECT_EQ(controller.currentPoseIndex(), 1);
-    EXPECT_EQ(controller.enrollmentInstruction(), QStringLiteral("Turn your head slightly left"));
-    EXPECT_FALSE(controller.enrollmentComplete());
+    EXPECT_EQ(controller.capture().currentPoseIndex(), 1);
+    EXPECT_EQ(controller.capture().enrollmentInstruction(), QStringLiteral("Turn your head slightly left"));
+    EXPECT_FALSE(controller.capture().enrollmentComplete());
 }
 
 // The same photo shrunk below the width floor is too far; an empty frame has no face.

@@ -188,20 +188,20 @@ TEST(EnrollmentSweepOverlay, eachNewDirectionStartsAfterAShortPauseAndCentreShow
     auto controller = rig.capturing();
     EnrollmentSweepOverlayModel overlay(*controller, rig.scheduler);
     overlay.setPresented(true);
-    ASSERT_TRUE(controller->guideVisible());
+    ASSERT_TRUE(controller->capture().guideVisible());
     // The capture starts on the centre pose: no sweep.
-    ASSERT_EQ(controller->currentPoseIndex(), 0);
+    ASSERT_EQ(controller->capture().currentPoseIndex(), 0);
     rig.clock.advance(1s);
     EXPECT_EQ(overlay.playingDirectionName(), QString());
 
     rig.holdUntilPoseDone(*controller, faceFor(EnrollmentPose::center));
-    ASSERT_EQ(controller->currentPoseIndex(), 1);
+    ASSERT_EQ(controller->capture().currentPoseIndex(), 1);
     EXPECT_EQ(overlay.playingDirectionName(), QString());
     rig.clock.advance(360ms);
     EXPECT_EQ(overlay.playingDirectionName(), QStringLiteral("left"));
 
     rig.holdUntilPoseDone(*controller, faceFor(EnrollmentPose::left));
-    ASSERT_EQ(controller->currentPoseIndex(), 2);
+    ASSERT_EQ(controller->capture().currentPoseIndex(), 2);
     EXPECT_EQ(overlay.playingDirectionName(), QString());
     rig.clock.advance(360ms);
     EXPECT_EQ(overlay.playingDirectionName(), QStringLiteral("topLeft"));
@@ -221,12 +221,12 @@ TEST(EnrollmentSweepOverlay, noSweepWhileTooFarOrDismissedAndItResumesAfterThePa
     far.kind = EnrollFrameOutcome::Kind::tooFar;
     rig.feed(far);
     rig.clock.advance(50ms);
-    ASSERT_TRUE(controller->isTooFar());
+    ASSERT_TRUE(controller->capture().isTooFar());
     EXPECT_FALSE(overlay.canPlay());
     EXPECT_EQ(overlay.playingDirectionName(), QString());
     rig.feed(faceFor(EnrollmentPose::left));
     rig.clock.advance(50ms);
-    ASSERT_FALSE(controller->isTooFar());
+    ASSERT_FALSE(controller->capture().isTooFar());
     EXPECT_EQ(overlay.playingDirectionName(), QString());
     rig.clock.advance(360ms);
     EXPECT_EQ(overlay.playingDirectionName(), QStringLiteral("left"));

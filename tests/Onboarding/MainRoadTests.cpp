@@ -90,34 +90,36 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
         fakes.runInBackground, fakes.minimumFaceWidth, fakes.quitApplication};
     OnboardingController controller(services, OnboardingController::Variant::firstRun,
                                     OnboardingController::EnrollmentTarget::newIdentity());
-    controller.setStep(OnboardingStep::selectCamera);
+    controller.navigator().setStep(OnboardingStep::selectCamera);
     controller.advance();
     rig.clock.runPending();
     ASSERT_TRUE(controller.camera()->isRunning());
     rig.clock.advance(1500ms);
     for (int index = 0; index < EnrollmentPoses::count; ++index) {
         SCOPED_TRACE(qPrintable(EnrollmentPoses::caseName(*EnrollmentPoses::fromIndex(index))));
-        ASSERT_EQ(controller.currentPoseIndex(), index);
+        ASSERT_EQ(controller.capture().currentPoseIndex(), index);
         const QImage frame = PosedPhotos::posedFrame(poses[index]);
         // Frames 100 ms apart, for up to half a minute of the capture's clock.
-        for (int i = 0; i < 300 && controller.currentPoseIndex() == index; ++i) {
+        for (int i = 0; i < 300 && controller.capture().currentPoseIndex() == index; ++i) {
             rig.camera->publish(frame);
             rig.clock.advance(100ms);
         }
-        EXPECT_GT(controller.currentPoseIndex(), index) << "yaw " << controller.currentYaw().value_or(99) << " pitch "
-                                                        << controller.currentPitch().value_or(99);
+        EXPECT_GT(controller.capture().currentPoseIndex(), index)
+            << "yaw " << controller.capture().currentYaw().value_or(99) << " pitch "
+            << controller.capture().currentPitch().value_or(99);
     }
-    ASSERT_TRUE(controller.enrollmentComplete());
-    EXPECT_EQ(controller.collectedSamples().size(), 4u + 8u * 2u);
+    ASSERT_TRUE(controller.capture().enrollmentComplete());
+    EXPECT_EQ(controller.capture().collectedSamples().size(), 4u + 8u * 2u);
 
-    controller.setStep(OnboardingStep::name);
-    controller.setPendingName(u"John"_s);
+    controller.navigator().setStep(OnboardingStep::name);
+    controller.capture().setPendingName(u"John"_s);
     controller.confirmName();
     ASSERT_EQ(controller.step(), OnboardingStep::password);
     const QByteArray password = qgetenv("BRIMLET_ACCOUNT_PASSWORD");
     for (const QByteArray &typed : {QByteArrayLiteral("not my password"), password}) {
         std::optional<bool> stored;
-        controller.finish(SecretBuffer(typed.constData(), size_t(typed.size())), [&](bool ok) { stored = ok; });
+        controller.password().finish(SecretBuffer(typed.constData(), size_t(typed.size())),
+                                     [&](bool ok) { stored = ok; });
         ASSERT_TRUE(waitUntil([&] { return stored.has_value(); }, 20000));
         EXPECT_EQ(*stored, typed == password) << "the account's password is checked with PAM";
     }

@@ -29,8 +29,8 @@ std::unique_ptr<OnboardingController> onPasswordStep(OnboardingRig &rig, const Q
 {
     auto controller = rig.capturing();
     rig.holdUntilPoseDone(*controller, faceFor(EnrollmentPose::center));
-    controller->setStep(Step::name);
-    controller->setPendingName(name);
+    controller->navigator().setStep(Step::name);
+    controller->capture().setPendingName(name);
     controller->confirmName();
     EXPECT_EQ(controller->step(), Step::password);
     return controller;
@@ -44,7 +44,7 @@ struct FinishOutcome {
 std::shared_ptr<FinishOutcome> finish(OnboardingController &controller, const char *password)
 {
     auto outcome = std::make_shared<FinishOutcome>();
-    controller.finish(SecretBuffer(password, std::strlen(password)), [outcome](bool stored) {
+    controller.password().finish(SecretBuffer(password, std::strlen(password)), [outcome](bool stored) {
         outcome->answered = true;
         outcome->stored = stored;
     });
@@ -109,10 +109,10 @@ TEST(NamingStep, confirmingANameChecksItAndStoresNothingInTheFirstRun)
         enrol(rig, QStringLiteral("Alice"));
         auto controller = rig.capturing();
         rig.holdUntilPoseDone(*controller, faceFor(EnrollmentPose::center));
-        controller->setStep(Step::name);
-        controller->setPendingName(row.name);
+        controller->navigator().setStep(Step::name);
+        controller->capture().setPendingName(row.name);
         controller->confirmName();
-        EXPECT_EQ(controller->nameErrorText(), row.error);
+        EXPECT_EQ(controller->capture().nameErrorText(), row.error);
         EXPECT_EQ(controller->step(), row.step);
         EXPECT_EQ(rig.store.identities().size(), 1);
     }
@@ -147,8 +147,8 @@ TEST(NamingStep, anEnrolmentOnlyFlowStoresTheFaceAndClosesWithoutACallback)
         rig.clock.runPending();
         rig.clock.advance(1500ms);
         rig.holdUntilPoseDone(*controller, faceFor(EnrollmentPose::center));
-        controller->setStep(Step::name);
-        controller->setPendingName(row.name);
+        controller->navigator().setStep(Step::name);
+        controller->capture().setPendingName(row.name);
         controller->confirmName();
         EXPECT_EQ(controller->step(), Step::complete);
         ASSERT_EQ(rig.store.identities().size(), row.identities);
@@ -184,7 +184,7 @@ TEST(PasswordStep, finishingStoresTheFaceAndThePasswordOnlyAfterEveryCheck)
         {"not the account's password",
          {},
          "wrong horse",
-         OnboardingController::wrongPasswordMessage(),
+         OnboardingPasswordStep::wrongPasswordMessage(),
          {},
          Step::password,
          0,
@@ -241,10 +241,10 @@ TEST(PasswordStep, finishingStoresTheFaceAndThePasswordOnlyAfterEveryCheck)
         const auto outcome = finish(*controller, row.password);
         EXPECT_TRUE(outcome->answered);
         EXPECT_EQ(outcome->stored, row.passwordStored);
-        EXPECT_EQ(controller->passwordErrorText(), row.passwordError);
-        EXPECT_EQ(controller->nameErrorText(), row.nameError);
+        EXPECT_EQ(controller->password().passwordErrorText(), row.passwordError);
+        EXPECT_EQ(controller->capture().nameErrorText(), row.nameError);
         EXPECT_EQ(controller->step(), row.step);
-        EXPECT_FALSE(controller->isSavingPassword());
+        EXPECT_FALSE(controller->password().isSavingPassword());
         EXPECT_EQ(rig.store.identities().size(), before + (row.step == Step::complete ? 1 : 0));
         EXPECT_EQ(rig.secrets.contains(SecretItems::service, SecureCredentialManager::passwordAccount),
                   row.passwordStored);
@@ -277,7 +277,7 @@ TEST(PasswordStep, aRetryAfterAFailedSealReplacesTheFaceItCommitted)
                            QStringLiteral("disk full"));
     const auto first = finish(*controller, "correct horse");
     EXPECT_FALSE(first->stored);
-    EXPECT_FALSE(controller->passwordErrorText().isEmpty());
+    EXPECT_FALSE(controller->password().passwordErrorText().isEmpty());
     EXPECT_EQ(controller->step(), Step::password);
     ASSERT_EQ(rig.store.identities().size(), 1);  // the face stays committed
     const QUuid committed = rig.store.identities().first().id;
@@ -285,7 +285,7 @@ TEST(PasswordStep, aRetryAfterAFailedSealReplacesTheFaceItCommitted)
     rig.secrets.clearFailures();
     const auto second = finish(*controller, "correct horse");
     EXPECT_TRUE(second->stored);
-    EXPECT_EQ(controller->nameErrorText(), QString());
+    EXPECT_EQ(controller->capture().nameErrorText(), QString());
     EXPECT_EQ(controller->step(), Step::complete);
     ASSERT_EQ(rig.store.identities().size(), 1);
     EXPECT_EQ(rig.store.identities().first().id, committed);
@@ -297,7 +297,7 @@ TEST(PasswordStep, aSecondSaveWhileOneRunsIsRefused)
     auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
     rig.verifier.setHolding(true);
     const auto first = finish(*controller, "correct horse");
-    EXPECT_TRUE(controller->isSavingPassword());
+    EXPECT_TRUE(controller->password().isSavingPassword());
     const auto second = finish(*controller, "correct horse");
     EXPECT_TRUE(second->answered);
     EXPECT_FALSE(second->stored);
@@ -329,14 +329,14 @@ TEST(PasswordStep, theFieldIsSensitiveAndClearedWhenItHandsOverAndWhenTheStepIsL
 
     OnboardingRig rig;
     auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
-    controller->attachPasswordField(field.get());
+    controller->password().attachPasswordField(field.get());
     const int hints = field->property("inputMethodHints").toInt();
     EXPECT_TRUE(hints & Qt::ImhSensitiveData);
     EXPECT_TRUE(hints & Qt::ImhNoPredictiveText);
 
     field->setProperty("text", QStringLiteral("wrong horse"));
-    QSignalSpy finished(controller.get(), &OnboardingController::passwordSaveFinished);
-    controller->submitPasswordField(field.get());
+    QSignalSpy finished(&controller->password(), &OnboardingPasswordStep::passwordSaveFinished);
+    controller->password().submitPasswordField(field.get());
     EXPECT_EQ(field->property("text").toString(), QString());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_FALSE(finished.first().first().toBool());
@@ -355,18 +355,18 @@ TEST(PasswordStep, anEmptyFieldReportsItsOutcomeLikeAnyOtherRefusal)
 
     OnboardingRig rig;
     auto controller = onPasswordStep(rig, QStringLiteral("Bob"));
-    QSignalSpy finished(controller.get(), &OnboardingController::passwordSaveFinished);
-    controller->submitPasswordField(field.get());
+    QSignalSpy finished(&controller->password(), &OnboardingPasswordStep::passwordSaveFinished);
+    controller->password().submitPasswordField(field.get());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_FALSE(finished.first().first().toBool());
-    EXPECT_EQ(controller->passwordErrorText(), QStringLiteral("Enter a password."));
-    EXPECT_FALSE(controller->isSavingPassword());
+    EXPECT_EQ(controller->password().passwordErrorText(), QStringLiteral("Enter a password."));
+    EXPECT_FALSE(controller->password().isSavingPassword());
     EXPECT_EQ(controller->step(), Step::password);
 }
 
 TEST(PasswordStep, theCaptionDoesNotClaimTheProgramWorksOffline)
 {
-    const QString note = OnboardingController::passwordStorageNote();
+    const QString note = OnboardingPasswordStep::passwordStorageNote();
     EXPECT_FALSE(note.contains(QStringLiteral("offline"), Qt::CaseInsensitive));
     EXPECT_TRUE(note.contains(QStringLiteral("never leaves this computer")));
 }
@@ -383,7 +383,7 @@ TEST(SkipFaceUnlock, theFirstRunCompletesWithoutAFaceAndCallsBackThreeSecondsLat
         OnboardingFlows flows(rig.services(), QStringLiteral("Owner"));
         int callbacks = 0;
         OnboardingController *controller = flows.startFlow(std::nullopt, [&] { ++callbacks; });
-        controller->setStep(row.from);
+        controller->navigator().setStep(row.from);
         controller->skipFaceID();
         EXPECT_FALSE(rig.settings.isFaceUnlockEnabled());
         EXPECT_TRUE(rig.settings.hasCompletedOnboarding());
@@ -427,7 +427,7 @@ TEST(OnboardingFlowStarters, anEnrolmentFlowAsksTheOwnerFirstAndShowsNothingWhen
     OnboardingFlows flows(rig.services(), QStringLiteral("Owner"));
     flows.startEnrollmentOnly();
     ASSERT_EQ(flows.flows().size(), 1);
-    EXPECT_EQ(flows.flows().first()->enrollmentTarget(), Target::replacingIdentity(alice.id));
-    EXPECT_EQ(flows.flows().first()->pendingName(), QStringLiteral("Alice"));
+    EXPECT_EQ(flows.flows().first()->capture().enrollmentTarget(), Target::replacingIdentity(alice.id));
+    EXPECT_EQ(flows.flows().first()->capture().pendingName(), QStringLiteral("Alice"));
     EXPECT_TRUE(rig.owner.reasons().isEmpty());
 }

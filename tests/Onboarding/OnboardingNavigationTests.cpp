@@ -58,14 +58,15 @@ TEST(OnboardingNavigation, advanceAndBackFollowEachVariantsPath)
         SCOPED_TRACE(row.tag);
         OnboardingRig rig;
         auto controller = rig.make(row.variant);
-        controller->setStep(row.from);
+        controller->navigator().setStep(row.from);
         if (row.move == Move::advance)
             controller->advance();
         else
             controller->back();
         EXPECT_EQ(controller->step(), row.expected);
-        EXPECT_EQ(controller->navDirection(), row.move == Move::advance ? OnboardingController::NavDirection::forward
-                                                                         : OnboardingController::NavDirection::backward);
+        EXPECT_EQ(controller->navigator().navDirection(),
+                  row.move == Move::advance ? OnboardingController::NavDirection::forward
+                                            : OnboardingController::NavDirection::backward);
         EXPECT_EQ(controller->isClosed(), row.closes);
         EXPECT_EQ(rig.presenter.dismissed.size(), row.closes ? 1 : 0);
     }
@@ -108,7 +109,7 @@ TEST(OnboardingNavigation, theFirstRunStoresWhereToResumeAndNeverInsideTheCaptur
         SCOPED_TRACE(qPrintable(OnboardingSteps::rawValue(row.step)));
         OnboardingRig rig;
         auto controller = rig.make();
-        controller->setStep(row.step);
+        controller->navigator().setStep(row.step);
         EXPECT_EQ(rig.settings.onboardingResumeStep(), row.stored);
         EXPECT_EQ(rig.settings.hasCompletedOnboarding(), row.step == Step::complete);
         EXPECT_EQ(rig.settings.hasAcknowledgedSecurityNotice(), row.step == Step::complete);
@@ -116,7 +117,7 @@ TEST(OnboardingNavigation, theFirstRunStoresWhereToResumeAndNeverInsideTheCaptur
         // The shorter flows store nothing, whatever step they reach.
         OnboardingRig other;
         auto password = other.make(Variant::passwordOnly);
-        password->setStep(row.step);
+        password->navigator().setStep(row.step);
         EXPECT_FALSE(other.settings.onboardingResumeStep());
         EXPECT_FALSE(other.settings.hasCompletedOnboarding());
     }
@@ -141,8 +142,8 @@ TEST(OnboardingNavigation, aFirstRunResumesAtTheStoredStep)
         OnboardingFlows flows(rig.services(), QStringLiteral("Ada Lovelace"));
         OnboardingController *controller = flows.startFlow(row.resume, {});
         EXPECT_EQ(controller->step(), row.shown);
-        EXPECT_EQ(controller->isPollingPermissions(), row.polling);
-        EXPECT_EQ(controller->pendingName(), QStringLiteral("Ada Lovelace"));
+        EXPECT_EQ(controller->navigator().isPollingPermissions(), row.polling);
+        EXPECT_EQ(controller->capture().pendingName(), QStringLiteral("Ada Lovelace"));
         ASSERT_EQ(rig.presenter.presented.size(), 1);
         EXPECT_EQ(rig.presenter.presented.first(), controller);
     }
@@ -165,20 +166,20 @@ TEST(OnboardingNavigation, thePermissionPollRunsEverySecondOnlyOnThePermissionsS
         auto controller = rig.make();
         controller->advance();
         ASSERT_EQ(controller->step(), Step::permissions);
-        EXPECT_FALSE(controller->accessibilityGranted());
-        EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("granted"));
+        EXPECT_FALSE(controller->navigator().accessibilityGranted());
+        EXPECT_EQ(controller->navigator().cameraPermissionName(), QStringLiteral("granted"));
 
         rig.keys.setMayPostInput(true);
         rig.clock.advance(999ms);
-        EXPECT_FALSE(controller->accessibilityGranted());
+        EXPECT_FALSE(controller->navigator().accessibilityGranted());
         rig.clock.advance(1ms);
-        EXPECT_TRUE(controller->accessibilityGranted());
+        EXPECT_TRUE(controller->navigator().accessibilityGranted());
 
         row.leave(*controller);
-        EXPECT_FALSE(controller->isPollingPermissions());
+        EXPECT_FALSE(controller->navigator().isPollingPermissions());
         rig.keys.setMayPostInput(false);
         rig.clock.advance(5s);
-        EXPECT_TRUE(controller->accessibilityGranted());
+        EXPECT_TRUE(controller->navigator().accessibilityGranted());
     }
 }
 
@@ -186,9 +187,9 @@ TEST(OnboardingNavigation, askingForARightOpensOurExplanationOfWhatToChange)
 {
     OnboardingRig rig;
     auto controller = rig.make();
-    controller->grantAccessibility();
-    controller->grantAccessibility();
-    controller->grantCamera();
+    controller->navigator().grantAccessibility();
+    controller->navigator().grantAccessibility();
+    controller->navigator().grantCamera();
     ASSERT_EQ(rig.urls.opened().size(), 3);
     const QString folder = rig.directory.path() + QStringLiteral("/help/");
     EXPECT_EQ(rig.urls.opened().at(0), QUrl::fromLocalFile(folder + QStringLiteral("typing-permission.html")));
@@ -234,11 +235,11 @@ TEST(OnboardingNavigation, anUndecidedCameraIsAskedForAndTheAnswerRead)
     rig.cameraStatus = CameraAuthorizationStatus::notDetermined;
     auto controller = rig.make();
     rig.camera->setHoldsAccessRequests(true);
-    controller->grantCamera();
+    controller->navigator().grantCamera();
     EXPECT_EQ(rig.camera->accessRequestCount(), 1);
     EXPECT_TRUE(rig.urls.opened().isEmpty());
     rig.camera->answerHeldAccessRequests(false);
-    EXPECT_EQ(controller->cameraPermissionName(), QStringLiteral("denied"));
+    EXPECT_EQ(controller->navigator().cameraPermissionName(), QStringLiteral("denied"));
 }
 
 TEST(OnboardingNavigation, theCameraChoicePinsTheNotchToTheBuiltInDisplayOnlyWithTwoScreens)
@@ -273,7 +274,7 @@ TEST(OnboardingNavigation, theCameraChoicePinsTheNotchToTheBuiltInDisplayOnlyWit
         rig.settings.setPreferredDisplayID(QStringLiteral("old"));
         rig.settings.setPreferredDisplayName(QStringLiteral("Old"));
         auto controller = rig.make();
-        controller->selectCamera(row.chosen);
+        controller->capture().selectCamera(row.chosen);
         EXPECT_EQ(rig.settings.defaultCameraID(), row.chosen);
         EXPECT_EQ(rig.settings.preferredDisplayID(), row.expectedID);
         EXPECT_EQ(rig.settings.preferredDisplayName(), row.expectedName);
@@ -302,9 +303,9 @@ TEST(OnboardingNavigation, theCameraMenuNamesTheChosenCameraElseTheDefault)
         rig.cameras = row.cameras;
         rig.settings.setDefaultCameraID(row.chosen);
         auto controller = rig.make();
-        controller->cameraStepShown();
-        EXPECT_EQ(controller->cameraDevices(), row.cameras);
-        EXPECT_EQ(controller->cameraSelectionLabel(), row.label);
+        controller->capture().cameraStepShown();
+        EXPECT_EQ(controller->capture().cameraDevices(), row.cameras);
+        EXPECT_EQ(controller->capture().cameraSelectionLabel(), row.label);
     }
 }
 
@@ -368,7 +369,7 @@ TEST(OnboardingNavigation, decliningThePostUpdateNoticeQuitsWithoutAcknowledging
     // The first run has no such choice.
     OnboardingRig firstRun;
     auto other = firstRun.make();
-    other->setStep(Step::securityNotice);
+    other->navigator().setStep(Step::securityNotice);
     other->declineSecurityNotice();
     EXPECT_EQ(firstRun.quitCount, 0);
     EXPECT_FALSE(other->isClosed());

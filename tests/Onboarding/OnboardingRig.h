@@ -137,7 +137,7 @@ struct OnboardingRig {
     {
         auto controller = make(variant);
         if (variant != OnboardingController::Variant::enrollmentOnly) {
-            controller->setStep(OnboardingStep::selectCamera);
+            controller->navigator().setStep(OnboardingStep::selectCamera);
             controller->advance();
         }
         clock.runPending();
@@ -148,8 +148,8 @@ struct OnboardingRig {
     // Holds one pose until it is complete: frames 100 ms apart.
     void holdUntilPoseDone(OnboardingController &controller, const EnrollFrameOutcome &outcome)
     {
-        const int pose = controller.currentPoseIndex();
-        for (int i = 0; i < 100 && controller.currentPoseIndex() == pose; ++i) {
+        const int pose = controller.capture().currentPoseIndex();
+        for (int i = 0; i < 100 && controller.capture().currentPoseIndex() == pose; ++i) {
             feed(outcome);
             clock.advance(std::chrono::milliseconds(100));
         }

@@ -74,7 +74,7 @@ TEST(OnboardingNotchView, everyStepShowsItsOwnPanelAtThePanelSizeWithoutWarnings
     ASSERT_TRUE(v.view);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.panel);
-        v.controller->setStep(row.step);
+        v.controller->navigator().setStep(row.step);
         QQuickItem *panel = v.panel();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(QString::fromLatin1(panel->metaObject()->className()).startsWith(QLatin1String(row.panel)))
@@ -96,7 +96,7 @@ TEST(OnboardingNotchView, captureOnAPillIsTallerAndItsClusterStartsHigher)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.style);
         ViewRig v(OnboardingController::Variant::firstRun, QString::fromLatin1(row.style));
-        v.controller->setStep(OnboardingStep::enroll);
+        v.controller->navigator().setStep(OnboardingStep::enroll);
         EXPECT_EQ(v.panel()->height(), row.height);
         auto *cluster = qobject_cast<QQuickItem *>(v.find("cameraCluster"));
         ASSERT_NE(cluster, nullptr);
@@ -119,7 +119,7 @@ TEST(OnboardingNotchView, permissionsNextWaitsForBothPermissions)
 {
     ViewRig v;
     v.rig.keys.setMayPostInput(false);
-    v.controller->resumeAt(OnboardingStep::permissions);
+    v.controller->navigator().resumeAt(OnboardingStep::permissions);
     v.rig.clock.advance(1s);
     auto *next = v.find("nextButton");
     auto *accessibility = v.find("accessibilityRow");
@@ -129,8 +129,9 @@ TEST(OnboardingNotchView, permissionsNextWaitsForBothPermissions)
     v.rig.keys.setMayPostInput(true);
     v.rig.clock.advance(1s);  // the flow's poll
     EXPECT_TRUE(accessibility->property("granted").toBool());
-    EXPECT_EQ(v.find("cameraRow")->property("granted").toBool(), v.controller->cameraPermissionName() == QLatin1String("granted"));
-    EXPECT_EQ(next->property("isEnabled").toBool(), v.controller->cameraPermissionName() == QLatin1String("granted"));
+    const bool cameraGranted = v.controller->navigator().cameraPermissionName() == QLatin1String("granted");
+    EXPECT_EQ(v.find("cameraRow")->property("granted").toBool(), cameraGranted);
+    EXPECT_EQ(next->property("isEnabled").toBool(), cameraGranted);
 }
 
 // Without a camera the camera row's button only looks again, and says so.
@@ -144,9 +145,9 @@ TEST(OnboardingNotchView, withoutACameraTheCameraButtonChecksAgain)
     v.view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
         {{QStringLiteral("flow"), QVariant::fromValue<QObject *>(v.controller.get())}, {QStringLiteral("panelStyle"), QStringLiteral("notch")}})));
     ASSERT_TRUE(v.view) << component.errorString().toStdString();
-    v.controller->resumeAt(OnboardingStep::permissions);
+    v.controller->navigator().resumeAt(OnboardingStep::permissions);
     v.rig.clock.advance(1s);
-    ASSERT_EQ(v.controller->cameraPermissionName(), QStringLiteral("noCamera"));
+    ASSERT_EQ(v.controller->navigator().cameraPermissionName(), QStringLiteral("noCamera"));
     QObject *camera = v.find("cameraRow");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->property("detail").toString(), QStringLiteral("No camera was found"));
@@ -167,7 +168,7 @@ TEST(OnboardingNotchView, securityNoticeOffersTheButtonsOfItsFlow)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.postUpdate);
         ViewRig v(row.variant);
-        v.controller->setStep(OnboardingStep::securityNotice);
+        v.controller->navigator().setStep(OnboardingStep::securityNotice);
         EXPECT_EQ(v.find("postUpdateButtons")->property("visible").toBool(), row.postUpdate);
         EXPECT_EQ(v.find("firstRunButtons")->property("visible").toBool(), !row.postUpdate);
         EXPECT_EQ(v.find("understandButton")->property("isDefault").toBool(), row.postUpdate);
@@ -189,7 +190,7 @@ TEST(OnboardingNotchView, noThanksOnThePostUpdateNoticeEndsTheApplication)
 TEST(OnboardingNotchView, cameraPanelListsTheCamerasAndReportsTheChoice)
 {
     ViewRig v;
-    v.controller->setStep(OnboardingStep::selectCamera);
+    v.controller->navigator().setStep(OnboardingStep::selectCamera);
     auto *pill = v.find("cameraPill");
     ASSERT_NE(pill, nullptr);
     const QVariantList devices = pill->property("devices").toList();
@@ -212,7 +213,7 @@ TEST(OnboardingNotchView, captureShowsSkipOnlyInTheFirstRun)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.skip);
         ViewRig v(row.variant);
-        v.controller->setStep(OnboardingStep::enroll);
+        v.controller->navigator().setStep(OnboardingStep::enroll);
         EXPECT_EQ(v.find("skipButton")->property("visible").toBool(), row.skip);
         EXPECT_TRUE(v.find("closeButton")->property("visible").toBool());
         EXPECT_FALSE(v.find("checkmark")->property("visible").toBool());
@@ -222,7 +223,7 @@ TEST(OnboardingNotchView, captureShowsSkipOnlyInTheFirstRun)
 TEST(OnboardingNotchView, nameFieldWritesThePendingNameAndBlankNamesCannotBeConfirmed)
 {
     ViewRig v;
-    v.controller->setStep(OnboardingStep::name);
+    v.controller->navigator().setStep(OnboardingStep::name);
     auto *field = v.find("nameField");
     auto *confirm = v.find("confirmButton");
     ASSERT_NE(field, nullptr);
@@ -235,7 +236,7 @@ TEST(OnboardingNotchView, nameFieldWritesThePendingNameAndBlankNamesCannotBeConf
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
         QMetaObject::invokeMethod(field, "edited", Q_ARG(QString, QString::fromLatin1(row.typed)));
-        EXPECT_EQ(v.controller->pendingName(), QString::fromLatin1(row.typed));
+        EXPECT_EQ(v.controller->capture().pendingName(), QString::fromLatin1(row.typed));
         EXPECT_EQ(confirm->property("isEnabled").toBool(), row.enabled);
     }
 }
@@ -243,7 +244,7 @@ TEST(OnboardingNotchView, nameFieldWritesThePendingNameAndBlankNamesCannotBeConf
 TEST(OnboardingNotchView, passwordFieldStartsEmptyOnEveryEntryAndEnablesConfirmOnceTyped)
 {
     ViewRig v;
-    v.controller->setStep(OnboardingStep::password);
+    v.controller->navigator().setStep(OnboardingStep::password);
     auto *field = v.find("passwordField")->property("field").value<QObject *>();
     ASSERT_NE(field, nullptr);
     auto *confirm = v.find("confirmButton");
@@ -252,7 +253,7 @@ TEST(OnboardingNotchView, passwordFieldStartsEmptyOnEveryEntryAndEnablesConfirmO
     EXPECT_TRUE(confirm->property("isEnabled").toBool());
     EXPECT_EQ(confirm->property("title").toString(), QStringLiteral("Confirm"));
     v.click("backButton");
-    v.controller->setStep(OnboardingStep::password);
+    v.controller->navigator().setStep(OnboardingStep::password);
     auto *again = v.find("passwordField")->property("field").value<QObject *>();
     EXPECT_TRUE(again->property("text").toString().isEmpty());
     EXPECT_FALSE(v.find("confirmButton")->property("isEnabled").toBool());

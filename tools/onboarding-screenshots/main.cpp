@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     rig.cameras = {CameraSourceDevice{QStringLiteral("usb-0001"), QStringLiteral("Integrated Webcam"), true}};
     const QImage face(QStringLiteral(BRIMLET_TEST_FIXTURES "/faces/John_Salley/000179_02159509.jpg"));
     auto flow = rig.make();
-    flow->setPendingName(QStringLiteral("Ada Lovelace"));
+    flow->capture().setPendingName(QStringLiteral("Ada Lovelace"));
 
     int failures = 0;
     auto save = [&](const QString &name) {
@@ -64,9 +64,9 @@ int main(int argc, char **argv)
     };
     for (const auto &row : plainSteps) {
         if (row.step == OnboardingStep::permissions)
-            flow->resumeAt(row.step);
+            flow->navigator().resumeAt(row.step);
         else
-            flow->setStep(row.step);
+            flow->navigator().setStep(row.step);
         rig.clock.advance(1s);  // the permission poll
         settle(1200);
         save(QString::fromLatin1(row.name));
@@ -89,13 +89,13 @@ int main(int argc, char **argv)
     settle(1200);
     save(QStringLiteral("7-enroll-done"));
 
-    flow->setStep(OnboardingStep::name);
+    flow->navigator().setStep(OnboardingStep::name);
     settle(1200);
     save(QStringLiteral("8-name"));
-    flow->setStep(OnboardingStep::password);
+    flow->navigator().setStep(OnboardingStep::password);
     settle(1200);
     save(QStringLiteral("9-password"));
-    flow->setStep(OnboardingStep::complete);
+    flow->navigator().setStep(OnboardingStep::complete);
     settle(1200);
     save(QStringLiteral("10-complete"));
 

@@ -102,6 +102,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QIcon>
 
 #include <cstdio>
@@ -290,6 +292,16 @@ void AppEnvironment::promptAndUninstall()
                 return;
             }
             answer(choice);
+        });
+    };
+    actions.runKeyring = [this](std::function<void()> work, std::function<void()> then) {
+        QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then), self = QPointer(this)] {
+            work();
+            // Checked on the application's thread, where this object may go meanwhile.
+            QMetaObject::invokeMethod(qApp, [then, self] {
+                if (self)
+                    then();
+            }, Qt::QueuedConnection);
         });
     };
     m_uninstaller = std::make_unique<AppUninstaller>(*m_secretStore, *m_uninstallLaunchAtLogin,

@@ -353,10 +353,23 @@ void AppUninstaller::executeCompleteUninstall()
     if (m_actions.stopChildren)
         m_actions.stopChildren();
 
-    removeSecrets(service, accountNames);
-    // The alert promises every saved password goes, including those of the earlier name.
-    removeSecrets(legacyService, {});
+    // A keyring that does not answer costs each call its time limit: never on this thread.
+    const auto removeKeyringItems = [this] {
+        removeSecrets(service, accountNames);
+        // The alert promises every saved password goes, including those of the earlier name.
+        removeSecrets(legacyService, {});
+    };
+    auto removeTheRest = [this, program] { finishUninstall(program); };
+    if (m_actions.runKeyring) {
+        m_actions.runKeyring(removeKeyringItems, std::move(removeTheRest));
+        return;
+    }
+    removeKeyringItems();
+    removeTheRest();
+}
 
+void AppUninstaller::finishUninstall(const ProgramFiles &program)
+{
     const QDir data(m_locations.dataHome);
     for (const char *name : {"Brimlet", "brimLet", "Wickmere", "app.fenwold.brimlet"})
         removeItem(data.filePath(QString::fromLatin1(name)));

@@ -55,6 +55,9 @@ public:
         // The name of the installed package that owns a file; empty when none does.
         std::function<QString(const QString &path)> packageOwning;
         std::function<void(int status)> exit;
+        // Runs the keyring's removals where the user interface does not wait for them, then `then`
+        // back on this thread; both at once when empty.
+        std::function<void(std::function<void()> work, std::function<void()> then)> runKeyring;
     };
 
     // What becomes of the program's own files.
@@ -99,6 +102,7 @@ public:
 
 private:
     void removeSecrets(const QString &service, const QStringList &accounts);
+    void finishUninstall(const ProgramFiles &program);
     void removeItem(const QString &path);
     void removeProgramFiles(const ProgramFiles &program);
 

@@ -502,6 +502,7 @@ struct UninstallScratch {
     QString owningPackage;
     std::function<void()> stopStores;
     std::function<void()> atExit;
+    std::function<void(std::function<void()>, std::function<void()>)> runKeyring;
     QStringList log;
     QStringList notes;  // what the confirmation alert was told about the program files
     QStringList reports;
@@ -561,6 +562,7 @@ struct UninstallScratch {
             if (atExit)
                 atExit();
         };
+        actions.runKeyring = runKeyring;
         return AppUninstaller(secrets, *launchAtLogin, locations, actions);
     }
 
@@ -679,6 +681,35 @@ TEST(AppUninstaller, storesStopBeforeTheirFilesAreRemoved)
     EXPECT_TRUE(filePresentWhenStopped) << "stopped before the removal, not after";
     EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
     EXPECT_EQ(scratch.reports.size(), 1);
+}
+
+// A keyring that does not answer must not hold the user interface: its removals go where the
+// application runs them, and the rest of the uninstall waits for them.
+TEST(AppUninstaller, theKeyringIsEmptiedOffTheCallersThread)
+{
+    UninstallScratch scratch;
+    scratch.seedEverything();
+    std::function<void()> keyringWork;
+    std::function<void()> afterwards;
+    scratch.runKeyring = [&](std::function<void()> work, std::function<void()> then) {
+        keyringWork = std::move(work);
+        afterwards = std::move(then);
+    };
+    const QStringList callsBefore = scratch.secrets.calls();
+    AppUninstaller uninstaller = scratch.uninstaller();
+    uninstaller.executeCompleteUninstall();
+
+    EXPECT_EQ(scratch.secrets.calls(), callsBefore) << "no keyring call on the caller's thread";
+    EXPECT_TRUE(exists(scratch.config + QStringLiteral("/Brimlet"))) << "the rest waits for the keyring";
+    EXPECT_FALSE(scratch.exitStatus.has_value());
+    ASSERT_TRUE(keyringWork && afterwards);
+
+    std::thread(keyringWork).join();
+    EXPECT_EQ(scratch.secrets.itemCount(), 1);
+    afterwards();
+    EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
+    EXPECT_EQ(scratch.removedReports.size(), 1);
+    EXPECT_EQ(scratch.exitStatus, 0);
 }
 
 TEST(AppUninstaller, withNothingPresentStillEndsCleanly)

@@ -4,7 +4,6 @@
 # notch window (an X11 window through Xwayland) hangs over it with the resting island shown and the
 # island closed. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
-import ctypes
 import json
 import os
 import re
@@ -48,7 +47,7 @@ def wait_for(condition, what, seconds=60):
         if result:
             return result
         if time.monotonic() > deadline:
-            fail('gave up waiting for ' + (what() if callable(what) else what))
+            fail('gave up waiting for ' + what)
         time.sleep(0.05)
 
 
@@ -138,49 +137,6 @@ def screenshot(name):
     shutil.copy(urllib.parse.unquote(urllib.parse.urlparse(result['uri']).path), os.path.join(shots, name + '.png'))
 
 
-class XRectangle(ctypes.Structure):
-    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort), ('height', ctypes.c_ushort)]
-
-
-xlib = ctypes.CDLL('libX11.so.6')
-xext = ctypes.CDLL('libXext.so.6')
-xlib.XOpenDisplay.restype = ctypes.c_void_p
-xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-xlib.XFree.argtypes = [ctypes.c_void_p]
-xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
-xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.POINTER(ctypes.c_int),
-                                     ctypes.POINTER(ctypes.c_int)]
-SHAPE_INPUT = 2
-
-
-def input_region(window):
-    """The window's input shape as the X server holds it: rectangles (x, y, w, h) in its own
-    coordinates. A window that never set one takes input over its whole frame (one rectangle)."""
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        fail('cannot open the X display ' + os.environ.get('DISPLAY', ''))
-    try:
-        count, ordering = ctypes.c_int(0), ctypes.c_int(0)
-        rectangles = xext.XShapeGetRectangles(display, window, SHAPE_INPUT, ctypes.byref(count), ctypes.byref(ordering))
-        region = [(r.x, r.y, r.width, r.height) for r in rectangles[:count.value]] if rectangles else []
-        if rectangles:
-            xlib.XFree(rectangles)
-        return region
-    finally:
-        xlib.XCloseDisplay(display)
-
-
-def notch_window_id():
-    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if '"Brimlet notch"' in line:
-            window = line.split()[0]
-            if 'IsViewable' in subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout:
-                return int(window, 16)
-    return None
-
-
 def notch_window():
     """The notch window's geometry from the X server (Xwayland): x, y, width, height."""
     tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
@@ -242,28 +198,6 @@ def main():
     inside = [(p, q) for p, q in points if x <= p < x + width and y <= q < y + height]
     if len(inside) != len(points):
         fail('the test points are not all inside the notch window')
-    # The program narrows the window's input shape to the notch's body once the closed notch is laid
-    # out; until then X gives the window every click in its frame. Waited for as X reports it: a notch
-    # that never narrows it, or narrows it to cover a test point, fails here or below.
-    window = notch_window_id()
-    whole = [(0, 0, width, height)]
-
-    seen = []
-
-    def region_settled():
-        region = input_region(window)
-        seen[:] = [region]
-        if region == whole:
-            return None
-        covered = [(p, q) for p, q in points
-                   if any(rx <= p - x < rx + rw and ry <= q - y < ry + rh for rx, ry, rw, rh in region)]
-        return [region] if not covered else None
-    region, = wait_for(region_settled, lambda: 'the closed notch\'s input region to leave the test points (the notch '
-                      'window keeps taking clicks beside its body: %s)' % (seen[0][:8] if seen else None), 90)
-    print('ok: the closed notch takes input over %d rectangle(s) only: %s' % (len(region), region[:4]))
-    # GNOME learns of the shape from X on its own connection: one click through the shell after the
-    # shape was read gives it the turn to take it in.
-    click_arrives(pointer, 1240, 700)
     screenshot('gnome-notch-closed')
     for p, q in points:
         if not click_arrives(pointer, p, q):

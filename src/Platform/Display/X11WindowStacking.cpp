@@ -249,10 +249,11 @@ void X11WindowStacking::setPointerRegion(QWindow *window, const QRegion &region)
         rectangles.push_back(XRectangle{short(pixels.x()), short(pixels.y()), static_cast<unsigned short>(pixels.width()),
                                         static_cast<unsigned short>(pixels.height())});
     }
-    // Mutter reads an input shape without rectangles as no shape at all, and the whole window then
-    // takes every click; a pixel outside the window takes none anywhere.
+    // Mutter reads an input shape without rectangles, or one the same as the window's drawn shape,
+    // as no shape at all, and the whole window then takes every click. A pixel outside the window
+    // takes none, and it is not the one the notch's empty drawn shape uses.
     if (rectangles.empty())
-        rectangles.push_back(XRectangle{-1, -1, 1, 1});
+        rectangles.push_back(XRectangle{-2, -2, 1, 1});
     XShapeCombineRectangles(m_display, id, ShapeInput, 0, 0, rectangles.data(), int(rectangles.size()), ShapeSet,
                             Unsorted);
     XFlush(m_display);

@@ -52,12 +52,23 @@ session_pids=""
 session_accounts=""
 session_exit_commands=""
 session_keeps_scratch=0
-# This folder: bash names the sourced file; a POSIX shell only the script, which is in a folder
-# beside this one.
+# This folder: bash names the sourced file; a POSIX shell only the script, which lies in this
+# folder or in one below tests/ (tests/App, tests/Utilities/Calls, ...), or in tools/ or benchmarks/.
 if [ -n "${BASH_SOURCE:-}" ]; then
     session_support="$(cd "$(dirname "$BASH_SOURCE")" && pwd)"
 else
-    session_support="$(cd "$(dirname "$0")/../support" && pwd)"
+    session_support=""
+    for session_candidate in "$(dirname "$0")" "$(dirname "$0")/../support" "$(dirname "$0")/../../support" \
+        "$(dirname "$0")/../tests/support" "$(dirname "$0")/../../tests/support"; do
+        if [ -f "$session_candidate/test-session.sh" ]; then
+            session_support="$(cd "$session_candidate" && pwd)"
+            break
+        fi
+    done
+    if [ -z "$session_support" ]; then
+        echo "test-session.sh: cannot tell where tests/support is from $0" >&2
+        exit 1
+    fi
 fi
 
 session_cleanup() {

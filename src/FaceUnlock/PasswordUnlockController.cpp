@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 
 PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
@@ -15,7 +14,6 @@ PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEv
     : QObject(parent), m_vault(vault), m_keys(keys), m_lockState(lockState), m_clock(clock),
       m_sleeper(&KeystrokeInjector::sleepThread),
       m_runner([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }),
-      m_lookRunner(m_runner),
       m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
       m_isSessionUnlocked(vault.isSessionUnlocked())
 {
@@ -31,11 +29,9 @@ void PasswordUnlockController::setUnansweredInARow(int count)
         Q_EMIT typingPausedUntilUnlockChanged();
 }
 
-void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner,
-                                                    DetachedRunner lookRunner)
+void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner)
 {
     m_sleeper = std::move(sleeper);
-    m_lookRunner = lookRunner ? std::move(lookRunner) : runner;
     m_runner = std::move(runner);
 }
 
@@ -65,40 +61,13 @@ bool PasswordUnlockController::isStoredPasswordRefused()
 {
     if (!m_refusedStamp)
         return false;
-    // One look at a time: questions asked while the keyring is slow do not pile up behind it.
-    if (!m_isLookingAtStoredPassword) {
-        m_isLookingAtStoredPassword = true;
-        CredentialVault &vault = m_vault;
-        QPointer<PasswordUnlockController> self(this);
-        QThread *home = thread();
-        m_lookRunner([&vault, self, home] {
-            const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
-            // An inline runner answers at once; a worker's answer is taken on this object's thread.
-            if (QThread::currentThread() == home) {
-                if (self)
-                    self->noteStoredPasswordStamp(stamp);
-                return;
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, stamp] {
-                    if (self)
-                        self->noteStoredPasswordStamp(stamp);
-                },
-                Qt::QueuedConnection);
-        });
-    }
-    return m_refusedStamp.has_value();
-}
-
-void PasswordUnlockController::noteStoredPasswordStamp(const std::optional<QByteArray> &stamp)
-{
-    m_isLookingAtStoredPassword = false;
     // A store that cannot be read now may still hold the refused item.
-    if (!m_refusedStamp || !stamp || *stamp == *m_refusedStamp)
-        return;
+    const std::optional<QByteArray> stamp = m_vault.storedPasswordStamp();
+    if (!stamp || *stamp == *m_refusedStamp)
+        return true;
     m_refusedStamp.reset();
     Q_EMIT storedPasswordRefusedChanged();
+    return false;
 }
 
 bool PasswordUnlockController::typedAround(Instant at) const

@@ -56,8 +56,7 @@ public:
                   QObject *parent = nullptr);
 
     // For tests: how typing sleeps and where it runs.
-    // lookRunner reads the stored item for isStoredPasswordRefused(); runner's when empty.
-    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner, DetachedRunner lookRunner = {});
+    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner);
 
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     void setAccessibilityGranted(bool granted);
@@ -72,8 +71,7 @@ public:
     QString statusMessage() const { return m_statusMessage; }
     bool storedPasswordRefused() const { return m_refusedStamp.has_value(); }
     // Whether the password stored now is the one a locker refused; forgets the refusal once
-    // another was stored. Answers from what is known and reads the stored item again through the
-    // typing runner, since the keyring may keep a reader waiting for seconds.
+    // another was stored. Reads the stored item: main thread.
     bool isStoredPasswordRefused();
     static QString notTypedAgainText()
     {
@@ -146,7 +144,6 @@ private:
     Clock &m_clock;
     KeystrokeInjector::Sleeper m_sleeper;
     DetachedRunner m_runner;
-    DetachedRunner m_lookRunner;
 
     bool m_accessibilityGranted;
     bool m_hasStoredPassword;
@@ -158,8 +155,6 @@ private:
     std::optional<Instant> m_typingEndedAt;
     // The stamp of the stored item a locker refused.
     std::optional<QByteArray> m_refusedStamp;
-    bool m_isLookingAtStoredPassword = false;
-    void noteStoredPasswordStamp(const std::optional<QByteArray> &stamp);
     // Tries in a row after which a locker that shows no refusal still held the screen.
     int m_unansweredInARow = 0;
     void setUnansweredInARow(int count);

@@ -597,8 +597,7 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     settings.setShowUnlockAnimation(false);
     settings.setUnlockTriggers({UnlockTrigger::onLock, UnlockTrigger::onWake});
     std::vector<std::function<void()>> typings;
-    poc.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { typings.push_back(std::move(work)); },
-                             [](std::function<void()> look) { look(); });
+    poc.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { typings.push_back(std::move(work)); });
     make();
     // The locker refuses the password and stays: the screen is still locked when typing is over.
     keys.onEvent = nullptr;

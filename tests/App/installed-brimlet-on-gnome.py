@@ -14,20 +14,21 @@ import socket
 import subprocess
 import sys
 import time
-import urllib.parse
 
 import gi
 
-gi.require_version('Gio', '2.0')
 gi.require_version('GdkPixbuf', '2.0')
-from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+from gi.repository import GdkPixbuf, GLib  # noqa: E402
+
+sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
+from gnome_seat import Seat, call  # noqa: E402
+import gnome_seat  # noqa: E402
 
 sys.stdout.reconfigure(line_buffering=True)
 case = sys.argv[1]
 home = os.environ['HOME']
 shots = os.path.join(home, sys.argv[2]) if len(sys.argv) > 2 else None
 installed = os.path.join(home, '.local', 'bin', 'brimlet')
-BTN_LEFT = 0x110
 children = []
 
 
@@ -62,49 +63,6 @@ def wait_for(condition, what, seconds=60):
         if time.monotonic() > deadline:
             fail('gave up waiting for ' + what)
         time.sleep(0.05)
-
-
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-
-
-def call(name, path, interface, method, args=None, reply=None):
-    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
-                         Gio.DBusCallFlags.NONE, 30000, None)
-
-
-class Seat:
-    """GNOME's pointer and keyboard. The pointer moves by relative motions from the top-left corner,
-    where it is pinned first."""
-
-    def __init__(self):
-        self.session = call('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop',
-                            'org.gnome.Mutter.RemoteDesktop', 'CreateSession', None, '(o)').unpack()[0]
-        self.session_call('Start')
-        self.position = None
-
-    def session_call(self, method, args=None):
-        call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session', method, args)
-
-    def move_to(self, x, y):
-        if self.position is None:
-            self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (-20000.0, -20000.0)))
-            self.position = (0, 0)
-        dx, dy = x - self.position[0], y - self.position[1]
-        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
-        self.position = (x, y)
-
-    def key(self, keysym):
-        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))
-        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, False)))
-
-    def type(self, text):
-        for character in text:
-            self.key(ord(character))
-
-    def click(self, x, y):
-        self.move_to(x, y)
-        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, True)))
-        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, False)))
 
 
 def describe():
@@ -206,31 +164,8 @@ def png_size_and_blank(path):
 
 def portal_screenshot(name):
     """Saves the screen through the desktop portal as evidence of what the test saw."""
-    if not shots:
-        return
-    token = 'look%d' % int(time.monotonic() * 1000)
-    sender = bus.get_unique_name()[1:].replace('.', '_')
-    request = '/org/freedesktop/portal/desktop/request/%s/%s' % (sender, token)
-    result = {}
-    loop = GLib.MainLoop()
-
-    def on_response(connection, sender_name, path, interface, signal, parameters):
-        code, results = parameters.unpack()
-        result['uri'] = results.get('uri') if code == 0 else None
-        loop.quit()
-
-    subscription = bus.signal_subscribe('org.freedesktop.portal.Desktop', 'org.freedesktop.portal.Request',
-                                        'Response', request, None, Gio.DBusSignalFlags.NO_MATCH_RULE, on_response)
-    call('org.freedesktop.portal.Desktop', '/org/freedesktop/portal/desktop', 'org.freedesktop.portal.Screenshot',
-         'Screenshot', GLib.Variant('(sa{sv})', ('', {'handle_token': GLib.Variant('s', token),
-                                                      'interactive': GLib.Variant('b', False)})))
-    GLib.timeout_add_seconds(60, loop.quit)
-    loop.run()
-    bus.signal_unsubscribe(subscription)
-    if not result.get('uri'):
+    if shots and not gnome_seat.portal_screenshot(shots, name):
         fail('the portal took no screenshot for ' + name)
-    os.makedirs(shots, exist_ok=True)
-    shutil.copy(urllib.parse.unquote(urllib.parse.urlparse(result['uri']).path), os.path.join(shots, name + '.png'))
 
 
 def start_brimlet():

@@ -7,16 +7,12 @@
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
-import urllib.parse
 
-import gi
-
-gi.require_version('Gio', '2.0')
-from gi.repository import Gio, GLib  # noqa: E402
+sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
+from gnome_seat import Seat, portal_screenshot  # noqa: E402
 
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
 # The program's folder (its loader finds the application library beside it).
@@ -25,7 +21,6 @@ if os.path.isdir(brimlet_path):
 shots = os.path.join(os.environ["HOME"], sys.argv[3]) if len(sys.argv) > 3 else None
 home = os.environ['HOME']
 clicks = os.path.join(home, 'clicks.log')
-BTN_LEFT = 0x110
 children = []
 
 
@@ -58,44 +53,6 @@ def log_lines():
         return []
 
 
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-
-
-def call(name, path, interface, method, args=None, reply=None):
-    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply) if reply else None,
-                         Gio.DBusCallFlags.NONE, 30000, None)
-
-
-class Pointer:
-    """GNOME's pointer, moved by relative motions from the top-left corner where it is pinned first."""
-
-    def __init__(self):
-        self.session = call('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop',
-                            'org.gnome.Mutter.RemoteDesktop', 'CreateSession', None, '(o)').unpack()[0]
-        self.session_call('Start')
-        self.position = None
-
-    def session_call(self, method, args=None):
-        call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session', method, args)
-
-    def move_to(self, x, y):
-        if self.position is None:
-            self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (-20000.0, -20000.0)))
-            self.position = (0, 0)
-        dx, dy = x - self.position[0], y - self.position[1]
-        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
-        self.position = (x, y)
-
-    def key(self, keysym):
-        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))
-        self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, False)))
-
-    def click(self, x, y):
-        self.move_to(x, y)
-        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, True)))
-        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, False)))
-
-
 def click_arrives(pointer, x, y):
     """Clicks at (x, y); true when the window below logged that press. A press that the notch takes
     is known to be missing once a later click elsewhere has arrived (presses arrive in order)."""
@@ -109,32 +66,8 @@ def click_arrives(pointer, x, y):
 
 
 def screenshot(name):
-    """Saves the screen through the desktop portal (its permission is granted by the session)."""
-    if not shots:
-        return
-    token = 'notch%d' % int(time.monotonic() * 1000)
-    sender = bus.get_unique_name()[1:].replace('.', '_')
-    request = '/org/freedesktop/portal/desktop/request/%s/%s' % (sender, token)
-    result = {}
-    loop = GLib.MainLoop()
-
-    def on_response(connection, sender_name, path, interface, signal, parameters):
-        code, results = parameters.unpack()
-        result['uri'] = results.get('uri') if code == 0 else None
-        loop.quit()
-
-    subscription = bus.signal_subscribe('org.freedesktop.portal.Desktop', 'org.freedesktop.portal.Request',
-                                        'Response', request, None, Gio.DBusSignalFlags.NO_MATCH_RULE, on_response)
-    call('org.freedesktop.portal.Desktop', '/org/freedesktop/portal/desktop', 'org.freedesktop.portal.Screenshot',
-         'Screenshot', GLib.Variant('(sa{sv})', ('', {'handle_token': GLib.Variant('s', token),
-                                                      'interactive': GLib.Variant('b', False)})))
-    GLib.timeout_add_seconds(60, loop.quit)
-    loop.run()
-    bus.signal_unsubscribe(subscription)
-    if not result.get('uri'):
+    if shots and not portal_screenshot(shots, name):
         fail('the portal took no screenshot for ' + name)
-    os.makedirs(shots, exist_ok=True)
-    shutil.copy(urllib.parse.unquote(urllib.parse.urlparse(result['uri']).path), os.path.join(shots, name + '.png'))
 
 
 def notch_window():
@@ -158,7 +91,7 @@ def main():
     children.append(subprocess.Popen(['/usr/bin/python3', logger_path, clicks], env=wayland))
     ready = wait_for(lambda: next((l for l in log_lines() if l.startswith('ready')), None), 'the Wayland window')
     screen_width, screen_height = map(int, ready.split()[1:])
-    pointer = Pointer()
+    pointer = Seat()
     # GNOME opens its overview at start: Escape leaves it, and once a click reaches the window the
     # desktop is the user's.
     control = (1240, 700)

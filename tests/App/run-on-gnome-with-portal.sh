@@ -22,39 +22,67 @@ cat >"$session_scratch/inside.sh" <<'INSIDE'
 set -eu
 . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
 start_system_bus org.gnome.DisplayManager
-status=0
-dbus-run-session -- sh -c '
+# A session whose shell or portal never answers is reported with what its processes were doing,
+# then started once more: the program under test has not run yet.
+attempt=1
+while :; do
+    status=0
+    dbus-run-session -- sh -c '
     . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
+    : >"$HOME/session-start"
     gnome-shell --headless --wayland --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
     shell="$!"
+    ended() {
+        kill "$shell" 2>/dev/null || true
+        tries=0
+        while kill -0 "$shell" 2>/dev/null && [ "$tries" -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+        kill -KILL "$shell" 2>/dev/null || true
+        wait "$shell" 2>/dev/null || true
+        # The document portal mounted its folder as this account, which alone can let it go.
+        fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
+    }
+    stuck() {
+        echo "$1; the session'"'"'s processes and the shell'"'"'s log:" >&2
+        ps -o pid,stat,wchan:28,etime,args -u "$(id -u)" >&2 || true
+        tail -n 40 "$HOME/gnome-shell.log" >&2 || true
+        ended
+        exit 75
+    }
     tries=0
     until owned session org.gnome.Mutter.RemoteDesktop && test -S "$XDG_RUNTIME_DIR/wayland-0"; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 300 ] || ! kill -0 "$shell" 2>/dev/null; then
+        if ! kill -0 "$shell" 2>/dev/null; then
             echo "gnome-shell did not start:" >&2; cat "$HOME/gnome-shell.log" >&2; exit 1
         fi
+        if [ "$tries" -gt 600 ]; then stuck "gnome-shell did not take its names in 60 s"; fi
         sleep 0.1
     done
     # Xwayland: the shell made its display sockets as this account (the folder is shared with
-    # other X servers of the machine); the first of them is the display.
-    display="$(find /tmp/.X11-unix -maxdepth 1 -user "$(id -u)" -name "X*" 2>/dev/null | sed -n "s|.*/X||p" | sort -n | head -n1)"
+    # other X servers of the machine, and with a session started before); the first of them is the display.
+    display="$(find /tmp/.X11-unix -maxdepth 1 -user "$(id -u)" -name "X*" -newer "$HOME/session-start" 2>/dev/null |
+        sed -n "s|.*/X||p" | sort -n | head -n1)"
     export WAYLAND_DISPLAY=wayland-0 DISPLAY=":$display"
     # Xwayland lets in only clients that hold the cookie of the shell.
     for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
         if [ -f "$cookie" ]; then export XAUTHORITY="$cookie"; fi
     done
     # The portal and its GNOME backend start on demand; the permission store first, with the grant.
-    gdbus call --session --timeout 120 -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
-        -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/null
-    gdbus call --session --timeout 120 -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
-        -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.Screenshot version >/dev/null
+    gdbus call --session --timeout 60 -d org.freedesktop.impl.portal.PermissionStore -o /org/freedesktop/impl/portal/PermissionStore \
+        -m org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/null ||
+        stuck "the portal'"'"'s permission store did not answer"
+    gdbus call --session --timeout 90 -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+        -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.Screenshot version >/dev/null ||
+        stuck "the desktop portal did not answer"
     status=0
     BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?
-    kill "$shell" 2>/dev/null || true
-    wait "$shell" 2>/dev/null || true
-    # The document portal mounted its folder as this account, which alone can let it go.
-    fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
+    ended
     exit "$status"' sh "$@" || status=$?
+    if [ "$status" -ne 75 ] || [ "$attempt" -ge 2 ]; then break; fi
+    attempt=$((attempt + 1))
+    echo "Starting the GNOME session again." >&2
+    # The ended shell's socket, if it could not remove it, would send the next one to wayland-1.
+    rm -f "$XDG_RUNTIME_DIR/wayland-0" "$XDG_RUNTIME_DIR/wayland-0.lock"
+done
 exit "$status"
 INSIDE
 chmod 755 "$session_scratch/inside.sh"

@@ -6,7 +6,11 @@
 # its own user: as root, the test program and every locker run under a temporary account with the
 # test password, which this script makes and removes (xscreensaver refuses root, and it and xtrlock
 # check the account's own password). As another user, those two are not run.
+# --no-runtime-folder: the program and the lockers run without XDG_RUNTIME_DIR, as in an X session
+# started without a login manager.
 set -eu
+runtime_folder=yes
+if [ "${1:-}" = --no-runtime-folder ]; then runtime_folder=no; shift; fi
 . "$(dirname "$0")/../support/test-session.sh"
 session_begin
 session_private_home
@@ -42,6 +46,8 @@ printf 'fade: False\nunfade: False\n' >"$HOME/.xscreensaver"
 export BRIMLET_REAL_LOCKERS=1 QT_QPA_PLATFORM=xcb
 export BRIMLET_LOCKER_PAM_DIR="$pam_dir" BRIMLET_LOCKER_PASSWORD="$password" BRIMLET_PAM_FAILURES="$pam_failures"
 export BRIMLET_LOCKER_ACCOUNT="$locker_account"
-# shellcheck disable=SC2086 # the account prefix is a list of words
+launch=env
+if [ "$runtime_folder" = no ]; then launch="env -u XDG_RUNTIME_DIR"; fi
+# shellcheck disable=SC2086 # the account prefix and the launch are lists of words
 session_run_tests $as_account dbus-run-session -- \
-    sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec "$@"' sh "$@"
+    sh -c 'DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" exec $0 "$@"' "$launch" "$@"

@@ -418,18 +418,21 @@ def fragments(path):
 
 
 def probe(path):
-    """ffprobe's view of the file: (width, height, duration in seconds) of its video stream."""
-    result = subprocess.run(['ffprobe', '-v', 'error', '-select_streams', 'v:0', '-show_entries',
-                             'stream=codec_name,width,height:format=duration', '-of', 'json', path],
+    """ffprobe's view of the file, every frame decoded: (codec, width, height, duration in seconds,
+    frames) of its video stream."""
+    result = subprocess.run(['ffprobe', '-v', 'error', '-count_frames', '-select_streams', 'v:0', '-show_entries',
+                             'stream=codec_name,width,height,nb_read_frames:format=duration', '-of', 'json', path],
                             capture_output=True, text=True)
-    if result.returncode != 0:
+    if result.returncode != 0 or result.stderr.strip():
         fail('ffprobe cannot read %s: %s' % (path, result.stderr.strip()))
     data = json.loads(result.stdout)
     streams = data.get('streams') or []
     if not streams:
         fail('%s holds no video stream' % path)
+    stream = streams[0]
     duration = float(data.get('format', {}).get('duration') or 0)
-    return streams[0].get('codec_name'), streams[0].get('width'), streams[0].get('height'), duration
+    return stream.get('codec_name'), stream.get('width'), stream.get('height'), duration, \
+        int(stream.get('nb_read_frames') or 0)
 
 
 def recorder_panel(seat, program):
@@ -492,13 +495,16 @@ def record_once(seat, program, folder, first):
     print('stop took %.1f s: %s' % (took, stopped))
     if stopped != 'Saved to ' + os.path.basename(path):
         fail('the stop said %r, not that %s was saved' % (stopped, os.path.basename(path)))
-    codec, width, height, duration = probe(path)
-    print('ok: %s is %s %sx%s, %.2f s, %d bytes' % (os.path.basename(path), codec, width, height, duration,
-                                                    os.path.getsize(path)))
+    codec, width, height, duration, frames = probe(path)
+    print('ok: %s is %s %sx%s, %.2f s, %d frames, %d bytes' % (os.path.basename(path), codec, width, height,
+                                                               duration, frames, os.path.getsize(path)))
     if (codec, width, height) != ('hevc', 1280, 720):
         fail('the recording is %s %sx%s, not HEVC of the 1280x720 monitor' % (codec, width, height))
-    if duration <= 0:
-        fail('the recording lasts no time')
+    # Three fragments of about a second were written before Stop; a busy machine's encoder drops
+    # frames (the desktop's stream does not wait for it), so only some of the 30 a second are there.
+    if duration < 1.5 or frames < 15:
+        fail('the recording lasts %.2f s with %d frames that decode, not the seconds recorded'
+             % (duration, frames))
     return path
 
 

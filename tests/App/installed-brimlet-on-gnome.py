@@ -6,8 +6,12 @@
 #   screenshot: the island's screenshot tool saves the whole screen to a PNG file through GNOME's
 #               Screenshot portal, into ~/Pictures as its save panel proposes.
 #   typing:     with the settings window open, keys typed into the island's search field arrive.
+#   recording:  the island's screen recorder records the screen through GNOME's ScreenCast portal
+#               (the session runs PipeWire): GNOME's chooser, answered with the keyboard, comes at
+#               the first recording only; each stop saves a playable movie of the monitor's size.
 # Usage: installed-brimlet-on-gnome.py CASE [SHOTS folder under HOME]
 import glob
+import json
 import os
 import shutil
 import socket
@@ -17,8 +21,9 @@ import time
 
 import gi
 
+gi.require_version('Atspi', '2.0')
 gi.require_version('GdkPixbuf', '2.0')
-from gi.repository import GdkPixbuf, GLib  # noqa: E402
+from gi.repository import Atspi, GdkPixbuf, GLib  # noqa: E402
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import Seat, call  # noqa: E402
@@ -92,9 +97,9 @@ def items():
     return found
 
 
-def item(name=None, text=None):
+def item(name=None, text=None, enabled_only=True):
     for _, object_name, rect, enabled, label in items():
-        if enabled and (name is None or object_name == name) and (text is None or label == text):
+        if (enabled or not enabled_only) and (name is None or object_name == name) and (text is None or label == text):
             return object_name, rect, label
     return None
 
@@ -314,11 +319,228 @@ def typing_case(seat, program):
     print('ok: with the settings window open, keys typed into the island\'s search field arrive')
 
 
+def texts():
+    return [label for _, _, _, _, label in items()]
+
+
+def text_starting(prefix):
+    return next((text for text in texts() if text.startswith(prefix)), None)
+
+
+def accessible_children(node):
+    for index in range(node.get_child_count()):
+        child = node.get_child_at_index(index)
+        if child is not None:
+            yield child
+
+
+def chooser():
+    """GNOME's screen-share chooser (a window of xdg-desktop-portal-gnome), read through AT-SPI: the
+    frame, or None while it is not shown."""
+    desktop = Atspi.get_desktop(0)
+    for application in accessible_children(desktop):
+        try:
+            if application.get_name() != 'xdg-desktop-portal-gnome':
+                continue
+            for window in accessible_children(application):
+                if window.get_role() == Atspi.Role.FRAME and window.get_name() == 'Screen Share' \
+                        and not window.get_state_set().contains(Atspi.StateType.DEFUNCT):
+                    return window
+        except GLib.Error:
+            continue
+    return None
+
+
+def find_accessible(node, role, name=None):
+    try:
+        if node.get_role() == role and (name is None or node.get_name() == name):
+            return node
+        for child in accessible_children(node):
+            found = find_accessible(child, role, name)
+            if found is not None:
+                return found
+    except GLib.Error:
+        pass
+    return None
+
+
+def has_state(node, state):
+    return node is not None and node.get_state_set().contains(state)
+
+
+TAB, RETURN = 0xff09, 0xff0d
+
+
+def answer_chooser(seat, window):
+    """Shares the monitor as a person does with the keyboard: Tab to the monitor's row (the focus
+    selects it), Tab on to Share, Return. The choice is remembered (checked by default)."""
+    remember = find_accessible(window, Atspi.Role.CHECK_BOX, 'Remember this selection')
+    if not has_state(remember, Atspi.StateType.CHECKED):
+        fail('GNOME\'s chooser does not offer to remember the selection')
+    monitor = find_accessible(window, Atspi.Role.LIST_ITEM)
+    share = find_accessible(window, Atspi.Role.PUSH_BUTTON, '_Share Share') or \
+        find_accessible(window, Atspi.Role.PUSH_BUTTON, 'Share')
+    if monitor is None or share is None:
+        fail('GNOME\'s chooser shows no monitor or no Share button')
+    for what, node, state in (('the monitor to be selected', monitor, Atspi.StateType.SELECTED),
+                              ('Share to take the focus', share, Atspi.StateType.FOCUSED)):
+        def reached():
+            if has_state(node, state):
+                return True
+            seat.key(TAB)
+            return wait_for_briefly(lambda: has_state(node, state), 3)
+        wait_for(reached, what, 60)
+    if not has_state(share, Atspi.StateType.SENSITIVE):
+        fail('Share stays unavailable with the monitor selected')
+    seat.key(RETURN)
+
+
+def fragments(path):
+    """The top-level boxes of an MP4 file whose whole length is written: (moov seen, moof count)."""
+    header, count, at = False, 0, 0
+    try:
+        with open(path, 'rb') as movie:
+            size = os.fstat(movie.fileno()).st_size
+            while at + 8 <= size:
+                movie.seek(at)
+                box = movie.read(16)
+                length, kind = int.from_bytes(box[:4], 'big'), box[4:8]
+                if length == 1:
+                    length = int.from_bytes(box[8:16], 'big')
+                if length < 8 or at + length > size:
+                    break
+                header = header or kind == b'moov'
+                count += kind == b'moof'
+                at += length
+    except OSError:
+        pass
+    return header, count
+
+
+def probe(path):
+    """ffprobe's view of the file, every frame decoded: (codec, width, height, duration in seconds,
+    frames) of its video stream."""
+    result = subprocess.run(['ffprobe', '-v', 'error', '-count_frames', '-select_streams', 'v:0', '-show_entries',
+                             'stream=codec_name,width,height,nb_read_frames:format=duration', '-of', 'json', path],
+                            capture_output=True, text=True)
+    if result.returncode != 0 or result.stderr.strip():
+        fail('ffprobe cannot read %s: %s' % (path, result.stderr.strip()))
+    data = json.loads(result.stdout)
+    streams = data.get('streams') or []
+    if not streams:
+        fail('%s holds no video stream' % path)
+    stream = streams[0]
+    duration = float(data.get('format', {}).get('duration') or 0)
+    return stream.get('codec_name'), stream.get('width'), stream.get('height'), duration, \
+        int(stream.get('nb_read_frames') or 0)
+
+
+def recorder_panel(seat, program):
+    """The island's screen recorder, opened from the gallery's capture tools when not shown."""
+    if item('recordButton', enabled_only=False):
+        return
+    open_island(seat, program)
+    click_item(seat, 'galleryButton', until=lambda: item('searchField'))
+    click_item(seat, text='Capture', until=lambda: item(text='Screen Recorder'))
+    click_item(seat, text='Screen Recorder', until=lambda: item('recordButton'))
+    settled('recordButton')
+
+
+def record_once(seat, program, folder, first):
+    before = set(glob.glob(os.path.join(folder, '*.mp4')))
+    click_item(seat, 'recordButton', text='Start', until=lambda: not item('recordButton', text='Start'))
+    shown = [False]
+
+    def started():
+        window = chooser()
+        if window is not None:
+            shown[0] = True
+            if not first:
+                portal_screenshot('gnome-recorder-chooser-again')
+                fail('GNOME\'s chooser came back at the second recording: the restore token was not used')
+            waiting = text_starting('Waiting for the desktop')
+            portal_screenshot('gnome-recorder-chooser')
+            if waiting is None:
+                fail('nothing in the panel says that the start waits for GNOME\'s dialog (it says %r)'
+                     % [t for t in texts() if t.startswith('Record')])
+            print('ok: the panel says %r while GNOME\'s chooser waits' % waiting)
+            answer_chooser(seat, window)
+            wait_for(lambda: chooser() is None, 'GNOME\'s chooser to close', 60)
+        elif not item('recordButton', enabled_only=False):
+            recorder_panel(seat, program)
+        failed = text_starting('Recording could not start')
+        if failed:
+            fail(failed)
+        return item('recordButton', text='Stop')
+    wait_for(started, 'the recording to start', 120)
+    if first and not shown[0]:
+        fail('GNOME\'s chooser never came at the first recording')
+    print('ok: recording (%s)' % ('after GNOME\'s chooser' if shown[0] else 'without GNOME\'s chooser'))
+    new = wait_for(lambda: list(set(glob.glob(os.path.join(folder, '*.mp4'))) - before), 'the recording\'s file')
+    path = new[0]
+    # A few seconds of the screen, with the pointer moving over it: three whole fragments of a second.
+    def recorded():
+        seat.move_to(300 + 40 * fragments(path)[1], 400)
+        return fragments(path)[1] >= 3
+    wait_for(recorded, 'three seconds of recording in ' + path, 90)
+    # GNOME's dialog may have taken the island's place: opened again to stop.
+    recorder_panel(seat, program)
+    if first:
+        portal_screenshot('gnome-island-while-recording')
+    stop_began = time.monotonic()
+    click_item(seat, 'recordButton', text='Stop', until=lambda: not item('recordButton', text='Stop'))
+    stopped = wait_for(lambda: text_starting('Saved to ') or text_starting('Recording could not stop')
+                       or text_starting('Recording failed'), 'the recording to stop', 150)
+    took = time.monotonic() - stop_began
+    print('stop took %.1f s: %s' % (took, stopped))
+    if stopped != 'Saved to ' + os.path.basename(path):
+        fail('the stop said %r, not that %s was saved' % (stopped, os.path.basename(path)))
+    codec, width, height, duration, frames = probe(path)
+    print('ok: %s is %s %sx%s, %.2f s, %d frames, %d bytes' % (os.path.basename(path), codec, width, height,
+                                                               duration, frames, os.path.getsize(path)))
+    if (codec, width, height) != ('hevc', 1280, 720):
+        fail('the recording is %s %sx%s, not HEVC of the 1280x720 monitor' % (codec, width, height))
+    # Three fragments of about a second were written before Stop; a busy machine's encoder drops
+    # frames (the desktop's stream does not wait for it), so only some of the 30 a second are there.
+    if duration < 1.5 or frames < 15:
+        fail('the recording lasts %.2f s with %d frames that decode, not the seconds recorded'
+             % (duration, frames))
+    return path
+
+
+def recording_case(seat, program):
+    properties = call('org.freedesktop.portal.Desktop', '/org/freedesktop/portal/desktop',
+                      'org.freedesktop.DBus.Properties', 'Get',
+                      GLib.Variant('(ss)', ('org.freedesktop.portal.ScreenCast', 'version')), '(v)').unpack()[0]
+    print('GNOME\'s ScreenCast portal is version %d' % properties)
+    folder = os.path.join(home, 'Videos', 'Brimlet Recordings')
+    recorder_panel(seat, program)
+    first = record_once(seat, program, folder, True)
+
+    def token_kept():
+        try:
+            with open(os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet', 'defaults.json')) as stored:
+                values = json.load(stored)['values']
+        except (OSError, ValueError, KeyError):
+            return None
+        return values.get('utilities.screenRecorderRestoreToken', {}).get('value')
+    wait_for(token_kept, 'GNOME\'s restore token to be kept in the settings', 30)
+    second = record_once(seat, program, folder, False)
+    if first == second:
+        fail('the second recording overwrote the first')
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        subprocess.run(['ffmpeg', '-v', 'error', '-y', '-sseof', '-0.5', '-i', first, '-frames:v', '1',
+                        os.path.join(shots, 'recorded-frame.png')])
+    print('ok: the installed brimlet recorded the screen twice through GNOME\'s ScreenCast portal, '
+          'with GNOME\'s chooser at the first recording only')
+
+
 def main():
     seat = Seat()
     program = start_brimlet()
     leave_overview(seat, first=True)
-    {'screenshot': screenshot_case, 'typing': typing_case}[case](seat, program)
+    {'screenshot': screenshot_case, 'typing': typing_case, 'recording': recording_case}[case](seat, program)
     alive('at the end')
     return 0
 

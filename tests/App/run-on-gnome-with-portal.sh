@@ -8,6 +8,8 @@
 # BRIMLET_INSTALL_FROM=BUILD installs that build folder into the account's ~/.local beforehand.
 # Arguments that name files are handed over as copies.
 # BRIMLET_GNOME_KEEP=FOLDER copies the account's home (the logs, anything saved) there at the end.
+# BRIMLET_GNOME_PIPEWIRE=1 runs PipeWire and WirePlumber in the account's session before the shell:
+# GNOME offers screen sharing (its ScreenCast portal) only when it finds PipeWire as it starts.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 standins="$here/../FaceUnlock"
@@ -30,6 +32,29 @@ while :; do
     dbus-run-session -- sh -c '
     . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
     : >"$HOME/session-start"
+    media=""
+    if [ -n "${BRIMLET_GNOME_PIPEWIRE:-}" ]; then
+        pipewire >"$HOME/pipewire.log" 2>&1 &
+        media="$!"
+        tries=0
+        until test -S "$XDG_RUNTIME_DIR/pipewire-0"; do
+            tries=$((tries + 1))
+            if ! kill -0 $media 2>/dev/null || [ "$tries" -gt 600 ]; then
+                echo "pipewire did not start:" >&2; cat "$HOME/pipewire.log" >&2; kill $media 2>/dev/null || true; exit 1
+            fi
+            sleep 0.1
+        done
+        wireplumber >"$HOME/wireplumber.log" 2>&1 &
+        media="$media $!"
+        tries=0
+        until pw-cli ls Client 2>/dev/null | grep -q "application.name = \"WirePlumber\""; do
+            tries=$((tries + 1))
+            if [ "$tries" -gt 600 ]; then
+                echo "wireplumber did not join pipewire:" >&2; cat "$HOME/wireplumber.log" >&2; kill $media 2>/dev/null || true; exit 1
+            fi
+            sleep 0.1
+        done
+    fi
     gnome-shell --headless --wayland --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
     shell="$!"
     ended() {
@@ -38,6 +63,7 @@ while :; do
         while kill -0 "$shell" 2>/dev/null && [ "$tries" -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
         kill -KILL "$shell" 2>/dev/null || true
         wait "$shell" 2>/dev/null || true
+        if [ -n "$media" ]; then kill $media 2>/dev/null || true; wait $media 2>/dev/null || true; fi
         # The document portal mounted its folder as this account, which alone can let it go.
         fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
     }
@@ -52,7 +78,7 @@ while :; do
     until owned session org.gnome.Mutter.RemoteDesktop && test -S "$XDG_RUNTIME_DIR/wayland-0"; do
         tries=$((tries + 1))
         if ! kill -0 "$shell" 2>/dev/null; then
-            echo "gnome-shell did not start:" >&2; cat "$HOME/gnome-shell.log" >&2; exit 1
+            echo "gnome-shell did not start:" >&2; cat "$HOME/gnome-shell.log" >&2; ended; exit 1
         fi
         if [ "$tries" -gt 600 ]; then stuck "gnome-shell did not take its names in 60 s"; fi
         sleep 0.1

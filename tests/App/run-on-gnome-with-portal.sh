@@ -57,12 +57,14 @@ while :; do
     fi
     gnome-shell --headless --wayland --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
     shell="$!"
+    shell_fork_watch "$shell"
     ended() {
         kill "$shell" 2>/dev/null || true
         tries=0
         while kill -0 "$shell" 2>/dev/null && [ "$tries" -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
         kill -KILL "$shell" 2>/dev/null || true
         wait "$shell" 2>/dev/null || true
+        kill "$fork_watch" 2>/dev/null || true
         if [ -n "$media" ]; then kill $media 2>/dev/null || true; wait $media 2>/dev/null || true; fi
         # The document portal mounted its folder as this account, which alone can let it go.
         fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true

@@ -33,8 +33,10 @@ set -eu
 start_system_bus org.gnome.DisplayManager
 status=0
 dbus-run-session --config-file="$BRIMLET_SESSION_BUS_CONF" -- sh -c '
+    . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
     gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x720 >"$HOME/gnome-shell.log" 2>&1 &
     shell="$!"
+    shell_fork_watch "$shell"
     # Ready once its keyboard input, its screen shield (what org.gnome.ScreenSaver hands the lock
     # to) and its Wayland socket are there.
     owned() {
@@ -54,6 +56,7 @@ dbus-run-session --config-file="$BRIMLET_SESSION_BUS_CONF" -- sh -c '
     WAYLAND_DISPLAY=wayland-0 BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?
     kill "$shell" 2>/dev/null || true
     wait "$shell" 2>/dev/null || true
+    kill "$fork_watch" 2>/dev/null || true
     exit "$status"' sh "$@" || status=$?
 exit "$status"
 INSIDE

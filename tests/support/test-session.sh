@@ -85,6 +85,9 @@ session_cleanup() {
             session_tries=$((session_tries + 1))
             sleep 0.1
         done
+        # The PAM wrapper's folders (/tmp/pam.X, 62 for the whole machine) of the account's programs
+        # that were ended hard: the wrapper frees only those of its own user's ended processes.
+        find /tmp -maxdepth 1 -name 'pam.?' -user "$session_account_name" -exec rm -rf {} + 2>/dev/null || true
         userdel "$session_account_name" 2>/dev/null || userdel --force "$session_account_name" 2>/dev/null ||
             echo "test-session: could not remove the account $session_account_name" >&2
     done

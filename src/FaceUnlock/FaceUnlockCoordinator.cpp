@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 // One scan window: the frames of one cycle until a decision or the deadline.
@@ -52,6 +54,8 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(PasswordUnlockController &unlockCon
     // The keys the password is typed with reach the lock screen like the user's: they wake nothing.
     m_lockMonitor.isOwnInput = [&unlockController](Instant lastInput) { return unlockController.typedAround(lastInput); };
     observeLockAndWakeEvents();
+    connect(&unlockController, &PasswordUnlockController::storedPasswordRefusedChanged, this,
+            &FaceUnlockCoordinator::refusalChanged);
     // The setup's Skip and other pages write only the stored switch: follow it.
     connect(&m_settings, &BrimletSettings::isFaceUnlockEnabledChanged, this, [this] {
         const bool enabled = m_settings.isFaceUnlockEnabled();
@@ -96,8 +100,25 @@ bool FaceUnlockCoordinator::isScreenActuallyLocked() const
     return m_lockMonitor.isScreenActuallyLocked();
 }
 
+void FaceUnlockCoordinator::waitForRefusalRecheck(std::function<void()> resume)
+{
+    m_afterRefusalRecheck = std::move(resume);
+    m_unlockController.recheckStoredPasswordRefusal();
+}
+
+void FaceUnlockCoordinator::refusalChanged()
+{
+    if (m_unlockController.storedPasswordRefused())
+        return;
+    // The password stored since gets its first try on this lock, not on the next one.
+    if (const std::function<void()> resume = std::exchange(m_afterRefusalRecheck, {});
+        resume && m_isEnabled && isScreenActuallyLocked())
+        resume();
+}
+
 void FaceUnlockCoordinator::disarmOverlay()
 {
+    m_afterRefusalRecheck = {};
     m_armTask.cancel();
     cancelScanPass();
     m_window.reset();
@@ -175,8 +196,9 @@ void FaceUnlockCoordinator::evaluateTrigger()
         setStatusMessage(QStringLiteral("Face unlock is on, but no password is stored yet."));
         return;
     }
-    if (m_unlockController.isStoredPasswordRefused()) {
+    if (m_unlockController.storedPasswordRefused()) {
         setStatusMessage(PasswordUnlockController::refusedPasswordText());
+        waitForRefusalRecheck([this] { evaluateTrigger(); });
         return;
     }
     if (m_unlockController.typingPausedUntilUnlock()) {
@@ -217,8 +239,9 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
         || !m_vault.hasStoredPassword() || m_overlay.phase() == UnlockOverlay::Phase::scanning
         || m_unlockController.typedAround(m_scheduler.now()))
         return;
-    if (m_unlockController.isStoredPasswordRefused()) {
+    if (m_unlockController.storedPasswordRefused()) {
         setStatusMessage(PasswordUnlockController::refusedPasswordText());
+        waitForRefusalRecheck([this] { handleSpaceKeyPress(); });
         return;
     }
     if (m_unlockController.typingPausedUntilUnlock()) {
@@ -260,6 +283,8 @@ void FaceUnlockCoordinator::runScanCycle(qint64 generation)
     if (const std::optional<QString> issue = scanReadinessIssue()) {
         setStatusMessage(*issue);
         setLastOutcome(*issue);
+        if (m_unlockController.storedPasswordRefused())
+            waitForRefusalRecheck([this] { startScanCycle(); });
         return;
     }
     m_camera->start();
@@ -303,7 +328,7 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
                               "the Password tab before locking the screen.");
     if (!m_vault.hasStoredPassword())
         return QStringLiteral("No stored account password is available. Set it up on the Password tab.");
-    if (m_unlockController.isStoredPasswordRefused())
+    if (m_unlockController.storedPasswordRefused())
         return PasswordUnlockController::refusedPasswordText();
     if (m_unlockController.typingPausedUntilUnlock())
         return PasswordUnlockController::pausedUntilUnlockText();

@@ -101,6 +101,10 @@ private:
     struct ScanWindow;
 
     void disarmOverlay();
+    // A refusal known from the last look stopped this step: the keyring is asked again off the
+    // main thread, and the step runs once the refusal turns out to be of an item stored no more.
+    void waitForRefusalRecheck(std::function<void()> resume);
+    void refusalChanged();
     void handleSpaceKeyPress();
     void observeLockAndWakeEvents();
     void lockMonitorChanged();
@@ -156,4 +160,5 @@ private:
     QMetaObject::Connection m_cameraStartRunning;
     QMetaObject::Connection m_cameraStartError;
     std::unique_ptr<ScanWindow> m_window;
+    std::function<void()> m_afterRefusalRecheck;
 };

@@ -9,11 +9,14 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <utility>
+
 PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                              QObject *parent)
     : QObject(parent), m_vault(vault), m_keys(keys), m_lockState(lockState), m_clock(clock),
       m_sleeper(&KeystrokeInjector::sleepThread),
       m_runner([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }),
+      m_keyringRunner(m_runner),
       m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
       m_isSessionUnlocked(vault.isSessionUnlocked())
 {
@@ -29,9 +32,11 @@ void PasswordUnlockController::setUnansweredInARow(int count)
         Q_EMIT typingPausedUntilUnlockChanged();
 }
 
-void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner)
+void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner,
+                                                    DetachedRunner keyringRunner)
 {
     m_sleeper = std::move(sleeper);
+    m_keyringRunner = keyringRunner ? std::move(keyringRunner) : runner;
     m_runner = std::move(runner);
 }
 
@@ -54,20 +59,45 @@ void PasswordUnlockController::refreshCredentialStatus()
 {
     setHasStoredPassword(m_vault.hasStoredPassword());
     setIsSessionUnlocked(m_vault.isSessionUnlocked());
-    isStoredPasswordRefused();
+    recheckStoredPasswordRefusal();
 }
 
-bool PasswordUnlockController::isStoredPasswordRefused()
+void PasswordUnlockController::recheckStoredPasswordRefusal()
 {
     if (!m_refusedStamp)
-        return false;
-    // A store that cannot be read now may still hold the refused item.
-    const std::optional<QByteArray> stamp = m_vault.storedPasswordStamp();
-    if (!stamp || *stamp == *m_refusedStamp)
-        return true;
+        return;
+    if (m_isRecheckingRefusal) {
+        m_recheckAgain = true;
+        return;
+    }
+    m_isRecheckingRefusal = true;
+    CredentialVault &vault = m_vault;
+    QPointer<PasswordUnlockController> self(this);
+    const QByteArray refused = *m_refusedStamp;
+    m_keyringRunner([&vault, self, refused] {
+        std::optional<QByteArray> stored = vault.storedPasswordStamp();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, refused, stored = std::move(stored)] {
+                if (!self)
+                    return;
+                self->m_isRecheckingRefusal = false;
+                self->forgetRefusalUnless(refused, stored);
+                if (std::exchange(self->m_recheckAgain, false))
+                    self->recheckStoredPasswordRefusal();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PasswordUnlockController::forgetRefusalUnless(const QByteArray &refused, const std::optional<QByteArray> &stored)
+{
+    // A store that cannot be read now may still hold the refused item; a refusal remembered
+    // meanwhile is another item's.
+    if (!stored || *stored == refused || m_refusedStamp != refused)
+        return;
     m_refusedStamp.reset();
     Q_EMIT storedPasswordRefusedChanged();
-    return false;
 }
 
 bool PasswordUnlockController::typedAround(Instant at) const
@@ -150,13 +180,6 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         done(false);
         return;
     }
-    // A refused password typed again is one more failed attempt on the account, and the leading
-    // Deletes erase what the user is typing.
-    if (isStoredPasswordRefused()) {
-        setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
-        done(false);
-        return;
-    }
     // Each try a locker answers with nothing may be one more failed attempt.
     if (typingPausedUntilUnlock()) {
         setStatusMessage(QStringLiteral("Skipped: ") + pausedUntilUnlockText());
@@ -179,12 +202,37 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     LockStateSource &lockState = m_lockState;
     const KeystrokeInjector::Sleeper sleeper = m_sleeper;
     QPointer<PasswordUnlockController> self(this);
-    m_runner([&vault, &keys, &lockState, sleeper, locker, self, done = std::move(done)]() mutable {
+    const std::optional<QByteArray> refusedStamp = m_refusedStamp;
+    m_runner([&vault, &keys, &lockState, sleeper, locker, self, refusedStamp, done = std::move(done)]() mutable {
         QString failure;
         bool refused = false;
         bool unanswered = false;
         // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
         const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
+        // A refused password typed again is one more failed attempt on the account, and the leading
+        // Deletes erase what the user is typing. An item that cannot be read may be the refused one.
+        if (refusedStamp && (!stamp || *stamp == *refusedStamp)) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, done = std::move(done)] {
+                    if (!self)
+                        return;
+                    self->m_isTyping = false;
+                    self->setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
+                    done(false);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        // Another password was stored since the refusal: the page and the notch hear of it now.
+        if (refusedStamp)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, refused = *refusedStamp, stamp] {
+                    if (self)
+                        self->forgetRefusalUnless(refused, stamp);
+                },
+                Qt::QueuedConnection);
         std::function<bool()> isPromptUp;
         if (locker)
             isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
@@ -245,7 +293,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
                     self->setUnansweredInARow(self->m_unansweredInARow + 1);
                 else if (failure.isEmpty())
                     self->setUnansweredInARow(0);
-                if (refused && stamp && !self->m_refusedStamp) {
+                if (refused && stamp && self->m_refusedStamp != *stamp) {
                     self->m_refusedStamp = *stamp;
                     Q_EMIT self->storedPasswordRefusedChanged();
                 }

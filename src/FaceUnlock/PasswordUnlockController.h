@@ -55,8 +55,10 @@ public:
     PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                   QObject *parent = nullptr);
 
-    // For tests: how typing sleeps and where it runs.
-    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner);
+    // For tests: how typing sleeps and where it runs; where the keyring is asked whether a refused
+    // password is still the stored one (where typing runs when not given).
+    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner,
+                              DetachedRunner keyringRunner = {});
 
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     void setAccessibilityGranted(bool granted);
@@ -69,10 +71,13 @@ public:
     void setSessionError(const QString &error);
     bool sessionErrorNeedsReset() const { return m_sessionErrorNeedsReset; }
     QString statusMessage() const { return m_statusMessage; }
+    // The last known answer: a password stored since is found by recheckStoredPasswordRefusal()
+    // or by the next typing, which compares the stored item itself.
     bool storedPasswordRefused() const { return m_refusedStamp.has_value(); }
-    // Whether the password stored now is the one a locker refused; forgets the refusal once
-    // another was stored. Reads the stored item: main thread.
-    bool isStoredPasswordRefused();
+    // Looks off the main thread whether the stored item is still the refused one, and forgets the
+    // refusal (storedPasswordRefusedChanged) once another was stored. The keyring may take
+    // seconds or never answer: nothing waits for it.
+    void recheckStoredPasswordRefusal();
     static QString notTypedAgainText()
     {
         return QStringLiteral("Brimlet will not type it again until you store your current password on the Password "
@@ -110,7 +115,7 @@ public:
     // of the screen. That test requires this session to be the active X11 one on the display
     // typed into (the active Wayland one, for a sink typing through the compositor) and a known
     // screen locker to hold its screen and keyboard, before the first key and before every chunk. While a typing runs, another call gives false at once and changes
-    // nothing.
+    // nothing. A remembered refusal is checked by the typing itself, against the item it reads.
     void injectStoredPassword(bool requireAuthoritativeLock, std::function<void(bool)> done);
     // A typing started by injectStoredPassword has not reported back yet.
     bool isTyping() const { return m_isTyping; }
@@ -144,6 +149,7 @@ private:
     Clock &m_clock;
     KeystrokeInjector::Sleeper m_sleeper;
     DetachedRunner m_runner;
+    DetachedRunner m_keyringRunner;
 
     bool m_accessibilityGranted;
     bool m_hasStoredPassword;
@@ -155,6 +161,11 @@ private:
     std::optional<Instant> m_typingEndedAt;
     // The stamp of the stored item a locker refused.
     std::optional<QByteArray> m_refusedStamp;
+    // Forgets the refusal of this stamp when the stored item is now another.
+    void forgetRefusalUnless(const QByteArray &refused, const std::optional<QByteArray> &stored);
+    bool m_isRecheckingRefusal = false;
+    // A recheck asked for while one runs: the running one may have read the item before a store.
+    bool m_recheckAgain = false;
     // Tries in a row after which a locker that shows no refusal still held the screen.
     int m_unansweredInARow = 0;
     void setUnansweredInARow(int count);

@@ -597,7 +597,8 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     settings.setShowUnlockAnimation(false);
     settings.setUnlockTriggers({UnlockTrigger::onLock, UnlockTrigger::onWake});
     std::vector<std::function<void()>> typings;
-    poc.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { typings.push_back(std::move(work)); });
+    poc.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { typings.push_back(std::move(work)); },
+                             [](std::function<void()> look) { look(); });
     make();
     // The locker refuses the password and stays: the screen is still locked when typing is over.
     keys.onEvent = nullptr;
@@ -637,6 +638,43 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     keyboard.press(WatchedKey::space);
     run(100ms);
     EXPECT_EQ(coordinator->scanGeneration(), generation + 1);
+}
+
+TEST_F(CoordinatorFixture, aPasswordStoredAfterARefusalIsTriedOnTheNextLockOnceTheKeyringAnswers)
+{
+    settings.setShowUnlockAnimation(false);
+    settings.setUnlockTriggers({UnlockTrigger::onLock});
+    std::vector<std::function<void()>> looks;
+    poc.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); },
+                             [&](std::function<void()> look) { looks.push_back(std::move(look)); });
+    make();
+    const auto acceptingLocker = std::move(keys.onEvent);
+    keys.onEvent = nullptr;
+    lockState.lock();
+    run(3s);
+    ASSERT_TRUE(poc.storedPasswordRefused());
+    lockState.unlock();
+    run(1s);
+
+    // The new password is stored; the keyring is slow to say so.
+    vault.setPassword("hunter3");
+    poc.refreshCredentialStatus();
+    keys.onEvent = acceptingLocker;
+    const int mainThreadReads = vault.mainThreadStampReads();
+    const qint64 generation = coordinator->scanGeneration();
+    lockState.lock();
+    run(1s);
+    EXPECT_EQ(coordinator->scanGeneration(), generation) << "the last known answer holds until the keyring answers";
+    EXPECT_EQ(coordinator->statusMessage(), PasswordUnlockController::refusedPasswordText());
+    EXPECT_EQ(vault.mainThreadStampReads(), mainThreadReads) << "the main thread never waits for the keyring";
+    ASSERT_FALSE(looks.empty());
+
+    for (std::vector<std::function<void()>> pending = std::exchange(looks, {}); const auto &look : pending)
+        look();
+    run(3s);
+    EXPECT_FALSE(poc.storedPasswordRefused());
+    EXPECT_EQ(keys.typed(), u"hunter2hunter3"_s) << "this lock, not the next, tried the new password";
+    EXPECT_FALSE(lockState.isScreenLocked());
 }
 
 TEST_F(CoordinatorFixture, theTypedKeysWakeNothing)

@@ -3,8 +3,11 @@
 #include "CredentialVault.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <atomic>
+#include <functional>
 
 // A secure session a test sets up: the key cached or not, the stored items, the password, the
 // answer of the owner check (held until answered when asked to).
@@ -67,12 +70,22 @@ public:
     }
     std::optional<QByteArray> storedPasswordStamp() override
     {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++m_mainThreadStampReads;
+        if (stampGate)
+            stampGate();
         if (m_stampUnreadable)
             return std::nullopt;
         return m_hasPassword ? QByteArray::number(m_storeCount.load()) : QByteArray();
     }
     // The keyring fails to read the stored item (its stamp) until told otherwise.
     void setStampUnreadable(bool unreadable) { m_stampUnreadable = unreadable; }
+
+    // Runs at the start of every stamp read, on the reading thread: a keyring that answers late.
+    std::function<void()> stampGate;
+    // Stamp reads made on the main thread, where a keyring that does not answer would hold the
+    // whole program.
+    int mainThreadStampReads() const { return m_mainThreadStampReads; }
 
     int lockCount() const { return m_lockCount; }
     int readCount() const { return m_readCount; }
@@ -92,5 +105,6 @@ private:
     std::atomic<int> m_readCount = 0;
     std::atomic<int> m_storeCount = 0;
     std::atomic<bool> m_stampUnreadable = false;
+    std::atomic<int> m_mainThreadStampReads = 0;
     QString m_lastReason;
 };

@@ -5,7 +5,10 @@
 #include "PasswordUnlockController.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
+#include <future>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -177,11 +180,58 @@ TEST_F(POCFixture, aRefusedPasswordIsNeverTypedAgainUntilStoredAnew)
     // Stored anew (even the same password: the account's may have been changed back), it is typed.
     vault.setPassword("hunter2");
     controller->refreshCredentialStatus();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(controller->storedPasswordRefused());
     EXPECT_EQ(refusedChanges, 2);
     lockerAcceptsThePassword();
     EXPECT_EQ(inject(*controller), true);
     EXPECT_EQ(keys.typed(), u"hunter2hunter2"_s);
+}
+
+TEST_F(POCFixture, aKeyringThatAnswersLateHoldsNothingAndANewPasswordIsTypedAtTheFirstTry)
+{
+    vault.setUnlocked(true);
+    lockState.setLockedSilently(true);
+    std::vector<std::thread> threads;
+    PasswordUnlockController controller(vault, keys, lockState, clock);
+    controller.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { threads.emplace_back(std::move(work)); });
+    const auto waitFor = [](const std::function<bool()> &reached) {
+        while (!reached())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    std::optional<bool> result;
+    const auto inject = [&] {
+        result.reset();
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+    };
+    inject();
+    waitFor([&] { return result.has_value(); });
+    ASSERT_TRUE(controller.storedPasswordRefused());
+
+    // The keyring stops answering; meanwhile the account's new password is stored.
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    // (A read on the main thread is counted and let through, so that the test fails rather than hangs.)
+    vault.stampGate = [answered] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            answered.wait();
+    };
+    vault.setPassword("hunter3");
+    controller.refreshCredentialStatus();
+    EXPECT_TRUE(controller.storedPasswordRefused()) << "the last known answer until the keyring answers";
+    lockerAcceptsThePassword();
+    inject();
+    EXPECT_FALSE(result) << "the typing waits for the keyring, the caller does not";
+    EXPECT_EQ(keys.typed(), u"hunter2"_s);
+
+    answer.set_value();
+    waitFor([&] { return result.has_value(); });
+    EXPECT_EQ(result, true) << qPrintable(controller.statusMessage());
+    EXPECT_EQ(keys.typed(), u"hunter2hunter3"_s) << "the first try after the store typed the new password";
+    EXPECT_FALSE(controller.storedPasswordRefused());
+    EXPECT_EQ(vault.mainThreadStampReads(), 0);
+    for (std::thread &thread : threads)
+        thread.join();
 }
 
 TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)
@@ -285,11 +335,14 @@ TEST_F(POCFixture, aRememberedRefusalOutlastsAKeyringThatCannotBeRead)
     // The keyring fails for a while: the refused item may still be the stored one.
     vault.setStampUnreadable(true);
     controller->refreshCredentialStatus();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(controller->storedPasswordRefused());
     EXPECT_EQ(inject(*controller), false);
     EXPECT_EQ(controller->statusMessage(), u"Skipped: "_s + PasswordUnlockController::refusedPasswordText());
     vault.setStampUnreadable(false);
-    EXPECT_TRUE(controller->isStoredPasswordRefused()) << "the same item, read again";
+    controller->recheckStoredPasswordRefusal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->storedPasswordRefused()) << "the same item, read again";
     EXPECT_EQ(inject(*controller), false);
     EXPECT_EQ(keys.events().size(), events);
 }

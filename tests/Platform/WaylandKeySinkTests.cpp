@@ -268,13 +268,20 @@ TEST_F(PrivateBusRemoteDesktop, aKeyConfirmedAfterTheRepeatDelayClearsTheFieldAn
     EXPECT_TRUE(sink.postKeyStroke(KeyEventSink::Key::deleteBackward, {}, [](Duration) {}));
     EXPECT_TRUE(sink.postUnicodeText(u"a"));
     EXPECT_FALSE(sink.keyMayHaveRepeated());
-    // "b" may have arrived twice: Escape drops the field, and "c" is never sent.
+    // "b" may have arrived many times over: Deletes clear what was typed and every repeat the stall
+    // allowed, and "c" is never sent. No Escape: it would end the lock screen's password check.
     EXPECT_FALSE(sink.postUnicodeText(u"bc"));
     EXPECT_TRUE(sink.keyMayHaveRepeated());
     sink.endTyping();
     EXPECT_TRUE(waitUntil([&] { return calls().contains(u"Stop"_s); }, 5000));
-    EXPECT_EQ(calls(), (QStringList{u"Start"_s, u"press ff08"_s, u"release ff08"_s, u"press 61"_s, u"release 61"_s,
-                                    u"press 62"_s, u"release 62"_s, u"press ff1b"_s, u"release ff1b"_s, u"Stop"_s}));
+    QStringList expected{u"Start"_s, u"press ff08"_s, u"release ff08"_s, u"press 61"_s, u"release 61"_s,
+                         u"press 62"_s, u"release 62"_s};
+    const qint64 repeats = std::chrono::nanoseconds(FakeRemoteDesktopSession::stall)
+        / MutterRemoteDesktopKeyEventSink::repeatInterval();
+    for (qint64 i = 0; i < 2 + repeats + 1; ++i)
+        expected << u"press ff08"_s << u"release ff08"_s;
+    expected << u"Stop"_s;
+    EXPECT_EQ(calls(), expected);
     // A late Return was posted: the typing goes on, and the sink tells of it.
     {
         const std::lock_guard lock(session.mutex);

@@ -340,9 +340,11 @@ TEST_F(PagesFixture, aRefusedPasswordIsNamedUntilOneIsStoredAnew)
     QCoreApplication::processEvents();
     EXPECT_EQ(model.refusalNotice(), PasswordUnlockController::refusedPasswordText());
     EXPECT_EQ(changes, 1);
-    // The password flow in the notch stores a password; the page refreshes the status after it.
+    // The password flow in the notch stores a password; the page refreshes the status after it,
+    // and follows once the keyring has answered.
     environment.vault.setPassword("new password");
     environment.poc.refreshCredentialStatus();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(model.refusalNotice().isEmpty());
     EXPECT_EQ(changes, 2);
 }

@@ -35,7 +35,8 @@ MutterRemoteDesktopKeyEventSink::MutterRemoteDesktopKeyEventSink(QDBusConnection
                                                                  std::function<bool(qint64 pid)> isShellProcess,
                                                                  Clock &clock)
     : m_bus(std::move(sessionBus)), m_shellProcessNames(std::move(shellProcessNames)),
-      m_isShellProcess(std::move(isShellProcess)), m_clock(clock), m_confirmationLimit(confirmationLimit())
+      m_isShellProcess(std::move(isShellProcess)), m_clock(clock), m_confirmationLimit(confirmationLimit()),
+      m_repeatInterval(repeatInterval())
 {
 }
 
@@ -61,6 +62,23 @@ std::optional<Duration> MutterRemoteDesktopKeyEventSink::confirmationLimit()
         return std::nullopt;
     // The replies come after the shell handled both: the time between them is at most this long.
     return std::chrono::milliseconds(std::max<guint>(delayMs, 50)) * 4 / 5;
+}
+
+Duration MutterRemoteDesktopKeyEventSink::repeatInterval()
+{
+    guint intervalMs = 30;
+    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+    if (GSettingsSchema *schema = source ? g_settings_schema_source_lookup(
+                                               source, "org.gnome.desktop.peripherals.keyboard", TRUE)
+                                         : nullptr) {
+        if (g_settings_schema_has_key(schema, "repeat-interval")) {
+            GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
+            intervalMs = g_settings_get_uint(settings, "repeat-interval");
+            g_object_unref(settings);
+        }
+        g_settings_schema_unref(schema);
+    }
+    return std::chrono::milliseconds(std::max<guint>(intervalMs, 1));
 }
 
 bool MutterRemoteDesktopKeyEventSink::keyMayHaveRepeated() const
@@ -114,6 +132,7 @@ bool MutterRemoteDesktopKeyEventSink::ensureSessionLocked()
         return false;
     m_sessionPath = made.value().path();
     m_keyMayHaveRepeated = false;
+    m_textKeysSent = 0;
     const QDBusMessage start = QDBusMessage::createMethodCall(m_owner, m_sessionPath, sessionInterface,
                                                              QStringLiteral("Start"));
     if (m_bus.call(start, QDBus::Block, callTimeoutMs).type() != QDBusMessage::ReplyMessage) {
@@ -133,7 +152,7 @@ void MutterRemoteDesktopKeyEventSink::stopSessionLocked()
     m_sessionPath.clear();
 }
 
-bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym, bool *late)
+bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym, bool *late, Duration *took)
 {
     if (!ensureSessionLocked())
         return false;
@@ -152,8 +171,11 @@ bool MutterRemoteDesktopKeyEventSink::strokeLocked(unsigned keysym, bool *late)
         call.waitForFinished();
         sent = sent && !call.isError();
     }
+    const Duration elapsed = m_clock.now() - sentAt;
     if (late)
-        *late = m_confirmationLimit && m_clock.now() - sentAt > *m_confirmationLimit;
+        *late = m_confirmationLimit && elapsed > *m_confirmationLimit;
+    if (took)
+        *took = elapsed;
     return sent;
 }
 
@@ -190,12 +212,21 @@ bool MutterRemoteDesktopKeyEventSink::postUnicodeText(QStringView text)
         }
         const xkb_keysym_t keysym = xkb_utf32_to_keysym(codePoint);
         bool late = false;
-        if (keysym == XKB_KEY_NoSymbol || !strokeLocked(keysym, &late))
+        Duration took{};
+        if (keysym == XKB_KEY_NoSymbol)
+            return false;
+        ++m_textKeysSent;
+        if (!strokeLocked(keysym, &late, &took))
             return false;
         if (late) {
             m_keyMayHaveRepeated = true;
-            // The field may hold another text now: the lock screen drops it on Escape.
-            strokeLocked(XKB_KEY_Escape);
+            // The field may hold another text now: what was typed, and the key once more for each
+            // repeat interval of the stall.
+            const qint64 deletes = std::min<qint64>(m_textKeysSent + took / m_repeatInterval + 1, maxClearingDeletes);
+            for (qint64 i = 0; i < deletes; ++i) {
+                if (!strokeLocked(XKB_KEY_BackSpace))
+                    break;
+            }
             return false;
         }
     }

@@ -21,9 +21,10 @@
 // its owner is a gnome-shell process of this user.
 // Each key is confirmed by the replies to its press and release: when they come back later than
 // GNOME's key repeat delay (its keyboard settings), the shell may have stalled between the two and
-// repeated the key. Such a text key clears the field with Escape (the lock screen drops what was
-// typed) and fails the typing, so that no Return follows; a late Return is reported through
-// keyMayHaveRepeated().
+// repeated the key. Such a text key clears the field with as many Deletes as it may hold and fails
+// the typing, so that no Return follows; a late Return is reported through keyMayHaveRepeated().
+// Not Escape: that ends the lock screen's password check, and keys typed while its dialog goes
+// away are dropped with it (a later typing's Return would be checked by nobody).
 class MutterRemoteDesktopKeyEventSink final : public KeyEventSink {
 public:
     // shellProcessNames: the process names the service's owner may have (GNOME Shell's by default),
@@ -52,6 +53,10 @@ public:
     // The longest a key's press and release may take to be confirmed: a little under GNOME's key
     // repeat delay; none when key repeat is off.
     static std::optional<Duration> confirmationLimit();
+    // The time between two repeats of a held key (GNOME's keyboard settings).
+    static Duration repeatInterval();
+    // The most Deletes a late key sends: a shell stalled this long has bigger trouble.
+    static constexpr int maxClearingDeletes = 2000;
 
     static inline const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
     static inline const QString path = QStringLiteral("/org/gnome/Mutter/RemoteDesktop");
@@ -62,8 +67,8 @@ private:
     QString shellOwner() const;
     // The *Locked functions run with m_mutex held.
     bool ensureSessionLocked();
-    // *late: the stroke was confirmed later than the limit.
-    bool strokeLocked(unsigned keysym, bool *late = nullptr);
+    // *late: the stroke was confirmed later than the limit; *took: how long that took.
+    bool strokeLocked(unsigned keysym, bool *late = nullptr, Duration *took = nullptr);
     void stopSessionLocked();
 
     QDBusConnection m_bus;
@@ -71,6 +76,9 @@ private:
     std::function<bool(qint64 pid)> m_isShellProcess;
     Clock &m_clock;
     std::optional<Duration> m_confirmationLimit;
+    Duration m_repeatInterval;
+    // Text keys sent in this session: what the field may hold.
+    qint64 m_textKeysSent = 0;
     std::mutex m_mutex;
     bool m_keyMayHaveRepeated = false;
     QString m_owner;        // the unique name the session was made on

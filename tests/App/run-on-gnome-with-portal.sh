@@ -83,6 +83,8 @@ while :; do
     echo "Starting the GNOME session again." >&2
     # The ended shell's socket, if it could not remove it, would send the next one to wayland-1.
     rm -f "$XDG_RUNTIME_DIR/wayland-0" "$XDG_RUNTIME_DIR/wayland-0.lock"
+    # Nor may the next one's clients take the ended Xwayland's cookie for the new one's.
+    rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
 done
 exit "$status"
 INSIDE

@@ -76,7 +76,8 @@ def screenshot(name):
 
 
 def describe():
-    """The running brimlet's listing of its visible windows and items (empty while it cannot answer)."""
+    """The running brimlet's listing of its visible windows and items (None while it cannot answer;
+    empty while it shows nothing)."""
     path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
     data = b''
     try:
@@ -87,13 +88,13 @@ def describe():
             while chunk := connection.recv(65536):
                 data += chunk
     except OSError:
-        return ''
+        return None
     return data.decode(errors='replace')
 
 
 def own_menu_shown():
     """A menu of Brimlet's own on screen (a QMenu lists its entries as actions)."""
-    return any(line.startswith('action\tQMenu') for line in describe().splitlines())
+    return any(line.startswith('action\tQMenu') for line in (describe() or '').splitlines())
 
 
 def x_window(title):
@@ -184,7 +185,7 @@ def start_brimlet():
         program.pop(name, None)
     children.append(subprocess.Popen([installed], env=program, stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
-    wait_for(lambda: children[-1].poll() is not None or describe(), 'brimlet to answer on its socket', 120)
+    wait_for(lambda: children[-1].poll() is not None or describe() is not None, 'brimlet to answer on its socket', 120)
     alive('start-up')
 
 
@@ -258,7 +259,7 @@ def main():
     seat.click(x, y, BTN_RIGHT)
     entries = wait_for(brimlet_menu_open, 'Brimlet\'s menu again', 30)
     seat.click(*centre(entries['Show Brimlet Island']), BTN_LEFT)
-    if not wait_for_briefly(lambda: 'islandFrame' in describe(), 20):
+    if not wait_for_briefly(lambda: 'islandFrame' in (describe() or ''), 20):
         fail('"Show Brimlet Island" in the shell\'s menu did not open the island')
     wait_for(lambda: not menu_entries(), 'the menu to close once an entry was chosen', 10)
     print('ok: "Show Brimlet Island" chosen in the shell\'s menu opened the island')

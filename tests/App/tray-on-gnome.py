@@ -225,6 +225,9 @@ def main():
     if EXTENSION not in enabled.split():
         fail('the AppIndicator extension is not enabled (package gnome-shell-extension-appindicator): %r' % enabled)
     seat = Seat()
+    # The pointer is pinned at the top-left corner first, GNOME's hot corner (it opens the
+    # overview): that happens here, away from the clicks.
+    seat.move_to(640, 400)
     leave_overview(seat, first=True)
     start_brimlet()
     icon = wait_for(tray_icon, 'Brimlet\'s icon in the top bar', 90)
@@ -233,6 +236,7 @@ def main():
     screenshot('tray-icon')
 
     # A right click: the shell shows Brimlet's menu there, and Escape closes it.
+    leave_overview(seat)
     seat.click(x, y, BTN_RIGHT)
     entries = wait_for(brimlet_menu_open, 'Brimlet\'s menu after a right click on the icon', 30)
     check_menu_at_icon(entries, icon, 'a right click')

@@ -7,6 +7,7 @@
 # Usage: run-on-gnome-with-portal.sh PROGRAM [ARGS...]; the program's status is the script's.
 # BRIMLET_INSTALL_FROM=BUILD installs that build folder into the account's ~/.local beforehand.
 # Arguments that name files are handed over as copies.
+# BRIMLET_GNOME_EXTENSIONS enables GNOME Shell extensions (see below).
 # BRIMLET_GNOME_KEEP=FOLDER copies the account's home (the logs, anything saved) there at the end.
 # BRIMLET_GNOME_PIPEWIRE=1 runs PipeWire and WirePlumber in the account's session before the shell:
 # GNOME offers screen sharing (its ScreenCast portal) only when it finds PipeWire as it starts.
@@ -110,6 +111,8 @@ while :; do
     echo "Starting the GNOME session again." >&2
     # The ended shell's socket, if it could not remove it, would send the next one to wayland-1.
     rm -f "$XDG_RUNTIME_DIR/wayland-0" "$XDG_RUNTIME_DIR/wayland-0.lock"
+    # Nor may the next one's clients take the ended Xwayland's cookie for the new one's.
+    rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
 done
 exit "$status"
 INSIDE
@@ -119,6 +122,12 @@ export HOME="$session_scratch/home" XDG_RUNTIME_DIR="$session_scratch/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$HOME/Pictures"
 printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', 'us')]\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# BRIMLET_GNOME_EXTENSIONS="UUID ...": GNOME Shell extensions of the system to enable (the tray's
+# ubuntu-appindicators@ubuntu.com, package gnome-shell-extension-appindicator).
+if [ -n "${BRIMLET_GNOME_EXTENSIONS:-}" ]; then
+    printf "[org/gnome/shell]\nenabled-extensions=[%s]\n" \
+        "$(printf "'%s'\n" $BRIMLET_GNOME_EXTENSIONS | paste -sd, -)" >>"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+fi
 # BRIMLET_INSTALL_FROM=BUILD: Brimlet installed into the account's ~/.local first, as a user does.
 if [ -n "${BRIMLET_INSTALL_FROM:-}" ]; then session_install_brimlet "$BRIMLET_INSTALL_FROM" "$HOME"; fi
 if [ -n "$run_as" ]; then chown -R "$desktop_user:" "$XDG_CONFIG_HOME" "$HOME/Pictures" "$HOME/.local" 2>/dev/null || true; fi

@@ -12,6 +12,7 @@ gi.require_version('Gio', '2.0')
 from gi.repository import Gio, GLib  # noqa: E402
 
 BTN_LEFT = 0x110
+BTN_RIGHT = 0x111
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
@@ -50,10 +51,10 @@ class Seat:
         for character in text:
             self.key(ord(character))
 
-    def click(self, x, y):
+    def click(self, x, y, button=BTN_LEFT):
         self.move_to(x, y)
-        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, True)))
-        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (BTN_LEFT, False)))
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (button, True)))
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (button, False)))
 
 
 def portal_screenshot(folder, name):

@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+# Inside a headless GNOME Shell session with the AppIndicator extension (run-on-gnome-with-portal.sh
+# with BRIMLET_INSTALL_FROM and BRIMLET_GNOME_EXTENSIONS=ubuntu-appindicators@ubuntu.com), the
+# brimlet a user installed into ~/.local, its tray icon used as a person would: GNOME's own pointer
+# and keyboard (Mutter's RemoteDesktop interface), the icon and the shell's menu found through the
+# shell's accessibility tree (AT-SPI), what Brimlet shows through its listing (BRIMLET_AUTOMATION=1)
+# and Xwayland. The extension shows the menu on a right or a single left click and sends a double
+# click to the application (Activate).
+# Usage: tray-on-gnome.py [SHOTS folder under HOME]
+import os
+import socket
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version('Atspi', '2.0')
+from gi.repository import Atspi, GLib  # noqa: E402
+
+sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
+from gnome_seat import BTN_LEFT, BTN_RIGHT, Seat, call  # noqa: E402
+import gnome_seat  # noqa: E402
+
+sys.stdout.reconfigure(line_buffering=True)
+home = os.environ['HOME']
+shots = os.path.join(home, sys.argv[1]) if len(sys.argv) > 1 else None
+installed = os.path.join(home, '.local', 'bin', 'brimlet')
+EXTENSION = 'ubuntu-appindicators@ubuntu.com'
+ESCAPE = 0xff1b
+# The status menu's entries, as the application names them.
+MENU = ('Show Brimlet Island', 'Settings', 'Uninstall Brimlet\u2026', 'Quit')
+SESSION = ('Session Locked', 'Session Unlocked')
+children = []
+failing = []
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    if not failing:
+        failing.append(message)
+        screenshot('failure')
+    for name in ('brimlet.err', 'gnome-shell.log'):
+        path = os.path.join(home, name)
+        if os.path.exists(path):
+            print('--- ' + name, file=sys.stderr)
+            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(condition, what, seconds=60):
+    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail('gave up waiting for ' + what)
+        time.sleep(0.05)
+
+
+def wait_for_briefly(condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def screenshot(name):
+    if shots and not gnome_seat.portal_screenshot(shots, name):
+        print('FAIL: the portal took no screenshot for ' + name, file=sys.stderr)
+        sys.exit(1)
+
+
+def describe():
+    """The running brimlet's listing of its visible windows and items (None while it cannot answer;
+    empty while it shows nothing)."""
+    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
+    data = b''
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.settimeout(10)
+            connection.connect(path)
+            connection.sendall(b'describe\n')
+            while chunk := connection.recv(65536):
+                data += chunk
+    except OSError:
+        return None
+    return data.decode(errors='replace')
+
+
+def own_menu_shown():
+    """A menu of Brimlet's own on screen (a QMenu lists its entries as actions)."""
+    return any(line.startswith('action\tQMenu') for line in (describe() or '').splitlines())
+
+
+def x_window(title):
+    """A viewable X window (Xwayland) with this title: its id, or None."""
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        if '"%s"' % title in line:
+            window = line.split()[0]
+            info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout
+            if 'IsViewable' in info:
+                return window
+    return None
+
+
+def overview_active():
+    return call('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
+                GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), '(v)').unpack()[0]
+
+
+def leave_overview(seat, first=False):
+    # GNOME opens its overview once its start-up is over: left with one Escape at a time.
+    if first:
+        wait_for(overview_active, 'GNOME to show its overview at the end of its start-up', 90)
+
+    def gone():
+        if overview_active():
+            seat.key(ESCAPE)
+            return wait_for_briefly(lambda: not overview_active(), 5)
+        return True
+    wait_for(gone, 'GNOME to leave its overview', 60)
+
+
+def shell_nodes():
+    """(role, name, (x, y, w, h)) of every showing node of GNOME Shell's accessibility tree."""
+    found = []
+    desktop = Atspi.get_desktop(0)
+    for index in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(index)
+        if application is None or application.get_name() != 'gnome-shell':
+            continue
+        stack = [application]
+        while stack:
+            node = stack.pop()
+            try:
+                states = node.get_state_set()
+                if node is not application and not states.contains(Atspi.StateType.SHOWING):
+                    continue
+                extents = node.get_extents(Atspi.CoordType.SCREEN)
+                found.append((node.get_role_name(), node.get_name() or '',
+                              (extents.x, extents.y, extents.width, extents.height)))
+                stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
+            except GLib.Error:
+                continue
+    return found
+
+
+def tray_icon():
+    """The extension's button for Brimlet in the top bar, once shown."""
+    for role, name, rect in shell_nodes():
+        if name == 'Brimlet' and rect[1] < 40 and rect[2] > 0 and rect[3] > 0:
+            return rect
+    return None
+
+
+def menu_entries():
+    """The shell's menu entries showing now: {label: rect}."""
+    return {name: rect for role, name, rect in shell_nodes()
+            if role in ('menu item', 'check menu item', 'label') and (name in MENU or name in SESSION)}
+
+
+def brimlet_menu_open():
+    entries = menu_entries()
+    return entries if all(label in entries for label in MENU) else None
+
+
+def start_brimlet():
+    if not os.access(installed, os.X_OK):
+        fail('no installed brimlet at ' + installed)
+    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
+        defaults.write('{"format": 1, "values": {'
+                       '"BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},'
+                       '"BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},'
+                       '"brimlet.resting.showIsland": {"type": "bool", "value": false}}}')
+    program = dict(os.environ, BRIMLET_AUTOMATION='1')
+    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
+        program.pop(name, None)
+    children.append(subprocess.Popen([installed], env=program, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
+    wait_for(lambda: children[-1].poll() is not None or describe() is not None, 'brimlet to answer on its socket', 120)
+    alive('start-up')
+
+
+def alive(when):
+    if children[-1].poll() is not None:
+        fail('brimlet ended (%s) with status %s' % (when, children[-1].returncode))
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
+def check_menu_at_icon(entries, icon, how):
+    """The menu hangs below the icon: its top entry just under the top bar, the icon's centre
+    within the menu's width (the shell keeps a menu on the screen, so it may shift left)."""
+    top = min(rect[1] for rect in entries.values())
+    left = min(rect[0] for rect in entries.values())
+    right = max(rect[0] + rect[2] for rect in entries.values())
+    x, _ = centre(icon)
+    if not (icon[1] + icon[3] <= top <= icon[1] + icon[3] + 80) or not (left - 40 <= x <= right + 40):
+        fail('the menu opened by %s is not at the icon %s: its entries span x %d..%d from y %d'
+             % (how, icon, left, right, top))
+    print('ok: %s opened Brimlet\'s menu below the icon (entries x %d..%d from y %d; icon %s): %s'
+          % (how, left, right, top, icon, ', '.join(sorted(entries))))
+
+
+def close_with_escape(seat, how):
+    seat.key(ESCAPE)
+    if not wait_for_briefly(lambda: not menu_entries(), 10):
+        fail('Escape did not close the menu opened by ' + how)
+    print('ok: Escape closed the menu opened by ' + how)
+
+
+def main():
+    enabled = subprocess.run(['gnome-extensions', 'list', '--enabled'], capture_output=True, text=True).stdout
+    if EXTENSION not in enabled.split():
+        fail('the AppIndicator extension is not enabled (package gnome-shell-extension-appindicator): %r' % enabled)
+    seat = Seat()
+    # The pointer is pinned at the top-left corner first, GNOME's hot corner (it opens the
+    # overview): that happens here, away from the clicks.
+    seat.move_to(640, 400)
+    leave_overview(seat, first=True)
+    start_brimlet()
+    icon = wait_for(tray_icon, 'Brimlet\'s icon in the top bar', 90)
+    x, y = centre(icon)
+    print('ok: Brimlet\'s icon is in the top bar at %s' % (icon,))
+    screenshot('tray-icon')
+
+    # A right click: the shell shows Brimlet's menu there, and Escape closes it.
+    leave_overview(seat)
+    seat.click(x, y, BTN_RIGHT)
+    entries = wait_for(brimlet_menu_open, 'Brimlet\'s menu after a right click on the icon', 30)
+    check_menu_at_icon(entries, icon, 'a right click')
+    if not any(label in entries for label in SESSION):
+        fail('the menu has no session entry: %s' % sorted(entries))
+    if own_menu_shown():
+        fail('a right click also opened a menu of Brimlet\'s own: %s' % describe())
+    screenshot('tray-menu-right-click')
+    close_with_escape(seat, 'a right click')
+    screenshot('tray-menu-closed')
+
+    # A single left click: the extension shows the same menu.
+    seat.move_to(x, y + 1)
+    seat.click(x, y, BTN_LEFT)
+    entries = wait_for(brimlet_menu_open, 'Brimlet\'s menu after a left click on the icon', 30)
+    check_menu_at_icon(entries, icon, 'a left click')
+    if own_menu_shown():
+        fail('a left click also opened a menu of Brimlet\'s own: %s' % describe())
+    if x_window('Brimlet Settings'):
+        fail('a single left click opened the settings window as well as the menu')
+    close_with_escape(seat, 'a left click')
+
+    # An entry of the shell's menu reaches Brimlet: "Show Brimlet Island" opens the island.
+    seat.click(x, y, BTN_RIGHT)
+    entries = wait_for(brimlet_menu_open, 'Brimlet\'s menu again', 30)
+    seat.click(*centre(entries['Show Brimlet Island']), BTN_LEFT)
+    if not wait_for_briefly(lambda: 'islandFrame' in (describe() or ''), 20):
+        fail('"Show Brimlet Island" in the shell\'s menu did not open the island')
+    wait_for(lambda: not menu_entries(), 'the menu to close once an entry was chosen', 10)
+    print('ok: "Show Brimlet Island" chosen in the shell\'s menu opened the island')
+    screenshot('tray-island-from-menu')
+    seat.key(ESCAPE)
+
+    # A double click: the extension activates the item, and Brimlet reveals its settings window.
+    seat.move_to(x, y + 1)
+    seat.click(x, y, BTN_LEFT)
+    seat.click(x, y, BTN_LEFT)
+    window = wait_for(lambda: x_window('Brimlet Settings'), 'the settings window after a double click on the icon', 30)
+    print('ok: a double click on the icon revealed the settings window (%s)' % window)
+    if own_menu_shown():
+        fail('a double click opened a menu of Brimlet\'s own: %s' % describe())
+    # The first click of the two may have opened the shell's menu for an instant: it is gone.
+    if not wait_for_briefly(lambda: not menu_entries(), 10):
+        seat.key(ESCAPE)
+    screenshot('tray-settings-from-double-click')
+    alive('at the end')
+    return 0
+
+
+try:
+    status = main()
+finally:
+    for child in reversed(children):
+        child.terminate()
+        try:
+            child.wait(10)
+        except subprocess.TimeoutExpired:
+            child.kill()
+sys.exit(status)

@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -35,15 +36,17 @@ NotchWindow::NotchWindow(const QSizeF &size)
     setColor(Qt::transparent);
     setFlags(baseFlags);
     setTitle(QStringLiteral("Brimlet notch"));
-    const QSize pixels = size.toSize();
-    resize(pixels);
-    setMinimumSize(pixels);
-    setMaximumSize(pixels);
+    m_fullSize = size.toSize();
+    resize(m_fullSize);
+    // The width is fixed; the height follows what is drawn (fitHeightToBody).
+    setMinimumSize(QSize(m_fullSize.width(), 1));
+    setMaximumSize(m_fullSize);
 }
 
 QRectF NotchWindow::frame() const
 {
-    return QRectF(position(), QSizeF(size()));
+    // The panel's frame, whatever part of it the window covers at the moment.
+    return QRectF(position(), QSizeF(m_fullSize));
 }
 
 void NotchWindow::setTopLeft(const QPointF &topLeft)
@@ -182,7 +185,7 @@ void NotchWindow::setContent(QQuickItem *content)
     if (!content)
         return;
     content->setParentItem(contentItem());
-    content->setSize(QSizeF(size()));
+    content->setSize(QSizeF(m_fullSize));
     followBodyOutline();
 }
 
@@ -200,6 +203,15 @@ void NotchWindow::followBodyOutline()
         for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
             m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
     }
+    // The window's height also follows the weather rim below the body as it comes and goes.
+    if (QQuickItem *holder = m_body->parentItem()) {
+        for (QQuickItem *item : holder->childItems()) {
+            if (item->objectName() != QLatin1String("weatherRim"))
+                continue;
+            for (auto signal : {&QQuickItem::childrenChanged, &QQuickItem::visibleChanged, &QQuickItem::heightChanged})
+                m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
+        }
+    }
     scheduleShapeUpdate();
 }
 
@@ -212,9 +224,35 @@ void NotchWindow::scheduleShapeUpdate()
     QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
 }
 
+void NotchWindow::fitHeightToBody()
+{
+    if (!m_body)
+        return;
+    // Grown and shrunk in steps, so a body that animates resizes the window a few times only.
+    constexpr int step = 16;
+    // The hairline's soft edge.
+    constexpr int edge = 4;
+    const auto bottomOf = [](QQuickItem *item) {
+        const QRectF rect = item->mapRectToScene(QRectF(QPointF(), item->size()));
+        return rect.width() > 0 && rect.height() > 0 ? qCeil(rect.bottom()) + edge : 0;
+    };
+    int bottom = bottomOf(m_body);
+    // The weather rim hangs below the body while it is loaded.
+    if (QQuickItem *holder = m_body->parentItem()) {
+        for (QQuickItem *item : holder->childItems()) {
+            if (item->objectName() == QLatin1String("weatherRim") && item->isVisible() && !item->childItems().isEmpty())
+                bottom = std::max(bottom, bottomOf(item));
+        }
+    }
+    const int height = std::clamp((bottom + step - 1) / step * step, 1, m_fullSize.height());
+    if (height != QQuickWindow::height())
+        resize(m_fullSize.width(), height);
+}
+
 void NotchWindow::updateShape()
 {
     m_shapeUpdatePending = false;
+    fitHeightToBody();
     updatePointerRegion();
     if (!m_shapesToBody || !m_body) {
         // Without X11 the mask is the pointer region: only a shape of our own is lifted here.

@@ -16,6 +16,9 @@ class QQmlEngine;
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
 // unless asked and lets the pointer through outside its pointer area: the window system is given
 // that area, cut to the body's outline, as the window's input region whenever either changes.
+// The window reaches down only as far as the body and what hangs below it (the weather rim's
+// particles) are drawn: Mutter 43 forgets an X window's input shape at the window's next frame
+// under Xwayland, so a window taller than what it draws takes the clicks below the notch there.
 // It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's
 // outline instead of showing as a black box.
@@ -52,8 +55,10 @@ private:
     void scheduleShapeUpdate();
     void updateShape();
     void updatePointerRegion();
+    void fitHeightToBody();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
+    QSize m_fullSize;
     std::optional<QRectF> m_pointerArea;
     QRegion m_pointerRegion;
     bool m_pointerRegionApplied = false;

@@ -41,6 +41,7 @@ NotchWindow::NotchWindow(const QSizeF &size)
     // The width is fixed; the height follows what is drawn (fitHeightToBody).
     setMinimumSize(QSize(m_fullSize.width(), 1));
     setMaximumSize(m_fullSize);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocusFlag(); });
 }
 
 QRectF NotchWindow::frame() const
@@ -101,6 +102,7 @@ void NotchWindow::orderFront()
 
 void NotchWindow::orderOut()
 {
+    stopTakingKeys();
     QQuickWindow::hide();
 }
 
@@ -157,25 +159,102 @@ void NotchWindow::updatePointerRegion()
 
 void NotchWindow::setAcceptsKey(bool accepts)
 {
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    m_acceptsKey = accepts;
+    if (!accepts)
+        stopTakingKeys();
+    updateFocusFlag();
+}
+
+bool NotchWindow::keysComeThroughOtherWindow() const
+{
+    QWindow *focused = QGuiApplication::focusWindow();
+    return focused && focused != this && !WindowStacking::shared().focusesBypassingWindows();
+}
+
+void NotchWindow::updateFocusFlag()
+{
+    // Focusing this window there would take the keyboard from the application's focused window
+    // and give it to nobody: a click on the island must not ask for the focus then.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !m_acceptsKey || keysComeThroughOtherWindow());
+}
+
+void NotchWindow::takeKeysFromOtherWindow()
+{
+    if (m_keysForwarded)
+        return;
+    m_keysForwarded = true;
+    qGuiApp->installEventFilter(this);
+}
+
+void NotchWindow::stopTakingKeys()
+{
+    if (!m_keysForwarded)
+        return;
+    m_keysForwarded = false;
+    qGuiApp->removeEventFilter(this);
+}
+
+QQuickItem *NotchWindow::keyTarget() const
+{
+    if (QQuickItem *item = activeFocusItem())
+        return item;
+    // A window that is not the focus window gives no item the active focus: the item that holds
+    // the focus in its scopes (the field clicked into) is the one the keys are for.
+    QQuickItem *item = contentItem();
+    while (item && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    return item != contentItem() ? item : nullptr;
 }
 
 void NotchWindow::makeKeyAndOrderFront()
 {
     orderFront();
+    if (keysComeThroughOtherWindow()) {
+        takeKeysFromOtherWindow();
+        return;
+    }
     requestActivate();
 }
 
 void NotchWindow::resignKey()
 {
+    QQuickItem *item = keyTarget();
+    stopTakingKeys();
     // No way to hand focus back to another application here; at least stop taking keys.
-    if (QQuickItem *item = activeFocusItem())
+    if (item)
         item->setFocus(false);
+}
+
+bool NotchWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_keysForwarded || watched == this || !watched->isWindowType())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        if (!QQuickWindow::isVisible() || !m_acceptsKey) {
+            stopTakingKeys();
+            return false;
+        }
+        if (QQuickItem *target = keyTarget())
+            QCoreApplication::sendEvent(target, event);
+        else
+            QCoreApplication::sendEvent(this, event);
+        return true;
+    case QEvent::MouseButtonPress:
+        // A click into the other window gives the keys back to it.
+        stopTakingKeys();
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool NotchWindow::isEditingText() const
 {
-    QQuickItem *item = activeFocusItem();
+    QQuickItem *item = m_keysForwarded ? keyTarget() : activeFocusItem();
     return item && item->inputMethodQuery(Qt::ImEnabled).toBool();
 }
 
@@ -273,6 +352,8 @@ void NotchWindow::updateShape()
 bool NotchWindow::event(QEvent *event)
 {
     const bool handled = QQuickWindow::event(event);
+    if (event->type() == QEvent::MouseButtonPress && m_acceptsKey && keysComeThroughOtherWindow())
+        takeKeysFromOtherWindow();
     if (!onPointerEvent)
         return handled;
     switch (event->type()) {

@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -35,15 +36,18 @@ NotchWindow::NotchWindow(const QSizeF &size)
     setColor(Qt::transparent);
     setFlags(baseFlags);
     setTitle(QStringLiteral("Brimlet notch"));
-    const QSize pixels = size.toSize();
-    resize(pixels);
-    setMinimumSize(pixels);
-    setMaximumSize(pixels);
+    m_fullSize = size.toSize();
+    resize(m_fullSize);
+    // The width is fixed; the height follows what is drawn (fitHeightToBody).
+    setMinimumSize(QSize(m_fullSize.width(), 1));
+    setMaximumSize(m_fullSize);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocusFlag(); });
 }
 
 QRectF NotchWindow::frame() const
 {
-    return QRectF(position(), QSizeF(size()));
+    // The panel's frame, whatever part of it the window covers at the moment.
+    return QRectF(position(), QSizeF(m_fullSize));
 }
 
 void NotchWindow::setTopLeft(const QPointF &topLeft)
@@ -98,6 +102,7 @@ void NotchWindow::orderFront()
 
 void NotchWindow::orderOut()
 {
+    stopTakingKeys();
     QQuickWindow::hide();
 }
 
@@ -154,25 +159,102 @@ void NotchWindow::updatePointerRegion()
 
 void NotchWindow::setAcceptsKey(bool accepts)
 {
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    m_acceptsKey = accepts;
+    if (!accepts)
+        stopTakingKeys();
+    updateFocusFlag();
+}
+
+bool NotchWindow::keysComeThroughOtherWindow() const
+{
+    QWindow *focused = QGuiApplication::focusWindow();
+    return focused && focused != this && !WindowStacking::shared().focusesBypassingWindows();
+}
+
+void NotchWindow::updateFocusFlag()
+{
+    // Focusing this window there would take the keyboard from the application's focused window
+    // and give it to nobody: a click on the island must not ask for the focus then.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !m_acceptsKey || keysComeThroughOtherWindow());
+}
+
+void NotchWindow::takeKeysFromOtherWindow()
+{
+    if (m_keysForwarded)
+        return;
+    m_keysForwarded = true;
+    qGuiApp->installEventFilter(this);
+}
+
+void NotchWindow::stopTakingKeys()
+{
+    if (!m_keysForwarded)
+        return;
+    m_keysForwarded = false;
+    qGuiApp->removeEventFilter(this);
+}
+
+QQuickItem *NotchWindow::keyTarget() const
+{
+    if (QQuickItem *item = activeFocusItem())
+        return item;
+    // A window that is not the focus window gives no item the active focus: the item that holds
+    // the focus in its scopes (the field clicked into) is the one the keys are for.
+    QQuickItem *item = contentItem();
+    while (item && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    return item != contentItem() ? item : nullptr;
 }
 
 void NotchWindow::makeKeyAndOrderFront()
 {
     orderFront();
+    if (keysComeThroughOtherWindow()) {
+        takeKeysFromOtherWindow();
+        return;
+    }
     requestActivate();
 }
 
 void NotchWindow::resignKey()
 {
+    QQuickItem *item = keyTarget();
+    stopTakingKeys();
     // No way to hand focus back to another application here; at least stop taking keys.
-    if (QQuickItem *item = activeFocusItem())
+    if (item)
         item->setFocus(false);
+}
+
+bool NotchWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_keysForwarded || watched == this || !watched->isWindowType())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        if (!QQuickWindow::isVisible() || !m_acceptsKey) {
+            stopTakingKeys();
+            return false;
+        }
+        if (QQuickItem *target = keyTarget())
+            QCoreApplication::sendEvent(target, event);
+        else
+            QCoreApplication::sendEvent(this, event);
+        return true;
+    case QEvent::MouseButtonPress:
+        // A click into the other window gives the keys back to it.
+        stopTakingKeys();
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool NotchWindow::isEditingText() const
 {
-    QQuickItem *item = activeFocusItem();
+    QQuickItem *item = m_keysForwarded ? keyTarget() : activeFocusItem();
     return item && item->inputMethodQuery(Qt::ImEnabled).toBool();
 }
 
@@ -182,7 +264,7 @@ void NotchWindow::setContent(QQuickItem *content)
     if (!content)
         return;
     content->setParentItem(contentItem());
-    content->setSize(QSizeF(size()));
+    content->setSize(QSizeF(m_fullSize));
     followBodyOutline();
 }
 
@@ -200,6 +282,15 @@ void NotchWindow::followBodyOutline()
         for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
             m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
     }
+    // The window's height also follows the weather rim below the body as it comes and goes.
+    if (QQuickItem *holder = m_body->parentItem()) {
+        for (QQuickItem *item : holder->childItems()) {
+            if (item->objectName() != QLatin1String("weatherRim"))
+                continue;
+            for (auto signal : {&QQuickItem::childrenChanged, &QQuickItem::visibleChanged, &QQuickItem::heightChanged})
+                m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
+        }
+    }
     scheduleShapeUpdate();
 }
 
@@ -212,9 +303,35 @@ void NotchWindow::scheduleShapeUpdate()
     QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
 }
 
+void NotchWindow::fitHeightToBody()
+{
+    if (!m_body)
+        return;
+    // Grown and shrunk in steps, so a body that animates resizes the window a few times only.
+    constexpr int step = 16;
+    // The hairline's soft edge.
+    constexpr int edge = 4;
+    const auto bottomOf = [](QQuickItem *item) {
+        const QRectF rect = item->mapRectToScene(QRectF(QPointF(), item->size()));
+        return rect.width() > 0 && rect.height() > 0 ? qCeil(rect.bottom()) + edge : 0;
+    };
+    int bottom = bottomOf(m_body);
+    // The weather rim hangs below the body while it is loaded.
+    if (QQuickItem *holder = m_body->parentItem()) {
+        for (QQuickItem *item : holder->childItems()) {
+            if (item->objectName() == QLatin1String("weatherRim") && item->isVisible() && !item->childItems().isEmpty())
+                bottom = std::max(bottom, bottomOf(item));
+        }
+    }
+    const int height = std::clamp((bottom + step - 1) / step * step, 1, m_fullSize.height());
+    if (height != QQuickWindow::height())
+        resize(m_fullSize.width(), height);
+}
+
 void NotchWindow::updateShape()
 {
     m_shapeUpdatePending = false;
+    fitHeightToBody();
     updatePointerRegion();
     if (!m_shapesToBody || !m_body) {
         // Without X11 the mask is the pointer region: only a shape of our own is lifted here.
@@ -235,6 +352,8 @@ void NotchWindow::updateShape()
 bool NotchWindow::event(QEvent *event)
 {
     const bool handled = QQuickWindow::event(event);
+    if (event->type() == QEvent::MouseButtonPress && m_acceptsKey && keysComeThroughOtherWindow())
+        takeKeysFromOtherWindow();
     if (!onPointerEvent)
         return handled;
     switch (event->type()) {

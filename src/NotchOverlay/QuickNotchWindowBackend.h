@@ -16,6 +16,12 @@ class QQmlEngine;
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
 // unless asked and lets the pointer through outside its pointer area: the window system is given
 // that area, cut to the body's outline, as the window's input region whenever either changes.
+// The window reaches down only as far as the body and what hangs below it (the weather rim's
+// particles) are drawn: Mutter 43 forgets an X window's input shape at the window's next frame
+// under Xwayland, so a window taller than what it draws takes the clicks below the notch there.
+// Where the window manager never focuses a window that bypasses it (GNOME under Xwayland) and
+// another window of the application has the keyboard, the island leaves the X focus there and takes
+// the keys that window receives while it wants them.
 // It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's
 // outline instead of showing as a black box.
@@ -36,7 +42,7 @@ public:
     QRegion pointerRegion() const { return m_pointerRegion; }
     void setAcceptsKey(bool accepts) override;
     void makeKeyAndOrderFront() override;
-    bool isKeyWindow() const override { return isActive(); }
+    bool isKeyWindow() const override { return isActive() || m_keysForwarded; }
     void resignKey() override;
     bool hasContent() const override { return m_content != nullptr; }
     bool isEditingText() const override;
@@ -45,6 +51,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setWindowFlag(Qt::WindowType flag, bool on);
@@ -52,8 +59,15 @@ private:
     void scheduleShapeUpdate();
     void updateShape();
     void updatePointerRegion();
+    void fitHeightToBody();
+    bool keysComeThroughOtherWindow() const;
+    void takeKeysFromOtherWindow();
+    void stopTakingKeys();
+    QQuickItem *keyTarget() const;
+    void updateFocusFlag();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
+    QSize m_fullSize;
     std::optional<QRectF> m_pointerArea;
     QRegion m_pointerRegion;
     bool m_pointerRegionApplied = false;
@@ -63,6 +77,9 @@ private:
     bool m_shapesToBody = false;
     bool m_maskedToBody = false;
     bool m_shapeUpdatePending = false;
+    bool m_acceptsKey = false;
+    // Keys that reach another window of this application go on to the island (see eventFilter).
+    bool m_keysForwarded = false;
 };
 
 // Makes the panel window with the overlay's root view as its content.

@@ -28,7 +28,10 @@ tree() { xwininfo -root -tree 2>/dev/null; }
 trayer_start
 
 has_icon() { [ -n "$(session_tray_icon)" ]; }
-has_notch() { tree | grep -q '614x67[03]'; }
+# The notch window is 614 wide and reaches down as far as it draws: a setup flow makes it tall.
+notch_line() { tree | grep '"Brimlet notch"' | grep -E -m1 " 614x$1"; }
+has_notch() { notch_line '[0-9]+' >/dev/null; }
+has_setup_flow() { notch_line '[1-9][0-9]{2}' >/dev/null; }
 
 start() {
   "$brimlet" >"$SCRATCH/out$1" 2>"$SCRATCH/err$1" &
@@ -50,8 +53,8 @@ expect_clean_exit() {
 
 # 1. A first start shows the first-run flow in the notch at once, and SIGTERM ends it cleanly.
 start 0
-session_poll 100 has_notch || fail "a first start showed no setup flow in the notch"
-echo "ok: first-run flow in the notch $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
+session_poll 100 has_setup_flow || fail "a first start showed no setup flow in the notch"
+echo "ok: first-run flow in the notch $(notch_line '[1-9][0-9]{2}' | awk '{print $1}')"
 kill -TERM "$pid"
 expect_clean_exit "first run" 0
 # A first start keeps the terminal quiet: not even information lines unless QT_LOGGING_RULES asks.
@@ -75,7 +78,7 @@ session_wait_for "$!" notification-server session_bus_name_owned org.freedesktop
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   --method org.freedesktop.Notifications.Notify test 0 '' 'Title' 'Body' '[]' '{}' 5000 >/dev/null 2>&1 || true
 session_poll 100 has_notch || fail "the notch window never appeared"
-echo "ok: notch window $(tree | grep -m1 '614x67[03]' | awk '{print $1}')"
+echo "ok: notch window $(notch_line '[0-9]+' | awk '{print $1}')"
 
 # 4. A second start hands over to the first and exits 0; the first, set up and never asked for its
 # settings window in this run, brings that window up.

@@ -4,6 +4,7 @@
 # notch window (an X11 window through Xwayland) hangs over it with the resting island shown and the
 # island closed. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
+import ctypes
 import json
 import os
 import re
@@ -42,7 +43,7 @@ def wait_for(condition, what, seconds=60):
         if result:
             return result
         if time.monotonic() > deadline:
-            fail('gave up waiting for ' + what)
+            fail('gave up waiting for ' + (what() if callable(what) else what))
         time.sleep(0.05)
 
 
@@ -68,6 +69,49 @@ def click_arrives(pointer, x, y):
 def screenshot(name):
     if shots and not portal_screenshot(shots, name):
         fail('the portal took no screenshot for ' + name)
+
+
+class XRectangle(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort), ('height', ctypes.c_ushort)]
+
+
+xlib = ctypes.CDLL('libX11.so.6')
+xext = ctypes.CDLL('libXext.so.6')
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
+xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                     ctypes.POINTER(ctypes.c_int)]
+SHAPE_INPUT = 2
+
+
+def input_region(window):
+    """The window's input shape as the X server holds it: rectangles (x, y, w, h) in its own
+    coordinates (for the record: Mutter 43 does not keep to it under Xwayland)."""
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        fail('cannot open the X display ' + os.environ.get('DISPLAY', ''))
+    try:
+        count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+        rectangles = xext.XShapeGetRectangles(display, window, SHAPE_INPUT, ctypes.byref(count), ctypes.byref(ordering))
+        region = [(r.x, r.y, r.width, r.height) for r in rectangles[:count.value]] if rectangles else []
+        if rectangles:
+            xlib.XFree(rectangles)
+        return region
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def notch_window_id():
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        if '"Brimlet notch"' in line:
+            window = line.split()[0]
+            if 'IsViewable' in subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout:
+                return int(window, 16)
+    return None
 
 
 def notch_window():
@@ -125,17 +169,35 @@ def main():
                                      stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
     x, y, width, height = wait_for(notch_window, 'the notch window', 90)
     print('ok: notch window %dx%d at %d,%d on a %dx%d screen' % (width, height, x, y, screen_width, screen_height))
-    if not (x <= 640 < x + width and y == 0 and height > 600):
-        fail('the notch window does not hang over the top centre')
-    # Every point but the last lies inside the notch window's frame, below or beside its body.
-    inside = [(p, q) for p, q in points if x <= p < x + width and y <= q < y + height]
-    if len(inside) != len(points):
-        fail('the test points are not all inside the notch window')
+    if not (x <= 640 < x + width and y == 0):
+        fail('the notch window does not hang at the top centre')
+    # Every test point lies in the panel's column below its top, where the island opens.
+    if not all(x <= p < x + width for p, q in points):
+        fail('the test points are not all below the notch')
+    # The closed notch settles: its window covers no test point with the part that takes input. A
+    # user's click comes late, after the window has drawn frames: Mutter 43 keeps an X window's
+    # input shape only until that window's next frame under Xwayland, so only a window that does
+    # not reach a point lets its click through for good.
+    window = notch_window_id()
+    seen = []
+
+    def settled():
+        geometry = notch_window()
+        region = input_region(window)
+        seen[:] = [(geometry, region[:8])]
+        if not geometry:
+            return None
+        nx, ny, nw, nh = geometry
+        covered = [(p, q) for p, q in points if nx <= p < nx + nw and ny <= q < ny + nh]
+        return (geometry, region) if not covered else None
+    (geometry, region) = wait_for(settled, lambda: 'the closed notch window to leave the test points (window and '
+                                  'input shape: %s)' % (seen[0] if seen else None), 90)
+    print('ok: the closed notch window is %dx%d, its input shape %s' % (geometry[2], geometry[3], region[:4]))
     screenshot('gnome-notch-closed')
     for p, q in points:
         if not click_arrives(pointer, p, q):
             fail('with the island closed the notch window took the click at %d,%d' % (p, q))
-    print('ok: with the island closed the window below gets every click inside the notch window\'s frame')
+    print('ok: with the island closed the window below gets every click below the notch')
 
     # The pointer passes over the notch and leaves again (the notch window hears of it, the window
     # below does not): the clicks that follow still reach the window below.

@@ -28,4 +28,8 @@ public:
     // what is below everywhere else; an empty region lets it through everywhere. Keys still reach the
     // window while it has the focus, wherever the pointer is.
     virtual void setPointerRegion(QWindow *window, const QRegion &region) = 0;
+    // False where the window manager never gives the keyboard to a window that bypasses it (GNOME's
+    // Mutter under Xwayland: the X focus moved onto such a window takes the keyboard away from
+    // every X window of the session).
+    virtual bool focusesBypassingWindows() { return true; }
 };

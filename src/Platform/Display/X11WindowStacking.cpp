@@ -258,3 +258,39 @@ void X11WindowStacking::setPointerRegion(QWindow *window, const QRegion &region)
                             Unsorted);
     XFlush(m_display);
 }
+
+bool X11WindowStacking::focusesBypassingWindows()
+{
+    if (!m_focusesBypassing)
+        m_focusesBypassing = askWhetherManagerFocusesBypassingWindows();
+    return *m_focusesBypassing;
+}
+
+bool X11WindowStacking::askWhetherManagerFocusesBypassingWindows()
+{
+    // Mutter names itself "GNOME Shell" (or "Mutter") on the window its _NET_SUPPORTING_WM_CHECK names.
+    const auto atom = [this](const char *name) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    };
+    // Xwayland 22 has no extension of its own name yet: the session's Wayland display tells too.
+    Reply<xcb_query_extension_reply_t> xwayland(xcb_query_extension_reply(
+        m_connection, xcb_query_extension(m_connection, 8, "XWAYLAND"), nullptr));
+    if ((!xwayland || !xwayland->present) && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!check || xcb_get_property_value_length(check.get()) < int(sizeof(xcb_window_t)))
+        return true;
+    const xcb_window_t manager = *static_cast<xcb_window_t *>(xcb_get_property_value(check.get()));
+    Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, manager, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 64),
+        nullptr));
+    if (!name)
+        return true;
+    const QByteArray managerName(static_cast<const char *>(xcb_get_property_value(name.get())),
+                                 xcb_get_property_value_length(name.get()));
+    return managerName != "GNOME Shell" && managerName != "Mutter";
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "WindowStacking.h"
 
 #include "Clock.h"
@@ -30,6 +32,7 @@ public:
     // transparent-for-input flag also stops selecting key events). The X server, and under
     // Xwayland the compositor, then decide by the shape where a click lands.
     void setPointerRegion(QWindow *window, const QRegion &region) override;
+    bool focusesBypassingWindows() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -43,6 +46,7 @@ private:
     void raiseCompanions();
     // An override-redirect window covering the screen.
     bool ownsScreen(quint32 window, bool overrideRedirect);
+    bool askWhetherManagerFocusesBypassingWindows();
     bool ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const;
 
     xcb_connection_t *m_connection;
@@ -52,6 +56,7 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_watching = false;
+    std::optional<bool> m_focusesBypassing;
     bool m_raisePending = false;
     Instant m_raiseWindowStart {};
     int m_raisesInWindow = 0;

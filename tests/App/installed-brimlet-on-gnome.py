@@ -14,7 +14,6 @@ import glob
 import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import time
@@ -27,69 +26,18 @@ from gi.repository import Atspi, GdkPixbuf, GLib  # noqa: E402
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import Seat, call  # noqa: E402
-import gnome_seat  # noqa: E402
+from brimlet_on_gnome import (alive, describe, fail, home, installed, keep_screenshots, leave_overview,  # noqa: E402
+                              run, screenshot, start_brimlet, wait_for, wait_for_briefly, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 case = sys.argv[1]
-home = os.environ['HOME']
-shots = os.path.join(home, sys.argv[2]) if len(sys.argv) > 2 else None
-installed = os.path.join(home, '.local', 'bin', 'brimlet')
-children = []
-
-
-failing = []
-
-
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    if not failing:
-        failing.append(message)
-        # What was on the screen, for the one who reads the failure.
-        portal_screenshot('failure')
-    try:
-        print('--- listing\n' + describe(), file=sys.stderr)
-    except Exception:
-        pass
-    for name in ('brimlet.err', 'gnome-shell.log'):
-        path = os.path.join(home, name)
-        if os.path.exists(path):
-            print('--- ' + name, file=sys.stderr)
-            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(condition, what, seconds=60):
-    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail('gave up waiting for ' + what)
-        time.sleep(0.05)
-
-
-def describe():
-    """The running brimlet's listing of its visible windows and items (empty while it cannot answer)."""
-    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
-    data = b''
-    try:
-        with socket.socket(socket.AF_UNIX) as connection:
-            connection.settimeout(10)
-            connection.connect(path)
-            connection.sendall(b'describe\n')
-            while chunk := connection.recv(65536):
-                data += chunk
-    except OSError:
-        return ''
-    return data.decode(errors='replace')
+shots = keep_screenshots(sys.argv[2] if len(sys.argv) > 2 else None)
 
 
 def items():
     """Visible items: (window title, objectName, (x, y, w, h), enabled, text)."""
     found = []
-    for line in describe().splitlines():
+    for line in (describe() or '').splitlines():
         fields = line.split('\t')
         if len(fields) >= 7 and fields[0] == 'item':
             rect = tuple(int(float(v)) for v in fields[3].split())
@@ -132,24 +80,12 @@ def click_item(seat, name=None, text=None, until=None, what=None):
 
 def action(window, text):
     """A button of a dialog or an entry of a menu, listed by the program: (x, y, w, h) or None."""
-    for line in describe().splitlines():
+    for line in (describe() or '').splitlines():
         fields = line.split('\t')
         # A button's text carries its mnemonic ("&Save").
         if len(fields) >= 5 and fields[0] == 'action' and fields[1] == window and fields[2].replace('&', '') == text \
                 and fields[4] == '1':
             return tuple(int(float(v)) for v in fields[3].split())
-    return None
-
-
-def x_window(title):
-    """An X window (Xwayland) with this title that is viewable: its id, or None."""
-    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if '"%s"' % title in line:
-            window = line.split()[0]
-            info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout
-            if 'IsViewable' in info:
-                return window
     return None
 
 
@@ -167,59 +103,6 @@ def png_size_and_blank(path):
     return width, height, blank
 
 
-def portal_screenshot(name):
-    """Saves the screen through the desktop portal as evidence of what the test saw."""
-    if shots and not gnome_seat.portal_screenshot(shots, name):
-        fail('the portal took no screenshot for ' + name)
-
-
-def start_brimlet():
-    if not os.access(installed, os.X_OK):
-        fail('no installed brimlet at ' + installed)
-    entry = os.path.join(home, '.local', 'share', 'applications', 'app.fenwold.brimlet.desktop')
-    if 'Exec=' + installed not in open(entry).read().splitlines():
-        fail('the installed desktop entry does not name ' + installed)
-    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
-        defaults.write('{"format": 1, "values": {'
-                       '"BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},'
-                       '"BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},'
-                       '"brimlet.resting.showIsland": {"type": "bool", "value": false}}}')
-    program = dict(os.environ, BRIMLET_AUTOMATION='1')
-    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
-        program.pop(name, None)
-    children.append(subprocess.Popen([installed], env=program, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
-    wait_for(lambda: children[-1].poll() is not None or describe(), 'brimlet to answer on its socket', 120)
-    alive('start-up')
-    return program
-
-
-def alive(when):
-    if children[-1].poll() is not None:
-        fail('brimlet ended (%s) with status %s' % (when, children[-1].returncode))
-
-
-def overview_active():
-    return call('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
-                GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), '(v)').unpack()[0]
-
-
-def leave_overview(seat, first=False):
-    # GNOME opens its overview once its start-up is over (and may show it again while it settles):
-    # left with one Escape at a time, as an Escape more, once the overview is gone, closes the island.
-    if first:
-        wait_for(overview_active, 'GNOME to show its overview at the end of its start-up', 90)
-
-    def gone():
-        if overview_active():
-            seat.key(0xff1b)
-            return wait_for_briefly(lambda: not overview_active(), 5)
-        return True
-    wait_for(gone, 'GNOME to leave its overview', 60)
-
-
 def open_island(seat, program):
     # The desktop entry's action: a second start hands it to the running brimlet.
     def opened():
@@ -231,15 +114,6 @@ def open_island(seat, program):
     wait_for(opened, 'the island to open', 90)
 
 
-def wait_for_briefly(condition, seconds=10):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
 def screenshot_case(seat, program):
     pictures = os.path.join(home, 'Pictures')
     before = set(glob.glob(os.path.join(pictures, '*')))
@@ -249,7 +123,7 @@ def screenshot_case(seat, program):
     click_item(seat, text='Capture', until=lambda: item(text='Screenshot'))
     click_item(seat, text='Screenshot', until=lambda: item('tile-screen'))
     settled('tile-screen')
-    portal_screenshot('gnome-island-screenshot-tool')
+    screenshot('gnome-island-screenshot-tool')
     click_item(seat, 'tile-screen', until=lambda: x_window('Save screenshot'))
     # The save panel proposes ~/Pictures and a dated name: its Save button takes them.
     panel = wait_for(lambda: x_window('Save screenshot'), 'the save panel', 60)
@@ -311,7 +185,7 @@ def typing_case(seat, program):
     click_item(seat, 'searchField')
     seat.type('calc')
     arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
-    portal_screenshot('gnome-island-typed-with-settings-open')
+    screenshot('gnome-island-typed-with-settings-open')
     if not arrived:
         found = item('searchField')
         fail('with the settings window open, keys typed into the island\'s search field were lost (it shows %r)'
@@ -456,10 +330,10 @@ def record_once(seat, program, folder, first):
         if window is not None:
             shown[0] = True
             if not first:
-                portal_screenshot('gnome-recorder-chooser-again')
+                screenshot('gnome-recorder-chooser-again')
                 fail('GNOME\'s chooser came back at the second recording: the restore token was not used')
             waiting = text_starting('Waiting for the desktop')
-            portal_screenshot('gnome-recorder-chooser')
+            screenshot('gnome-recorder-chooser')
             if waiting is None:
                 fail('nothing in the panel says that the start waits for GNOME\'s dialog (it says %r)'
                      % [t for t in texts() if t.startswith('Record')])
@@ -486,7 +360,7 @@ def record_once(seat, program, folder, first):
     # GNOME's dialog may have taken the island's place: opened again to stop.
     recorder_panel(seat, program)
     if first:
-        portal_screenshot('gnome-island-while-recording')
+        screenshot('gnome-island-while-recording')
     stop_began = time.monotonic()
     click_item(seat, 'recordButton', text='Stop', until=lambda: not item('recordButton', text='Stop'))
     stopped = wait_for(lambda: text_starting('Saved to ') or text_starting('Recording could not stop')
@@ -545,13 +419,4 @@ def main():
     return 0
 
 
-try:
-    status = main()
-finally:
-    for child in reversed(children):
-        child.terminate()
-        try:
-            child.wait(10)
-        except subprocess.TimeoutExpired:
-            child.kill()
-sys.exit(status)
+run(main)

@@ -8,10 +8,8 @@
 # click to the application (Activate).
 # Usage: tray-on-gnome.py [SHOTS folder under HOME]
 import os
-import socket
 import subprocess
 import sys
-import time
 
 import gi
 
@@ -19,112 +17,21 @@ gi.require_version('Atspi', '2.0')
 from gi.repository import Atspi, GLib  # noqa: E402
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
-from gnome_seat import BTN_LEFT, BTN_RIGHT, Seat, call  # noqa: E402
-import gnome_seat  # noqa: E402
+from gnome_seat import BTN_LEFT, BTN_RIGHT, Seat  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, alive, describe, fail, keep_screenshots, leave_overview, run,  # noqa: E402
+                              screenshot, start_brimlet, wait_for, wait_for_briefly, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
-home = os.environ['HOME']
-shots = os.path.join(home, sys.argv[1]) if len(sys.argv) > 1 else None
-installed = os.path.join(home, '.local', 'bin', 'brimlet')
+keep_screenshots(sys.argv[1] if len(sys.argv) > 1 else None)
 EXTENSION = 'ubuntu-appindicators@ubuntu.com'
-ESCAPE = 0xff1b
 # The status menu's entries, as the application names them.
 MENU = ('Show Brimlet Island', 'Settings', 'Uninstall Brimlet\u2026', 'Quit')
 SESSION = ('Session Locked', 'Session Unlocked')
-children = []
-failing = []
-
-
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    if not failing:
-        failing.append(message)
-        screenshot('failure')
-    for name in ('brimlet.err', 'gnome-shell.log'):
-        path = os.path.join(home, name)
-        if os.path.exists(path):
-            print('--- ' + name, file=sys.stderr)
-            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(condition, what, seconds=60):
-    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail('gave up waiting for ' + what)
-        time.sleep(0.05)
-
-
-def wait_for_briefly(condition, seconds=10):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def screenshot(name):
-    if shots and not gnome_seat.portal_screenshot(shots, name):
-        print('FAIL: the portal took no screenshot for ' + name, file=sys.stderr)
-        sys.exit(1)
-
-
-def describe():
-    """The running brimlet's listing of its visible windows and items (None while it cannot answer;
-    empty while it shows nothing)."""
-    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
-    data = b''
-    try:
-        with socket.socket(socket.AF_UNIX) as connection:
-            connection.settimeout(10)
-            connection.connect(path)
-            connection.sendall(b'describe\n')
-            while chunk := connection.recv(65536):
-                data += chunk
-    except OSError:
-        return None
-    return data.decode(errors='replace')
 
 
 def own_menu_shown():
     """A menu of Brimlet's own on screen (a QMenu lists its entries as actions)."""
     return any(line.startswith('action\tQMenu') for line in (describe() or '').splitlines())
-
-
-def x_window(title):
-    """A viewable X window (Xwayland) with this title: its id, or None."""
-    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if '"%s"' % title in line:
-            window = line.split()[0]
-            info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout
-            if 'IsViewable' in info:
-                return window
-    return None
-
-
-def overview_active():
-    return call('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
-                GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), '(v)').unpack()[0]
-
-
-def leave_overview(seat, first=False):
-    # GNOME opens its overview once its start-up is over: left with one Escape at a time.
-    if first:
-        wait_for(overview_active, 'GNOME to show its overview at the end of its start-up', 90)
-
-    def gone():
-        if overview_active():
-            seat.key(ESCAPE)
-            return wait_for_briefly(lambda: not overview_active(), 5)
-        return True
-    wait_for(gone, 'GNOME to leave its overview', 60)
 
 
 def shell_nodes():
@@ -168,30 +75,6 @@ def menu_entries():
 def brimlet_menu_open():
     entries = menu_entries()
     return entries if all(label in entries for label in MENU) else None
-
-
-def start_brimlet():
-    if not os.access(installed, os.X_OK):
-        fail('no installed brimlet at ' + installed)
-    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
-        defaults.write('{"format": 1, "values": {'
-                       '"BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},'
-                       '"BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},'
-                       '"brimlet.resting.showIsland": {"type": "bool", "value": false}}}')
-    program = dict(os.environ, BRIMLET_AUTOMATION='1')
-    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
-        program.pop(name, None)
-    children.append(subprocess.Popen([installed], env=program, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
-    wait_for(lambda: children[-1].poll() is not None or describe() is not None, 'brimlet to answer on its socket', 120)
-    alive('start-up')
-
-
-def alive(when):
-    if children[-1].poll() is not None:
-        fail('brimlet ended (%s) with status %s' % (when, children[-1].returncode))
 
 
 def centre(rect):
@@ -286,13 +169,4 @@ def main():
     return 0
 
 
-try:
-    status = main()
-finally:
-    for child in reversed(children):
-        child.terminate()
-        try:
-            child.wait(10)
-        except subprocess.TimeoutExpired:
-            child.kill()
-sys.exit(status)
+run(main)

@@ -5,7 +5,6 @@
 # island closed. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
 import ctypes
-import json
 import os
 import re
 import subprocess
@@ -13,38 +12,16 @@ import sys
 import time
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
-from gnome_seat import Seat, portal_screenshot  # noqa: E402
+from gnome_seat import Seat  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, children, fail, home, keep_screenshots, run, screenshot,  # noqa: E402
+                              start_brimlet, wait_for, x_window)
 
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
 # The program's folder (its loader finds the application library beside it).
 if os.path.isdir(brimlet_path):
     brimlet_path = os.path.join(brimlet_path, 'brimlet')
-shots = os.path.join(os.environ["HOME"], sys.argv[3]) if len(sys.argv) > 3 else None
-home = os.environ['HOME']
+keep_screenshots(sys.argv[3] if len(sys.argv) > 3 else None)
 clicks = os.path.join(home, 'clicks.log')
-children = []
-
-
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    for name in ('brimlet.err', 'gnome-shell.log'):
-        path = os.path.join(home, name)
-        if os.path.exists(path):
-            print('--- ' + name, file=sys.stderr)
-            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(condition, what, seconds=60):
-    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail('gave up waiting for ' + (what() if callable(what) else what))
-        time.sleep(0.05)
 
 
 def log_lines():
@@ -64,11 +41,6 @@ def click_arrives(pointer, x, y):
     lines = wait_for(lambda: (lambda l: l if len(l) > before and l[-1] == 'press %d %d' % control else None)(log_lines()),
                      'the control click at %d,%d' % control, 30)
     return 'press %d %d' % (x, y) in lines[before:]
-
-
-def screenshot(name):
-    if shots and not portal_screenshot(shots, name):
-        fail('the portal took no screenshot for ' + name)
 
 
 class XRectangle(ctypes.Structure):
@@ -105,13 +77,8 @@ def input_region(window):
 
 
 def notch_window_id():
-    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if '"Brimlet notch"' in line:
-            window = line.split()[0]
-            if 'IsViewable' in subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout:
-                return int(window, 16)
-    return None
+    window = x_window('Brimlet notch')
+    return int(window, 16) if window else None
 
 
 def notch_window():
@@ -143,7 +110,7 @@ def main():
     while 'press %d %d' % control not in log_lines():
         if time.monotonic() > deadline:
             fail('no click reached the Wayland window')
-        pointer.key(0xff1b)
+        pointer.key(ESCAPE)
         pointer.click(*control)
         time.sleep(0.5)
     # Without brimlet every click arrives: the pointer and the window below work.
@@ -155,18 +122,7 @@ def main():
 
     # Brimlet, set up, with the resting island on: the notch is shown and takes the pointer while
     # the island is closed.
-    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
-        json.dump({'format': 1, 'values': {
-            'BrimletSettings.hasCompletedOnboarding': {'type': 'bool', 'value': True},
-            'BrimletSettings.hasAcknowledgedSecurityNotice': {'type': 'bool', 'value': True},
-            'brimlet.resting.showIsland': {'type': 'bool', 'value': True}}}, defaults)
-    program = dict(os.environ)
-    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
-        program.pop(name, None)
-    children.append(subprocess.Popen([brimlet_path], env=program, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
+    program = start_brimlet(brimlet_path, show_island=True, automation=False)
     x, y, width, height = wait_for(notch_window, 'the notch window', 90)
     print('ok: notch window %dx%d at %d,%d on a %dx%d screen' % (width, height, x, y, screen_width, screen_height))
     if not (x <= 640 < x + width and y == 0):
@@ -223,13 +179,4 @@ def main():
     return 0
 
 
-try:
-    status = main()
-finally:
-    for child in reversed(children):
-        child.terminate()
-        try:
-            child.wait(10)
-        except subprocess.TimeoutExpired:
-            child.kill()
-sys.exit(status)
+run(main)

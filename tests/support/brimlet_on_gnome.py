@@ -1,0 +1,174 @@
+"""Inside a GNOME Shell test session: what the test programs that drive brimlet share. Failing with
+what was on the screen and in the logs, waiting, brimlet's listing over its socket, Xwayland's
+windows, GNOME's overview, starting brimlet and ending what was started.
+run-on-gnome-with-portal.sh puts this file beside the test program (BRIMLET_TEST_DIR), with
+gnome_seat.py."""
+import json
+import os
+import socket
+import subprocess
+import sys
+import time
+
+import gnome_seat
+from gi.repository import GLib  # gnome_seat asks for GLib's version
+
+ESCAPE = 0xff1b
+home = os.environ['HOME']
+installed = os.path.join(home, '.local', 'bin', 'brimlet')
+# Every process a test started, ended in the opposite order once it is over.
+children = []
+shots = None
+_brimlet = []
+_failing = []
+
+
+def keep_screenshots(folder):
+    """Screenshots go to FOLDER under HOME (none while it is None): returns where they go."""
+    global shots
+    shots = os.path.join(home, folder) if folder else None
+    return shots
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    if not _failing:
+        _failing.append(message)
+        # What was on the screen, for the one who reads the failure.
+        screenshot('failure')
+    listing = describe()
+    if listing:
+        print('--- listing\n' + listing, file=sys.stderr)
+    for name in ('brimlet.err', 'gnome-shell.log'):
+        path = os.path.join(home, name)
+        if os.path.exists(path):
+            print('--- ' + name, file=sys.stderr)
+            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
+    sys.exit(1)
+
+
+def screenshot(name):
+    """Saves the screen through the desktop portal as evidence of what the test saw."""
+    if shots and not gnome_seat.portal_screenshot(shots, name):
+        fail('the portal took no screenshot for ' + name)
+
+
+def wait_for(condition, what, seconds=60):
+    """The condition's first true result; `what` (or what it returns, when callable) names the
+    failure."""
+    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail('gave up waiting for ' + (what() if callable(what) else what))
+        time.sleep(0.05)
+
+
+def wait_for_briefly(condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def describe():
+    """The running brimlet's listing of its visible windows and items (BRIMLET_AUTOMATION=1): None
+    while it cannot be reached, empty while it shows nothing."""
+    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
+    data = b''
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.settimeout(10)
+            connection.connect(path)
+            connection.sendall(b'describe\n')
+            while chunk := connection.recv(65536):
+                data += chunk
+    except OSError:
+        return None
+    return data.decode(errors='replace')
+
+
+def x_window(title):
+    """A viewable X window (Xwayland) with this title: its id, or None."""
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        if '"%s"' % title in line:
+            window = line.split()[0]
+            info = subprocess.run(['xwininfo', '-id', window], capture_output=True, text=True).stdout
+            if 'IsViewable' in info:
+                return window
+    return None
+
+
+def overview_active():
+    return gnome_seat.call('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
+                           GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), '(v)').unpack()[0]
+
+
+def leave_overview(seat, first=False):
+    # GNOME opens its overview once its start-up is over (and may show it again while it settles):
+    # left with one Escape at a time, as an Escape more, once the overview is gone, closes the island.
+    if first:
+        wait_for(overview_active, 'GNOME to show its overview at the end of its start-up', 90)
+
+    def gone():
+        if overview_active():
+            seat.key(ESCAPE)
+            return wait_for_briefly(lambda: not overview_active(), 5)
+        return True
+    wait_for(gone, 'GNOME to leave its overview', 60)
+
+
+def start_brimlet(program=None, show_island=False, automation=True):
+    """Starts brimlet (the one installed into ~/.local unless PROGRAM names another) as set up, with
+    or without the resting island, on the session's own displays; with its listing on, once it
+    answers on its socket. Returns the environment it runs in, for the starts that follow."""
+    if program is None:
+        program = installed
+        if not os.access(installed, os.X_OK):
+            fail('no installed brimlet at ' + installed)
+        entry = os.path.join(home, '.local', 'share', 'applications', 'app.fenwold.brimlet.desktop')
+        if 'Exec=' + installed not in open(entry).read().splitlines():
+            fail('the installed desktop entry does not name ' + installed)
+    config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
+        json.dump({'format': 1, 'values': {
+            'BrimletSettings.hasCompletedOnboarding': {'type': 'bool', 'value': True},
+            'BrimletSettings.hasAcknowledgedSecurityNotice': {'type': 'bool', 'value': True},
+            'brimlet.resting.showIsland': {'type': 'bool', 'value': show_island}}}, defaults)
+    environment = dict(os.environ, BRIMLET_AUTOMATION='1') if automation else dict(os.environ)
+    for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
+        environment.pop(name, None)
+    process = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(home, 'brimlet.err'), 'w'))
+    children.append(process)
+    _brimlet[:] = [process]
+    if automation:
+        wait_for(lambda: process.poll() is not None or describe() is not None, 'brimlet to answer on its socket', 120)
+        alive('start-up')
+    return environment
+
+
+def alive(when):
+    if _brimlet and _brimlet[0].poll() is not None:
+        fail('brimlet ended (%s) with status %s' % (when, _brimlet[0].returncode))
+
+
+def run(main):
+    """Runs the test's main and exits with its status, once every process it started has ended."""
+    try:
+        status = main()
+    finally:
+        for child in reversed(children):
+            child.terminate()
+            try:
+                child.wait(10)
+            except subprocess.TimeoutExpired:
+                child.kill()
+    sys.exit(status)

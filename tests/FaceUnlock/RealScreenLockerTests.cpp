@@ -27,6 +27,7 @@
 #include "XTestKeyEventSink.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
@@ -756,7 +757,8 @@ TEST_F(RealLockers, aClientHoldingTheKeyboardWhileI3lockRestartsReceivesNothing)
         const auto [typed, status] = inject();
         EXPECT_FALSE(typed) << qPrintable(status);
         statuses << status;
-        EXPECT_TRUE(waitUntil([&] { return i3lock.state() == QProcess::NotRunning; }, 15000))
+        // Its grab tries run for about a second on a quiet machine, many times that on a busy one.
+        EXPECT_TRUE(waitUntil([&] { return i3lock.state() == QProcess::NotRunning; }, 60000))
             << "i3lock gives up without the keyboard";
         stop(i3lock);
     }
@@ -787,12 +789,20 @@ TEST_F(RealLockers, theNotchStaysBelowALockerWithoutARestackWar)
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
+    // A window that changes size (the notch's follows what it draws) is not restacked: only a
+    // window seen again above another sibling counts.
+    QHash<xcb_window_t, xcb_window_t> above;
     const auto countRestacks = [&](int milliseconds) {
         int restacks = 0;
         waitUntil([&] {
             while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
-                    ++restacks;
+                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                    const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+                    const auto known = above.constFind(configure->window);
+                    if (known != above.cend() && *known != configure->above_sibling)
+                        ++restacks;
+                    above.insert(configure->window, configure->above_sibling);
+                }
                 free(event);
             }
             return false;

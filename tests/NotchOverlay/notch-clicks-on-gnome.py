@@ -71,6 +71,32 @@ def screenshot(name):
         fail('the portal took no screenshot for ' + name)
 
 
+def body_span(row):
+    """The dark run of the screen's row that holds the top centre (the open island's body), from a
+    screenshot through the portal: (left, right), the last dark pixels on either side."""
+    import gi
+    gi.require_version('GdkPixbuf', '2.0')
+    from gi.repository import GdkPixbuf
+    folder = shots or os.path.join(home, 'looks')
+    if not portal_screenshot(folder, 'measure'):
+        fail('the portal took no screenshot to measure the island')
+    picture = GdkPixbuf.Pixbuf.new_from_file(os.path.join(folder, 'measure.png'))
+    pixels, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
+
+    def dark(x):
+        at = row * stride + x * channels
+        return max(pixels[at:at + 3]) < 48
+    centre = picture.get_width() // 2
+    if not dark(centre):
+        fail('the open island is not drawn at %d,%d' % (centre, row))
+    left, right = centre, centre
+    while left > 0 and dark(left - 1):
+        left -= 1
+    while right < picture.get_width() - 1 and dark(right + 1):
+        right += 1
+    return left, right
+
+
 class XRectangle(ctypes.Structure):
     _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort), ('height', ctypes.c_ushort)]
 
@@ -220,6 +246,16 @@ def main():
         if not click_arrives(pointer, p, q):
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
+    # Just beside the open body, at its own height (where its window reached on either side before the
+    # window was cut to what it draws): the window below gets those clicks too.
+    for row in (60, 150):
+        left, right = body_span(row)
+        print('ok: at y %d the open island is drawn from x %d to %d, its window %s' % (row, left, right, notch_window()))
+        for p in (left - 8, right + 8):
+            if not click_arrives(pointer, p, row):
+                fail('with the island open the click at %d,%d just beside it (drawn %d to %d) did not reach the window '
+                     'below; the notch window: %s' % (p, row, left, right, notch_window()))
+    print('ok: with the island open the clicks just beside it at its height reach the window below')
     return 0
 
 

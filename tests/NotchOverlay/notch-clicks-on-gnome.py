@@ -195,10 +195,12 @@ def main():
                                      stderr=open(os.path.join(home, 'brimlet.err'), 'w')))
     x, y, width, height = wait_for(notch_window, 'the notch window', 90)
     print('ok: notch window %dx%d at %d,%d on a %dx%d screen' % (width, height, x, y, screen_width, screen_height))
-    if not (x <= 640 < x + width and y == 0):
+    if not (x <= screen_width // 2 < x + width and y == 0):
         fail('the notch window does not hang at the top centre')
-    # Every test point lies in the panel's column below its top, where the island opens.
-    if not all(x <= p < x + width for p, q in points):
+    # Every test point lies in the column of the panel's frame (614 wide, centred) below its top,
+    # where the island opens.
+    frame_left = (screen_width - 614) // 2
+    if not all(frame_left <= p < frame_left + 614 for p, q in points):
         fail('the test points are not all below the notch')
     # The closed notch settles: its window covers no test point with the part that takes input. A
     # user's click comes late, after the window has drawn frames: Mutter 43 keeps an X window's

@@ -1,6 +1,7 @@
 #include "QuickNotchWindowBackend.h"
 
 #include "NotchBodyItem.h"
+#include "Scheduler.h"
 #include "SettingsMetrics.h"
 #include "WindowStacking.h"
 
@@ -38,8 +39,8 @@ NotchWindow::NotchWindow(const QSizeF &size)
     setTitle(QStringLiteral("Brimlet notch"));
     m_fullSize = size.toSize();
     resize(m_fullSize);
-    // The width is fixed; the height follows what is drawn (fitHeightToBody).
-    setMinimumSize(QSize(m_fullSize.width(), 1));
+    // Width and height follow what is drawn (fitToBody).
+    setMinimumSize(QSize(1, 1));
     setMaximumSize(m_fullSize);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocusFlag(); });
 }
@@ -47,12 +48,12 @@ NotchWindow::NotchWindow(const QSizeF &size)
 QRectF NotchWindow::frame() const
 {
     // The panel's frame, whatever part of it the window covers at the moment.
-    return QRectF(position(), QSizeF(m_fullSize));
+    return QRectF(QPointF(x() - m_inset, y()), QSizeF(m_fullSize));
 }
 
 void NotchWindow::setTopLeft(const QPointF &topLeft)
 {
-    setPosition(topLeft.toPoint());
+    setPosition(topLeft.toPoint() + QPoint(m_inset, 0));
 }
 
 void NotchWindow::setLevel(NotchWindowLevel level)
@@ -118,6 +119,8 @@ void NotchWindow::setPointerArea(const std::optional<QRectF> &area)
     if (m_pointerArea == area && m_pointerRegionApplied)
         return;
     m_pointerArea = area;
+    // The area's margin around the body may reach beyond the window.
+    fitToBody();
     updatePointerRegion();
 }
 
@@ -125,7 +128,9 @@ void NotchWindow::updatePointerRegion()
 {
     QRegion region;
     if (m_pointerArea) {
-        const QRect areaRect = m_pointerArea->toAlignedRect();
+        // The area is in the frame's coordinates, the outline in the window's.
+        const QRectF area = m_pointerArea->translated(-m_inset, 0);
+        const QRect areaRect = area.toAlignedRect();
         region = QRegion(areaRect);
         if (m_body && m_body->width() > 0 && m_body->height() > 0) {
             // Only what is drawn takes the pointer: the area cut to the body's outline, widened by
@@ -133,7 +138,7 @@ void NotchWindow::updatePointerRegion()
             // and the flares' hollows pass clicks through.
             const QPointF bodyOrigin = m_body->mapToScene(QPointF());
             QPainterPath outline = m_body->outline().translated(bodyOrigin);
-            const qreal margin = std::max<qreal>(0, bodyOrigin.x() - m_pointerArea->left());
+            const qreal margin = std::max<qreal>(0, bodyOrigin.x() - area.left());
             if (margin > 0) {
                 QPainterPathStroker stroker;
                 stroker.setWidth(2 * margin);
@@ -265,6 +270,7 @@ void NotchWindow::setContent(QQuickItem *content)
         return;
     content->setParentItem(contentItem());
     content->setSize(QSizeF(m_fullSize));
+    content->setPosition(QPointF(-m_inset, 0));
     followBodyOutline();
 }
 
@@ -282,7 +288,7 @@ void NotchWindow::followBodyOutline()
         for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
             m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
     }
-    // The window's height also follows the weather rim below the body as it comes and goes.
+    // The window's size also follows the weather rim below the body as it comes and goes.
     if (QQuickItem *holder = m_body->parentItem()) {
         for (QQuickItem *item : holder->childItems()) {
             if (item->objectName() != QLatin1String("weatherRim"))
@@ -303,35 +309,71 @@ void NotchWindow::scheduleShapeUpdate()
     QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
 }
 
-void NotchWindow::fitHeightToBody()
+void NotchWindow::fitToBody()
 {
-    if (!m_body)
+    if (!m_body || !m_content)
         return;
-    // Grown and shrunk in steps, so a body that animates resizes the window a few times only.
+    // While the body changes the window is grown and shrunk in steps, so an animating body resizes
+    // it a few times only; once the body rests, the window fits it to the pixel.
     constexpr int step = 16;
+    constexpr auto settleTime = std::chrono::milliseconds(150);
     // The hairline's soft edge.
     constexpr int edge = 4;
-    const auto bottomOf = [](QQuickItem *item) {
-        const QRectF rect = item->mapRectToScene(QRectF(QPointF(), item->size()));
-        return rect.width() > 0 && rect.height() > 0 ? qCeil(rect.bottom()) + edge : 0;
+    // In the frame's coordinates, whatever part of the frame the window covers now.
+    const auto boundsOf = [this](QQuickItem *item) {
+        return item->mapRectToItem(m_content, QRectF(QPointF(), item->size()));
     };
-    int bottom = bottomOf(m_body);
-    // The weather rim hangs below the body while it is loaded.
-    if (QQuickItem *holder = m_body->parentItem()) {
-        for (QQuickItem *item : holder->childItems()) {
-            if (item->objectName() == QLatin1String("weatherRim") && item->isVisible() && !item->childItems().isEmpty())
-                bottom = std::max(bottom, bottomOf(item));
+    QRectF drawn;
+    const QRectF body = boundsOf(m_body);
+    if (body.width() > 0 && body.height() > 0) {
+        drawn = body.adjusted(-edge, 0, edge, edge);
+        // The pointer reaches as far as the area's margin around the outline (updatePointerRegion).
+        if (m_pointerArea) {
+            const qreal margin = std::max<qreal>(0, body.left() - m_pointerArea->left());
+            drawn |= m_pointerArea->intersected(body.adjusted(-margin, -margin, margin, margin));
         }
     }
-    const int height = std::clamp((bottom + step - 1) / step * step, 1, m_fullSize.height());
-    if (height != QQuickWindow::height())
-        resize(m_fullSize.width(), height);
+    // The weather rim hangs around and below the body while it is loaded.
+    if (QQuickItem *holder = m_body->parentItem()) {
+        for (QQuickItem *item : holder->childItems()) {
+            if (item->objectName() != QLatin1String("weatherRim") || !item->isVisible() || item->childItems().isEmpty())
+                continue;
+            const QRectF rim = boundsOf(item);
+            if (rim.width() > 0 && rim.height() > 0)
+                drawn |= rim.adjusted(0, 0, 0, edge);
+        }
+    }
+    // Centred on the frame as the body is, a pixel to spare for an odd frame width.
+    const qreal centre = m_fullSize.width() / 2.0;
+    const int spare = m_fullSize.width() % 2;
+    const int half = drawn.isEmpty() ? 0 : qCeil(std::max(centre - drawn.left(), drawn.right() - centre)) + spare;
+    const int bottom = drawn.isEmpty() ? 0 : qCeil(drawn.bottom());
+    const QSize fit(half, bottom);
+    if (fit != m_lastFit) {
+        m_lastFit = fit;
+        m_fitRests = false;
+        m_settle = Scheduler::shared().after(settleTime, [this] {
+            m_fitRests = true;
+            scheduleShapeUpdate();
+        });
+    }
+    const auto rounded = [&](int length) { return m_fitRests ? length : (length + step - 1) / step * step; };
+    const int width = std::clamp(rounded(half) * 2, 1, m_fullSize.width());
+    const int height = std::clamp(rounded(bottom), 1, m_fullSize.height());
+    const int inset = (m_fullSize.width() - width) / 2;
+    if (width == QQuickWindow::width() && height == QQuickWindow::height() && inset == m_inset)
+        return;
+    // The window moves by as much as the content moves back: nothing moves on screen.
+    const int frameLeft = x() - m_inset;
+    m_inset = inset;
+    m_content->setPosition(QPointF(-inset, 0));
+    setGeometry(frameLeft + inset, y(), width, height);
 }
 
 void NotchWindow::updateShape()
 {
     m_shapeUpdatePending = false;
-    fitHeightToBody();
+    fitToBody();
     updatePointerRegion();
     if (!m_shapesToBody || !m_body) {
         // Without X11 the mask is the pointer region: only a shape of our own is lifted here.
@@ -362,7 +404,8 @@ bool NotchWindow::event(QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
-        onPointerEvent(static_cast<QSinglePointEvent *>(event)->position());
+        // The controller thinks in the frame's coordinates.
+        onPointerEvent(static_cast<QSinglePointEvent *>(event)->position() + QPointF(m_inset, 0));
         break;
     case QEvent::Leave:
         onPointerEvent(std::nullopt);

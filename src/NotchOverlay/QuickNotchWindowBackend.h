@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NotchPanel.h"
+#include "Scheduler.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -16,9 +17,10 @@ class QQmlEngine;
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
 // unless asked and lets the pointer through outside its pointer area: the window system is given
 // that area, cut to the body's outline, as the window's input region whenever either changes.
-// The window reaches down only as far as the body and what hangs below it (the weather rim's
-// particles) are drawn: Mutter 43 forgets an X window's input shape at the window's next frame
-// under Xwayland, so a window taller than what it draws takes the clicks below the notch there.
+// The window covers only the part of the panel's frame where the body and what hangs around it (the
+// weather rim's particles) are drawn, centred on the frame, its content shifted back by the window's
+// inset so nothing moves on screen: Mutter 43 forgets an X window's input shape at the window's next
+// frame under Xwayland, so a window larger than what it draws takes the clicks around the notch there.
 // Where the window manager never focuses a window that bypasses it (GNOME under Xwayland) and
 // another window of the application has the keyboard, the island leaves the X focus there and takes
 // the keys that window receives while it wants them.
@@ -38,6 +40,8 @@ public:
     void orderOut() override;
     bool isVisible() const override { return QQuickWindow::isVisible(); }
     void setPointerArea(const std::optional<QRectF> &area) override;
+    // How far the window's left edge lies inside the frame's.
+    int frameInset() const { return m_inset; }
     // Where the pointer reaches the window now (window coordinates); empty: nowhere.
     QRegion pointerRegion() const { return m_pointerRegion; }
     void setAcceptsKey(bool accepts) override;
@@ -59,7 +63,7 @@ private:
     void scheduleShapeUpdate();
     void updateShape();
     void updatePointerRegion();
-    void fitHeightToBody();
+    void fitToBody();
     bool keysComeThroughOtherWindow() const;
     void takeKeysFromOtherWindow();
     void stopTakingKeys();
@@ -68,6 +72,11 @@ private:
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
     QSize m_fullSize;
+    int m_inset = 0;
+    // What the window last had to cover (half its width, its height), and the check that it rests.
+    QSize m_lastFit{-1, -1};
+    bool m_fitRests = false;
+    ScheduledTask m_settle;
     std::optional<QRectF> m_pointerArea;
     QRegion m_pointerRegion;
     bool m_pointerRegionApplied = false;

@@ -5,6 +5,7 @@
 #include "NotchOverlayController.h"
 #include "NotchWeatherRimSource.h"
 #include "NotchWeatherRimWindow.h"
+#include "QuickNotchWindowBackend.h"
 #include "QtScreenCatalog.h"
 #include "SystemNotchOverlay.h"
 #include "TestWait.h"
@@ -103,8 +104,10 @@ TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
         return panel && rim && rim->isExposed();
     })) << "panel " << (panel ? "shown" : "none") << ", rim " << (rim ? "shown" : "none");
     EXPECT_EQ(rim->transientParent(), panel);
-    // Small: the rim's place, not the panel's.
-    EXPECT_LT(rim->width() * rim->height() * 10, panel->width() * panel->height());
+    // Small: the rim's place, not the panel's frame.
+    auto *notch = dynamic_cast<NotchWindow *>(panel);
+    ASSERT_NE(notch, nullptr);
+    EXPECT_LT(rim->width() * rim->height() * 10, notch->frame().width() * notch->frame().height());
     EXPECT_TRUE(panel->geometry().contains(rim->geometry()));
     EXPECT_TRUE(rim->isShapedToBody());
     EXPECT_GT(shapeRectangles(rim, ShapeBounding), 0);

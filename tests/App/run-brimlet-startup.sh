@@ -28,8 +28,14 @@ tree() { xwininfo -root -tree 2>/dev/null; }
 trayer_start
 
 has_icon() { [ -n "$(session_tray_icon)" ]; }
-# The notch window is 614 wide and reaches down as far as it draws: a setup flow makes it tall.
-notch_line() { tree | grep '"Brimlet notch"' | grep -E -m1 " 614x$1"; }
+# The shown notch window covers only what it draws: a setup flow makes it tall.
+notch_line() {
+  local id rest
+  while read -r id rest; do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id $rest"; return 0; }
+  done < <(tree | grep '"Brimlet notch"' | grep -E " [0-9]+x$1\+")
+  return 1
+}
 has_notch() { notch_line '[0-9]+' >/dev/null; }
 has_setup_flow() { notch_line '[1-9][0-9]{2}' >/dev/null; }
 

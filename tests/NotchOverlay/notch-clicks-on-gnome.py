@@ -12,7 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
-from gnome_seat import Seat  # noqa: E402
+from gnome_seat import Seat, portal_screenshot  # noqa: E402
+import brimlet_on_gnome  # noqa: E402
 from brimlet_on_gnome import (ESCAPE, children, fail, home, keep_screenshots, run, screenshot,  # noqa: E402
                               start_brimlet, wait_for, x_window)
 
@@ -41,6 +42,32 @@ def click_arrives(pointer, x, y):
     lines = wait_for(lambda: (lambda l: l if len(l) > before and l[-1] == 'press %d %d' % control else None)(log_lines()),
                      'the control click at %d,%d' % control, 30)
     return 'press %d %d' % (x, y) in lines[before:]
+
+
+def body_span(row):
+    """The dark run of the screen's row that holds the top centre (the open island's body), from a
+    screenshot through the portal: (left, right), the last dark pixels on either side."""
+    import gi
+    gi.require_version('GdkPixbuf', '2.0')
+    from gi.repository import GdkPixbuf
+    folder = brimlet_on_gnome.shots or os.path.join(home, 'looks')
+    if not portal_screenshot(folder, 'measure'):
+        fail('the portal took no screenshot to measure the island')
+    picture = GdkPixbuf.Pixbuf.new_from_file(os.path.join(folder, 'measure.png'))
+    pixels, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
+
+    def dark(x):
+        at = row * stride + x * channels
+        return max(pixels[at:at + 3]) < 48
+    centre = picture.get_width() // 2
+    if not dark(centre):
+        fail('the open island is not drawn at %d,%d' % (centre, row))
+    left, right = centre, centre
+    while left > 0 and dark(left - 1):
+        left -= 1
+    while right < picture.get_width() - 1 and dark(right + 1):
+        right += 1
+    return left, right
 
 
 class XRectangle(ctypes.Structure):
@@ -125,10 +152,12 @@ def main():
     program = start_brimlet(brimlet_path, show_island=True, automation=False)
     x, y, width, height = wait_for(notch_window, 'the notch window', 90)
     print('ok: notch window %dx%d at %d,%d on a %dx%d screen' % (width, height, x, y, screen_width, screen_height))
-    if not (x <= 640 < x + width and y == 0):
+    if not (x <= screen_width // 2 < x + width and y == 0):
         fail('the notch window does not hang at the top centre')
-    # Every test point lies in the panel's column below its top, where the island opens.
-    if not all(x <= p < x + width for p, q in points):
+    # Every test point lies in the column of the panel's frame (614 wide, centred) below its top,
+    # where the island opens.
+    frame_left = (screen_width - 614) // 2
+    if not all(frame_left <= p < frame_left + 614 for p, q in points):
         fail('the test points are not all below the notch')
     # The closed notch settles: its window covers no test point with the part that takes input. A
     # user's click comes late, after the window has drawn frames: Mutter 43 keeps an X window's
@@ -176,6 +205,16 @@ def main():
         if not click_arrives(pointer, p, q):
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
+    # Just beside the open body, at its own height (where its window reached on either side before the
+    # window was cut to what it draws): the window below gets those clicks too.
+    for row in (60, 150):
+        left, right = body_span(row)
+        print('ok: at y %d the open island is drawn from x %d to %d, its window %s' % (row, left, right, notch_window()))
+        for p in (left - 8, right + 8):
+            if not click_arrives(pointer, p, row):
+                fail('with the island open the click at %d,%d just beside it (drawn %d to %d) did not reach the window '
+                     'below; the notch window: %s' % (p, row, left, right, notch_window()))
+    print('ok: with the island open the clicks just beside it at its height reach the window below')
     return 0
 
 

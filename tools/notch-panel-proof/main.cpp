@@ -176,9 +176,16 @@ int main(int argc, char *argv[])
     // shows that only the notch body is opaque.
     if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
         const QImage content = quick->grabWindow();
-        const QPoint local = notch - frame.topLeft().toPoint();
+        // The window covers only the part of the frame where the body is drawn.
+        const QPoint local = notch - window->position();
         check(qAlpha(content.pixel(local)) == 255, "the notch body is opaque");
-        check(qAlpha(content.pixel(20, int(frame.height()) / 2)) == 0, "the rest of the panel is transparent");
+        // The window is cut to the body once the body's size has settled.
+        const bool fits = waitFor([&] {
+            return QRectF(window->geometry()).intersected(frame) == QRectF(window->geometry()) && window->width() < frame.width();
+        }, 5000);
+        const QImage cut = quick->grabWindow();
+        std::printf("window %d,%d %dx%d\n", window->x(), window->y(), window->width(), window->height());
+        check(fits && qAlpha(cut.pixel(0, cut.height() - 1)) == 0, "the window covers only what it draws, the rest of it transparent");
     }
 
     // A window shown after the panel, and then the first window raised again: the panel stays on top.
@@ -238,9 +245,9 @@ int main(int argc, char *argv[])
     const QPoint islandCorner(int(frame.center().x()) - 258, 345);  // inside the body's box, outside its round corner
     std::printf("input shape: %d rectangles, bounds %d,%d %dx%d\n", count, input.boundingRect().x(),
                 input.boundingRect().y(), input.boundingRect().width(), input.boundingRect().height());
-    check(input.contains(islandMiddle - frame.topLeft().toPoint()), "the open island takes the pointer");
-    check(!input.contains(besideIsland - frame.topLeft().toPoint()), "the frame beside the island does not");
-    check(!input.contains(islandCorner - frame.topLeft().toPoint()), "nor the corner the body's outline rounds off");
+    check(input.contains(islandMiddle - window->position()), "the open island takes the pointer");
+    check(!input.contains(besideIsland - window->position()), "the frame beside the island does not");
+    check(!input.contains(islandCorner - window->position()), "nor the corner the body's outline rounds off");
     // A real click there reaches the window below, wherever the pointer was before.
     QCursor::setPos(screen, islandMiddle);
     settle(200);

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
         QPainter painter(&desktop);
         painter.drawImage(0, 0, sweepWindow.grabWindow());
         if (NotchWindow *panel = notch.panel())
-            painter.drawImage(panel->x() - screen.x(), panel->y() - screen.y(), enroll);
+            painter.drawImage(int(panel->frame().x()) - screen.x(), int(panel->frame().y()) - screen.y(), enroll);
         painter.end();
         if (!saveImage(desktop, out->filePath(QStringLiteral("sweep-over-desktop.png"))))
             ++failures;

@@ -46,19 +46,26 @@ QImage NotchPictureRig::grabPanelTop(int height) const
     NotchWindow *shown = panel();
     if (!shown)
         return QImage();
-    QImage image = shown->grabWindow();
-    // Windows over the panel that draw themselves (the weather rim's) are part of its picture.
+    // The panel's whole frame, of which the window covers the part where something is drawn.
+    const QRectF frame = shown->frame();
+    const QImage grabbed = shown->grabWindow();
+    QImage image(QSize(int(frame.width()), height) * grabbed.devicePixelRatio(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(grabbed.devicePixelRatio());
+    image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.drawImage(QPoint(shown->frameInset(), 0), grabbed);
+    // Windows over the panel that draw themselves (the weather rim's) are part of its picture.
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow *window : windows) {
         QImage drawn;
         if (window->transientParent() != shown || !window->isVisible()
             || !QMetaObject::invokeMethod(window, "render", Q_RETURN_ARG(QImage, drawn)) || drawn.isNull())
             continue;
-        painter.drawImage(window->position() - shown->position(), drawn);
+        painter.drawImage(window->position() - frame.topLeft().toPoint(), drawn);
     }
     painter.end();
-    return image.copy(0, 0, shown->width(), height);
+    return image;
 }
 
 } // namespace ScreenshotSupport

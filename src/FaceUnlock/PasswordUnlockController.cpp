@@ -317,13 +317,18 @@ PasswordUnlockController::LockerAnswer PasswordUnlockController::awaitLockerAnsw
 {
     const bool refusesByTime = locker.refusalSign == ScreenLocker::RefusalSign::stillHoldingAfterCheckTime;
     const Duration limit = refusesByTime ? unlockConfirmationTime : lockerAnswerLimit;
-    for (Duration waited{}; waited < limit; waited += unlockConfirmationStep) {
-        if (!lockState.lockerHoldingScreen())
+    // A let-go is believed once the locker is gone at several looks in a row: one look that misses
+    // it (a probe that could not ask the compositor on a busy machine) would report a password
+    // that was refused as typed and accepted.
+    int goneInARow = 0;
+    for (Duration waited{};; waited += unlockConfirmationStep) {
+        goneInARow = lockState.lockerHoldingScreen() ? 0 : goneInARow + 1;
+        if (goneInARow >= letGoLooks)
             return LockerAnswer::letGo;
+        if (waited >= limit && goneInARow == 0)
+            break;
         sleep(unlockConfirmationStep);
     }
-    if (!lockState.lockerHoldingScreen())
-        return LockerAnswer::letGo;
     return refusesByTime ? LockerAnswer::refused : LockerAnswer::noAnswer;
 }
 

@@ -49,6 +49,8 @@ public:
     // before the outcome counts as unknown.
     static constexpr Duration lockerAnswerLimit = std::chrono::seconds(30);
     static constexpr Duration unlockConfirmationStep = std::chrono::milliseconds(100);
+    // Looks in a row, unlockConfirmationStep apart, that must find the locker gone.
+    static constexpr int letGoLooks = 3;
     // Input this long after a typing reported back is still taken for the typed keys.
     static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
 

@@ -513,6 +513,10 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
     };
     const auto always = [](Duration) { return true; };
     const auto until = [](Duration end) { return [end](Duration at) { return at < end; }; };
+    // Unseen at one look only (a probe that could not ask on a busy machine), holding all along.
+    const auto missedOnceAt = [](Duration at) {
+        return [at](Duration since) { return since < at || since >= at + PasswordUnlockController::unlockConfirmationStep; };
+    };
     const Row rows[] = {
         {"KWin checks for longer than the fixed wait, then lets go", u"kwin_wayland", until(25s), {}, false},
         {"KWin stays locked", u"kwin_wayland", always, unansweredStatus, false},
@@ -520,6 +524,8 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         {"swaylock stays locked", u"swaylock", always, unansweredStatus, false},
         {"i3lock lets go within its check's time", u"i3lock", until(2s), {}, false},
         {"i3lock still holds past its check's time", u"i3lock", always, refusedStatus, true},
+        {"swaylock unseen at one look while it holds", u"swaylock", missedOnceAt(3s), unansweredStatus, false},
+        {"i3lock unseen at one look while it holds", u"i3lock", missedOnceAt(1s), refusedStatus, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);

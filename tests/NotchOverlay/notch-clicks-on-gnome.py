@@ -206,11 +206,16 @@ def main():
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
     # Just beside the open body, at its own height (where its window reached on either side before the
-    # window was cut to what it draws): the window below gets those clicks too.
+    # window was cut to what it draws): the window reaches no further than the island's pointer area
+    # (the body and a margin a few pixels wide), and the window below gets the clicks just past it.
     for row in (60, 150):
         left, right = body_span(row)
+        x, _, width, _ = notch_window()
         print('ok: at y %d the open island is drawn from x %d to %d, its window %s' % (row, left, right, notch_window()))
-        for p in (left - 8, right + 8):
+        if left - x > 24 or x + width - 1 - right > 24:
+            fail('the open notch window (%d to %d) reaches more than 24 px beside the island drawn from %d to %d'
+                 % (x, x + width - 1, left, right))
+        for p in (x - 4, x + width + 3):
             if not click_arrives(pointer, p, row):
                 fail('with the island open the click at %d,%d just beside it (drawn %d to %d) did not reach the window '
                      'below; the notch window: %s' % (p, row, left, right, notch_window()))

@@ -319,6 +319,7 @@ void NotchWindow::fitToBody()
     constexpr auto settleTime = std::chrono::milliseconds(150);
     // The hairline's soft edge.
     constexpr int edge = 4;
+    constexpr int paintedBelow = 40;
     // In the frame's coordinates, whatever part of the frame the window covers now.
     const auto boundsOf = [this](QQuickItem *item) {
         return item->mapRectToItem(m_content, QRectF(QPointF(), item->size()));
@@ -326,7 +327,9 @@ void NotchWindow::fitToBody()
     QRectF drawn;
     const QRectF body = boundsOf(m_body);
     if (body.width() > 0 && body.height() > 0) {
-        drawn = body.adjusted(-edge, 0, edge, edge);
+        // Below, room for what the open body paints past its item's bottom: measured on GNOME, the
+        // tools page's rounded bottom ran up to about 30 px lower and was cut off without it.
+        drawn = body.adjusted(-edge, 0, edge, edge + paintedBelow);
         // The pointer reaches as far as the area's margin around the outline (updatePointerRegion).
         if (m_pointerArea) {
             const qreal margin = std::max<qreal>(0, body.left() - m_pointerArea->left());

@@ -10,16 +10,13 @@ namespace {
 using Outcome = HwmonFanControl::Outcome;
 using Result = HwmonFanControl::Result;
 
-// A limit at or above the plausible speed is a misread, as the application's reader treats it.
-std::optional<double> plausibleSpeed(const std::filesystem::path &file)
+// A speed the driver reports, only when it is plausible, as the application's fan control takes it.
+std::optional<double> plausibleSpeed(HwmonFiles &files, const std::filesystem::path &file)
 {
-    const auto number = HwmonTree::readIntegerAttribute(file);
-    if (!number)
+    const auto number = files.readWholeNumber(file);
+    if (!number || !FanSpeedLimits::isPlausibleLimit(static_cast<double>(*number)))
         return std::nullopt;
-    const double speed = static_cast<double>(*number);
-    if (!(speed > 0.0 && speed < FanSpeedLimits::maximumPlausible))
-        return std::nullopt;
-    return speed;
+    return static_cast<double>(*number);
 }
 
 std::string driverName(const HwmonTree::Fan &fan)
@@ -68,7 +65,7 @@ std::string refusalSentence(const HwmonTree::Fan &fan, int index, const std::fil
 
 // What a failed write to a control means, with its sentence.
 Result writeFailure(const HwmonTree::Fan &fan, int index, const std::filesystem::path &file,
-                    const HwmonControlFiles::WriteResult &result)
+                    const HwmonFiles::WriteResult &result)
 {
     const std::string control = "Fan " + std::to_string(index) + "'s control " + file.string();
     switch (result.openError) {
@@ -79,9 +76,12 @@ Result writeFailure(const HwmonTree::Fan &fan, int index, const std::filesystem:
                                      + file.filename().string() + ": " + std::strerror(result.writeError) + ")."};
     case EACCES:
     case EPERM:
-    case EROFS:
         return {Outcome::denied, control + " cannot be written by this user (" + std::strerror(result.openError)
                                      + "): changing fans takes the fan tool installed set-user-ID root."};
+    case EROFS:
+        // /sys mounted read-only (a container, a locked-down system): root is refused as well.
+        return {Outcome::failed, control + " lies on a read-only file system (" + std::strerror(EROFS)
+                                     + "), where no user, root included, may change it."};
     case ELOOP:
     case EXDEV:
         // A link in a path part, or a path outside the root: never written through.
@@ -94,7 +94,7 @@ Result writeFailure(const HwmonTree::Fan &fan, int index, const std::filesystem:
 
 } // namespace
 
-HwmonFanControl::HwmonFanControl(HwmonTree tree, std::filesystem::path stateFile, std::shared_ptr<HwmonControlFiles> files)
+HwmonFanControl::HwmonFanControl(HwmonTree tree, std::filesystem::path stateFile, std::shared_ptr<HwmonFiles> files)
     : m_tree(std::move(tree))
     , m_record(std::move(stateFile))
     , m_files(std::move(files))
@@ -103,12 +103,12 @@ HwmonFanControl::HwmonFanControl(HwmonTree tree, std::filesystem::path stateFile
 
 std::optional<HwmonFanControl> HwmonFanControl::open(const Place &place)
 {
-    auto tree = HwmonTree::scan(place.root);
+    std::shared_ptr<HwmonFiles> files = place.files;
+    if (!files)
+        files = std::make_shared<KernelHwmonFiles>(place.root);
+    auto tree = HwmonTree::scan(place.root, *files);
     if (!tree)
         return std::nullopt;
-    std::shared_ptr<HwmonControlFiles> files = place.files;
-    if (!files)
-        files = std::make_shared<KernelControlFiles>(place.root);
     return HwmonFanControl(std::move(*tree), place.stateFile, std::move(files));
 }
 
@@ -124,24 +124,24 @@ bool HwmonFanControl::drivenByDuty(int fan) const
 
 std::optional<double> HwmonFanControl::maximum(int fan) const
 {
-    return plausibleSpeed(fanAt(fan).file("max"));
+    return plausibleSpeed(*m_files, fanAt(fan).file("max"));
 }
 
 std::optional<double> HwmonFanControl::minimum(int fan) const
 {
     if (!fanAt(fan).minimumIsFloor())
         return std::nullopt;
-    return plausibleSpeed(fanAt(fan).file("min"));
+    return plausibleSpeed(*m_files, fanAt(fan).file("min"));
 }
 
 std::optional<double> HwmonFanControl::fullDutySpeed(int fan) const
 {
     if (!drivenByDuty(fan))
         return std::nullopt;
-    const auto duty = HwmonTree::readIntegerAttribute(fanAt(fan).pwmFile());
+    const auto duty = m_files->readWholeNumber(fanAt(fan).pwmFile());
     if (!duty || std::clamp(*duty, 0LL, 255LL) == 0)
         return std::nullopt;
-    const auto speed = plausibleSpeed(fanAt(fan).file("input"));
+    const auto speed = plausibleSpeed(*m_files, fanAt(fan).file("input"));
     if (!speed)
         return std::nullopt;
     // Single precision, as the speeds the tool prints have always been worked out.
@@ -150,7 +150,7 @@ std::optional<double> HwmonFanControl::fullDutySpeed(int fan) const
 
 Result HwmonFanControl::writeControl(int fan, const std::filesystem::path &file, const std::string &text)
 {
-    const HwmonControlFiles::WriteResult result = m_files->write(file, text);
+    const HwmonFiles::WriteResult result = m_files->write(file, text);
     if (result.succeeded())
         return {};
     return writeFailure(fanAt(fan), fan, file, result);
@@ -193,7 +193,11 @@ Result HwmonFanControl::saveRecord(int fan)
     const int error = m_record.save();
     if (!error)
         return {};
-    return {error == EACCES || error == EPERM || error == EROFS ? Outcome::denied : Outcome::failed,
+    // A read-only file system refuses root as well: only a lack of permission is denied.
+    if (error == EROFS)
+        return {Outcome::failed, "The fan tool's record " + m_record.file().string() + " lies on a read-only file system ("
+                                     + std::strerror(error) + "), so fan " + std::to_string(fan) + " was left as it is."};
+    return {error == EACCES || error == EPERM ? Outcome::denied : Outcome::failed,
             "The fan tool's record " + m_record.file().string() + " could not be written (" + std::strerror(error)
                 + "), so fan " + std::to_string(fan) + " was left as it is."};
 }
@@ -284,17 +288,15 @@ Result HwmonFanControl::setFullDuty(int fan)
 }
 
 // The duty that reaches `speed`, taking speed as proportional to duty: from the fan's maximum where
-// the driver reports one, else from its present duty and speed, else from the assumed full speed.
+// the driver reports one, else from what its present duty and speed give at full duty, else from
+// the assumed full speed.
 int HwmonFanControl::dutyFor(int fan, double speed) const
 {
-    const HwmonTree::Fan &entry = fanAt(fan);
-    double fullSpeed = assumedFullSpeed;
-    const auto maximum = HwmonTree::readIntegerAttribute(entry.file("max"));
-    const auto duty = HwmonTree::readIntegerAttribute(entry.pwmFile());
-    const auto actual = HwmonTree::readIntegerAttribute(entry.file("input"));
-    if (maximum && *maximum > 0)
-        fullSpeed = static_cast<double>(*maximum);
-    else if (duty && actual && *duty > 0 && *actual > 0)
-        fullSpeed = static_cast<double>(*actual) * 255.0 / static_cast<double>(*duty);
+    const double fullSpeed = maximum(fan).value_or(fullDutySpeed(fan).value_or(assumedFullSpeed));
     return static_cast<int>(std::clamp(std::lround(255.0 * speed / fullSpeed), 1L, 255L));
+}
+
+bool HwmonFanControl::takesFullDuty(int fan, double speed) const
+{
+    return drivenByDuty(fan) && dutyFor(fan, speed) == 255;
 }

@@ -2,7 +2,7 @@
 
 #include "FanStateRecord.h"
 #include "FanSpeedLimits.h"
-#include "HwmonControlFiles.h"
+#include "HwmonFiles.h"
 #include "HwmonTree.h"
 
 #include <filesystem>
@@ -17,13 +17,13 @@
 class HwmonFanControl {
 public:
     // Where the tool works: `root` stands for "/" (the tree is <root>/sys/class/hwmon); `stateFile`
-    // keeps the controls as they were (FanStateRecord); `files` reads and writes the controls: the
-    // kernel's files below the root, opened without following links, unless a test gives a model
-    // of a driver.
+    // keeps the controls as they were (FanStateRecord); `files` reads the fans' files and writes
+    // their controls: the kernel's files below the root, opened without following links, unless a
+    // test gives a model of a driver.
     struct Place {
         std::filesystem::path root = "/";
         std::filesystem::path stateFile;
-        std::shared_ptr<HwmonControlFiles> files;
+        std::shared_ptr<HwmonFiles> files;
     };
 
     // How a change ended. `denied` only when a control or the record could not be opened for lack
@@ -50,6 +50,8 @@ public:
     // What a duty-driven fan turns at full duty, taking speed as proportional to duty, from its
     // present duty and speed; nothing for other fans or unreadable ones.
     std::optional<double> fullDutySpeed(int fan) const;
+    // Whether holding a duty-driven fan at `speed` takes its full duty, as setSpeed works it out.
+    bool takesFullDuty(int fan, double speed) const;
 
     // Records the fan's controls (once) and switches it to manual control.
     Result take(int fan);
@@ -66,7 +68,7 @@ public:
     static constexpr double assumedFullSpeed = FanSpeedLimits::toolMaximum;
 
 private:
-    HwmonFanControl(HwmonTree tree, std::filesystem::path stateFile, std::shared_ptr<HwmonControlFiles> files);
+    HwmonFanControl(HwmonTree tree, std::filesystem::path stateFile, std::shared_ptr<HwmonFiles> files);
 
     const HwmonTree::Fan &fanAt(int fan) const { return m_tree.fans()[static_cast<std::size_t>(fan)]; }
     Result writeControl(int fan, const std::filesystem::path &file, const std::string &text);
@@ -77,5 +79,5 @@ private:
 
     HwmonTree m_tree;
     FanStateRecord m_record;
-    std::shared_ptr<HwmonControlFiles> m_files;
+    std::shared_ptr<HwmonFiles> m_files;
 };

@@ -146,16 +146,23 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &controllable)
 
         // A fan the duty alone drives, without a known maximum, cannot be held above what it
         // turns at full duty: there it is given full duty, and the line says what that reaches.
-        if (!knownMaximum)
-            if (const auto reach = m_fans->fullDutySpeed(fan); reach && std::lround(held) > std::lround(*reach)) {
+        // A fan standing still at duty 0 gives no such speed: when the assumed full speed takes
+        // full duty, the line says full duty and no speed.
+        if (!knownMaximum && m_fans->drivenByDuty(fan)) {
+            const auto reach = m_fans->fullDutySpeed(fan);
+            if (reach ? std::lround(held) > std::lround(*reach) : m_fans->takesFullDuty(fan, held)) {
                 if (const Result taken = m_fans->take(fan); !taken.succeeded())
                     return fail(taken);
                 if (const Result written = m_fans->setFullDuty(fan); !written.succeeded())
                     return failTaken(fan, written);
-                line(m_out, "OK: Fan %d set to full duty, about %.0f RPM (it does not reach %.0f RPM)", fan, *reach,
-                     static_cast<double>(held));
+                if (reach)
+                    line(m_out, "OK: Fan %d set to full duty, about %.0f RPM (it does not reach %.0f RPM)", fan, *reach,
+                         static_cast<double>(held));
+                else
+                    line(m_out, "OK: Fan %d set to full duty, at a speed its driver does not report", fan);
                 continue;
             }
+        }
 
         if (const Result taken = m_fans->take(fan); !taken.succeeded())
             return fail(taken);
@@ -181,6 +188,8 @@ int VentKeeper::run(std::span<const char *const> arguments)
         line(m_out, "  auto       gives every fan this tool changed back to its automatic control");
         line(m_out, "  turbo      runs every fan at its full speed");
         line(m_out, "  set <rpm>  holds every fan at <rpm>, within the fan's own limits");
+        line(m_out, "The manual page ventkeeper(1) describes the exit statuses, the record the tool keeps in /run");
+        line(m_out, "and how `auto` hands the fans back.");
         return success;
     }
 

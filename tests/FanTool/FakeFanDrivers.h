@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeHwmonTree.h"
-#include "HwmonControlFiles.h"
+#include "HwmonFiles.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -28,7 +28,7 @@
 //  - applesmc: fan1_manual 0/1, fan1_output the target in RPM, used while manual.
 //  - macsmc_hwmon with fan_control=1: fan1_target between fan1_min and fan1_max forces the fan
 //    to it, 0 gives it back, anything else EINVAL; without the option the file is read-only.
-class FakeFanDrivers final : public HwmonControlFiles {
+class FakeFanDrivers final : public HwmonFiles {
 public:
     enum class Driver { nct6775, it87, thinkpad, dellSmm, appleSMC, appleSilicon };
 
@@ -40,6 +40,7 @@ public:
         int mode = -1;                        // pwm1_enable at start; -1: the driver's usual one
         int duty = 128;
         int minimum = 0;                      // fan1_min when not 0
+        bool readOnlyMount = false;           // /sys mounted read-only: every write EROFS, root's too
     };
 
     explicit FakeFanDrivers(std::filesystem::path root) : m_tree(std::move(root)) {}
@@ -139,6 +140,8 @@ public:
         if (found == m_drivers.end())
             return {EACCES, 0};
         const auto &[driver, options] = found->second;
+        if (options.readOnlyMount)
+            return {EROFS, 0};
         const std::string name = file.filename().string();
         char *end = nullptr;
         const long value = std::strtol(text.c_str(), &end, 10);

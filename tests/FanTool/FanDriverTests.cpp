@@ -10,8 +10,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +116,13 @@ TEST_F(FanDriverTest, commandsLeaveTheFanDoingWhatTheySayAndAutoGivesBackTheFirm
          "OK: Fan 0 set to 1200 RPM\n", FakeFanDrivers::speed(1200), {{"fan1_manual", "0"}}},
         {"Apple silicon: the target within the driver's range", Driver::appleSilicon, {}, {"set", "99999"},
          "OK: Fan 0 set to 4900 RPM\n", FakeFanDrivers::speed(4900), {}},
+        // Standing still at duty 0 with no maximum, what full duty reaches is unknown: the assumed
+        // 6000 RPM is full duty, said as such, never as a speed reached.
+        {"nct6775 standing still: full duty without a speed", Driver::nct6775, {.mode = 1, .duty = 0}, {"set", "6000"},
+         "OK: Fan 0 set to full duty, at a speed its driver does not report\n", FakeFanDrivers::duty(255),
+         {{"pwm1_enable", "1"}, {"pwm1", "0"}}, FakeFanDrivers::duty(0)},
+        {"nct6775 standing still: below the assumed full speed, a duty", Driver::nct6775, {.mode = 1, .duty = 0},
+         {"set", "3000"}, "OK: Fan 0 set to 3000 RPM\n", FakeFanDrivers::duty(128), {{"pwm1", "0"}}, FakeFanDrivers::duty(0)},
         // Already at full duty it turns 900 RPM: no duty reaches 2000, and the line says so.
         {"nct6775 at full speed: a speed beyond it is full duty, said as such", Driver::nct6775,
          {.mode = 0, .duty = 255}, {"set", "2000"}, "OK: Fan 0 set to full duty, about 900 RPM (it does not reach 2000 RPM)\n",
@@ -201,6 +215,18 @@ TEST_F(FanDriverTest, refusalsNameTheirCauseAndLeaveTheFanToTheFirmware)
         EXPECT_FALSE(recorded());
     }
 
+    // /sys mounted read-only refuses root as well: a failure (2) naming the control, never the
+    // permission failure (3) that would offer an administrator install.
+    m_drivers = std::make_shared<FakeFanDrivers>(m_drivers->root().parent_path() / "read-only");
+    const auto readOnly = m_drivers->add(0, Driver::it87, {.readOnlyMount = true});
+    const ToolOutcome refused = run({"turbo"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Error: Fan 0's control " + (readOnly / "pwm1_enable").string() + " lies on a read-only file system ("
+                               + std::strerror(EROFS) + "), where no user, root included, may change it.\n");
+    EXPECT_EQ(m_drivers->behaviour(readOnly), FakeFanDrivers::follows());
+    EXPECT_FALSE(recorded());
+
     // dell-smm takes the mode, then its SMM call fails on the duty: the BIOS gets the fan back.
     m_drivers = std::make_shared<FakeFanDrivers>(m_drivers->root().parent_path() / "smm");
     const auto chip = m_drivers->add(0, Driver::dellSmm, {.dellSMMFails = true});
@@ -276,9 +302,100 @@ TEST_F(FanDriverTest, aRecordThatCannotBeWrittenIsNamedWithTheSystemsReason)
     EXPECT_FALSE(recorded());
 }
 
+namespace {
+
+bool writeProcFile(const char *file, const std::string &text)
+{
+    std::ofstream stream(file);
+    stream << text;
+    stream.close();
+    return stream.good();
+}
+
+// In a mount namespace of this process's own (a user namespace too where a plain one is not
+// allowed), `folder` mounted onto itself read-only. False where no private mount can be made.
+bool mountReadOnly(const std::filesystem::path &folder)
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeProcFile("/proc/self/setgroups", "deny");
+        if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0
+           && ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+} // namespace
+
+// A read-only mount refuses root as well, whether it holds the kernel's controls or the record:
+// exit 2 with the file named, never the exit 3 that offers an administrator install. The tool
+// runs on the kernel's own files (no driver model) in a child with a private mount.
+TEST(KernelHwmonFiles, aReadOnlyMountIsAFailureNamingTheFile)
+{
+    struct Row {
+        const char *tag;
+        bool treeReadOnly;  // else the record's folder
+    };
+    const Row rows[] = {{"the controls on a read-only mount", true}, {"the record on a read-only mount", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir folder;
+        const std::filesystem::path base = std::filesystem::canonical(folder.path().toStdString());
+        FakeFanDrivers layout(base / "root");
+        const auto chip = layout.add(0, Driver::it87);
+        std::filesystem::create_directory(base / "records");
+        const std::filesystem::path state = base / "records" / "state";
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            if (!mountReadOnly(row.treeReadOnly ? layout.root() : state.parent_path()))
+                ::_exit(77);
+            char *errBuffer = nullptr;
+            std::size_t errSize = 0;
+            std::FILE *err = open_memstream(&errBuffer, &errSize);
+            std::FILE *out = std::fopen("/dev/null", "w");
+            const char *arguments[] = {"ventkeeper", "set", "1500"};
+            const int status = VentKeeper({layout.root(), state, nullptr}, out, err).run(arguments);
+            std::fclose(err);
+            const std::string report = std::to_string(status) + "\n" + (errBuffer ? errBuffer : "");
+            const bool sent = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(channel[1]);
+        std::string report;
+        char buffer[512];
+        for (ssize_t length; (length = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<std::size_t>(length));
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no private mount can be made here";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        const std::string expected = row.treeReadOnly
+            ? "Error: Fan 0's control " + (chip / "pwm1_enable").string() + " lies on a read-only file system ("
+                  + std::strerror(EROFS) + "), where no user, root included, may change it.\n"
+            : "Error: The fan tool's record " + state.string() + " lies on a read-only file system (" + std::strerror(EROFS)
+                  + "), so fan 0 was left as it is.\n";
+        EXPECT_EQ(report, "2\n" + expected);
+        EXPECT_EQ(FakeHwmonTree::read(chip / "pwm1_enable"), "2");
+        EXPECT_FALSE(std::filesystem::exists(state));
+    }
+}
+
 // The kernel's files are opened one path part at a time: a link in any part, a path that leaves
 // the root, or a missing file is refused before anything is written.
-TEST(KernelControlFiles, opensBelowTheRootWithoutFollowingLinks)
+TEST(KernelHwmonFiles, opensBelowTheRootWithoutFollowingLinks)
 {
     QTemporaryDir folder;
     const std::filesystem::path base = std::filesystem::canonical(folder.path().toStdString());
@@ -288,7 +405,7 @@ TEST(KernelControlFiles, opensBelowTheRootWithoutFollowingLinks)
     FakeHwmonTree::set(base, "outside", "untouched", true);
     std::filesystem::create_directory_symlink("devices", root / "sys/linked");
     std::filesystem::create_symlink(base / "outside", root / "sys/devices/chip/pwm2");
-    KernelControlFiles files(root);
+    KernelHwmonFiles files(root);
 
     struct Row {
         const char *tag;

@@ -142,30 +142,45 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
     }
 }
 
-// A link in a control's place is never read or written through: the fan is refused before its
-// mode is forced.
-TEST(HwmonVentKeeper, aControlReplacedByALinkIsNeverWrittenThrough)
+// A link in the place of a control or a limit is never read or written through: every file of
+// the fans is read as the controls are written, below the root without following links. The fan
+// is refused before its mode is forced.
+TEST(HwmonVentKeeper, aFileReplacedByALinkIsNeverUsed)
 {
-    QTemporaryDir folder;
-    const std::filesystem::path base = folder.path().toStdString();
-    FakeHwmonTree tree(base / "root");
-    tree.build(Layout::appleSMC);
-    const auto outside = base / "outside";
-    FakeHwmonTree::set(base, "outside", "untouched", true);
-    const auto output = tree.root() / applesmc / "fan1_output";
-    std::filesystem::remove(output);
-    std::filesystem::create_symlink(outside, output);
-    handToToolUser(base);
-    const Files expected = tree.snapshot();
+    struct Row {
+        const char *tag;
+        const char *file;
+        QStringList arguments;
+        int status;
+        QByteArray error;  // after "Error: "; %1 stands for the link's path
+    };
+    const Row rows[] = {
+        {"a control", "fan1_output", {"set", "2500"}, 2, "Fan 0's control %1 could not be read, so the fan was left as it is.\n"},
+        // Read through the link, the outside file's 3000 would be taken for the fan's maximum.
+        {"a limit", "fan1_max", {"turbo"}, 4, "Could not read max RPM for fan 0\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir folder;
+        const std::filesystem::path base = folder.path().toStdString();
+        FakeHwmonTree tree(base / "root");
+        tree.build(Layout::appleSMC);
+        const auto outside = base / "outside";
+        FakeHwmonTree::set(base, "outside", "3000", true);
+        const auto file = tree.root() / applesmc / row.file;
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(outside, file);
+        handToToolUser(base);
+        const Files expected = tree.snapshot();
 
-    const ToolRun result = run(tree.root(), {QStringLiteral("set"), QStringLiteral("2500")});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    const auto link = std::filesystem::canonical(tree.root() / applesmc) / "fan1_output";
-    EXPECT_EQ(result.err, "Error: Fan 0's control " + QByteArray::fromStdString(link.string())
-                              + " could not be read, so the fan was left as it is.\n");
-    EXPECT_EQ(FakeHwmonTree::read(outside), "untouched");
-    EXPECT_EQ(tree.snapshot(), expected);
+        const ToolRun result = run(tree.root(), row.arguments);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.out, "");
+        const auto link = std::filesystem::canonical(tree.root() / applesmc) / row.file;
+        EXPECT_EQ(result.err, "Error: " + QByteArray(row.error).replace("%1", QByteArray::fromStdString(link.string())));
+        EXPECT_EQ(FakeHwmonTree::read(outside), "3000");
+        EXPECT_EQ(tree.snapshot(), expected);
+    }
 }
 
 // The permission path: an ordinary user against the root-owned controls the kernel registers.

@@ -100,6 +100,8 @@ TEST_F(VentKeeperTest, helpAnswersWithTheUsage)
         EXPECT_TRUE(result.out.startsWith(usageLine(productionTool))) << result.out.toStdString();
         for (const char *command : {"  auto ", "  turbo ", "  set <rpm> "})
             EXPECT_TRUE(result.out.contains(command)) << command;
+        // The manual page holds what the usage leaves out.
+        EXPECT_TRUE(result.out.contains("The manual page ventkeeper(1) describes")) << result.out.toStdString();
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(untouched());
     }

@@ -1,12 +1,17 @@
 #include "FanRPMReading.h"
 
+#include "FanSpeedLimits.h"
+
 #include <algorithm>
+
+int FanRPMReading::gaugeMaximum() const
+{
+    return FanSpeedLimits::isPlausibleLimit(maxRPM) ? maxRPM : FanSpeedLimits::toolMaximum;
+}
 
 double FanRPMReading::percentOfMax() const
 {
-    if (maxRPM < 1)
-        return 0.0;
-    return std::clamp(static_cast<double>(rpm) / maxRPM, 0.0, 1.0);
+    return std::clamp(static_cast<double>(rpm) / gaugeMaximum(), 0.0, 1.0);
 }
 
 QString FanRPMReading::statusDescription() const

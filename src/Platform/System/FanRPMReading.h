@@ -25,7 +25,10 @@ public:
     int targetRPM = 0;  // the actual speed when unreadable
 
     int id() const { return index; }
-    // 0 to 1; 0 without a known maximum.
+    // The speed a gauge measures the fan against: its maximum, or where the driver reports none
+    // that is plausible (nct6775, it87, thinkpad_acpi) the fan tool's own, as the panel's slider.
+    int gaugeMaximum() const;
+    // The speed as a share of gaugeMaximum(), 0 to 1.
     double percentOfMax() const;
     QString statusDescription() const;
     // A speed limit as every view shows it: a limit the driver does not report (0) is unknown,

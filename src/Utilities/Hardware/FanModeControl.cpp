@@ -23,11 +23,6 @@ namespace {
 constexpr int defaultMinimumRPM = FanSpeedLimits::toolMinimum;
 constexpr int defaultMaximumRPM = FanSpeedLimits::toolMaximum;
 
-bool usableLimit(int rpm)
-{
-    return rpm >= 1 && rpm < FanSpeedLimits::maximumPlausible;
-}
-
 bool isExecutableFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -108,14 +103,13 @@ FanModeControl *FanModeControl::create(QQmlEngine *, QJSEngine *)
 
 FanModeControl::SpeedLimits FanModeControl::limits(const QList<FanRPMReading> &fans)
 {
-    // Unreadable limits read as 0 and misread ones as implausibly high; both are unknown, not a
-    // speed the fans may be held to, as the fan tool itself treats them.
+    // Only plausible limits count, by the rule the fan tool itself applies.
     std::optional<int> minimum;
     std::optional<int> maximum;
     for (const FanRPMReading &fan : fans) {
-        if (usableLimit(fan.minRPM))
+        if (FanSpeedLimits::isPlausibleLimit(fan.minRPM))
             minimum = std::min(minimum.value_or(fan.minRPM), fan.minRPM);
-        if (usableLimit(fan.maxRPM))
+        if (FanSpeedLimits::isPlausibleLimit(fan.maxRPM))
             maximum = std::max(maximum.value_or(fan.maxRPM), fan.maxRPM);
     }
     return {minimum.value_or(defaultMinimumRPM), maximum.value_or(defaultMaximumRPM)};
@@ -140,7 +134,7 @@ void FanModeControl::setTurboMode()
     }
     int largestMaximum = 0;
     for (const FanRPMReading &fan : fans)
-        if (usableLimit(fan.maxRPM))
+        if (FanSpeedLimits::isPlausibleLimit(fan.maxRPM))
             largestMaximum = std::max(largestMaximum, fan.maxRPM);
     runCommand(FanControlMode::turbo, {QStringLiteral("turbo")}, QStringLiteral("Turbo Mode engaged (Maximum cooling)"),
                [this, largestMaximum] {

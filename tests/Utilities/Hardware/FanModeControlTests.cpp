@@ -1,6 +1,8 @@
 #include "FanModeControl.h"
 #include "FakeHwmonFans.h"
 #include "FakeProcessRunner.h"
+#include "FanSpeedLimits.h"
+#include "HwmonFanControl.h"
 #include "HwmonFanSource.h"
 #include "SystemOwnedTree.h"
 #include "ManualClock.h"
@@ -642,5 +644,27 @@ TEST(FanModeControl, aPackagedSetUserIdCopyIsTheInstalledToolAndNeverPrompts)
         runner.finish(0, accessDenied);
         EXPECT_EQ(runner.calls().size(), 1u) << "no administrator prompt";
         EXPECT_EQ(store.lastErrorMessage(), accessDeniedLine);
+    }
+}
+
+// The panel's fan control and the fan tool take a fan's reported maximum by one rule: both hold
+// the fans to the same speeds, and an implausible limit is unknown to both.
+TEST(FanModeControl, theToolAndTheFanControlTakeTheSameLimits)
+{
+    struct Row {
+        double maximum;
+        int limit;
+    };
+    const Row rows[] = {{4800, 4800}, {1, 1}, {19999, 19999}, {20000, 6000}, {30000, 6000}, {0, 6000}, {-5, 6000}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.maximum);
+        FakeHwmonFans hwmon;
+        hwmon.setFans({{2000, std::nullopt, row.maximum}});
+        EXPECT_EQ(FanModeControl::limits(hwmon.fans().readFans()).maximum, row.limit);
+        QTemporaryDir records;
+        const auto tool = HwmonFanControl::open({hwmon.root(), records.filePath(QStringLiteral("state")).toStdString(), nullptr});
+        ASSERT_TRUE(tool);
+        ASSERT_EQ(tool->fanCount(), 1);
+        EXPECT_EQ(tool->maximum(0).value_or(FanSpeedLimits::toolMaximum), row.limit);
     }
 }

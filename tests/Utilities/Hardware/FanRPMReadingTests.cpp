@@ -25,6 +25,8 @@ TEST(FanRPMReading, statusFollowsSpeedAndMinimum)
     }
 }
 
+// Most drivers report no maximum (nct6775, it87, thinkpad_acpi): their fans are measured against
+// the fan tool's own 6000 RPM, as the panel's slider, never left at an empty gauge.
 TEST(FanRPMReading, percentOfMaxStaysWithinZeroAndOne)
 {
     struct Row {
@@ -32,7 +34,8 @@ TEST(FanRPMReading, percentOfMaxStaysWithinZeroAndOne)
         int maxRPM;
         double percent;
     };
-    const Row rows[] = {{3000, 6000, 0.5}, {3000, 0, 0.0}, {7000, 6000, 1.0}, {0, 6000, 0.0}, {6000, 6000, 1.0}};
+    const Row rows[] = {{3000, 6000, 0.5}, {3000, 4000, 0.75}, {7000, 6000, 1.0}, {0, 6000, 0.0}, {6000, 6000, 1.0},
+                        {3000, 0, 0.5},    {1500, 0, 0.25},   {3000, 30000, 0.5}, {9000, 0, 1.0}};
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.rpm) + " of " + std::to_string(row.maxRPM));
         FanRPMReading fan;

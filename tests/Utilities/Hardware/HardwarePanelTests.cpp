@@ -531,6 +531,43 @@ TEST(HardwareViews, fanPanelShowsPairOfGaugesAndControls)
     EXPECT_TRUE(texts(root.get()).contains(QStringLiteral("MacBookPro18,3")));
 }
 
+namespace {
+
+// The visible items of that name, Repeater delegates included, in the order they are laid out.
+void collectNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        collectNamed(child, name, found);
+}
+
+} // namespace
+
+// Fans whose driver reports no maximum (every nct6775 and it87 fan) fill their gauges against the
+// fan tool's own 6000 RPM; a reported maximum is the fan's own.
+TEST(HardwareViews, fanGaugesFillWithoutAReportedMaximum)
+{
+    PanelFixture f({{3000, 0, 0}, {1500, 0, 3000}});
+    QQmlEngine engine;
+    auto root = loadView(engine, "IslandFanHardwareView.qml",
+                         {{QStringLiteral("monitor"), QVariant::fromValue(f.monitor.get())},
+                          {QStringLiteral("fanControl"), QVariant::fromValue(f.fanControl.get())},
+                          {QStringLiteral("width"), 420}});
+    ASSERT_TRUE(root);
+    QList<QQuickItem *> bars;
+    collectNamed(qobject_cast<QQuickItem *>(root.get()), QStringLiteral("fanBar"), bars);
+    ASSERT_EQ(bars.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const double track = bars[i]->parentItem()->width();
+        ASSERT_GT(track, 100);
+        EXPECT_DOUBLE_EQ(bars[i]->width(), track * 0.5);
+    }
+}
+
 TEST(HardwareViews, fanPanelWithoutFansClaimsPassiveCoolingOnlyForAKnownFanlessProfile)
 {
     struct Row {

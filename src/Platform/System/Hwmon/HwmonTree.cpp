@@ -1,57 +1,14 @@
 #include "HwmonTree.h"
 
+#include "HwmonFiles.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cctype>
-#include <fstream>
 #include <map>
 
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string trimmed(std::string text)
-{
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
-    return text;
-}
-
-std::string lowercase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-} // namespace
-
-std::optional<std::string> HwmonTree::readAttribute(const fs::path &file)
-{
-    std::ifstream stream(file);
-    if (!stream)
-        return std::nullopt;
-    std::string text(256, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    return trimmed(text);
-}
-
-std::optional<long long> HwmonTree::readIntegerAttribute(const fs::path &file)
-{
-    const auto text = readAttribute(file);
-    if (!text || text->empty())
-        return std::nullopt;
-    char *end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text->c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return std::nullopt;
-    return value;
-}
 
 namespace {
 
@@ -61,8 +18,9 @@ bool present(const fs::path &file)
     return fs::exists(file, error);
 }
 
-// "fan3_input" with prefix "fan" and suffix "_input" gives 3.
-std::optional<int> channelOf(const std::string &name, std::string_view prefix, std::string_view suffix)
+} // namespace
+
+std::optional<int> HwmonTree::channelOf(const std::string &name, std::string_view prefix, std::string_view suffix)
 {
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0
         || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -72,13 +30,6 @@ std::optional<int> channelOf(const std::string &name, std::string_view prefix, s
         return std::nullopt;
     return std::stoi(digits);
 }
-
-bool contains(const std::string &text, std::string_view word)
-{
-    return text.find(word) != std::string::npos;
-}
-
-} // namespace
 
 fs::path HwmonTree::Fan::file(std::string_view attribute) const
 {
@@ -123,7 +74,7 @@ bool HwmonTree::offersWrite(const fs::path &file)
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-std::optional<HwmonTree> HwmonTree::scan(const fs::path &root)
+std::optional<HwmonTree> HwmonTree::scan(const fs::path &root, HwmonFiles &files)
 {
     std::error_code error;
     fs::path base = fs::weakly_canonical(root, error);
@@ -146,45 +97,35 @@ std::optional<HwmonTree> HwmonTree::scan(const fs::path &root)
         fs::path folder = chip;
         if (!present(folder / "name") && present(folder / "device" / "name"))
             folder = folder / "device";
-        // The class entries are links into the device tree: writes later open the resolved
-        // folder part by part and follow no link, so the folder must be found below the root.
+        // The class entries are links into the device tree: attributes are later opened part by
+        // part without following links, so the folder must be found below the root.
         folder = fs::canonical(folder, error);
         if (error)
             continue;
         const fs::path inside = folder.lexically_relative(base);
         if (inside.empty() || *inside.begin() == "..")
             continue;
-        tree.addChip(folder, HwmonTree::readAttribute(folder / "name").value_or(std::string()));
+        tree.addChip(folder, files.read(folder / "name").value_or(std::string()), files);
     }
     return tree;
 }
 
-void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
+void HwmonTree::addChip(const fs::path &folder, const std::string &driver, HwmonFiles &files)
 {
+    m_chips.push_back({folder, driver});
     std::vector<int> fans;
-    std::vector<int> temperatures;
-    std::map<int, fs::path> powers;
     std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (const auto channel = channelOf(name, "fan", "_input"))
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+        if (const auto channel = channelOf(entry.path().filename().string(), "fan", "_input"))
             fans.push_back(*channel);
-        else if (const auto channel = channelOf(name, "temp", "_input"))
-            temperatures.push_back(*channel);
-        else if (const auto channel = channelOf(name, "power", "_input"))
-            powers[*channel] = entry.path();
-        else if (const auto channel = channelOf(name, "power", "_average"))
-            powers.emplace(*channel, entry.path());  // an instant reading wins over an average
-    }
     std::sort(fans.begin(), fans.end());
-    std::sort(temperatures.begin(), temperatures.end());
 
     for (const int channel : fans) {
         Fan fan;
         fan.folder = folder;
         fan.channel = channel;
         fan.driver = driver;
-        if (HwmonTree::readAttribute(fan.file("enable")) == "0")
+        if (files.read(fan.file("enable")) == "0")
             continue;  // a header the chip was told to ignore
         if (driver == "applesmc") {
             if (offersWrite(fan.file("manual")) && offersWrite(fan.file("output")))
@@ -197,77 +138,4 @@ void HwmonTree::addChip(const fs::path &folder, const std::string &driver)
         }
         m_fans.push_back(std::move(fan));
     }
-    for (const int channel : temperatures) {
-        const std::string base = "temp" + std::to_string(channel);
-        m_temperatures.push_back(
-            {folder / (base + "_input"), driver, HwmonTree::readAttribute(folder / (base + "_label")).value_or(std::string())});
-    }
-    for (const auto &[channel, input] : powers)
-        m_powers.push_back({input, driver,
-                            HwmonTree::readAttribute(folder / ("power" + std::to_string(channel) + "_label")).value_or(std::string())});
-}
-
-std::optional<std::size_t> HwmonTree::processorSensor() const
-{
-    static const char *const processorDrivers[] = {"coretemp", "k10temp", "zenpower", "cpu_thermal", "macsmc_hwmon"};
-    std::optional<std::size_t> best;
-    int bestRank = 4;
-    for (std::size_t i = 0; i < m_temperatures.size(); ++i) {
-        const std::string label = lowercase(m_temperatures[i].label);
-        int rank = 4;
-        if (label.rfind("package id", 0) == 0 || label == "tdie" || label == "tctl")
-            rank = label == "tctl" ? 1 : 0;
-        else if (contains(label, "cpu") || contains(label, "soc") || contains(label, "processor"))
-            rank = 2;
-        else if (std::find(std::begin(processorDrivers), std::end(processorDrivers), m_temperatures[i].driver)
-                 != std::end(processorDrivers))
-            rank = 3;
-        if (rank < bestRank) {
-            bestRank = rank;
-            best = i;
-        }
-    }
-    return best;
-}
-
-std::optional<std::size_t> HwmonTree::batterySensor() const
-{
-    for (std::size_t i = 0; i < m_temperatures.size(); ++i) {
-        const Sensor &sensor = m_temperatures[i];
-        if (sensor.driver.rfind("BAT", 0) == 0 || contains(lowercase(sensor.label), "battery"))
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::pair<std::string, double>>
-HwmonTree::namedTemperatures(const std::function<std::optional<double>(const Sensor &)> &read) const
-{
-    std::map<std::string, int> uses;
-    std::map<std::pair<std::string, std::string>, int> driverUses;
-    for (const Sensor &sensor : m_temperatures)
-        if (!sensor.label.empty()) {
-            ++uses[sensor.label];
-            ++driverUses[{sensor.label, sensor.driver}];
-        }
-    std::map<std::pair<std::string, std::string>, int> numbered;
-    std::vector<std::pair<std::string, double>> list;
-    for (const Sensor &sensor : m_temperatures) {
-        const auto value = read(sensor);
-        if (!value)
-            continue;
-        std::string label = sensor.label;
-        if (label.empty()) {
-            const std::string file = sensor.input.filename().string();
-            label = sensor.driver + " " + file.substr(0, file.find('_'));
-        } else if (uses[label] > 1) {
-            const std::pair<std::string, std::string> key{label, sensor.driver};
-            std::string suffix = sensor.driver.empty() ? std::string("sensor") : sensor.driver;
-            if (driverUses[key] > 1)
-                suffix += " " + std::to_string(++numbered[key]);
-            label += " (" + suffix + ")";
-        }
-        list.emplace_back(std::move(label), *value);
-    }
-    return list;
 }

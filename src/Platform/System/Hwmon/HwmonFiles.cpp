@@ -1,8 +1,9 @@
-#include "HwmonControlFiles.h"
+#include "HwmonFiles.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
@@ -10,7 +11,20 @@
 
 namespace fs = std::filesystem;
 
-KernelControlFiles::KernelControlFiles(fs::path root)
+std::optional<long long> HwmonFiles::readWholeNumber(const fs::path &file)
+{
+    const auto text = read(file);
+    if (!text || text->empty())
+        return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text->c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+KernelHwmonFiles::KernelHwmonFiles(fs::path root)
 {
     std::error_code error;
     m_root = fs::weakly_canonical(root, error);
@@ -18,7 +32,7 @@ KernelControlFiles::KernelControlFiles(fs::path root)
         m_root = std::move(root);
 }
 
-int KernelControlFiles::openBelowRoot(const fs::path &file, int flags) const
+int KernelHwmonFiles::openBelowRoot(const fs::path &file, int flags) const
 {
     const fs::path relative = file.lexically_normal().lexically_relative(m_root);
     if (relative.empty() || relative.is_absolute())
@@ -51,7 +65,7 @@ int KernelControlFiles::openBelowRoot(const fs::path &file, int flags) const
     return fd < 0 ? -error : fd;
 }
 
-HwmonControlFiles::WriteResult KernelControlFiles::write(const fs::path &file, const std::string &text)
+HwmonFiles::WriteResult KernelHwmonFiles::write(const fs::path &file, const std::string &text)
 {
     const int fd = openBelowRoot(file, O_WRONLY | O_TRUNC);
     if (fd < 0)
@@ -62,7 +76,7 @@ HwmonControlFiles::WriteResult KernelControlFiles::write(const fs::path &file, c
     return {0, writeError ? writeError : closed ? 0 : EIO};
 }
 
-std::optional<std::string> KernelControlFiles::read(const fs::path &file)
+std::optional<std::string> KernelHwmonFiles::read(const fs::path &file)
 {
     const int fd = openBelowRoot(file, O_RDONLY);
     if (fd < 0)

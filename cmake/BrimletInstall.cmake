@@ -2,6 +2,7 @@
 #   bin/brimlet                                  the program that starts the application
 #   lib/brimlet/libbrimlet-app.so                the application, which it loads for a first start
 #   libexec/brimlet/ventkeeper                   the application's own copy of the fan tool
+#   share/man/man1/ventkeeper.1.gz               its manual page
 #   share/brimlet/models/ArcFace.onnx            the face model, when scripts/fetch-model fetched it
 #   share/brimlet/THIRD_PARTY_NOTICES.txt        the notices the About page opens
 #   share/applications/app.fenwold.brimlet.desktop, share/icons/hicolor/scalable/apps/...svg
@@ -35,6 +36,7 @@ set(BRIMLET_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/brimlet)
 install(TARGETS brimlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 install(TARGETS brimlet-app LIBRARY DESTINATION ${BRIMLET_INSTALL_PRIVATE_LIBDIR} COMPONENT Runtime)
 install(TARGETS ventkeeper RUNTIME DESTINATION ${BRIMLET_INSTALL_TOOLDIR} COMPONENT Runtime)
+install(FILES ${BRIMLET_FAN_TOOL_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 install(FILES ${BRIMLET_BUILD_MODEL} DESTINATION ${BRIMLET_INSTALL_DATADIR}/models COMPONENT Runtime OPTIONAL)
 install(FILES ${BRIMLET_SOURCE_DIR}/resources/notices/THIRD_PARTY_NOTICES.txt
     DESTINATION ${BRIMLET_INSTALL_DATADIR} COMPONENT Runtime)

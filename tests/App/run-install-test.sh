@@ -10,7 +10,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 expected_files() {  # <prefix>
   printf '%s\n' "$1/bin/brimlet" "$1/lib/brimlet/libbrimlet-app.so" "$1/libexec/brimlet/ventkeeper" "$1/share/brimlet/THIRD_PARTY_NOTICES.txt" \
-    "$1/share/applications/app.fenwold.brimlet.desktop" "$1/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg"
+    "$1/share/applications/app.fenwold.brimlet.desktop" "$1/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg" \
+    "$1/share/man/man1/ventkeeper.1.gz"
   if [ -f "$build/models/ArcFace.onnx" ]; then printf '%s\n' "$1/share/brimlet/models/ArcFace.onnx"; fi
 }
 
@@ -67,6 +68,14 @@ echo "ok: scripts/desktop-entry names the build folder's program"
 status=0
 out="$("$prefix/libexec/brimlet/ventkeeper" 2>&1)" || status=$?
 [ "$status" -eq 1 ] && [ "$out" = "Usage: ventkeeper auto | turbo | set <rpm>" ] || fail "installed ventkeeper said ($status): $out"
+# Its manual page: troff that formats without a warning, with the exit statuses, the record in /run
+# and how the fans are handed back; the tool's help names it.
+page="$prefix/share/man/man1/ventkeeper.1.gz"
+warnings="$(gzip -dc "$page" | groff -man -ww -z 2>&1)" && [ -z "$warnings" ] || fail "ventkeeper(1) does not format cleanly: $warnings"
+for part in '^\.SH "EXIT STATUS"' '^\.SH "HANDING THE FANS BACK"' '^\.SH COMMANDS' '^\.I /run/app\.fenwold\.brimlet\.ventkeeper\.state$'; do
+  gzip -dc "$page" | grep -q "$part" || fail "ventkeeper(1) lacks $part"
+done
+"$prefix/libexec/brimlet/ventkeeper" --help | grep -qF 'ventkeeper(1)' || fail "ventkeeper --help does not name its manual page"
 # The installed program answers without a display.
 out="$(env --unset=DISPLAY --unset=WAYLAND_DISPLAY "$prefix/bin/brimlet" --version)" || fail "brimlet --version failed"
 case "$out" in "brimlet "*) ;; *) fail "brimlet --version said: $out" ;; esac

@@ -31,7 +31,8 @@ dpkg-deb -c "$deb" >"$scratch/contents"
 awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort >"$scratch/files"
 {
   printf '%s\n' ./usr/bin/brimlet ./usr/lib/brimlet/libbrimlet-app.so ./usr/libexec/brimlet/ventkeeper ./usr/share/brimlet/THIRD_PARTY_NOTICES.txt \
-    ./usr/share/applications/app.fenwold.brimlet.desktop ./usr/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg
+    ./usr/share/applications/app.fenwold.brimlet.desktop ./usr/share/icons/hicolor/scalable/apps/app.fenwold.brimlet.svg \
+    ./usr/share/man/man1/ventkeeper.1.gz
   if [ -f "$build/models/ArcFace.onnx" ]; then echo ./usr/share/brimlet/models/ArcFace.onnx; fi
 } | sort >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" || fail "package file list"
@@ -65,6 +66,9 @@ echo "ok: desktop entry"
 status=0
 out="$("$root/usr/libexec/brimlet/ventkeeper" 2>&1)" || status=$?
 [ "$status" -eq 1 ] && [ "$out" = "Usage: ventkeeper auto | turbo | set <rpm>" ] || fail "packaged ventkeeper said ($status): $out"
+# Its manual page, compressed as Debian ships manual pages and readable by everyone.
+[ "$(stat -c '%a' "$root/usr/share/man/man1/ventkeeper.1.gz")" = 644 ] && gzip -t "$root/usr/share/man/man1/ventkeeper.1.gz" ||
+  fail "the packaged ventkeeper(1) is not a readable gzip file"
 echo "ok: packaged ventkeeper"
 
 "$startup" "$root/usr/bin/brimlet" || fail "the installed brimlet did not pass the start-up test"

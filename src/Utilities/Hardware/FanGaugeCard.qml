@@ -4,7 +4,8 @@ import Brimlet.Controls
 import Brimlet.Utilities.Hardware
 
 // The live gauge of one fan: spinning icon, name, status and speed, a bar against the fan's
-// maximum and its limits.
+// maximum (the fan tool's own where the driver reports none, FanRPMReading::gaugeMaximum) and
+// its limits.
 PanelCard {
     id: root
 

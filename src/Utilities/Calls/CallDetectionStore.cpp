@@ -232,7 +232,10 @@ void CallDetectionStore::poll()
             if (!self || generation != self->m_generation)
                 return;
             self->m_probeInFlight = false;
-            self->applySnapshot(snapshot);
+            // No answer within the limit (the probe's one worker may be busy pressing a leave
+            // control) says nothing about the call: what was known stands until a reading comes.
+            if (snapshot)
+                self->applySnapshot(snapshot);
             const bool changed = std::exchange(self->m_changedDuringProbe, false);
             if (changed || self->needsPolling(snapshot))
                 self->scheduleNextPoll();
@@ -244,7 +247,6 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
     // A test call started while the probe ran: nothing is measured during it.
     if (m_isSimulatedCall)
         return;
-    // A probe that failed or timed out reads as nothing in use.
     const CallSnapshot snapshot = reading.value_or(CallSnapshot{});
     bool inputInUse = false;
     QString deviceName = u"Default microphone"_s;

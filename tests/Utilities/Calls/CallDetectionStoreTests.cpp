@@ -369,6 +369,47 @@ TEST(CallDetectionStore, EndingAWebMeetingPressesThePageAndWaitsForItToLeave)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// End on a page without a leave control Brimlet knows: the probe's one worker walks the page for
+// its whole time, so the poll's reading behind it runs out of time. A reading that never came says
+// nothing: the call goes on, muted, with the message, and no new call follows.
+TEST(CallDetectionStore, AReadingThatRunsOutOfTimeBehindALeaveWalkKeepsTheCall)
+{
+    const QString chromium = u"org.chromium.Chromium"_s;
+    Rig rig;
+    rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+    rig.probe.snapshot.runningAppIds = {chromium};
+    rig.probe.snapshot.recordingAppIds = {chromium};
+    rig.probe.snapshot.browserTabs[chromium] = {{u"Riunione - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s, {}}};
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    QStringList events;
+    QObject::connect(rig.store.get(), &CallDetectionStore::callStarted, [&] { events << u"started"_s; });
+    QObject::connect(rig.store.get(), &CallDetectionStore::callEnded, [&] { events << u"ended"_s; });
+
+    rig.probe.hold = true;
+    rig.probe.holdLeave = true;
+    rig.store->disconnectCall();
+    ASSERT_TRUE(rig.probe.heldLeave);
+    const int readsBefore = rig.probe.reads;
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, readsBefore + 1) << "the next poll waits behind the walk";
+    rig.tick(2s);
+    rig.probe.heldLeave(false);  // the walk found no control in its time
+    EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+    rig.tick(1s);  // the held reading's limit passes
+    rig.tick(1s);
+    EXPECT_GE(rig.probe.reads, readsBefore + 2) << "the loop goes on after the time-out";
+    EXPECT_TRUE(rig.store->isCallActive()) << "a reading that timed out is no end of the call";
+    EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+
+    rig.probe.hold = false;
+    rig.tick(3s);
+    EXPECT_TRUE(rig.store->isCallActive());
+    EXPECT_TRUE(rig.store->isMicrophoneMuted());
+    EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+    EXPECT_TRUE(events.isEmpty()) << events.join(u", "_s).toStdString();
+}
+
 // The meeting's tab goes to the background: Chromium's tree and the window's title then show the
 // front tab only, but the browser still records. The call stays the meeting's, and End still
 // looks for the meeting's page by its address.

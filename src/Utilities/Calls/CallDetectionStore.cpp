@@ -310,9 +310,12 @@ QString CallDetectionStore::pagesMessageFor(const QString &browserAppId)
     const CallBrowser *browser = CallApps::browser(browserAppId);
     if (!browser || !chromiumFamily.contains(browserAppId))
         return {};
+    // The step itself: the package installs no documentation to point at.
     return u"%1 shares none of its pages with Brimlet, so the caller's name and the meeting's own leave button "
-           u"are out of reach. Turn on the desktop's accessibility and start %1 with --force-renderer-accessibility, "
-           u"for example added after the program on the Exec line of its desktop entry (docs/PLATFORMS.md)."_s
+           u"are out of reach. Turn on the desktop's accessibility (on GNOME: gsettings set "
+           u"org.gnome.desktop.interface toolkit-accessibility true) and start %1 with --force-renderer-accessibility: "
+           u"copy its desktop entry from /usr/share/applications into ~/.local/share/applications and add the flag "
+           u"after the program on its Exec= line."_s
         .arg(browser->name);
 }
 

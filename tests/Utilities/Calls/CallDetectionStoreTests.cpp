@@ -749,9 +749,11 @@ TEST(CallDetectionStore, NamesTheFlagWhenAChromiumSharesNoPage)
         if (!*row.name)
             continue;
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.name) + u" shares none of its pages"_s)) << message.toStdString();
-        // The instruction itself, where the user reads it, and the file that has the rest.
+        // The step itself, where the user reads it: the package installs no documentation to point at.
         EXPECT_TRUE(message.contains(u"start "_s + QString::fromUtf8(row.name) + u" with --force-renderer-accessibility"_s));
-        EXPECT_TRUE(message.contains(u"docs/PLATFORMS.md"_s));
+        EXPECT_TRUE(message.contains(u"into ~/.local/share/applications and add the flag after the program on its Exec= line"_s))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(u"docs/"_s));
         EXPECT_FALSE(message.contains(u"README"_s));
     }
 }

@@ -402,8 +402,11 @@ TEST(CallDetectionStore, AReadingThatRunsOutOfTimeBehindALeaveWalkKeepsTheCall)
     EXPECT_TRUE(rig.store->isCallActive()) << "a reading that timed out is no end of the call";
     EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
 
+    // Readings come again: the call is still there, muted, and the message stays.
     rig.probe.hold = false;
-    rig.tick(3s);
+    const int readsHeld = rig.probe.reads;
+    rig.tick(5s);
+    EXPECT_GT(rig.probe.reads, readsHeld + 1);
     EXPECT_TRUE(rig.store->isCallActive());
     EXPECT_TRUE(rig.store->isMicrophoneMuted());
     EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));

@@ -106,8 +106,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # model and the fonts the views draw with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtqml-models, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt5compat-graphicaleffects, qml6-module-qtcharts, qml6-module-qtmultimedia, qt6-qpa-plugins, libqt6svg6, libdlib-data, fonts-material-design-icons-iconfont, fonts-inter")
-# Programs some utilities start when present.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gstreamer1.0-tools, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, maim, slop, pkexec | policykit-1, evolution-data-server, gnome-keyring, pulseaudio-utils")
+# Programs and services some utilities use when present (the desktop portal: screenshots and the
+# file chooser on Wayland desktops).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gstreamer1.0-tools, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, maim, slop, pkexec | policykit-1, evolution-data-server, gnome-keyring, pulseaudio-utils, xdg-desktop-portal")
 # Only a suggestion: recommended, it brings PipeWire with its sound server enabled for every user of
 # a PulseAudio desktop. Desktops that record through PipeWire bring the plugin themselves.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gstreamer1.0-pipewire")

@@ -123,10 +123,11 @@ std::optional<int> endOfStart(InstanceClaim::Start decided, const std::string &p
         return 0;
     case InstanceClaim::Start::alreadyStarting:
         // The request waits in the socket: a running instance that is still starting takes it, one
-        // that hangs never will. Which of the two cannot be told from here, so both are named.
+        // that hangs (or is stopped) never will. Which of the two cannot be told from here, so both
+        // are named; either way the hand-over was not confirmed, which the status says.
         std::fprintf(stderr, "brimlet: %s; if it does not come forward, it is not responding: end it and start Brimlet "
                              "again\n", problem.c_str());
-        return 0;
+        return 1;
     case InstanceClaim::Start::alone:
         break;
     }

@@ -85,5 +85,6 @@ private:
 bool instancePeerIsThisUser(int descriptor);
 
 // The exit status when a start ends at the instance check (with its line on standard error),
-// otherwise nothing. Without a usable lock it does not start: two copies would share every store.
+// otherwise nothing: 0 only for a request the running instance took. Without a usable lock it does
+// not start: two copies would share every store.
 std::optional<int> endOfStart(InstanceClaim::Start decided, const std::string &problem);

@@ -40,8 +40,8 @@ bool SpaceKeyMonitor::isLaunchedByXcode()
 SpaceKeyMonitor::InputMonitoringAccess SpaceKeyMonitor::inputMonitoringAccess() const
 {
     const InputMonitoringAccess access = m_watcher.access();
-    qCInfo(lcInputMonitoring, "checkAccess -> %s (raw %u), xcodeLaunched=%d", qPrintable(accessName(access)),
-           unsigned(access), int(isLaunchedByXcode()));
+    qCInfo(lcInputMonitoring, "keyboard reading access -> %s (raw %u)%s", qPrintable(accessName(access)),
+           unsigned(access), isLaunchedByXcode() ? ", a development launch: nothing is asked" : "");
     return access;
 }
 

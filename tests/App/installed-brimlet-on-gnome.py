@@ -4,7 +4,8 @@
 # (Mutter's RemoteDesktop interface), where to click from the program's listing of its visible items
 # (BRIMLET_AUTOMATION=1), the island opened by the desktop entry's action (`brimlet --island`).
 #   screenshot: the island's screenshot tool saves the whole screen to a PNG file through GNOME's
-#               Screenshot portal, into ~/Pictures as its save panel proposes.
+#               Screenshot portal, into ~/Pictures as GNOME's own save dialog (the portal's file
+#               chooser) proposes.
 #   typing:     with the settings window open, keys typed into the island's search field arrive.
 #   recording:  the island's screen recorder records the screen through GNOME's ScreenCast portal
 #               (the session runs PipeWire): GNOME's chooser, answered with the keyboard, comes at
@@ -78,17 +79,6 @@ def click_item(seat, name=None, text=None, until=None, what=None):
     wait_for(clicked, what or 'a click on %s to take effect' % (name or text), 90)
 
 
-def action(window, text):
-    """A button of a dialog or an entry of a menu, listed by the program: (x, y, w, h) or None."""
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        # A button's text carries its mnemonic ("&Save").
-        if len(fields) >= 5 and fields[0] == 'action' and fields[1] == window and fields[2].replace('&', '') == text \
-                and fields[4] == '1':
-            return tuple(int(float(v)) for v in fields[3].split())
-    return None
-
-
 def png_size_and_blank(path):
     """Width, height and whether every pixel is the same, read from the file as a PNG."""
     if open(path, 'rb').read(8) != b'\x89PNG\r\n\x1a\n':
@@ -124,26 +114,19 @@ def screenshot_case(seat, program):
     click_item(seat, text='Screenshot', until=lambda: item('tile-screen'))
     settled('tile-screen')
     screenshot('gnome-island-screenshot-tool')
-    click_item(seat, 'tile-screen', until=lambda: x_window('Save screenshot'))
-    # The save panel proposes ~/Pictures and a dated name: its Save button takes them.
-    panel = wait_for(lambda: x_window('Save screenshot'), 'the save panel', 60)
-    print('ok: the screenshot tile opened its save panel (%s)' % panel)
-    last = [None]
-
-    def save_button():
-        rect = action('Save screenshot', 'Save')
-        ready = rect is not None and rect == last[0]
-        last[0] = rect
-        return rect if ready else None
+    # The save panel is GNOME's own file chooser (the portal's), not a panel of Qt's.
+    click_item(seat, 'tile-screen', until=lambda: portal_window('Save screenshot'))
+    panel = wait_for(lambda: portal_window('Save screenshot'), 'GNOME\'s save dialog', 60)
+    if x_window('Save screenshot'):
+        fail('Qt\'s own save panel opened where GNOME\'s file chooser runs')
+    print('ok: the screenshot tile opened GNOME\'s save dialog (%s)' % panel.get_name())
     saved = []
 
-    def saved_by_click():
-        x, y, w, h = wait_for(save_button, 'the save panel\'s Save button', 60)
-        seat.move_to(x + w // 2, y + h // 2)
-        seat.click(x + w // 2, y + h // 2)
-        # A click before the window has seen the pointer come in is lost: made again then.
-        return wait_for_briefly(lambda: not x_window('Save screenshot'), 5)
-    wait_for(saved_by_click, 'the save panel to take its Save button', 90)
+    # It proposes ~/Pictures and a dated name, its name field focused: Return saves under them.
+    def saved_by_return():
+        seat.key(RETURN)
+        return wait_for_briefly(lambda: portal_window('Save screenshot') is None, 5)
+    wait_for(saved_by_return, 'GNOME\'s save dialog to take Return', 90)
 
     def file_saved():
         found = [p for p in set(glob.glob(os.path.join(pictures, '*.png'))) - before]
@@ -219,6 +202,23 @@ def chooser():
             for window in accessible_children(application):
                 if window.get_role() == Atspi.Role.FRAME and window.get_name() == 'Screen Share' \
                         and not window.get_state_set().contains(Atspi.StateType.DEFUNCT):
+                    return window
+        except GLib.Error:
+            continue
+    return None
+
+
+def portal_window(title):
+    """A window of GNOME's portal backend (a file chooser, say) with this title, read through
+    AT-SPI, or None while it is not shown."""
+    desktop = Atspi.get_desktop(0)
+    for application in accessible_children(desktop):
+        try:
+            if application.get_name() != 'xdg-desktop-portal-gnome':
+                continue
+            for window in accessible_children(application):
+                if window.get_name() == title and not window.get_state_set().contains(Atspi.StateType.DEFUNCT) \
+                        and window.get_state_set().contains(Atspi.StateType.VISIBLE):
                     return window
         except GLib.Error:
             continue

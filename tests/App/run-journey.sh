@@ -174,7 +174,10 @@ session_pids="$session_pids $pid"
 sleep 0.3
 status=0
 timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
-[ "$status" -eq 0 ] || { cat "$SCRATCH/err-second" >&2; fail "a second start during start-up exited with $status"; }
+# On a busy machine the first may take longer than the 10 s a start waits: that start says so and
+# ends with 1, and its request still waits in the socket for the first (checked below).
+[ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && grep -q "did not answer" "$SCRATCH/err-second"; } ||
+  { cat "$SCRATCH/err-second" >&2; fail "a second start during start-up exited with $status"; }
 alive "after a second start during its start-up"
 has_icon() { [ -n "$(session_tray_icon)" ]; }
 session_poll 200 has_icon || fail "no tray icon"

@@ -39,8 +39,10 @@ wait_until_served() {
     kill -0 "$first" 2>/dev/null || fail "the first brimlet ended"
     status=0
     timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/waiting" || status=$?
-    [ "$status" -eq 0 ] || { cat "$SCRATCH/waiting" >&2; fail "a second start exited with $status"; }
-    grep -q "did not answer" "$SCRATCH/waiting" || return 0
+    [ "$status" -eq 0 ] && return 0
+    # Status 1 with its line: the busy first did not take the request in time; ask again.
+    { [ "$status" -eq 1 ] && grep -q "did not answer" "$SCRATCH/waiting"; } ||
+      { cat "$SCRATCH/waiting" >&2; fail "a second start exited with $status"; }
   done
   fail "the first brimlet never answered"
 }

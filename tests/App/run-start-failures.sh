@@ -2,8 +2,9 @@
 # Two starts that cannot go on, each told in one plain line:
 # 1. an installed copy whose application library was cut short (as `head -c 100000` leaves it):
 #    one line naming the library as damaged and exit status 1, not a bus error;
-# 2. a first instance that holds the lock and the socket but never answers: a later start waits
-#    its 10 s, then names that process as not answering instead of promising it comes forward.
+# 2. a first instance that holds the lock and the socket but is stopped (SIGSTOP), so never answers:
+#    a later start waits its 10 s, then names that process as not answering instead of promising it
+#    comes forward, and exits with status 1 (nothing took its request).
 # Usage: run-start-failures.sh <brimlet>
 set -euo pipefail
 brimlet="${1:?brimlet binary}"
@@ -31,7 +32,7 @@ grep -q "^brimlet: the application library $work/bin/../lib/brimlet/libbrimlet-a
   "$work/err" || { cat "$work/err" >&2; fail "the line does not name the damaged library"; }
 echo "ok: $(cat "$work/err")"
 
-# 2. A silent first instance: holds the lock, listens, never reads.
+# 2. A stopped first instance: holds the lock and listens, then is stopped before it reads.
 /usr/bin/python3 -c '
 import fcntl, os, signal, socket, sys
 folder = sys.argv[1]
@@ -51,9 +52,12 @@ signal.pause()
 holder=$!
 session_pids="$session_pids $holder"
 session_wait_for "$holder" holder grep -qx ready "$work/holder.log"
+# A stopped process ends only once it runs again.
+session_on_exit "kill -CONT $holder 2>/dev/null || true"
+kill -STOP "$holder"
 status=0
 run_brimlet "$brimlet" >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 0 ] || { cat "$work/err" >&2; fail "the later start exited with $status"; }
+[ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "the later start exited with $status, not 1"; }
 grep -q "Brimlet is already running (process $holder) but did not answer within 10 s" "$work/err" ||
   { cat "$work/err" >&2; fail "the later start did not say the first does not answer"; }
 if grep -q "comes forward once it has started" "$work/err"; then fail "the later start promised what it cannot know"; fi

@@ -2,6 +2,7 @@
 #include "FallbackKeyboardWatcher.h"
 #include "FakeKeyboardWatcher.h"
 #include "LogCapture.h"
+#include "Log.h"
 #include "SpaceKeyMonitor.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,23 @@ TEST(SpaceKeyMonitor, accessAndDevelopmentLaunch)
         EXPECT_EQ(watcher.requestCount() - before, row.requests);
     }
     qunsetenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
+}
+
+// The information line names the keyboard reading in this system's words, not another platform's.
+TEST(SpaceKeyMonitor, theAccessLineNamesTheKeyboardReading)
+{
+    FakeKeyboardWatcher watcher;
+    SpaceKeyMonitor monitor(watcher);
+    watcher.setAccess(InputAccess::granted);
+    auto &category = const_cast<QLoggingCategory &>(lcInputMonitoring());
+    const bool wasOn = category.isInfoEnabled();
+    category.setEnabled(QtInfoMsg, true);
+    LogCapture log;
+    monitor.inputMonitoringAccess();
+    category.setEnabled(QtInfoMsg, wasOn);
+    EXPECT_TRUE(log.contains(QStringLiteral("keyboard reading access -> granted"))) << log.lines().join(u'\n').toStdString();
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("xcode"), Qt::CaseInsensitive)) << line.toStdString();
 }
 
 TEST(SpaceKeyMonitor, anEmptyDeviceFolderIsNotDetermined)

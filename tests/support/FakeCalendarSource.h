@@ -15,7 +15,9 @@ public:
     int accessRequests = 0;
     int resets = 0;
 
+    QString unavailable;  // why there is no calendar service
     Authorization authorizationStatus() const override { return status; }
+    QString unavailableReason() const override { return unavailable; }
     void requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion) override
     {
         ++accessRequests;

@@ -28,6 +28,9 @@ public:
 
     using QObject::QObject;
     virtual Authorization authorizationStatus() const = 0;
+    // Why there is no calendar to ask at all (no calendar service runs); empty otherwise. A change
+    // comes with storeChanged().
+    virtual QString unavailableReason() const { return {}; }
     // Asks for full access; the completion runs later on the main thread with the answer, or with
     // an error description when the request itself failed. Never after `context` is gone.
     virtual void requestFullAccess(QObject *context,

@@ -491,11 +491,9 @@ struct EdsCalendarSource::Backend {
     {
         clear();
         GError *gerror = nullptr;
-        registry = e_source_registry_new_sync(cancellable, &gerror);
-        if (!registry) {
-            *error = takeError(&gerror);
+        registry = static_cast<ESourceRegistry *>(EdsService::openRegistry(cancellable, error));
+        if (!registry)
             return false;
-        }
         GList *sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
         for (GList *item = sources; item && !g_cancellable_is_cancelled(cancellable); item = item->next) {
             auto *source = E_SOURCE(item->data);
@@ -609,8 +607,10 @@ void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> do
         const bool connected = backend->connectAll(static_cast<GCancellable *>(cancellation->handle()), &error);
         link->post([this, connected, error, done] {
             m_connecting = false;
-            const bool changed = connected != m_connected;
+            const QString unavailable = !connected && error == EdsService::missingText() ? error : QString();
+            const bool changed = connected != m_connected || unavailable != m_unavailable;
             m_connected = connected;
+            m_unavailable = unavailable;
             if (done)
                 done(connected, error);
             if (changed)
@@ -628,6 +628,11 @@ CalendarSource::Authorization EdsCalendarSource::authorizationStatus() const
         self->connectAll({});
     }
     return m_connected ? Authorization::fullAccess : Authorization::notDetermined;
+}
+
+QString EdsCalendarSource::unavailableReason() const
+{
+    return m_unavailable;
 }
 
 void EdsCalendarSource::requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion)

@@ -10,7 +10,8 @@ class EdsOwnerLink;
 class EdsWorker;
 
 // Evolution Data Server through libecal: access counts as granted once the source registry
-// answers; events come from every enabled calendar source, repeating events expanded; the views'
+// answers (a registry with no service behind it is no access: the service is missing); events come
+// from every enabled calendar source, repeating events expanded; the views'
 // change signals become storeChanged(); a calendar service that ends is connected to again (it
 // restarts on demand). Every call to the service runs on a worker thread with a
 // time limit, so a stalled or flooding service never holds the main thread: the first status read
@@ -42,6 +43,7 @@ public:
     ~EdsCalendarSource() override;
 
     Authorization authorizationStatus() const override;
+    QString unavailableReason() const override;
     void requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion) override;
     void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
                      std::function<void(const QList<CalendarEventRecord> &, bool)> done) override;
@@ -67,6 +69,7 @@ private:
     QList<std::weak_ptr<EdsCancellation>> m_inFlight;  // pulled when this source goes
     bool m_connected = false;
     bool m_connecting = false;
+    QString m_unavailable;  // the last connection found no calendar service
     // The first status read connects: access is granted when the service answers.
     bool m_probed = false;
 };

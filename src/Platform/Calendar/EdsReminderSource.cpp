@@ -56,11 +56,10 @@ struct EdsReminderSource::Backend {
         if (client)
             return true;
         GError *gerror = nullptr;
-        ESourceRegistry *registry = e_source_registry_new_sync(cancellable, &gerror);
-        if (!registry) {
-            *error = takeError(&gerror);
+        // Checked before asking for the default list, which a registry without the service has not.
+        auto *registry = static_cast<ESourceRegistry *>(EdsService::openRegistry(cancellable, error));
+        if (!registry)
             return false;
-        }
         ESource *source = e_source_registry_ref_default_task_list(registry);
         g_object_unref(registry);
         if (!source) {

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
+#include <QString>
 #include <QThread>
 
 #include <chrono>
@@ -78,3 +79,14 @@ public:
 private:
     void *m_cancellable;
 };
+
+// The calendar service itself (its source registry), shared by the calendar and the reminders.
+namespace EdsService {
+// Said where no calendar service runs on the session bus.
+QString missingText();
+// Opens the service's source registry on the calling (worker) thread: an ESourceRegistry * the
+// caller owns, or nullptr with the reason in `error`. With no service on the bus the library gives
+// an empty registry, or the bus's failed activation where the service's files are there but not
+// its program: both are the missing service's sentence. Opaque here, as above.
+void *openRegistry(void *cancellable, QString *error);
+}

@@ -1,7 +1,12 @@
 #include "FileChooser.h"
 
+#include "XdgPortalRequest.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,12 +83,150 @@ void whenGone(QFileDialog *dialog, std::function<void()> then)
     poll->start();
 }
 
+// The portal's filter, a(sa(us)): a name and its rules, 0 for a glob pattern.
+struct PortalFilterRule {
+    uint kind = 0;
+    QString pattern;
+};
+struct PortalFilter {
+    QString name;
+    QList<PortalFilterRule> rules;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalFilterRule &rule)
+{
+    argument.beginStructure();
+    argument << rule.kind << rule.pattern;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalFilterRule &rule)
+{
+    argument.beginStructure();
+    argument >> rule.kind >> rule.pattern;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalFilter &filter)
+{
+    argument.beginStructure();
+    argument << filter.name << filter.rules;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalFilter &filter)
+{
+    argument.beginStructure();
+    argument >> filter.name >> filter.rules;
+    argument.endStructure();
+    return argument;
+}
+
+// A path as the portal takes it: bytes ending in a NUL.
+QByteArray portalPath(const QString &path)
+{
+    return QFile::encodeName(path) + '\0';
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PortalFilterRule)
+Q_DECLARE_METATYPE(PortalFilter)
 
 FileChooser &FileChooser::shared()
 {
-    static DialogFileChooser chooser;
+    static XdgDesktopFileChooser chooser;
     return chooser;
+}
+
+XdgDesktopFileChooser::XdgDesktopFileChooser(QDBusConnection bus, QObject *parent)
+    : FileChooser(parent)
+    , m_bus(std::move(bus))
+{
+    qDBusRegisterMetaType<PortalFilterRule>();
+    qDBusRegisterMetaType<QList<PortalFilterRule>>();
+    qDBusRegisterMetaType<PortalFilter>();
+    qDBusRegisterMetaType<QList<PortalFilter>>();
+}
+
+QPair<QString, QStringList> XdgDesktopFileChooser::portalFilter(const QString &filter)
+{
+    const qsizetype open = filter.lastIndexOf(u'(');
+    if (open < 0 || !filter.endsWith(u')'))
+        return {filter.trimmed(), {}};
+    return {filter.left(open).trimmed(), filter.mid(open + 1, filter.size() - open - 2).split(u' ', Qt::SkipEmptyParts)};
+}
+
+void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
+                                        FilesCompletion done)
+{
+    const QVariantMap options{{QStringLiteral("modal"), true},
+                              {QStringLiteral("multiple"), true},
+                              {QStringLiteral("accept_label"), confirmTitle}};
+    const QPointer<QObject> guard(context);
+    const bool anyContext = !context;
+    XdgPortalRequest::send(
+        m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"), {QString(), title},
+        options, QStringLiteral("brimlet_open_%1").arg(++m_requests), this,
+        [this, title, confirmTitle, guard, anyContext, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+            if (!anyContext && !guard)
+                return;
+            if (reply.serviceMissing()) {
+                m_panels.chooseFiles(title, confirmTitle, guard, done);
+                return;
+            }
+            QList<QUrl> chosen;
+            if (reply.answered && reply.code == 0) {
+                for (const QString &uri : reply.results.value(QStringLiteral("uris")).toStringList()) {
+                    const QUrl url(uri);
+                    if (url.isLocalFile())
+                        chosen.append(url);
+                }
+            }
+            done(chosen);
+        });
+}
+
+void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
+                                           QObject *context, PathCompletion done)
+{
+    const QFileInfo proposed(proposedPath);
+    const QString folder = proposed.absoluteDir().exists() ? proposed.absolutePath() : QDir::homePath();
+    QVariantMap options{{QStringLiteral("modal"), true},
+                        {QStringLiteral("current_name"), proposed.fileName()},
+                        {QStringLiteral("current_folder"), portalPath(folder)}};
+    const QPair<QString, QStringList> parsed = portalFilter(filter);
+    if (!parsed.second.isEmpty()) {
+        PortalFilter portal{parsed.first, {}};
+        for (const QString &pattern : parsed.second)
+            portal.rules.append({0, pattern});
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<PortalFilter>{portal}));
+        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(portal));
+    }
+    const QPointer<QObject> guard(context);
+    const bool anyContext = !context;
+    XdgPortalRequest::send(
+        m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("SaveFile"), {QString(), title},
+        options, QStringLiteral("brimlet_save_%1").arg(++m_requests), this,
+        [this, title, proposedPath, filter, guard, anyContext, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+            if (!anyContext && !guard)
+                return;
+            if (reply.serviceMissing()) {
+                m_panels.chooseSaveFile(title, proposedPath, filter, guard, done);
+                return;
+            }
+            QString path;
+            if (reply.answered && reply.code == 0) {
+                const QStringList uris = reply.results.value(QStringLiteral("uris")).toStringList();
+                const QUrl url(uris.value(0));
+                if (url.isLocalFile())
+                    path = url.toLocalFile();
+            }
+            done(path);
+        });
 }
 
 void DialogFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,

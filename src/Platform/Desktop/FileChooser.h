@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,10 +23,12 @@ public:
     virtual void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                              FilesCompletion done) = 0;
     // A file to write, proposed as `proposedPath`; `done` gets an empty path when cancelled. The
-    // answer comes once the panel is gone from the screen.
+    // answer comes once the panel is gone (Qt's panel: from the screen; the desktop's: once it
+    // answered, having closed its dialog).
     virtual void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
                                 QObject *context, PathCompletion done) = 0;
 
+    // The desktop's file chooser where one runs, Qt's panel where none does.
     static FileChooser &shared();
 };
 
@@ -38,4 +41,25 @@ public:
                      FilesCompletion done) override;
     void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter, QObject *context,
                         PathCompletion done) override;
+};
+
+// The desktop's own file chooser through xdg-desktop-portal's org.freedesktop.portal.FileChooser
+// (GNOME's, KDE's or GTK's dialog, as the desktop's portal backend has it); Qt's panel where
+// nothing on the bus serves that interface.
+class XdgDesktopFileChooser final : public FileChooser {
+    Q_OBJECT
+public:
+    explicit XdgDesktopFileChooser(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
+                     FilesCompletion done) override;
+    void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter, QObject *context,
+                        PathCompletion done) override;
+
+    // "PNG image (*.png)" as the portal's filter: its name and its glob patterns.
+    static QPair<QString, QStringList> portalFilter(const QString &filter);
+
+private:
+    QDBusConnection m_bus;
+    DialogFileChooser m_panels;  // where no portal's file chooser answers
+    quint64 m_requests = 0;
 };

@@ -14,7 +14,9 @@ CalendarStore::CalendarStore(Services services, QObject *parent)
 {
     m_displayedMonth = now();
     m_calendarAccessGranted = m_services.calendar.authorizationStatus() == CalendarSource::Authorization::fullAccess;
+    const QString missing = m_services.calendar.unavailableReason();
     m_calendarMessage = m_calendarAccessGranted ? QStringLiteral("Upcoming events")
+        : !missing.isEmpty()                    ? missing
                                                 : QStringLiteral("Allow access to show upcoming events.");
     // The database's changes reach the lists a turn later, never inside the service's callback.
     connect(&m_services.calendar, &CalendarSource::storeChanged, this, &CalendarStore::refreshCalendar,
@@ -104,6 +106,8 @@ void CalendarStore::refreshCalendar()
     Q_EMIT monthEventsChanged();
     if (calendarPermissionDenied())
         setCalendarMessage(QStringLiteral("Calendar access is off. Open System Settings to enable full access."));
+    else if (const QString missing = m_services.calendar.unavailableReason(); !missing.isEmpty())
+        setCalendarMessage(missing);
     else if (!m_accessFailure.isEmpty())
         setCalendarMessage(m_accessFailure);
     else
@@ -128,7 +132,9 @@ void CalendarStore::requestCalendarAccess()
         m_services.activateApplication();
     m_services.calendar.requestFullAccess(this, [this](bool granted, const QString &error) {
         if (!error.isEmpty()) {
-            m_accessFailure = QStringLiteral("Calendar access could not be requested: ") + error;
+            // No service to ask is said as such, not as a request that failed.
+            const QString missing = m_services.calendar.unavailableReason();
+            m_accessFailure = !missing.isEmpty() ? missing : QStringLiteral("Calendar access could not be requested: ") + error;
             setCalendarMessage(m_accessFailure);
             setRequesting(false);
             return;

@@ -232,7 +232,10 @@ void CallDetectionStore::poll()
             if (!self || generation != self->m_generation)
                 return;
             self->m_probeInFlight = false;
-            self->applySnapshot(snapshot);
+            // No answer within the limit (the probe's one worker may be busy pressing a leave
+            // control) says nothing about the call: what was known stands until a reading comes.
+            if (snapshot)
+                self->applySnapshot(snapshot);
             const bool changed = std::exchange(self->m_changedDuringProbe, false);
             if (changed || self->needsPolling(snapshot))
                 self->scheduleNextPoll();
@@ -244,7 +247,6 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
     // A test call started while the probe ran: nothing is measured during it.
     if (m_isSimulatedCall)
         return;
-    // A probe that failed or timed out reads as nothing in use.
     const CallSnapshot snapshot = reading.value_or(CallSnapshot{});
     bool inputInUse = false;
     QString deviceName = u"Default microphone"_s;
@@ -308,9 +310,12 @@ QString CallDetectionStore::pagesMessageFor(const QString &browserAppId)
     const CallBrowser *browser = CallApps::browser(browserAppId);
     if (!browser || !chromiumFamily.contains(browserAppId))
         return {};
+    // The step itself: the package installs no documentation to point at.
     return u"%1 shares none of its pages with Brimlet, so the caller's name and the meeting's own leave button "
-           u"are out of reach. Turn on the desktop's accessibility and start %1 with --force-renderer-accessibility, "
-           u"for example added after the program on the Exec line of its desktop entry (docs/PLATFORMS.md)."_s
+           u"are out of reach. Turn on the desktop's accessibility (on GNOME: gsettings set "
+           u"org.gnome.desktop.interface toolkit-accessibility true) and start %1 with --force-renderer-accessibility: "
+           u"copy its desktop entry from /usr/share/applications into ~/.local/share/applications and add the flag "
+           u"after the program on its Exec= line."_s
         .arg(browser->name);
 }
 

@@ -13,6 +13,7 @@
 class CallProbe {
 public:
     virtual ~CallProbe() = default;
+    // What is in use now; nothing when the desktop could not be read (the store keeps what it knew).
     virtual void read(QObject *context, std::function<void(std::optional<CallSnapshot>)> done) = 0;
     // Mutes or unmutes the default input; false when there is none or the server refused.
     virtual void setInputMuted(bool muted, QObject *context, std::function<void(bool)> done) = 0;

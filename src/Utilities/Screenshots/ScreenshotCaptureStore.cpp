@@ -162,7 +162,13 @@ void ScreenshotCaptureStore::start(const QString &mode, bool toClipboard, QStrin
     const qint64 changeCount = m_environment.pasteboard.changeCount();
     const FileState before = fileState(path);
     setCapturing(true);
-    setMessage(QStringLiteral("Capture in progress\u2026 Press Escape to cancel a selection."));
+    // The desktop's own dialog picks an area or a window on the portal path; Escape there is its own.
+    if (!m_environment.portal)
+        setMessage(QStringLiteral("Capture in progress\u2026 Press Escape to cancel a selection."));
+    else if (mode == u"screen")
+        setMessage(QStringLiteral("Waiting for the desktop's screenshot\u2026"));
+    else
+        setMessage(QStringLiteral("Waiting for the desktop's screenshot dialog\u2026"));
     if (m_environment.dismissIsland)
         m_environment.dismissIsland();
     m_delay = m_environment.scheduler.after(captureDelay, [this, mode, toClipboard, path, changeCount, before] {
@@ -212,6 +218,10 @@ void ScreenshotCaptureStore::runPortal(const QString &mode, bool toClipboard, co
         setCapturing(false);
         setMessage(QStringLiteral("The desktop's screenshot service did not answer."));
     });
+    // Closed again as the desktop is asked: KDE's dialog takes its first picture (the whole
+    // screen, no delay) the moment it opens, and an island that came back meanwhile would be in it.
+    if (m_environment.dismissIsland)
+        m_environment.dismissIsland();
     m_environment.portal->take(interactive, [guard = QPointer<ScreenshotCaptureStore>(this), generation, toClipboard,
                                              path, changeCount](const ScreenshotPortal::Result &result) {
         if (!guard || generation != guard->m_portalGeneration)

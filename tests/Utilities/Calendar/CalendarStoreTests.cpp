@@ -1,9 +1,12 @@
 #include "MonthCalendarModel.h"
 #include "CalendarRig.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace CalendarRig;
+using namespace Qt::StringLiterals;
 
 TEST(CalendarStore, upcomingWindowStableSortAndFirstFive)
 {
@@ -141,6 +144,41 @@ TEST(CalendarStore, aFailedRequestIsSaidWhenThePanelOpensAgain)
         panel.appear();
         EXPECT_EQ(store.calendarMessage(), "Allow access to show upcoming events.");
     }
+}
+
+// No calendar service on the bus: the panel says so, at once and after a request, rather than
+// showing an empty month or the bus's own error.
+TEST(CalendarStore, noCalendarServiceIsSaid)
+{
+    const QString missing = u"No calendar service is running (Evolution Data Server)."_s;
+    Harness h;
+    h.calendar.status = CalendarSource::Authorization::notDetermined;
+    CalendarStore &store = h.makeCalendar();
+    MonthCalendarModel panel;
+    panel.setStore(&store);
+    panel.appear();
+    EXPECT_EQ(store.calendarMessage(), "Allow access to show upcoming events.");
+
+    // The first status read found no service: its report changes the message.
+    h.calendar.unavailable = missing;
+    h.calendar.change();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(store.calendarMessage(), missing);
+    EXPECT_FALSE(store.calendarAccessGranted());
+    EXPECT_TRUE(store.monthEvents().isEmpty());
+
+    // Asking again meets the same missing service: said as such, not as a failed request.
+    panel.requestAccess();
+    h.calendar.answerAccess(false, u"Error calling StartServiceByName for org.gnome.evolution.dataserver.Sources5"_s);
+    EXPECT_EQ(store.calendarMessage(), missing);
+    panel.appear();
+    EXPECT_EQ(store.calendarMessage(), missing);
+
+    // A store made while the service is missing says it from the start.
+    Harness later;
+    later.calendar.status = CalendarSource::Authorization::notDetermined;
+    later.calendar.unavailable = missing;
+    EXPECT_EQ(later.makeCalendar().calendarMessage(), missing);
 }
 
 TEST(CalendarStore, monthsMoveAcrossYears)

@@ -369,6 +369,50 @@ TEST(CallDetectionStore, EndingAWebMeetingPressesThePageAndWaitsForItToLeave)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// End on a page without a leave control Brimlet knows: the probe's one worker walks the page for
+// its whole time, so the poll's reading behind it runs out of time. A reading that never came says
+// nothing: the call goes on, muted, with the message, and no new call follows.
+TEST(CallDetectionStore, AReadingThatRunsOutOfTimeBehindALeaveWalkKeepsTheCall)
+{
+    const QString chromium = u"org.chromium.Chromium"_s;
+    Rig rig;
+    rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+    rig.probe.snapshot.runningAppIds = {chromium};
+    rig.probe.snapshot.recordingAppIds = {chromium};
+    rig.probe.snapshot.browserTabs[chromium] = {{u"Riunione - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s, {}}};
+    rig.make();
+    ASSERT_TRUE(rig.store->isCallActive());
+    QStringList events;
+    QObject::connect(rig.store.get(), &CallDetectionStore::callStarted, [&] { events << u"started"_s; });
+    QObject::connect(rig.store.get(), &CallDetectionStore::callEnded, [&] { events << u"ended"_s; });
+
+    rig.probe.hold = true;
+    rig.probe.holdLeave = true;
+    rig.store->disconnectCall();
+    ASSERT_TRUE(rig.probe.heldLeave);
+    const int readsBefore = rig.probe.reads;
+    rig.tick(1s);
+    EXPECT_EQ(rig.probe.reads, readsBefore + 1) << "the next poll waits behind the walk";
+    rig.tick(2s);
+    rig.probe.heldLeave(false);  // the walk found no control in its time
+    EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+    rig.tick(1s);  // the held reading's limit passes
+    rig.tick(1s);
+    EXPECT_GE(rig.probe.reads, readsBefore + 2) << "the loop goes on after the time-out";
+    EXPECT_TRUE(rig.store->isCallActive()) << "a reading that timed out is no end of the call";
+    EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+
+    // Readings come again: the call is still there, muted, and the message stays.
+    rig.probe.hold = false;
+    const int readsHeld = rig.probe.reads;
+    rig.tick(5s);
+    EXPECT_GT(rig.probe.reads, readsHeld + 1);
+    EXPECT_TRUE(rig.store->isCallActive());
+    EXPECT_TRUE(rig.store->isMicrophoneMuted());
+    EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+    EXPECT_TRUE(events.isEmpty()) << events.join(u", "_s).toStdString();
+}
+
 // The meeting's tab goes to the background: Chromium's tree and the window's title then show the
 // front tab only, but the browser still records. The call stays the meeting's, and End still
 // looks for the meeting's page by its address.
@@ -708,9 +752,11 @@ TEST(CallDetectionStore, NamesTheFlagWhenAChromiumSharesNoPage)
         if (!*row.name)
             continue;
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(row.name) + u" shares none of its pages"_s)) << message.toStdString();
-        // The instruction itself, where the user reads it, and the file that has the rest.
+        // The step itself, where the user reads it: the package installs no documentation to point at.
         EXPECT_TRUE(message.contains(u"start "_s + QString::fromUtf8(row.name) + u" with --force-renderer-accessibility"_s));
-        EXPECT_TRUE(message.contains(u"docs/PLATFORMS.md"_s));
+        EXPECT_TRUE(message.contains(u"into ~/.local/share/applications and add the flag after the program on its Exec= line"_s))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(u"docs/"_s));
         EXPECT_FALSE(message.contains(u"README"_s));
     }
 }

@@ -44,13 +44,19 @@ public:
     QStringList leaveAddresses;
     QStringList leaveTitles;
     bool pageHasLeaveButton = false;
+    // Holds the press's answer, as a walk of the page that takes its whole time does.
+    bool holdLeave = false;
+    std::function<void(bool)> heldLeave;
     void pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, const QString &meetingTitle, QObject *,
                           std::function<void(bool)> done) override
     {
         leavePresses.append(browserAppId);
         leaveAddresses.append(meetingUrl);
         leaveTitles.append(meetingTitle);
-        done(pageHasLeaveButton);
+        if (holdLeave)
+            heldLeave = std::move(done);
+        else
+            done(pageHasLeaveButton);
     }
     void watchChanges(QObject *, std::function<void()> changed) override { reportChange = std::move(changed); }
 };

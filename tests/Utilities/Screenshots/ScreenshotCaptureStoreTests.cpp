@@ -319,6 +319,38 @@ TEST_F(ScreenshotFixture, inAWaylandSessionThePortalTakesThePicture)
     EXPECT_TRUE(runner.calls().empty());
 }
 
+// On the portal path the desktop's dialog picks the area or window: the panel waits for it in its
+// words (not the X11 tool's Escape), and the island is closed as the desktop is asked, for every
+// mode alike, since KDE's dialog takes a whole-screen picture the moment it opens.
+TEST_F(ScreenshotFixture, thePortalPathClosesTheIslandAndWaitsForTheDesktopsDialog)
+{
+    FakeScreenshotPortal fakePortal;
+    portal = &fakePortal;
+    const struct {
+        const char *mode;
+        const char *waiting;
+    } rows[] = {
+        {"area", "Waiting for the desktop's screenshot dialog\u2026"},
+        {"window", "Waiting for the desktop's screenshot dialog\u2026"},
+        {"screen", "Waiting for the desktop's screenshot\u2026"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.mode);
+        calls.clear();
+        ScreenshotCaptureStore &screenshots = make();
+        screenshots.setCopyToClipboard(true);
+        screenshots.capture(QString::fromLatin1(row.mode));
+        EXPECT_EQ(screenshots.message(), QString::fromUtf8(row.waiting));
+        EXPECT_FALSE(screenshots.message().contains(QStringLiteral("Escape")));
+        const QStringList beforeAsking = calls;
+        const std::size_t asked = fakePortal.requests.size();
+        clock.advance(650ms);
+        ASSERT_EQ(fakePortal.requests.size(), asked + 1);
+        EXPECT_EQ(calls, beforeAsking + QStringList{QStringLiteral("dismiss")}) << "closed as the desktop is asked";
+        fakePortal.answerLast({ScreenshotPortal::Result::Outcome::cancelled, {}, {}});
+    }
+}
+
 // A portal that never answers does not leave the panel capturing for ever; its late answer is dropped.
 TEST_F(ScreenshotFixture, aPortalThatNeverAnswersRunsOutOfTime)
 {

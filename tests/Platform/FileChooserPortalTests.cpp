@@ -1,0 +1,116 @@
+#include "FileChooser.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The stand-in portal's record of each call, one JSON object a line.
+QList<QJsonObject> portalCalls()
+{
+    QFile file(qEnvironmentVariable("BRIMLET_FILE_CHOOSER_LOG"));
+    QList<QJsonObject> calls;
+    if (!file.open(QIODevice::ReadOnly))
+        return calls;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            calls.append(QJsonDocument::fromJson(line).object());
+    return calls;
+}
+
+void setPortalResponse(uint code)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
+                                                       u"app.fenwold.brimlet.test.FileChooser"_s, u"SetResponse"_s);
+    call << code;
+    QDBusConnection::sessionBus().call(call);
+}
+
+std::optional<QString> savedPath(FileChooser &chooser, const QString &proposed)
+{
+    std::optional<QString> answer;
+    QObject context;
+    chooser.chooseSaveFile(u"Save screenshot"_s, proposed, u"PNG image (*.png)"_s, &context,
+                           [&answer](const QString &path) { answer = path; });
+    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 15000))
+        return std::nullopt;
+    return answer;
+}
+
+} // namespace
+
+TEST(FileChooserFilter, isSplitIntoItsNameAndPatterns)
+{
+    EXPECT_EQ(XdgDesktopFileChooser::portalFilter(u"PNG image (*.png)"_s), qMakePair(u"PNG image"_s, QStringList{u"*.png"_s}));
+    EXPECT_EQ(XdgDesktopFileChooser::portalFilter(u"Images (*.png *.jpg)"_s),
+              qMakePair(u"Images"_s, QStringList{u"*.png"_s, u"*.jpg"_s}));
+    EXPECT_EQ(XdgDesktopFileChooser::portalFilter(u"Anything"_s), qMakePair(u"Anything"_s, QStringList{}));
+}
+
+// The desktop's own file chooser where the portal serves one: the save panel is its dialog,
+// proposed in the folder and under the name given, with the PNG filter; a cancel is an empty path.
+TEST(FileChooserPortal, theSavePanelIsTheDesktopsDialog)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
+        GTEST_SKIP() << "runs on the private bus of its script, with the file chooser portal";
+    QTemporaryDir pictures;
+    const QString proposed = pictures.filePath(u"Screenshot 2025-01-31T14-05-09Z.png"_s);
+    XdgDesktopFileChooser chooser;
+    EXPECT_EQ(savedPath(chooser, proposed), std::optional(proposed));
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog *>(widget) && widget->isVisible()) << "no panel of Qt's own";
+    const QList<QJsonObject> calls = portalCalls();
+    ASSERT_EQ(calls.size(), 1);
+    const QJsonObject options = calls[0][u"options"_s].toObject();
+    EXPECT_EQ(calls[0][u"method"_s].toString(), u"SaveFile"_s);
+    EXPECT_EQ(calls[0][u"title"_s].toString(), u"Save screenshot"_s);
+    EXPECT_EQ(options[u"current_name"_s].toString(), u"Screenshot 2025-01-31T14-05-09Z.png"_s);
+    EXPECT_EQ(options[u"current_folder"_s].toString(), QDir(pictures.path()).absolutePath());
+    EXPECT_EQ(QJsonDocument(options[u"filters"_s].toArray()).toJson(QJsonDocument::Compact),
+              R"([["PNG image",[[0,"*.png"]]]])");
+    EXPECT_TRUE(options[u"modal"_s].toBool());
+
+    setPortalResponse(1);
+    EXPECT_EQ(savedPath(chooser, proposed), std::optional(QString())) << "cancelled in the dialog";
+    setPortalResponse(0);
+}
+
+// Without a file chooser on the bus, Qt's panel asks instead.
+TEST(FileChooserNoPortal, qtsPanelAsks)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_ABSENT"))
+        GTEST_SKIP() << "runs on the private bus of its script, without a portal";
+    QTemporaryDir pictures;
+    XdgDesktopFileChooser chooser;
+    std::optional<QString> answer;
+    QObject context;
+    chooser.chooseSaveFile(u"Save screenshot"_s, pictures.filePath(u"shot.png"_s), u"PNG image (*.png)"_s, &context,
+                           [&answer](const QString &path) { answer = path; });
+    QFileDialog *panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&panel] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                    panel = dialog;
+            return panel != nullptr;
+        },
+        15000));
+    EXPECT_EQ(panel->windowTitle(), u"Save screenshot"_s);
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    panel->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 15000));
+    EXPECT_EQ(*answer, QString());
+}

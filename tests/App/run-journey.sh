@@ -321,10 +321,23 @@ click_rect "$r"
 session_poll 50 session_window_shown '^Add files to shelf$' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
 alive "the shelf's open panel"
 xdotool key Escape
-sleep 0.5
+add_panel_gone() { ! session_window_shown '^Add files to shelf$'; }
+session_poll 30 add_panel_gone || fail "the open panel did not close on Escape"
 alive "the shelf's open panel cancelled"
-close_everything
 echo "ok: the shelf's \"Add files…\" opens its panel without ending Brimlet"
+# The closed panel left the X focus with the window manager: a click into the island's Quick Notes
+# takes the keys again.
+click_item homeButton
+session_poll 30 has_item "label:Quick Notes" || fail "no Quick Notes on the island's home after the open panel"
+click_item "label:Quick Notes"
+session_poll 30 has_item noteField || fail "Quick Notes showed no note field"
+click_item noteField
+xdotool type --delay 40 "typed after the panel"
+note_typed() { item_at noteField >/dev/null && grep -q 'typed after the panel' "$listing"; }
+session_poll 100 note_typed || { shot keys-after-panel; fail "keys typed into Quick Notes after \"Add files…\" was cancelled were lost"; }
+shot keys-after-panel
+close_everything
+echo "ok: keys typed into Quick Notes arrive after the open panel was cancelled"
 
 # 8. Every settings page.
 menu "Settings"

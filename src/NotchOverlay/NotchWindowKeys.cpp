@@ -27,10 +27,6 @@ public:
 
     void present(const QPoint &at)
     {
-        if (!handle()) {
-            create();
-            WindowStacking::shared().keepOffTaskbar(this);
-        }
         setPosition(at);
         m_activatePending = true;
         if (isVisible() && isExposed()) {
@@ -54,6 +50,8 @@ private:
         if (!m_activatePending)
             return;
         m_activatePending = false;
+        // Each time it is shown: Qt writes the window's states anew as it maps it.
+        WindowStacking::shared().keepOffTaskbar(this);
         WindowStacking::shared().activateNow(this);
     }
 

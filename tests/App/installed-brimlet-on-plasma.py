@@ -239,8 +239,9 @@ def changed_box(before, after):
 
 
 def tray_case():
-    # The panel's tray before Brimlet's icon is in it: the icon is found where the panel changed.
-    panel = (0, 676, 1280, 44)
+    # The panel's tray before Brimlet's icon is in it: the icon is found where the panel changed,
+    # left of the clock (whose minute may turn meanwhile).
+    panel = (0, 676, 1130, 44)
     kwin_screenshot.capture(os.path.join(shots, 'panel-before.png'), *panel)
     start_brimlet()
     found = wait_for(brimlet_tray_item, "Brimlet's icon registered with Plasma's tray", 60)
@@ -256,10 +257,10 @@ def tray_case():
     def icon_drawn():
         kwin_screenshot.capture(os.path.join(shots, 'panel-with-icon.png'), *panel)
         return changed_box(os.path.join(shots, 'panel-before.png'), os.path.join(shots, 'panel-with-icon.png'))
-    # The clock's minute may turn meanwhile: the icon is the change left of the clock.
-    box = wait_for(lambda: (lambda b: b if b and b[0] + b[2] < 1120 else None)(icon_drawn()),
-                   'Brimlet\'s icon drawn in Plasma\'s panel', 60)
-    x, y, w, h = box
+    box = wait_for(icon_drawn, 'Brimlet\'s icon drawn in Plasma\'s panel', 60)
+    # A new icon goes to the tray's left end, and the icons right of it may move: Brimlet's is the
+    # square at the change's left end.
+    x, y, w, h = box[0], box[1], box[3], box[3]
     print('ok: the icon is drawn in the panel at %d,%d (%dx%d)' % (x, panel[1] + y, w, h))
     screenshot('plasma-tray-icon')
     # A click on the icon: Plasma shows Brimlet's menu (its own popup) above it.
@@ -273,8 +274,9 @@ def tray_case():
         def popup():
             kwin_screenshot.capture(after)
             change = changed_box(before, after)
-            # A popup of some size above the panel.
-            return change if change and change[3] > 60 and change[1] < panel[1] else None
+            # A popup above the panel as tall as Brimlet's five entries (the keyboard layout's menu,
+            # one entry, is not).
+            return change if change and change[3] > 100 and change[1] < panel[1] else None
         return wait_for_briefly(popup, 5)
     change = wait_for(menu_shown, 'Brimlet\'s menu shown by Plasma on a click on its icon', 60)
     print('ok: a click on the icon shows a menu above the panel (%dx%d at %d,%d)' % (change[2], change[3], change[0],
@@ -315,18 +317,18 @@ def island_search_case():
 def password_case():
     brimlet_command('--settings')
     wait_for(lambda: window_shown('Brimlet Settings'), 'the settings window', 60)
-    click_item(text='Password', window='Brimlet Settings', until=lambda: item(text='Set password'))
+    click_item('tab_password', window='Brimlet Settings', until=lambda: item(text='Set password'))
     click_item(text='Set password', until=lambda: item('passwordField', enabled_only=False))
     click_item('passwordField')
-    confirm = item('confirmButton', enabled_only=False)
-    if confirm is None or item('confirmButton'):
-        fail('the password step\'s Confirm is not there, or enabled before anything was typed')
+    # The field lists what it holds (automation only): nothing yet.
+    if item('passwordField')[2]:
+        fail('the Set password field holds text before anything was typed')
     seat('type', 'Plasma-pass7')
-    arrived = wait_for_briefly(lambda: item('confirmButton'), 30)
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'Plasma-pass7')(item('passwordField')), 30)
     screenshot('plasma-set-password-typed')
     if not arrived:
-        fail('keys typed into the Set password field were lost: Confirm stays disabled')
-    print('ok: keys typed into the Set password field arrive (Confirm enabled), the settings window open')
+        fail('keys typed into the Set password field were lost')
+    print('ok: keys typed into the Set password field arrive, the settings window open')
     click_item('backButton', until=lambda: not item('passwordField', enabled_only=False))
 
 

@@ -1,7 +1,7 @@
 # Plasma's session around a virtual KWin with Xwayland, as run-with-kwin.sh starts it with
 # BRIMLET_KWIN_PLASMA=1: sourced inside the session bus (from its copy in $BRIMLET_TEST_DIR, as the
 # test account), it exports KWin's X display and starts what startplasma would (kded5, plasmashell
-# with its panel and tray), ready once the tray's watcher is on the bus. The portal is started by
+# with its panel and tray, a Secret Service), ready once the tray's watcher is on the bus. The portal is started by
 # the bus when asked, with the displays in its environment. plasma_session_end ends every program
 # on the session bus but KWin (the shell, kded5, the portal and what the bus started), before the bus
 # goes: started by the bus, they would outlive it.
@@ -27,6 +27,10 @@ dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY XDG_CURRENT_DESKTOP K
     XDG_RUNTIME_DIR HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 # KWin's lookup of restricted interfaces and kioclient5 read the desktop entries through the cache.
 kbuildsycoca5 >"$HOME/kbuildsycoca5.log" 2>&1
+# The Secret Service a Plasma user has in KWallet, here gnome-keyring's, unlocked.
+printf '%s' private-test-keyring |
+    gnome-keyring-daemon --foreground --unlock --components=secrets >"$HOME/gnome-keyring.log" 2>&1 &
+wait_for "the Secret Service" owned session org.freedesktop.secrets
 kded5 >"$HOME/kded5.log" 2>&1 &
 /usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd >"$HOME/kactivitymanagerd.log" 2>&1 &
 wait_for "kded5" owned session org.kde.kded5

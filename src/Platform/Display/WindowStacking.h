@@ -36,6 +36,6 @@ public:
     // makes at this moment (the island opened or clicked into), so that focus stealing prevention
     // weighs it against what the user did last and not against the application's last input.
     virtual void activateNow(QWindow *window) { window->requestActivate(); }
-    // Keeps a helper window out of the taskbar, the pager and the window switcher. Before it is shown.
+    // Keeps a shown helper window out of the taskbar, the pager and the window switcher.
     virtual void keepOffTaskbar(QWindow *) {}
 };

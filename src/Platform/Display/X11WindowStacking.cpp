@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -364,12 +363,23 @@ void X11WindowStacking::activateNow(QWindow *window)
 
 void X11WindowStacking::keepOffTaskbar(QWindow *window)
 {
-    if (!window)
+    if (!window || !window->handle())
         return;
-    // Read by the window manager when it takes the window on; Qt keeps the states it finds there.
+    // Qt writes the window's states itself as it maps it: the window manager is asked to add ours
+    // to a shown window, as a pager asks.
     const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER"),
                                  atom("_KDE_NET_WM_STATE_SKIP_SWITCHER")};
-    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom("_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, uint32_t(std::size(states)), states);
+    for (const xcb_atom_t state : states) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(window->winId());
+        message.type = atom("_NET_WM_STATE");
+        message.data.data32[0] = 1;  // add
+        message.data.data32[1] = state;
+        message.data.data32[3] = 1;  // from an application
+        xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+    }
     xcb_flush(m_connection);
 }

@@ -198,9 +198,10 @@ def typing_case(seat, program):
 def typing_alone_case(seat, program):
     # The desktop entry's action, no other window of Brimlet's open: the island's own key window
     # takes the keyboard.
-    open_island(seat, program)
+    # Without a tray on GNOME the settings window opens at start: closed first, as a person would.
     if x_window('Brimlet Settings'):
-        fail('the settings window is open: this case is about the island alone')
+        click_item(seat, 'windowControl-close', until=lambda: not x_window('Brimlet Settings'))
+    open_island(seat, program)
     click_item(seat, 'galleryButton', until=lambda: item('searchField'))
     click_item(seat, 'searchField')
     seat.type('calc')

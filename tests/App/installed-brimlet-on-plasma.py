@@ -348,7 +348,8 @@ def portal_screenshot_case():
         seat('move', x + w // 2, y + h // 2, 'click')
         return wait_for_briefly(lambda: not window_shown('Save screenshot'), 5)
     wait_for(saved_by_click, 'the save panel to take its Save button', 90)
-    saved = wait_for(lambda: [p for p in set(glob.glob(os.path.join(pictures, '*.png'))) - before],
+    # Brimlet's name for it (KDE's portal leaves a file of its own there for a moment).
+    saved = wait_for(lambda: [p for p in set(glob.glob(os.path.join(pictures, 'Screenshot *.png'))) - before],
                      'a screenshot saved in ~/Pictures', 90)
 
     def whole():

@@ -1,7 +1,10 @@
 #include "BrimletApp.h"
 
+#include "FileChooser.h"
+
 #include "AppDelegate.h"
 #include "AppEnvironment.h"
+#include "FileChooser.h"
 #include "InstanceChannel.h"
 #include "ShowIslandCommand.h"
 #include "UpdaterController.h"
@@ -48,6 +51,11 @@ BrimletApp::BrimletApp(QObject *parent)
             return environment->overlay().controller().windowController()->panelFrame().toAlignedRect();
         };
     }
+    // The file panels open clear of the island as it is shown at that moment.
+    FileChooser::shared().keepClearOf = [environment]() -> std::optional<QRect> {
+        const auto shown = environment->overlay().controller().windowController()->shownArea();
+        return shown ? std::optional<QRect>(shown->toAlignedRect()) : std::nullopt;
+    };
 }
 
 BrimletApp::~BrimletApp()

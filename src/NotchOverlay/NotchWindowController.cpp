@@ -138,6 +138,14 @@ std::optional<QRectF> NotchWindowController::hitArea() const
     return NotchGeometry::hitArea(m_interactiveContentRect, bounds);
 }
 
+std::optional<QRectF> NotchWindowController::shownArea() const
+{
+    const auto area = pointerArea();
+    if (!area)
+        return std::nullopt;
+    return area->translated(m_panel->frame().topLeft());
+}
+
 std::optional<QRectF> NotchWindowController::pointerArea() const
 {
     // Only a visible body can be pointed at: the pill resting above the screen edge takes nothing.

@@ -32,6 +32,9 @@ public:
     // Where the panel hangs, or would hang once shown (global coordinates): the farthest the
     // overlay's body ever reaches.
     QRectF panelFrame() const;
+    // Where on the screen the shown panel takes the pointer now (the open island's body), or
+    // nothing while it is hidden or takes none.
+    std::optional<QRectF> shownArea() const;
     // Closes and destroys the panel (at shutdown, while what its view shows still exists).
     void releasePanel();
 

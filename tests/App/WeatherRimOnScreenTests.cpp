@@ -5,6 +5,7 @@
 #include "NotchOverlayController.h"
 #include "NotchWeatherRimSource.h"
 #include "NotchWeatherRimWindow.h"
+#include "NotchWindow.h"
 #include "QuickNotchWindowBackend.h"
 #include "QtScreenCatalog.h"
 #include "SystemNotchOverlay.h"

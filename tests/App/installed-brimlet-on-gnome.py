@@ -7,6 +7,8 @@
 #               Screenshot portal, into ~/Pictures as GNOME's own save dialog (the portal's file
 #               chooser) proposes.
 #   typing:     with the settings window open, keys typed into the island's search field arrive.
+#   typing-alone: with no other Brimlet window open, keys typed into the island's search field
+#               arrive, and Escape with the pointer elsewhere closes the island.
 #   recording:  the island's screen recorder records the screen through GNOME's ScreenCast portal
 #               (the session runs PipeWire): GNOME's chooser, answered with the keyboard, comes at
 #               the first recording only; each stop saves a playable movie of the monitor's size.
@@ -27,7 +29,7 @@ from gi.repository import Atspi, GdkPixbuf, GLib  # noqa: E402
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import Seat, call  # noqa: E402
-from brimlet_on_gnome import (alive, describe, fail, home, installed, keep_screenshots, leave_overview,  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, alive, describe, fail, home, installed, keep_screenshots, leave_overview,  # noqa: E402
                               run, screenshot, start_brimlet, wait_for, wait_for_briefly, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
@@ -174,6 +176,29 @@ def typing_case(seat, program):
         fail('with the settings window open, keys typed into the island\'s search field were lost (it shows %r)'
              % (found[2] if found else None))
     print('ok: with the settings window open, keys typed into the island\'s search field arrive')
+
+
+def typing_alone_case(seat, program):
+    # The desktop entry's action, no other window of Brimlet's open: the island's own key window
+    # takes the keyboard.
+    # Without a tray on GNOME the settings window opens at start: closed first, as a person would.
+    if x_window('Brimlet Settings'):
+        click_item(seat, 'windowControl-close', until=lambda: not x_window('Brimlet Settings'))
+    open_island(seat, program)
+    click_item(seat, 'galleryButton', until=lambda: item('searchField'))
+    click_item(seat, 'searchField')
+    seat.type('calc')
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
+    screenshot('gnome-island-typed-alone')
+    if not arrived:
+        found = item('searchField')
+        fail('with no other Brimlet window open, keys typed into the island\'s search field were lost (it shows %r)'
+             % (found[2] if found else None))
+    print('ok: with no other Brimlet window open, keys typed into the island\'s search field arrive')
+    seat.move_to(100, 600)
+    seat.key(ESCAPE)
+    wait_for(lambda: not item('islandFrame'), 'the island closed by Escape with the pointer elsewhere', 30)
+    print('ok: Escape with the pointer elsewhere closes the island')
 
 
 def texts():
@@ -414,7 +439,7 @@ def main():
     seat = Seat()
     program = start_brimlet()
     leave_overview(seat, first=True)
-    {'screenshot': screenshot_case, 'typing': typing_case, 'recording': recording_case}[case](seat, program)
+    {'screenshot': screenshot_case, 'typing': typing_case, 'typing-alone': typing_alone_case, 'recording': recording_case}[case](seat, program)
     alive('at the end')
     return 0
 

@@ -19,7 +19,7 @@ printf '%s\n' '{"format": 1, "values": {' \
 # (two minutes at most), then ends it. Its windows are offscreen here, so its Wayland messages are
 # its typing connection's alone.
 run() {
-    WAYLAND_DEBUG=client "$1" >"$2.out" 2>"$2" &
+    WAYLAND_DEBUG=client QT_QPA_PLATFORM=offscreen "$1" >"$2.out" 2>"$2" &
     pid=$!
     tries=0
     until grep -q "$3" "$2" 2>/dev/null; do
@@ -48,3 +48,9 @@ grep -q 'wl_registry@[0-9]*\.global([0-9]*, "org_kde_kwin_fake_input", [4-9])' "
 grep -q 'org_kde_kwin_fake_input@[0-9]*\.authenticate("Brimlet"' "$HOME/installed.log" ||
     fail "the installed brimlet did not take KWin's fake input"
 echo "ok: the installed brimlet is offered KWin's fake input and takes it"
+
+# In Plasma's session (BRIMLET_KWIN_PLASMA): the installed brimlet started from its entry, its tray
+# icon and menu, typing into the island and the password field, the portal's screenshot.
+if [ -n "${BRIMLET_KWIN_PLASMA:-}" ]; then
+    python3 "$BRIMLET_TEST_DIR/installed-brimlet-on-plasma.py" shots
+fi

@@ -324,10 +324,30 @@ click_rect "$r"
 session_poll 50 session_window_shown '^Add files to shelf$' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
 alive "the shelf's open panel"
 xdotool key Escape
-sleep 0.5
+add_panel_gone() { ! session_window_shown '^Add files to shelf$'; }
+session_poll 30 add_panel_gone || fail "the open panel did not close on Escape"
 alive "the shelf's open panel cancelled"
-close_everything
 echo "ok: the shelf's \"Add files…\" opens its panel without ending Brimlet"
+# The closed panel left the X focus with the window manager: a click into the island's fields takes
+# the keys again, the gallery's search and Quick Notes (the one tool it then finds).
+click_item galleryButton
+session_poll 30 has_item searchField || fail "no gallery search after the open panel"
+click_item searchField
+xdotool type --delay 40 "quick notes"
+search_typed() { item_at searchField >/dev/null && grep -q 'searchField.*quick notes' "$listing"; }
+session_poll 100 search_typed || { shot keys-after-panel; fail "keys typed into the gallery's search after \"Add files…\" was cancelled were lost"; }
+describe
+tile="$(awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[2] >= 100 && r[3] >= 90 && r[4] >= 40) {print $4; exit}}' "$listing")"
+[ -n "$tile" ] || fail "searching the gallery for \"quick notes\" found no tool"
+click_rect "$tile"
+session_poll 30 has_item noteField || fail "the tool found for \"quick notes\" showed no note field"
+click_item noteField
+xdotool type --delay 40 "typed after the panel"
+note_typed() { item_at noteField >/dev/null && grep -q 'typed after the panel' "$listing"; }
+session_poll 100 note_typed || { shot keys-after-panel; fail "keys typed into Quick Notes after \"Add files…\" was cancelled were lost"; }
+shot keys-after-panel
+close_everything
+echo "ok: keys typed into Quick Notes arrive after the open panel was cancelled"
 
 # 8. Every settings page.
 menu "Settings"

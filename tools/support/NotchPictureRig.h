@@ -7,6 +7,7 @@
 #include "DefaultsStore.h"
 #include "NotchOverlayController.h"
 #include "NotchOverlayViewModel.h"
+#include "NotchWindow.h"
 #include "NotchWindowController.h"
 #include "NotificationGlowManager.h"
 #include "NotificationWatcher.h"

@@ -11,21 +11,50 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-// A panel of its own, above the always-on-top island; deleted once gone from the screen.
-QFileDialog *makePanel(const QString &title, const QString &folder)
+// A panel of its own, above the always-on-top island and clear of where it opens (its title bar
+// under the island could not be reached); deleted once gone from the screen.
+QFileDialog *makePanel(const QString &title, const QString &folder, const std::optional<QRect> &clear)
 {
     auto *dialog = new QFileDialog(nullptr, title, folder);
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QScreen *screen = clear ? QGuiApplication::screenAt(clear->center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (clear && screen) {
+        constexpr int gap = 16;
+        const QRect available = screen->availableGeometry();
+        QRect frame(QPoint(), dialog->sizeHint().expandedTo(QSize(640, 420)).boundedTo(available.size()));
+        frame.moveCenter(available.center());
+        const QRect candidates[] = {
+            frame,
+            frame.translated(0, clear->bottom() + 1 + gap - frame.top()),    // below
+            frame.translated(clear->left() - gap - (frame.right() + 1), 0),  // to the left
+            frame.translated(clear->right() + 1 + gap - frame.left(), 0),    // to the right
+        };
+        // Where the screen has no room clear of it, the panel is as low as it fits whole.
+        QRect chosen = frame.translated(0, std::min(clear->bottom() + 1 + gap, available.bottom() + 1 - frame.height())
+                                               - frame.top());
+        for (const QRect &candidate : candidates) {
+            if (available.contains(candidate) && !candidate.intersects(*clear)) {
+                chosen = candidate;
+                break;
+            }
+        }
+        dialog->resize(chosen.size());
+        dialog->move(chosen.topLeft());
+    }
     return dialog;
 }
 
@@ -232,7 +261,7 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
 void DialogFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                                     FilesCompletion done)
 {
-    QFileDialog *dialog = makePanel(title, QDir::homePath());
+    QFileDialog *dialog = makePanel(title, QDir::homePath(), keepClearOf ? keepClearOf() : std::nullopt);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, confirmTitle);
@@ -255,7 +284,7 @@ void DialogFileChooser::chooseSaveFile(const QString &title, const QString &prop
     // dialog goes for a folder that is not there.
     const QFileInfo proposed(proposedPath);
     const QString folder = proposed.absoluteDir().exists() ? proposed.absolutePath() : QDir::homePath();
-    QFileDialog *dialog = makePanel(title, folder);
+    QFileDialog *dialog = makePanel(title, folder, keepClearOf ? keepClearOf() : std::nullopt);
     // Qt's own panel, whose window can be watched leaving the screen; a desktop's native one
     // (GTK's) cannot.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <QRect>
+
 #include <functional>
+#include <optional>
 
 // The open and save panels. They return at once and answer later, on the event loop: a panel
 // never runs an event loop of its own, which would run a view's handlers while the view that
@@ -30,6 +33,10 @@ public:
 
     // The desktop's file chooser where one runs, Qt's panel where none does.
     static FileChooser &shared();
+
+    // Where no panel should open (the open island): a panel that would overlap it opens below or
+    // beside it where the screen has room, else as low as it fits. Read at each panel.
+    std::function<std::optional<QRect>()> keepClearOf;
 };
 
 // QFileDialog, opened without a nested event loop; needs a QApplication.

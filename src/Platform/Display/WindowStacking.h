@@ -29,7 +29,13 @@ public:
     // window while it has the focus, wherever the pointer is.
     virtual void setPointerRegion(QWindow *window, const QRegion &region) = 0;
     // False where the window manager never gives the keyboard to a window that bypasses it (GNOME's
-    // Mutter under Xwayland: the X focus moved onto such a window takes the keyboard away from
-    // every X window of the session).
+    // Mutter and KWin under Xwayland: the X focus moved onto such a window takes the keyboard away
+    // from every X window of the session, or KWin leaves it with the window it focused).
     virtual bool focusesBypassingWindows() { return true; }
+    // Asks the window manager to focus `window`, a shown window it manages, as a request the user
+    // makes at this moment (the island opened or clicked into), so that focus stealing prevention
+    // weighs it against what the user did last and not against the application's last input.
+    virtual void activateNow(QWindow *window) { window->requestActivate(); }
+    // Keeps a shown helper window out of the taskbar, the pager and the window switcher.
+    virtual void keepOffTaskbar(QWindow *) {}
 };

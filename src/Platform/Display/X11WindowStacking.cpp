@@ -1,5 +1,6 @@
 #include "X11WindowStacking.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -9,6 +10,8 @@
 
 #include <QRegion>
 #include <QtMath>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -266,19 +269,22 @@ bool X11WindowStacking::focusesBypassingWindows()
     return *m_focusesBypassing;
 }
 
+quint32 X11WindowStacking::atom(const char *name) const
+{
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+}
+
 bool X11WindowStacking::askWhetherManagerFocusesBypassingWindows()
 {
-    // Mutter names itself "GNOME Shell" (or "Mutter") on the window its _NET_SUPPORTING_WM_CHECK names.
-    const auto atom = [this](const char *name) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
-    };
     // Xwayland 22 has no extension of its own name yet: the session's Wayland display tells too.
     Reply<xcb_query_extension_reply_t> xwayland(xcb_query_extension_reply(
         m_connection, xcb_query_extension(m_connection, 8, "XWAYLAND"), nullptr));
     if ((!xwayland || !xwayland->present) && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
+    // Mutter names itself "GNOME Shell" (or "Mutter"), KWin "KWin", on the window its
+    // _NET_SUPPORTING_WM_CHECK names.
     Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
         nullptr));
@@ -292,5 +298,88 @@ bool X11WindowStacking::askWhetherManagerFocusesBypassingWindows()
         return true;
     const QByteArray managerName(static_cast<const char *>(xcb_get_property_value(name.get())),
                                  xcb_get_property_value_length(name.get()));
-    return managerName != "GNOME Shell" && managerName != "Mutter";
+    qCInfo(lcWindowStacking) << "window manager under Xwayland:" << managerName;
+    return managerName != "GNOME Shell" && managerName != "Mutter" && managerName != "KWin";
+}
+
+quint32 X11WindowStacking::serverTimeNow() const
+{
+    // A property appended to on a window of a connection of our own: its notice carries the
+    // server's time, and Qt's connection, which reads its events on a thread of its own, never
+    // sees it.
+    const char *displayName = m_display ? DisplayString(m_display) : nullptr;
+    xcb_connection_t *connection = xcb_connect(displayName, nullptr);
+    quint32 time = XCB_CURRENT_TIME;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection, 0, window, m_root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(connection);
+        // The server answers at once; a second is the limit for one that does not.
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        QElapsedTimer waited;
+        waited.start();
+        while (time == XCB_CURRENT_TIME && !xcb_connection_has_error(connection)) {
+            Reply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
+            if (event) {
+                if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+                    time = reinterpret_cast<xcb_property_notify_event_t *>(event.get())->time;
+                continue;
+            }
+            const int left = 1000 - int(waited.elapsed());
+            if (left <= 0 || poll(&descriptor, 1, left) <= 0)
+                break;
+        }
+    }
+    xcb_disconnect(connection);
+    return time;
+}
+
+void X11WindowStacking::activateNow(QWindow *window)
+{
+    if (!window || !window->handle())
+        return;
+    const quint32 time = serverTimeNow();
+    if (time == XCB_CURRENT_TIME) {
+        window->requestActivate();
+        return;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 1;  // from an application
+    message.data.data32[1] = time;
+    QWindow *focused = QGuiApplication::focusWindow();
+    message.data.data32[2] = focused && focused->handle() ? xcb_window_t(focused->winId()) : XCB_NONE;
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(m_connection);
+}
+
+void X11WindowStacking::keepOffTaskbar(QWindow *window)
+{
+    if (!window || !window->handle())
+        return;
+    // Qt writes the window's states itself as it maps it: the window manager is asked to add ours
+    // to a shown window, as a pager asks.
+    const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER"),
+                                 atom("_KDE_NET_WM_STATE_SKIP_SWITCHER")};
+    for (const xcb_atom_t state : states) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(window->winId());
+        message.type = atom("_NET_WM_STATE");
+        message.data.data32[0] = 1;  // add
+        message.data.data32[1] = state;
+        message.data.data32[3] = 1;  // from an application
+        xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+    }
+    xcb_flush(m_connection);
 }

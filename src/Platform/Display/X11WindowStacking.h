@@ -33,6 +33,9 @@ public:
     // Xwayland the compositor, then decide by the shape where a click lands.
     void setPointerRegion(QWindow *window, const QRegion &region) override;
     bool focusesBypassingWindows() override;
+    // _NET_ACTIVE_WINDOW from an application, with the server's time of this moment.
+    void activateNow(QWindow *window) override;
+    void keepOffTaskbar(QWindow *window) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -47,6 +50,9 @@ private:
     // An override-redirect window covering the screen.
     bool ownsScreen(quint32 window, bool overrideRedirect);
     bool askWhetherManagerFocusesBypassingWindows();
+    quint32 atom(const char *name) const;
+    // The X server's time now, read on a connection of its own; 0 (CurrentTime) when it cannot be read.
+    quint32 serverTimeNow() const;
     bool ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const;
 
     xcb_connection_t *m_connection;

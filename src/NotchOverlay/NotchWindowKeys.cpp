@@ -1,0 +1,218 @@
+#include "NotchWindowKeys.h"
+
+#include "WindowStacking.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// The island's own window for the keys: a pixel under the notch, see-through, that the window
+// manager focuses as it does any window it manages. Asked for the focus once it is on screen. An
+// ordinary window: KWin hides a utility window while its application is inactive.
+class IslandKeyWindow final : public QWindow {
+public:
+    IslandKeyWindow()
+    {
+        setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        setTitle(QStringLiteral("Brimlet keys"));
+        setOpacity(0);
+        resize(1, 1);
+        setMinimumSize(QSize(1, 1));
+        setMaximumSize(QSize(1, 1));
+    }
+
+    void present(const QPoint &at)
+    {
+        setPosition(at);
+        m_activatePending = true;
+        if (isVisible() && isExposed()) {
+            activate();
+            return;
+        }
+        show();
+    }
+
+protected:
+    void exposeEvent(QExposeEvent *event) override
+    {
+        QWindow::exposeEvent(event);
+        if (isExposed())
+            activate();
+    }
+
+private:
+    void activate()
+    {
+        if (!m_activatePending)
+            return;
+        m_activatePending = false;
+        // Each time it is shown: Qt writes the window's states anew as it maps it.
+        WindowStacking::shared().keepOffTaskbar(this);
+        WindowStacking::shared().activateNow(this);
+    }
+
+    bool m_activatePending = false;
+};
+
+} // namespace
+
+NotchWindowKeys::NotchWindowKeys(QQuickWindow &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocusFlag(); });
+    updateFocusFlag();
+}
+
+NotchWindowKeys::~NotchWindowKeys() = default;
+
+void NotchWindowKeys::setAcceptsKey(bool accepts)
+{
+    m_acceptsKey = accepts;
+    if (!accepts)
+        stopTakingKeys();
+    updateFocusFlag();
+}
+
+void NotchWindowKeys::updateFocusFlag()
+{
+    // Where the manager never focuses the window, asking for the focus would take the keyboard from
+    // whoever has it and give it to nobody: the window never asks there.
+    const bool refuses = !m_acceptsKey || !WindowStacking::shared().focusesBypassingWindows();
+    if (m_window.flags().testFlag(Qt::WindowDoesNotAcceptFocus) != refuses)
+        m_window.setFlag(Qt::WindowDoesNotAcceptFocus, refuses);
+}
+
+void NotchWindowKeys::makeKey()
+{
+    if (!m_acceptsKey)
+        return;
+    if (WindowStacking::shared().focusesBypassingWindows()) {
+        m_window.requestActivate();
+        return;
+    }
+    QWindow *focused = QGuiApplication::focusWindow();
+    if (focused && focused != &m_window && focused != keyWindow()) {
+        // The application's focused window keeps the keyboard; its keys are the island's now.
+        if (m_keyWindow)
+            m_keyWindow->hide();
+        takeKeysThrough(focused);
+        return;
+    }
+    showKeyWindow();
+}
+
+void NotchWindowKeys::showKeyWindow()
+{
+    if (!m_keyWindow)
+        m_keyWindow = std::make_unique<IslandKeyWindow>();
+    takeKeysThrough(m_keyWindow.get());
+    // Under the notch's body, which is drawn at the top of the window whatever it shows.
+    const QRect notch = m_window.geometry();
+    static_cast<IslandKeyWindow *>(m_keyWindow.get())->present(QPoint(notch.center().x(), notch.top()));
+}
+
+QWindow *NotchWindowKeys::keyWindow() const
+{
+    return m_keyWindow && m_keyWindow->isVisible() ? m_keyWindow.get() : nullptr;
+}
+
+void NotchWindowKeys::takeKeysThrough(QWindow *source)
+{
+    if (!m_filtering)
+        qGuiApp->installEventFilter(this);
+    m_filtering = true;
+    m_source = source;
+}
+
+void NotchWindowKeys::stopTakingKeys()
+{
+    if (m_filtering)
+        qGuiApp->removeEventFilter(this);
+    m_filtering = false;
+    m_source = nullptr;
+    // The window manager gives the keyboard back to the window it focused before.
+    if (m_keyWindow)
+        m_keyWindow->hide();
+}
+
+bool NotchWindowKeys::isKey() const
+{
+    return m_window.isActive() || m_source;
+}
+
+bool NotchWindowKeys::hasKeyboard() const
+{
+    if (m_window.isActive())
+        return true;
+    QWindow *focused = QGuiApplication::focusWindow();
+    return m_source && focused == m_source;
+}
+
+QQuickItem *NotchWindowKeys::keyTarget() const
+{
+    if (QQuickItem *item = m_window.activeFocusItem())
+        return item;
+    // A window that is not the focus window gives no item the active focus: the item that holds
+    // the focus in its scopes (the field clicked into) is the one the keys are for.
+    QQuickItem *item = m_window.contentItem();
+    while (item && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    return item != m_window.contentItem() ? item : nullptr;
+}
+
+void NotchWindowKeys::resignKey()
+{
+    QQuickItem *item = keyTarget();
+    // Another window's keyboard goes back to it; the island's own key window stays while the island
+    // takes keys, so Escape still reaches it with the pointer elsewhere.
+    if (m_source && m_source != m_keyWindow.get())
+        stopTakingKeys();
+    if (item)
+        item->setFocus(false);
+}
+
+void NotchWindowKeys::windowEvent(QEvent *event)
+{
+    // A click into the island takes the keyboard again wherever it went meanwhile (a dialog that
+    // closed leaves it with the window manager).
+    if (event->type() == QEvent::MouseButtonPress && m_acceptsKey && !hasKeyboard())
+        makeKey();
+}
+
+bool NotchWindowKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_source || watched != m_source)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        if (!m_window.isVisible() || !m_acceptsKey) {
+            stopTakingKeys();
+            return false;
+        }
+        if (QQuickItem *target = keyTarget())
+            QCoreApplication::sendEvent(target, event);
+        else
+            QCoreApplication::sendEvent(&m_window, event);
+        return true;
+    case QEvent::MouseButtonPress:
+        // A click into the other window gives the keys back to it.
+        stopTakingKeys();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool NotchWindowKeys::isEditingText() const
+{
+    QQuickItem *item = m_source ? keyTarget() : m_window.activeFocusItem();
+    return item && item->inputMethodQuery(Qt::ImEnabled).toBool();
+}

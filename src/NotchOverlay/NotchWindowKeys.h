@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QEvent;
+class QQuickItem;
+class QQuickWindow;
+class QWindow;
+
+// How the notch window takes the keyboard. The window bypasses the window manager. Where the
+// manager gives such a window the keyboard (the X11 window managers), the window asks for the X
+// focus when the island wants keys, and again at each click into the island that finds the focus
+// elsewhere (a dialog that closed left it with the manager). Where the manager never does (GNOME's
+// Mutter and KWin under Xwayland), the keys come through a window the manager focuses, and only
+// that window's keys go on to the island: another window of the application that has the
+// keyboard (the settings window) is left focused until it is clicked again; otherwise the island
+// shows a window of its own for the keys, a see-through pixel under the notch kept out of the
+// taskbar, and asks the manager to focus it as the user's request of that moment.
+class NotchWindowKeys : public QObject {
+    Q_OBJECT
+public:
+    explicit NotchWindowKeys(QQuickWindow &window);
+    ~NotchWindowKeys() override;
+
+    void setAcceptsKey(bool accepts);
+    bool acceptsKey() const { return m_acceptsKey; }
+    // The window is ordered front already.
+    void makeKey();
+    bool isKey() const;
+    void resignKey();
+    // The window is ordered out: keys stop coming through another window.
+    void stopTakingKeys();
+    bool isEditingText() const;
+    // Each event the window receives (a click into the island takes the keys).
+    void windowEvent(QEvent *event);
+
+    // The window of the island's own that the keys come through while it is shown, for tests.
+    QWindow *keyWindow() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool hasKeyboard() const;
+    void takeKeysThrough(QWindow *source);
+    void showKeyWindow();
+    QQuickItem *keyTarget() const;
+    void updateFocusFlag();
+
+    QQuickWindow &m_window;
+    bool m_acceptsKey = false;
+    // The window whose keys go on to the island (see eventFilter); none while the island's own
+    // window has the keyboard or nobody's keys are taken.
+    QPointer<QWindow> m_source;
+    bool m_filtering = false;
+    std::unique_ptr<QWindow> m_keyWindow;
+};

@@ -1,0 +1,384 @@
+#!/usr/bin/python3
+# Inside run-with-kwin.sh's Plasma session (BRIMLET_KWIN_PLASMA=1), the brimlet a user installed into
+# ~/.local, started from its desktop entry as Plasma starts it (kioclient5 exec) and driven through
+# KWin's own seat (kwin-seat, KWin's fake input): where to click comes from the program's listing of
+# its visible items (BRIMLET_AUTOMATION=1), screenshots from KWin's screenshot interface.
+#   Plasma's tray lists the icon with Brimlet's menu, and a click on the icon shows that menu;
+#   keys typed into the island's search field arrive (opened by `brimlet --island`, the desktop
+#   focused); keys typed into the Set password field arrive (Settings -> Password, the settings
+#   window focused); the island's screenshot tool saves a real picture through KDE's portal.
+# Usage: installed-brimlet-on-plasma.py SHOTS   (folder under HOME for the screenshots)
+import glob
+import os
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+
+sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
+import kwin_screenshot  # noqa: E402
+
+sys.stdout.reconfigure(line_buffering=True)
+home = os.environ['HOME']
+installed = os.path.join(home, '.local', 'bin', 'brimlet')
+entry = os.path.join(home, '.local', 'share', 'applications', 'app.fenwold.brimlet.desktop')
+seat_program = os.path.join(os.environ['BRIMLET_TEST_DIR'], 'kwin-seat')
+shots = os.path.join(home, sys.argv[1])
+os.makedirs(shots, exist_ok=True)
+failing = []
+
+
+def screenshot(name):
+    try:
+        kwin_screenshot.capture(os.path.join(shots, name + '.png'))
+    except GLib.Error as error:
+        print('no screenshot %s: %s' % (name, error.message), file=sys.stderr)
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    if not failing:
+        failing.append(message)
+        screenshot('failure')
+        listing = describe()
+        if listing:
+            print('--- listing\n' + listing, file=sys.stderr)
+        for name in ('brimlet.err', 'plasmashell.log'):
+            path = os.path.join(home, name)
+            if os.path.exists(path):
+                print('--- ' + name, file=sys.stderr)
+                print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(condition, what, seconds=60):
+    # A generous limit that only bounds a failure: a busy machine starts a desktop slowly.
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail('%s: not within %d s' % (what, seconds))
+        time.sleep(0.1)
+
+
+def wait_for_briefly(condition, seconds=5):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    return None
+
+
+def describe():
+    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.settimeout(5)
+            connection.connect(path)
+            connection.sendall(b'describe\n')
+            data = b''
+            while chunk := connection.recv(65536):
+                data += chunk
+        return data.decode(errors='replace')
+    except OSError:
+        return None
+
+
+def items():
+    """Visible items: (window title, objectName, (x, y, w, h), enabled, text)."""
+    found = []
+    for line in (describe() or '').splitlines():
+        fields = line.split('\t')
+        if len(fields) >= 7 and fields[0] == 'item':
+            rect = tuple(int(float(v)) for v in fields[3].split())
+            found.append((fields[1], fields[2], rect, fields[4] == '1', fields[6]))
+    return found
+
+
+def item(name=None, text=None, enabled_only=True, window=None):
+    for title, object_name, rect, enabled, label in items():
+        if (enabled or not enabled_only) and (name is None or object_name == name) and (text is None or label == text) \
+                and (window is None or title == window):
+            return object_name, rect, label
+    return None
+
+
+def window_shown(title):
+    return any(line.split('\t')[1] == title for line in (describe() or '').splitlines() if line.startswith('window\t'))
+
+
+def action(window, text):
+    for line in (describe() or '').splitlines():
+        fields = line.split('\t')
+        if len(fields) >= 5 and fields[0] == 'action' and fields[1] == window and fields[2].replace('&', '') == text \
+                and fields[4] == '1':
+            return tuple(int(float(v)) for v in fields[3].split())
+    return None
+
+
+def seat(*steps):
+    result = subprocess.run([seat_program, *[str(step) for step in steps]], capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        fail('kwin-seat %s: %s' % (' '.join(str(s) for s in steps), result.stderr.strip()))
+
+
+def settled(name=None, text=None, window=None):
+    """The item once it is there and at rest (the same place twice running): a panel slides in."""
+    last = [None]
+
+    def check():
+        found = item(name, text, window=window)
+        rect = found[1] if found else None
+        ready = rect is not None and rect == last[0]
+        last[0] = rect
+        return found if ready else None
+    return wait_for(check, 'the item %s' % (name or text), 60)
+
+
+def click_item(name=None, text=None, until=None, window=None):
+    """Clicks the item until `until` holds: the island takes the pointer only once it has seen the
+    pointer over its body, and a click that came first went to the window below."""
+    def clicked():
+        _, (x, y, w, h), _ = settled(name, text, window)
+        seat('move', x + w // 2, y + h // 2, 'click')
+        print('clicked %s at %d,%d' % (name or text, x + w // 2, y + h // 2))
+        return until is None or wait_for_briefly(until, 5)
+    wait_for(clicked, 'a click on %s to take effect' % (name or text), 90)
+
+
+def start_brimlet():
+    env = dict(os.environ, BRIMLET_AUTOMATION='1')
+    with open(os.path.join(home, 'brimlet.err'), 'w') as err:
+        subprocess.run(['kioclient5', 'exec', entry], env=env, stdout=err, stderr=err, timeout=60, check=True)
+    wait_for(describe, 'the installed brimlet answering on its socket', 90)
+    print('ok: the installed brimlet started from its desktop entry (kioclient5 exec)')
+
+
+def brimlet_command(argument):
+    subprocess.run([installed, argument], env=dict(os.environ, BRIMLET_AUTOMATION='1'), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+
+
+def bus_call(name, path, interface, method, args, reply_type):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply_type), Gio.DBusCallFlags.NONE,
+                         10000, None).unpack()
+
+
+def property_of(name, path, interface, prop):
+    return bus_call(name, path, 'org.freedesktop.DBus.Properties', 'Get', GLib.Variant('(ss)', (interface, prop)),
+                    '(v)')[0]
+
+
+def menu_labels(layout):
+    _, properties, children = layout
+    labels = [properties['label']] if 'label' in properties else []
+    for child in children:
+        labels += menu_labels(child)
+    return labels
+
+
+def brimlet_pid():
+    """The process serving the instance socket (its peer's credentials), or None."""
+    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
+    try:
+        with socket.socket(socket.AF_UNIX) as connection:
+            connection.connect(path)
+            credentials = connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize('3i'))
+            return struct.unpack('3i', credentials)[0]
+    except OSError:
+        return None
+
+
+def brimlet_tray_item():
+    """Brimlet's entry among the watcher's items (the one its process registered): (bus name,
+    object path), or None."""
+    registered = property_of('org.kde.StatusNotifierWatcher', '/StatusNotifierWatcher', 'org.kde.StatusNotifierWatcher',
+                             'RegisteredStatusNotifierItems')
+    pid = brimlet_pid()
+    for service in registered:
+        name, _, path = service.partition('/')
+        path = '/' + path if path else '/StatusNotifierItem'
+        try:
+            owner = bus_call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+                             'GetConnectionUnixProcessID', GLib.Variant('(s)', (name,)), '(u)')[0]
+        except GLib.Error:
+            continue
+        if owner == pid:
+            return name, path
+    return None
+
+
+def changed_box(before, after):
+    """The bounding box (x, y, w, h) of the pixels that differ between two same-sized PNGs, or None."""
+    a, b = GdkPixbuf.Pixbuf.new_from_file(before), GdkPixbuf.Pixbuf.new_from_file(after)
+    width, height, stride, channels = a.get_width(), a.get_height(), a.get_rowstride(), a.get_n_channels()
+    pa, pb = a.get_pixels(), b.get_pixels()
+    xs, ys = [], []
+    for y in range(height):
+        row_a, row_b = pa[y * stride:y * stride + width * channels], pb[y * stride:y * stride + width * channels]
+        if row_a == row_b:
+            continue
+        for x in range(width):
+            if row_a[x * channels:x * channels + 3] != row_b[x * channels:x * channels + 3]:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def tray_case():
+    # The panel's tray before Brimlet's icon is in it: the icon is found where the panel changed,
+    # left of the clock (whose minute may turn meanwhile).
+    panel = (0, 676, 1130, 44)
+    kwin_screenshot.capture(os.path.join(shots, 'panel-before.png'), *panel)
+    start_brimlet()
+    found = wait_for(brimlet_tray_item, "Brimlet's icon registered with Plasma's tray", 60)
+    menu = property_of(found[0], found[1], 'org.kde.StatusNotifierItem', 'Menu')
+    _, layout = bus_call(found[0], menu, 'com.canonical.dbusmenu', 'GetLayout', GLib.Variant('(iias)', (0, -1, [])),
+                         '(u(ia{sv}av))')
+    labels = [label.replace('_', '') for label in menu_labels(layout)]
+    for wanted in ('Show Brimlet Island', 'Settings', 'Quit'):
+        if wanted not in labels:
+            fail('the menu Plasma reads from Brimlet has no "%s": %s' % (wanted, labels))
+    print('ok: Plasma\'s tray lists Brimlet\'s icon with its menu (%s)' % ', '.join(labels))
+
+    def icon_drawn():
+        kwin_screenshot.capture(os.path.join(shots, 'panel-with-icon.png'), *panel)
+        return changed_box(os.path.join(shots, 'panel-before.png'), os.path.join(shots, 'panel-with-icon.png'))
+    box = wait_for(icon_drawn, 'Brimlet\'s icon drawn in Plasma\'s panel', 60)
+    # A new icon goes to the tray's left end, and the icons right of it may move: Brimlet's is the
+    # square at the change's left end.
+    x, y, w, h = box[0], box[1], box[3], box[3]
+    print('ok: the icon is drawn in the panel at %d,%d (%dx%d)' % (x, panel[1] + y, w, h))
+    screenshot('plasma-tray-icon')
+    # A click on the icon: Plasma shows Brimlet's menu (its own popup) above it.
+    before = os.path.join(shots, 'before-menu.png')
+    kwin_screenshot.capture(before)
+
+    def menu_shown():
+        seat('move', x + w // 2, panel[1] + y + h // 2, 'click', 'right')
+        after = os.path.join(shots, 'plasma-tray-menu.png')
+
+        def popup():
+            kwin_screenshot.capture(after)
+            change = changed_box(before, after)
+            # A popup above the panel as tall as Brimlet's five entries (the keyboard layout's menu,
+            # one entry, is not).
+            return change if change and change[3] > 100 and change[1] < panel[1] else None
+        return wait_for_briefly(popup, 5)
+    change = wait_for(menu_shown, 'Brimlet\'s menu shown by Plasma on a click on its icon', 60)
+    print('ok: a click on the icon shows a menu above the panel (%dx%d at %d,%d)' % (change[2], change[3], change[0],
+                                                                                      change[1]))
+    seat('key', 'Escape')
+
+
+def open_island():
+    # The desktop entry's action, as a desktop shortcut runs it: a second start hands it over.
+    def opened():
+        if item('islandFrame'):
+            return True
+        brimlet_command('--island')
+        return wait_for_briefly(lambda: item('islandFrame'))
+    wait_for(opened, 'the island to open', 90)
+
+
+def island_search_case():
+    # The island takes the keyboard as it opens: Escape, with the pointer away from it, closes it.
+    open_island()
+    seat('move', 100, 400)
+    seat('key', 'Escape')
+    wait_for(lambda: not item('islandFrame'), 'the island closed by Escape with the pointer elsewhere', 30)
+    print('ok: Escape with the pointer away from the newly opened island closes it')
+    open_island()
+    click_item('galleryButton', until=lambda: item('searchField'))
+    click_item('searchField')
+    seat('type', 'calc')
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
+    screenshot('plasma-island-typed')
+    if not arrived:
+        found = item('searchField')
+        fail('keys typed into the island\'s search field were lost (it shows %r)' % (found[2] if found else None))
+    print('ok: keys typed into the island\'s search field arrive')
+    click_item('closeButton', until=lambda: not item('islandFrame'))
+
+
+def password_case():
+    brimlet_command('--settings')
+    wait_for(lambda: window_shown('Brimlet Settings'), 'the settings window', 60)
+    click_item('tab_password', window='Brimlet Settings', until=lambda: item(text='Set password'))
+    click_item(text='Set password', until=lambda: item('passwordField', enabled_only=False))
+    click_item('passwordField')
+    # The field lists what it holds (automation only): nothing yet.
+    if item('passwordField')[2]:
+        fail('the Set password field holds text before anything was typed')
+    seat('type', 'Plasma-pass7')
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'Plasma-pass7')(item('passwordField')), 30)
+    screenshot('plasma-set-password-typed')
+    if not arrived:
+        fail('keys typed into the Set password field were lost')
+    print('ok: keys typed into the Set password field arrive, the settings window open')
+    click_item('backButton', until=lambda: not item('passwordField', enabled_only=False))
+
+
+def portal_screenshot_case():
+    pictures = os.path.join(home, 'Pictures')
+    os.makedirs(pictures, exist_ok=True)
+    before = set(glob.glob(os.path.join(pictures, '*')))
+    open_island()
+    click_item('galleryButton', until=lambda: item('searchField'))
+    click_item(text='Capture', until=lambda: item(text='Screenshot'))
+    click_item(text='Screenshot', until=lambda: item('tile-screen'))
+    click_item('tile-screen', until=lambda: window_shown('Save screenshot'))
+    print('ok: the screenshot tile opened its save panel')
+
+    def saved_by_click():
+        x, y, w, h = wait_for(lambda: action('Save screenshot', 'Save'), 'the save panel\'s Save button', 60)
+        seat('move', x + w // 2, y + h // 2, 'click')
+        return wait_for_briefly(lambda: not window_shown('Save screenshot'), 5)
+    wait_for(saved_by_click, 'the save panel to take its Save button', 90)
+    # Brimlet's name for it (KDE's portal leaves a file of its own there for a moment).
+    saved = wait_for(lambda: [p for p in set(glob.glob(os.path.join(pictures, 'Screenshot *.png'))) - before],
+                     'a screenshot saved in ~/Pictures', 90)
+
+    def whole():
+        try:
+            return GdkPixbuf.Pixbuf.new_from_file(saved[0])
+        except GLib.Error:
+            return None
+    picture = wait_for(whole, 'a whole PNG in ' + saved[0], 30)
+    width, height = picture.get_width(), picture.get_height()
+    pixels, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
+    first = pixels[:channels]
+    blank = all(pixels[y * stride:y * stride + width * channels] == first * width for y in range(height))
+    if (width, height) != (1280, 720) or blank:
+        fail('the portal\'s screenshot is %dx%d%s' % (width, height, ', one colour everywhere' if blank else ''))
+    os.replace(saved[0], os.path.join(shots, 'saved-screenshot.png'))
+    print('ok: the island\'s screenshot tool saved a real %dx%d picture through KDE\'s portal' % (width, height))
+
+
+def main():
+    tray_case()
+    island_search_case()
+    password_case()
+    portal_screenshot_case()
+
+
+try:
+    main()
+finally:
+    # The brimlet this test started from its entry, ended as a logout would end it.
+    pid = brimlet_pid()
+    if pid:
+        os.kill(pid, 15)

@@ -831,11 +831,16 @@ struct PipeWireRecording {
         recorder = std::make_unique<ScreenRecorderStore>(environment);
     }
     QString folder() const { return home.filePath(QStringLiteral("Videos/Brimlet \"Recordings\"")); }
+    // Started: GStreamer muxes its first frame.
+    bool start()
+    {
+        recorder->startRecording();
+        return QTest::qWaitFor([&] { return !recorder->isTransitioning(); }, 30000) && recorder->isRecording();
+    }
     // Started and recording, with the file grown past its first frames.
     bool startAndRecord()
     {
-        recorder->startRecording();
-        if (!QTest::qWaitFor([&] { return !recorder->isTransitioning(); }, 30000) || !recorder->isRecording())
+        if (!start())
             return false;
         const QString path = recorder->outputPath();
         return QTest::qWaitFor([&] { return QFileInfo(path).size() >= 16 * 1024; }, 30000);
@@ -945,7 +950,8 @@ TEST(ScreenRecorderOnPipeWire, theDesktopEndingTheShareKeepsAPlayableFile)
 }
 
 // The portal's chooser comes at the first recording only: its restore token, kept in the
-// settings, answers it at the next ones, also after the program started again.
+// settings, answers it at the next ones, also after the program started again. The token is the
+// share's: each recording is stopped once it began.
 TEST(ScreenRecorderOnPipeWire, theChooserIsAskedOnceAndItsAnswerReused)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_PIPEWIRE"))
@@ -959,7 +965,7 @@ TEST(ScreenRecorderOnPipeWire, theChooserIsAskedOnceAndItsAnswerReused)
         SCOPED_TRACE(run);
         DefaultsStore settings(settingsFile);  // the program started anew each time
         PipeWireRecording recording(&settings);
-        ASSERT_TRUE(recording.startAndRecord()) << recording.recorder->message().toStdString();
+        ASSERT_TRUE(recording.start()) << recording.recorder->message().toStdString();
         EXPECT_EQ(standIn.choosers(), std::make_pair(shownBefore + 1, skippedBefore + uint(run)));
         EXPECT_FALSE(settings.string(ScreenRecorderStore::restoreTokenKey).value_or(QString()).isEmpty());
         const QString path = recording.recorder->outputPath();

@@ -18,6 +18,10 @@ fi
 shift
 session_begin
 size="${RECORDER_SOURCE_SIZE:-320x240}"
+# GStreamer reads every plugin into a registry in the scratch home's cache on its first start (over
+# 20 s on a busy two-core machine): once here, not by the portal's test pattern and the recorder at
+# once inside the first test.
+gst-inspect-1.0 pipewiresrc >/dev/null
 pipewire >"$session_scratch/pipewire.log" 2>&1 &
 session_pids="$session_pids $!"
 session_wait_for "$!" pipewire test -S "$XDG_RUNTIME_DIR/pipewire-0"

@@ -79,6 +79,19 @@ grep -q "It enables PipeWire's sound and video server, enabled for every user's 
   || fail "the service the install enables was not said: $out"
 echo "ok: apt's own count, sizes and the services it enables are said before asking"
 
+# 1c. Every missing package is named under its reason, also where one reason begins another's
+# words (npm's and nodejs's did, and npm was never named).
+printf '# fetched through npm (which comes with it)\nbrimlet-test-b brimlet-test-c\n\n# fetched through npm\nbrimlet-test-a\n' \
+  >"$checkout/scripts/packages/app.txt"
+out="$(as_user DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null)" || true
+grep -q "installing 3 Debian package(s)" <<<"$out" || fail "the count of missing packages was wrong: $out"
+named="$(sed -n 's/^      //p' <<<"$out")"
+for p in brimlet-test-a brimlet-test-b brimlet-test-c; do
+  grep -qw -- "$p" <<<"$named" || fail "$p was counted but never named: $out"
+done
+[ "$(grep -c '^  fetched through npm' <<<"$out")" -eq 2 ] || fail "the two reasons were not both said: $out"
+echo "ok: every missing package is named under its reason"
+
 # 2. As root, an install that fails stops before building.
 if [ "$(id -u)" -eq 0 ]; then
   status=0

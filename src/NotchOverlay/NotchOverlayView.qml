@@ -159,11 +159,14 @@ Item {
             }
 
             // The expanded utility island, drawn by the island subsystem and loaded by its address;
-            // it sizes the panel through the controller.
+            // it sizes the panel through the controller. Built a slice at a time between frames:
+            // built at once, its hundreds of items held the main loop for seconds on a busy machine
+            // (and longer still beside an accessibility service), so nothing else was answered.
             Loader {
                 id: utilityIsland
                 objectName: "utilityIsland"
                 readonly property QtObject views: root.model.islandViews
+                asynchronous: true
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: root.controller.utilityPanelWidth

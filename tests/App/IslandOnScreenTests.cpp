@@ -73,13 +73,19 @@ struct IslandOnScreenRig {
         FocusAwakeStore::setShared(nullptr);
         IslandSectionPreferences::setShared(nullptr);
     }
+    // The overlay's choreography runs on the manual clock; the island itself is built on Qt's
+    // loader thread and between the window's frames, so its loader is waited for in real time.
     QQuickItem *open(const char *name)
     {
         overlay.controller().presentUtilities(true);
-        for (int turn = 0; turn < 20 && !findInWindows(name); ++turn) {
+        const auto built = [] {
+            QQuickItem *loader = findInWindows("utilityIsland");
+            return loader && loader->property("status").toInt() == 1 /* Loader.Ready */;
+        };
+        waitUntil([&] {
             clock.advance(50ms);
-            QCoreApplication::processEvents();
-        }
+            return built() && findInWindows(name);
+        });
         return findInWindows(name);
     }
 };

@@ -8,6 +8,9 @@
 # own listing of its visible items (BRIMLET_AUTOMATION=1, read by describe-brimlet.py); every click
 # and key goes through the X server. Fails on a crash, a Qt fatal message, any warning (QML
 # warnings and binding loops are warnings) and on each wrong outcome checked below.
+# Each step waits for what it needs (an item listed and at rest, a window shown or gone), never for
+# a time, so a busy machine makes it slower and no less sure; every wait has a limit, against a
+# lost click or key.
 # Usage: run-journey.sh <brimlet> [folder for screenshots]
 set -euo pipefail
 brimlet="${1:?brimlet binary}"
@@ -49,7 +52,13 @@ session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
 
 export BRIMLET_AUTOMATION=1
 listing="$SCRATCH/listing"
-describe() { python3 "$here/describe-brimlet.py" >"$listing" 2>/dev/null; }
+# One process answers every listing (describe-brimlet.py --serve): a new one per listing costs more
+# than a step on a busy machine.
+coproc lister { exec python3 -u "$here/describe-brimlet.py" --serve 2>/dev/null; }
+describe() {
+  local answer=""
+  echo "$listing" >&"${lister[1]}" && read -r answer <&"${lister[0]}" && [ "$answer" = ok ]
+}
 # The first listed item whose objectName (or, with "label:", whose text) matches, as "x y w h".
 item_at() {
   describe || return 1
@@ -58,15 +67,24 @@ item_at() {
     *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $4; exit}' "$listing" ;;
   esac
 }
+# The window of the item item_at found last.
+item_window() {
+  case "$1" in
+    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $7 == want && $5 == 1 {print $2; exit}' "$listing" ;;
+    *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $2; exit}' "$listing" ;;
+  esac
+}
 action_at() { describe || return 1; awk -F'\t' -v want="$1" '$1 == "action" && $3 == want {print $4; exit}' "$listing"; }
 has_item() { [ -n "$(item_at "$1")" ]; }
 # Whether a visible item named $1 shows within $2 seconds, asked again and again from one process: on
 # a loaded machine one listing per new process can take longer than a step that shows for seconds.
+# The file $3 is made once the first listing was read: what it watches for may come after that.
 seen_within() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "$3" <<'PY'
 import os, socket, sys, time
 path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "app.fenwold.brimlet.instance")
 end = time.monotonic() + float(sys.argv[2])
+first = True
 while time.monotonic() < end:
     data = b""
     try:
@@ -79,6 +97,9 @@ while time.monotonic() < end:
         connection.close()
     except OSError:
         pass
+    if first and data:
+        open(sys.argv[3], "w").close()
+        first = False
     for line in data.decode(errors="replace").splitlines():
         fields = line.split("\t")
         if len(fields) > 4 and fields[0] == "item" and fields[2] == sys.argv[1] and fields[4] == "1":
@@ -88,33 +109,85 @@ sys.exit(1)
 PY
 }
 has_action() { [ -n "$(action_at "$1")" ]; }
-# Moves there first: the island takes the pointer only once it is over its body.
+# Moves there first, and clicks once the pointer is there and, in the notch window, once the X
+# server puts the pointer in that window: the notch takes the pointer only where its input shape
+# follows the body, which it sets once the pointer is over it.
 click_rect() {
   local x y w h
   read -r x y w h <<<"$1"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.2
+  pointer_to $((x + w / 2)) $((y + h / 2))
+  if [ "${2:-}" = "Brimlet notch" ]; then
+    session_poll 50 pointer_in_brimlet || fail "the notch window never took the pointer at $x,$y"
+  fi
   xdotool click 1
-  sleep 0.3
 }
-# Waits up to 10 s for the control to be there and at rest (the same place in two listings): on a
+pointer_at() { [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$1 y:$2" ]; }
+pointer_in_brimlet() {
+  local window
+  window="$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
+  [ -n "$window" ] && [ "$(xdotool getwindowpid "$window" 2>/dev/null)" = "$pid" ]
+}
+pointer_to() {
+  xdotool mousemove "$1" "$2"
+  session_poll 50 pointer_at "$1" "$2" || fail "the pointer did not get to $1,$2"
+}
+# Waits up to 20 s for the control to be there and at rest (the same place in two listings): on a
 # busy machine a view is still being built, or its panel still slides in, when asked.
 settled_at() {
-  local r="" previous="" until=$((SECONDS + 10))
-  while :; do
+  local r="" previous="" until=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$until" ]; do
     r="$(item_at "$1")"
     [ -n "$r" ] && [ "$r" = "$previous" ] && break
-    [ "$SECONDS" -ge "$until" ] && break
     previous="$r"
-    sleep 0.15
+    sleep 0.1
   done
   printf '%s' "$r"
+}
+# The places of a window's named and clickable items, for telling a view at rest from one that moves.
+places_of() {
+  awk -F'\t' -v window="$1" '$1 == "item" && $2 == window && ($3 != "" || $6 == 1) {print $3, $4}' "$listing"
+}
+# Waits up to 20 s for a window's items to rest: the same places in two listings in a row.
+at_rest() {
+  local previous="" now until=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$until" ]; do
+    describe || return 1
+    now="$(places_of "$1")"
+    [ -n "$now" ] && [ "$now" = "$previous" ] && return 0
+    previous="$now"
+    sleep 0.1
+  done
+  return 1
+}
+# The gallery's page, its tiles with their names, for telling one page from another.
+gallery_page() {
+  awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $3 == "" {print $4 "|" $7}' "$listing"
+}
+# The gallery's tool tiles (they carry no text of their own: found by place), once at least four
+# rest in the same place with the same names in two listings; given a page as it was, once the
+# page shown is another.
+gallery_tiles() {
+  local previous="" page until=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$until" ]; do
+    describe || true
+    page="$(gallery_page)"
+    if [ "$page" = "$previous" ] && [ "$page" != "${1:-}" ] && [ "$(gallery_tiles_listed | grep -c .)" -ge 4 ]; then
+      gallery_tiles_listed
+      return 0
+    fi
+    previous="$page"
+    sleep 0.1
+  done
+  gallery_tiles_listed
+}
+gallery_tiles_listed() {
+  awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' "$listing"
 }
 click_item() {
   local r
   r="$(settled_at "$1")"
   [ -n "$r" ] || fail "no enabled \"$1\" to click"
-  click_rect "$r"
+  click_rect "$r" "$(item_window "$1")"
 }
 alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
 shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.png" || true; }
@@ -149,7 +222,7 @@ open_menu() {
 }
 menu() { open_menu; click_rect "$(action_at "$1")"; }
 island_open() { has_item islandFrame; }
-island_closed() { ! island_open; }
+island_closed() { describe && ! grep -qP '^item\t[^\t]*\tislandFrame\t' "$listing"; }
 # A request while the notch still collapses from what it showed is not taken: clicked again, as a
 # person would.
 open_island() {
@@ -160,18 +233,24 @@ open_island() {
   done
   fail "\"Show Brimlet Island\" showed no island"
 }
+# Escape closes what the island shows, then the island; its close button when keys do not.
 close_everything() {
-  xdotool key Escape; sleep 0.3
-  island_open && { xdotool key Escape; sleep 0.3; }
-  island_open && click_item closeButton
-  session_poll 20 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || true
+  local _
+  for _ in 1 2; do
+    island_closed && return 0
+    xdotool key Escape
+    session_poll 30 island_closed && return 0
+  done
+  click_item closeButton
+  session_poll 100 island_closed || fail "the island did not close"
 }
 
 # 1. Autostart and a menu click together: the second start meets the first during its start-up.
 "$brimlet" >"$SCRATCH/out" 2>"$SCRATCH/err" &
 pid=$!
 session_pids="$session_pids $pid"
-sleep 0.3
+# The first start holds the instance socket before it loads the application.
+session_poll 100 test -S "$XDG_RUNTIME_DIR/app.fenwold.brimlet.instance" || fail "the first start never took its socket"
 status=0
 timeout 30 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
 # On a busy machine the first may take longer than the 10 s a start waits: that start says so and
@@ -201,12 +280,11 @@ echo "ok: tray menu"
 # 3. The island from the menu; Escape with the pointer elsewhere closes it (keys reach it).
 open_island
 shot island
-xdotool mousemove 60 900
-sleep 0.3
+pointer_to 60 900
 xdotool key Escape
 # A busy two-core machine takes seconds to close it and answer the listing: the limit is against a
 # lost key, not a slow one.
-session_poll 100 bash -c "! python3 '$here/describe-brimlet.py' | grep -q 'islandFrame'" || fail "Escape with the pointer away from the island was lost"
+session_poll 100 island_closed || fail "Escape with the pointer away from the island was lost"
 alive "Escape"
 echo "ok: keys reach the island with the pointer elsewhere"
 
@@ -220,14 +298,14 @@ awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 !=
 go_home() {
   local home
   home="$(item_at homeButton)"
-  if [ -n "$home" ] && island_open; then click_rect "$home"; return; fi
+  if [ -n "$home" ] && island_open; then click_rect "$home" "Brimlet notch"; return; fi
   close_everything
   open_island
 }
 # Unnamed controls (a label changes once used, a slider's percentage) are found again by place.
 while IFS='|' read -r name rect label; do
   go_home
-  if [ -n "$name" ]; then click_item "$name"; else click_rect "$rect"; fi
+  if [ -n "$name" ]; then click_item "$name"; else click_rect "$rect" "Brimlet notch"; fi
   alive "after \"${name:-$label}\" on the island's home"
   shot "home-${name:-$label}"
   # A control that opened a panel of the desktop's (a chooser, a menu) gives way to Escape.
@@ -240,10 +318,7 @@ echo "ok: $(wc -l <"$SCRATCH/home-controls") controls of the island's home"
 # from a fresh island; the one that shows the capture tiles is the screenshot tool.
 open_island
 click_item galleryButton
-sleep 0.5
-describe
-awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' \
-  "$listing" >"$SCRATCH/gallery"
+gallery_tiles >"$SCRATCH/gallery"
 shot gallery
 [ "$(wc -l <"$SCRATCH/gallery")" -ge 4 ] || fail "the gallery listed $(wc -l <"$SCRATCH/gallery") tools"
 close_everything
@@ -253,7 +328,9 @@ while IFS= read -r r; do
   index=$((index + 1))
   open_island
   click_item galleryButton
-  click_rect "$r"
+  gallery_tiles >/dev/null
+  click_rect "$r" "Brimlet notch"
+  at_rest "Brimlet notch" || true
   alive "after the gallery's tool $index"
   shot "tool-$index"
   describe
@@ -265,21 +342,22 @@ echo "ok: $index tools of the gallery's first page"
 # The second page: its tools by place again.
 open_island
 click_item galleryButton
-sleep 0.3
+gallery_tiles >/dev/null
+first_page="$(gallery_page)"
 click_item nextPage
-sleep 0.5
-describe
-awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' \
-  "$listing" >"$SCRATCH/gallery2"
+gallery_tiles "$first_page" >"$SCRATCH/gallery2"
 close_everything
 second=0
 while IFS= read -r r; do
   second=$((second + 1))
   open_island
   click_item galleryButton
+  gallery_tiles >/dev/null
+first_page="$(gallery_page)"
   click_item nextPage
-  sleep 0.3
-  click_rect "$r"
+  gallery_tiles "$first_page" >/dev/null
+  click_rect "$r" "Brimlet notch"
+  at_rest "Brimlet notch" || true
   alive "after the gallery's second-page tool $second"
   shot "tool-2-$second"
   describe
@@ -293,9 +371,12 @@ echo "ok: $second tools of the gallery's second page"
 [ -n "$screenshots" ] || fail "no tool of the gallery showed the screenshot tiles"
 open_island
 click_item galleryButton
-sleep 0.3
-case "$screenshots" in 2\ *) click_item nextPage; sleep 0.5; screenshots="${screenshots#2 }" ;; esac
-click_rect "$screenshots"
+gallery_tiles >/dev/null
+first_page="$(gallery_page)"
+case "$screenshots" in
+  2\ *) click_item nextPage; gallery_tiles "$first_page" >/dev/null; screenshots="${screenshots#2 }" ;;
+esac
+click_rect "$screenshots" "Brimlet notch"
 click_item tile-window
 session_poll 50 session_window_shown '^Save screenshot$' || { alive "the screenshot tile"; fail "no save panel after the screenshot tile"; }
 alive "the screenshot tile's save panel"
@@ -303,7 +384,7 @@ shot save-panel
 xdotool key Escape
 save_panel_gone() { ! session_window_shown '^Save screenshot$'; }
 session_poll 30 save_panel_gone || fail "the save panel did not close on Escape"
-sleep 0.5
+at_rest "Brimlet notch" || true
 alive "the save panel cancelled"
 echo "ok: screenshot to a file opens its save panel without ending Brimlet"
 
@@ -312,15 +393,16 @@ open_island
 # The island reopens on the section it showed last.
 session_poll 20 has_item "label:Clipboard & Files" || { click_item homeButton; session_poll 20 has_item "label:Clipboard & Files"; }
 click_item "label:Clipboard & Files"
-sleep 0.4
-r="$(item_at addFilesButton)"
+shelf_shown() { has_item addFilesButton || has_item filesSegment; }
+session_poll 100 shelf_shown || fail "the clipboard panel did not open"
+r="$(settled_at addFilesButton)"
 if [ -z "$r" ]; then
   # The shelf is the panel's files segment.
   click_item filesSegment
-  r="$(item_at addFilesButton)"
+  r="$(settled_at addFilesButton)"
 fi
 [ -n "$r" ] || fail "no \"Add files…\" button on the shelf"
-click_rect "$r"
+click_rect "$r" "Brimlet notch"
 session_poll 50 session_window_shown '^Add files to shelf$' || { alive "Add files…"; fail "no open panel after \"Add files…\""; }
 alive "the shelf's open panel"
 xdotool key Escape
@@ -357,20 +439,26 @@ awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
 [ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"
 while IFS= read -r tab; do
   click_item "$tab"
-  sleep 0.4
+  at_rest "Brimlet Settings" || true
   alive "the settings page $tab"
   shot "settings-$tab"
 done <"$SCRATCH/tabs"
-# The Utilities page, scrolled through with the wheel, says what is true of this machine.
+# The Utilities page, scrolled through with the wheel to its end, says what is true of this machine.
 click_item tab_utilities
-sleep 0.4
-read -r sx sy sw sh <<<"$(item_at pageScroller)"
+at_rest "Brimlet Settings" || true
+r="$(settled_at pageScroller)"
+[ -n "$r" ] || fail "the Utilities page has no scroller"
+read -r sx sy sw sh <<<"$r"
+pointer_to $((sx + sw / 2)) $((sy + sh / 2))
 : >"$SCRATCH/utilities-texts"
-for _ in $(seq 40); do
-  describe
+page=""
+for _ in $(seq 200); do
+  at_rest "Brimlet Settings" || true
   awk -F'\t' '$1 == "item" && $2 == "Brimlet Settings" {print $3 "|" $7}' "$listing" >>"$SCRATCH/utilities-texts"
-  xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 5 click 5 click 5
-  sleep 0.15
+  # The end: a scroll that moved nothing.
+  [ "$(places_of "Brimlet Settings")" = "$page" ] && break
+  page="$(places_of "Brimlet Settings")"
+  xdotool click 5 click 5 click 5
 done
 alive "scrolling the Utilities page"
 grep -q '^noCameraHousingRow|' "$SCRATCH/utilities-texts" ||
@@ -387,17 +475,16 @@ echo "ok: $(wc -l <"$SCRATCH/tabs") settings pages"
 # The face lab: five taps on the brand mark reveal it. A scan preview, then a setup flow started
 # before the preview's end: the preview ends only itself, the flow stays.
 click_item tab_about
-sleep 0.3
 # Five quick taps at one place, as a person taps: looked up once, since the taps must fall within a
 # second of each other.
-mark="$(item_at brandMark)"
+mark="$(settled_at brandMark)"
 [ -n "$mark" ] || fail "the About page shows no brand mark"
 read -r x y w h <<<"$mark"
-xdotool mousemove $((x + w / 2)) $((y + h / 2))
+pointer_to $((x + w / 2)) $((y + h / 2))
 xdotool click --repeat 5 --delay 100 1
 session_poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
 click_item tab_debugFaceLab
-sleep 0.5
+at_rest "Brimlet Settings" || true
 alive "the face lab"
 shot face-lab
 click_item previewSuccess
@@ -410,13 +497,15 @@ shot face-lab-onboarding
 # completion step, not a blank notch, and the flow ends by itself.
 click_item nextButton
 session_poll 100 has_item skipButton || fail "the setup flow did not move on"
-flow_gone() { ! python3 "$here/describe-brimlet.py" | grep -qP '\t(nextButton|skipButton|checkmark)\t'; }
+flow_gone() { describe && ! grep -qP '\t(nextButton|skipButton|checkmark)\t' "$listing"; }
 # The completion step shows for 3 s: watched for from before the click.
 completed=0
 for _ in 1 2 3; do
   has_item skipButton || break
-  seen_within checkmark 60 &
+  rm -f "$SCRATCH/watching"
+  seen_within checkmark 60 "$SCRATCH/watching" &
   watcher=$!
+  session_poll 300 test -e "$SCRATCH/watching" || fail "the watch for the completion step never read a listing"
   click_item skipButton
   if wait "$watcher"; then completed=1; break; fi
 done
@@ -437,7 +526,8 @@ session_poll 50 has_action "Cancel" || fail "no uninstall alert"
 session_poll 100 island_closed || fail "the island stayed open over the uninstall alert"
 shot uninstall-alert
 click_rect "$(action_at Cancel)"
-session_poll 30 bash -c "! python3 '$here/describe-brimlet.py' | grep -qP '^action\t.*\tCancel\t'" || fail "the alert did not close on Cancel"
+alert_gone() { describe && ! grep -qP '^action\t.*\tCancel\t' "$listing"; }
+session_poll 30 alert_gone || fail "the alert did not close on Cancel"
 alive "the uninstall alert cancelled"
 [ -f "$XDG_CONFIG_HOME/Brimlet/defaults.json" ] || fail "Cancel removed the settings"
 echo "ok: uninstall alert over the island, cancelled"
@@ -447,11 +537,14 @@ open_island
 i3lock -n >/dev/null 2>&1 &
 locker=$!
 session_pids="$session_pids $locker"
-sleep 2
+# The lock holds once i3lock's window covers the screen; Brimlet, asked for its listing, has
+# turned its main loop past the lock.
+session_poll 100 session_window_shown '^i3lock$' || fail "i3lock did not lock the screen"
+session_poll 100 describe || fail "brimlet stopped answering under the lock"
 alive "a lock while the island is open"
 kill "$locker" 2>/dev/null || true
 wait "$locker" 2>/dev/null || true
-sleep 0.5
+session_poll 100 describe || fail "brimlet stopped answering after the lock"
 alive "the lock ended"
 echo "ok: a lock while the island is open"
 

@@ -24,7 +24,9 @@ printf '#!/bin/sh\necho "brimlet started"\n' >"$BRIMLET_BUILD_DIR/src/App/brimle
 chmod 755 "$BRIMLET_BUILD_DIR/src/App/brimlet"
 touch "$BRIMLET_BUILD_DIR/src/App/libbrimlet-app.so"
 EOF
-printf '#!/bin/sh\nexit 0\n' >"$checkout/scripts/fetch-model"
+# The model's check and the package query record that they were asked.
+printf '#!/bin/sh\necho fetched >>"$(dirname "$0")/../fetch-calls"\nexit 0\n' >"$checkout/scripts/fetch-model"
+printf '#!/bin/sh\necho asked >>"%s/dpkg-calls"\nexec /usr/bin/dpkg-query "$@"\n' "$scratch" >"$scratch/bin/dpkg-query"
 # sudo as for a user who is not in the sudoers file; apt-get as when the package cannot be had,
 # though its simulation names each package, and a plugin's dependency on the PipeWire server; each
 # package 1 MB to download and 2 MiB unpacked; npm is there.
@@ -79,6 +81,19 @@ grep -q "It enables PipeWire's sound and video server, enabled for every user's 
   || fail "the service the install enables was not said: $out"
 echo "ok: apt's own count, sizes and the services it enables are said before asking"
 
+# 1c. Every missing package is named under its reason, also where one reason begins another's
+# words (npm's and nodejs's did, and npm was never named).
+printf '# fetched through npm (which comes with it)\nbrimlet-test-b brimlet-test-c\n\n# fetched through npm\nbrimlet-test-a\n' \
+  >"$checkout/scripts/packages/app.txt"
+out="$(as_user DISPLAY=:99 "$checkout/scripts/run" 2>&1 </dev/null)" || true
+grep -q "installing 3 Debian package(s)" <<<"$out" || fail "the count of missing packages was wrong: $out"
+named="$(sed -n 's/^      //p' <<<"$out")"
+for p in brimlet-test-a brimlet-test-b brimlet-test-c; do
+  grep -qw -- "$p" <<<"$named" || fail "$p was counted but never named: $out"
+done
+[ "$(grep -c '^  fetched through npm' <<<"$out")" -eq 2 ] || fail "the two reasons were not both said: $out"
+echo "ok: every missing package is named under its reason"
+
 # 2. As root, an install that fails stops before building.
 if [ "$(id -u)" -eq 0 ]; then
   status=0
@@ -115,6 +130,26 @@ for change in "touch $checkout/src/App/main.cpp" "touch $checkout/src/App/New.cp
   grep -q "building what changed" <<<"$out" || fail "after \"$change\" the build line was missing: $out"
 done
 echo "ok: a start with nothing changed asks no build; a changed, added or deleted file does"
+# With the model in place, a start with nothing changed since the build asks neither the package
+# database nor the model's check; a changed model or package list asks both again.
+mkdir -p "$checkout/resources/models" && echo model >"$checkout/resources/models/ArcFace.onnx"
+chmod -R a+rwX "$checkout/resources"
+checks() { cat "$scratch/dpkg-calls" "$checkout/fetch-calls" 2>/dev/null | wc -l; }
+for change in "" "touch $checkout/resources/models/ArcFace.onnx" "touch $checkout/scripts/packages/app.txt"; do
+  find "$checkout" -exec touch -h -d '2 minutes ago' {} +
+  touch "$checkout/build-app/.run-build-complete"
+  rm -f "$scratch/dpkg-calls" "$checkout/fetch-calls"
+  [ -z "$change" ] || sh -c "$change"
+  out="$(start)"
+  if [ -z "$change" ]; then
+    [ "$(checks)" -eq 0 ] || fail "a start with nothing changed checked the packages or the model"
+    [ "$out" = "$(printf 'brimlet: starting\nbrimlet started')" ] || fail "a start with nothing changed printed more: $out"
+  else
+    grep -q asked "$scratch/dpkg-calls" 2>/dev/null || fail "after \"$change\" the packages were not checked"
+    grep -q fetched "$checkout/fetch-calls" 2>/dev/null || fail "after \"$change\" the model was not checked"
+  fi
+done
+echo "ok: a start with nothing changed skips the package and model checks; a changed model or package list makes them"
 # The program without the application library it loads is built again.
 find "$checkout" -exec touch -h -d '2 minutes ago' {} +
 touch "$checkout/build-app/.run-build-complete"

@@ -483,7 +483,9 @@ struct UninstallScratch {
     // What the install wrote, besides the install list itself.
     QStringList installed{
         program,
+        prefix + QStringLiteral("/lib/brimlet/libbrimlet-app.so"),
         prefix + QStringLiteral("/libexec/brimlet/ventkeeper"),
+        prefix + QStringLiteral("/share/man/man1/ventkeeper.1.gz"),
         prefix + QStringLiteral("/share/brimlet/models/ArcFace.onnx"),
         prefix + QStringLiteral("/share/brimlet/THIRD_PARTY_NOTICES.txt"),
         prefix + QStringLiteral("/share/applications/app.fenwold.brimlet.desktop"),
@@ -493,6 +495,7 @@ struct UninstallScratch {
         prefix + QStringLiteral("/share/brimlet/models"),
         prefix + QStringLiteral("/share/brimlet"),
         prefix + QStringLiteral("/libexec/brimlet"),
+        prefix + QStringLiteral("/lib/brimlet"),
     };
 
     QString administratorFanTool;
@@ -632,11 +635,12 @@ TEST(AppUninstaller, removesEverythingItKeepsAndInstalledAndNothingElse)
     EXPECT_FALSE(exists(scratch.data + QStringLiteral("/Brimlet")));
     EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
     EXPECT_FALSE(exists(autostartEntry));
-    // The program, its tool, model, notices, desktop entry and icon, by exact path, and the
-    // folders its install made; the prefix's own folders stay, even the emptied bin folder.
+    // The program, its library, tool, the tool's manual page, model, notices, desktop entry and
+    // icon, by exact path, and the folders its install made; the prefix's own folders stay, even
+    // the emptied bin and manual folders.
     for (const QString &file : scratch.installed + QStringList{scratch.manifest} + scratch.installedFolders)
         EXPECT_FALSE(exists(file)) << file.toStdString();
-    for (const char *shared : {"/bin", "/share/applications", "/share/icons/hicolor/scalable/apps", "/libexec"})
+    for (const char *shared : {"/bin", "/lib", "/share/applications", "/share/icons/hicolor/scalable/apps", "/share/man/man1", "/libexec"})
         EXPECT_TRUE(QFileInfo(scratch.prefix + QString::fromLatin1(shared)).isDir()) << shared;
     for (const QString &item : neighbours)
         EXPECT_TRUE(exists(item)) << item.toStdString();

@@ -133,7 +133,8 @@ TEST(AccessibilityStandInMedia, theMediaWalkEndsWithinItsDeadline)
             EXPECT_TRUE(standIn.childAsked()) << "the walk asked about the children it was given";
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start).count();
             if (std::string_view(mode) == "huge") {
-                EXPECT_GE(spent, deadlineMs) << "5,000 children that answer keep the walk busy until its deadline";
+                // Calls are given whole milliseconds: less than one left is none.
+                EXPECT_GE(spent, deadlineMs - 1) << "5,000 children that answer keep the walk busy until its deadline";
             }
         }
         EXPECT_TRUE(reached) << "a walk got the application's list of children";

@@ -12,6 +12,9 @@
 #include "../Calls/RealBrowser.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,25 @@ QStringList windowTitles(AccessibilityTree &tree, const QString &bundleIdentifie
     return titles;
 }
 
+// A player of the browser's on the bus says it plays, asked with D-Bus's own limit.
+bool browserPlays(const QString &busPrefix)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QStringList names = bus.interface()->registeredServiceNames().value();
+    for (const QString &name : names) {
+        if (!name.startsWith(busPrefix))
+            continue;
+        QDBusMessage ask = QDBusMessage::createMethodCall(name, u"/org/mpris/MediaPlayer2"_s,
+                                                          u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+        ask << u"org.mpris.MediaPlayer2.Player"_s << u"PlaybackStatus"_s;
+        const QDBusMessage reply = bus.call(ask);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            && reply.arguments().constFirst().value<QDBusVariant>().variant().toString() == u"Playing"_s)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Debian's Chromium and Firefox ESR playing in a tab: the MPRIS player (Chromium's named only by
@@ -47,16 +69,20 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
         QString browser;
         QString identityPrefix;
         QString sourceTitle;  // empty: as the player names itself
+        QString busPrefix;
     } rows[] = {
         {u"chromium"_s, u"https://www.youtube.com/media"_s, u"com.google.Chrome"_s, u"org.mpris.MediaPlayer2.chromium."_s,
-         u"Chromium"_s},
+         u"Chromium"_s, u"org.mpris.MediaPlayer2.chromium."_s},
         {u"firefox-esr"_s, u"http://www.youtube.com:%1/media"_s.arg(qEnvironmentVariable("BRIMLET_PLAIN_MEETING_PORT")),
-         u"org.mozilla.firefox"_s, u"firefox"_s, QString()},
+         u"org.mozilla.firefox"_s, u"firefox"_s, QString(), u"org.mpris.MediaPlayer2.firefox."_s},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.program.toStdString());
         RealBrowser browser(row.program, row.page);
         ASSERT_TRUE(browser.started());
+        // First the browser itself: started, the page loaded and its tone playing, as its own
+        // player says when asked with no hurry. A busy machine's Firefox took over a minute.
+        ASSERT_TRUE(waitUntil([&] { return browserPlays(row.busPrefix); }, 150000)) << "the browser's page plays";
 
         MprisNowPlayingSource source(QDBusConnection::sessionBus());
         AtSpiAccessibilityTree tree({QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
@@ -70,8 +96,7 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
         store.startMonitoring();
         // The store reads again every few seconds on its clock, each time its last read is in; the
         // page's tree fills meanwhile, and a page read before its buttons were there is read again
-        // only after the backend's reuse time. A loaded machine takes its time: the limit is only
-        // against a hang.
+        // only after the backend's reuse time. The limit is only against a hang.
         const bool ready = waitUntil(
             [&] {
                 if (store.isPlaying() && store.supportsNext())

@@ -36,7 +36,8 @@ void AppEnvironment::connectIslandStores()
     stores.recorder = keep(std::make_unique<RecorderIslandSource>(m_systemUtilities->recorder()));
     stores.network = keep(std::make_unique<NetworkIslandSource>(*m_networkMonitor));
     stores.clipboard = keep(std::make_unique<ClipboardIslandSource>(*m_clipboardShelf));
-    stores.calendarWeather = keep(std::make_unique<CalendarWeatherIslandSource>(*m_calendarStore, *m_cityWeather));
+    stores.calendar = keep(std::make_unique<CalendarIslandSource>(*m_calendarStore));
+    stores.weather = keep(std::make_unique<WeatherIslandSource>(*m_cityWeather));
     stores.systemMonitor =
         keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared(), *m_restingPreferences));
     stores.brightness = keep(std::make_unique<BrightnessIslandSource>(*HardwareBrightnessStore::shared()));

@@ -40,21 +40,7 @@ bool NowPlayingIslandSource::supportsNext() const { return m_store.supportsNext(
 QString NowPlayingIslandSource::statusMessage() const { return m_store.statusMessage(); }
 QString NowPlayingIslandSource::commandMessage() const { return m_store.commandMessage(); }
 void NowPlayingIslandSource::setCommandMessage(const QString &message) { m_store.setCommandMessage(message); }
-bool NowPlayingIslandSource::requestingPermission() const { return m_store.requestingPermission(); }
 bool NowPlayingIslandSource::commandInFlight() const { return m_store.commandInFlight(); }
 QString NowPlayingIslandSource::sourceTitle() const { return m_store.sourceTitle(); }
 void NowPlayingIslandSource::send(const QString &command) { m_store.send(command); }
 void NowPlayingIslandSource::setEnabled(bool enabled) { m_store.setEnabled(enabled); }
-
-std::optional<QString> NowPlayingIslandSource::skipConnectionCandidateName() const
-{
-    const QString name = m_store.skipConnectionCandidateName();
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-}
-
-void NowPlayingIslandSource::connectSkipCandidate()
-{
-    const QString candidate = m_store.skipConnectionCandidateText();
-    if (!candidate.isEmpty())
-        m_store.connect(candidate);
-}

@@ -25,12 +25,9 @@ public:
     QString statusMessage() const override;
     QString commandMessage() const override;
     void setCommandMessage(const QString &message) override;
-    bool requestingPermission() const override;
     bool commandInFlight() const override;
     QString sourceTitle() const override;
-    std::optional<QString> skipConnectionCandidateName() const override;
     void send(const QString &command) override;
-    void connectSkipCandidate() override;
     void setEnabled(bool enabled) override;
 
 private:

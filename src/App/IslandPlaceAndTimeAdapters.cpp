@@ -4,27 +4,19 @@
 #include "CityWeatherStore.h"
 #include "IslandStoreChanges.h"
 
-CalendarWeatherIslandSource::CalendarWeatherIslandSource(CalendarStore &calendar, CityWeatherStore &weather,
-                                                         QObject *parent)
-    : IslandCalendarWeatherSource(parent)
+CalendarIslandSource::CalendarIslandSource(CalendarStore &calendar, QObject *parent)
+    : IslandCalendarSource(parent)
     , m_calendar(calendar)
-    , m_weather(weather)
 {
-    forwardChanges(calendar, static_cast<IslandCalendarWeatherSource *>(this));
-    forwardChanges(weather, static_cast<IslandCalendarWeatherSource *>(this));
+    forwardChanges(calendar, static_cast<IslandCalendarSource *>(this));
 }
 
-void CalendarWeatherIslandSource::refreshCalendar()
+void CalendarIslandSource::refreshCalendar()
 {
     m_calendar.refreshCalendar();
 }
 
-void CalendarWeatherIslandSource::refreshSavedWeather(bool ifStale)
-{
-    m_weather.refreshSavedWeather(ifStale);
-}
-
-std::optional<IslandCalendarWeatherSource::EventSummary> CalendarWeatherIslandSource::firstEvent() const
+std::optional<IslandCalendarSource::EventSummary> CalendarIslandSource::firstEvent() const
 {
     if (m_calendar.events().isEmpty())
         return std::nullopt;
@@ -32,17 +24,29 @@ std::optional<IslandCalendarWeatherSource::EventSummary> CalendarWeatherIslandSo
     return EventSummary{event.title, event.start};
 }
 
-QString CalendarWeatherIslandSource::weatherLocation() const
+WeatherIslandSource::WeatherIslandSource(CityWeatherStore &weather, QObject *parent)
+    : IslandWeatherSource(parent)
+    , m_weather(weather)
+{
+    forwardChanges(weather, static_cast<IslandWeatherSource *>(this));
+}
+
+void WeatherIslandSource::refreshSavedWeather(bool ifStale)
+{
+    m_weather.refreshSavedWeather(ifStale);
+}
+
+QString WeatherIslandSource::weatherLocation() const
 {
     return m_weather.weatherLocation();
 }
 
-QString CalendarWeatherIslandSource::temperature() const
+QString WeatherIslandSource::temperature() const
 {
     return m_weather.temperature();
 }
 
-QString CalendarWeatherIslandSource::condition() const
+QString WeatherIslandSource::condition() const
 {
     return m_weather.condition();
 }

@@ -1,24 +1,32 @@
 #pragma once
 
-#include "IslandCalendarWeatherSource.h"
+#include "IslandCalendarSource.h"
+#include "IslandWeatherSource.h"
 
 class CalendarStore;
 class CityWeatherStore;
 
-// The calendar and weather for the island.
+// The calendar and the weather for the island.
 // Each adapter forwards the island's calls to its store and announces its changes as changed readings.
 
-class CalendarWeatherIslandSource final : public IslandCalendarWeatherSource {
+class CalendarIslandSource final : public IslandCalendarSource {
 public:
-    CalendarWeatherIslandSource(CalendarStore &calendar, CityWeatherStore &weather, QObject *parent = nullptr);
+    explicit CalendarIslandSource(CalendarStore &calendar, QObject *parent = nullptr);
     void refreshCalendar() override;
-    void refreshSavedWeather(bool ifStale) override;
     std::optional<EventSummary> firstEvent() const override;
+
+private:
+    CalendarStore &m_calendar;
+};
+
+class WeatherIslandSource final : public IslandWeatherSource {
+public:
+    explicit WeatherIslandSource(CityWeatherStore &weather, QObject *parent = nullptr);
+    void refreshSavedWeather(bool ifStale) override;
     QString weatherLocation() const override;
     QString temperature() const override;
     QString condition() const override;
 
 private:
-    CalendarStore &m_calendar;
     CityWeatherStore &m_weather;
 };

@@ -266,17 +266,6 @@ Item {
             visible: root.model.showsSkipHint
             text: "This source does not expose track skipping. A long mix video is a single media item."
         }
-        CardButton {
-            objectName: "connectButton"
-            visible: root.model.showsConnectButton
-            enabled: root.model.connectEnabled
-            text: root.model.connectTitle
-            onClicked: root.model.connectCandidate()
-        }
-        Hint {
-            visible: root.model.showsConnectButton
-            text: "Browser controls work while the browser publishes its media session to the desktop."
-        }
         Hint {
             objectName: "commandMessage"
             visible: text.length > 0

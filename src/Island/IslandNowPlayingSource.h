@@ -4,8 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <optional>
-
 // What the island's now-playing card reads of the media controls store and asks of it.
 class IslandNowPlayingSource : public QObject {
     Q_OBJECT
@@ -27,16 +25,11 @@ public:
     virtual QString statusMessage() const = 0;
     virtual QString commandMessage() const = 0;
     virtual void setCommandMessage(const QString &message) = 0;
-    virtual bool requestingPermission() const = 0;
     virtual bool commandInFlight() const = 0;
     virtual QString sourceTitle() const = 0;
-    // The display name of the browser whose playback controls can be switched on; absent when none.
-    virtual std::optional<QString> skipConnectionCandidateName() const = 0;
 
     // "previous track", "playpause" or "next track".
     virtual void send(const QString &command) = 0;
-    // Asks for the automation permission of the skip connection candidate.
-    virtual void connectSkipCandidate() = 0;
     virtual void setEnabled(bool enabled) = 0;
 
     // The process's media store; null until the application registers it.

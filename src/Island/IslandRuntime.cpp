@@ -140,10 +140,10 @@ void IslandRuntime::synchronize()
         setSelectedSection(std::nullopt);
     // 11. Refreshes that only matter on screen.
     if (visible) {
-        if (enabled(u"calendar"_s) && m_stores.calendarWeather)
-            m_stores.calendarWeather->refreshCalendar();
-        if (enabled(u"weather"_s) && m_stores.calendarWeather)
-            m_stores.calendarWeather->refreshSavedWeather(true);
+        if (enabled(u"calendar"_s) && m_stores.calendar)
+            m_stores.calendar->refreshCalendar();
+        if (enabled(u"weather"_s) && m_stores.weather)
+            m_stores.weather->refreshSavedWeather(true);
         if ((enabled(u"audio-control"_s) || enabled(u"devices"_s)) && m_stores.audio)
             m_stores.audio->refresh();
     }

@@ -16,7 +16,8 @@ void IslandStores::connectReadings(ConnectionGroup &group, QObject *context, con
     hook(network.data());
     hook(media.data());
     hook(clipboard.data());
-    hook(calendarWeather.data());
+    hook(calendar.data());
+    hook(weather.data());
     hook(audio.data());
     hook(ambientSound.data());
     hook(recorder.data());

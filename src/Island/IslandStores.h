@@ -4,7 +4,7 @@
 #include "IslandAmbientSoundSource.h"
 #include "IslandAudioSource.h"
 #include "IslandBrightnessSource.h"
-#include "IslandCalendarWeatherSource.h"
+#include "IslandCalendarSource.h"
 #include "IslandCallSource.h"
 #include "IslandClipboardSource.h"
 #include "IslandMediaSource.h"
@@ -14,6 +14,7 @@
 #include "IslandReminderSource.h"
 #include "IslandSalahSource.h"
 #include "IslandSystemMonitorSource.h"
+#include "IslandWeatherSource.h"
 
 #include <QPointer>
 
@@ -31,7 +32,8 @@ struct IslandStores {
     QPointer<IslandNetworkSource> network;
     QPointer<IslandMediaSource> media;
     QPointer<IslandClipboardSource> clipboard;
-    QPointer<IslandCalendarWeatherSource> calendarWeather;
+    QPointer<IslandCalendarSource> calendar;
+    QPointer<IslandWeatherSource> weather;
     QPointer<IslandAudioSource> audio;
     QPointer<IslandAmbientSoundSource> ambientSound;
     QPointer<IslandRecorderSource> recorder;

@@ -249,17 +249,17 @@ QString IslandToolList::summary(const QString &section) const
                + QString::number(stores.clipboard->fileCount()) + u" files"_s;
     }
     if (section == u"calendar") {
-        if (!stores.calendarWeather)
+        if (!stores.calendar)
             return description;
-        if (const auto event = stores.calendarWeather->firstEvent())
+        if (const auto event = stores.calendar->firstEvent())
             return event->title + separator + formattedEventStart(event->start);
         return u"No upcoming event"_s;
     }
     if (section == u"weather") {
-        if (!stores.calendarWeather)
+        if (!stores.weather)
             return description;
-        if (!stores.calendarWeather->weatherLocation().isEmpty())
-            return stores.calendarWeather->temperature() + separator + stores.calendarWeather->condition();
+        if (!stores.weather->weatherLocation().isEmpty())
+            return stores.weather->temperature() + separator + stores.weather->condition();
         return u"Search a city to add weather"_s;
     }
     if (section == u"quick-notes") {

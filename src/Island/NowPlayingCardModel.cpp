@@ -160,30 +160,9 @@ bool NowPlayingCardModel::showsEnableButton() const
     return m_media && !m_media->isEnabled();
 }
 
-bool NowPlayingCardModel::supportsNoSkipping() const
-{
-    return m_media && m_media->isAvailable() && !m_media->supportsNext() && !m_media->supportsPrevious();
-}
-
 bool NowPlayingCardModel::showsSkipHint() const
 {
-    return supportsNoSkipping() && !m_media->skipConnectionCandidateName();
-}
-
-bool NowPlayingCardModel::showsConnectButton() const
-{
-    return supportsNoSkipping() && m_media->skipConnectionCandidateName().has_value();
-}
-
-QString NowPlayingCardModel::connectTitle() const
-{
-    const std::optional<QString> name = m_media ? m_media->skipConnectionCandidateName() : std::nullopt;
-    return name ? u"Enable "_s + *name + u" playback controls…"_s : QString();
-}
-
-bool NowPlayingCardModel::connectEnabled() const
-{
-    return m_media && !m_media->requestingPermission();
+    return m_media && m_media->isAvailable() && !m_media->supportsNext() && !m_media->supportsPrevious();
 }
 
 QString NowPlayingCardModel::commandMessage() const
@@ -216,12 +195,6 @@ void NowPlayingCardModel::enableDetection()
 {
     if (m_media)
         m_media->setEnabled(true);
-}
-
-void NowPlayingCardModel::connectCandidate()
-{
-    if (m_media && m_media->skipConnectionCandidateName())
-        m_media->connectSkipCandidate();
 }
 
 void NowPlayingCardModel::previous()

@@ -36,9 +36,6 @@ class NowPlayingCardModel : public QObject {
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY mediaChanged)
     Q_PROPERTY(bool showsEnableButton READ showsEnableButton NOTIFY mediaChanged)
     Q_PROPERTY(bool showsSkipHint READ showsSkipHint NOTIFY mediaChanged)
-    Q_PROPERTY(bool showsConnectButton READ showsConnectButton NOTIFY mediaChanged)
-    Q_PROPERTY(QString connectTitle READ connectTitle NOTIFY mediaChanged)
-    Q_PROPERTY(bool connectEnabled READ connectEnabled NOTIFY mediaChanged)
     Q_PROPERTY(QString commandMessage READ commandMessage NOTIFY mediaChanged)
     Q_PROPERTY(double volume READ volume NOTIFY audioChanged)
     Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY audioChanged)
@@ -78,9 +75,6 @@ public:
     QString statusMessage() const;
     bool showsEnableButton() const;
     bool showsSkipHint() const;
-    bool showsConnectButton() const;
-    QString connectTitle() const;
-    bool connectEnabled() const;
     QString commandMessage() const;
     double volume() const;
     bool canSetVolume() const;
@@ -92,7 +86,6 @@ public:
     // The card came on screen.
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void enableDetection();
-    Q_INVOKABLE void connectCandidate();
     Q_INVOKABLE void previous();
     Q_INVOKABLE void playPause();
     Q_INVOKABLE void next();
@@ -103,8 +96,6 @@ Q_SIGNALS:
     void audioChanged();
 
 private:
-    bool supportsNoSkipping() const;
-
     QPointer<IslandNowPlayingSource> m_media;
     QPointer<IslandVolumeControl> m_audio;
     QMetaObject::Connection m_mediaConnection;

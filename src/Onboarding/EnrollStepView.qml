@@ -9,7 +9,7 @@ import Brimlet.Onboarding
 Rectangle {
     id: root
 
-    property QtObject flow
+    required property OnboardingController flow
     property string panelStyle: "notch"
 
     // The notch body beneath is the panel colour; a filled panel would square its bottom corners.

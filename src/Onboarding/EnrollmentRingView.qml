@@ -8,7 +8,7 @@ import Brimlet.Onboarding
 Item {
     id: root
 
-    property QtObject flow
+    required property OnboardingController flow
     readonly property alias ringModel: ringModel
 
     implicitWidth: 200
@@ -16,12 +16,12 @@ Item {
 
     EnrollmentRingModel {
         id: ringModel
-        capturedPoses: root.flow ? root.flow.capture.capturedPoses : []
-        enrollmentComplete: root.flow ? root.flow.capture.enrollmentComplete : false
-        hasHeadTurn: root.flow ? root.flow.capture.hasHeadTurn : false
-        headTurnAngle: root.flow ? root.flow.capture.headTurnAngle : 0
-        headTurnProgress: root.flow ? root.flow.capture.headTurnProgress : 0
-        pulseTick: root.flow ? root.flow.capture.centerPulseTick : 0
+        capturedPoses: root.flow.capture.capturedPoses
+        enrollmentComplete: root.flow.capture.enrollmentComplete
+        hasHeadTurn: root.flow.capture.hasHeadTurn
+        headTurnAngle: root.flow.capture.headTurnAngle
+        headTurnProgress: root.flow.capture.headTurnProgress
+        pulseTick: root.flow.capture.centerPulseTick
     }
 
     Repeater {

@@ -7,7 +7,7 @@ import Brimlet.Onboarding
 OnboardingStepFrame {
     id: root
 
-    property QtObject flow
+    required property OnboardingController flow
 
     OnboardingPanelModel {
         id: panelModel

@@ -8,13 +8,13 @@ import Brimlet.Onboarding
 Item {
     id: root
 
-    property QtObject flow
+    property OnboardingController flow
     // "notch" or "pill", from the overlay.
     property string panelStyle: "notch"
     readonly property string step: root.flow ? root.flow.navigator.step : "intro"
     property Item current: null
     // What the current panel shows, so a repeated notice changes nothing.
-    property QtObject shownFlow: null
+    property OnboardingController shownFlow: null
     property string shownStep: ""
 
     implicitWidth: OnboardingMetrics.panelWidth(root.step, root.panelStyle)

@@ -7,7 +7,7 @@ import Brimlet.Onboarding
 OnboardingStepFrame {
     id: root
 
-    property QtObject flow
+    required property OnboardingController flow
 
     Component.onCompleted: root.flow.capture.cameraStepShown()
 

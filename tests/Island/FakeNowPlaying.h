@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <optional>
-
 // A media store the test sets field by field; records what the card asks of it.
 class FakeNowPlaying : public IslandNowPlayingSource {
 public:
@@ -15,10 +13,8 @@ public:
     QString track, artistName, status, command, source = QStringLiteral("Music");
     QUrl artwork;
     double length = 0, position = 0;
-    bool previous = true, nextControl = true, requesting = false, inFlight = false;
-    std::optional<QString> candidate;
+    bool previous = true, nextControl = true, inFlight = false;
     QStringList sent;
-    int connects = 0;
     QList<bool> enables;
 
     bool isEnabled() const override { return enabled; }
@@ -38,12 +34,9 @@ public:
         command = message;
         Q_EMIT changed();
     }
-    bool requestingPermission() const override { return requesting; }
     bool commandInFlight() const override { return inFlight; }
     QString sourceTitle() const override { return source; }
-    std::optional<QString> skipConnectionCandidateName() const override { return candidate; }
     void send(const QString &name) override { sent << name; }
-    void connectSkipCandidate() override { ++connects; }
     void setEnabled(bool value) override { enables << value; }
 };
 

@@ -39,7 +39,7 @@ TEST_F(IslandRuntimeTest, synchronizeTable)
          launchPart + QStringList{u"systemMonitor.stop"_s, u"network.stop"_s, u"media.start"_s, u"clipboard.start"_s}},
         {"island shown with everything on", allBut({}), {u"island"_s},
          launchPart + QStringList{u"systemMonitor.start"_s, u"network.start"_s, u"media.start"_s, u"clipboard.start"_s,
-                                  u"calendarWeather.refreshCalendar"_s, u"calendarWeather.refreshWeatherIfStale"_s,
+                                  u"calendar.refreshCalendar"_s, u"weather.refreshWeatherIfStale"_s,
                                   u"audio.refresh"_s}},
         {"settings page alone counts as shown", {u"battery-details"_s}, {u"settings"_s},
          launchPart + QStringList{u"systemMonitor.start"_s, u"network.stop"_s, u"media.stop"_s, u"clipboard.stop"_s,
@@ -81,6 +81,12 @@ TEST_F(IslandRuntimeTest, absentStoresAreSkipped)
     runtime.setStores(some);
     runtime.setVisible(true, u"island"_s);
     EXPECT_EQ(calls(), QStringList{u"media.start"_s});
+
+    IslandStores weatherOnly;
+    weatherOnly.weather = &all.weather;
+    runtime.setStores(weatherOnly);
+    runtime.synchronize();
+    EXPECT_EQ(calls(), QStringList{u"weather.refreshWeatherIfStale"_s}) << "the calendar's absence skips only the calendar";
 }
 
 TEST_F(IslandRuntimeTest, aDestroyedStoreCountsAsAbsent)

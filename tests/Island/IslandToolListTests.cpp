@@ -102,9 +102,9 @@ TEST_F(IslandToolListTest, summaryTable)
         {"weather without a place", u"weather"_s, {}, u"Search a city to add weather"_s},
         {"weather with a place", u"weather"_s,
          [](auto &s, auto &) {
-             s.calendarWeather.location = u"Oslo"_s;
-             s.calendarWeather.temperatureText = u"-3°"_s;
-             s.calendarWeather.conditionText = u"Snow"_s;
+             s.weather.location = u"Oslo"_s;
+             s.weather.temperatureText = u"-3°"_s;
+             s.weather.conditionText = u"Snow"_s;
          },
          u"-3°"_s + dot + u"Snow"_s},
         {"empty note", u"quick-notes"_s, {}, u"Tap to capture a note"_s},
@@ -204,9 +204,9 @@ TEST_F(IslandToolListTest, summaryTable)
 
 TEST_F(IslandToolListTest, calendarSummaryJoinsTheTitleAndTheLocalStart)
 {
-    all.calendarWeather.event = IslandCalendarWeatherSource::EventSummary{
+    all.calendar.event = IslandCalendarSource::EventSummary{
         u"Stand-up"_s, QDateTime(QDate(2026, 3, 9), QTime(9, 30), Qt::LocalTime)};
-    all.calendarWeather.announce();
+    all.calendar.announce();
     const QString summary = summaryOf(u"calendar"_s);
     EXPECT_TRUE(summary.startsWith(u"Stand-up"_s + dot)) << qPrintable(summary);
     EXPECT_TRUE(summary.contains(u"Mar 9, 2026"_s)) << qPrintable(summary);
@@ -221,6 +221,18 @@ TEST_F(IslandToolListTest, aStoreThatIsNotConnectedShowsTheSectionDescription)
     EXPECT_EQ(summaryOf(u"audio-control"_s), u"Output volume controls"_s);
     EXPECT_EQ(summaryOf(u"everyday"_s), u"Start a focus session"_s);
     EXPECT_EQ(summaryOf(u"call-detection"_s), u"Calls & Meetings"_s);
+
+    // The calendar and the weather are reached each through a source of its own.
+    IslandStores weatherOnly;
+    weatherOnly.weather = &all.weather;
+    runtime.setStores(weatherOnly);
+    EXPECT_EQ(summaryOf(u"calendar"_s), u"Upcoming calendar events"_s);
+    EXPECT_EQ(summaryOf(u"weather"_s), u"Search a city to add weather"_s);
+    IslandStores calendarOnly;
+    calendarOnly.calendar = &all.calendar;
+    runtime.setStores(calendarOnly);
+    EXPECT_EQ(summaryOf(u"calendar"_s), u"No upcoming event"_s);
+    EXPECT_EQ(summaryOf(u"weather"_s), u"Current conditions by city"_s);
 }
 
 TEST_F(IslandToolListTest, tilesFollowTheSectionOrderAndOnlyEnabledSections)

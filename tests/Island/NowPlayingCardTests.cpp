@@ -98,15 +98,7 @@ TEST(NowPlayingCardModel, hintsFollowTheSourcesState)
     media.available = true;
     media.previous = media.nextControl = false;
     EXPECT_TRUE(model.showsSkipHint());
-    EXPECT_FALSE(model.showsConnectButton());
     EXPECT_EQ(model.previousHelp(), "This source has no previous-track control");
-    media.candidate = QStringLiteral("Safari");
-    EXPECT_FALSE(model.showsSkipHint());
-    EXPECT_TRUE(model.showsConnectButton());
-    EXPECT_EQ(model.connectTitle(), QString::fromUtf8("Enable Safari playback controls…"));
-    EXPECT_TRUE(model.connectEnabled());
-    media.requesting = true;
-    EXPECT_FALSE(model.connectEnabled());
 
     // The fallback texts when a control is missing.
     model.previous();

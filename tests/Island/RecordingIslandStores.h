@@ -127,16 +127,21 @@ public:
     int files = 0;
 };
 
-class CalendarWeather final : public Store<IslandCalendarWeatherSource> {
+class Calendar final : public Store<IslandCalendarSource> {
 public:
-    explicit CalendarWeather(Log log) : Store(std::move(log), QStringLiteral("calendarWeather")) {}
+    explicit Calendar(Log log) : Store(std::move(log), QStringLiteral("calendar")) {}
     void refreshCalendar() override { record("refreshCalendar"); }
-    void refreshSavedWeather(bool ifStale) override { record(ifStale ? "refreshWeatherIfStale" : "refreshWeather"); }
     std::optional<EventSummary> firstEvent() const override { return event; }
+    std::optional<EventSummary> event;
+};
+
+class Weather final : public Store<IslandWeatherSource> {
+public:
+    explicit Weather(Log log) : Store(std::move(log), QStringLiteral("weather")) {}
+    void refreshSavedWeather(bool ifStale) override { record(ifStale ? "refreshWeatherIfStale" : "refreshWeather"); }
     QString weatherLocation() const override { return location; }
     QString temperature() const override { return temperatureText; }
     QString condition() const override { return conditionText; }
-    std::optional<EventSummary> event;
     QString location;
     QString temperatureText;
     QString conditionText;
@@ -239,7 +244,8 @@ struct AllStores {
     Network network{log};
     Media media{log};
     Clipboard clipboard{log};
-    CalendarWeather calendarWeather{log};
+    Calendar calendar{log};
+    Weather weather{log};
     Audio audio{log};
     AmbientSound ambientSound{log};
     Recorder recorder{log};
@@ -257,7 +263,8 @@ struct AllStores {
         all.network = &network;
         all.media = &media;
         all.clipboard = &clipboard;
-        all.calendarWeather = &calendarWeather;
+        all.calendar = &calendar;
+        all.weather = &weather;
         all.audio = &audio;
         all.ambientSound = &ambientSound;
         all.recorder = &recorder;

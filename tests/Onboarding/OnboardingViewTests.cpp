@@ -86,6 +86,42 @@ TEST(OnboardingNotchView, everyStepShowsItsOwnPanelAtThePanelSizeWithoutWarnings
         EXPECT_FALSE(line.contains(QLatin1String("qml"), Qt::CaseInsensitive)) << line.toStdString();
 }
 
+// Each panel is made with the flow it shows: without one it does not come up at all, rather than
+// show empty texts and buttons that do nothing, and an object that is not a flow is refused.
+TEST(OnboardingPanels, takeOnlyAFlowAndNeedOne)
+{
+    const char *panels[] = {"IntroStepView", "PermissionsStepView", "SecurityNoticeStepView", "PreSetupStepView",
+                            "SelectCameraStepView", "EnrollStepView", "EnrollmentRingView", "NameStepView",
+                            "PasswordStepView", "CompleteStepView"};
+    OnboardingRig rig;
+    const auto controller = rig.make();
+    QObject notAFlow;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    for (const char *panel : panels) {
+        SCOPED_TRACE(panel);
+        const QUrl url(QStringLiteral("qrc:/qt/qml/Brimlet/Onboarding/%1.qml").arg(QLatin1String(panel)));
+        // A component that failed once stays failed: one per attempt.
+        const auto made = [&](const QVariantMap &properties, QString *error = nullptr) {
+            QQmlComponent component(&engine, url);
+            std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+            if (error)
+                *error = component.errorString();
+            return object;
+        };
+        {
+            LogCapture quiet;
+            EXPECT_EQ(made({}), nullptr);
+            const auto refused = made({{QStringLiteral("flow"), QVariant::fromValue(&notAFlow)}});
+            EXPECT_TRUE(!refused || !refused->property("flow").value<QObject *>());
+        }
+        QString error;
+        const auto shown = made({{QStringLiteral("flow"), QVariant::fromValue<QObject *>(controller.get())}}, &error);
+        ASSERT_NE(shown, nullptr) << error.toStdString();
+        EXPECT_EQ(shown->property("flow").value<QObject *>(), controller.get());
+    }
+}
+
 TEST(OnboardingNotchView, captureOnAPillIsTallerAndItsClusterStartsHigher)
 {
     struct Row {

@@ -21,7 +21,6 @@ public:
     QString track = QStringLiteral("Strobe (Club Edit)"), artistName = QStringLiteral("deadmau5"), status, command;
     double length = 634, position = 241;
     bool previous = true, nextControl = true;
-    std::optional<QString> candidate;
     bool isEnabled() const override { return enabled; }
     bool isAvailable() const override { return available; }
     bool isPlaying() const override { return playing; }
@@ -35,12 +34,9 @@ public:
     QString statusMessage() const override { return status; }
     QString commandMessage() const override { return command; }
     void setCommandMessage(const QString &message) override { command = message; }
-    bool requestingPermission() const override { return false; }
     bool commandInFlight() const override { return false; }
     QString sourceTitle() const override { return QStringLiteral("Spotify"); }
-    std::optional<QString> skipConnectionCandidateName() const override { return candidate; }
     void send(const QString &) override {}
-    void connectSkipCandidate() override {}
     void setEnabled(bool) override {}
     void update() { Q_EMIT changed(); }
 };
@@ -82,7 +78,6 @@ int main(int argc, char **argv)
                        {{QStringLiteral("model"), QVariant::fromValue(&model)}});
         ok = ok && card.save(out, QStringLiteral("now-playing.png"));
         media.previous = media.nextControl = false;
-        media.candidate = QStringLiteral("Safari");
         media.track = QStringLiteral("Lo-fi beats to study to — 3 hour mix");
         media.artistName.clear();
         media.length = 10800;

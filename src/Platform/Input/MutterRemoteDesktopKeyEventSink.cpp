@@ -193,7 +193,7 @@ bool MutterRemoteDesktopKeyEventSink::postKey(Key key, bool keyDown)
 bool MutterRemoteDesktopKeyEventSink::postKeyStroke(Key key, Duration, const std::function<void(Duration)> &)
 {
     const std::lock_guard lock(m_mutex);
-    // A repeated Delete clears no more than the field: only a late Return counts.
+    // A repeated BackSpace clears no more than the field: only a late Return counts.
     bool late = false;
     const bool sent = strokeLocked(keysymFor(key), &late);
     if (key == Key::returnKey && late)

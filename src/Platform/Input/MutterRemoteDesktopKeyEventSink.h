@@ -21,7 +21,7 @@
 // its owner is a gnome-shell process of this user.
 // Each key is confirmed by the replies to its press and release: when they come back later than
 // GNOME's key repeat delay (its keyboard settings), the shell may have stalled between the two and
-// repeated the key. Such a text key clears the field with as many Deletes as it may hold and fails
+// repeated the key. Such a text key clears the field with as many BackSpaces as it may hold and fails
 // the typing, so that no Return follows; a late Return is reported through keyMayHaveRepeated().
 // Not Escape: that ends the lock screen's password check, and keys typed while its dialog goes
 // away are dropped with it (a later typing's Return would be checked by nobody).
@@ -55,7 +55,7 @@ public:
     static std::optional<Duration> confirmationLimit();
     // The time between two repeats of a held key (GNOME's keyboard settings).
     static Duration repeatInterval();
-    // The most Deletes a late key sends: a shell stalled this long has bigger trouble.
+    // The most BackSpaces a late key sends: a shell stalled this long has bigger trouble.
     static constexpr int maxClearingDeletes = 2000;
 
     static inline const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");

@@ -75,18 +75,6 @@ Item {
                 }
             }
 
-            Repeater {
-                model: cardModel.connectButtons
-                CardButton {
-                    required property var modelData
-                    settingsLook: true
-                    objectName: "connect-" + modelData.player
-                    text: modelData.title
-                    enabled: !root.store.requestingPermission
-                    onClicked: root.store.connect(modelData.player)
-                }
-            }
-
             Text {
                 Layout.fillWidth: true
                 text: "Automatically follows the active desktop media session: the players that publish it over MPRIS."

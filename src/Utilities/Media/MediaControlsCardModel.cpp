@@ -39,17 +39,6 @@ QString MediaControlsCardModel::trackLine() const
     return m_store->trackTitle().isEmpty() ? m_store->statusMessage() : m_store->trackTitle();
 }
 
-QVariantList MediaControlsCardModel::connectButtons() const
-{
-    QVariantList buttons;
-    if (!m_store)
-        return buttons;
-    for (const QString &player : m_store->connectionCandidateTexts())
-        buttons << QVariantMap{{u"player"_s, player},
-                               {u"title"_s, u"Connect "_s + MediaControlsStore::displayName(player) + u"\u2026"_s}};
-    return buttons;
-}
-
 QString MediaControlsCardModel::playSymbol() const
 {
     return m_store && m_store->isPlaying() ? u"pause.fill"_s : u"play.fill"_s;

@@ -4,22 +4,19 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "MediaControlsStore.h"
 
-// The settings card of media detection: the switch, the followed source, a connect button per
-// player that waits for its automation permission, the track and the transport buttons. A skip the
-// source cannot do explains itself through the store's command message instead of being disabled.
+// The settings card of media detection: the switch, the followed source, the track and the
+// transport buttons. A skip the source cannot do explains itself through the store's command
+// message instead of being disabled.
 class MediaControlsCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(MediaControlsStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString trackLine READ trackLine NOTIFY changed)
-    // One {player, title} per candidate, in the store's order; title reads "Connect Spotify…".
-    Q_PROPERTY(QVariantList connectButtons READ connectButtons NOTIFY changed)
     Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY changed)
 
 public:
@@ -30,7 +27,6 @@ public:
 
     // The track title, else the store's status line.
     QString trackLine() const;
-    QVariantList connectButtons() const;
     QString playSymbol() const;
 
     static QString noPreviousMessage();

@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QHostAddress>
 #include <QPromise>
+#include <QStringList>
 #include <QQmlEngine>
 #include <QThreadPool>
 
@@ -85,12 +86,6 @@ QString MediaControlsStore::playbackTime(double seconds)
     return u"%1:%2"_s.arg(whole / 60).arg(qlonglong(whole % 60), 2, 10, QChar(u'0'));
 }
 
-QString MediaControlsStore::displayName(const QString &playerRawValue)
-{
-    const auto player = MediaPlayerTargets::fromRawValue(playerRawValue);
-    return player ? MediaPlayerTargets::displayName(*player) : QString();
-}
-
 QString MediaControlsStore::selectedPlayerText() const { return MediaPlayerTargets::rawValue(selectedPlayer()); }
 
 QString MediaControlsStore::activePlayerText() const
@@ -110,14 +105,6 @@ QString MediaControlsStore::remainingText() const
     return u"−"_s + playbackTime(std::max(m_duration - m_elapsed, 0.0));
 }
 
-QStringList MediaControlsStore::connectionCandidateTexts() const
-{
-    QStringList texts;
-    for (MediaPlayerTarget player : m_connectionCandidates)
-        texts << MediaPlayerTargets::rawValue(player);
-    return texts;
-}
-
 QString MediaControlsStore::sourceTitle() const
 {
     if (!m_systemSource.isEmpty())
@@ -125,26 +112,6 @@ QString MediaControlsStore::sourceTitle() const
     if (m_activePlayer)
         return MediaPlayerTargets::displayName(*m_activePlayer);
     return u"Automatic"_s;
-}
-
-std::optional<MediaPlayerTarget> MediaControlsStore::skipConnectionCandidate() const
-{
-    for (MediaPlayerTarget player : m_connectionCandidates)
-        if (MediaPlayerTargets::isBrowser(player) && MediaPlayerTargets::bundleIdentifier(player) == m_systemIdentity)
-            return player;
-    return std::nullopt;
-}
-
-QString MediaControlsStore::skipConnectionCandidateText() const
-{
-    const auto player = skipConnectionCandidate();
-    return player ? MediaPlayerTargets::rawValue(*player) : QString();
-}
-
-QString MediaControlsStore::skipConnectionCandidateName() const
-{
-    const auto player = skipConnectionCandidate();
-    return player ? MediaPlayerTargets::displayName(*player) : QString();
 }
 
 bool MediaControlsStore::isAllowedArtworkAddress(const QUrl &url, bool allowsLocalHosts)
@@ -200,18 +167,9 @@ void MediaControlsStore::setStatusMessage(const QString &message) { setText(m_st
 void MediaControlsStore::setCommandMessage(const QString &message) { setText(m_commandMessage, message, &MediaControlsStore::commandMessageChanged); }
 void MediaControlsStore::setCommandInFlight(bool inFlight) { setFlag(m_commandInFlight, inFlight, &MediaControlsStore::commandInFlightChanged); }
 
-void MediaControlsStore::setConnectionCandidates(const QList<MediaPlayerTarget> &candidates)
-{
-    if (m_connectionCandidates == candidates)
-        return;
-    m_connectionCandidates = candidates;
-    Q_EMIT connectionCandidatesChanged();
-}
-
 void MediaControlsStore::setSource(std::optional<MediaPlayerTarget> player, const QString &systemSource, const QString &systemIdentity)
 {
     const QString oldTitle = sourceTitle();
-    const auto oldSkip = skipConnectionCandidate();
     if (m_activePlayer != player) {
         m_activePlayer = player;
         Q_EMIT activePlayerChanged();
@@ -220,8 +178,6 @@ void MediaControlsStore::setSource(std::optional<MediaPlayerTarget> player, cons
     m_systemIdentity = systemIdentity;
     if (sourceTitle() != oldTitle)
         Q_EMIT sourceTitleChanged();
-    if (skipConnectionCandidate() != oldSkip)
-        Q_EMIT connectionCandidatesChanged();
 }
 
 void MediaControlsStore::setArtwork(const QImage &image)
@@ -281,7 +237,6 @@ void MediaControlsStore::stopMonitoring()
     if (wasMonitoring && m_services.activity)
         m_services.activity->stopWatching();
     clearPlayback();
-    setConnectionCandidates({});
     setCommandMessage(QString());
     setStatusMessage(offText());
 }
@@ -334,12 +289,6 @@ void MediaControlsStore::applyScan(quint64 token, qint64 generation, const QList
         return;
     m_scanToken = 0;
 
-    QList<MediaPlayerTarget> candidates;
-    for (const MediaSnapshot &snapshot : snapshots)
-        if (snapshot.needsPermission)
-            candidates << snapshot.player;
-    setConnectionCandidates(candidates);
-
     const MediaSnapshot *chosen = nullptr;
     for (const MediaSnapshot &snapshot : snapshots)
         if (!chosen && snapshot.playing)
@@ -355,14 +304,13 @@ void MediaControlsStore::applyScan(quint64 token, qint64 generation, const QList
         clearPlayback();
         QString message;
         for (const MediaSnapshot &snapshot : snapshots) {
-            if (!snapshot.message.isEmpty() && !snapshot.needsPermission) {
+            if (!snapshot.message.isEmpty()) {
                 message = snapshot.message;
                 break;
             }
         }
         if (message.isEmpty())
-            message = !candidates.isEmpty() ? u"Connect a player to enable automatic detection."_s
-                                            : u"Waiting for a media player. Start playback in an app or browser."_s;
+            message = u"Waiting for a media player. Start playback in an app or browser."_s;
         setStatusMessage(message);
         return;
     }
@@ -472,7 +420,7 @@ void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)
     });
 }
 
-// MARK: commands and consent
+// MARK: commands
 
 void MediaControlsStore::send(const QString &command)
 {
@@ -509,25 +457,5 @@ void MediaControlsStore::send(const QString &command, std::function<void(bool)> 
             m_settleTask = m_services.scheduler.after(skipSettle, finish);
         else
             finish();
-    });
-}
-
-void MediaControlsStore::connect(const QString &playerRawValue)
-{
-    if (const auto player = MediaPlayerTargets::fromRawValue(playerRawValue))
-        connectPlayer(*player);
-}
-
-void MediaControlsStore::connectPlayer(MediaPlayerTarget player)
-{
-    if (m_requestingPermission || player == MediaPlayerTarget::automatic)
-        return;
-    setFlag(m_requestingPermission, true, &MediaControlsStore::requestingPermissionChanged);
-    m_services.backend.requestAccess(player, this, [this, player](bool allowed) {
-        setFlag(m_requestingPermission, false, &MediaControlsStore::requestingPermissionChanged);
-        if (!allowed)
-            setStatusMessage(u"Brimlet reaches "_s + MediaPlayerTargets::displayName(player)
-                             + u" through the desktop's media session: there is nothing to connect."_s);
-        refresh();
     });
 }

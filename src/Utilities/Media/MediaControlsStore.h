@@ -6,7 +6,6 @@
 #include "Scheduler.h"
 
 #include <QImage>
-#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,7 +20,7 @@ class QQmlEngine;
 class QThreadPool;
 
 // The one source of what is playing: the shown reading (title, artist, artwork, times, play state,
-// next and previous support), status texts, commands to the shown player and consent requests.
+// next and previous support), status texts and commands to the shown player.
 // Readings come from the media backend every 2 s while playing and 3 s otherwise, and at once when
 // players come, go or change.
 class MediaControlsStore final : public IslandMediaSource {
@@ -51,16 +50,10 @@ class MediaControlsStore final : public IslandMediaSource {
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY timesChanged)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY timesChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
-    // Raw values of the players that wait for the user's consent, in the backend's order.
-    Q_PROPERTY(QStringList connectionCandidates READ connectionCandidateTexts NOTIFY connectionCandidatesChanged)
-    Q_PROPERTY(bool requestingPermission READ requestingPermission NOTIFY requestingPermissionChanged)
     // The views also write their own hints here.
     Q_PROPERTY(QString commandMessage READ commandMessage WRITE setCommandMessage NOTIFY commandMessageChanged)
     Q_PROPERTY(bool commandInFlight READ commandInFlight NOTIFY commandInFlightChanged)
     Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY sourceTitleChanged)
-    // Raw value, empty for none; and its display name.
-    Q_PROPERTY(QString skipConnectionCandidate READ skipConnectionCandidateText NOTIFY connectionCandidatesChanged)
-    Q_PROPERTY(QString skipConnectionCandidateName READ skipConnectionCandidateName NOTIFY connectionCandidatesChanged)
 
 public:
     struct Services {
@@ -96,7 +89,6 @@ public:
     static QString offText() { return QStringLiteral("Media controls are off"); }
     // "%d:%02d" of whole minutes and seconds, clamped to 0 … 604800 s; "0:00" when not finite.
     Q_INVOKABLE static QString playbackTime(double seconds);
-    Q_INVOKABLE static QString displayName(const QString &playerRawValue);
     // An address the artwork download may fetch.
     static bool isAllowedArtworkAddress(const QUrl &url, bool allowsLocalHosts);
 
@@ -119,16 +111,10 @@ public:
     QString elapsedText() const { return playbackTime(m_elapsed); }
     QString remainingText() const;
     QString statusMessage() const override { return m_statusMessage; }
-    QList<MediaPlayerTarget> connectionCandidates() const { return m_connectionCandidates; }
-    QStringList connectionCandidateTexts() const;
-    bool requestingPermission() const { return m_requestingPermission; }
     QString commandMessage() const { return m_commandMessage; }
     void setCommandMessage(const QString &message);
     bool commandInFlight() const { return m_commandInFlight; }
     QString sourceTitle() const;
-    std::optional<MediaPlayerTarget> skipConnectionCandidate() const;
-    QString skipConnectionCandidateText() const;
-    QString skipConnectionCandidateName() const;
 
     // For tests: the state behind the derived texts.
     QString systemSource() const { return m_systemSource; }
@@ -150,9 +136,6 @@ public:
     // The same; `answered` runs once: true when the player took the command, false when it was
     // refused, failed or could not be sent.
     void send(const QString &command, std::function<void(bool)> answered);
-    void connectPlayer(MediaPlayerTarget player);
-    // Takes a player's raw value.
-    Q_INVOKABLE void connect(const QString &playerRawValue);
 
 Q_SIGNALS:
     void isEnabledChanged();
@@ -168,8 +151,6 @@ Q_SIGNALS:
     void elapsedChanged();
     void timesChanged();
     void statusMessageChanged();
-    void connectionCandidatesChanged();
-    void requestingPermissionChanged();
     void commandMessageChanged();
     void commandInFlightChanged();
     void sourceTitleChanged();
@@ -187,7 +168,6 @@ private:
     void setArtwork(const QImage &image);
     void setStatusMessage(const QString &message);
     void setCommandInFlight(bool inFlight);
-    void setConnectionCandidates(const QList<MediaPlayerTarget> &candidates);
     void setSource(std::optional<MediaPlayerTarget> player, const QString &systemSource, const QString &systemIdentity);
     void setFlag(bool &member, bool value, void (MediaControlsStore::*changed)());
     void setText(QString &member, const QString &value, void (MediaControlsStore::*changed)());
@@ -206,8 +186,6 @@ private:
     double m_duration = 0;
     double m_elapsed = 0;
     QString m_statusMessage = offText();
-    QList<MediaPlayerTarget> m_connectionCandidates;
-    bool m_requestingPermission = false;
     QString m_commandMessage;
     bool m_commandInFlight = false;
     QString m_systemSource;

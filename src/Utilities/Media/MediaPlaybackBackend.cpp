@@ -147,8 +147,7 @@ QList<MediaSnapshot> MediaPlaybackBackend::discover(MediaPlayerTarget, std::opti
     QList<MediaSnapshot> result;
     if (!system.available)
         return result;
-    // Nothing here is connected by consent: a browser's page controls come with the desktop's
-    // accessibility switch (docs/PLATFORMS.md).
+    // A browser's page controls come with the desktop's accessibility switch (docs/PLATFORMS.md).
     result << system;
     return result;
 }
@@ -182,10 +181,4 @@ bool MediaPlaybackBackend::send(const QString &command, MediaPlayerTarget player
         return true;
     const bool clientSupports = command == u"next track"_s ? m_systemCommands.next : m_systemCommands.previous;
     return clientSupports && sendSystem(command, systemIdentity);
-}
-
-bool MediaPlaybackBackend::requestAccess(MediaPlayerTarget)
-{
-    // No player here is scripted, so there is no consent to ask for.
-    return false;
 }

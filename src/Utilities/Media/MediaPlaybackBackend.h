@@ -36,7 +36,6 @@ public:
     QList<MediaSnapshot> discover(MediaPlayerTarget selection, std::optional<MediaPlayerTarget> preferred);
     bool send(const QString &command, MediaPlayerTarget player, const std::optional<BrowserMediaTarget> &browserTarget,
               const QString &systemIdentity, const QString &expectedTitle);
-    bool requestAccess(MediaPlayerTarget player);
     bool sendSystem(const QString &command, const QString &expectedIdentity);
 
     const BrowserMediaAccessibility &accessibility() const { return m_accessibility; }

@@ -83,8 +83,3 @@ void ThreadedMediaPlaybackQueue::send(const Command &command, QObject *context, 
         return backend.send(command.command, command.player, command.browserTarget, command.systemIdentity, command.expectedTitle);
     }, context, std::move(done));
 }
-
-void ThreadedMediaPlaybackQueue::requestAccess(MediaPlayerTarget player, QObject *context, std::function<void(bool)> done)
-{
-    submit<bool>([player](MediaPlaybackBackend &backend) { return backend.requestAccess(player); }, context, std::move(done));
-}

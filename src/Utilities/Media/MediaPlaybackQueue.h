@@ -30,7 +30,6 @@ public:
     virtual void discover(MediaPlayerTarget selection, std::optional<MediaPlayerTarget> preferred, QObject *context,
                           std::function<void(const QList<MediaSnapshot> &)> done) = 0;
     virtual void send(const Command &command, QObject *context, std::function<void(bool)> done) = 0;
-    virtual void requestAccess(MediaPlayerTarget player, QObject *context, std::function<void(bool)> done) = 0;
 };
 
 // Runs one backend on a worker thread of its own, one operation at a time in submission order.
@@ -46,7 +45,6 @@ public:
     void discover(MediaPlayerTarget selection, std::optional<MediaPlayerTarget> preferred, QObject *context,
                   std::function<void(const QList<MediaSnapshot> &)> done) override;
     void send(const Command &command, QObject *context, std::function<void(bool)> done) override;
-    void requestAccess(MediaPlayerTarget player, QObject *context, std::function<void(bool)> done) override;
 
 private:
     template <typename Result>

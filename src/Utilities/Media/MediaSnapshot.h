@@ -28,7 +28,6 @@ struct MediaSnapshot {
     QString artist;
     // Guidance when the source gave no usable reading, or "Nothing is playing".
     QString message;
-    bool needsPermission = false;
     std::optional<QUrl> artworkURL;
     std::optional<QByteArray> artworkData;
     double duration = 0;  // seconds

@@ -18,11 +18,6 @@ public:
         QPointer<QObject> context;
         std::function<void(bool)> done;
     };
-    struct Access {
-        MediaPlayerTarget player;
-        QPointer<QObject> context;
-        std::function<void(bool)> done;
-    };
 
     void discover(MediaPlayerTarget, std::optional<MediaPlayerTarget> preferred, QObject *context,
                   std::function<void(const QList<MediaSnapshot> &)> done) override
@@ -32,10 +27,6 @@ public:
     void send(const Command &command, QObject *context, std::function<void(bool)> done) override
     {
         sends.append({command, context, std::move(done)});
-    }
-    void requestAccess(MediaPlayerTarget player, QObject *context, std::function<void(bool)> done) override
-    {
-        accesses.append({player, context, std::move(done)});
     }
 
     void answerDiscovery(qsizetype index, const QList<MediaSnapshot> &snapshots)
@@ -49,13 +40,7 @@ public:
         if (sends[index].context)
             sends[index].done(result);
     }
-    void answerAccess(qsizetype index, bool result)
-    {
-        if (accesses[index].context)
-            accesses[index].done(result);
-    }
 
     QList<Discovery> discoveries;
     QList<Sending> sends;
-    QList<Access> accesses;
 };

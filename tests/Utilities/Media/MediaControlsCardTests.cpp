@@ -51,13 +51,6 @@ struct MediaCard : ::testing::Test {
         snapshot.supportsNext = next;
         return snapshot;
     }
-    static MediaSnapshot needsConsent(MediaPlayerTarget player)
-    {
-        MediaSnapshot snapshot;
-        snapshot.player = player;
-        snapshot.needsPermission = true;
-        return snapshot;
-    }
 };
 
 } // namespace
@@ -105,34 +98,25 @@ TEST_F(MediaCard, skipsSendOrExplain)
     }
 }
 
-TEST_F(MediaCard, connectButtonsNameEachCandidateAndTrackFallsBackToTheStatus)
+TEST_F(MediaCard, trackLineFallsBackToTheStatus)
 {
-    showing({needsConsent(MediaPlayerTarget::spotify), needsConsent(MediaPlayerTarget::brave)});
+    showing({});
     MediaControlsCardModel card;
     card.setStore(&store);
-    const QVariantList buttons = card.connectButtons();
-    ASSERT_EQ(buttons.size(), 2);
-    EXPECT_EQ(buttons[0].toMap()[u"title"_s], u"Connect Spotify\u2026"_s);
-    EXPECT_EQ(buttons[1].toMap()[u"title"_s], u"Connect Brave\u2026"_s);
     EXPECT_TRUE(store.trackTitle().isEmpty());
-    EXPECT_EQ(card.trackLine(), store.statusMessage());
+    EXPECT_EQ(card.trackLine(), u"Waiting for a media player. Start playback in an app or browser."_s);
     EXPECT_EQ(card.playSymbol(), u"play.fill"_s);
 }
 
 TEST_F(MediaCard, cardLoadsAndItsButtonsReachTheStore)
 {
-    showing({needsConsent(MediaPlayerTarget::spotify), playing(false, true)});
+    showing({playing(false, true)});
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/Media/MediaControlsCard.qml"_s));
     std::unique_ptr<QObject> card(component.createWithInitialProperties({{u"store"_s, QVariant::fromValue(&store)}}));
     ASSERT_TRUE(card) << qPrintable(component.errorString());
     EXPECT_EQ(card->findChild<QObject *>(u"trackLine"_s)->property("text"), u"Blue in Green"_s);
-    QObject *connect = findItem(qobject_cast<QQuickItem *>(card.get()), u"connect-spotify"_s);
-    ASSERT_TRUE(connect);
-    QMetaObject::invokeMethod(connect, "clicked");
-    ASSERT_EQ(backend.accesses.size(), 1);
-    EXPECT_FALSE(connect->property("enabled").toBool());  // while the request is in flight
     QMetaObject::invokeMethod(card->findChild<QObject *>(u"previousButton"_s), "clicked");
     EXPECT_EQ(card->findChild<QObject *>(u"commandMessage"_s)->property("text"), MediaControlsCardModel::noPreviousMessage());
 

@@ -36,14 +36,6 @@ MediaSnapshot reading(const QString &title, bool playing = false, MediaPlayerTar
     return snapshot;
 }
 
-MediaSnapshot consent(MediaPlayerTarget player)
-{
-    MediaSnapshot snapshot;
-    snapshot.player = player;
-    snapshot.needsPermission = true;
-    return snapshot;
-}
-
 QByteArray pngBytes(QColor color = Qt::red, QSize size = QSize(4, 4))
 {
     QImage image(size, QImage::Format_RGB32);
@@ -91,7 +83,6 @@ QByteArray pngDeclaring(QSize size)
 
 const QString failureText = u"This player could not perform that action. Wait a moment and try again."_s;
 const QString waitingText = u"Waiting for a media player. Start playback in an app or browser."_s;
-const QString connectText = u"Connect a player to enable automatic detection."_s;
 
 struct MediaStore : ::testing::Test {
     ManualClock clock;
@@ -241,23 +232,18 @@ TEST_F(MediaStore, choosesPlayingElseTitledElseAvailable)
     untitled.artist = u"untitled"_s;
     MediaSnapshot messageOnly;
     messageOnly.message = u"Music did not return playback information."_s;
-    MediaSnapshot consentWithMessage = consent(MediaPlayerTarget::spotify);
-    consentWithMessage.message = u"ignored"_s;
     struct Row {
         const char *tag;
         QList<MediaSnapshot> snapshots;
         QString expectTitle;
         QString expectStatus;
-        QStringList expectCandidates;
     };
     const Row rows[] = {
-        {"empty list", {}, QString(), waitingText, {}},
-        {"titled then playing", {reading(u"Titled"_s), reading(u"Playing"_s, true)}, u"Playing"_s, QString(), {}},
-        {"untitled then titled", {untitled, reading(u"Titled"_s)}, u"Titled"_s, QString(), {}},
-        {"only untitled", {untitled}, QString(), QString(), {}},
-        {"consent needed only", {consentWithMessage}, QString(), connectText, {u"spotify"_s}},
-        {"a message wins over fixed texts", {consent(MediaPlayerTarget::chrome), messageOnly}, QString(),
-         u"Music did not return playback information."_s, {u"chrome"_s}},
+        {"empty list", {}, QString(), waitingText},
+        {"titled then playing", {reading(u"Titled"_s), reading(u"Playing"_s, true)}, u"Playing"_s, QString()},
+        {"untitled then titled", {untitled, reading(u"Titled"_s)}, u"Titled"_s, QString()},
+        {"only untitled", {untitled}, QString(), QString()},
+        {"a message wins over the waiting text", {messageOnly}, QString(), u"Music did not return playback information."_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -266,7 +252,6 @@ TEST_F(MediaStore, choosesPlayingElseTitledElseAvailable)
         backend.answerLastDiscovery(row.snapshots);
         EXPECT_EQ(store->trackTitle(), row.expectTitle);
         EXPECT_EQ(store->statusMessage(), row.expectStatus);
-        EXPECT_EQ(store->connectionCandidateTexts(), row.expectCandidates);
         if (row.tag == std::string("only untitled")) {
             EXPECT_EQ(store->artist(), u"untitled"_s);
         }
@@ -407,24 +392,6 @@ TEST_F(MediaStore, failureAfterStopSetsNoText)
     EXPECT_TRUE(store->commandMessage().isEmpty());
 }
 
-TEST_F(MediaStore, connectAsksOnceAndExplainsARefusal)
-{
-    showing(reading(u"Shown"_s));
-    store->connect(u"automatic"_s);
-    store->connect(u"Music"_s);
-    EXPECT_TRUE(backend.accesses.isEmpty());
-    store->connect(u"spotify"_s);
-    store->connect(u"chrome"_s);
-    ASSERT_EQ(backend.accesses.size(), 1);
-    EXPECT_TRUE(store->requestingPermission());
-    const auto scans = backend.discoveries.size();
-    backend.answerAccess(0, false);
-    EXPECT_FALSE(store->requestingPermission());
-    EXPECT_EQ(store->statusMessage(),
-              u"Brimlet reaches Spotify through the desktop's media session: there is nothing to connect."_s);
-    EXPECT_EQ(backend.discoveries.size(), scans + 1);
-}
-
 TEST_F(MediaStore, stopMonitoringClearsEverythingShown)
 {
     MediaSnapshot snapshot = reading(u"Shown"_s, true);
@@ -447,35 +414,28 @@ TEST_F(MediaStore, stopMonitoringClearsEverythingShown)
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
-TEST_F(MediaStore, sourceTitleAndSkipCandidate)
+TEST_F(MediaStore, sourceTitleNamesTheSessionElseThePlayer)
 {
     struct Row {
         const char *tag;
         MediaPlayerTarget player;
         QString systemSource, systemIdentity;
-        QList<MediaPlayerTarget> candidates;
-        QString expectSource, expectSkip;
+        QString expectSource;
     };
     const Row rows[] = {
-        {"system source", MediaPlayerTarget::automatic, u"Firefox"_s, u"com.google.Chrome"_s,
-         {MediaPlayerTarget::music, MediaPlayerTarget::chrome}, u"Firefox"_s, u"chrome"_s},
-        {"only browsers qualify", MediaPlayerTarget::automatic, QString(), u"com.apple.Music"_s,
-         {MediaPlayerTarget::music}, u"Auto"_s, QString()},
-        {"player name without a system source", MediaPlayerTarget::spotify, QString(), QString(), {}, u"Spotify"_s, QString()},
+        {"system source", MediaPlayerTarget::automatic, u"Firefox"_s, u"com.google.Chrome"_s, u"Firefox"_s},
+        {"automatic without a system source", MediaPlayerTarget::automatic, QString(), u"com.apple.Music"_s, u"Auto"_s},
+        {"player name without a system source", MediaPlayerTarget::spotify, QString(), QString(), u"Spotify"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         MediaSnapshot snapshot = reading(u"T"_s, true, row.player);
         snapshot.systemSource = row.systemSource;
         snapshot.systemIdentity = row.systemIdentity;
-        QList<MediaSnapshot> list{snapshot};
-        for (MediaPlayerTarget candidate : row.candidates)
-            list << consent(candidate);
         make();
         store->startMonitoring();
-        backend.answerLastDiscovery(list);
+        backend.answerLastDiscovery({snapshot});
         EXPECT_EQ(store->sourceTitle(), row.expectSource);
-        EXPECT_EQ(store->skipConnectionCandidateText(), row.expectSkip);
         store.reset();
     }
 }

@@ -156,38 +156,32 @@ TEST_F(Backend, systemReadingDefaults)
     EXPECT_FALSE(snapshot.playing);
 }
 
-// Only the desktop's session is read: a browser playing without both skip buttons is offered for
-// connection, and nothing else is looked for.
-TEST_F(Backend, discoveryReadsTheSessionAndOffersABrowserWithoutButtons)
+// Only the desktop's session is read, whatever plays in it and whichever player is preferred.
+TEST_F(Backend, discoveryReadsOnlyTheSession)
 {
     struct Row {
         const char *tag;
         QByteArray system;
         std::optional<MediaPlayerTarget> preferred;
         QList<MediaPlayerTarget> expectPlayers;
-        QList<bool> expectNeedsPermission;
     };
     const Row rows[] = {
-        {"a player plays: the session alone", systemJson(u"S"_s, spotifyID), std::nullopt, {MediaPlayerTarget::automatic}, {false}},
-        {"Chrome plays without previous: nothing to consent to", systemJson(u"S"_s, chromeID, true, true, false), std::nullopt,
-         {MediaPlayerTarget::automatic}, {false}},
-        {"Chrome plays with both buttons", systemJson(u"S"_s, chromeID), std::nullopt, {MediaPlayerTarget::automatic}, {false}},
+        {"a player plays: the session alone", systemJson(u"S"_s, spotifyID), std::nullopt, {MediaPlayerTarget::automatic}},
+        {"Chrome plays without previous", systemJson(u"S"_s, chromeID, true, true, false), std::nullopt,
+         {MediaPlayerTarget::automatic}},
+        {"Chrome plays with both buttons", systemJson(u"S"_s, chromeID), std::nullopt, {MediaPlayerTarget::automatic}},
         {"Chrome paused without buttons", systemJson(u"S"_s, chromeID, false, false, false), std::nullopt,
-         {MediaPlayerTarget::automatic}, {false}},
-        {"nothing published, Brave preferred", "{\"available\":false}", MediaPlayerTarget::brave, {}, {}},
+         {MediaPlayerTarget::automatic}},
+        {"nothing published, Brave preferred", "{\"available\":false}", MediaPlayerTarget::brave, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         nowPlaying.output = row.system;
         const QList<MediaSnapshot> result = backend.discover(MediaPlayerTarget::automatic, row.preferred);
         QList<MediaPlayerTarget> players;
-        QList<bool> needs;
-        for (const MediaSnapshot &snapshot : result) {
+        for (const MediaSnapshot &snapshot : result)
             players << snapshot.player;
-            needs << snapshot.needsPermission;
-        }
         EXPECT_EQ(players, row.expectPlayers);
-        EXPECT_EQ(needs, row.expectNeedsPermission);
     }
 }
 
@@ -278,17 +272,9 @@ TEST_F(Backend, firefoxPagesGetTheirOwnControlsFromTheTree)
     EXPECT_TRUE(nowPlaying.commands.isEmpty()) << "its player was not asked for what it does not offer";
 }
 
-// No player is scripted here: asking for access grants nothing and leaves the held readings alone.
-TEST_F(Backend, requestAccessGrantsNothing)
+// Without an accessibility tree and a published session there is nothing to find or press.
+TEST_F(Backend, withoutTheSessionOrTheTreeNothingIsFoundOrPressed)
 {
-    nowPlaying.output = systemJson(u"Song"_s, u"vlc"_s, true, true, true, QString::fromLatin1(QByteArray("art").toBase64()));
-    backend.readSystem();
-    for (MediaPlayerTarget player : MediaPlayerTargets::allCases()) {
-        SCOPED_TRACE(MediaPlayerTargets::rawValue(player).toStdString());
-        EXPECT_FALSE(backend.requestAccess(player));
-    }
-    EXPECT_TRUE(backend.artworkCache());
-
     UnavailableAccessibilityTree noTree;
     nowPlaying.output = QByteArray("{\"available\":false}");
     MediaPlaybackBackend bare({noTree, nowPlaying, clock});

@@ -21,7 +21,7 @@ namespace {
 
 const QDateTime start(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC);
 
-struct Rig {
+struct ReminderRig {
     ManualClock clock{start};
     Scheduler scheduler{clock};
     DefaultsStore defaults;
@@ -98,7 +98,7 @@ TEST(IslandReminderStore, oneBadElementMakesTheValueUnreadable)
 
 TEST(IslandReminderStore, recordedReminderFallsDueAtItsInstantAndIsSaved)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     store.record(u"Stretch"_s, start.addSecs(3600));
     EXPECT_TRUE(store.dueItems().isEmpty());
@@ -121,7 +121,7 @@ TEST(IslandReminderStore, pastOrPresentDueFallsDueWithinTheRecordCall)
 {
     for (const int offset : {0, -60}) {
         SCOPED_TRACE(offset);
-        Rig rig;
+        ReminderRig rig;
         IslandReminderStore &store = rig.make();
         store.record(u"Now"_s, start.addSecs(offset));
         EXPECT_TRUE(store.hasDueItems());
@@ -131,7 +131,7 @@ TEST(IslandReminderStore, pastOrPresentDueFallsDueWithinTheRecordCall)
 
 TEST(IslandReminderStore, timerAimsAtTheEarliestPendingDueAndNeverBelowATenthOfASecond)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     store.record(u"later"_s, start.addSecs(600));
     store.record(u"sooner"_s, start.addSecs(120));
@@ -151,7 +151,7 @@ TEST(IslandReminderStore, timerAimsAtTheEarliestPendingDueAndNeverBelowATenthOfA
 
 TEST(IslandReminderStore, farAwayDueIsReachedThroughCappedWaits)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     // Nanoseconds to this date overflow a 64-bit duration.
     store.record(u"next century"_s, QDateTime(QDate(2400, 1, 1), QTime(0, 0), Qt::UTC));
@@ -164,7 +164,7 @@ TEST(IslandReminderStore, farAwayDueIsReachedThroughCappedWaits)
 
 TEST(IslandReminderStore, sameInstantRemindersFallDueTogetherAndTheCardShowsTheFirstRecorded)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     store.record(u"first"_s, start.addSecs(60));
     store.record(u"second"_s, start.addSecs(60));
@@ -177,7 +177,7 @@ TEST(IslandReminderStore, sameInstantRemindersFallDueTogetherAndTheCardShowsTheF
 
 TEST(IslandReminderStore, wakeMarksEveryPassedReminderDue)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     store.record(u"a"_s, start.addSecs(60));
     store.record(u"b"_s, start.addSecs(120));
@@ -191,7 +191,7 @@ TEST(IslandReminderStore, wakeMarksEveryPassedReminderDue)
 
 TEST(IslandReminderStore, dismissingAnUnknownIdChangesNothingButSavesAndRearms)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     store.record(u"keep"_s, start.addSecs(300));
     rig.defaults.remove(IslandReminderStore::storageKey());
@@ -207,7 +207,7 @@ TEST(IslandReminderStore, dismissingAnUnknownIdChangesNothingButSavesAndRearms)
 
 TEST(IslandReminderStore, listSurvivesARestartAndMissedDuesFallDueAtCreation)
 {
-    Rig rig;
+    ReminderRig rig;
     rig.make().record(u"while away"_s, start.addSecs(60));
     rig.store->record(u"undated"_s, std::nullopt);
     rig.store.reset();
@@ -219,7 +219,7 @@ TEST(IslandReminderStore, listSurvivesARestartAndMissedDuesFallDueAtCreation)
 
 TEST(IslandReminderStore, recordingBeforeTheFirstStartKeepsTheStoredList)
 {
-    Rig rig;
+    ReminderRig rig;
     rig.make().record(u"stored"_s, std::nullopt);
     rig.store = std::make_unique<IslandReminderStore>(
         IslandReminderStore::Services{rig.clock, rig.scheduler, rig.defaults, &rig.lock});
@@ -230,7 +230,7 @@ TEST(IslandReminderStore, recordingBeforeTheFirstStartKeepsTheStoredList)
 
 TEST(IslandReminderStore, unreadableStoredListIsKeptUntilTheListFirstChanges)
 {
-    Rig rig;
+    ReminderRig rig;
     const QByteArray broken = R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","title":"no flag"}])";
     rig.defaults.setData(IslandReminderStore::storageKey(), broken);
     IslandReminderStore &store = rig.make();
@@ -248,7 +248,7 @@ TEST(IslandReminderStore, unreadableStoredListIsKeptUntilTheListFirstChanges)
 
 TEST(IslandReminderStore, dueInstantsDoNotDependOnTheTimeZone)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     const QDateTime dueInTokyo = start.addSecs(600).toTimeZone(QTimeZone("Asia/Tokyo"));
     store.record(u"zone"_s, dueInTokyo);
@@ -260,7 +260,7 @@ TEST(IslandReminderStore, dueInstantsDoNotDependOnTheTimeZone)
 
 TEST(IslandReminderViews, alertCardShowsTheFirstDueAndDismissesIt)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -280,7 +280,7 @@ TEST(IslandReminderViews, alertCardShowsTheFirstDueAndDismissesIt)
 
 TEST(IslandReminderViews, listOffersRemovalOnlyForRemindersWithoutDueTime)
 {
-    Rig rig;
+    ReminderRig rig;
     IslandReminderStore &store = rig.make();
     store.record(u"dated"_s, start.addSecs(600 + 47));
     store.record(u"undated"_s, std::nullopt);

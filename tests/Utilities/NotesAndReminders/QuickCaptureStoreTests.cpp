@@ -22,7 +22,7 @@ namespace {
 
 const QDateTime created(QDate(2026, 5, 4), QTime(9, 0, 30), Qt::UTC);
 
-struct Rig {
+struct CaptureRig {
     ManualClock clock{created};
     Scheduler scheduler{clock};
     DefaultsStore defaults;
@@ -32,7 +32,7 @@ struct Rig {
     bool acceptUrls = true;
     std::unique_ptr<QuickCaptureStore> store;
 
-    Rig() { island.ensureRunning(); }
+    CaptureRig() { island.ensureRunning(); }
     QuickCaptureStore &make()
     {
         store = std::make_unique<QuickCaptureStore>(QuickCaptureStore::Services{
@@ -61,7 +61,7 @@ TEST(QuickCaptureStore, startsWithStoredNoteDueInAnHourAndAccessMessage)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        Rig rig;
+        CaptureRig rig;
         rig.defaults.setString(u"utilities.quickNote"_s, u"milk, eggs"_s);
         rig.reminders.status = row.status;
         QuickCaptureStore &store = rig.make();
@@ -77,7 +77,7 @@ TEST(QuickCaptureStore, startsWithStoredNoteDueInAnHourAndAccessMessage)
     }
 
     // The service answers the first status read later: the greeting follows its answer.
-    Rig rig;
+    CaptureRig rig;
     QuickCaptureStore &store = rig.make();
     EXPECT_EQ(store.reminderMessage(), u"Allow access to add reminders."_s);
     rig.reminders.status = ReminderSource::Authorization::fullAccess;
@@ -87,7 +87,7 @@ TEST(QuickCaptureStore, startsWithStoredNoteDueInAnHourAndAccessMessage)
 
 TEST(QuickCaptureStore, everyNoteAssignmentIsWrittenAndReadBackAfterARestart)
 {
-    Rig rig;
+    CaptureRig rig;
     QuickCaptureStore &store = rig.make();
     int changes = 0;
     QObject::connect(&store, &QuickCaptureStore::noteChanged, [&] { ++changes; });
@@ -161,7 +161,7 @@ TEST(QuickCaptureStore, addReminderOutcomes)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        Rig rig;
+        CaptureRig rig;
         rig.reminders.status = row.status;
         rig.reminders.failSaveWith = row.saveError;
         QuickCaptureStore &store = rig.make();
@@ -189,7 +189,7 @@ TEST(QuickCaptureStore, addReminderOutcomes)
 
 TEST(QuickCaptureStore, aReminderAddedLongAfterTheStartIsDueAnHourFromItsAdding)
 {
-    Rig rig;
+    CaptureRig rig;
     rig.reminders.status = ReminderSource::Authorization::fullAccess;
     QuickCaptureStore &store = rig.make();
     rig.clock.advance(5h);
@@ -211,7 +211,7 @@ TEST(QuickCaptureStore, aReminderAddedLongAfterTheStartIsDueAnHourFromItsAdding)
 
 TEST(QuickCaptureStore, withoutDueDateNeitherListGetsOne)
 {
-    Rig rig;
+    CaptureRig rig;
     rig.reminders.status = ReminderSource::Authorization::fullAccess;
     QuickCaptureStore &store = rig.make();
     store.setReminderHasDueDate(false);
@@ -226,7 +226,7 @@ TEST(QuickCaptureStore, withoutDueDateNeitherListGetsOne)
 
 TEST(QuickCaptureStore, secondAddWhileAskingForAccessDoesNothing)
 {
-    Rig rig;
+    CaptureRig rig;
     QuickCaptureStore &store = rig.make();
     store.setReminderText(u"Once"_s);
     store.addReminder();
@@ -248,7 +248,7 @@ TEST(QuickCaptureStore, secondAddWhileAskingForAccessDoesNothing)
 
 TEST(QuickCaptureStore, dueTextEditsTheDateAndIgnoresOtherText)
 {
-    Rig rig;
+    CaptureRig rig;
     QuickCaptureStore &store = rig.make();
     const QDateTime before = store.reminderDueDate();
     store.setReminderDueText(u"tomorrow"_s);
@@ -275,7 +275,7 @@ TEST(QuickCaptureStore, runShortcutOutcomes)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        Rig rig;
+        CaptureRig rig;
         rig.acceptUrls = row.accept;
         QuickCaptureStore &store = rig.make();
         store.setShortcutsName(row.typed);
@@ -298,7 +298,7 @@ TEST(QuickCaptureStore, runShortcutOutcomes)
 
 TEST(QuickCaptureStore, thisDesktopHasNoShortcutsApp)
 {
-    Rig rig;
+    CaptureRig rig;
     QuickCaptureStore store({rig.clock, rig.scheduler, rig.defaults, rig.reminders, rig.island,
                              &QuickCaptureStore::openWithoutShortcutsApp});
     store.setShortcutsName(u"Morning"_s);
@@ -309,7 +309,7 @@ TEST(QuickCaptureStore, thisDesktopHasNoShortcutsApp)
 // Without a Shortcuts application the panel says so from the start and offers nothing to run.
 TEST(QuickCaptureViews, withoutAShortcutsAppThePanelIsUnavailable)
 {
-    Rig rig;
+    CaptureRig rig;
     QStringList opened;
     QuickCaptureStore store({rig.clock, rig.scheduler, rig.defaults, rig.reminders, rig.island,
                              [&opened](const QUrl &url) { opened << url.toString(); return true; }, false});
@@ -331,7 +331,7 @@ TEST(QuickCaptureViews, withoutAShortcutsAppThePanelIsUnavailable)
 
 TEST(QuickCaptureViews, panelsLoadAndBindTheStore)
 {
-    Rig rig;
+    CaptureRig rig;
     rig.reminders.status = ReminderSource::Authorization::fullAccess;
     QuickCaptureStore &store = rig.make();
     QQmlEngine engine;

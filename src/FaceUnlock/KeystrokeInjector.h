@@ -48,7 +48,10 @@ public:
     // client holds the keyboard grab; either answering no stops the typing at once with
     // sessionNotLocked, so the password never lands in an ordinary window. Before any key, the
     // sink checks that its keyboard can type the text: a character it would drop or change stops
-    // the typing with characterOutsideLayout (or keyboardLayoutUnknown). The first Delete waits
+    // the typing with characterOutsideLayout (or keyboardLayoutUnknown). A text key the sink found
+    // late (it may have repeated) ends the typing with keyNotConfirmed after the Deletes that clear
+    // the field, each sent only while the lock screen still holds the keyboard (else
+    // sessionNotLocked, no more Deletes). The first Delete waits
     // until isPromptUp (none: at once) says the locker's password prompt is up and takes keys; a
     // locker whose prompt shows only after a first key gets a Delete to wake it, again at each
     // wakeRepeat while it stays down. A prompt not up within promptLimit ends the typing with

@@ -34,8 +34,12 @@ public:
     virtual void endTyping() {}
     // Whether a key of the last typing may have reached the desktop more than once: the desktop
     // confirmed its release only after its own key repeat could have begun. A text key found so
-    // fails its postUnicodeText() after the field was cleared; a late Return still counts as posted.
+    // fails its postUnicodeText(); a late Return still counts as posted.
     virtual bool keyMayHaveRepeated() const { return false; }
+    // After a text key found late: how many Deletes clear what the field may hold now (what was
+    // typed, and the key once more for each repeat the stall allowed). The typing sends them, each
+    // only while the lock screen still holds the keyboard.
+    virtual int clearingDeletes() const { return 0; }
 
     // Press and release, held for `hold`. A sink whose desktop repeats a held key by itself sends
     // both together instead, so that a stall between them cannot add characters.

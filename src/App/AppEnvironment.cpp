@@ -103,7 +103,6 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QIcon>
 
 #include <cstdio>
@@ -126,6 +125,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
 
     // 1. The session controller.
     m_unlockController = std::make_unique<PasswordUnlockController>(*m_vault, KeyEventSink::shared(), lockState, clock);
+    m_unlockController->setKeyringRunner(SecureCredentialManager::shared().keyringRunner());
     // The keyring answers questions about the stored items in the background, so it never holds
     // the start or the user interface; each answer refreshes the status.
     connect(&SecureCredentialManager::shared(), &SecureCredentialManager::storedItemsChanged, m_unlockController.get(),
@@ -295,7 +295,8 @@ void AppEnvironment::promptAndUninstall()
         });
     };
     actions.runKeyring = [this](std::function<void()> work, std::function<void()> then) {
-        QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then), self = QPointer(this)] {
+        SecureCredentialManager::shared().keyringRunner()([work = std::move(work), then = std::move(then),
+                                                           self = QPointer(this)] {
             work();
             // Checked on the application's thread, where this object may go meanwhile.
             QMetaObject::invokeMethod(qApp, [then, self] {

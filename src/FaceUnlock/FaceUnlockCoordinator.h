@@ -7,6 +7,7 @@
 #include "Scheduler.h"
 #include "SpaceKeyMonitor.h"
 #include "UnlockTrigger.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
@@ -59,7 +60,8 @@ public:
         CameraManager *camera;
         // Whether a screen for the notch exists.
         std::function<bool()> hasNotchScreen;
-        // Runs a frame measurement off the main thread; the default is Qt's global thread pool.
+        // Runs a frame measurement off the main thread; the default is the coordinator's own
+        // thread, whose results are dropped once the coordinator goes.
         std::function<void(std::function<void()>)> runDetached = {};
     };
 
@@ -161,4 +163,6 @@ private:
     QMetaObject::Connection m_cameraStartError;
     std::unique_ptr<ScanWindow> m_window;
     std::function<void()> m_afterRefusalRecheck;
+    // Last: stopped first as the coordinator goes.
+    WorkerThread m_measuring{QStringLiteral("face measuring")};
 };

@@ -104,6 +104,8 @@ FaceLabController *FaceLabController::create(SettingsEnvironment &environment, Q
 
 FaceLabController::~FaceLabController()
 {
+    // One frame's measurement, whose measure function may use what its maker frees next.
+    m_measuring.stopAndWait();
     m_watcher.disconnect(this);
     m_camera->stop();
 }

@@ -232,6 +232,7 @@ private:
     quint64 m_measuringGeneration = 0;
     bool m_startPending = false;
     QFutureWatcher<FrameOutcome> m_watcher;
-    // Last: stopped first as the controller goes; a frame under way owns what it measures.
+    // Stopped and waited for first as the controller goes: a frame under way owns its pipeline, and
+    // the wait (one frame) covers a measure function that uses what the controller's maker frees.
     WorkerThread m_measuring{QStringLiteral("face lab")};
 };

@@ -69,6 +69,9 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(PasswordUnlockController &unlockCon
 
 FaceUnlockCoordinator::~FaceUnlockCoordinator()
 {
+    // A frame's measurement is short and uses the scan engine, which is not the coordinator's:
+    // it ends before the coordinator and what it was given go.
+    m_measuring.stopAndWait();
     QObject::disconnect(m_retryWaitsForClosed);
     QObject::disconnect(m_cameraStartRunning);
     QObject::disconnect(m_cameraStartError);

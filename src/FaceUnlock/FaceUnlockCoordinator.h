@@ -61,7 +61,8 @@ public:
         // Whether a screen for the notch exists.
         std::function<bool()> hasNotchScreen;
         // Runs a frame measurement off the main thread; the default is the coordinator's own
-        // thread, whose results are dropped once the coordinator goes.
+        // thread, whose results are dropped once the coordinator goes, after the measurement under
+        // way has ended. A runner given here keeps the engine alive for its work itself.
         std::function<void(std::function<void()>)> runDetached = {};
     };
 
@@ -163,6 +164,6 @@ private:
     QMetaObject::Connection m_cameraStartError;
     std::unique_ptr<ScanWindow> m_window;
     std::function<void()> m_afterRefusalRecheck;
-    // Last: stopped first as the coordinator goes.
+    // Stopped and waited for first as the coordinator goes: a measurement is one frame.
     WorkerThread m_measuring{QStringLiteral("face measuring")};
 };

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
 struct WorkerThread::State {
     std::atomic<bool> stopped{false};
@@ -15,6 +16,11 @@ struct WorkerThread::State {
     // On the maker's thread, where results are queued; goes with the runner, and the results
     // still queued to it with it.
     QObject *home = nullptr;
+    // Whether the thread's last step is queued, and whether it has run (then nothing runs there
+    // any more); under the lock.
+    bool ending = false;
+    bool ended = false;
+    QWaitCondition endedChanged;
 
     // Under the lock.
     void start()
@@ -89,15 +95,29 @@ void WorkerThread::stop(std::function<void()> last)
     if (!m_state->thread && !last)
         return;
     m_state->start();
+    m_state->ending = true;
     // After the work under way; the work queued before it sees the stop and does nothing.
     QMetaObject::invokeMethod(
         m_state->context,
-        [last = std::move(last)] {
+        [state = m_state, last = std::move(last)] {
             if (last)
                 last();
+            const QMutexLocker lock(&state->mutex);
+            state->ended = true;
+            state->endedChanged.wakeAll();
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
+}
+
+void WorkerThread::stopAndWait(std::function<void()> last)
+{
+    stop(std::move(last));
+    if (isCurrentThread())
+        return;
+    QMutexLocker lock(&m_state->mutex);
+    while (m_state->ending && !m_state->ended)
+        m_state->endedChanged.wait(&m_state->mutex);
 }
 
 bool WorkerThread::isStopped() const

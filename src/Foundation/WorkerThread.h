@@ -18,7 +18,8 @@
 // result not yet handed back. Work under way runs to its end on the thread, which then ends by
 // itself: nobody waits for it, so quitting never waits on work in flight. Such work therefore
 // owns what it uses (or uses what lives as long as the process), and long work looks at
-// stopRequested() to end early.
+// stopFlag() to end early. An owner whose work is short and bounded (one frame's measurement)
+// may instead stop with stopAndWait() before it frees what the work uses.
 class WorkerThread {
 public:
     // A view of the stop, for work under way; any thread.
@@ -66,6 +67,10 @@ public:
     // when given, still runs on the thread after the work under way: it lets go of what was made
     // there. Any thread; again does nothing.
     void stop(std::function<void()> last = {});
+    // Stops as stop() does, then waits until the work under way (and `last`) has ended. Only for
+    // short work that never waits on the calling thread; on the runner's own thread it waits for
+    // nothing.
+    void stopAndWait(std::function<void()> last = {});
     bool isStopped() const;
     StopFlag stopFlag() const;
 

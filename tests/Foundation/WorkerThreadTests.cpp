@@ -6,9 +6,11 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,4 +134,47 @@ TEST(WorkerThread, theLastStepOfAStopRunsOnTheThreadAfterTheWorkUnderWay)
     gate.release.set_value();
     ASSERT_EQ(lastRanOn.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(lastRanOn.get());
+}
+
+// What short work uses by reference, freed by its owner right after the runner goes: the work
+// under way must have ended by then.
+TEST(WorkerThread, stoppingAndWaitingEndsTheWorkUnderWayBeforeTheOwnerFreesWhatItUses)
+{
+    struct Engine {
+        std::atomic<bool> alive = true;
+    };
+    struct Owner {
+        explicit Owner(Engine &engine) : engine(engine) {}
+        ~Owner() { runner.stopAndWait(); }
+        Engine &engine;
+        WorkerThread runner{QStringLiteral("test")};
+    };
+    auto engine = std::make_unique<Engine>();
+    auto owner = std::make_unique<Owner>(*engine);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<bool> sawAlive;
+    std::future<bool> seen = sawAlive.get_future();
+    bool queuedRan = false;
+    owner->runner.run([&engine = owner->engine, &entered, released, &sawAlive] {
+        entered.set_value();
+        released.wait();
+        sawAlive.set_value(engine.alive.load());
+    });
+    owner->runner.run([&queuedRan] { queuedRan = true; });
+    entered.get_future().wait();
+    // The owner goes while the work is under way; the work is let go only once the stop began.
+    std::thread releaser([&release, stopped = owner->runner.stopFlag()] {
+        while (!stopped.isRaised())
+            std::this_thread::yield();
+        release.set_value();
+    });
+    owner.reset();
+    // Freed as the owner's maker would: the engine reads as dead from here on.
+    engine->alive = false;
+    releaser.join();
+    ASSERT_EQ(seen.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_TRUE(seen.get());
+    EXPECT_FALSE(queuedRan);
 }

@@ -117,14 +117,14 @@ AppEnvironment::AppEnvironment(QObject *parent)
     // A burst of changes (typing a note) costs one write; a failed write is retried.
     DefaultsStore::shared()->useScheduler(scheduler);
 
-    m_secretStore = std::make_unique<LibsecretSecretStore>();
-    m_vault = std::make_unique<SecureCredentialVault>(SecureCredentialManager::shared(), *m_secretStore);
+    m_secretStore = std::make_shared<LibsecretSecretStore>();
+    m_vault = std::make_shared<SecureCredentialVault>(SecureCredentialManager::shared(), m_secretStore);
     m_windows = std::make_unique<QtAppWindowSystem>();
     m_trayArea = std::make_unique<QtSystemTrayArea>();
     m_statusMenuFallback = std::make_unique<StatusMenuFallback>(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
     // 1. The session controller.
-    m_unlockController = std::make_unique<PasswordUnlockController>(*m_vault, KeyEventSink::shared(), lockState, clock);
+    m_unlockController = std::make_unique<PasswordUnlockController>(m_vault, KeyEventSink::shared(), lockState, clock);
     m_unlockController->setKeyringRunner(SecureCredentialManager::shared().keyringRunner());
     // The keyring answers questions about the stored items in the background, so it never holds
     // the start or the user interface; each answer refreshes the status.

@@ -12,12 +12,19 @@
 
 PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                              QObject *parent)
-    : QObject(parent), m_vault(vault), m_keys(keys), m_lockState(lockState), m_clock(clock),
+    : PasswordUnlockController(std::shared_ptr<CredentialVault>(std::shared_ptr<void>(), &vault), keys, lockState, clock,
+                               parent)
+{
+}
+
+PasswordUnlockController::PasswordUnlockController(std::shared_ptr<CredentialVault> vault, KeyEventSink &keys,
+                                                   LockStateSource &lockState, Clock &clock, QObject *parent)
+    : QObject(parent), m_vault(std::move(vault)), m_keys(keys), m_lockState(lockState), m_clock(clock),
       m_sleeper(&KeystrokeInjector::sleepThread),
       m_runner([this](std::function<void()> work) { m_typingThread.run(std::move(work)); }),
       m_keyringRunner(m_runner),
-      m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
-      m_isSessionUnlocked(vault.isSessionUnlocked())
+      m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(m_vault->hasStoredPassword()),
+      m_isSessionUnlocked(m_vault->isSessionUnlocked())
 {
     // A lock that ends in an unlock ends the pause: the next lock is tried afresh.
     connect(&lockState, &LockStateSource::screenUnlocked, this, [this] { setUnansweredInARow(0); });
@@ -68,8 +75,8 @@ QString PasswordUnlockController::typingUnavailableReason() const
 
 void PasswordUnlockController::refreshCredentialStatus()
 {
-    setHasStoredPassword(m_vault.hasStoredPassword());
-    setIsSessionUnlocked(m_vault.isSessionUnlocked());
+    setHasStoredPassword(m_vault->hasStoredPassword());
+    setIsSessionUnlocked(m_vault->isSessionUnlocked());
     recheckStoredPasswordRefusal();
 }
 
@@ -82,13 +89,14 @@ void PasswordUnlockController::recheckStoredPasswordRefusal()
         return;
     }
     m_isRecheckingRefusal = true;
-    CredentialVault &vault = m_vault;
+    // Shared: the keyring's runner outlives the controller, and a question under way is not waited for.
+    std::shared_ptr<CredentialVault> vault = m_vault;
     QPointer<PasswordUnlockController> self(this);
     const QByteArray refused = *m_refusedStamp;
-    m_keyringRunner([&vault, self, refused, stopped = m_typingThread.stopFlag()] {
+    m_keyringRunner([vault, self, refused, stopped = m_typingThread.stopFlag()] {
         if (stopped.isRaised())
             return;
-        std::optional<QByteArray> stored = vault.storedPasswordStamp();
+        std::optional<QByteArray> stored = vault->storedPasswordStamp();
         postBack(stopped, [self, refused, stored = std::move(stored)] {
             if (!self)
                 return;
@@ -123,8 +131,8 @@ void PasswordUnlockController::unlockSession()
 void PasswordUnlockController::unlockSession(std::function<void()> done)
 {
     setSessionError(QString());
-    const bool makesFreshKey = !m_vault.hasSessionKey() && m_vault.hasSessionEncryptedData();
-    m_vault.unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
+    const bool makesFreshKey = !m_vault->hasSessionKey() && m_vault->hasSessionEncryptedData();
+    m_vault->unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
                           [this, makesFreshKey, done = std::move(done)](std::optional<SessionUnlockFailure> failure) {
                               if (failure) {
                                   setIsSessionUnlocked(false);
@@ -185,7 +193,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         done(false);
         return;
     }
-    if (!m_vault.isSessionUnlocked()) {
+    if (!m_vault->isSessionUnlocked()) {
         setStatusMessage(QStringLiteral("Session locked — authenticate with your account password first."));
         done(false);
         return;
@@ -207,7 +215,8 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     setStatusMessage(QStringLiteral("Injecting…"));
     m_isTyping = true;
 
-    CredentialVault &vault = m_vault;
+    // Shared: quitting does not wait for a typing under way, which may still read the vault.
+    std::shared_ptr<CredentialVault> vault = m_vault;
     KeyEventSink &keys = m_keys;
     LockStateSource &lockState = m_lockState;
     QPointer<PasswordUnlockController> self(this);
@@ -219,7 +228,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         if (!stopping())
             sleep(duration);
     };
-    m_runner([&vault, &keys, &lockState, sleeper, stopping, stopped, locker, self, refusedStamp,
+    m_runner([vault, &keys, &lockState, sleeper, stopping, stopped, locker, self, refusedStamp,
               done = std::move(done)]() mutable {
         QString failure;
         bool refused = false;
@@ -227,7 +236,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         if (stopping())
             return;
         // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
-        const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
+        const std::optional<QByteArray> stamp = vault->storedPasswordStamp();
         if (stopping())
             return;
         // A refused password typed again is one more failed attempt on the account, and the leading
@@ -258,7 +267,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
             failure = QStringLiteral("The keyring could not be read, so Brimlet typed nothing.");
         } else {
             // The password exists only in this buffer, which zeroes itself when the block ends.
-            std::optional<SecretBuffer> password = vault.readPassword(&failure);
+            std::optional<SecretBuffer> password = vault->readPassword(&failure);
             if (password) {
                 std::function<void()> awaitOutcome;
                 if (locker)

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CredentialVault;
@@ -57,6 +58,11 @@ public:
     // Input this long after a typing reported back is still taken for the typed keys.
     static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
 
+    // Typing and the keyring's questions are not waited for once under way: they share the vault,
+    // and the keys and the lock state must live as long as the process (the shared ones do).
+    PasswordUnlockController(std::shared_ptr<CredentialVault> vault, KeyEventSink &keys, LockStateSource &lockState,
+                             Clock &clock, QObject *parent = nullptr);
+    // The caller keeps the vault past every typing.
     PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                   QObject *parent = nullptr);
 
@@ -153,7 +159,7 @@ private:
                                           const std::function<bool()> &stopping);
     static QString standardTime(const QTime &time);
 
-    CredentialVault &m_vault;
+    std::shared_ptr<CredentialVault> m_vault;
     KeyEventSink &m_keys;
     LockStateSource &m_lockState;
     Clock &m_clock;

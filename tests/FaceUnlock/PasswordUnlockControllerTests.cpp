@@ -308,6 +308,47 @@ TEST_F(POCFixture, goingWhileATypingOrAKeyringReadIsUnderWayWaitsForNeither)
     }
 }
 
+// The application quitting: the controller and the vault's owner go while a typing reads the
+// keyring. The typing, not waited for, still holds the vault it reads, and lets go of it at its end.
+TEST(PasswordUnlockControllerLifetime, aTypingUnderWayKeepsTheVaultItReadsAfterItsOwnerWent)
+{
+    using namespace std::chrono_literals;
+    static std::atomic<int> liveVaults = 0;
+    struct CountedVault : FakeCredentialVault {
+        CountedVault() { ++liveVaults; }
+        ~CountedVault() { --liveVaults; }
+    };
+    ManualClock clock;
+    FakeKeyEventSink keys;
+    FakeLockStateSource lockState;
+    lockState.setLockedSilently(true);
+    auto vault = std::make_shared<CountedVault>();
+    vault->setUnlocked(true);
+    vault->setPassword("hunter2");
+    std::promise<void> reach;
+    std::future<void> reached = reach.get_future();
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    std::promise<bool> aliveAtAnswer;
+    std::future<bool> alive = aliveAtAnswer.get_future();
+    vault->stampGate = [&reach, answered, &aliveAtAnswer] {
+        reach.set_value();
+        answered.wait_for(60s);
+        aliveAtAnswer.set_value(liveVaults.load() == 1);
+    };
+    auto controller = std::make_unique<PasswordUnlockController>(vault, keys, lockState, clock);
+    controller->injectStoredPassword(true, [](bool) {});
+    ASSERT_EQ(reached.wait_for(30s), std::future_status::ready);
+
+    controller.reset();
+    vault.reset();
+    answer.set_value();
+    ASSERT_EQ(alive.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(alive.get()) << "the keyring answered into a vault already freed";
+    EXPECT_TRUE(waitUntil([] { return liveVaults.load() == 0; })) << "the typing let go of the vault";
+    EXPECT_TRUE(keys.events().isEmpty());
+}
+
 TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)
 {
     vault.setUnlocked(true);

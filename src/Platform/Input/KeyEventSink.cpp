@@ -46,6 +46,8 @@ std::unique_ptr<KeyEventSink> sinkForDesktop()
 
 KeyEventSink &KeyEventSink::shared()
 {
-    static const std::unique_ptr<KeyEventSink> sink = sinkForDesktop();
+    // Kept for the life of the process, past exit's destructors: a typing under way at quit is
+    // not waited for.
+    static KeyEventSink *const sink = sinkForDesktop().release();
     return *sink;
 }

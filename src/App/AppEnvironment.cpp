@@ -124,7 +124,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_statusMenuFallback = std::make_unique<StatusMenuFallback>(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
     // 1. The session controller.
-    m_unlockController = std::make_unique<PasswordUnlockController>(m_vault, KeyEventSink::shared(), lockState, clock);
+    m_unlockController = std::make_unique<PasswordUnlockController>(m_vault, KeyEventSink::sharedSink(), lockState, clock);
     m_unlockController->setKeyringRunner(SecureCredentialManager::shared().keyringRunner());
     // The keyring answers questions about the stored items in the background, so it never holds
     // the start or the user interface; each answer refreshes the status.

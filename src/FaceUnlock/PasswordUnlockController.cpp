@@ -12,18 +12,19 @@
 
 PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                              QObject *parent)
-    : PasswordUnlockController(std::shared_ptr<CredentialVault>(std::shared_ptr<void>(), &vault), keys, lockState, clock,
-                               parent)
+    : PasswordUnlockController(std::shared_ptr<CredentialVault>(std::shared_ptr<void>(), &vault),
+                               std::shared_ptr<KeyEventSink>(std::shared_ptr<void>(), &keys), lockState, clock, parent)
 {
 }
 
-PasswordUnlockController::PasswordUnlockController(std::shared_ptr<CredentialVault> vault, KeyEventSink &keys,
-                                                   LockStateSource &lockState, Clock &clock, QObject *parent)
-    : QObject(parent), m_vault(std::move(vault)), m_keys(keys), m_lockState(lockState), m_clock(clock),
+PasswordUnlockController::PasswordUnlockController(std::shared_ptr<CredentialVault> vault,
+                                                   std::shared_ptr<KeyEventSink> keys, LockStateSource &lockState,
+                                                   Clock &clock, QObject *parent)
+    : QObject(parent), m_vault(std::move(vault)), m_keys(std::move(keys)), m_lockState(lockState), m_clock(clock),
       m_sleeper(&KeystrokeInjector::sleepThread),
       m_runner([this](std::function<void()> work) { m_typingThread.run(std::move(work)); }),
       m_keyringRunner(m_runner),
-      m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(m_vault->hasStoredPassword()),
+      m_accessibilityGranted(m_keys->mayPostInput()), m_hasStoredPassword(m_vault->hasStoredPassword()),
       m_isSessionUnlocked(m_vault->isSessionUnlocked())
 {
     // A lock that ends in an unlock ends the pause: the next lock is tried afresh.
@@ -60,17 +61,17 @@ void PasswordUnlockController::postBack(const WorkerThread::StopFlag &stopped, s
 
 bool PasswordUnlockController::isInputPostingTrusted() const
 {
-    return m_keys.mayPostInput();
+    return m_keys->mayPostInput();
 }
 
 void PasswordUnlockController::prepareTyping()
 {
-    m_keys.prepare();
+    m_keys->prepare();
 }
 
 QString PasswordUnlockController::typingUnavailableReason() const
 {
-    return m_keys.unavailableReason();
+    return m_keys->unavailableReason();
 }
 
 void PasswordUnlockController::refreshCredentialStatus()
@@ -187,8 +188,8 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         return;
     }
     if (!isInputPostingTrusted()) {
-        setStatusMessage(m_keys.typesIntoWayland()
-                             ? QStringLiteral("Typing unavailable — ") + m_keys.unavailableReason()
+        setStatusMessage(m_keys->typesIntoWayland()
+                             ? QStringLiteral("Typing unavailable — ") + m_keys->unavailableReason()
                              : QStringLiteral("Typing unavailable — Brimlet needs an X11 session with the XTEST extension."));
         done(false);
         return;
@@ -206,7 +207,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     }
     std::optional<ScreenLocker> locker;
     if (requireAuthoritativeLock) {
-        if (const QString refusal = typingRefusal(m_lockState, m_keys, &locker); !refusal.isEmpty()) {
+        if (const QString refusal = typingRefusal(m_lockState, *m_keys, &locker); !refusal.isEmpty()) {
             setStatusMessage(refusal);
             done(false);
             return;
@@ -215,9 +216,10 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     setStatusMessage(QStringLiteral("Injecting…"));
     m_isTyping = true;
 
-    // Shared: quitting does not wait for a typing under way, which may still read the vault.
+    // Shared: quitting does not wait for a typing under way, which may still read the vault and
+    // post keys.
     std::shared_ptr<CredentialVault> vault = m_vault;
-    KeyEventSink &keys = m_keys;
+    std::shared_ptr<KeyEventSink> keySink = m_keys;
     LockStateSource &lockState = m_lockState;
     QPointer<PasswordUnlockController> self(this);
     const std::optional<QByteArray> refusedStamp = m_refusedStamp;
@@ -228,8 +230,9 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         if (!stopping())
             sleep(duration);
     };
-    m_runner([vault, &keys, &lockState, sleeper, stopping, stopped, locker, self, refusedStamp,
+    m_runner([vault, keySink, &lockState, sleeper, stopping, stopped, locker, self, refusedStamp,
               done = std::move(done)]() mutable {
+        KeyEventSink &keys = *keySink;
         QString failure;
         bool refused = false;
         bool unanswered = false;

@@ -58,11 +58,11 @@ public:
     // Input this long after a typing reported back is still taken for the typed keys.
     static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
 
-    // Typing and the keyring's questions are not waited for once under way: they share the vault,
-    // and the keys and the lock state must live as long as the process (the shared ones do).
-    PasswordUnlockController(std::shared_ptr<CredentialVault> vault, KeyEventSink &keys, LockStateSource &lockState,
-                             Clock &clock, QObject *parent = nullptr);
-    // The caller keeps the vault past every typing.
+    // Typing and the keyring's questions are not waited for once under way: they share the vault
+    // and the keys, and the lock state must live as long as the process (the shared one does).
+    PasswordUnlockController(std::shared_ptr<CredentialVault> vault, std::shared_ptr<KeyEventSink> keys,
+                             LockStateSource &lockState, Clock &clock, QObject *parent = nullptr);
+    // The caller keeps the vault and the keys past every typing.
     PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                   QObject *parent = nullptr);
 
@@ -160,7 +160,7 @@ private:
     static QString standardTime(const QTime &time);
 
     std::shared_ptr<CredentialVault> m_vault;
-    KeyEventSink &m_keys;
+    std::shared_ptr<KeyEventSink> m_keys;
     LockStateSource &m_lockState;
     Clock &m_clock;
     KeystrokeInjector::Sleeper m_sleeper;

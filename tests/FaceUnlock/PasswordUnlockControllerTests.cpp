@@ -319,7 +319,7 @@ TEST(PasswordUnlockControllerLifetime, aTypingUnderWayKeepsTheVaultItReadsAfterI
         ~CountedVault() { --liveVaults; }
     };
     ManualClock clock;
-    FakeKeyEventSink keys;
+    auto keys = std::make_shared<FakeKeyEventSink>();
     FakeLockStateSource lockState;
     lockState.setLockedSilently(true);
     auto vault = std::make_shared<CountedVault>();
@@ -346,7 +346,7 @@ TEST(PasswordUnlockControllerLifetime, aTypingUnderWayKeepsTheVaultItReadsAfterI
     ASSERT_EQ(alive.wait_for(30s), std::future_status::ready);
     EXPECT_TRUE(alive.get()) << "the keyring answered into a vault already freed";
     EXPECT_TRUE(waitUntil([] { return liveVaults.load() == 0; })) << "the typing let go of the vault";
-    EXPECT_TRUE(keys.events().isEmpty());
+    EXPECT_TRUE(keys->events().isEmpty());
 }
 
 TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)

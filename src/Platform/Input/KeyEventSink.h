@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 // Synthetic keyboard input for the session's focused window. Every event is sent with no
 // modifier key held. Implementations are used from one worker thread at a time; mayPostInput()
@@ -70,4 +71,6 @@ public:
     // Chosen for the running desktop: XTest on X11; on Wayland, GNOME's remote desktop service, KWin's fake input or
     // the wlroots virtual keyboard; elsewhere input cannot be posted.
     static KeyEventSink &shared();
+    // The same, for work that may outlast the process's static objects.
+    static std::shared_ptr<KeyEventSink> sharedSink();
 };

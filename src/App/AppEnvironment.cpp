@@ -305,7 +305,7 @@ void AppEnvironment::promptAndUninstall()
             }, Qt::QueuedConnection);
         });
     };
-    m_uninstaller = std::make_unique<AppUninstaller>(*m_secretStore, *m_uninstallLaunchAtLogin,
+    m_uninstaller = std::make_unique<AppUninstaller>(m_secretStore, *m_uninstallLaunchAtLogin,
                                                      AppUninstaller::Locations::forCurrentUser(), actions);
     m_uninstaller->promptAndUninstall();
 }

@@ -103,7 +103,6 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QIcon>
 
 #include <cstdio>
@@ -118,14 +117,15 @@ AppEnvironment::AppEnvironment(QObject *parent)
     // A burst of changes (typing a note) costs one write; a failed write is retried.
     DefaultsStore::shared()->useScheduler(scheduler);
 
-    m_secretStore = std::make_unique<LibsecretSecretStore>();
-    m_vault = std::make_unique<SecureCredentialVault>(SecureCredentialManager::shared(), *m_secretStore);
+    m_secretStore = std::make_shared<LibsecretSecretStore>();
+    m_vault = std::make_shared<SecureCredentialVault>(SecureCredentialManager::shared(), m_secretStore);
     m_windows = std::make_unique<QtAppWindowSystem>();
     m_trayArea = std::make_unique<QtSystemTrayArea>();
     m_statusMenuFallback = std::make_unique<StatusMenuFallback>(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 
     // 1. The session controller.
-    m_unlockController = std::make_unique<PasswordUnlockController>(*m_vault, KeyEventSink::shared(), lockState, clock);
+    m_unlockController = std::make_unique<PasswordUnlockController>(m_vault, KeyEventSink::sharedSink(), lockState, clock);
+    m_unlockController->setKeyringRunner(SecureCredentialManager::shared().keyringRunner());
     // The keyring answers questions about the stored items in the background, so it never holds
     // the start or the user interface; each answer refreshes the status.
     connect(&SecureCredentialManager::shared(), &SecureCredentialManager::storedItemsChanged, m_unlockController.get(),
@@ -295,7 +295,8 @@ void AppEnvironment::promptAndUninstall()
         });
     };
     actions.runKeyring = [this](std::function<void()> work, std::function<void()> then) {
-        QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then), self = QPointer(this)] {
+        SecureCredentialManager::shared().keyringRunner()([work = std::move(work), then = std::move(then),
+                                                           self = QPointer(this)] {
             work();
             // Checked on the application's thread, where this object may go meanwhile.
             QMetaObject::invokeMethod(qApp, [then, self] {
@@ -304,7 +305,7 @@ void AppEnvironment::promptAndUninstall()
             }, Qt::QueuedConnection);
         });
     };
-    m_uninstaller = std::make_unique<AppUninstaller>(*m_secretStore, *m_uninstallLaunchAtLogin,
+    m_uninstaller = std::make_unique<AppUninstaller>(m_secretStore, *m_uninstallLaunchAtLogin,
                                                      AppUninstaller::Locations::forCurrentUser(), actions);
     m_uninstaller->promptAndUninstall();
 }

@@ -139,8 +139,9 @@ private:
     void connectIslandStores();
 
     // Shared by the services below; made first, released last.
-    std::unique_ptr<LibsecretSecretStore> m_secretStore;
-    std::unique_ptr<SecureCredentialVault> m_vault;
+    // Shared with the typing and the keyring questions still under way as the environment goes.
+    std::shared_ptr<LibsecretSecretStore> m_secretStore;
+    std::shared_ptr<SecureCredentialVault> m_vault;
     std::unique_ptr<SystemNotchOverlay> m_overlay;
     std::unique_ptr<NotchShellOverlay> m_shellOverlay;
     std::unique_ptr<NotchUnlockOverlay> m_unlockOverlay;

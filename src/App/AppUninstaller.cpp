@@ -87,7 +87,14 @@ AppUninstaller::Locations AppUninstaller::Locations::forCurrentUser()
 
 AppUninstaller::AppUninstaller(SecretStore &secrets, LaunchAtLogin &launchAtLogin, Locations locations,
                                Actions actions)
-    : m_secrets(secrets)
+    : AppUninstaller(std::shared_ptr<SecretStore>(std::shared_ptr<void>(), &secrets), launchAtLogin,
+                     std::move(locations), std::move(actions))
+{
+}
+
+AppUninstaller::AppUninstaller(std::shared_ptr<SecretStore> secrets, LaunchAtLogin &launchAtLogin,
+                               Locations locations, Actions actions)
+    : m_secrets(std::move(secrets))
     , m_launchAtLogin(launchAtLogin)
     , m_locations(std::move(locations))
     , m_actions(std::move(actions))
@@ -353,13 +360,18 @@ void AppUninstaller::executeCompleteUninstall()
     if (m_actions.stopChildren)
         m_actions.stopChildren();
 
-    // A keyring that does not answer costs each call its time limit: never on this thread.
-    const auto removeKeyringItems = [this] {
-        removeSecrets(service, accountNames);
+    // A keyring that does not answer costs each call its time limit: never on this thread. Quitting
+    // does not wait for it, so it holds the store and its own report lines.
+    auto keyringFailures = std::make_shared<QStringList>();
+    const auto removeKeyringItems = [secrets = m_secrets, keyringFailures] {
+        *keyringFailures += removeSecrets(*secrets, service, accountNames);
         // The alert promises every saved password goes, including those of the earlier name.
-        removeSecrets(legacyService, {});
+        *keyringFailures += removeSecrets(*secrets, legacyService, {});
     };
-    auto removeTheRest = [this, program] { finishUninstall(program); };
+    auto removeTheRest = [this, program, keyringFailures] {
+        m_failures += *keyringFailures;
+        finishUninstall(program);
+    };
     if (m_actions.runKeyring) {
         m_actions.runKeyring(removeKeyringItems, std::move(removeTheRest));
         return;
@@ -391,25 +403,26 @@ void AppUninstaller::finishUninstall(const ProgramFiles &program)
     m_actions.report(report, m_failures.isEmpty(), [exit = m_actions.exit, status] { exit(status); });
 }
 
-void AppUninstaller::removeSecrets(const QString &serviceName, const QStringList &accounts)
+QStringList AppUninstaller::removeSecrets(SecretStore &secrets, const QString &serviceName, const QStringList &accounts)
 {
     const auto failed = [](const SecretStoreReply &reply) {
         return !reply.ok() && reply.status != SecretStoreStatus::itemNotFound;
     };
-    const SecretStoreReply all = m_secrets.removeAll(serviceName);
+    const SecretStoreReply all = secrets.removeAll(serviceName);
     QString failure = failed(all) ? all.message : QString();
     bool anyFailed = failed(all);
     for (const QString &account : accounts) {
-        const SecretStoreReply reply = m_secrets.remove(serviceName, account);
+        const SecretStoreReply reply = secrets.remove(serviceName, account);
         if (failed(reply)) {
             anyFailed = true;
             if (failure.isEmpty())
                 failure = reply.message;
         }
     }
-    if (anyFailed)
-        m_failures.append(QStringLiteral("\u2022 Saved passwords of %1 in the Secret Service%2")
-                              .arg(serviceName, failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
+    if (!anyFailed)
+        return {};
+    return {QStringLiteral("\u2022 Saved passwords of %1 in the Secret Service%2")
+                .arg(serviceName, failure.isEmpty() ? QString() : QStringLiteral(": ") + failure)};
 }
 
 void AppUninstaller::removeItem(const QString &path)

@@ -70,7 +70,11 @@ public:
         QStringList refused;  // install-list entries outside the installation, never touched
     };
 
+    // The caller keeps the store past every removal.
     AppUninstaller(SecretStore &secrets, LaunchAtLogin &launchAtLogin, Locations locations, Actions actions);
+    // The keyring's removals, not waited for at quit, share the store.
+    AppUninstaller(std::shared_ptr<SecretStore> secrets, LaunchAtLogin &launchAtLogin, Locations locations,
+                   Actions actions);
 
     // Asks first; only the destructive button uninstalls.
     void promptAndUninstall();
@@ -101,12 +105,13 @@ public:
     static void endProcess(int status);
 
 private:
-    void removeSecrets(const QString &service, const QStringList &accounts);
+    // What failed, as lines of the report.
+    static QStringList removeSecrets(SecretStore &secrets, const QString &service, const QStringList &accounts);
     void finishUninstall(const ProgramFiles &program);
     void removeItem(const QString &path);
     void removeProgramFiles(const ProgramFiles &program);
 
-    SecretStore &m_secrets;
+    std::shared_ptr<SecretStore> m_secrets;
     LaunchAtLogin &m_launchAtLogin;
     Locations m_locations;
     Actions m_actions;

@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 namespace {
 
@@ -61,7 +60,7 @@ FaceLabController::FaceLabController(Services services, QObject *parent)
             return FaceFrameMeasurement::measureFaceFrameOrThrow(frame, pipeline, std::nullopt, takenAt);
         };
     if (!m_runInBackground)
-        m_runInBackground = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+        m_runInBackground = [this](std::function<void()> work) { m_measuring.run(std::move(work)); };
 
     // A frame change is handled after the assignment has completed, on the main thread.
     connect(m_camera, &CameraManager::currentFrameChanged, this, &FaceLabController::processLatestFrame,
@@ -105,6 +104,8 @@ FaceLabController *FaceLabController::create(SettingsEnvironment &environment, Q
 
 FaceLabController::~FaceLabController()
 {
+    // One frame's measurement, whose measure function may use what its maker frees next.
+    m_measuring.stopAndWait();
     m_watcher.disconnect(this);
     m_camera->stop();
 }

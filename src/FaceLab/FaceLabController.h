@@ -12,6 +12,7 @@
 #include "LivenessMode.h"
 #include "LivenessSnapshot.h"
 #include "LivenessTuning.h"
+#include "WorkerThread.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -68,7 +69,7 @@ public:
         std::function<void()> startAddIdentity;
         std::function<void(const FaceIdentity &)> startRecapture;
         Measure measure = {};                    // none: the real measurement
-        BackgroundRunner runInBackground = {};   // none: the global thread pool
+        BackgroundRunner runInBackground = {};   // none: the controller's own thread
     };
 
     static constexpr int maximumLogLines = 200;
@@ -231,4 +232,7 @@ private:
     quint64 m_measuringGeneration = 0;
     bool m_startPending = false;
     QFutureWatcher<FrameOutcome> m_watcher;
+    // Stopped and waited for first as the controller goes: a frame under way owns its pipeline, and
+    // the wait (one frame) covers a measure function that uses what the controller's maker frees.
+    WorkerThread m_measuring{QStringLiteral("face lab")};
 };

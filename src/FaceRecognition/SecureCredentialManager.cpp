@@ -7,12 +7,12 @@
 #include "SealedBox.h"
 #include "SecureFaceStore.h"
 #include "SecureStorageLog.h"
+#include "WorkerThread.h"
 
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
-#include <QThreadPool>
 
 SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator,
                                                  SecureFaceStore &faceFiles, Clock &clock, QObject *parent)
@@ -34,10 +34,12 @@ SecureCredentialManager &SecureCredentialManager::shared()
                                                  SystemClock::shared());
         // One keyring call at a time, on a thread that nobody waits for: never the user interface's,
         // and never holding up the end of the process.
-        static auto *keyring = new QThreadPool;
-        keyring->setMaxThreadCount(1);
-        made->setKeyringRunner([](std::function<void()> work) { keyring->start(std::move(work)); });
-        made->m_stopKeyring = [] { store->stop(); };
+        static auto *keyring = new WorkerThread(QStringLiteral("keyring"));
+        made->setKeyringRunner([](std::function<void()> work) { keyring->run(std::move(work)); });
+        made->m_stopKeyring = [] {
+            keyring->stop();
+            store->stop();
+        };
         return made;
     }();
     return *manager;
@@ -46,6 +48,13 @@ SecureCredentialManager &SecureCredentialManager::shared()
 void SecureCredentialManager::setKeyringRunner(KeyringRunner runner)
 {
     m_keyringRunner = std::move(runner);
+}
+
+SecureCredentialManager::KeyringRunner SecureCredentialManager::keyringRunner() const
+{
+    if (m_keyringRunner)
+        return m_keyringRunner;
+    return [](std::function<void()> work) { work(); };
 }
 
 void SecureCredentialManager::stopKeyring()

@@ -46,7 +46,10 @@ public:
     // Runs one piece of keyring work. Inline unless set; shared() runs it on a thread of its own.
     using KeyringRunner = std::function<void(std::function<void()> work)>;
     void setKeyringRunner(KeyringRunner runner);
-    // The application is quitting: keyring calls under way end now and no new ones are made.
+    // The runner every keyring question of the application goes through, one at a time.
+    KeyringRunner keyringRunner() const;
+    // The application is quitting: keyring calls under way end now, those queued are dropped and
+    // no new ones are made.
     void stopKeyring();
 
     bool isSessionUnlocked() const;

@@ -10,7 +10,6 @@
 #include "UnlockOverlay.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 #include <utility>
 
@@ -45,7 +44,7 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(PasswordUnlockController &unlockCon
 {
     m_camera->setParent(this);
     if (!m_runDetached)
-        m_runDetached = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+        m_runDetached = [this](std::function<void()> work) { m_measuring.run(std::move(work)); };
     QPointer<FaceUnlockCoordinator> self(this);
     m_spaceKeyMonitor.onSpaceKeyDown = [self] {
         if (self)
@@ -70,6 +69,9 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(PasswordUnlockController &unlockCon
 
 FaceUnlockCoordinator::~FaceUnlockCoordinator()
 {
+    // A frame's measurement is short and uses the scan engine, which is not the coordinator's:
+    // it ends before the coordinator and what it was given go.
+    m_measuring.stopAndWait();
     QObject::disconnect(m_retryWaitsForClosed);
     QObject::disconnect(m_cameraStartRunning);
     QObject::disconnect(m_cameraStartError);

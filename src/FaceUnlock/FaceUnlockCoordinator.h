@@ -7,6 +7,7 @@
 #include "Scheduler.h"
 #include "SpaceKeyMonitor.h"
 #include "UnlockTrigger.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
@@ -59,7 +60,9 @@ public:
         CameraManager *camera;
         // Whether a screen for the notch exists.
         std::function<bool()> hasNotchScreen;
-        // Runs a frame measurement off the main thread; the default is Qt's global thread pool.
+        // Runs a frame measurement off the main thread; the default is the coordinator's own
+        // thread, whose results are dropped once the coordinator goes, after the measurement under
+        // way has ended. A runner given here keeps the engine alive for its work itself.
         std::function<void(std::function<void()>)> runDetached = {};
     };
 
@@ -161,4 +164,6 @@ private:
     QMetaObject::Connection m_cameraStartError;
     std::unique_ptr<ScanWindow> m_window;
     std::function<void()> m_afterRefusalRecheck;
+    // Stopped and waited for first as the coordinator goes: a measurement is one frame.
+    WorkerThread m_measuring{QStringLiteral("face measuring")};
 };

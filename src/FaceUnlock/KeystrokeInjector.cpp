@@ -140,8 +140,19 @@ std::optional<KeystrokeError> typeText(QStringView text, KeyEventSink &sink,
     for (const QStringView chunk : KeystrokeInjector::chunks(text, units)) {
         if (!mayType())
             return KeystrokeError::sessionNotLocked;
-        if (!sink.postUnicodeText(chunk))
-            return sink.keyMayHaveRepeated() ? KeystrokeError::keyNotConfirmed : KeystrokeError::eventCreationFailed;
+        if (!sink.postUnicodeText(chunk)) {
+            if (!sink.keyMayHaveRepeated())
+                return KeystrokeError::eventCreationFailed;
+            // The field may hold what was typed and repeats of a late key. Each Delete only while
+            // the lock screen still holds the keyboard: else it would erase text in another window.
+            for (int left = sink.clearingDeletes(); left > 0; --left) {
+                if (!mayType())
+                    return KeystrokeError::sessionNotLocked;
+                if (pressAndRelease(sink, KeyEventSink::Key::deleteBackward, 12ms, sleep))
+                    break;
+            }
+            return KeystrokeError::keyNotConfirmed;
+        }
         sleep(20ms);
     }
     sleep(80ms);

@@ -29,7 +29,7 @@ namespace KeystrokeErrors {
 QString description(KeystrokeError error);
 }
 
-// Types a password into the focused login field: 25 Deletes to clear it, the text as Unicode
+// Types a password into the focused login field: 25 BackSpaces to clear it, the text as Unicode
 // key presses in chunks, then Return. Blocks the calling thread for most of a second.
 class KeystrokeInjector {
 public:
@@ -43,14 +43,17 @@ public:
     // How often the waking key is sent again while the prompt stays down.
     static constexpr Duration wakeRepeat = std::chrono::seconds(1);
 
-    // Before the Deletes, before every chunk and before Return, isLockScreenInFront (a screen
+    // Before the BackSpaces, before every chunk and before Return, isLockScreenInFront (a screen
     // locker holds the screen of the session the keys reach) is asked, then whether another
     // client holds the keyboard grab; either answering no stops the typing at once with
     // sessionNotLocked, so the password never lands in an ordinary window. Before any key, the
     // sink checks that its keyboard can type the text: a character it would drop or change stops
-    // the typing with characterOutsideLayout (or keyboardLayoutUnknown). The first Delete waits
+    // the typing with characterOutsideLayout (or keyboardLayoutUnknown). A text key the sink found
+    // late (it may have repeated) ends the typing with keyNotConfirmed after the BackSpaces that clear
+    // the field, each sent only while the lock screen still holds the keyboard (else
+    // sessionNotLocked, no more BackSpaces). The first BackSpace waits
     // until isPromptUp (none: at once) says the locker's password prompt is up and takes keys; a
-    // locker whose prompt shows only after a first key gets a Delete to wake it, again at each
+    // locker whose prompt shows only after a first key gets a BackSpace to wake it, again at each
     // wakeRepeat while it stays down. A prompt not up within promptLimit ends the typing with
     // promptNotUp, no key of the password typed. Once Return is posted, awaitOutcome (none: nothing)
     // waits until the locker has read the keys (it let go, held the screen past its check, or a

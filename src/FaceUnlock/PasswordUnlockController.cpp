@@ -7,18 +7,25 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <utility>
 
 PasswordUnlockController::PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                              QObject *parent)
-    : QObject(parent), m_vault(vault), m_keys(keys), m_lockState(lockState), m_clock(clock),
+    : PasswordUnlockController(std::shared_ptr<CredentialVault>(std::shared_ptr<void>(), &vault),
+                               std::shared_ptr<KeyEventSink>(std::shared_ptr<void>(), &keys), lockState, clock, parent)
+{
+}
+
+PasswordUnlockController::PasswordUnlockController(std::shared_ptr<CredentialVault> vault,
+                                                   std::shared_ptr<KeyEventSink> keys, LockStateSource &lockState,
+                                                   Clock &clock, QObject *parent)
+    : QObject(parent), m_vault(std::move(vault)), m_keys(std::move(keys)), m_lockState(lockState), m_clock(clock),
       m_sleeper(&KeystrokeInjector::sleepThread),
-      m_runner([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }),
+      m_runner([this](std::function<void()> work) { m_typingThread.run(std::move(work)); }),
       m_keyringRunner(m_runner),
-      m_accessibilityGranted(keys.mayPostInput()), m_hasStoredPassword(vault.hasStoredPassword()),
-      m_isSessionUnlocked(vault.isSessionUnlocked())
+      m_accessibilityGranted(m_keys->mayPostInput()), m_hasStoredPassword(m_vault->hasStoredPassword()),
+      m_isSessionUnlocked(m_vault->isSessionUnlocked())
 {
     // A lock that ends in an unlock ends the pause: the next lock is tried afresh.
     connect(&lockState, &LockStateSource::screenUnlocked, this, [this] { setUnansweredInARow(0); });
@@ -40,25 +47,37 @@ void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper s
     m_runner = std::move(runner);
 }
 
+void PasswordUnlockController::setKeyringRunner(DetachedRunner keyringRunner)
+{
+    m_keyringRunner = keyringRunner ? std::move(keyringRunner) : m_runner;
+}
+
+void PasswordUnlockController::postBack(const WorkerThread::StopFlag &stopped, std::function<void()> answer)
+{
+    if (stopped.isRaised())
+        return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(answer), Qt::QueuedConnection);
+}
+
 bool PasswordUnlockController::isInputPostingTrusted() const
 {
-    return m_keys.mayPostInput();
+    return m_keys->mayPostInput();
 }
 
 void PasswordUnlockController::prepareTyping()
 {
-    m_keys.prepare();
+    m_keys->prepare();
 }
 
 QString PasswordUnlockController::typingUnavailableReason() const
 {
-    return m_keys.unavailableReason();
+    return m_keys->unavailableReason();
 }
 
 void PasswordUnlockController::refreshCredentialStatus()
 {
-    setHasStoredPassword(m_vault.hasStoredPassword());
-    setIsSessionUnlocked(m_vault.isSessionUnlocked());
+    setHasStoredPassword(m_vault->hasStoredPassword());
+    setIsSessionUnlocked(m_vault->isSessionUnlocked());
     recheckStoredPasswordRefusal();
 }
 
@@ -71,22 +90,22 @@ void PasswordUnlockController::recheckStoredPasswordRefusal()
         return;
     }
     m_isRecheckingRefusal = true;
-    CredentialVault &vault = m_vault;
+    // Shared: the keyring's runner outlives the controller, and a question under way is not waited for.
+    std::shared_ptr<CredentialVault> vault = m_vault;
     QPointer<PasswordUnlockController> self(this);
     const QByteArray refused = *m_refusedStamp;
-    m_keyringRunner([&vault, self, refused] {
-        std::optional<QByteArray> stored = vault.storedPasswordStamp();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, refused, stored = std::move(stored)] {
-                if (!self)
-                    return;
-                self->m_isRecheckingRefusal = false;
-                self->forgetRefusalUnless(refused, stored);
-                if (std::exchange(self->m_recheckAgain, false))
-                    self->recheckStoredPasswordRefusal();
-            },
-            Qt::QueuedConnection);
+    m_keyringRunner([vault, self, refused, stopped = m_typingThread.stopFlag()] {
+        if (stopped.isRaised())
+            return;
+        std::optional<QByteArray> stored = vault->storedPasswordStamp();
+        postBack(stopped, [self, refused, stored = std::move(stored)] {
+            if (!self)
+                return;
+            self->m_isRecheckingRefusal = false;
+            self->forgetRefusalUnless(refused, stored);
+            if (std::exchange(self->m_recheckAgain, false))
+                self->recheckStoredPasswordRefusal();
+        });
     });
 }
 
@@ -113,8 +132,8 @@ void PasswordUnlockController::unlockSession()
 void PasswordUnlockController::unlockSession(std::function<void()> done)
 {
     setSessionError(QString());
-    const bool makesFreshKey = !m_vault.hasSessionKey() && m_vault.hasSessionEncryptedData();
-    m_vault.unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
+    const bool makesFreshKey = !m_vault->hasSessionKey() && m_vault->hasSessionEncryptedData();
+    m_vault->unlockSession(QStringLiteral("Authenticate to set up or use Brimlet"), this,
                           [this, makesFreshKey, done = std::move(done)](std::optional<SessionUnlockFailure> failure) {
                               if (failure) {
                                   setIsSessionUnlocked(false);
@@ -169,13 +188,13 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         return;
     }
     if (!isInputPostingTrusted()) {
-        setStatusMessage(m_keys.typesIntoWayland()
-                             ? QStringLiteral("Typing unavailable — ") + m_keys.unavailableReason()
+        setStatusMessage(m_keys->typesIntoWayland()
+                             ? QStringLiteral("Typing unavailable — ") + m_keys->unavailableReason()
                              : QStringLiteral("Typing unavailable — Brimlet needs an X11 session with the XTEST extension."));
         done(false);
         return;
     }
-    if (!m_vault.isSessionUnlocked()) {
+    if (!m_vault->isSessionUnlocked()) {
         setStatusMessage(QStringLiteral("Session locked — authenticate with your account password first."));
         done(false);
         return;
@@ -188,7 +207,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     }
     std::optional<ScreenLocker> locker;
     if (requireAuthoritativeLock) {
-        if (const QString refusal = typingRefusal(m_lockState, m_keys, &locker); !refusal.isEmpty()) {
+        if (const QString refusal = typingRefusal(m_lockState, *m_keys, &locker); !refusal.isEmpty()) {
             setStatusMessage(refusal);
             done(false);
             return;
@@ -197,42 +216,50 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     setStatusMessage(QStringLiteral("Injecting…"));
     m_isTyping = true;
 
-    CredentialVault &vault = m_vault;
-    KeyEventSink &keys = m_keys;
+    // Shared: quitting does not wait for a typing under way, which may still read the vault and
+    // post keys.
+    std::shared_ptr<CredentialVault> vault = m_vault;
+    std::shared_ptr<KeyEventSink> keySink = m_keys;
     LockStateSource &lockState = m_lockState;
-    const KeystrokeInjector::Sleeper sleeper = m_sleeper;
     QPointer<PasswordUnlockController> self(this);
     const std::optional<QByteArray> refusedStamp = m_refusedStamp;
-    m_runner([&vault, &keys, &lockState, sleeper, locker, self, refusedStamp, done = std::move(done)]() mutable {
+    const WorkerThread::StopFlag stopped = m_typingThread.stopFlag();
+    // Once the controller stopped (the application quits), the typing ends at its next step.
+    const auto stopping = [stopped] { return stopped.isRaised(); };
+    const KeystrokeInjector::Sleeper sleeper = [sleep = m_sleeper, stopping](Duration duration) {
+        if (!stopping())
+            sleep(duration);
+    };
+    m_runner([vault, keySink, &lockState, sleeper, stopping, stopped, locker, self, refusedStamp,
+              done = std::move(done)]() mutable {
+        KeyEventSink &keys = *keySink;
         QString failure;
         bool refused = false;
         bool unanswered = false;
+        if (stopping())
+            return;
         // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
-        const std::optional<QByteArray> stamp = vault.storedPasswordStamp();
+        const std::optional<QByteArray> stamp = vault->storedPasswordStamp();
+        if (stopping())
+            return;
         // A refused password typed again is one more failed attempt on the account, and the leading
-        // Deletes erase what the user is typing. An item that cannot be read may be the refused one.
+        // BackSpaces erase what the user is typing. An item that cannot be read may be the refused one.
         if (refusedStamp && (!stamp || *stamp == *refusedStamp)) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, done = std::move(done)] {
-                    if (!self)
-                        return;
-                    self->m_isTyping = false;
-                    self->setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
-                    done(false);
-                },
-                Qt::QueuedConnection);
+            postBack(stopped, [self, done = std::move(done)] {
+                if (!self)
+                    return;
+                self->m_isTyping = false;
+                self->setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
+                done(false);
+            });
             return;
         }
         // Another password was stored since the refusal: the page and the notch hear of it now.
         if (refusedStamp)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, refused = *refusedStamp, stamp] {
-                    if (self)
-                        self->forgetRefusalUnless(refused, stamp);
-                },
-                Qt::QueuedConnection);
+            postBack(stopped, [self, refused = *refusedStamp, stamp] {
+                if (self)
+                    self->forgetRefusalUnless(refused, stamp);
+            });
         std::function<bool()> isPromptUp;
         if (locker)
             isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
@@ -243,16 +270,17 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
             failure = QStringLiteral("The keyring could not be read, so Brimlet typed nothing.");
         } else {
             // The password exists only in this buffer, which zeroes itself when the block ends.
-            std::optional<SecretBuffer> password = vault.readPassword(&failure);
+            std::optional<SecretBuffer> password = vault->readPassword(&failure);
             if (password) {
                 std::function<void()> awaitOutcome;
                 if (locker)
                     awaitOutcome = [&] {
                         password->clear();
-                        answer = awaitLockerAnswer(lockState, *locker, sleeper);
+                        answer = awaitLockerAnswer(lockState, *locker, sleeper, stopping);
                     };
                 const auto error = KeystrokeInjector::typeAndReturn(
-                    *password, keys, [&lockState, &keys] { return typingRefusal(lockState, keys).isEmpty(); },
+                    *password, keys,
+                    [&lockState, &keys, &stopping] { return !stopping() && typingRefusal(lockState, keys).isEmpty(); },
                     sleeper, locker.value_or(ScreenLocker{}), isPromptUp, awaitOutcome);
                 password->clear();
                 if (error)
@@ -282,38 +310,36 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
                 + QStringLiteral(" did not answer in time: it still holds the screen, and nothing showed whether it "
                                  "accepted the stored password.");
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, failure, refused, unanswered, stamp, done = std::move(done)] {
-                if (!self)
-                    return;
-                self->m_isTyping = false;
-                self->m_typingEndedAt = self->m_clock.now();
-                if (unanswered)
-                    self->setUnansweredInARow(self->m_unansweredInARow + 1);
-                else if (failure.isEmpty())
-                    self->setUnansweredInARow(0);
-                if (refused && stamp && self->m_refusedStamp != *stamp) {
-                    self->m_refusedStamp = *stamp;
-                    Q_EMIT self->storedPasswordRefusedChanged();
-                }
-                if (failure.isEmpty()) {
-                    self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
-                                           + standardTime(self->m_clock.wallNow().toLocalTime().time()));
-                } else if (self->typingPausedUntilUnlock()) {
-                    self->setStatusMessage(QStringLiteral("Injection failed: ") + failure + u' '
-                                           + pausedUntilUnlockText());
-                } else {
-                    self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
-                }
-                done(failure.isEmpty());
-            },
-            Qt::QueuedConnection);
+        postBack(stopped, [self, failure, refused, unanswered, stamp, done = std::move(done)] {
+            if (!self)
+                return;
+            self->m_isTyping = false;
+            self->m_typingEndedAt = self->m_clock.now();
+            if (unanswered)
+                self->setUnansweredInARow(self->m_unansweredInARow + 1);
+            else if (failure.isEmpty())
+                self->setUnansweredInARow(0);
+            if (refused && stamp && self->m_refusedStamp != *stamp) {
+                self->m_refusedStamp = *stamp;
+                Q_EMIT self->storedPasswordRefusedChanged();
+            }
+            if (failure.isEmpty()) {
+                self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
+                                       + standardTime(self->m_clock.wallNow().toLocalTime().time()));
+            } else if (self->typingPausedUntilUnlock()) {
+                self->setStatusMessage(QStringLiteral("Injection failed: ") + failure + u' '
+                                       + pausedUntilUnlockText());
+            } else {
+                self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
+            }
+            done(failure.isEmpty());
+        });
     });
 }
 
 PasswordUnlockController::LockerAnswer PasswordUnlockController::awaitLockerAnswer(
-    LockStateSource &lockState, const ScreenLocker &locker, const KeystrokeInjector::Sleeper &sleep)
+    LockStateSource &lockState, const ScreenLocker &locker, const KeystrokeInjector::Sleeper &sleep,
+    const std::function<bool()> &stopping)
 {
     const bool refusesByTime = locker.refusalSign == ScreenLocker::RefusalSign::stillHoldingAfterCheckTime;
     const Duration limit = refusesByTime ? unlockConfirmationTime : lockerAnswerLimit;
@@ -322,7 +348,14 @@ PasswordUnlockController::LockerAnswer PasswordUnlockController::awaitLockerAnsw
     // that was refused as typed and accepted.
     int goneInARow = 0;
     for (Duration waited{};; waited += unlockConfirmationStep) {
-        goneInARow = lockState.lockerHoldingScreen() ? 0 : goneInARow + 1;
+        if (stopping())
+            return LockerAnswer::noAnswer;
+        const std::optional<ScreenLocker> holder = lockState.lockerHoldingScreen();
+        // Another locker process holds the screen: the one typed into let go (it took the
+        // password), and something locked again at once.
+        if (holder && locker.pid && holder->pid && holder->pid != locker.pid)
+            return LockerAnswer::letGo;
+        goneInARow = holder ? 0 : goneInARow + 1;
         if (goneInARow >= letGoLooks)
             return LockerAnswer::letGo;
         if (waited >= limit && goneInARow == 0)

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "KeystrokeInjector.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CredentialVault;
@@ -39,7 +41,9 @@ class PasswordUnlockController : public QObject {
     Q_PROPERTY(bool typingPausedUntilUnlock READ typingPausedUntilUnlock NOTIFY typingPausedUntilUnlockChanged)
 
 public:
-    // Hands work to another thread; the default is Qt's global thread pool.
+    // Hands work to another thread; by default the controller's own typing thread, which stops
+    // with the controller: work queued there is dropped, and a typing under way ends at its next
+    // step without reporting back, so quitting never waits for it.
     using DetachedRunner = std::function<void(std::function<void()>)>;
     // Lockers check the password with PAM, which delays a refusal by about two seconds; a busy
     // machine takes longer. A locker whose refusal shows only by time (ScreenLocker::RefusalSign)
@@ -54,6 +58,11 @@ public:
     // Input this long after a typing reported back is still taken for the typed keys.
     static constexpr Duration ownKeysSettle = std::chrono::milliseconds(500);
 
+    // Typing and the keyring's questions are not waited for once under way: they share the vault
+    // and the keys, and the lock state must live as long as the process (the shared one does).
+    PasswordUnlockController(std::shared_ptr<CredentialVault> vault, std::shared_ptr<KeyEventSink> keys,
+                             LockStateSource &lockState, Clock &clock, QObject *parent = nullptr);
+    // The caller keeps the vault and the keys past every typing.
     PasswordUnlockController(CredentialVault &vault, KeyEventSink &keys, LockStateSource &lockState, Clock &clock,
                   QObject *parent = nullptr);
 
@@ -61,6 +70,9 @@ public:
     // password is still the stored one (where typing runs when not given).
     void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner,
                               DetachedRunner keyringRunner = {});
+    // Where the keyring is asked whether a refused password is still the stored one: the keyring's
+    // own runner, which every keyring question of the application shares.
+    void setKeyringRunner(DetachedRunner keyringRunner);
 
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     void setAccessibilityGranted(bool granted);
@@ -140,13 +152,15 @@ private:
                                  std::optional<ScreenLocker> *locker = nullptr);
     enum class LockerAnswer { letGo, refused, noAnswer };
     // After Return: the locker let go of the screen (it took the password), held it past the
-    // check's time of a locker that refuses by time, or did neither within its limit.
+    // check's time of a locker that refuses by time, or did neither within its limit; no answer
+    // once stopping.
     static LockerAnswer awaitLockerAnswer(LockStateSource &lockState, const ScreenLocker &locker,
-                                          const KeystrokeInjector::Sleeper &sleep);
+                                          const KeystrokeInjector::Sleeper &sleep,
+                                          const std::function<bool()> &stopping);
     static QString standardTime(const QTime &time);
 
-    CredentialVault &m_vault;
-    KeyEventSink &m_keys;
+    std::shared_ptr<CredentialVault> m_vault;
+    std::shared_ptr<KeyEventSink> m_keys;
     LockStateSource &m_lockState;
     Clock &m_clock;
     KeystrokeInjector::Sleeper m_sleeper;
@@ -171,4 +185,8 @@ private:
     // Tries in a row after which a locker that shows no refusal still held the screen.
     int m_unansweredInARow = 0;
     void setUnansweredInARow(int count);
+    // Queues an answer of work to the main thread, unless this controller stopped (went) meanwhile.
+    static void postBack(const WorkerThread::StopFlag &stopped, std::function<void()> answer);
+    // Last: stopped first as the controller goes.
+    WorkerThread m_typingThread{QStringLiteral("typing")};
 };

@@ -9,6 +9,11 @@ SecureCredentialVault::SecureCredentialVault(SecureCredentialManager &manager, S
 {
 }
 
+SecureCredentialVault::SecureCredentialVault(SecureCredentialManager &manager, std::shared_ptr<SecretStore> store)
+    : m_manager(manager), m_store(std::move(store)), m_secretItems(*m_store)
+{
+}
+
 bool SecureCredentialVault::isSessionUnlocked() const
 {
     return m_manager.isSessionUnlocked();

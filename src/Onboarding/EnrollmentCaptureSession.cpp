@@ -189,7 +189,7 @@ void EnrollmentCaptureSession::processEnrollFrame()
     const QImage image = m_camera.currentFrame()->image;
     const quint64 generation = m_captureGeneration;
     auto outcome = std::make_shared<EnrollFrameOutcome>();
-    EnrollmentFrameAnalyzer *analyzer = m_analyzer.get();
+    std::shared_ptr<EnrollmentFrameAnalyzer> analyzer = m_analyzer;
     m_runInBackground(
         this, [analyzer, image, floor, outcome] { *outcome = analyzer->analyze(image, floor); },
         [this, generation, outcome] { applyFrameOutcome(generation, *outcome); });

@@ -227,7 +227,8 @@ private:
     FaceEnrollmentStore &m_store;
     ScreenCatalog &m_screens;
     CameraManager &m_camera;
-    std::unique_ptr<EnrollmentFrameAnalyzer> m_analyzer;
+    // Shared with an analysis under way, which may outlive the session.
+    std::shared_ptr<EnrollmentFrameAnalyzer> m_analyzer;
     BackgroundRunner m_runInBackground;
     std::function<float()> m_minimumFaceWidth;
     OnboardingStepNavigator &m_navigator;

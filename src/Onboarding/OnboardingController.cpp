@@ -6,28 +6,17 @@
 #include "OnboardingPresenter.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace {
 
-// The services' runner, or one on the pool.
+// The services' runner, or the flow's own thread.
 OnboardingController::BackgroundRunner backgroundRunner(const OnboardingController::BackgroundRunner &given,
-                                                        QThreadPool *pool)
+                                                        WorkerThread &thread)
 {
     if (given)
         return given;
-    return [pool](QObject *context, std::function<void()> work, std::function<void()> then) {
-        QPointer<QObject> guard(context);
-        pool->start([guard, work = std::move(work), then = std::move(then)] {
-            work();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, then] {
-                    if (guard)
-                        then();
-                },
-                Qt::QueuedConnection);
-        });
+    return [&thread](QObject *context, std::function<void()> work, std::function<void()> then) {
+        thread.run(context, std::move(work), std::move(then));
     };
 }
 
@@ -42,13 +31,12 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     , m_sweep(services.sweep)
     , m_quitApplication(services.quitApplication)
     , m_camera(services.makeCamera())
-    , m_pool(services.runInBackground ? nullptr : std::make_unique<QThreadPool>())
     , m_navigator(services.settings, services.scheduler, services.keys, *m_camera, services.permissionHelp, variant)
     , m_capture(services.settings, services.scheduler, services.store, services.screens, *m_camera,
-                services.makeAnalyzer(), backgroundRunner(services.runInBackground, m_pool.get()),
+                services.makeAnalyzer(), backgroundRunner(services.runInBackground, m_background),
                 services.minimumFaceWidth, m_navigator, std::move(target))
     , m_password(services.passwordVerifier, services.credentials, m_capture,
-                 backgroundRunner(services.runInBackground, m_pool.get()))
+                 backgroundRunner(services.runInBackground, m_background))
 {
     m_camera->setParent(this);
     if (!m_quitApplication)
@@ -76,8 +64,8 @@ OnboardingController::OnboardingController(const Services &services, Variant var
 OnboardingController::~OnboardingController()
 {
     m_password.clearPasswordField();
-    // The pool waits for a running analysis or seal before the analysis and camera go.
-    m_pool.reset();
+    // Nothing more is handed back to the parts, which go next.
+    m_background.stop();
 }
 
 // MARK: steps

@@ -7,8 +7,8 @@
 #include "OnboardingStep.h"
 #include "OnboardingStepNavigator.h"
 #include "Scheduler.h"
+#include "WorkerThread.h"
 
-#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -145,9 +145,9 @@ private:
     std::function<void()> m_quitApplication;
 
     CameraManager *m_camera;
-    // Runs the analysis and the sealing unless the services bring their own runner; reset first
-    // on destruction, so it waits for a running analysis while the parts still exist.
-    std::unique_ptr<QThreadPool> m_pool;
+    // Runs the analysis and the sealing unless the services bring their own runner. Stopped as the
+    // flow goes, waiting for nothing: an analysis under way owns its analyzer.
+    WorkerThread m_background{QStringLiteral("face setup")};
     OnboardingStepNavigator m_navigator;
     EnrollmentCaptureSession m_capture;
     OnboardingPasswordStep m_password;

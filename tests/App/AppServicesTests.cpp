@@ -533,7 +533,8 @@ struct UninstallScratch {
         writeFile(manifest, text);
     }
 
-    AppUninstaller uninstaller()
+    // With the scratch's store, or with one the uninstaller shares.
+    AppUninstaller uninstaller(std::shared_ptr<SecretStore> sharedSecrets = {})
     {
         launchAtLogin = std::make_unique<LaunchAtLogin>(config + QStringLiteral("/autostart"), program);
         AppUninstaller::Locations locations{home, data, config, cache, program, administratorFanTool};
@@ -566,6 +567,8 @@ struct UninstallScratch {
                 atExit();
         };
         actions.runKeyring = runKeyring;
+        if (sharedSecrets)
+            return AppUninstaller(std::move(sharedSecrets), *launchAtLogin, locations, actions);
         return AppUninstaller(secrets, *launchAtLogin, locations, actions);
     }
 
@@ -714,6 +717,32 @@ TEST(AppUninstaller, theKeyringIsEmptiedOffTheCallersThread)
     EXPECT_FALSE(exists(scratch.config + QStringLiteral("/Brimlet")));
     EXPECT_EQ(scratch.removedReports.size(), 1);
     EXPECT_EQ(scratch.exitStatus, 0);
+}
+
+// Quitting does not wait for the keyring's removals: they hold the store they remove from after
+// the uninstaller and the store's owner went.
+TEST(AppUninstaller, theKeyringRemovalsHoldTheStoreAfterTheUninstallerWent)
+{
+    static int liveStores = 0;
+    struct CountedStore : FakeSecretStore {
+        CountedStore() { ++liveStores; }
+        ~CountedStore() { --liveStores; }
+    };
+    UninstallScratch scratch;
+    scratch.seedEverything();
+    std::function<void()> keyringWork;
+    scratch.runKeyring = [&](std::function<void()> work, std::function<void()>) { keyringWork = std::move(work); };
+    auto store = std::make_shared<CountedStore>();
+    auto uninstaller = std::make_unique<AppUninstaller>(scratch.uninstaller(store));
+    uninstaller->executeCompleteUninstall();
+    ASSERT_TRUE(keyringWork);
+
+    uninstaller.reset();
+    store.reset();
+    EXPECT_EQ(liveStores, 1) << "the removals lost their store";
+    std::thread(keyringWork).join();
+    keyringWork = {};
+    EXPECT_EQ(liveStores, 0);
 }
 
 TEST(AppUninstaller, withNothingPresentStillEndsCleanly)

@@ -209,6 +209,46 @@ TEST(KeystrokeInjector, failuresBeforeAndDuringTyping)
     }
 }
 
+// A text key the desktop confirmed late may have repeated: the field is cleared and no Return
+// follows. The Deletes (up to thousands) go only while the lock screen still holds the keyboard.
+TEST(KeystrokeInjector, theDeletesAfterALateKeyStopWhenTheLockScreenLetsGo)
+{
+    enum class Lost { nothing, lock, keyboardGrab };
+    struct Row {
+        const char *tag;
+        Lost lost;
+        int lostAfterDeletes;
+        KeystrokeError error;
+        int deletes;  // clearing Deletes sent
+    } rows[] = {
+        {"the lock screen holds throughout", Lost::nothing, 0, KeystrokeError::keyNotConfirmed, 300},
+        {"the screen unlocks meanwhile", Lost::lock, 40, KeystrokeError::sessionNotLocked, 40},
+        {"the keyboard is released meanwhile", Lost::keyboardGrab, 1, KeystrokeError::sessionNotLocked, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Typing typing;
+        typing.sink.setWayland(true);
+        int textEvent = -1;
+        typing.sink.onEvent = [&](int count) {
+            if (textEvent < 0 && !typing.sink.events().last().startsWith(u"delete"_s))
+                textEvent = count;
+            // Each Delete is a press and a release.
+            if (textEvent >= 0 && row.lost != Lost::nothing && count == textEvent + 2 * row.lostAfterDeletes) {
+                if (row.lost == Lost::lock)
+                    typing.locked = false;
+                else
+                    typing.sink.setKeyboardGrabbedElsewhere(false);
+            }
+        };
+        typing.sink.makeNextTextLate(300);
+        EXPECT_EQ(typing.type(utf8(u"secret"_s)), row.error);
+        EXPECT_EQ(typing.sink.textChunks(), QStringList{u"s"_s});
+        EXPECT_EQ(typing.sink.events().size() - textEvent, 2 * row.deletes);
+        EXPECT_FALSE(typing.sink.events().contains(QString::fromUtf8("return↓")));
+    }
+}
+
 TEST(KeystrokeInjector, oneCharacterAtATimeKeepsPairsWhole)
 {
     const QString text = u"a"_s + QString::fromUtf8("😀") + u"b"_s;

@@ -3,9 +3,11 @@
 #include "FakeLockStateSource.h"
 #include "ManualClock.h"
 #include "PasswordUnlockController.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <future>
 #include <thread>
@@ -232,6 +234,119 @@ TEST_F(POCFixture, aKeyringThatAnswersLateHoldsNothingAndANewPasswordIsTypedAtTh
     EXPECT_EQ(vault.mainThreadStampReads(), 0);
     for (std::thread &thread : threads)
         thread.join();
+}
+
+// Quitting never waits for a typing or a keyring read under way: both run on the controller's own
+// thread (not Qt's global pool, which the application object waits for as it goes), which stops
+// with the controller; the typing ends at its next step and nothing is reported.
+TEST_F(POCFixture, goingWhileATypingOrAKeyringReadIsUnderWayWaitsForNeither)
+{
+    using namespace std::chrono_literals;
+    enum class UnderWay { keyringRead, lockerAnswer };
+    struct Row {
+        const char *tag;
+        UnderWay underWay;
+    } rows[] = {
+        {"a keyring that never answers", UnderWay::keyringRead},
+        {"a locker that still holds the screen after Return", UnderWay::lockerAnswer},
+    };
+    // Tells the test thread when the typing thread is done with the keys.
+    struct EndWatchingSink : FakeKeyEventSink {
+        std::atomic<bool> ended = false;
+        void endTyping() override
+        {
+            FakeKeyEventSink::endTyping();
+            ended = true;
+        }
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        vault.setUnlocked(true);
+        vault.setPassword("hunter2");
+        lockState.setLockedSilently(true);
+        EndWatchingSink keys;
+        std::promise<void> reach;
+        std::future<void> reached = reach.get_future();
+        std::promise<void> answer;
+        const std::shared_future<void> answered = answer.get_future().share();
+        std::atomic<bool> readEnded = false;
+        if (row.underWay == UnderWay::keyringRead) {
+            // Answered only once the controller is gone, so that the thread can end with the test.
+            vault.stampGate = [&reach, answered, &readEnded] {
+                reach.set_value();
+                answered.wait_for(60s);
+                readEnded = true;
+            };
+        } else {
+            vault.stampGate = {};
+            keys.onEvent = [&](int) {
+                if (keys.events().last() == u"return↑")
+                    reach.set_value();
+            };
+        }
+        // The default runner and real sleeps: the typing runs on a thread of its own.
+        auto controller = std::make_unique<PasswordUnlockController>(vault, keys, lockState, clock);
+        bool reported = false;
+        controller->injectStoredPassword(true, [&](bool) { reported = true; });
+        ASSERT_EQ(reached.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+
+        controller.reset();
+        const int promptly = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     PasswordUnlockController::unlockConfirmationTime).count()) / 2;
+        if (row.underWay == UnderWay::keyringRead) {
+            EXPECT_FALSE(readEnded) << "going waited for the keyring";
+            answer.set_value();
+            EXPECT_TRUE(waitUntil([&] { return readEnded.load(); }, promptly));
+            EXPECT_TRUE(keys.events().isEmpty()) << "nothing is typed once the controller is gone";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return keys.ended.load(); }, promptly))
+                << "the wait for the locker's answer ends at its next step";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(reported);
+    }
+}
+
+// The application quitting: the controller and the vault's owner go while a typing reads the
+// keyring. The typing, not waited for, still holds the vault it reads, and lets go of it at its end.
+TEST(PasswordUnlockControllerLifetime, aTypingUnderWayKeepsTheVaultItReadsAfterItsOwnerWent)
+{
+    using namespace std::chrono_literals;
+    static std::atomic<int> liveVaults = 0;
+    struct CountedVault : FakeCredentialVault {
+        CountedVault() { ++liveVaults; }
+        ~CountedVault() { --liveVaults; }
+    };
+    ManualClock clock;
+    auto keys = std::make_shared<FakeKeyEventSink>();
+    FakeLockStateSource lockState;
+    lockState.setLockedSilently(true);
+    auto vault = std::make_shared<CountedVault>();
+    vault->setUnlocked(true);
+    vault->setPassword("hunter2");
+    std::promise<void> reach;
+    std::future<void> reached = reach.get_future();
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    std::promise<bool> aliveAtAnswer;
+    std::future<bool> alive = aliveAtAnswer.get_future();
+    vault->stampGate = [&reach, answered, &aliveAtAnswer] {
+        reach.set_value();
+        answered.wait_for(60s);
+        aliveAtAnswer.set_value(liveVaults.load() == 1);
+    };
+    auto controller = std::make_unique<PasswordUnlockController>(vault, keys, lockState, clock);
+    controller->injectStoredPassword(true, [](bool) {});
+    ASSERT_EQ(reached.wait_for(30s), std::future_status::ready);
+
+    controller.reset();
+    vault.reset();
+    answer.set_value();
+    ASSERT_EQ(alive.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(alive.get()) << "the keyring answered into a vault already freed";
+    EXPECT_TRUE(waitUntil([] { return liveVaults.load() == 0; })) << "the typing let go of the vault";
+    EXPECT_TRUE(keys->events().isEmpty());
 }
 
 TEST_F(POCFixture, inputAroundATypingIsTheProgramsOwn)
@@ -510,6 +625,9 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         // Empty: the locker let go and the typing succeeded.
         QString statusEnd;
         bool refused;
+        // When set, another process of the locker holds the screen from then on: a program that
+        // locks again as soon as the screen unlocks.
+        Duration relockAt = {};
     };
     const auto always = [](Duration) { return true; };
     const auto until = [](Duration end) { return [end](Duration at) { return at < end; }; };
@@ -526,10 +644,15 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         {"i3lock still holds past its check's time", u"i3lock", always, refusedStatus, true},
         {"swaylock unseen at one look while it holds", u"swaylock", missedOnceAt(3s), unansweredStatus, false},
         {"i3lock unseen at one look while it holds", u"i3lock", missedOnceAt(1s), refusedStatus, true},
+        {"i3lock lets go and is started again 64 ms later", u"i3lock", always, {}, false, 64ms},
+        {"swaylock lets go and is started again 64 ms later", u"swaylock", always, {}, false, 64ms},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        const ScreenLocker locker = *ScreenLockers::byProcessName(row.process);
+        ScreenLocker locker = *ScreenLockers::byProcessName(row.process);
+        locker.pid = 4100;
+        ScreenLocker relocker = locker;
+        relocker.pid = 4170;
         FakeKeyEventSink sink;
         FakeLockStateSource state;
         state.setLockedSilently(true);
@@ -548,6 +671,8 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
                     return;
                 sinceReturn += slept;
                 state.setLockedSilently(row.holds(sinceReturn));
+                if (row.relockAt != Duration{} && sinceReturn >= row.relockAt)
+                    state.setLocker(relocker);
             },
             [](std::function<void()> work) { work(); });
         std::optional<bool> result;

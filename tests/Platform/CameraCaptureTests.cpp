@@ -1,6 +1,7 @@
 #include "CameraFormatChoice.h"
 #include "CameraFrameWorker.h"
 #include "QtMultimediaCameraSource.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -84,14 +85,11 @@ TEST(CameraCapture, framesOfferedDuringAConversionAreDropped)
     }));
     EXPECT_FALSE(worker.offer([] { return QImage(64, 48, QImage::Format_RGB888); }));
     release.set_value();
-    worker.waitForIdle();
-    QCoreApplication::sendPostedEvents(&worker);
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
 
-    ASSERT_EQ(spy.count(), 1);
     const auto frame = spy.at(0).at(0).value<CapturedFrame>();
     EXPECT_EQ(frame.source.size(), QSize(1920, 1080));
     EXPECT_EQ(frame.image.size(), QSize(640, 360));
     // The worker takes the next frame once it is free again.
     EXPECT_TRUE(worker.offer([] { return QImage(); }));
-    worker.waitForIdle();
 }

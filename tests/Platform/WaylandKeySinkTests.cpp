@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 
+#include <gio/gio.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 using namespace Qt::StringLiterals;
@@ -149,7 +150,7 @@ public:
     // The shell stalls between these keys' press and release: the test's clock moves on by stall.
     QSet<uint> lateKeys;
     std::atomic<qint64> *clockNanoseconds = nullptr;
-    static constexpr qint64 stall = 5'000'000'000;
+    std::atomic<qint64> stall = 5'000'000'000;
 
 public Q_SLOTS:
     void Start() { record(u"Start"_s); }
@@ -268,20 +269,17 @@ TEST_F(PrivateBusRemoteDesktop, aKeyConfirmedAfterTheRepeatDelayClearsTheFieldAn
     EXPECT_TRUE(sink.postKeyStroke(KeyEventSink::Key::deleteBackward, {}, [](Duration) {}));
     EXPECT_TRUE(sink.postUnicodeText(u"a"));
     EXPECT_FALSE(sink.keyMayHaveRepeated());
-    // "b" may have arrived many times over: Deletes clear what was typed and every repeat the stall
-    // allowed, and "c" is never sent. No Escape: it would end the lock screen's password check.
+    // "b" may have arrived many times over: the typing is told to clear what was typed and every
+    // repeat the stall allowed (it sends those Deletes while the lock screen holds), and "c" is
+    // never sent. No Escape: it would end the lock screen's password check.
     EXPECT_FALSE(sink.postUnicodeText(u"bc"));
     EXPECT_TRUE(sink.keyMayHaveRepeated());
+    const qint64 repeats = std::chrono::nanoseconds(session.stall.load()) / MutterRemoteDesktopKeyEventSink::repeatInterval();
+    EXPECT_EQ(sink.clearingDeletes(), 2 + repeats + 1);
     sink.endTyping();
     EXPECT_TRUE(waitUntil([&] { return calls().contains(u"Stop"_s); }, 5000));
-    QStringList expected{u"Start"_s, u"press ff08"_s, u"release ff08"_s, u"press 61"_s, u"release 61"_s,
-                         u"press 62"_s, u"release 62"_s};
-    const qint64 repeats = std::chrono::nanoseconds(FakeRemoteDesktopSession::stall)
-        / MutterRemoteDesktopKeyEventSink::repeatInterval();
-    for (qint64 i = 0; i < 2 + repeats + 1; ++i)
-        expected << u"press ff08"_s << u"release ff08"_s;
-    expected << u"Stop"_s;
-    EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(calls(), (QStringList{u"Start"_s, u"press ff08"_s, u"release ff08"_s, u"press 61"_s, u"release 61"_s,
+                                    u"press 62"_s, u"release 62"_s, u"Stop"_s}));
     // A late Return was posted: the typing goes on, and the sink tells of it.
     {
         const std::lock_guard lock(session.mutex);
@@ -292,6 +290,51 @@ TEST_F(PrivateBusRemoteDesktop, aKeyConfirmedAfterTheRepeatDelayClearsTheFieldAn
     EXPECT_TRUE(sink.postKeyStroke(KeyEventSink::Key::returnKey, {}, [](Duration) {}));
     EXPECT_TRUE(sink.keyMayHaveRepeated());
     sink.endTyping();
+}
+
+// A user who shortens GNOME's repeat delay after Brimlet started: a key held up shorter than the
+// old delay but longer than the new one may have repeated, and each typing goes by the settings of
+// its time.
+TEST_F(PrivateBusRemoteDesktop, theKeyRepeatSettingsAreReadAtEachTyping)
+{
+    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+    GSettingsSchema *schema
+        = source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.peripherals.keyboard", TRUE) : nullptr;
+    if (!schema)
+        GTEST_SKIP() << "GNOME's keyboard settings are not installed";
+    GSettings *keyboard = g_settings_new_full(schema, nullptr, nullptr);
+    g_settings_schema_unref(schema);
+    const auto setRepeat = [keyboard](guint delayMs, guint intervalMs) {
+        g_settings_set_boolean(keyboard, "repeat", TRUE);
+        g_settings_set_uint(keyboard, "delay", delayMs);
+        g_settings_set_uint(keyboard, "repeat-interval", intervalMs);
+        g_settings_sync();
+    };
+    SteppedClock clock;
+    {
+        const std::lock_guard lock(session.mutex);
+        session.clockNanoseconds = &clock.nanoseconds;
+        session.lateKeys = {0x62};
+    }
+    session.stall = 300'000'000;
+    setRepeat(500, 30);
+    const QStringList ownName{ScreenLockers::processName(QCoreApplication::applicationPid())};
+    MutterRemoteDesktopKeyEventSink sink(QDBusConnection::sessionBus(), ownName,
+                                         [](qint64 pid) { return pid == QCoreApplication::applicationPid(); }, clock);
+    EXPECT_TRUE(sink.postUnicodeText(u"ab")) << "300 ms is within a 500 ms delay";
+    sink.endTyping();
+
+    setRepeat(200, 100);
+    EXPECT_FALSE(sink.postUnicodeText(u"ab")) << "300 ms is past a 200 ms delay";
+    EXPECT_TRUE(sink.keyMayHaveRepeated());
+    EXPECT_EQ(sink.clearingDeletes(), 2 + 3 + 1) << "what was typed and one key per 100 ms of the stall";
+    sink.endTyping();
+
+    g_settings_reset(keyboard, "delay");
+    g_settings_reset(keyboard, "repeat-interval");
+    g_settings_reset(keyboard, "repeat");
+    g_settings_sync();
+    g_object_unref(keyboard);
 }
 
 TEST_F(PrivateBusRemoteDesktop, aServiceOwnedByAnotherProgramIsNotUsed)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Records what would have been typed: "delete↓", "delete↑", "return↓", "return↑" and each text
 // chunk. Failures can be injected after a number of events. By default a screen locker holds the
@@ -35,11 +36,20 @@ public:
         m_events << text.toString();
         m_typed += text;
         afterEvent();
+        // The desktop confirmed this text late: it may hold the text and repeats of its keys.
+        if (m_lateTextDeletes > 0) {
+            m_keyMayHaveRepeated = true;
+            m_clearingDeletes = std::exchange(m_lateTextDeletes, 0);
+            return false;
+        }
         return true;
     }
     void endTyping() override { ++m_endCount; }
     bool keyMayHaveRepeated() const override { return m_keyMayHaveRepeated; }
     void setKeyMayHaveRepeated(bool repeated) { m_keyMayHaveRepeated = repeated; }
+    int clearingDeletes() const override { return m_clearingDeletes; }
+    // The next text is posted but found late, needing this many Deletes to clear the field.
+    void makeNextTextLate(int clearingDeletes) { m_lateTextDeletes = clearingDeletes; }
     TextCheck checkText(QStringView text) override
     {
         m_checkedTexts << text.toString();
@@ -96,6 +106,8 @@ private:
 
     bool m_mayPost = true;
     bool m_keyMayHaveRepeated = false;
+    int m_clearingDeletes = 0;
+    int m_lateTextDeletes = 0;
     QString m_displayName = QStringLiteral(":0");
     bool m_grabbedElsewhere = true;
     int m_grabChecks = 0;

@@ -582,7 +582,7 @@ EdsCalendarSource::~EdsCalendarSource()
         if (const auto cancellation = weak.lock())
             cancellation->cancel();
     // The clients and views go on the thread that made them, before it ends.
-    m_worker->post([backend = std::move(m_backend)]() mutable { backend.reset(); });
+    m_worker->finish([backend = std::move(m_backend)]() mutable { backend.reset(); });
     m_worker.reset();
 }
 

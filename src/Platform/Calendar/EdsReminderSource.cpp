@@ -136,7 +136,7 @@ EdsReminderSource::~EdsReminderSource()
     for (const auto &weak : std::as_const(m_inFlight))
         if (const auto cancellation = weak.lock())
             cancellation->cancel();
-    m_worker->post([backend = std::move(m_backend)]() mutable { backend.reset(); });
+    m_worker->finish([backend = std::move(m_backend)]() mutable { backend.reset(); });
     m_worker.reset();
 }
 

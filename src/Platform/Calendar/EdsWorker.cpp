@@ -3,31 +3,16 @@
 
 #include "EdsWorker.h"
 
-#include <QDeadlineTimer>
-#include <QMetaObject>
-
-EdsWorker::EdsWorker()
-    : m_thread(new QThread)
-    , m_context(new QObject)
-{
-    m_thread->setObjectName(QStringLiteral("Evolution Data Server"));
-    m_context->moveToThread(m_thread);
-    m_thread->start();
-}
-
-EdsWorker::~EdsWorker()
-{
-    // Queued after every task already posted, so those run (and let go of their objects) first.
-    QMetaObject::invokeMethod(m_context, [thread = m_thread] { thread->quit(); }, Qt::QueuedConnection);
-    if (!m_thread->wait(QDeadlineTimer(stopLimit.count())))
-        return;  // stuck in a call that ignores cancellation: left to end by itself
-    delete m_context;
-    delete m_thread;
-}
+EdsWorker::EdsWorker() = default;
 
 void EdsWorker::post(std::function<void()> task)
 {
-    QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
+    m_thread.run(std::move(task));
+}
+
+void EdsWorker::finish(std::function<void()> last)
+{
+    m_thread.stop(std::move(last));
 }
 
 EdsCancellation::EdsCancellation()

@@ -1,39 +1,37 @@
 #pragma once
 
+#include "WorkerThread.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
 
-#include <chrono>
 #include <functional>
-#include <memory>
 
 // A thread of its own for Evolution Data Server's blocking calls: libecal's synchronous calls wait
 // there, never on the main thread. Qt's GLib dispatcher makes a fresh GMainContext the thread's
 // default, so views made there deliver their signals on this thread.
 class EdsWorker {
 public:
-    // How long going waits for the thread. Some of libecal's calls ignore cancellation (the source
-    // registry waits on a thread of its own for the bus's 25 s): such a thread is left to finish
-    // by itself rather than hold up quitting.
-    static constexpr std::chrono::milliseconds stopLimit{1000};
-
     EdsWorker();
-    // Runs the posted tasks still queued, then ends the thread; owners cancel their calls and
-    // sever their links first.
-    ~EdsWorker();
+    // Drops the tasks still queued and lets the thread end without waiting for it: some of
+    // libecal's calls ignore cancellation (the source registry waits on a thread of its own for the
+    // bus's 25 s), and such a call must not hold up quitting. Owners cancel their calls, sever
+    // their links and hand their last task to finish() first.
+    ~EdsWorker() = default;
     EdsWorker(const EdsWorker &) = delete;
     EdsWorker &operator=(const EdsWorker &) = delete;
 
     // Runs the task on the worker thread, after those posted before it.
     void post(std::function<void()> task);
+    // Runs the task on the worker thread after the call under way, in place of the tasks still
+    // queued, then ends the thread: what was made there goes there.
+    void finish(std::function<void()> last);
 
 private:
-    // Both left behind, never freed, when the thread outlives stopLimit.
-    QThread *m_thread;
-    QObject *m_context;  // lives on the thread; tasks are queued to it
+    WorkerThread m_thread{QStringLiteral("Evolution Data Server")};
 };
 
 // The way back from the worker to its owner on the main thread: once the owner severs it (as it

@@ -53,7 +53,6 @@ QtMultimediaCameraSource::~QtMultimediaCameraSource()
         m_camera->stop();
     m_session.setCamera(nullptr);
     m_session.setVideoSink(nullptr);
-    m_worker.waitForIdle();
 }
 
 CameraAuthorizationStatus QtMultimediaCameraSource::accessFromOpenResults(const QList<int> &openErrors)

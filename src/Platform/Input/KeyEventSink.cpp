@@ -46,6 +46,13 @@ std::unique_ptr<KeyEventSink> sinkForDesktop()
 
 KeyEventSink &KeyEventSink::shared()
 {
-    static const std::unique_ptr<KeyEventSink> sink = sinkForDesktop();
-    return *sink;
+    return *sharedSink();
+}
+
+std::shared_ptr<KeyEventSink> KeyEventSink::sharedSink()
+{
+    // A typing under way at quit, not waited for, holds the sink until its end; the sink then
+    // puts the keyboard back as it goes.
+    static const std::shared_ptr<KeyEventSink> sink = sinkForDesktop();
+    return sink;
 }

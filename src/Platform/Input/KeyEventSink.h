@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 // Synthetic keyboard input for the session's focused window. Every event is sent with no
 // modifier key held. Implementations are used from one worker thread at a time; mayPostInput()
@@ -34,8 +35,12 @@ public:
     virtual void endTyping() {}
     // Whether a key of the last typing may have reached the desktop more than once: the desktop
     // confirmed its release only after its own key repeat could have begun. A text key found so
-    // fails its postUnicodeText() after the field was cleared; a late Return still counts as posted.
+    // fails its postUnicodeText(); a late Return still counts as posted.
     virtual bool keyMayHaveRepeated() const { return false; }
+    // After a text key found late: how many BackSpaces clear what the field may hold now (what was
+    // typed, and the key once more for each repeat the stall allowed). The typing sends them, each
+    // only while the lock screen still holds the keyboard.
+    virtual int clearingDeletes() const { return 0; }
 
     // Press and release, held for `hold`. A sink whose desktop repeats a held key by itself sends
     // both together instead, so that a stall between them cannot add characters.
@@ -66,4 +71,6 @@ public:
     // Chosen for the running desktop: XTest on X11; on Wayland, GNOME's remote desktop service, KWin's fake input or
     // the wlroots virtual keyboard; elsewhere input cannot be posted.
     static KeyEventSink &shared();
+    // The same, for work that may outlast the process's static objects.
+    static std::shared_ptr<KeyEventSink> sharedSink();
 };

@@ -35,8 +35,7 @@ MutterRemoteDesktopKeyEventSink::MutterRemoteDesktopKeyEventSink(QDBusConnection
                                                                  std::function<bool(qint64 pid)> isShellProcess,
                                                                  Clock &clock)
     : m_bus(std::move(sessionBus)), m_shellProcessNames(std::move(shellProcessNames)),
-      m_isShellProcess(std::move(isShellProcess)), m_clock(clock), m_confirmationLimit(confirmationLimit()),
-      m_repeatInterval(repeatInterval())
+      m_isShellProcess(std::move(isShellProcess)), m_clock(clock)
 {
 }
 
@@ -87,6 +86,12 @@ bool MutterRemoteDesktopKeyEventSink::keyMayHaveRepeated() const
     return m_keyMayHaveRepeated;
 }
 
+int MutterRemoteDesktopKeyEventSink::clearingDeletes() const
+{
+    const std::lock_guard lock(const_cast<std::mutex &>(m_mutex));
+    return m_clearingDeletes;
+}
+
 MutterRemoteDesktopKeyEventSink::~MutterRemoteDesktopKeyEventSink()
 {
     const std::lock_guard lock(m_mutex);
@@ -132,7 +137,12 @@ bool MutterRemoteDesktopKeyEventSink::ensureSessionLocked()
         return false;
     m_sessionPath = made.value().path();
     m_keyMayHaveRepeated = false;
+    m_clearingDeletes = 0;
     m_textKeysSent = 0;
+    // The user may have changed the repeat since the last typing: a shorter delay than the one
+    // read before would let a repeated key pass as confirmed.
+    m_confirmationLimit = confirmationLimit();
+    m_repeatInterval = repeatInterval();
     const QDBusMessage start = QDBusMessage::createMethodCall(m_owner, m_sessionPath, sessionInterface,
                                                              QStringLiteral("Start"));
     if (m_bus.call(start, QDBus::Block, callTimeoutMs).type() != QDBusMessage::ReplyMessage) {
@@ -204,6 +214,9 @@ bool MutterRemoteDesktopKeyEventSink::postKeyStroke(Key key, Duration, const std
 bool MutterRemoteDesktopKeyEventSink::postUnicodeText(QStringView text)
 {
     const std::lock_guard lock(m_mutex);
+    // A new session starts the count of what the field holds: before the first key is counted.
+    if (!ensureSessionLocked())
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t codePoint = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -222,11 +235,7 @@ bool MutterRemoteDesktopKeyEventSink::postUnicodeText(QStringView text)
             m_keyMayHaveRepeated = true;
             // The field may hold another text now: what was typed, and the key once more for each
             // repeat interval of the stall.
-            const qint64 deletes = std::min<qint64>(m_textKeysSent + took / m_repeatInterval + 1, maxClearingDeletes);
-            for (qint64 i = 0; i < deletes; ++i) {
-                if (!strokeLocked(XKB_KEY_BackSpace))
-                    break;
-            }
+            m_clearingDeletes = int(std::min<qint64>(m_textKeysSent + took / m_repeatInterval + 1, maxClearingDeletes));
             return false;
         }
     }

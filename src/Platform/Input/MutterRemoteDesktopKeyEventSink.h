@@ -20,9 +20,10 @@
 // error), so checkText() compares the text with the layout first. The service counts only while
 // its owner is a gnome-shell process of this user.
 // Each key is confirmed by the replies to its press and release: when they come back later than
-// GNOME's key repeat delay (its keyboard settings), the shell may have stalled between the two and
-// repeated the key. Such a text key clears the field with as many BackSpaces as it may hold and fails
-// the typing, so that no Return follows; a late Return is reported through keyMayHaveRepeated().
+// GNOME's key repeat delay (its keyboard settings, read afresh for each typing), the shell may have
+// stalled between the two and repeated the key. Such a text key fails the typing, so that no Return
+// follows, and tells how many BackSpaces clear the field (clearingDeletes()); a late Return is
+// reported through keyMayHaveRepeated().
 // Not Escape: that ends the lock screen's password check, and keys typed while its dialog goes
 // away are dropped with it (a later typing's Return would be checked by nobody).
 class MutterRemoteDesktopKeyEventSink final : public KeyEventSink {
@@ -50,12 +51,13 @@ public:
     bool typesIntoWayland() const override { return true; }
     QString unavailableReason() const override;
     bool keyMayHaveRepeated() const override;
+    int clearingDeletes() const override;
     // The longest a key's press and release may take to be confirmed: a little under GNOME's key
     // repeat delay; none when key repeat is off.
     static std::optional<Duration> confirmationLimit();
     // The time between two repeats of a held key (GNOME's keyboard settings).
     static Duration repeatInterval();
-    // The most BackSpaces a late key sends: a shell stalled this long has bigger trouble.
+    // The most BackSpaces a late key asks for: a shell stalled this long has bigger trouble.
     static constexpr int maxClearingDeletes = 2000;
 
     static inline const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
@@ -75,12 +77,14 @@ private:
     QStringList m_shellProcessNames;
     std::function<bool(qint64 pid)> m_isShellProcess;
     Clock &m_clock;
+    // GNOME's keyboard settings as the typing under way began.
     std::optional<Duration> m_confirmationLimit;
-    Duration m_repeatInterval;
+    Duration m_repeatInterval{1};
     // Text keys sent in this session: what the field may hold.
     qint64 m_textKeysSent = 0;
     std::mutex m_mutex;
     bool m_keyMayHaveRepeated = false;
+    int m_clearingDeletes = 0;
     QString m_owner;        // the unique name the session was made on
     QString m_sessionPath;  // empty while no session runs
 };

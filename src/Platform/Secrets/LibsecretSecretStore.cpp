@@ -1,5 +1,7 @@
 #include "LibsecretSecretStore.h"
 
+#include "WorkerThread.h"
+
 #include <libsecret/secret.h>
 
 #include <QLocale>
@@ -13,7 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if (!m_started) {
-            std::thread([this] { run(); }).detach();
+            m_thread.run([this] { run(); });
             m_started = true;
         }
         m_entries[call] = Entry{std::chrono::steady_clock::now() + limit, limit, 0, expired};
@@ -113,6 +114,7 @@ private:
     std::condition_variable m_changed;
     std::map<GCancellable *, Entry> m_entries;
     bool m_started = false;
+    WorkerThread m_thread{QStringLiteral("keyring answer watch")};
 };
 
 // The service proxy of this store: libsecret's own, except that the time in a prompt is not timed.

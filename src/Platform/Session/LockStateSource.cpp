@@ -34,9 +34,11 @@ std::unique_ptr<ScreenLockerProbe> probeForDesktop()
 
 LockStateSource *LockStateSource::shared()
 {
+    // Kept for the life of the process with its probe, past exit's destructors: a typing under way
+    // at quit is not waited for.
     static auto *source = [] {
-        static std::unique_ptr<ScreenLockerProbe> probe = probeForDesktop();
-        return new LogindLockStateSource(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), probe.get(),
+        ScreenLockerProbe *probe = probeForDesktop().release();
+        return new LogindLockStateSource(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), probe,
                                          Scheduler::shared());
     }();
     return source;

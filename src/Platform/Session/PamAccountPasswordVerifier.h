@@ -1,9 +1,11 @@
 #pragma once
 
 #include "AccountPasswordVerifier.h"
+#include "WorkerThread.h"
 
-// Checks the password with PAM under the given service ("login" unless set otherwise), on a worker
-// thread: a wrong password may keep PAM busy for seconds.
+// Checks the password with PAM under the given service ("login" unless set otherwise), on a thread
+// of its own: a wrong password may keep PAM busy for seconds. Answers still due when the verifier
+// goes are dropped.
 class PamAccountPasswordVerifier : public AccountPasswordVerifier {
     Q_OBJECT
 public:
@@ -12,4 +14,5 @@ public:
 
 private:
     QString m_service;
+    WorkerThread m_checks{QStringLiteral("password check")};
 };

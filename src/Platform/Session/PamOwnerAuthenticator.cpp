@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <pwd.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -83,16 +82,23 @@ void PamOwnerAuthenticator::authenticate(const QString &reason, QObject *context
         }
     };
 
-    prompt->setSubmitHandler([check = m_check, user, onResult, promptGuard](SecretBuffer password) {
+    QPointer<PamOwnerAuthenticator> self(this);
+    prompt->setSubmitHandler([self, check = m_check, user, onResult, promptGuard](SecretBuffer password) {
         if (promptGuard)
             promptGuard->setChecking(true);
+        if (!self)
+            return;
         // PAM may block for seconds; the answer comes back to the main thread, where the guards
         // are read.
-        std::thread([check, user, onResult, password = std::move(password)]() mutable {
-            const PamConversation::Result result = check(user, password);
-            password.clear();
-            QMetaObject::invokeMethod(qApp, [onResult, result] { onResult(result); }, Qt::QueuedConnection);
-        }).detach();
+        auto held = std::make_shared<SecretBuffer>(std::move(password));
+        self->m_checks.run<PamConversation::Result>(
+            self.data(),
+            [check, user, held] {
+                PamConversation::Result result = check(user, *held);
+                held->clear();
+                return result;
+            },
+            onResult);
     });
     QObject::connect(prompt, &QDialog::rejected, prompt, [finish] {
         finish({false, OwnerAuthenticationError::userCancelled()});

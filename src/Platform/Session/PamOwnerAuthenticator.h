@@ -2,6 +2,7 @@
 
 #include "OwnerAuthenticator.h"
 #include "PamConversation.h"
+#include "WorkerThread.h"
 
 // Asks for the account password in a small window and checks it with PAM under the given service
 // ("login" unless set otherwise). Three wrong passwords fail; closing the window cancels.
@@ -10,7 +11,8 @@ class PamOwnerAuthenticator : public OwnerAuthenticator {
 public:
     static constexpr int maximumAttempts = 3;
 
-    // Checks one password for the account; runs on a worker thread.
+    // Checks one password for the account; runs on the authenticator's own thread, and its answer
+    // is dropped once the authenticator is gone.
     using PasswordCheck = std::function<PamConversation::Result(const QString &user, const SecretBuffer &password)>;
 
     explicit PamOwnerAuthenticator(const QString &pamService = QStringLiteral("login"), QObject *parent = nullptr);
@@ -22,4 +24,5 @@ public:
 
 private:
     PasswordCheck m_check;
+    WorkerThread m_checks{QStringLiteral("owner check")};
 };

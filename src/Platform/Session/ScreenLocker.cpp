@@ -275,7 +275,10 @@ std::optional<ScreenLocker> ScreenLockers::ofProcess(qint64 pid)
     const KnownLocker *known = knownLocker(name);
     if (!known || !isInstalledProgram(pid, QString::fromLatin1(known->process)))
         return std::nullopt;
-    return byProcessName(name);
+    std::optional<ScreenLocker> locker = byProcessName(name);
+    if (locker && !locker->isCompositor)
+        locker->pid = pid;
+    return locker;
 }
 
 bool ScreenLockers::isDesktopScreenSaverProcess(qint64 pid)

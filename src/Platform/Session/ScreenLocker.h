@@ -55,6 +55,10 @@ struct ScreenLocker {
     bool leavesScreenVisible = false;
     // The dialog's windows lie inside the composite overlay window rather than on the root window.
     bool dialogInOverlay = false;
+    // The process found holding the screen; 0 when not known (a locker drawn by the compositor).
+    // Each lock of a locker program is a process of its own: another one holding the screen means
+    // the first let go.
+    qint64 pid = 0;
 
     bool acceptsTyping() const { return refusal.isEmpty(); }
     bool operator==(const ScreenLocker &) const = default;

@@ -363,8 +363,12 @@ std::optional<ScreenLocker> SwaylockProbe::lockerHoldingScreen(bool)
     if (swaylock == Swaylock::none || starting || !settled
         || inhibitorState(m_displayName) != Inhibitor::heldByAnother)
         return std::nullopt;
-    if (swaylock == Swaylock::believed)
-        return ScreenLockers::byProcessName(u"swaylock");
+    if (swaylock == Swaylock::believed) {
+        std::optional<ScreenLocker> locker = ScreenLockers::byProcessName(u"swaylock");
+        if (locker)
+            locker->pid = pid;
+        return locker;
+    }
     // Something holds all input, and no swaylock of this desktop connected to this sway runs: the
     // keys would go to whatever holds it.
     ScreenLocker unknown;

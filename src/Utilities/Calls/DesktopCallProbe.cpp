@@ -6,10 +6,7 @@
 #include "RunningProcessList.h"
 #include "X11CallWindows.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
-#include <QThread>
-#include <QtDebug>
 
 #include <algorithm>
 #include <atomic>
@@ -40,13 +37,7 @@ struct DesktopCallProbe::Worker {
 
 DesktopCallProbe::DesktopCallProbe(Services services)
     : m_state(std::make_shared<Worker>(std::move(services)))
-    , m_thread(new QThread)
-    , m_worker(new QObject)
 {
-    m_thread->setObjectName(QStringLiteral("call probe"));
-    m_worker->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start();
 }
 
 DesktopCallProbe::~DesktopCallProbe()
@@ -56,19 +47,12 @@ DesktopCallProbe::~DesktopCallProbe()
     m_state->stopping = true;
     if (m_state->pages)
         m_state->pages->cancel();
-    QMetaObject::invokeMethod(m_worker, [state = m_state] {
+    // A call that hangs (a display or sound server that stopped answering) must not hold up the
+    // quit: nothing waits for the thread, which keeps what it uses.
+    m_thread.stop([state = m_state] {
         state->inputs.reset();
         state->windows.reset();
-        QThread::currentThread()->quit();
     });
-    if (m_thread->wait(QDeadlineTimer(joinLimit))) {
-        delete m_thread;
-        return;
-    }
-    // A call that hangs (a display or sound server that stopped answering) must not hold up the
-    // quit: the thread keeps what it uses and ends with the process.
-    qWarning("The call probe's worker did not end within %lld ms; leaving it", qint64(joinLimit.count()));
-    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
 CallInputs &DesktopCallProbe::Worker::audio()
@@ -109,7 +93,7 @@ template <typename Result>
 void DesktopCallProbe::submit(std::function<Result(Worker &)> work, QObject *context, std::function<void(Result)> done)
 {
     QPointer<QObject> receiver(context);
-    QMetaObject::invokeMethod(m_worker, [state = m_state, work = std::move(work), receiver, done = std::move(done)] {
+    m_thread.run([state = m_state, work = std::move(work), receiver, done = std::move(done)] {
         if (state->stopping)
             return;
         Result result = work(*state);
@@ -223,7 +207,7 @@ void DesktopCallProbe::watchChanges(QObject *context, std::function<void()> chan
                 },
                 Qt::QueuedConnection);
     };
-    QMetaObject::invokeMethod(m_worker, [state = m_state, post = std::move(post)] {
+    m_thread.run([state = m_state, post = std::move(post)] {
         state->changed = post;
         state->watching = state->inputs && state->inputs->isConnected() && state->inputs->watchChanges(state->changed);
     });

@@ -2,6 +2,7 @@
 
 #include "CallProbe.h"
 #include "RunningProcessList.h"
+#include "WorkerThread.h"
 
 #include <QHash>
 
@@ -12,12 +13,11 @@
 class AccessibilityTree;
 class BrowserCallAccessibility;
 class RunningProcessList;
-class QThread;
 
 // The desktop's microphones (PulseAudio), running call applications and browsers (the process
 // list) and, where given, window titles and hang-up keystrokes, read one request at a time on a
 // worker thread of its own. Ending it cancels the walk under way and drops what is queued; the
-// worker is waited for at most joinLimit, then left to end on its own.
+// worker is not waited for, and ends on its own.
 class DesktopCallProbe final : public CallProbe {
 public:
     struct Services {
@@ -31,7 +31,6 @@ public:
         AccessibilityTree *accessibility = nullptr;
     };
 
-    static constexpr std::chrono::milliseconds joinLimit{3000};
     // The leave control's search, presses and the waits between them, within the store's wait for
     // the answer (CallDetectionStore::leaveTimeLimit).
     static constexpr int pressTimeLimitMs = 3000;
@@ -55,14 +54,13 @@ public:
     static void addBrowserTabs(CallSnapshot &snapshot);
 
 private:
-    // Everything the worker uses; shared with the queued work, so that a worker left running
-    // after joinLimit never reaches into a probe that is gone.
+    // Everything the worker uses; shared with the queued work, so that a worker still running
+    // never reaches into a probe that is gone.
     struct Worker;
     template <typename Result>
     void submit(std::function<Result(Worker &)> work, QObject *context, std::function<void(Result)> done);
     void submitAction(std::function<bool(Worker &)> work, QObject *context, std::function<void(bool)> done);
 
     std::shared_ptr<Worker> m_state;
-    QThread *m_thread;
-    QObject *m_worker;
+    WorkerThread m_thread{QStringLiteral("call probe")};
 };

@@ -12,7 +12,6 @@
 #include <QPromise>
 #include <QStringList>
 #include <QQmlEngine>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -379,8 +378,8 @@ void MediaControlsStore::decodeArtwork(const QByteArray &bytes, const QString &k
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();
-    QThreadPool *pool = m_services.artworkDecoding ? m_services.artworkDecoding : QThreadPool::globalInstance();
-    pool->start([promise, bytes] {
+    WorkerThread &decoding = m_services.artworkDecoding ? *m_services.artworkDecoding : m_artworkDecoding;
+    decoding.run([promise, bytes] {
         promise->addResult(ArtworkImage::decode(bytes));
         promise->finish();
     });

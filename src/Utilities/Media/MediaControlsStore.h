@@ -4,6 +4,7 @@
 #include "MediaPlaybackQueue.h"
 #include "MediaSnapshot.h"
 #include "Scheduler.h"
+#include "WorkerThread.h"
 
 #include <QImage>
 #include <QUrl>
@@ -17,7 +18,6 @@ class HttpClient;
 class NowPlayingSource;
 class QJSEngine;
 class QQmlEngine;
-class QThreadPool;
 
 // The one source of what is playing: the shown reading (title, artist, artwork, times, play state,
 // next and previous support), status texts and commands to the shown player.
@@ -67,8 +67,8 @@ public:
         NowPlayingSource *activity = nullptr;
         // Loopback and private artwork hosts, and plain HTTP to loopback: the tests' servers only.
         bool allowsLocalArtworkHosts = false;
-        // Where cover art is decoded, never on the main thread; none: the application's pool.
-        QThreadPool *artworkDecoding = nullptr;
+        // Where cover art is decoded, never on the main thread; none: the store's own thread.
+        WorkerThread *artworkDecoding = nullptr;
     };
 
     static constexpr Duration playingInterval = std::chrono::seconds(2);
@@ -206,4 +206,7 @@ private:
     qint64 m_generation = 0;
     ScheduledTask m_settleTask;
     QMetaObject::Connection m_activityConnection;
+    // Cover art is decoded here, never on the main thread; a decoding under way when the store
+    // goes is dropped.
+    WorkerThread m_artworkDecoding{QStringLiteral("artwork")};
 };

@@ -2,9 +2,7 @@
 
 #include "MediaPlaybackBackend.h"
 
-#include <QDeadlineTimer>
 #include <QMutex>
-#include <QThread>
 
 #include <atomic>
 
@@ -18,15 +16,9 @@ struct ThreadedMediaPlaybackQueue::Worker {
 
 ThreadedMediaPlaybackQueue::ThreadedMediaPlaybackQueue(std::unique_ptr<MediaPlaybackBackend> backend)
     : m_state(std::make_shared<Worker>())
-    , m_thread(new QThread)
-    , m_worker(new QObject)
 {
     m_state->backend = std::move(backend);
     m_state->receiver = &m_receiver;
-    m_thread->setObjectName(QStringLiteral("app.fenwold.brimlet.media"));
-    m_worker->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start(QThread::LowPriority);
 }
 
 ThreadedMediaPlaybackQueue::~ThreadedMediaPlaybackQueue()
@@ -39,15 +31,9 @@ ThreadedMediaPlaybackQueue::~ThreadedMediaPlaybackQueue()
         QMutexLocker lock(&m_state->receiverLock);
         m_state->receiver = nullptr;
     }
-    m_thread->quit();
-    if (m_thread->wait(QDeadlineTimer(joinLimit))) {
-        delete m_thread;
-        return;
-    }
-    // A player that hangs must not hold up the quit: the thread keeps the backend and ends with
-    // the process.
-    qWarning("The media worker did not end within %lld ms; leaving it", qint64(joinLimit.count()));
-    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    // A player that hangs must not hold up the quit: nothing waits for the thread, which keeps
+    // the backend.
+    m_thread.stop();
 }
 
 template <typename Result>
@@ -55,7 +41,7 @@ void ThreadedMediaPlaybackQueue::submit(std::function<Result(MediaPlaybackBacken
                                         std::function<void(const Result &)> done)
 {
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(m_worker, [state = m_state, work = std::move(work), guard, done = std::move(done)] {
+    m_thread.run([state = m_state, work = std::move(work), guard, done = std::move(done)] {
         if (state->stopping)
             return;
         const Result result = work(*state->backend);
@@ -67,7 +53,7 @@ void ThreadedMediaPlaybackQueue::submit(std::function<Result(MediaPlaybackBacken
             if (guard && done)
                 done(result);
         }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    });
 }
 
 void ThreadedMediaPlaybackQueue::discover(MediaPlayerTarget selection, std::optional<MediaPlayerTarget> preferred,

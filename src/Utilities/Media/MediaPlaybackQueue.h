@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaSnapshot.h"
+#include "WorkerThread.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class MediaPlaybackBackend;
-class QThread;
 
 // The media backend as the store reaches it: each operation runs after the ones before it, off the
 // main thread, and answers once on the caller's thread, never after `context` is gone.
@@ -34,11 +34,9 @@ public:
 
 // Runs one backend on a worker thread of its own, one operation at a time in submission order.
 // Ending it drops the operations still queued and cancels a browser walk under way; the worker is
-// waited for at most joinLimit, then left to end on its own with the backend it uses.
+// not waited for, and ends on its own with the backend it uses.
 class ThreadedMediaPlaybackQueue final : public MediaPlaybackQueue {
 public:
-    static constexpr std::chrono::milliseconds joinLimit{3000};
-
     explicit ThreadedMediaPlaybackQueue(std::unique_ptr<MediaPlaybackBackend> backend);
     ~ThreadedMediaPlaybackQueue() override;
 
@@ -55,6 +53,5 @@ private:
     std::shared_ptr<Worker> m_state;
     // Lives on the thread that made the queue; answers are handed over through it.
     QObject m_receiver;
-    QThread *m_thread;
-    QObject *m_worker;
+    WorkerThread m_thread{QStringLiteral("app.fenwold.brimlet.media"), QThread::LowPriority};
 };

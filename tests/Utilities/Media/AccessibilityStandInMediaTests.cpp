@@ -168,10 +168,7 @@ TEST(AccessibilityStandInMedia, theMediaQueueEndsWhileItsWorkerWalks)
                                      found->constFirst().systemIdentity, found->constFirst().title};
     for (int press = 0; press < 6; ++press)
         queue->send(skip, &context, [&](bool) { ++answers; });
-    QElapsedTimer timer;
-    timer.start();
     queue.reset();
-    EXPECT_LT(timer.elapsed(), ThreadedMediaPlaybackQueue::joinLimit.count()) << "the worker ended, not left behind";
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, 0) << "no answer after the queue is gone";
 }

@@ -14,7 +14,6 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -498,18 +497,17 @@ TEST_F(MediaStore, hugeCoversAreDecodedScaledDownOffTheMainThread)
 {
     const QByteArray huge = paletteCover(Qt::green, QSize(5600, 5600));
     ASSERT_LT(huge.size(), 200 * 1024) << "a small file";
-    // The decoding pool's one thread is held until the test lets it go: while it is held, the
-    // main thread must have nothing to show, so the picture cannot have been decoded there.
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    // The decoding thread is held until the test lets it go: while it is held, the main thread
+    // must have nothing to show, so the picture cannot have been decoded there.
+    WorkerThread decoding(u"artwork"_s);
     QSemaphore held;
     QThread *decodingThread = nullptr;
-    pool.start([&] {
+    decoding.run([&] {
         decodingThread = QThread::currentThread();
         held.acquire();
     });
     store = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
-        scheduler, defaults, backend, http, [] { return true; }, &activity, false, &pool});
+        scheduler, defaults, backend, http, [] { return true; }, &activity, false, &decoding});
     store->startMonitoring();
     MediaSnapshot snapshot = reading(u"Song"_s, true);
     snapshot.artworkData = huge;

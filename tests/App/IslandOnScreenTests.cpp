@@ -76,10 +76,11 @@ struct IslandOnScreenRig {
     QQuickItem *open(const char *name)
     {
         overlay.controller().presentUtilities(true);
-        for (int turn = 0; turn < 20 && !findInWindows(name); ++turn) {
+        // The window is mapped once the body, coming down into view, paints in it.
+        waitUntil([&] {
             clock.advance(50ms);
-            QCoreApplication::processEvents();
-        }
+            return findInWindows(name) != nullptr;
+        });
         return findInWindows(name);
     }
 };

@@ -32,4 +32,9 @@ public:
     // Mutter under Xwayland: the X focus moved onto such a window takes the keyboard away from
     // every X window of the session).
     virtual bool focusesBypassingWindows() { return true; }
+    // What `window` shows stays where it was drawn on the screen while the window moves its edges,
+    // until it draws again: X11's static bit gravity (the X server otherwise keeps the old picture
+    // at the window's top-left corner, shifted by as much as the left edge moved). Nothing to do
+    // elsewhere.
+    virtual void keepPixelsInPlace(QWindow *window) { Q_UNUSED(window); }
 };

@@ -33,6 +33,7 @@ public:
     // Xwayland the compositor, then decide by the shape where a click lands.
     void setPointerRegion(QWindow *window, const QRegion &region) override;
     bool focusesBypassingWindows() override;
+    void keepPixelsInPlace(QWindow *window) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

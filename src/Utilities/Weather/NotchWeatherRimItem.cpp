@@ -151,7 +151,13 @@ void NotchWeatherRimItem::updateRimWindow()
     m_rimWindow->setInputs(m_inputs);
     m_rimWindow->setRimGeometry(QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()));
     if (!m_rimWindow->isVisible()) {
-        m_rimWindow->setShapedToBody(!WindowStacking::shared().hasCompositingManager());
+        WindowStacking &stacking = WindowStacking::shared();
+        m_rimWindow->setShapedToBody(!stacking.hasCompositingManager());
+        m_rimWindow->create();
+        // Qt's transparent-for-input flag leaves an X window an input shape without rectangles,
+        // which Mutter reads as no shape at all: the rain below the notch would take every click.
+        stacking.setPointerRegion(m_rimWindow.get(), QRegion());
+        stacking.keepPixelsInPlace(m_rimWindow.get());
         m_rimWindow->show();
     }
 }

@@ -180,12 +180,6 @@ def main():
     rain_band = [(bx + bw // 2, by + bh + 2), (bx + 6, by + bh + 12), (bx + bw - 6, by + bh + 24), (bx + bw // 2, ry + rh - 3)]
     if not all(rx <= p < rx + rw and ry <= q < ry + rh for p, q in rain_band):
         fail('the rain band\'s points %s are not all in the rim\'s window %s' % (rain_band, (rx, ry, rw, rh)))
-    screenshot('gnome-rain-band')
-    for p, q in rain_band:
-        if not click_arrives(pointer, p, q):
-            fail('the click at %d,%d in the rain band below the resting island did not reach the window below '
-                 '(notch window %s, rim window %s)' % (p, q, notch_window(), (rx, ry, rw, rh)))
-    print('ok: the clicks in the rain band below the resting island reach the window below')
     points = [(400, 300), (640, 450), (900, 600), (640, by + bh + 40)]
     frame_left = (screen_width - 614) // 2
     if not all(frame_left <= p < frame_left + 614 for p, q in points):
@@ -221,7 +215,8 @@ def main():
     # The body's bottom edge, between its rounded corners, holds no control.
     if click_arrives(pointer, bx + bw // 2, by + bh - 3):
         fail('a click on the open island\'s body at %d,%d went through to the window below' % (bx + bw // 2, by + bh - 3))
-    for p, q in [(400, 600), (900, 650), (640, by + bh + 20)]:
+    # Below the island's rain band (the weather rim reaches 36 points below the body).
+    for p, q in [(400, 600), (900, 650), (640, by + bh + 45)]:
         if not click_arrives(pointer, p, q):
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
@@ -232,6 +227,15 @@ def main():
                 fail('with the island open the click at %d,%d just beside it (body %s) did not reach the window below; '
                      'the notch window: %s' % (p, row, (bx, by, bw, bh), notch_window()))
     print('ok: with the island open the clicks just beside it at its height reach the window below')
+    # The rain band below the resting island, once Escape has closed the island again.
+    pointer.key(ESCAPE)
+    wait_for(lambda: not listed_rect('islandFrame') and painted_rests(), 'the island to close and rest', 60)
+    screenshot('gnome-rain-band')
+    for p, q in rain_band:
+        if not click_arrives(pointer, p, q):
+            fail('the click at %d,%d in the rain band below the resting island did not reach the window below '
+                 '(notch window %s, rim window %s)' % (p, q, notch_window(), (rx, ry, rw, rh)))
+    print('ok: the clicks in the rain band below the resting island reach the window below')
     return 0
 
 

@@ -112,7 +112,7 @@ void NotchPaintedArea::measure()
 {
     const QRectF now = paintedNow();
     QRect area = now.isEmpty() ? QRect() : now.toAlignedRect();
-    // While something moves the window grows once to hold it and keeps its size until all rests.
+    // While something moves the window only grows, and keeps its size until all rests.
     if (m_moving && !m_area.isEmpty())
         area = area.isEmpty() ? m_area : area.united(m_area);
     if (area == m_area)

@@ -8,8 +8,8 @@
 // Where the notch view paints, for the window around it to cover exactly that: an invisible item
 // of the view's root that spans the painted items its view lists (each counted while it shows,
 // whole, with a pixel around it for antialiased edges and the hairline), clipped to the root. While
-// something in the view moves it only grows, so an animation resizes the window at its start and
-// not at every frame; once all rests it spans what is painted at rest. Empty: nothing is painted.
+// something in the view moves it only grows (a closing body keeps its window until it rests); once
+// all rests it spans what is painted at rest. Empty: nothing is painted.
 // Its text is what a test driver reads in the program's listing: "resting" or "moving".
 class NotchPaintedArea : public QQuickItem {
     Q_OBJECT

@@ -54,6 +54,15 @@ void NotchPaintedArea::setMoving(bool moving)
     measure();
 }
 
+void NotchPaintedArea::setReach(const QRectF &reach)
+{
+    if (m_reach == reach)
+        return;
+    m_reach = reach;
+    Q_EMIT reachChanged();
+    measure();
+}
+
 QString NotchPaintedArea::text() const
 {
     return m_moving ? QStringLiteral("moving") : QStringLiteral("resting");
@@ -110,9 +119,15 @@ QRectF NotchPaintedArea::paintedNow() const
 
 void NotchPaintedArea::measure()
 {
-    const QRectF now = paintedNow();
+    QRectF now = paintedNow();
+    // While something moves the window takes at once all the motion will paint, and keeps it until
+    // all rests: a compositor may show a frame before it has seen the window move, so the window
+    // moves only while its picture stands still.
+    if (m_moving && !m_reach.isEmpty() && parentItem()) {
+        constexpr qreal edge = 1;
+        now |= m_reach.adjusted(-edge, -edge, edge, edge).intersected(QRectF(QPointF(), parentItem()->size()));
+    }
     QRect area = now.isEmpty() ? QRect() : now.toAlignedRect();
-    // While something moves the window only grows, and keeps its size until all rests.
     if (m_moving && !m_area.isEmpty())
         area = area.isEmpty() ? m_area : area.united(m_area);
     if (area == m_area)

@@ -8,7 +8,9 @@
 // Where the notch view paints, for the window around it to cover exactly that: an invisible item
 // of the view's root that spans the painted items its view lists (each counted while it shows,
 // whole, with a pixel around it for antialiased edges and the hairline), clipped to the root. While
-// something in the view moves it only grows (a closing body keeps its window until it rests); once
+// something in the view moves it spans, from the motion's first frame, where it started and how far
+// the motion reaches (`reach`: where the moving items come to rest, with their overshoot), so the
+// window around it changes once as a motion starts and once as all rests, never in between; once
 // all rests it spans what is painted at rest. Empty: nothing is painted.
 // Its text is what a test driver reads in the program's listing: "resting" or "moving".
 class NotchPaintedArea : public QQuickItem {
@@ -17,6 +19,7 @@ class NotchPaintedArea : public QQuickItem {
     Q_PROPERTY(QQmlListProperty<QQuickItem> painted READ painted)
     Q_PROPERTY(bool moving READ isMoving WRITE setMoving NOTIFY movingChanged)
     Q_PROPERTY(QString text READ text NOTIFY movingChanged)
+    Q_PROPERTY(QRectF reach READ reach WRITE setReach NOTIFY reachChanged)
 
 public:
     explicit NotchPaintedArea(QQuickItem *parent = nullptr);
@@ -26,6 +29,9 @@ public:
     bool isMoving() const { return m_moving; }
     void setMoving(bool moving);
     QString text() const;
+    // How far the moving items reach before they rest, in the root's coordinates.
+    QRectF reach() const { return m_reach; }
+    void setReach(const QRectF &reach);
 
     // The painted rectangle in the root's coordinates, in whole pixels; empty when nothing shows.
     QRect area() const { return m_area; }
@@ -35,6 +41,7 @@ public:
 Q_SIGNALS:
     void movingChanged();
     void areaChanged();
+    void reachChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
@@ -52,4 +59,5 @@ private:
     QList<QMetaObject::Connection> m_connections;
     bool m_moving = false;
     QRect m_area;
+    QRectF m_reach;
 };

@@ -177,9 +177,11 @@ def main():
     # beside it, and further down the panel's frame.
     bx, by, bw, bh = listed_rect('body')
     rx, ry, rw, rh = rim_geometry()
-    rain_band = [(bx + bw // 2, by + bh + 2), (bx + 6, by + bh + 12), (bx + bw - 6, by + bh + 24), (bx + bw // 2, ry + rh - 3)]
-    if not all(rx <= p < rx + rw and ry <= q < ry + rh for p, q in rain_band):
-        fail('the rain band\'s points %s are not all in the rim\'s window %s' % (rain_band, (rx, ry, rw, rh)))
+    # The rim reaches 36 points below the body for its rain; under Xwayland its window stops at the
+    # body's lower edge (Mutter would give it the clicks in its whole rectangle).
+    rain_band = [(bx + bw // 2, by + bh + 2), (bx + 6, by + bh + 12), (bx + bw - 6, by + bh + 24), (bx + bw // 2, by + bh + 33)]
+    if ry + rh > by + bh + 1:
+        fail('the rim\'s window %s reaches below the resting island\'s body %s' % ((rx, ry, rw, rh), (bx, by, bw, bh)))
     points = [(400, 300), (640, 450), (900, 600), (640, by + bh + 40)]
     frame_left = (screen_width - 614) // 2
     if not all(frame_left <= p < frame_left + 614 for p, q in points):
@@ -227,8 +229,12 @@ def main():
                 fail('with the island open the click at %d,%d just beside it (body %s) did not reach the window below; '
                      'the notch window: %s' % (p, row, (bx, by, bw, bh), notch_window()))
     print('ok: with the island open the clicks just beside it at its height reach the window below')
-    # The rain band below the resting island, once Escape has closed the island again.
-    pointer.key(ESCAPE)
+    # The rain band below the resting island, once the island's own close button has closed it
+    # (keys reach a Brimlet window on GNOME only while it has the focus, which these clicks moved).
+    close = listed_rect('closeButton')
+    if not close:
+        fail('the open island lists no close button')
+    pointer.click(close[0] + close[2] // 2, close[1] + close[3] // 2)
     wait_for(lambda: not listed_rect('islandFrame') and painted_rests(), 'the island to close and rest', 60)
     screenshot('gnome-rain-band')
     for p, q in rain_band:

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MotionPreference.h"
 #include "NotchWeatherRimWindow.h"
+#include "PlatformInfo.h"
 #include "WindowStacking.h"
 
 #include <QGuiApplication>
@@ -149,6 +150,7 @@ void NotchWeatherRimItem::updateRimWindow()
         return;
     }
     m_rimWindow->setInputs(m_inputs);
+    m_rimWindow->setCoversParticleBand(!PlatformInfo::isWaylandSession());
     m_rimWindow->setRimGeometry(QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()));
     if (!m_rimWindow->isVisible()) {
         WindowStacking &stacking = WindowStacking::shared();

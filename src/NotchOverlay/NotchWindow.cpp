@@ -261,8 +261,26 @@ void NotchWindow::fitToPaintedArea()
         const int left = std::clamp(centre - half, 0, width - 1);
         extent = QRect(left, 0, std::min(width - left, 2 * half), std::min(painted.top() + painted.height(), m_fullSize.height()));
     }
-    if (extent == m_extent)
+    if (extent == m_extent) {
+        m_shrinkPending = false;
         return;
+    }
+    // A window that shrinks around a picture at rest keeps, by its bit gravity, the pixels of the
+    // last frame drawn: the frame of the resting picture is shown first, or the last frame of the
+    // motion would show cut at the new edges.
+    if (!extent.isEmpty() && m_extent.contains(extent) && QQuickWindow::isVisible() && !m_restFrameShown) {
+        if (!m_shrinkPending) {
+            m_shrinkPending = true;
+            connect(this, &QQuickWindow::frameSwapped, this, [this] {
+                m_restFrameShown = true;
+                fitToPaintedArea();
+                m_restFrameShown = false;
+            }, Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
+            update();
+        }
+        return;
+    }
+    m_shrinkPending = false;
     m_extent = extent;
     if (!extent.isEmpty()) {
         // The window moves by as much as the content moves back: nothing moves on screen.

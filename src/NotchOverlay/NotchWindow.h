@@ -78,6 +78,8 @@ private:
     QSize m_fullSize;
     QPoint m_frameOrigin;
     QRect m_extent;
+    bool m_shrinkPending = false;
+    bool m_restFrameShown = false;
     bool m_orderedFront = false;
     bool m_keysWhenMapped = false;
     QPointer<NotchPaintedArea> m_paintedArea;

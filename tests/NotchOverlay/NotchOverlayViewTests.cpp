@@ -208,7 +208,7 @@ TEST(NotchOverlayView, paintedAreaIsTheBodyWithItsEdgeAndTheHaloWhileItGlows)
     }
 }
 
-TEST(NotchOverlayView, paintedAreaOnlyGrowsWhileTheIslandMovesAndFitsTheBodyAtRest)
+TEST(NotchOverlayView, paintedAreaTakesAllTheIslandsMotionAsItStartsAndFitsTheBodyAtRest)
 {
     SteppedAnimationDriver animations;
     OverlayViewRig rig(notchedScreen());
@@ -229,17 +229,19 @@ TEST(NotchOverlayView, paintedAreaOnlyGrowsWhileTheIslandMovesAndFitsTheBodyAtRe
             rig.overlay.presentUtilities(false);
         else
             rig.overlay.dismissUtilities();
-        QRect before = paintedArea(root.get());
+        const QRect before = paintedArea(root.get());
         int frames = 0;
         for (int turn = 0; turn < 20 && paintedState(root.get()) != QStringLiteral("moving"); ++turn) {
             rig.clock.advance(10ms);
             animations.step(0);
         }
+        // From the motion's first frame the area holds where it started and every frame to come,
+        // the overshoot too: the window around it need not grow while the body moves.
+        const QRect whileMoving = paintedArea(root.get());
+        EXPECT_TRUE(whileMoving.contains(before));
         while (paintedState(root.get()) == QStringLiteral("moving") && frames < 100) {
-            // Every frame lies inside the area, and the area never shrinks while the body moves.
-            EXPECT_TRUE(paintedArea(root.get()).contains(bodyWithEdge())) << frames;
-            EXPECT_TRUE(paintedArea(root.get()).contains(before)) << frames;
-            before = paintedArea(root.get());
+            EXPECT_TRUE(whileMoving.contains(bodyWithEdge())) << frames;
+            EXPECT_TRUE(paintedArea(root.get()).contains(whileMoving)) << frames;
             animations.step(16);
             ++frames;
         }

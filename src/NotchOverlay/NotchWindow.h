@@ -20,9 +20,10 @@ class NotchWindowKeys;
 // frame, from the frame's top edge down; its content is shifted back by the window's inset so nothing
 // moves on screen. Mutter 43 forgets an X window's input shape at the window's next frame under
 // Xwayland, so there a window larger than what it draws takes the clicks around the notch: the window
-// covers nothing more, and while nothing is painted it is not mapped at all. It changes its extent in
-// the same turn as what it paints, before that is drawn, and keeps its pixels in place on screen as
-// its edges move (WindowStacking::keepPixelsInPlace), so no frame shows cut or shifted.
+// covers nothing more, and while nothing is painted it is not mapped at all. It grows in the same
+// turn as what it paints, before that is drawn (once as a motion starts: the painted area takes all
+// the motion will paint), shrinks around a picture at rest once that picture's frame is shown, and
+// keeps its pixels in place on screen as its edges move (WindowStacking::keepPixelsInPlace).
 // How it takes the keyboard is NotchWindowKeys'.
 // It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's

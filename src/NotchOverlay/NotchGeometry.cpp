@@ -70,9 +70,10 @@ QSizeF NotchGeometry::panelSize(bool notched)
     return {panelWidth, std::max(minimumPanelHeight, tallest) + band};
 }
 
-QPointF NotchGeometry::panelOrigin(const QRectF &screenFrame, const QSizeF &panelSize)
+QPointF NotchGeometry::panelOrigin(const ScreenInfo &screen, const QSizeF &panelSize)
 {
-    return {screenFrame.center().x() - panelSize.width() / 2, screenFrame.top()};
+    const qreal below = forScreen(screen).isPhysicalNotch ? 0 : screen.topPanelHeight;
+    return {screen.frame.center().x() - panelSize.width() / 2, screen.frame.top() + below};
 }
 
 std::optional<QRectF> NotchGeometry::hitArea(const std::optional<QRectF> &interactiveRect, const QRectF &contentBounds)

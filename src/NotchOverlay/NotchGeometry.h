@@ -33,8 +33,9 @@ struct NotchGeometry {
     // onboarding panel of the style plus the notch band (30) or the pill's band and gap (33).
     static constexpr qreal panelWidth = 614;
     static QSizeF panelSize(bool notched);
-    // Hangs from the top edge of the screen, centred.
-    static QPointF panelOrigin(const QRectF &screenFrame, const QSizeF &panelSize);
+    // Centred; hangs from the top edge of a screen with a camera housing or without a panel along
+    // the top, else from the lower edge of that panel (GNOME's top bar), so it covers none of it.
+    static QPointF panelOrigin(const ScreenInfo &screen, const QSizeF &panelSize);
 
     // Where the pointer counts as over the panel's interactive rectangle, in content coordinates:
     // the rectangle within the content bounds, grown by 4 on every side when taller than 38.

@@ -24,9 +24,9 @@ Item {
         width: root.model.bodyWidth
         height: root.model.bodyHeight
 
-        Behavior on width { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
-        Behavior on height { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
-        Behavior on y { NumberAnimation { duration: root.model.positionAnimationMs; easing.type: Easing.OutCubic } }
+        Behavior on width { NumberAnimation { id: widthMotion; duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
+        Behavior on height { NumberAnimation { id: heightMotion; duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
+        Behavior on y { NumberAnimation { id: yMotion; duration: root.model.positionAnimationMs; easing.type: Easing.OutCubic } }
 
         function report() {
             root.controller.windowController.reportInteractiveRect(Qt.rect(x, y, width, height))
@@ -55,6 +55,8 @@ Item {
             id: weatherRim
             objectName: "weatherRim"
             readonly property QtObject rimSource: root.model.weatherRim
+            // Drawn here only where the rim cannot have a window of its own (a Wayland client).
+            readonly property bool paintsInPanel: weatherRim.item !== null && !weatherRim.item.drawsInOwnWindow
             x: 0
             y: 0
             width: parent.width
@@ -191,6 +193,29 @@ Item {
                 pulseOpacity: root.model.pulseOpacity
                 pulseAnimationMs: root.model.pulseAnimationMs
             }
+        }
+    }
+
+    // What the view paints (the window covers that and nothing more): the body with its flares and
+    // hairline, the running light with its halo, the weather rim where it paints in this window. The
+    // open island, the resting island and the scan are clipped to or fill the body; nothing casts a
+    // shadow.
+    NotchPaintedArea {
+        id: paintedArea
+        objectName: "paintedArea"
+        painted: weatherRim.paintsInPanel ? [shape, runningLight, weatherRim] : [shape, runningLight]
+        moving: widthMotion.running || heightMotion.running || yMotion.running
+        // Where the body comes to rest, past it by as far as OutBack overshoots (4s³ / 27(s+1)² of
+        // the distance, at most of the whole size), with the halo and the rain it carries.
+        reach: {
+            const s = root.model.bodyEasingOvershoot
+            const past = root.model.bodyEasingType === Easing.OutBack ? 4 * s * s * s / (27 * (s + 1) * (s + 1)) : 0
+            const w = root.model.bodyWidth * (1 + past)
+            const h = root.model.bodyHeight * (1 + past)
+            const halo = runningLight.visible ? runningLight.haloMargin : 0
+            const rain = weatherRim.paintsInPanel ? 36 : 0
+            return Qt.rect((root.width - w) / 2 - halo, root.model.verticalOffset - halo, w + 2 * halo,
+                           h + 2 * halo + rain)
         }
     }
 }

@@ -1,8 +1,8 @@
 #include "NotchWindow.h"
 
 #include "NotchBodyItem.h"
+#include "NotchPaintedArea.h"
 #include "NotchWindowKeys.h"
-#include "Scheduler.h"
 #include "WindowStacking.h"
 
 #include <QEnterEvent>
@@ -10,7 +10,6 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QQuickItem>
-#include <QtMath>
 
 #include <algorithm>
 
@@ -56,7 +55,7 @@ NotchWindow::NotchWindow(const QSizeF &size)
     m_keys = new NotchWindowKeys(*this);
     m_fullSize = size.toSize();
     resize(m_fullSize);
-    // Width and height follow what is drawn (fitToBody).
+    // Width and height follow what is painted (fitToPaintedArea).
     setMinimumSize(QSize(1, 1));
     setMaximumSize(m_fullSize);
 }
@@ -66,12 +65,14 @@ NotchWindow::NotchWindow(const QSizeF &size)
 QRectF NotchWindow::frame() const
 {
     // The panel's frame, whatever part of it the window covers at the moment.
-    return QRectF(QPointF(x() - m_inset, y()), QSizeF(m_fullSize));
+    return QRectF(QPointF(m_frameOrigin), QSizeF(m_fullSize));
 }
 
 void NotchWindow::setTopLeft(const QPointF &topLeft)
 {
-    setPosition(topLeft.toPoint() + QPoint(m_inset, 0));
+    m_frameOrigin = topLeft.toPoint();
+    if (!m_extent.isEmpty())
+        setPosition(m_frameOrigin + m_extent.topLeft());
 }
 
 void NotchWindow::setLevel(NotchWindowLevel level)
@@ -86,7 +87,7 @@ void NotchWindow::setLevel(NotchWindowLevel level)
         WindowStacking::shared().keepAbove(nullptr);
         if (QQuickWindow::isVisible())
             lower();
-    } else if (QQuickWindow::isVisible()) {
+    } else if (m_orderedFront) {
         orderFront();
     }
 }
@@ -99,22 +100,10 @@ void NotchWindow::orderFront()
         m_shapesToBody = shapes;
         updateShape();
     }
-    if (m_level == NotchWindowLevel::lockScreen) {
-        // Mapping does not restack: lowered first, the window appears below the locker.
-        create();
-        lower();
-        if (!QQuickWindow::isVisible()) {
-            updatePointerRegion();
-            QQuickWindow::show();
-        }
+    m_orderedFront = true;
+    updateMapping();
+    if (m_level == NotchWindowLevel::lockScreen)
         return;
-    }
-    if (!QQuickWindow::isVisible()) {
-        // The pointer passes through from the first moment it is shown.
-        create();
-        updatePointerRegion();
-        QQuickWindow::show();
-    }
     raise();
     stacking.keepAbove(this);
 }
@@ -122,7 +111,37 @@ void NotchWindow::orderFront()
 void NotchWindow::orderOut()
 {
     m_keys->stopTakingKeys();
-    QQuickWindow::hide();
+    m_keysWhenMapped = false;
+    m_orderedFront = false;
+    updateMapping();
+}
+
+void NotchWindow::updateMapping()
+{
+    // Nothing painted, nothing mapped: no window there to take a click meant for the one below.
+    const bool mapped = m_orderedFront && !m_extent.isEmpty();
+    if (mapped == QQuickWindow::isVisible())
+        return;
+    if (!mapped) {
+        QQuickWindow::hide();
+        return;
+    }
+    create();
+    WindowStacking::shared().keepPixelsInPlace(this);
+    // The pointer passes through from the first moment it is shown.
+    updatePointerRegion();
+    if (m_level == NotchWindowLevel::lockScreen) {
+        // Mapping does not restack: lowered first, the window appears below the locker.
+        lower();
+        QQuickWindow::show();
+        return;
+    }
+    QQuickWindow::show();
+    raise();
+    if (m_keysWhenMapped) {
+        m_keysWhenMapped = false;
+        m_keys->makeKey();
+    }
 }
 
 // Input region.
@@ -132,15 +151,15 @@ void NotchWindow::setPointerArea(const std::optional<QRectF> &area)
     if (m_pointerArea == area && m_pointerRegionApplied)
         return;
     m_pointerArea = area;
-    // The area's margin around the body may reach beyond the window.
-    fitToBody();
     updatePointerRegion();
 }
 
 void NotchWindow::updatePointerRegion()
 {
     // The area is in the frame's coordinates, the region in the window's.
-    const QRegion region = m_pointerArea ? outlinePointerRegion(m_pointerArea->translated(-m_inset, 0), m_body) : QRegion();
+    const QRegion region = m_pointerArea && !m_extent.isEmpty()
+                               ? outlinePointerRegion(m_pointerArea->translated(-QPointF(m_extent.topLeft())), m_body)
+                               : QRegion();
     // An input shape, not the transparent-for-input flag: with the flag the window stops taking
     // keys too, and Escape or typing into the island would be lost while the pointer is elsewhere.
     if (region == m_pointerRegion && m_pointerRegionApplied)
@@ -162,7 +181,11 @@ void NotchWindow::setAcceptsKey(bool accepts)
 void NotchWindow::makeKeyAndOrderFront()
 {
     orderFront();
-    m_keys->makeKey();
+    // A window not mapped yet (its body still coming into view) cannot be activated: it takes the
+    // keys once it is mapped.
+    m_keysWhenMapped = !QQuickWindow::isVisible();
+    if (!m_keysWhenMapped)
+        m_keys->makeKey();
 }
 
 bool NotchWindow::isKeyWindow() const
@@ -172,6 +195,7 @@ bool NotchWindow::isKeyWindow() const
 
 void NotchWindow::resignKey()
 {
+    m_keysWhenMapped = false;
     m_keys->resignKey();
 }
 
@@ -189,33 +213,29 @@ void NotchWindow::setContent(QQuickItem *content)
         return;
     content->setParentItem(contentItem());
     content->setSize(QSizeF(m_fullSize));
-    content->setPosition(QPointF(-m_inset, 0));
-    followBodyOutline();
+    content->setPosition(-QPointF(m_extent.topLeft()));
+    followContent();
 }
 
-void NotchWindow::followBodyOutline()
+void NotchWindow::followContent()
 {
     for (const auto &connection : std::as_const(m_bodyConnections))
         disconnect(connection);
     m_bodyConnections.clear();
     m_body = m_content ? m_content->findChild<NotchBodyItem *>() : nullptr;
-    if (!m_body)
-        return;
-    // The outline moves with the body and with every item that carries it.
-    m_bodyConnections.append(connect(m_body, &NotchBodyItem::shapeChanged, this, [this] { scheduleShapeUpdate(); }));
-    for (QQuickItem *item = m_body; item && item != contentItem(); item = item->parentItem()) {
-        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
-            m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
-    }
-    // The window's size also follows the weather rim below the body as it comes and goes.
-    if (QQuickItem *holder = m_body->parentItem()) {
-        for (QQuickItem *item : holder->childItems()) {
-            if (item->objectName() != QLatin1String("weatherRim"))
-                continue;
-            for (auto signal : {&QQuickItem::childrenChanged, &QQuickItem::visibleChanged, &QQuickItem::heightChanged})
+    m_paintedArea = m_content ? m_content->findChild<NotchPaintedArea *>() : nullptr;
+    // The extent follows in the same turn, before the frame that paints there is drawn.
+    if (m_paintedArea)
+        m_bodyConnections.append(connect(m_paintedArea, &NotchPaintedArea::areaChanged, this, [this] { fitToPaintedArea(); }));
+    if (m_body) {
+        // The outline moves with the body and with every item that carries it.
+        m_bodyConnections.append(connect(m_body, &NotchBodyItem::shapeChanged, this, [this] { scheduleShapeUpdate(); }));
+        for (QQuickItem *item = m_body; item && item != contentItem(); item = item->parentItem()) {
+            for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
                 m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
         }
     }
+    fitToPaintedArea();
     scheduleShapeUpdate();
 }
 
@@ -228,74 +248,54 @@ void NotchWindow::scheduleShapeUpdate()
     QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
 }
 
-void NotchWindow::fitToBody()
+void NotchWindow::fitToPaintedArea()
 {
-    if (!m_body || !m_content)
+    const QRect painted = m_paintedArea ? m_paintedArea->area() : QRect();
+    QRect extent;
+    if (!painted.isEmpty()) {
+        // Centred on the frame as the body is (a pixel to spare for an odd frame width), from the
+        // frame's top edge, where the body hangs, down to the painted area's bottom.
+        const int width = m_fullSize.width();
+        const int centre = width / 2;
+        const int half = std::max(centre - painted.left(), painted.left() + painted.width() - centre) + width % 2;
+        const int left = std::clamp(centre - half, 0, width - 1);
+        extent = QRect(left, 0, std::min(width - left, 2 * half), std::min(painted.top() + painted.height(), m_fullSize.height()));
+    }
+    if (extent == m_extent) {
+        m_shrinkPending = false;
         return;
-    // While the body changes the window is grown and shrunk in steps, so an animating body resizes
-    // it a few times only; once the body rests, the window fits it to the pixel.
-    constexpr int step = 16;
-    constexpr auto settleTime = std::chrono::milliseconds(150);
-    // The hairline's soft edge.
-    constexpr int edge = 4;
-    constexpr int paintedBelow = 40;
-    // In the frame's coordinates, whatever part of the frame the window covers now.
-    const auto boundsOf = [this](QQuickItem *item) {
-        return item->mapRectToItem(m_content, QRectF(QPointF(), item->size()));
-    };
-    QRectF drawn;
-    const QRectF body = boundsOf(m_body);
-    if (body.width() > 0 && body.height() > 0) {
-        // Below, room for what the open body paints past its item's bottom: measured on GNOME, the
-        // tools page's rounded bottom ran up to about 30 px lower and was cut off without it.
-        drawn = body.adjusted(-edge, 0, edge, edge + paintedBelow);
-        // The pointer reaches as far as the area's margin around the outline (updatePointerRegion).
-        if (m_pointerArea) {
-            const qreal margin = std::max<qreal>(0, body.left() - m_pointerArea->left());
-            drawn |= m_pointerArea->intersected(body.adjusted(-margin, -margin, margin, margin));
+    }
+    // A window that shrinks around a picture at rest keeps, by its bit gravity, the pixels of the
+    // last frame drawn: the frame of the resting picture is shown first, or the last frame of the
+    // motion would show cut at the new edges.
+    if (!extent.isEmpty() && m_extent.contains(extent) && QQuickWindow::isVisible() && !m_restFrameShown) {
+        if (!m_shrinkPending) {
+            m_shrinkPending = true;
+            connect(this, &QQuickWindow::frameSwapped, this, [this] {
+                m_restFrameShown = true;
+                fitToPaintedArea();
+                m_restFrameShown = false;
+            }, Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
+            update();
         }
-    }
-    // The weather rim hangs around and below the body while it is loaded.
-    if (QQuickItem *holder = m_body->parentItem()) {
-        for (QQuickItem *item : holder->childItems()) {
-            if (item->objectName() != QLatin1String("weatherRim") || !item->isVisible() || item->childItems().isEmpty())
-                continue;
-            const QRectF rim = boundsOf(item);
-            if (rim.width() > 0 && rim.height() > 0)
-                drawn |= rim.adjusted(0, 0, 0, edge);
-        }
-    }
-    // Centred on the frame as the body is, a pixel to spare for an odd frame width.
-    const qreal centre = m_fullSize.width() / 2.0;
-    const int spare = m_fullSize.width() % 2;
-    const int half = drawn.isEmpty() ? 0 : qCeil(std::max(centre - drawn.left(), drawn.right() - centre)) + spare;
-    const int bottom = drawn.isEmpty() ? 0 : qCeil(drawn.bottom());
-    const QSize fit(half, bottom);
-    if (fit != m_lastFit) {
-        m_lastFit = fit;
-        m_fitRests = false;
-        m_settle = Scheduler::shared().after(settleTime, [this] {
-            m_fitRests = true;
-            scheduleShapeUpdate();
-        });
-    }
-    const auto rounded = [&](int length) { return m_fitRests ? length : (length + step - 1) / step * step; };
-    const int width = std::clamp(rounded(half) * 2, 1, m_fullSize.width());
-    const int height = std::clamp(rounded(bottom), 1, m_fullSize.height());
-    const int inset = (m_fullSize.width() - width) / 2;
-    if (width == QQuickWindow::width() && height == QQuickWindow::height() && inset == m_inset)
         return;
-    // The window moves by as much as the content moves back: nothing moves on screen.
-    const int frameLeft = x() - m_inset;
-    m_inset = inset;
-    m_content->setPosition(QPointF(-inset, 0));
-    setGeometry(frameLeft + inset, y(), width, height);
+    }
+    m_shrinkPending = false;
+    m_extent = extent;
+    if (!extent.isEmpty()) {
+        // The window moves by as much as the content moves back: nothing moves on screen.
+        if (m_content)
+            m_content->setPosition(-QPointF(extent.topLeft()));
+        setGeometry(QRect(m_frameOrigin + extent.topLeft(), extent.size()));
+    }
+    updateMapping();
+    // The shapes are in the window's coordinates, which moved with it.
+    updateShape();
 }
 
 void NotchWindow::updateShape()
 {
     m_shapeUpdatePending = false;
-    fitToBody();
     updatePointerRegion();
     if (!m_shapesToBody || !m_body) {
         // Without X11 the mask is the pointer region: only a shape of our own is lifted here.
@@ -326,7 +326,7 @@ bool NotchWindow::event(QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
         // The controller thinks in the frame's coordinates.
-        onPointerEvent(static_cast<QSinglePointEvent *>(event)->position() + QPointF(m_inset, 0));
+        onPointerEvent(static_cast<QSinglePointEvent *>(event)->position() + QPointF(m_extent.topLeft()));
         break;
     case QEvent::Leave:
         onPointerEvent(std::nullopt);

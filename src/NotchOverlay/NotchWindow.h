@@ -1,7 +1,6 @@
 #pragma once
 
 #include "NotchPanel.h"
-#include "Scheduler.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -11,15 +10,20 @@
 #include <optional>
 
 class NotchBodyItem;
+class NotchPaintedArea;
 class NotchWindowKeys;
 
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
 // unless asked and lets the pointer through outside its pointer area: the window system is given
 // that area, cut to the body's outline, as the window's input region whenever either changes.
-// The window covers only the part of the panel's frame where the body and what hangs around it (the
-// weather rim's particles) are drawn, centred on the frame, its content shifted back by the window's
-// inset so nothing moves on screen: Mutter 43 forgets an X window's input shape at the window's next
-// frame under Xwayland, so a window larger than what it draws takes the clicks around the notch there.
+// Its extent is what its view says it paints (NotchPaintedArea), widened to stay centred on the
+// frame, from the frame's top edge down; its content is shifted back by the window's inset so nothing
+// moves on screen. Mutter 43 forgets an X window's input shape at the window's next frame under
+// Xwayland, so there a window larger than what it draws takes the clicks around the notch: the window
+// covers nothing more, and while nothing is painted it is not mapped at all. It grows in the same
+// turn as what it paints, before that is drawn (once as a motion starts: the painted area takes all
+// the motion will paint), shrinks around a picture at rest once that picture's frame is shown, and
+// keeps its pixels in place on screen as its edges move (WindowStacking::keepPixelsInPlace).
 // How it takes the keyboard is NotchWindowKeys'.
 // It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's
@@ -36,15 +40,19 @@ public:
     NotchWindowLevel level() const { return m_level; }
     void orderFront() override;
     void orderOut() override;
-    bool isVisible() const override { return QQuickWindow::isVisible(); }
+    // Ordered front, whether or not anything is painted (and the window mapped) now.
+    bool isVisible() const override { return m_orderedFront; }
 
     // Input region.
     void setPointerArea(const std::optional<QRectF> &area) override;
     // Where the pointer reaches the window now (window coordinates); empty: nowhere.
     QRegion pointerRegion() const { return m_pointerRegion; }
 
-    // Extent: how far the window's left edge lies inside the frame's.
-    int frameInset() const { return m_inset; }
+    // Extent: the part of the frame the window covers (frame coordinates); empty while nothing is
+    // painted.
+    QRect extent() const { return m_extent; }
+    // How far the window's left edge lies inside the frame's.
+    int frameInset() const { return m_extent.left(); }
 
     // Keys.
     void setAcceptsKey(bool accepts) override;
@@ -60,19 +68,22 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void followBodyOutline();
+    void followContent();
     void scheduleShapeUpdate();
     void updateShape();
     void updatePointerRegion();
-    void fitToBody();
+    void fitToPaintedArea();
+    void updateMapping();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
     QSize m_fullSize;
-    int m_inset = 0;
-    // What the window last had to cover (half its width, its height), and the check that it rests.
-    QSize m_lastFit{-1, -1};
-    bool m_fitRests = false;
-    ScheduledTask m_settle;
+    QPoint m_frameOrigin;
+    QRect m_extent;
+    bool m_shrinkPending = false;
+    bool m_restFrameShown = false;
+    bool m_orderedFront = false;
+    bool m_keysWhenMapped = false;
+    QPointer<NotchPaintedArea> m_paintedArea;
     std::optional<QRectF> m_pointerArea;
     QRegion m_pointerRegion;
     bool m_pointerRegionApplied = false;

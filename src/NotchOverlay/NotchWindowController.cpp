@@ -55,7 +55,7 @@ QRectF NotchWindowController::panelFrame() const
                                 : NotchGeometry::panelSize(NotchGeometry::forScreen(screen).isPhysicalNotch);
     if (!screen)
         return m_panel ? m_panel->frame() : QRectF(QPointF(), size);
-    return QRectF(NotchGeometry::panelOrigin(screen->frame, size), size);
+    return QRectF(NotchGeometry::panelOrigin(*screen, size), size);
 }
 
 void NotchWindowController::place()
@@ -65,7 +65,7 @@ void NotchWindowController::place()
     const auto screen = NotchGeometry::panelScreen(m_screens.screens(), m_settings.preferredDisplayID());
     if (!screen)
         return;
-    m_panel->setTopLeft(NotchGeometry::panelOrigin(screen->frame, m_panel->frame().size()));
+    m_panel->setTopLeft(NotchGeometry::panelOrigin(*screen, m_panel->frame().size()));
 }
 
 void NotchWindowController::show()

@@ -78,6 +78,8 @@ struct IslandOnScreenRig {
     QQuickItem *open(const char *name)
     {
         overlay.controller().presentUtilities(true);
+        // The window is mapped once the body, coming down into view, paints in it; the open island's
+        // loader builds it asynchronously.
         const auto built = [] {
             QQuickItem *loader = findInWindows("utilityIsland");
             return loader && loader->property("status").toInt() == 1 /* Loader.Ready */;

@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,19 @@ QList<quint32> stackingOrder()
     return order;
 }
 
-// The number of rectangles of a window's shape of the given kind (bounding or input).
-int shapeRectangles(QWindow *window, int kind)
+// A window's shape of the given kind (bounding or input), in its own coordinates.
+QRegion shapeRegion(QWindow *window, int kind)
 {
     Display *display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
     int count = 0;
     int ordering = 0;
+    QRegion region;
     XRectangle *rectangles = XShapeGetRectangles(display, Window(window->winId()), kind, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+        region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
     if (rectangles)
         XFree(rectangles);
-    return count;
+    return region;
 }
 
 } // namespace
@@ -109,10 +113,15 @@ TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
     auto *notch = dynamic_cast<NotchWindow *>(panel);
     ASSERT_NE(notch, nullptr);
     EXPECT_LT(rim->width() * rim->height() * 10, notch->frame().width() * notch->frame().height());
-    EXPECT_TRUE(panel->geometry().contains(rim->geometry()));
+    // The panel covers the body, not the rain band below it, which the rim's window draws.
+    EXPECT_LE(panel->geometry().bottom(), rim->geometry().bottom() - 30);
     EXPECT_TRUE(rim->isShapedToBody());
-    EXPECT_GT(shapeRectangles(rim, ShapeBounding), 0);
-    EXPECT_EQ(shapeRectangles(rim, ShapeInput), 0);
+    EXPECT_FALSE(shapeRegion(rim, ShapeBounding).isEmpty());
+    // No pixel of the rim takes the pointer, and its input shape has a rectangle: Mutter reads one
+    // without any as no shape at all.
+    const QRegion input = shapeRegion(rim, ShapeInput);
+    EXPECT_FALSE(input.isEmpty());
+    EXPECT_TRUE(input.intersected(QRect(QPoint(), rim->size())).isEmpty());
 
     const auto justAbove = [&] {
         const QList<quint32> order = stackingOrder();

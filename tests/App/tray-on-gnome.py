@@ -11,15 +11,10 @@ import os
 import subprocess
 import sys
 
-import gi
-
-gi.require_version('Atspi', '2.0')
-from gi.repository import Atspi, GLib  # noqa: E402
-
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import BTN_LEFT, BTN_RIGHT, Seat  # noqa: E402
 from brimlet_on_gnome import (ESCAPE, alive, describe, fail, keep_screenshots, leave_overview, run,  # noqa: E402
-                              screenshot, start_brimlet, wait_for, wait_for_briefly, x_window)
+                              screenshot, shell_nodes, start_brimlet, wait_for, wait_for_briefly, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 keep_screenshots(sys.argv[1] if len(sys.argv) > 1 else None)
@@ -32,30 +27,6 @@ SESSION = ('Session Locked', 'Session Unlocked')
 def own_menu_shown():
     """A menu of Brimlet's own on screen (a QMenu lists its entries as actions)."""
     return any(line.startswith('action\tQMenu') for line in (describe() or '').splitlines())
-
-
-def shell_nodes():
-    """(role, name, (x, y, w, h)) of every showing node of GNOME Shell's accessibility tree."""
-    found = []
-    desktop = Atspi.get_desktop(0)
-    for index in range(desktop.get_child_count()):
-        application = desktop.get_child_at_index(index)
-        if application is None or application.get_name() != 'gnome-shell':
-            continue
-        stack = [application]
-        while stack:
-            node = stack.pop()
-            try:
-                states = node.get_state_set()
-                if node is not application and not states.contains(Atspi.StateType.SHOWING):
-                    continue
-                extents = node.get_extents(Atspi.CoordType.SCREEN)
-                found.append((node.get_role_name(), node.get_name() or '',
-                              (extents.x, extents.y, extents.width, extents.height)))
-                stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
-            except GLib.Error:
-                continue
-    return found
 
 
 def tray_icon():

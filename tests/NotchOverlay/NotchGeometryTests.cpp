@@ -56,9 +56,37 @@ TEST(NotchGeometry, panelSizeAndPlacement)
 {
     EXPECT_EQ(NotchGeometry::panelSize(true), QSizeF(614, 670));
     EXPECT_EQ(NotchGeometry::panelSize(false), QSizeF(614, 673));
-    // Hangs from the top edge, centred, also on a screen placed above the main one.
-    EXPECT_EQ(NotchGeometry::panelOrigin(QRectF(0, 0, 1512, 982), QSizeF(614, 670)), QPointF(449, 0));
-    EXPECT_EQ(NotchGeometry::panelOrigin(QRectF(1512, -100, 1920, 1080), QSizeF(614, 673)), QPointF(2165, -100));
+    // Centred; from the top edge where the screen has a camera housing or no panel along the top,
+    // else from that panel's lower edge.
+    const auto screen = [](QRectF frame, qreal topPanel, bool housing) {
+        ScreenInfo info;
+        info.frame = frame;
+        info.topPanelHeight = topPanel;
+        if (housing) {
+            info.safeAreaTopInset = 32;
+            info.auxiliaryTopLeftArea = QRectF(frame.left(), frame.top(), frame.width() / 2 - 100, 32);
+            info.auxiliaryTopRightArea = QRectF(frame.center().x() + 100, frame.top(), frame.width() / 2 - 100, 32);
+        }
+        return info;
+    };
+    struct Row {
+        const char *tag;
+        ScreenInfo screen;
+        QSizeF size;
+        QPointF origin;
+    } rows[] = {
+        {"housing", screen(QRectF(0, 0, 1512, 982), 0, true), QSizeF(614, 670), QPointF(449, 0)},
+        {"housing under a top panel", screen(QRectF(0, 0, 1512, 982), 32, true), QSizeF(614, 670), QPointF(449, 0)},
+        {"no panel, screen above the main one", screen(QRectF(1512, -100, 1920, 1080), 0, false), QSizeF(614, 673),
+         QPointF(2165, -100)},
+        {"GNOME's top bar", screen(QRectF(0, 0, 1280, 720), 32, false), QSizeF(614, 673), QPointF(333, 32)},
+        {"top panel on a second screen", screen(QRectF(1280, -100, 1920, 1080), 28, false), QSizeF(614, 673),
+         QPointF(1933, -72)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(NotchGeometry::panelOrigin(row.screen, row.size), row.origin);
+    }
 }
 
 TEST(NotchGeometry, hitAreaRules)

@@ -1,7 +1,9 @@
 #include "NotchOverlayController.h"
 #include "NotchOverlayViewModel.h"
+#include "NotchWindow.h"
 #include "NotchWindowRig.h"
 #include "NotificationGlowManager.h"
+#include "QuickNotchWindowBackend.h"
 #include "FakeNotificationWatcher.h"
 #include "TestScreens.h"
 
@@ -155,4 +157,134 @@ TEST(MinimalUnlockView, placesTheLockAndTheMediaInBoxesOfOneWidth)
     EXPECT_EQ(lock->property("text").toString(), QString(QChar(0xe898)));  // the open lock's glyph
     EXPECT_EQ(QRectF(lock->x(), lock->y(), lock->width(), lock->height()), QRectF(16, 0, 40, 44));
     EXPECT_EQ(QRectF(media->x(), media->y(), media->width(), media->height()), QRectF(276 - 16 - 4 - 40, 11, 40, 22));
+}
+
+namespace {
+
+QRect paintedArea(QObject *root)
+{
+    auto *area = root->findChild<QQuickItem *>(QStringLiteral("paintedArea"));
+    return area ? QRectF(area->position(), area->size()).toRect() : QRect(-1, -1, 0, 0);
+}
+
+QString paintedState(QObject *root)
+{
+    auto *area = root->findChild<QQuickItem *>(QStringLiteral("paintedArea"));
+    return area ? area->property("text").toString() : QString();
+}
+
+} // namespace
+
+TEST(NotchOverlayView, paintedAreaIsTheBodyWithItsEdgeAndTheHaloWhileItGlows)
+{
+    SteppedAnimationDriver animations;
+    struct Row {
+        const char *tag;
+        ScreenInfo screen;
+        QRect atRest;    // the closed body and a pixel around it, cut at the frame's top
+        QRect glowing;   // and the running light's 12-point halo
+    };
+    const Row rows[] = {{"notch", notchedScreen(), QRect(202, 0, 210, 33), QRect(190, 0, 234, 45)},
+                        // The hidden pill paints nothing; glowing, it comes down 3 points below the edge.
+                        {"pill", plainScreen(), QRect(), QRect(254, 0, 106, 40)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        OverlayViewRig rig(row.screen);
+        rig.overlay.ensureWindowVisibleForGlow();
+        std::unique_ptr<QObject> root = rig.createView();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(paintedArea(root.get()), row.atRest);
+        EXPECT_EQ(paintedState(root.get()), QStringLiteral("resting"));
+        rig.glow.triggerGlow(Qt::cyan, 5.0);
+        for (int step = 0; step < 40 && paintedState(root.get()) != QStringLiteral("resting"); ++step)
+            animations.step(50);
+        animations.step(0);
+        animations.step(300);
+        EXPECT_EQ(paintedArea(root.get()), row.glowing);
+        rig.clock.advance(5s);  // the glow ends and fades out
+        for (int step = 0; step < 40; ++step)
+            animations.step(50);
+        EXPECT_EQ(paintedArea(root.get()), row.atRest);
+    }
+}
+
+TEST(NotchOverlayView, paintedAreaTakesAllTheIslandsMotionAsItStartsAndFitsTheBodyAtRest)
+{
+    SteppedAnimationDriver animations;
+    OverlayViewRig rig(notchedScreen());
+    rig.overlay.ensureWindowVisibleForGlow();
+    std::unique_ptr<QObject> root = rig.createView();
+    ASSERT_TRUE(root);
+    auto *body = root->findChild<QQuickItem *>(QStringLiteral("body"));
+    ASSERT_TRUE(body);
+    const auto bodyWithEdge = [&] {
+        return body->mapRectToItem(qobject_cast<QQuickItem *>(root.get()), body->boundingRect())
+            .adjusted(-1, -1, 1, 1)
+            .intersected(QRectF(0, 0, 614, 670))
+            .toAlignedRect();
+    };
+    for (bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening" : "closing");
+        if (opening)
+            rig.overlay.presentUtilities(false);
+        else
+            rig.overlay.dismissUtilities();
+        const QRect before = paintedArea(root.get());
+        int frames = 0;
+        for (int turn = 0; turn < 20 && paintedState(root.get()) != QStringLiteral("moving"); ++turn) {
+            rig.clock.advance(10ms);
+            animations.step(0);
+        }
+        // From the motion's first frame the area holds where it started and every frame to come,
+        // the overshoot too: the window around it need not grow while the body moves.
+        const QRect whileMoving = paintedArea(root.get());
+        EXPECT_TRUE(whileMoving.contains(before));
+        while (paintedState(root.get()) == QStringLiteral("moving") && frames < 100) {
+            EXPECT_TRUE(whileMoving.contains(bodyWithEdge())) << frames;
+            EXPECT_TRUE(paintedArea(root.get()).contains(whileMoving)) << frames;
+            animations.step(16);
+            ++frames;
+        }
+        EXPECT_GT(frames, 5);
+        EXPECT_EQ(paintedState(root.get()), QStringLiteral("resting"));
+        EXPECT_EQ(paintedArea(root.get()), bodyWithEdge());
+    }
+}
+
+TEST(NotchWindow, coversWhatItsViewPaintsCentredOnTheFrameAndIsUnmappedWhileNothingIs)
+{
+    SteppedAnimationDriver animations;
+    OverlayViewRig rig(plainScreen(QStringLiteral("4280324"), QRectF(0, 0, 1280, 720)));
+    QuickNotchWindowBackend backend;
+    backend.setController(&rig.overlay);
+    backend.setViewModel(&rig.model);
+    std::unique_ptr<NotchPanel> panel = backend.createPanel(QSizeF(614, 673));
+    auto *window = dynamic_cast<NotchWindow *>(panel.get());
+    ASSERT_TRUE(window);
+    panel->setTopLeft(QPointF(333, 32));
+    panel->orderFront();
+    // The hidden pill paints nothing: ordered front, yet no window is mapped to take a click.
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(window->QQuickWindow::isVisible());
+    EXPECT_TRUE(window->extent().isEmpty());
+    EXPECT_EQ(panel->frame(), QRectF(333, 32, 614, 673));
+
+    rig.glow.triggerGlow(Qt::cyan, 5.0);
+    for (int step = 0; step < 40; ++step)
+        animations.step(50);
+    // The pill with its halo, centred on the frame: the window covers that and nothing more.
+    EXPECT_TRUE(window->QQuickWindow::isVisible());
+    EXPECT_EQ(window->extent(), QRect(254, 0, 106, 40));
+    EXPECT_EQ(window->geometry(), QRect(333 + 254, 32, 106, 40));
+    EXPECT_EQ(panel->frame(), QRectF(333, 32, 614, 673));
+
+    // Moved with its frame, the window keeps its place in it.
+    panel->setTopLeft(QPointF(333, 0));
+    EXPECT_EQ(window->geometry(), QRect(333 + 254, 0, 106, 40));
+
+    rig.clock.advance(5s);
+    for (int step = 0; step < 40; ++step)
+        animations.step(50);
+    EXPECT_FALSE(window->QQuickWindow::isVisible());
+    EXPECT_TRUE(panel->isVisible());
 }

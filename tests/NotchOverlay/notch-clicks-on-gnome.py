@@ -1,22 +1,29 @@
 #!/usr/bin/python3
-# Inside a headless GNOME Shell session (run-on-gnome-with-portal.sh): a full-screen Wayland window
-# below the notch must receive every click that does not land on the notch's body, while brimlet's
-# notch window (an X11 window through Xwayland) hangs over it with the resting island shown and the
-# island closed. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
+# Inside a headless GNOME Shell session (run-on-gnome-with-portal.sh): brimlet's notch window (an X11
+# window through Xwayland) takes no click meant for what lies below it. With the top bar shown, a
+# click on its clock opens GNOME's date menu while brimlet runs, at rest and with the resting island
+# and the weather rim's rain (from a forecast service on the loopback) below it; the notch hangs
+# from the top bar's lower edge. Then a full-screen Wayland window below the notch receives every
+# click that does not land on the notch's body: in the rain band, below the closed notch, and beside
+# the open island, which is measured from brimlet's own listing once its body rests. The pointer is
+# GNOME's own, driven through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
-import ctypes
+import http.server
+import json
 import os
 import re
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
-from gnome_seat import Seat, portal_screenshot  # noqa: E402
-import brimlet_on_gnome  # noqa: E402
-from brimlet_on_gnome import (ESCAPE, children, fail, home, keep_screenshots, run, screenshot,  # noqa: E402
-                              start_brimlet, wait_for, x_window)
+from gnome_seat import Seat  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, children, date_menu_open, describe, fail, home, keep_screenshots,  # noqa: E402
+                              leave_overview, run, screenshot, start_brimlet, stop_brimlet, wait_for,
+                              wait_for_briefly, x_window)
 
+sys.stdout.reconfigure(line_buffering=True)
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
 # The program's folder (its loader finds the application library beside it).
 if os.path.isdir(brimlet_path):
@@ -44,68 +51,69 @@ def click_arrives(pointer, x, y):
     return 'press %d %d' % (x, y) in lines[before:]
 
 
-def body_span(row):
-    """The dark run of the screen's row that holds the top centre (the open island's body), from a
-    screenshot through the portal: (left, right), the last dark pixels on either side."""
-    import gi
-    gi.require_version('GdkPixbuf', '2.0')
-    from gi.repository import GdkPixbuf
-    folder = brimlet_on_gnome.shots or os.path.join(home, 'looks')
-    if not portal_screenshot(folder, 'measure'):
-        fail('the portal took no screenshot to measure the island')
-    picture = GdkPixbuf.Pixbuf.new_from_file(os.path.join(folder, 'measure.png'))
-    pixels, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
-
-    def dark(x):
-        at = row * stride + x * channels
-        return max(pixels[at:at + 3]) < 48
-    centre = picture.get_width() // 2
-    if not dark(centre):
-        fail('the open island is not drawn at %d,%d' % (centre, row))
-    left, right = centre, centre
-    while left > 0 and dark(left - 1):
-        left -= 1
-    while right < picture.get_width() - 1 and dark(right + 1):
-        right += 1
-    return left, right
+def listed_rect(name):
+    """The rectangle (x, y, w, h) of brimlet's named item in its listing, or None."""
+    for line in (describe() or '').splitlines():
+        fields = line.split('\t')
+        if len(fields) >= 7 and fields[0] == 'item' and fields[2] == name:
+            return tuple(int(float(v)) for v in fields[3].split())
+    return None
 
 
-class XRectangle(ctypes.Structure):
-    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort), ('height', ctypes.c_ushort)]
+def painted_rests():
+    """The notch view's painted area once nothing in it moves (its listing says "resting")."""
+    for line in (describe() or '').splitlines():
+        fields = line.split('\t')
+        if len(fields) >= 7 and fields[0] == 'item' and fields[2] == 'paintedArea' and fields[6] == 'resting':
+            return tuple(int(float(v)) for v in fields[3].split())
+    return None
 
 
-xlib = ctypes.CDLL('libX11.so.6')
-xext = ctypes.CDLL('libXext.so.6')
-xlib.XOpenDisplay.restype = ctypes.c_void_p
-xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-xlib.XFree.argtypes = [ctypes.c_void_p]
-xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
-xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.POINTER(ctypes.c_int),
-                                     ctypes.POINTER(ctypes.c_int)]
-SHAPE_INPUT = 2
+def work_area_top():
+    """Where the desktop's work area begins below the screen's top (_NET_WORKAREA): the top bar's
+    lower edge."""
+    found = re.search(r'=\s*(-?\d+),\s*(-?\d+),', subprocess.run(['xprop', '-root', '_NET_WORKAREA'], capture_output=True,
+                                                              text=True).stdout)
+    return int(found.group(2)) if found else None
 
 
-def input_region(window):
-    """The window's input shape as the X server holds it: rectangles (x, y, w, h) in its own
-    coordinates (for the record: Mutter 43 does not keep to it under Xwayland)."""
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        fail('cannot open the X display ' + os.environ.get('DISPLAY', ''))
-    try:
-        count, ordering = ctypes.c_int(0), ctypes.c_int(0)
-        rectangles = xext.XShapeGetRectangles(display, window, SHAPE_INPUT, ctypes.byref(count), ctypes.byref(ordering))
-        region = [(r.x, r.y, r.width, r.height) for r in rectangles[:count.value]] if rectangles else []
-        if rectangles:
-            xlib.XFree(rectangles)
-        return region
-    finally:
-        xlib.XCloseDisplay(display)
+def forecast_service():
+    """A forecast service on the loopback that answers rain: the weather rim's particles fall."""
+    class Rain(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = json.dumps({'current': {'weather_code': 63, 'is_day': 1}}).encode()
+            self.send_response(200)
+            self.send_header('Content-Type', 'application/json')
+            self.send_header('Content-Length', str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Rain)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return 'http://127.0.0.1:%d' % server.server_port
 
 
-def notch_window_id():
-    window = x_window('Brimlet notch')
-    return int(window, 16) if window else None
+def clock_opens_date_menu(pointer, when):
+    """A click on the top bar's clock (the screen's centre, y 10) opens GNOME's date menu; Escape
+    closes it again."""
+    pointer.click(640, 10)
+    if not wait_for_briefly(date_menu_open, 15):
+        fail('%s the click on the top bar\'s clock at 640,10 did not open GNOME\'s date menu (notch window %s)'
+             % (when, notch_window()))
+    screenshot('date-menu-' + re.sub(r'\W+', '-', when.lower()).strip('-'))
+    pointer.key(ESCAPE)
+    wait_for(lambda: not date_menu_open(), 'GNOME\'s date menu to close', 30)
+    print('ok: %s a click on the top bar\'s clock opens GNOME\'s date menu' % when)
+
+
+def rim_geometry():
+    """The weather rim's window geometry from the X server: x, y, width, height."""
+    info = subprocess.run(['xwininfo', '-id', x_window('Brimlet weather rim')], capture_output=True, text=True).stdout
+    value = {key: int(re.search(key + r':\s+(-?\d+)', info).group(1))
+             for key in ('Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height')}
+    return (value['Absolute upper-left X'], value['Absolute upper-left Y'], value['Width'], value['Height'])
 
 
 def notch_window():
@@ -123,15 +131,40 @@ def notch_window():
 
 
 def main():
+    pointer = Seat()
+    # The top bar shows once GNOME has left its overview; its clock opens the date menu.
+    pointer.move_to(640, 400)
+    leave_overview(pointer, first=True)
+    clock_opens_date_menu(pointer, 'Without brimlet')
+
+    # Brimlet set up, the resting island and the weather rim off: nothing shows in the notch at rest.
+    start_brimlet(brimlet_path, show_island=False)
+    wait_for(lambda: notch_window() is None, 'the notch to show nothing at rest (its window: %s)' % (notch_window(),), 60)
+    clock_opens_date_menu(pointer, 'With brimlet at rest')
+    stop_brimlet()
+
+    # The resting island with rain on its rim: the notch hangs from the top bar's lower edge, and the
+    # clock below it opens the date menu.
+    rain = {'BrimletSettings.notchWeatherEnabled': ('bool', True), 'weather.forecastHost': ('string', forecast_service()),
+            'notchWeather.latitude': ('double', 52.52), 'notchWeather.longitude': ('double', 13.41),
+            'notchWeather.place': ('string', 'Berlin')}
+    program = start_brimlet(brimlet_path, show_island=True, settings=rain)
+    top = wait_for(work_area_top, 'the work area (_NET_WORKAREA)')
+    x, y, width, height = wait_for(notch_window, 'the notch window', 90)
+    rim = wait_for(lambda: x_window('Brimlet weather rim'), 'the weather rim\'s window', 90)
+    body = wait_for(painted_rests, 'the resting island to rest', 60) and listed_rect('body')
+    print('ok: notch window %dx%d at %d,%d, the work area from y %d, the resting island at %s, the rim in window %s'
+          % (width, height, x, y, top, body, rim))
+    if top <= 0 or y != top:
+        fail('the notch window (at y %d) does not hang from the top bar\'s lower edge (y %d)' % (y, top))
+    clock_opens_date_menu(pointer, 'With the resting island and the rim\'s rain')
+
     # The window below: a Wayland client of GNOME's own, covering the screen.
     wayland = dict(os.environ, GDK_BACKEND='wayland')
     wayland.pop('DISPLAY', None)
     children.append(subprocess.Popen(['/usr/bin/python3', logger_path, clicks], env=wayland))
     ready = wait_for(lambda: next((l for l in log_lines() if l.startswith('ready')), None), 'the Wayland window')
     screen_width, screen_height = map(int, ready.split()[1:])
-    pointer = Seat()
-    # GNOME opens its overview at start: Escape leaves it, and once a click reaches the window the
-    # desktop is the user's.
     control = (1240, 700)
     deadline = time.monotonic() + 60
     while 'press %d %d' % control not in log_lines():
@@ -140,44 +173,19 @@ def main():
         pointer.key(ESCAPE)
         pointer.click(*control)
         time.sleep(0.5)
-    # Without brimlet every click arrives: the pointer and the window below work.
-    points = [(400, 300), (640, 450), (900, 600), (640, 60)]
-    for x, y in points:
-        if not click_arrives(pointer, x, y):
-            fail('without brimlet the click at %d,%d did not reach the window below' % (x, y))
-    print('ok: without brimlet the window below gets every click')
-
-    # Brimlet, set up, with the resting island on: the notch is shown and takes the pointer while
-    # the island is closed.
-    program = start_brimlet(brimlet_path, show_island=True, automation=False)
-    x, y, width, height = wait_for(notch_window, 'the notch window', 90)
-    print('ok: notch window %dx%d at %d,%d on a %dx%d screen' % (width, height, x, y, screen_width, screen_height))
-    if not (x <= screen_width // 2 < x + width and y == 0):
-        fail('the notch window does not hang at the top centre')
-    # Every test point lies in the column of the panel's frame (614 wide, centred) below its top,
-    # where the island opens.
+    # Every click below the notch arrives: in the rain band just below the resting island and
+    # beside it, and further down the panel's frame.
+    bx, by, bw, bh = listed_rect('body')
+    rx, ry, rw, rh = rim_geometry()
+    # The rim reaches 36 points below the body for its rain; under Xwayland its window stops at the
+    # body's lower edge (Mutter would give it the clicks in its whole rectangle).
+    rain_band = [(bx + bw // 2, by + bh + 2), (bx + 6, by + bh + 12), (bx + bw - 6, by + bh + 24), (bx + bw // 2, by + bh + 33)]
+    if ry + rh > by + bh + 1:
+        fail('the rim\'s window %s reaches below the resting island\'s body %s' % ((rx, ry, rw, rh), (bx, by, bw, bh)))
+    points = [(400, 300), (640, 450), (900, 600), (640, by + bh + 40)]
     frame_left = (screen_width - 614) // 2
     if not all(frame_left <= p < frame_left + 614 for p, q in points):
         fail('the test points are not all below the notch')
-    # The closed notch settles: its window covers no test point with the part that takes input. A
-    # user's click comes late, after the window has drawn frames: Mutter 43 keeps an X window's
-    # input shape only until that window's next frame under Xwayland, so only a window that does
-    # not reach a point lets its click through for good.
-    window = notch_window_id()
-    seen = []
-
-    def settled():
-        geometry = notch_window()
-        region = input_region(window)
-        seen[:] = [(geometry, region[:8])]
-        if not geometry:
-            return None
-        nx, ny, nw, nh = geometry
-        covered = [(p, q) for p, q in points if nx <= p < nx + nw and ny <= q < ny + nh]
-        return (geometry, region) if not covered else None
-    (geometry, region) = wait_for(settled, lambda: 'the closed notch window to leave the test points (window and '
-                                  'input shape: %s)' % (seen[0] if seen else None), 90)
-    print('ok: the closed notch window is %dx%d, its input shape %s' % (geometry[2], geometry[3], region[:4]))
     screenshot('gnome-notch-closed')
     for p, q in points:
         if not click_arrives(pointer, p, q):
@@ -186,40 +194,54 @@ def main():
 
     # The pointer passes over the notch and leaves again (the notch window hears of it, the window
     # below does not): the clicks that follow still reach the window below.
-    pointer.move_to(640, 12)
-    pointer.move_to(640, 14)
+    pointer.move_to(640, by + 10)
+    pointer.move_to(640, by + 12)
     for p, q in [(400, 600), (900, 650), (640, 500)]:
         if not click_arrives(pointer, p, q):
             fail('after the pointer crossed the notch the click at %d,%d did not reach the window below' % (p, q))
     print('ok: after the pointer crossed the notch the window below still gets every click')
 
-    # The island opened from the desktop entry's action (a second start hands it over): it takes
-    # the clicks on it and lets the rest through. (On this screen without a camera housing the
-    # closed pill rests hidden above the edge: there is no body to click while it is closed.)
+    # The island opened from the desktop entry's action (a second start hands it over), measured
+    # from the listing once its body rests: it takes a click on its body and lets the rest through.
     subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=60)
-    # The open island takes the clicks on it and lets the rest through.
-    wait_for(lambda: not click_arrives(pointer, 640, 200), 'the island to open and take a click on it', 30)
+    wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)
+    bx, by, bw, bh = listed_rect('body')
     screenshot('gnome-island-open')
-    for p, q in [(400, 600), (900, 650)]:
+    x, _, width, _ = notch_window()
+    print('ok: the open island rests, its body at %s, its window %s' % ((bx, by, bw, bh), notch_window()))
+    # The window covers what is painted: the body and a pixel for its antialiased edge.
+    if bx - x > 3 or x + width - (bx + bw) > 3 or x > bx or x + width < bx + bw:
+        fail('the open notch window (%d to %d) does not fit the island\'s body (%d to %d)'
+             % (x, x + width - 1, bx, bx + bw - 1))
+    # The body's bottom edge, between its rounded corners, holds no control.
+    if click_arrives(pointer, bx + bw // 2, by + bh - 3):
+        fail('a click on the open island\'s body at %d,%d went through to the window below' % (bx + bw // 2, by + bh - 3))
+    # Below the island's rain band (the weather rim reaches 36 points below the body).
+    for p, q in [(400, 600), (900, 650), (640, by + bh + 45)]:
         if not click_arrives(pointer, p, q):
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
-    # Just beside the open body, at its own height (where its window reached on either side before the
-    # window was cut to what it draws): the window reaches no further than the island's pointer area
-    # (the body and a margin a few pixels wide), and the window below gets the clicks just past it.
-    for row in (60, 150):
-        left, right = body_span(row)
-        x, _, width, _ = notch_window()
-        print('ok: at y %d the open island is drawn from x %d to %d, its window %s' % (row, left, right, notch_window()))
-        if left - x > 24 or x + width - 1 - right > 24:
-            fail('the open notch window (%d to %d) reaches more than 24 px beside the island drawn from %d to %d'
-                 % (x, x + width - 1, left, right))
-        for p in (x - 4, x + width + 3):
+    # Just beside the open body, at its own height: the window below gets them.
+    for row in (by + 60, by + bh // 2):
+        for p in (bx - 3, bx + bw + 2):
             if not click_arrives(pointer, p, row):
-                fail('with the island open the click at %d,%d just beside it (drawn %d to %d) did not reach the window '
-                     'below; the notch window: %s' % (p, row, left, right, notch_window()))
+                fail('with the island open the click at %d,%d just beside it (body %s) did not reach the window below; '
+                     'the notch window: %s' % (p, row, (bx, by, bw, bh), notch_window()))
     print('ok: with the island open the clicks just beside it at its height reach the window below')
+    # The rain band below the resting island, once the island's own close button has closed it
+    # (keys reach a Brimlet window on GNOME only while it has the focus, which these clicks moved).
+    close = listed_rect('closeButton')
+    if not close:
+        fail('the open island lists no close button')
+    pointer.click(close[0] + close[2] // 2, close[1] + close[3] // 2)
+    wait_for(lambda: not listed_rect('islandFrame') and painted_rests(), 'the island to close and rest', 60)
+    screenshot('gnome-rain-band')
+    for p, q in rain_band:
+        if not click_arrives(pointer, p, q):
+            fail('the click at %d,%d in the rain band below the resting island did not reach the window below '
+                 '(notch window %s, rim window %s)' % (p, q, notch_window(), (rx, ry, rw, rh)))
+    print('ok: the clicks in the rain band below the resting island reach the window below')
     return 0
 
 

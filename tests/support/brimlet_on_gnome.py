@@ -1,6 +1,7 @@
 """Inside a GNOME Shell test session: what the test programs that drive brimlet share. Failing with
 what was on the screen and in the logs, waiting, brimlet's listing over its socket, Xwayland's
-windows, GNOME's overview, starting brimlet and ending what was started.
+windows, the shell's accessibility tree and its date menu, GNOME's overview, starting brimlet and
+ending what was started.
 run-on-gnome-with-portal.sh puts this file beside the test program (BRIMLET_TEST_DIR), with
 gnome_seat.py."""
 import json
@@ -105,6 +106,38 @@ def x_window(title):
     return None
 
 
+def shell_nodes():
+    """(role, name, (x, y, w, h)) of every showing node of GNOME Shell's accessibility tree."""
+    import gi
+    gi.require_version('Atspi', '2.0')
+    from gi.repository import Atspi
+    found = []
+    desktop = Atspi.get_desktop(0)
+    for index in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(index)
+        if application is None or application.get_name() != 'gnome-shell':
+            continue
+        stack = [application]
+        while stack:
+            node = stack.pop()
+            try:
+                states = node.get_state_set()
+                if node is not application and not states.contains(Atspi.StateType.SHOWING):
+                    continue
+                extents = node.get_extents(Atspi.CoordType.SCREEN)
+                found.append((node.get_role_name(), node.get_name() or '',
+                              (extents.x, extents.y, extents.width, extents.height)))
+                stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
+            except GLib.Error:
+                continue
+    return found
+
+
+def date_menu_open():
+    """GNOME's date menu (the top bar's clock) shows its calendar: its month buttons are showing."""
+    return any(name in ('Previous month', 'Next month') for role, name, rect in shell_nodes())
+
+
 def overview_active():
     return gnome_seat.call('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
                            GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), '(v)').unpack()[0]
@@ -124,10 +157,11 @@ def leave_overview(seat, first=False):
     wait_for(gone, 'GNOME to leave its overview', 60)
 
 
-def start_brimlet(program=None, show_island=False, automation=True):
+def start_brimlet(program=None, show_island=False, automation=True, settings=None):
     """Starts brimlet (the one installed into ~/.local unless PROGRAM names another) as set up, with
-    or without the resting island, on the session's own displays; with its listing on, once it
-    answers on its socket. Returns the environment it runs in, for the starts that follow."""
+    or without the resting island and with SETTINGS more ({key: (type, value)}), on the session's own
+    displays; with its listing on, once it answers on its socket. Returns the environment it runs
+    in, for the starts that follow."""
     if program is None:
         program = installed
         if not os.access(installed, os.X_OK):
@@ -137,11 +171,13 @@ def start_brimlet(program=None, show_island=False, automation=True):
             fail('the installed desktop entry does not name ' + installed)
     config = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet')
     os.makedirs(config, exist_ok=True)
+    values = {'BrimletSettings.hasCompletedOnboarding': {'type': 'bool', 'value': True},
+              'BrimletSettings.hasAcknowledgedSecurityNotice': {'type': 'bool', 'value': True},
+              'brimlet.resting.showIsland': {'type': 'bool', 'value': show_island}}
+    for key, (kind, value) in (settings or {}).items():
+        values[key] = {'type': kind, 'value': value}
     with open(os.path.join(config, 'defaults.json'), 'w') as defaults:
-        json.dump({'format': 1, 'values': {
-            'BrimletSettings.hasCompletedOnboarding': {'type': 'bool', 'value': True},
-            'BrimletSettings.hasAcknowledgedSecurityNotice': {'type': 'bool', 'value': True},
-            'brimlet.resting.showIsland': {'type': 'bool', 'value': show_island}}}, defaults)
+        json.dump({'format': 1, 'values': values}, defaults)
     environment = dict(os.environ, BRIMLET_AUTOMATION='1') if automation else dict(os.environ)
     for name in ('QT_QPA_PLATFORM', 'QT_QUICK_BACKEND'):
         environment.pop(name, None)
@@ -153,6 +189,18 @@ def start_brimlet(program=None, show_island=False, automation=True):
         wait_for(lambda: process.poll() is not None or describe() is not None, 'brimlet to answer on its socket', 120)
         alive('start-up')
     return environment
+
+
+def stop_brimlet():
+    """Ends the brimlet start_brimlet started, and waits for it to end."""
+    if _brimlet:
+        _brimlet[0].terminate()
+        try:
+            _brimlet[0].wait(20)
+        except subprocess.TimeoutExpired:
+            _brimlet[0].kill()
+            _brimlet[0].wait()
+        _brimlet.clear()
 
 
 def alive(when):

@@ -32,6 +32,8 @@ QtScreenCatalog *QtScreenCatalog::shared()
 void QtScreenCatalog::watch(QScreen *screen)
 {
     connect(screen, &QScreen::geometryChanged, this, &ScreenCatalog::screensChanged);
+    // A panel that comes or goes along the top changes where the notch hangs.
+    connect(screen, &QScreen::availableGeometryChanged, this, &ScreenCatalog::screensChanged);
 }
 
 QList<ScreenInfo> QtScreenCatalog::screens() const
@@ -55,6 +57,10 @@ ScreenInfo QtScreenCatalog::info(const QScreen &screen)
     info.displayID = stableDisplayID(screen.manufacturer(), screen.model(), screen.serialNumber(), screen.name());
     info.name = screen.name();
     info.frame = QRectF(screen.geometry());
+    // The available geometry leaves out what the desktop's panels reserve (_NET_WORKAREA on X11).
+    const QRect available = screen.availableGeometry();
+    if (available.isValid() && available.top() > screen.geometry().top() && available.top() < screen.geometry().bottom())
+        info.topPanelHeight = available.top() - screen.geometry().top();
     info.devicePixelRatio = screen.devicePixelRatio();
     info.isBuiltIn = isBuiltInConnector(screen.name());
     return info;

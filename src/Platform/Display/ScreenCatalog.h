@@ -18,6 +18,9 @@ struct ScreenInfo {
     qreal safeAreaTopInset = 0;      // height of the camera housing band; 0 without a notch
     QRectF auxiliaryTopLeftArea;     // the menu-bar areas beside the housing; empty without a notch
     QRectF auxiliaryTopRightArea;
+    // Height of the desktop's panel along the top edge (GNOME's top bar, a top Xfce or Plasma
+    // panel): where the screen's available area begins below its top; 0 without one.
+    qreal topPanelHeight = 0;
     // Device pixels per point; the X server and the programs grabbing it count device pixels.
     qreal devicePixelRatio = 1;
 

@@ -38,4 +38,9 @@ public:
     virtual void activateNow(QWindow *window) { window->requestActivate(); }
     // Keeps a shown helper window out of the taskbar, the pager and the window switcher.
     virtual void keepOffTaskbar(QWindow *) {}
+    // What `window` shows stays where it was drawn on the screen while the window moves its edges,
+    // until it draws again: X11's static bit gravity (the X server otherwise keeps the old picture
+    // at the window's top-left corner, shifted by as much as the left edge moved). Nothing to do
+    // elsewhere.
+    virtual void keepPixelsInPlace(QWindow *window) { Q_UNUSED(window); }
 };

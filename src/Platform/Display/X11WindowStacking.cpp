@@ -262,6 +262,16 @@ void X11WindowStacking::setPointerRegion(QWindow *window, const QRegion &region)
     XFlush(m_display);
 }
 
+void X11WindowStacking::keepPixelsInPlace(QWindow *window)
+{
+    if (!window)
+        return;
+    // Qt creates its windows with north-west bit gravity.
+    const uint32_t gravity = XCB_GRAVITY_STATIC;
+    xcb_change_window_attributes(m_connection, xcb_window_t(window->winId()), XCB_CW_BIT_GRAVITY, &gravity);
+    xcb_flush(m_connection);
+}
+
 bool X11WindowStacking::focusesBypassingWindows()
 {
     if (!m_focusesBypassing)

@@ -36,6 +36,7 @@ public:
     // _NET_ACTIVE_WINDOW from an application, with the server's time of this moment.
     void activateNow(QWindow *window) override;
     void keepOffTaskbar(QWindow *window) override;
+    void keepPixelsInPlace(QWindow *window) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

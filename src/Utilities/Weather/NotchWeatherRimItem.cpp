@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MotionPreference.h"
 #include "NotchWeatherRimWindow.h"
+#include "PlatformInfo.h"
 #include "WindowStacking.h"
 
 #include <QGuiApplication>
@@ -149,9 +150,16 @@ void NotchWeatherRimItem::updateRimWindow()
         return;
     }
     m_rimWindow->setInputs(m_inputs);
+    m_rimWindow->setCoversParticleBand(!PlatformInfo::isWaylandSession());
     m_rimWindow->setRimGeometry(QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()));
     if (!m_rimWindow->isVisible()) {
-        m_rimWindow->setShapedToBody(!WindowStacking::shared().hasCompositingManager());
+        WindowStacking &stacking = WindowStacking::shared();
+        m_rimWindow->setShapedToBody(!stacking.hasCompositingManager());
+        m_rimWindow->create();
+        // Qt's transparent-for-input flag leaves an X window an input shape without rectangles,
+        // which Mutter reads as no shape at all: the rain below the notch would take every click.
+        stacking.setPointerRegion(m_rimWindow.get(), QRegion());
+        stacking.keepPixelsInPlace(m_rimWindow.get());
         m_rimWindow->show();
     }
 }

@@ -27,6 +27,7 @@ class NotchWeatherRimItem : public QQuickPaintedItem {
     Q_PROPERTY(QString panelStyle READ panelStyle WRITE setPanelStyle NOTIFY rimChanged)
     Q_PROPERTY(qreal particleMargin READ particleMargin CONSTANT)
     Q_PROPERTY(bool separateWindow READ separateWindow WRITE setSeparateWindow NOTIFY separateWindowChanged)
+    Q_PROPERTY(bool drawsInOwnWindow READ drawsInOwnWindow NOTIFY separateWindowChanged)
 
 public:
     explicit NotchWeatherRimItem(QQuickItem *parent = nullptr);

@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+# On an X server with a compositing manager (notch-frames-on-xcompmgr.sh): the screen as the
+# compositor shows it, grabbed over and over while brimlet's notch opens the island, closes it and
+# glows for a notification. Every frame must show the notch whole and centred: each drawn row
+# centred on the screen's centre (open and close), and no drawn pixel in the notch window's edge
+# column with the background just outside it (a picture cut at the window's side).
+# Usage: notch-frames.py BRIMLET SHOTS_FOLDER
+import ctypes
+import os
+import subprocess
+import sys
+import threading
+import time
+
+brimlet, shots = sys.argv[1], sys.argv[2]
+os.makedirs(shots, exist_ok=True)
+here = os.path.dirname(os.path.abspath(__file__))
+describe_program = os.path.join(here, '..', 'App', 'describe-brimlet.py')
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    err = os.path.join(os.environ['HOME'], 'brimlet.err')
+    if os.path.exists(err):
+        print('--- brimlet.err\n' + open(err, errors='replace').read()[-3000:], file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(condition, what, seconds=60):
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail('gave up waiting for ' + what)
+        time.sleep(0.05)
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int), ('format', ctypes.c_int),
+                ('data', ctypes.POINTER(ctypes.c_ubyte)), ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
+                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int),
+                ('bytes_per_line', ctypes.c_int), ('bits_per_pixel', ctypes.c_int)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int), ('height', ctypes.c_int),
+                ('border_width', ctypes.c_int), ('depth', ctypes.c_int), ('visual', ctypes.c_void_p),
+                ('root', ctypes.c_ulong), ('class_', ctypes.c_int), ('bit_gravity', ctypes.c_int),
+                ('win_gravity', ctypes.c_int), ('backing_store', ctypes.c_int), ('backing_planes', ctypes.c_ulong),
+                ('backing_pixel', ctypes.c_ulong), ('save_under', ctypes.c_int), ('colormap', ctypes.c_ulong),
+                ('map_installed', ctypes.c_int), ('map_state', ctypes.c_int), ('all_event_masks', ctypes.c_long),
+                ('your_event_mask', ctypes.c_long), ('do_not_propagate_mask', ctypes.c_long),
+                ('override_redirect', ctypes.c_int), ('screen', ctypes.c_void_p)]
+
+
+xlib = ctypes.CDLL('libX11.so.6')
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XGetImage.restype = ctypes.POINTER(XImage)
+xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                           ctypes.c_ulong, ctypes.c_int]
+xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XInternAtom.restype = ctypes.c_ulong
+xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+ZPIXMAP, ALL_PLANES, STATIC_GRAVITY, IS_VIEWABLE = 2, 0xffffffff, 10, 2
+
+display = xlib.XOpenDisplay(None)
+if not display:
+    fail('cannot open the X display')
+root = xlib.XDefaultRootWindow(display)
+if not xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, b'_NET_WM_CM_S0', 0)):
+    fail('no compositing manager owns _NET_WM_CM_S0')
+screen = subprocess.run(['xwininfo', '-root'], capture_output=True, text=True).stdout
+width = int(screen.split('Width:')[1].split()[0])
+centre = width // 2
+# The panel's frame: 614 wide, centred, from the top edge (no panel along the top here).
+left, span, rows = centre - 307, 614, 520
+sampled = list(range(0, rows, 6))
+
+
+def describe():
+    out = subprocess.run([sys.executable, describe_program], capture_output=True, text=True)
+    return out.stdout if out.returncode == 0 else None
+
+
+def painted_area():
+    """The notch view's painted area from the listing: ((x, y, w, h), 'resting' or 'moving')."""
+    for line in (describe() or '').splitlines():
+        fields = line.split('\t')
+        if len(fields) >= 7 and fields[0] == 'item' and fields[2] == 'paintedArea':
+            return tuple(int(v) for v in fields[3].split()), fields[6]
+    return None
+
+
+def listed(name):
+    return any(line.split('\t')[2:3] == [name] for line in (describe() or '').splitlines())
+
+
+def notch_window():
+    tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        if '"Brimlet notch"' in line:
+            return int(line.split()[0], 16)
+    return None
+
+
+def geometry(window):
+    attributes = XWindowAttributes()
+    if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+        return None
+    return (attributes.x, attributes.y, attributes.width, attributes.height,
+            attributes.map_state == IS_VIEWABLE, attributes.bit_gravity)
+
+
+
+class Frame:
+    def __init__(self, phase, pixels, stride, before, after):
+        self.phase, self.pixels, self.stride, self.before, self.after = phase, pixels, stride, before, after
+
+    def pixel(self, x, y):
+        at = y * self.stride + (x - left) * 4
+        return self.pixels[at], self.pixels[at + 1], self.pixels[at + 2]
+
+    def drawn(self, x, y, background):
+        return max(abs(a - b) for a, b in zip(self.pixel(x, y), background)) > 8
+
+
+frames = []
+phase = ['start']
+grabbing = [True]
+
+
+def grab(window):
+    # A connection of its own: Xlib is not shared between threads here.
+    own = xlib.XOpenDisplay(None)
+    own_root = xlib.XDefaultRootWindow(own)
+    while grabbing[0]:
+        before = geometry_on(own, window)
+        image = xlib.XGetImage(own, own_root, left - 2, 0, span + 4, rows, ALL_PLANES, ZPIXMAP)
+        after = geometry_on(own, window)
+        if not image:
+            continue
+        contents = image.contents
+        stride = contents.bytes_per_line
+        pixels = ctypes.string_at(contents.data, stride * contents.height)
+        xlib.XFree(contents.data)
+        xlib.XFree(image)
+        # Shifted by the two columns grabbed left of the frame.
+        frame = Frame(phase[0], pixels[8:], stride, before, after)
+        frames.append(frame)
+
+
+def geometry_on(connection, window):
+    attributes = XWindowAttributes()
+    if not xlib.XGetWindowAttributes(connection, window, ctypes.byref(attributes)):
+        return None
+    return attributes.x, attributes.y, attributes.width, attributes.height, attributes.map_state == IS_VIEWABLE
+
+
+def save(frame, name):
+    import gi
+    gi.require_version('GdkPixbuf', '2.0')
+    from gi.repository import GdkPixbuf, GLib
+    rgba = bytearray()
+    for y in range(rows):
+        row = frame.pixels[y * frame.stride:y * frame.stride + span * 4]
+        for x in range(span):
+            b, g, r = row[4 * x], row[4 * x + 1], row[4 * x + 2]
+            rgba += bytes((r, g, b, 255))
+    picture = GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(bytes(rgba)), GdkPixbuf.Colorspace.RGB, True, 8, span, rows,
+                                              span * 4)
+    picture.savev(os.path.join(shots, name + '.png'), 'png', [], [])
+
+
+def defects(frame, check_centre):
+    """What is wrong with the frame: a row off the centre, a drawn edge column of the window."""
+    found = []
+    for y in sampled:
+        background = frame.pixel(left, y)
+        xs = [x for x in range(left, left + span) if frame.drawn(x, y, background)]
+        if not xs:
+            continue
+        lo, hi = xs[0], xs[-1]
+        if check_centre and abs((lo + hi) / 2 - (centre - 0.5)) > 1.5:
+            found.append('row %d drawn from %d to %d, off the centre %d' % (y, lo, hi, centre))
+        window = frame.before
+        if window and window == frame.after and window[4] and window[1] <= y < window[1] + window[3]:
+            wl, wr = window[0], window[0] + window[2] - 1
+            for edge, outside in ((wl, wl - 1), (wr, wr + 1)):
+                if left <= outside < left + span and frame.drawn(edge, y, background) \
+                        and not frame.drawn(outside, y, background):
+                    found.append('row %d drawn in the window\'s edge column %d (window %s)' % (y, edge, window[:4]))
+    return found
+
+
+def main():
+    environment = dict(os.environ, BRIMLET_AUTOMATION='1')
+    environment.pop('QT_QUICK_BACKEND', None)
+    program = subprocess.Popen([brimlet], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(os.environ['HOME'], 'brimlet.err'), 'w'))
+    try:
+        wait_for(lambda: program.poll() is not None or describe() is not None, 'brimlet to answer', 120)
+        if program.poll() is not None:
+            fail('brimlet ended at start with status %s' % program.returncode)
+        # The island opens from the desktop entry's action.
+        subprocess.run([brimlet, '--island'], env=environment, timeout=60, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        window = wait_for(notch_window, 'the notch window')
+        gravity = geometry(window)[5]
+        if gravity != STATIC_GRAVITY:
+            fail('the notch window keeps bit gravity %d, not static' % gravity)
+        thread = threading.Thread(target=grab, args=(window,))
+        phase[0] = 'open'
+        thread.start()
+        wait_for(lambda: listed('islandFrame') and (painted_area() or (0, ''))[1] == 'resting',
+                 'the island to open and rest')
+        open_area = painted_area()[0]
+        print('ok: the open island rests, painted %s, window %s' % (open_area, geometry(window)[:4]))
+        phase[0] = 'close'
+        subprocess.run(['xdotool', 'key', 'Escape'])
+        wait_for(lambda: not listed('islandFrame') and not geometry(window)[4], 'the island to close and its window to go')
+        print('ok: the island closed and nothing is painted: the window is unmapped')
+        phase[0] = 'glow'
+        subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
+                        '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify', 'test',
+                        '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True)
+        wait_for(lambda: listed('runningLight'), 'the notch to glow')
+        print('ok: the notch glows, painted %s, window %s' % (painted_area(), geometry(window)[:4]))
+        wait_for(lambda: not listed('runningLight') and not geometry(window)[4], 'the glow to end', 60)
+        grabbing[0] = False
+        thread.join()
+    finally:
+        grabbing[0] = False
+        program.terminate()
+        program.wait(20)
+
+    bad = 0
+    for name in ('open', 'close', 'glow'):
+        shown = [f for f in frames if f.phase == name and f.before and f.before[4]]
+        print('%s: %d frames grabbed with the notch window shown' % (name, len(shown)))
+        if len(shown) < 3:
+            fail('too few frames of %s grabbed' % name)
+        for index, frame in enumerate(shown):
+            found = defects(frame, check_centre=name != 'glow')
+            if found:
+                bad += 1
+                print('FAIL %s frame %d: %s' % (name, index, '; '.join(found[:4])), file=sys.stderr)
+                if bad <= 6:
+                    save(frame, 'defect-%s-%d' % (name, index))
+        save(shown[len(shown) // 2], name + '-middle')
+    if bad:
+        fail('%d frames showed the notch cut or off the centre' % bad)
+    print('ok: every frame of the open, the close and the glow shows the notch whole and centred')
+
+
+main()

@@ -160,7 +160,8 @@ def start_brimlet():
     env = dict(os.environ, BRIMLET_AUTOMATION='1')
     with open(os.path.join(home, 'brimlet.err'), 'w') as err:
         subprocess.run(['kioclient5', 'exec', entry], env=env, stdout=err, stderr=err, timeout=60, check=True)
-    wait_for(describe, 'the installed brimlet answering on its socket', 90)
+    # It answers with its visible windows, none yet while only its tray icon shows.
+    wait_for(lambda: describe() is not None, 'the installed brimlet answering on its socket', 90)
     print('ok: the installed brimlet started from its desktop entry (kioclient5 exec)')
 
 

@@ -452,12 +452,20 @@ read -r sx sy sw sh <<<"$r"
 pointer_to $((sx + sw / 2)) $((sy + sh / 2))
 : >"$SCRATCH/utilities-texts"
 page=""
+unmoved=0
 for _ in $(seq 200); do
   at_rest "Brimlet Settings" || true
   awk -F'\t' '$1 == "item" && $2 == "Brimlet Settings" {print $3 "|" $7}' "$listing" >>"$SCRATCH/utilities-texts"
-  # The end: a scroll that moved nothing.
-  [ "$(places_of "Brimlet Settings")" = "$page" ] && break
+  # The end: three scrolls in a row that moved nothing (one alone may have reached the page before
+  # it took the wheel).
+  if [ "$(places_of "Brimlet Settings")" = "$page" ]; then
+    unmoved=$((unmoved + 1))
+    [ "$unmoved" -ge 3 ] && break
+  else
+    unmoved=0
+  fi
   page="$(places_of "Brimlet Settings")"
+  pointer_to $((sx + sw / 2)) $((sy + sh / 2))
   xdotool click 5 click 5 click 5
 done
 alive "scrolling the Utilities page"

@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QWidget>
 
 namespace {
@@ -25,6 +26,34 @@ QByteArray rect(const QRect &r)
            + QByteArray::number(r.height());
 }
 
+// A field that hides what is typed (a password field: any echo mode but TextInput.Normal).
+bool hidesText(const QObject *object)
+{
+    const QVariant echoMode = object->property("echoMode");
+    return echoMode.isValid() && echoMode.toInt() != 0;
+}
+
+// The texts of the window's password fields, so that an item showing the same text (a wrapper's
+// alias of the field's text) is masked too.
+void collectSecrets(const QQuickItem *item, QSet<QString> &secrets)
+{
+    if (hidesText(item)) {
+        if (const QString text = item->property("text").toString(); !text.isEmpty())
+            secrets.insert(text);
+    }
+    for (const QQuickItem *child : item->childItems())
+        collectSecrets(child, secrets);
+}
+
+// A listing never carries a secret: a password is listed as one dot a character, so a driver can
+// still tell that its keys arrived.
+QString shownText(const QObject *object, const QString &text, const QSet<QString> &secrets)
+{
+    if (text.isEmpty() || (!hidesText(object) && !secrets.contains(text)))
+        return text;
+    return QString(text.toUcs4().size(), QChar(0x2022));
+}
+
 bool hasClickedSignal(const QObject *object)
 {
     const QMetaObject *meta = object->metaObject();
@@ -37,20 +66,20 @@ bool hasClickedSignal(const QObject *object)
     return false;
 }
 
-QString ownLabel(const QObject *object)
+QString ownLabel(const QObject *object, const QSet<QString> &secrets)
 {
     for (const char *name : {"text", "title", "label", "name", "accessibleName"}) {
         const QString label = object->property(name).toString();
         if (!label.isEmpty())
-            return label;
+            return shownText(object, label, secrets);
     }
     return {};
 }
 
 // A bare mouse area carries no text: the first text among what it covers names it.
-QString labelOf(const QQuickItem *item)
+QString labelOf(const QQuickItem *item, const QSet<QString> &secrets)
 {
-    if (QString label = ownLabel(item); !label.isEmpty())
+    if (QString label = ownLabel(item, secrets); !label.isEmpty())
         return label;
     QList<const QQuickItem *> queue{item};
     if (item->parentItem())
@@ -59,7 +88,7 @@ QString labelOf(const QQuickItem *item)
         for (const QQuickItem *child : queue[at]->childItems()) {
             if (!child->isVisible())
                 continue;
-            if (QString label = ownLabel(child); !label.isEmpty())
+            if (QString label = ownLabel(child, secrets); !label.isEmpty())
                 return label;
             queue.append(child);
         }
@@ -67,7 +96,8 @@ QString labelOf(const QQuickItem *item)
     return {};
 }
 
-void describeItems(QQuickItem *item, const QRect &windowRect, const QByteArray &windowTitle, QByteArray &out)
+void describeItems(QQuickItem *item, const QRect &windowRect, const QByteArray &windowTitle,
+                   const QSet<QString> &secrets, QByteArray &out)
 {
     if (!item->isVisible() || item->opacity() <= 0.01)
         return;
@@ -79,13 +109,13 @@ void describeItems(QQuickItem *item, const QRect &windowRect, const QByteArray &
         const QRect global = QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
         const QRect shown = global.intersected(windowRect);
         if (!shown.isEmpty()) {
-            const QString label = clickable ? labelOf(item) : ownLabel(item);
+            const QString label = clickable ? labelOf(item, secrets) : ownLabel(item, secrets);
             out += "item\t" + windowTitle + '\t' + field(item->objectName()) + '\t' + rect(shown) + '\t'
                    + (item->isEnabled() ? "1" : "0") + '\t' + (clickable ? "1" : "0") + '\t' + field(label) + '\n';
         }
     }
     for (QQuickItem *child : item->childItems())
-        describeItems(child, windowRect, windowTitle, out);
+        describeItems(child, windowRect, windowTitle, secrets, out);
 }
 
 } // namespace
@@ -104,8 +134,11 @@ QByteArray AutomationListing::describeVisibleWindows()
         const QRect frame = window->geometry();
         const QByteArray title = field(window->title());
         out += "window\t" + title + '\t' + rect(frame) + '\n';
-        if (auto *quick = qobject_cast<QQuickWindow *>(window))
-            describeItems(quick->contentItem(), frame, title, out);
+        if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+            QSet<QString> secrets;
+            collectSecrets(quick->contentItem(), secrets);
+            describeItems(quick->contentItem(), frame, title, secrets, out);
+        }
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return out;

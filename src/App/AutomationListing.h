@@ -9,7 +9,8 @@
 //   item <tab> window title <tab> objectName <tab> x y w h <tab> enabled <tab> clickable <tab> text
 //   action <tab> menu or dialog title <tab> text <tab> x y w h <tab> enabled
 // Items with a name, a click or a text are listed; positions are global, in device-independent
-// pixels, and only items that show on screen are listed.
+// pixels, and only items that show on screen are listed. A password field's text (and any text
+// the same as it) is listed as one "•" a character, never in the clear.
 namespace AutomationListing {
 
 bool isEnabled();

@@ -321,11 +321,12 @@ def password_case():
     click_item('tab_password', window='Brimlet Settings', until=lambda: item(text='Set password'))
     click_item(text='Set password', until=lambda: item('passwordField', enabled_only=False))
     click_item('passwordField')
-    # The field lists what it holds (automation only): nothing yet.
+    # The field lists one dot for each character it holds (automation only): nothing yet.
     if item('passwordField')[2]:
         fail('the Set password field holds text before anything was typed')
     seat('type', 'Plasma-pass7')
-    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'Plasma-pass7')(item('passwordField')), 30)
+    masked = '\u2022' * len('Plasma-pass7')
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == masked)(item('passwordField')), 30)
     screenshot('plasma-set-password-typed')
     if not arrived:
         fail('keys typed into the Set password field were lost')

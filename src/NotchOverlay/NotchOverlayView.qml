@@ -1,4 +1,5 @@
 import QtQuick
+import Brimlet.Controls
 import Brimlet.NotchOverlay
 
 // The panel's root view: the black body around the notch, sized, shaped and moved by the view
@@ -192,6 +193,35 @@ Item {
                 pulseScale: root.model.pulseScale
                 pulseOpacity: root.model.pulseOpacity
                 pulseAnimationMs: root.model.pulseAnimationMs
+            }
+        }
+
+        // By the field the island types into while the desktop keeps the keyboard from the island.
+        NotchKeyboardNotice {
+            id: keyboardNotice
+            view: body
+            noticeHeight: noticeLine.height
+        }
+        Rectangle {
+            id: noticeLine
+            objectName: "keyboardNotice"
+            visible: keyboardNotice.shows
+            x: keyboardNotice.noticeX
+            y: keyboardNotice.noticeY
+            width: keyboardNotice.noticeWidth
+            height: noticeText.implicitHeight
+            radius: 8
+            color: BrimletTheme.surfaceRaised
+
+            Text {
+                id: noticeText
+                objectName: "keyboardNoticeText"
+                width: parent.width
+                padding: 6
+                text: keyboardNotice.text
+                wrapMode: Text.WordWrap
+                font: BrimletTheme.rowDetailFont
+                color: BrimletTheme.textPrimary
             }
         }
     }

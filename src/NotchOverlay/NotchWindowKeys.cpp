@@ -15,7 +15,8 @@ namespace {
 // ordinary window: KWin hides a utility window while its application is inactive.
 class IslandKeyWindow final : public QWindow {
 public:
-    IslandKeyWindow()
+    explicit IslandKeyWindow(WindowStacking &stacking)
+        : m_stacking(stacking)
     {
         setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         setTitle(QStringLiteral("Brimlet keys"));
@@ -36,7 +37,16 @@ public:
         show();
     }
 
+    // Asked for the focus, which has not come since.
+    bool awaitsFocus() const { return m_asked && !isActive(); }
+
 protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWindow::focusInEvent(event);
+        m_asked = false;
+    }
+
     void exposeEvent(QExposeEvent *event) override
     {
         QWindow::exposeEvent(event);
@@ -51,20 +61,32 @@ private:
             return;
         m_activatePending = false;
         // Each time it is shown: Qt writes the window's states anew as it maps it.
-        WindowStacking::shared().keepOffTaskbar(this);
-        WindowStacking::shared().activateNow(this);
+        m_stacking.keepOffTaskbar(this);
+        m_asked = true;
+        m_stacking.activateNow(this);
     }
 
+    WindowStacking &m_stacking;
     bool m_activatePending = false;
+    bool m_asked = false;
 };
 
 } // namespace
 
-NotchWindowKeys::NotchWindowKeys(QQuickWindow &window)
+NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking)
     : QObject(&window)
     , m_window(window)
+    , m_stacking(stacking)
 {
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocusFlag(); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        updateFocusFlag();
+        if (focused && focused == m_keyWindow.get())
+            setRefused(false);
+    });
+    connect(&m_stacking, &WindowStacking::activationRefused, this, [this](QWindow *refused) {
+        if (refused && refused == m_keyWindow.get())
+            setRefused(true);
+    });
     updateFocusFlag();
 }
 
@@ -82,7 +104,7 @@ void NotchWindowKeys::updateFocusFlag()
 {
     // Where the manager never focuses the window, asking for the focus would take the keyboard from
     // whoever has it and give it to nobody: the window never asks there.
-    const bool refuses = !m_acceptsKey || !WindowStacking::shared().focusesBypassingWindows();
+    const bool refuses = !m_acceptsKey || !m_stacking.focusesBypassingWindows();
     if (m_window.flags().testFlag(Qt::WindowDoesNotAcceptFocus) != refuses)
         m_window.setFlag(Qt::WindowDoesNotAcceptFocus, refuses);
 }
@@ -91,7 +113,7 @@ void NotchWindowKeys::makeKey()
 {
     if (!m_acceptsKey)
         return;
-    if (WindowStacking::shared().focusesBypassingWindows()) {
+    if (m_stacking.focusesBypassingWindows()) {
         m_window.requestActivate();
         return;
     }
@@ -109,7 +131,7 @@ void NotchWindowKeys::makeKey()
 void NotchWindowKeys::showKeyWindow()
 {
     if (!m_keyWindow)
-        m_keyWindow = std::make_unique<IslandKeyWindow>();
+        m_keyWindow = std::make_unique<IslandKeyWindow>(m_stacking);
     takeKeysThrough(m_keyWindow.get());
     // Under the notch's body, which is drawn at the top of the window whatever it shows.
     const QRect notch = m_window.geometry();
@@ -138,6 +160,27 @@ void NotchWindowKeys::stopTakingKeys()
     // The window manager gives the keyboard back to the window it focused before.
     if (m_keyWindow)
         m_keyWindow->hide();
+    setRefused(false);
+}
+
+void NotchWindowKeys::setRefused(bool refused)
+{
+    m_refused = refused;
+    updateRefusedField();
+}
+
+void NotchWindowKeys::updateRefusedField()
+{
+    QQuickItem *field = nullptr;
+    if (m_refused && m_keyWindow && m_source == m_keyWindow.get()) {
+        QQuickItem *item = keyTarget();
+        if (item && item->inputMethodQuery(Qt::ImEnabled).toBool())
+            field = item;
+    }
+    if (field == m_refusedField)
+        return;
+    m_refusedField = field;
+    Q_EMIT refusedFieldChanged();
 }
 
 bool NotchWindowKeys::isKey() const
@@ -174,14 +217,24 @@ void NotchWindowKeys::resignKey()
         stopTakingKeys();
     if (item)
         item->setFocus(false);
+    updateRefusedField();
 }
 
 void NotchWindowKeys::windowEvent(QEvent *event)
 {
     // A click into the island takes the keyboard again wherever it went meanwhile (a dialog that
     // closed leaves it with the window manager).
-    if (event->type() == QEvent::MouseButtonPress && m_acceptsKey && !hasKeyboard())
+    if (event->type() != QEvent::MouseButtonPress)
+        return;
+    if (m_acceptsKey && !hasKeyboard()) {
+        // The manager let the key window's request go unanswered until the user's click: refused.
+        if (m_keyWindow && m_source == m_keyWindow.get()
+            && static_cast<IslandKeyWindow *>(m_keyWindow.get())->awaitsFocus())
+            setRefused(true);
         makeKey();
+    }
+    // The click may have focused another field.
+    updateRefusedField();
 }
 
 bool NotchWindowKeys::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "WindowStacking.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 
 #include <memory>
 
 class QEvent;
-class QQuickItem;
 class QQuickWindow;
 class QWindow;
 
@@ -18,11 +20,15 @@ class QWindow;
 // that window's keys go on to the island: another window of the application that has the
 // keyboard (the settings window) is left focused until it is clicked again; otherwise the island
 // shows a window of its own for the keys, a see-through pixel under the notch kept out of the
-// taskbar, and asks the manager to focus it as the user's request of that moment.
+// taskbar, and asks the manager to focus it as the user's request of that moment. A manager may
+// refuse (focus stealing prevention): it says so (WindowStacking::activationRefused), or the key
+// window still waits for the focus when the user clicks into the island. Keys typed meanwhile go
+// elsewhere, so the field the island's keys are for is named as refusedField until the focus comes;
+// each click into the island asks again.
 class NotchWindowKeys : public QObject {
     Q_OBJECT
 public:
-    explicit NotchWindowKeys(QQuickWindow &window);
+    explicit NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking = WindowStacking::shared());
     ~NotchWindowKeys() override;
 
     void setAcceptsKey(bool accepts);
@@ -39,6 +45,12 @@ public:
 
     // The window of the island's own that the keys come through while it is shown, for tests.
     QWindow *keyWindow() const;
+    // The island's text field that takes the keys while the desktop refused the island the
+    // keyboard; null otherwise.
+    QQuickItem *refusedField() const { return m_refusedField; }
+
+Q_SIGNALS:
+    void refusedFieldChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,8 +61,13 @@ private:
     void showKeyWindow();
     QQuickItem *keyTarget() const;
     void updateFocusFlag();
+    void setRefused(bool refused);
+    void updateRefusedField();
 
     QQuickWindow &m_window;
+    WindowStacking &m_stacking;
+    bool m_refused = false;
+    QPointer<QQuickItem> m_refusedField;
     bool m_acceptsKey = false;
     // The window whose keys go on to the island (see eventFilter); none while the island's own
     // window has the keyboard or nobody's keys are taken.

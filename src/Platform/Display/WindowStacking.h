@@ -34,7 +34,8 @@ public:
     virtual bool focusesBypassingWindows() { return true; }
     // Asks the window manager to focus `window`, a shown window it manages, as a request the user
     // makes at this moment (the island opened or clicked into), so that focus stealing prevention
-    // weighs it against what the user did last and not against the application's last input.
+    // weighs it against what the user did last and not against the application's last input. A
+    // manager that turns the request down says so by activationRefused, where it says so at all.
     virtual void activateNow(QWindow *window) { window->requestActivate(); }
     // Keeps a shown helper window out of the taskbar, the pager and the window switcher.
     virtual void keepOffTaskbar(QWindow *) {}
@@ -43,4 +44,9 @@ public:
     // at the window's top-left corner, shifted by as much as the left edge moved). Nothing to do
     // elsewhere.
     virtual void keepPixelsInPlace(QWindow *window) { Q_UNUSED(window); }
+
+Q_SIGNALS:
+    // The window manager did not focus the window activateNow asked for and marked it as demanding
+    // attention instead (KWin's and Mutter's focus stealing prevention, or a window rule).
+    void activationRefused(QWindow *window);
 };

@@ -101,8 +101,16 @@ bool X11WindowStacking::ownsScreen(bool overrideRedirect, int x, int y, int widt
 
 X11WindowStacking::~X11WindowStacking()
 {
-    if (m_watching && qApp)
+    if (m_filtering && qApp)
         qApp->removeNativeEventFilter(this);
+}
+
+void X11WindowStacking::filterEvents()
+{
+    if (m_filtering)
+        return;
+    qApp->installNativeEventFilter(this);
+    m_filtering = true;
 }
 
 void X11WindowStacking::keepAbove(QWindow *window)
@@ -162,15 +170,22 @@ void X11WindowStacking::watchRootWindow()
     const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
-    qApp->installNativeEventFilter(this);
+    filterEvents();
     m_watching = true;
 }
 
 bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (eventType != "xcb_generic_event_t" || !m_window || !m_window->isVisible())
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        noticeRefusal(property->window, property->atom);
+        return false;
+    }
+    if (!m_window || !m_window->isVisible())
+        return false;
     const xcb_window_t kept = xcb_window_t(m_window->winId());
     switch (event->response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
@@ -366,9 +381,32 @@ void X11WindowStacking::activateNow(QWindow *window)
     message.data.data32[1] = time;
     QWindow *focused = QGuiApplication::focusWindow();
     message.data.data32[2] = focused && focused->handle() ? xcb_window_t(focused->winId()) : XCB_NONE;
+    // Qt selects property changes on its windows: the manager's answer shows in the window's state.
+    m_activating = window;
+    filterEvents();
     xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(m_connection);
+}
+
+void X11WindowStacking::noticeRefusal(quint32 window, quint32 property)
+{
+    if (!m_activating || !m_activating->handle() || window != quint32(m_activating->winId())
+        || property != atom("_NET_WM_STATE"))
+        return;
+    Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!state || state->format != 32)
+        return;
+    const auto *states = static_cast<const xcb_atom_t *>(xcb_get_property_value(state.get()));
+    const int count = xcb_get_property_value_length(state.get()) / int(sizeof(xcb_atom_t));
+    const xcb_atom_t attention = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    if (std::find(states, states + count, attention) == states + count)
+        return;
+    QWindow *refused = m_activating;
+    m_activating = nullptr;
+    qCInfo(lcWindowStacking) << "the window manager refused to focus" << refused->title();
+    Q_EMIT activationRefused(refused);
 }
 
 void X11WindowStacking::keepOffTaskbar(QWindow *window)

@@ -33,7 +33,9 @@ public:
     // Xwayland the compositor, then decide by the shape where a click lands.
     void setPointerRegion(QWindow *window, const QRegion &region) override;
     bool focusesBypassingWindows() override;
-    // _NET_ACTIVE_WINDOW from an application, with the server's time of this moment.
+    // _NET_ACTIVE_WINDOW from an application, with the server's time of this moment. The window's
+    // _NET_WM_STATE is watched until it is asked again: a manager that refuses the request adds
+    // _NET_WM_STATE_DEMANDS_ATTENTION there.
     void activateNow(QWindow *window) override;
     void keepOffTaskbar(QWindow *window) override;
     void keepPixelsInPlace(QWindow *window) override;
@@ -43,6 +45,8 @@ public:
 private:
     X11WindowStacking(xcb_connection_t *connection, _XDisplay *display, int screenNumber, QObject *parent);
     void watchRootWindow();
+    void filterEvents();
+    void noticeRefusal(quint32 window, quint32 property);
     void scheduleRaise();
     void raise();
     QList<QWindow *> companions() const;
@@ -63,6 +67,9 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_watching = false;
+    bool m_filtering = false;
+    // The window activateNow last asked the focus for, while the answer may still come.
+    QPointer<QWindow> m_activating;
     std::optional<bool> m_focusesBypassing;
     bool m_raisePending = false;
     Instant m_raiseWindowStart {};

@@ -1,0 +1,143 @@
+#include "NotchKeyboardNotice.h"
+#include "NotchWindowKeys.h"
+
+#include "FakeWindowStacking.h"
+#include "TestWait.h"
+
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The island's keys where the desktop focuses only windows it manages (Mutter, KWin under
+// Xwayland), with a text field and the notice's view-model over it.
+struct KeysRig {
+    FakeWindowStacking stacking;
+    QQuickWindow island;
+    NotchWindowKeys *keys = new NotchWindowKeys(island, stacking);
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> body;
+    QQuickItem *field = nullptr;
+    NotchKeyboardNotice *notice = nullptr;
+
+    KeysRig()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Brimlet.NotchOverlay
+Item {
+    id: body
+    width: 600; height: 300
+    TextField { objectName: "field"; x: 40; y: 60; width: 400; height: 32 }
+    NotchKeyboardNotice { objectName: "notice"; view: body; noticeHeight: 40 }
+}
+)", QUrl());
+        body.reset(qobject_cast<QQuickItem *>(component.create()));
+        EXPECT_TRUE(body) << component.errorString().toStdString();
+        body->setParentItem(island.contentItem());
+        field = body->findChild<QQuickItem *>(QStringLiteral("field"));
+        notice = body->findChild<NotchKeyboardNotice *>(QStringLiteral("notice"));
+        island.resize(600, 300);
+        island.show();
+        waitUntil([&] { return island.isExposed(); });
+        keys->setAcceptsKey(true);
+    }
+
+    // The island opens: its key window comes up and asks for the focus.
+    void open()
+    {
+        keys->makeKey();
+        waitUntil([&] { return !stacking.asked.isEmpty(); });
+    }
+
+    // The user clicks into the island's text field.
+    void clickField()
+    {
+        field->forceActiveFocus();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 70), QPointF(50, 70), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        keys->windowEvent(&press);
+    }
+};
+
+} // namespace
+
+// A desktop that refuses the key window the focus, saying so or leaving the request unanswered
+// until the user clicks into the island, gets the line by the field the keys were for, and a new
+// request at that click; the line goes once the focus comes.
+TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheFieldUntilTheFocusComes)
+{
+    enum class Answer { focus, refuse, none };
+    struct Row {
+        const char *tag;
+        Answer answer;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"focused at once", Answer::focus, false},
+        {"refused, as KWin and Mutter mark it", Answer::refuse, true},
+        {"left unanswered until the click", Answer::none, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        KeysRig rig;
+        rig.open();
+        ASSERT_NE(rig.keys->keyWindow(), nullptr);
+        if (row.answer == Answer::focus) {
+            rig.stacking.grant();
+            ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
+        } else {
+            FakeWindowStacking::focusAnotherProgram();
+            if (row.answer == Answer::refuse)
+                rig.stacking.refuse();
+        }
+        // Nothing is typed into yet: no line.
+        EXPECT_EQ(rig.keys->refusedField(), nullptr);
+        EXPECT_FALSE(rig.notice->shows());
+
+        rig.clickField();
+        EXPECT_EQ(rig.keys->refusedField(), row.refused ? rig.field : nullptr);
+        EXPECT_EQ(rig.notice->shows(), row.refused);
+        // The click asks again where the keyboard is elsewhere.
+        EXPECT_EQ(rig.stacking.asked.size(), row.refused ? 2 : 1);
+        if (!row.refused)
+            continue;
+        EXPECT_EQ(rig.notice->text(),
+                  QStringLiteral("This desktop did not give Brimlet the keyboard, so typing here is lost. "
+                                 "Click the island to ask again."));
+        // Below the field, as wide as it.
+        EXPECT_EQ(QRectF(rig.notice->noticeX(), rig.notice->noticeY(), rig.notice->noticeWidth(), 40),
+                  QRectF(40, 98, 400, 40));
+
+        rig.stacking.grant();
+        EXPECT_TRUE(waitUntil([&] { return !rig.notice->shows(); }));
+        EXPECT_EQ(rig.keys->refusedField(), nullptr);
+    }
+}
+
+// Where the body ends below the field the line goes above it; closing the island drops it.
+TEST(NotchWindowKeys, theLineStaysInTheBodyAndGoesWithTheIsland)
+{
+    KeysRig rig;
+    rig.field->setY(240);
+    rig.open();
+    FakeWindowStacking::focusAnotherProgram();
+    rig.stacking.refuse();
+    rig.clickField();
+    ASSERT_TRUE(rig.notice->shows());
+    EXPECT_EQ(rig.notice->noticeY(), 240 - 6 - 40);
+
+    rig.keys->setAcceptsKey(false);
+    EXPECT_FALSE(rig.notice->shows());
+    EXPECT_EQ(rig.keys->keyWindow(), nullptr);
+}

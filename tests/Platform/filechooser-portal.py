@@ -13,8 +13,8 @@ import sys
 
 from gi.repository import Gio, GLib
 
-INTERFACES = '/usr/share/dbus-1/interfaces'
-PATH = '/org/freedesktop/portal/desktop'
+from portal_standin import Requests, interface, serve
+
 CONTROL = '''
 <node>
   <interface name="app.fenwold.brimlet.test.FileChooser">
@@ -23,42 +23,12 @@ CONTROL = '''
   </interface>
 </node>'''
 
-
-def interface(name):
-    with open(os.path.join(INTERFACES, name + '.xml')) as xml:
-        return Gio.DBusNodeInfo.new_for_xml(xml.read()).lookup_interface(name)
-
-
 chooser = interface('org.freedesktop.portal.FileChooser')
-request_interface = interface('org.freedesktop.portal.Request')
 control = Gio.DBusNodeInfo.new_for_xml(CONTROL).interfaces[0]
+requests = Requests()
 log = sys.argv[1]
 response = 0
 open_files = []
-requests = {}
-
-
-def respond(connection, sender, path, code, results):
-    def emit():
-        connection.emit_signal(sender, path, 'org.freedesktop.portal.Request', 'Response',
-                               GLib.Variant('(ua{sv})', (code, results)))
-        registration = requests.pop(path, None)
-        if registration is not None:
-            connection.unregister_object(registration)
-        return False
-    GLib.idle_add(emit)
-
-
-def new_request(connection, sender, options):
-    token = options.get('handle_token', 'request%d' % id(options))
-    if not token or not all(c.isalnum() or c == '_' for c in token):
-        return None
-    path = '%s/request/%s/%s' % (PATH, sender[1:].replace('.', '_'), token)
-
-    def request_call(connection, caller, object_path, interface_name, method, parameters, invocation):
-        invocation.return_value(None)
-    requests[path] = connection.register_object(path, request_interface, request_call, None, None)
-    return path
 
 
 def text(value):
@@ -80,7 +50,7 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
         invocation.return_value(None)
         return
     parent, title, options = parameters.unpack()
-    handle = new_request(connection, sender, options)
+    handle = requests.new(connection, sender, options)
     if handle is None:
         invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'bad handle token')
         return
@@ -89,12 +59,12 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
                               'options': {key: text(value) for key, value in options.items()}}) + '\n')
     invocation.return_value(GLib.Variant('(o)', (handle,)))
     if response != 0:
-        respond(connection, sender, handle, response, {})
+        requests.respond(connection, sender, handle, response, {})
     elif method == 'SaveFile':
         chosen = os.path.join(text(options['current_folder']), options['current_name'])
-        respond(connection, sender, handle, 0, {'uris': GLib.Variant('as', [GLib.filename_to_uri(chosen)])})
+        requests.respond(connection, sender, handle, 0, {'uris': GLib.Variant('as', [GLib.filename_to_uri(chosen)])})
     else:
-        respond(connection, sender, handle, 0,
+        requests.respond(connection, sender, handle, 0,
                 {'uris': GLib.Variant('as', [GLib.filename_to_uri(p) for p in open_files])})
 
 
@@ -102,16 +72,4 @@ def portal_property(connection, sender, path, interface_name, name):
     return GLib.Variant('u', 3)
 
 
-def acquired(connection, name):
-    print('owned', name, flush=True)
-
-
-def lost(connection, name):
-    sys.exit('lost the name ' + name)
-
-
-bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-bus.register_object(PATH, chooser, portal_call, portal_property, None)
-bus.register_object(PATH, control, portal_call, None, None)
-Gio.bus_own_name_on_connection(bus, 'org.freedesktop.portal.Desktop', Gio.BusNameOwnerFlags.NONE, acquired, lost)
-GLib.MainLoop().run()
+serve([(chooser, portal_call, portal_property), (control, portal_call, None)])

@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 if [ "${BRIMLET_FILE_CHOOSER_INSIDE:-}" = 1 ]; then
     session_continue
     export BRIMLET_FILE_CHOOSER_LOG="$SCRATCH/file-chooser.log"
-    /usr/bin/python3 "$here/filechooser-portal.py" "$BRIMLET_FILE_CHOOSER_LOG" >"$SCRATCH/portal.log" 2>&1 &
+    PYTHONPATH="$here/../support" /usr/bin/python3 "$here/filechooser-portal.py" "$BRIMLET_FILE_CHOOSER_LOG" >"$SCRATCH/portal.log" 2>&1 &
     session_pids="$session_pids $!"
     session_wait_for "$!" portal grep -qs owned "$SCRATCH/portal.log"
     BRIMLET_FILE_CHOOSER_PORTAL=1 session_run_tests "$program" --gtest_filter='FileChooserPortal.*'

@@ -29,7 +29,7 @@ wireplumber >"$session_scratch/wireplumber.log" 2>&1 &
 session_pids="$session_pids $!"
 wireplumber_ready() { pw-cli ls Client 2>/dev/null | grep -q 'application.name = "WirePlumber"'; }
 session_wait_for "$!" wireplumber wireplumber_ready
-/usr/bin/python3 "$here/screencast-portal.py" "${size%x*}" "${size#*x}" >"$session_scratch/portal.log" 2>&1 &
+PYTHONPATH="$here/../../support" /usr/bin/python3 "$here/screencast-portal.py" "${size%x*}" "${size#*x}" >"$session_scratch/portal.log" 2>&1 &
 session_pids="$session_pids $!"
 session_wait_for "$!" portal grep -qs owned "$session_scratch/portal.log"
 BRIMLET_RECORDER_PIPEWIRE="$size" session_run_tests "$@"

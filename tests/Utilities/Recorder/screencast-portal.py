@@ -19,8 +19,8 @@ import sys
 
 from gi.repository import Gio, GLib
 
-INTERFACES = '/usr/share/dbus-1/interfaces'
-PATH = '/org/freedesktop/portal/desktop'
+from portal_standin import PATH, Requests, interface, sender_part, serve, valid_token
+
 CONTROL = '''
 <node>
   <interface name="app.fenwold.brimlet.test.ScreenCast">
@@ -37,14 +37,7 @@ CONTROL = '''
 MONITOR, WINDOW = 1, 2
 HIDDEN, EMBEDDED, METADATA = 1, 2, 4
 
-
-def interface(name):
-    with open(os.path.join(INTERFACES, name + '.xml')) as xml:
-        return Gio.DBusNodeInfo.new_for_xml(xml.read()).lookup_interface(name)
-
-
 screencast = interface('org.freedesktop.portal.ScreenCast')
-request_interface = interface('org.freedesktop.portal.Request')
 session_interface = interface('org.freedesktop.portal.Session')
 control = Gio.DBusNodeInfo.new_for_xml(CONTROL).interfaces[0]
 
@@ -56,43 +49,7 @@ closed_by_owner = 0
 choosers_shown = 0
 choosers_skipped = 0
 restore_tokens = set()  # issued, not yet used
-
-
-def sender_part(sender):
-    return sender[1:].replace('.', '_')
-
-
-def valid_token(token):
-    return bool(token) and all(c.isalnum() or c == '_' for c in token)
-
-
-requests = {}  # path: registration
-
-
-def respond(connection, sender, path, code, results):
-    # After the method's own reply, as the portal does; the request object goes with its answer.
-    def emit():
-        connection.emit_signal(sender, path, 'org.freedesktop.portal.Request', 'Response',
-                               GLib.Variant('(ua{sv})', (code, results)))
-        registration = requests.pop(path, None)
-        if registration is not None:
-            connection.unregister_object(registration)
-        return False
-    GLib.idle_add(emit)
-
-
-def new_request(connection, sender, options):
-    token = options.get('handle_token', 'request%d' % id(options))
-    if not valid_token(token):
-        return None
-    path = '%s/request/%s/%s' % (PATH, sender_part(sender), token)
-    if path in requests:
-        return None
-
-    def request_call(connection, caller, object_path, interface_name, method, parameters, invocation):
-        invocation.return_value(None)
-    requests[path] = connection.register_object(path, request_interface, request_call, None, None)
-    return path
+requests = Requests()
 
 
 def close_session(connection, path, by_owner):
@@ -140,7 +97,7 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
     args = parameters.unpack()
     if method == 'CreateSession':
         options = args[0]
-        handle = new_request(connection, sender, options)
+        handle = requests.new(connection, sender, options)
         session_token = options.get('session_handle_token', '')
         if handle is None or not valid_token(session_token):
             invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'Invalid token')
@@ -162,13 +119,13 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
         registration = connection.register_object(session_path, session_interface, session_call, session_property, None)
         sessions[session_path] = {'owner': sender, 'state': 'created', 'registration': registration}
         invocation.return_value(GLib.Variant('(o)', (handle,)))
-        respond(connection, sender, handle, 0, {'session_handle': GLib.Variant('o', session_path)})
+        requests.respond(connection, sender, handle, 0, {'session_handle': GLib.Variant('o', session_path)})
     elif method == 'SelectSources':
         session_path, options = args
         session = owned_session(invocation, sender, session_path, 'created')
         if session is None:
             return
-        handle = new_request(connection, sender, options)
+        handle = requests.new(connection, sender, options)
         if handle is None:
             invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'Invalid token')
             return
@@ -178,7 +135,7 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
         persist = options.get('persist_mode', 0)
         # Invalid input ends the session.
         if types & ~(MONITOR | WINDOW) or cursor not in (HIDDEN, EMBEDDED, METADATA) or persist not in (0, 1, 2):
-            respond(connection, sender, handle, 2, {})
+            requests.respond(connection, sender, handle, 2, {})
             GLib.idle_add(lambda: close_session(connection, session_path, False) and False)
             return
         session['state'] = 'selected'
@@ -187,13 +144,13 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
         token = options.get('restore_token', '')
         session['restored'] = token in restore_tokens
         restore_tokens.discard(token)
-        respond(connection, sender, handle, 0, {})
+        requests.respond(connection, sender, handle, 0, {})
     elif method == 'Start':
         session_path, parent_window, options = args
         session = owned_session(invocation, sender, session_path, 'selected')
         if session is None:
             return
-        handle = new_request(connection, sender, options)
+        handle = requests.new(connection, sender, options)
         if handle is None:
             invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'Invalid token')
             return
@@ -204,7 +161,7 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
             choosers_shown += 1
         if start_response != 0 and not session['restored']:
             session['state'] = 'declined'
-            respond(connection, sender, handle, start_response, {})
+            requests.respond(connection, sender, handle, start_response, {})
             return
         session['state'] = 'starting'
         share_screen(connection, sender, handle, session_path, session)
@@ -245,7 +202,7 @@ def share_screen(connection, sender, handle, session_path, session):
         if node is None:
             tries[0] += 1
             if tries[0] > 100:
-                respond(connection, sender, handle, 2, {})
+                requests.respond(connection, sender, handle, 2, {})
                 close_session(connection, session_path, False)
                 return False
             return True
@@ -259,7 +216,7 @@ def share_screen(connection, sender, handle, session_path, session):
             token = 'restore_%d' % streams_made
             restore_tokens.add(token)
             results['restore_token'] = GLib.Variant('s', token)
-        respond(connection, sender, handle, 0, results)
+        requests.respond(connection, sender, handle, 0, results)
         return False
     GLib.timeout_add(100, node_appeared)
 
@@ -270,16 +227,4 @@ def portal_property(connection, sender, path, interface_name, name):
                               'version': 4}[name])
 
 
-def acquired(connection, name):
-    print('owned', name, flush=True)
-
-
-def lost(connection, name):
-    sys.exit('lost the name ' + name)
-
-
-bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-bus.register_object(PATH, screencast, portal_call, portal_property, None)
-bus.register_object(PATH, control, portal_call, None, None)
-Gio.bus_own_name_on_connection(bus, 'org.freedesktop.portal.Desktop', Gio.BusNameOwnerFlags.NONE, acquired, lost)
-GLib.MainLoop().run()
+serve([(screencast, portal_call, portal_property), (control, portal_call, None)])

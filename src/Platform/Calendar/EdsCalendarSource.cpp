@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -578,30 +577,16 @@ EdsCalendarSource::EdsCalendarSource(QObject *parent)
 EdsCalendarSource::~EdsCalendarSource()
 {
     m_link->sever();
-    for (const auto &weak : std::as_const(m_inFlight))
-        if (const auto cancellation = weak.lock())
-            cancellation->cancel();
+    m_calls.cancelAll();
     // The clients and views go on the thread that made them, before it ends.
     m_worker->finish([backend = std::move(m_backend)]() mutable { backend.reset(); });
     m_worker.reset();
 }
 
-std::shared_ptr<EdsCancellation> EdsCalendarSource::limitedCancellation()
-{
-    auto cancellation = std::make_shared<EdsCancellation>();
-    m_inFlight.removeIf([](const std::weak_ptr<EdsCancellation> &weak) { return weak.expired(); });
-    m_inFlight.append(cancellation);
-    QTimer::singleShot(timeLimit, this, [weak = std::weak_ptr<EdsCancellation>(cancellation)] {
-        if (const auto pulled = weak.lock())
-            pulled->cancel();
-    });
-    return cancellation;
-}
-
 void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> done)
 {
     m_connecting = true;
-    auto cancellation = limitedCancellation();
+    auto cancellation = m_calls.limited(this, timeLimit);
     m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
         QString error;
         const bool connected = backend->connectAll(static_cast<GCancellable *>(cancellation->handle()), &error);
@@ -649,7 +634,7 @@ void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, 
                                     std::function<void(const QList<CalendarEventRecord> &, bool)> done)
 {
     QPointer<QObject> guard(context);
-    auto cancellation = limitedCancellation();
+    auto cancellation = m_calls.limited(this, timeLimit);
     const time_t start = time_t(from.toSecsSinceEpoch());
     const time_t end = time_t(to.toSecsSinceEpoch());
     m_worker->post([link = m_link, backend = m_backend, cancellation, start, end, guard, done = std::move(done)] {

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "CalendarSource.h"
+#include "EdsWorker.h"
 
 #include <chrono>
 #include <memory>
-
-class EdsCancellation;
-class EdsOwnerLink;
-class EdsWorker;
 
 // Evolution Data Server through libecal: access counts as granted once the source registry
 // answers (a registry with no service behind it is no access: the service is missing); events come
@@ -60,13 +57,12 @@ private:
     struct Backend;
     // Connects on the worker; `done` runs on the main thread with the outcome.
     void connectAll(std::function<void(bool, const QString &)> done);
-    std::shared_ptr<EdsCancellation> limitedCancellation();
     void reconnectAfterRestart();
 
     std::shared_ptr<EdsOwnerLink> m_link;
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread
     std::unique_ptr<EdsWorker> m_worker;
-    QList<std::weak_ptr<EdsCancellation>> m_inFlight;  // pulled when this source goes
+    EdsCallsInFlight m_calls;  // pulled when this source goes
     bool m_connected = false;
     bool m_connecting = false;
     QString m_unavailable;  // the last connection found no calendar service

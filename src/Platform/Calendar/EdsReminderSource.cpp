@@ -9,7 +9,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -133,23 +132,9 @@ EdsReminderSource::EdsReminderSource(QObject *parent)
 EdsReminderSource::~EdsReminderSource()
 {
     m_link->sever();
-    for (const auto &weak : std::as_const(m_inFlight))
-        if (const auto cancellation = weak.lock())
-            cancellation->cancel();
+    m_calls.cancelAll();
     m_worker->finish([backend = std::move(m_backend)]() mutable { backend.reset(); });
     m_worker.reset();
-}
-
-std::shared_ptr<EdsCancellation> EdsReminderSource::limitedCancellation()
-{
-    auto cancellation = std::make_shared<EdsCancellation>();
-    m_inFlight.removeIf([](const std::weak_ptr<EdsCancellation> &weak) { return weak.expired(); });
-    m_inFlight.append(cancellation);
-    QTimer::singleShot(EdsCalendarSource::timeLimit, this, [weak = std::weak_ptr<EdsCancellation>(cancellation)] {
-        if (const auto pulled = weak.lock())
-            pulled->cancel();
-    });
-    return cancellation;
 }
 
 void EdsReminderSource::setConnected(bool connected)
@@ -162,7 +147,7 @@ void EdsReminderSource::setConnected(bool connected)
 
 void EdsReminderSource::connectTaskList(std::function<void(bool, const QString &)> done)
 {
-    auto cancellation = limitedCancellation();
+    auto cancellation = m_calls.limited(this, EdsCalendarSource::timeLimit);
     m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
         QString error;
         const bool connected = backend->connect(static_cast<GCancellable *>(cancellation->handle()), &error);
@@ -200,7 +185,7 @@ void EdsReminderSource::save(const NewReminder &reminder, QObject *context,
                              std::function<void(const std::optional<QString> &)> done)
 {
     QPointer<QObject> guard(context);
-    auto cancellation = limitedCancellation();
+    auto cancellation = m_calls.limited(this, EdsCalendarSource::timeLimit);
     m_worker->post([link = m_link, backend = m_backend, cancellation, reminder, guard, done = std::move(done)] {
         const std::optional<QString> error = backend->save(reminder, static_cast<GCancellable *>(cancellation->handle()));
         link->post([error, guard, done] {

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "ReminderSource.h"
+#include "EdsWorker.h"
 
 #include <memory>
-
-class EdsCancellation;
-class EdsOwnerLink;
-class EdsWorker;
 
 // Evolution Data Server's default task list through libecal: access counts as granted once the
 // list is connected; a reminder is a VTODO with a floating local DUE and an absolute display alarm.
@@ -26,13 +23,12 @@ public:
 private:
     struct Backend;
     void connectTaskList(std::function<void(bool, const QString &)> done);
-    std::shared_ptr<EdsCancellation> limitedCancellation();
     void setConnected(bool connected);
 
     std::shared_ptr<EdsOwnerLink> m_link;
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread
     std::unique_ptr<EdsWorker> m_worker;
-    QList<std::weak_ptr<EdsCancellation>> m_inFlight;
+    EdsCallsInFlight m_calls;  // pulled when this source goes
     bool m_connected = false;
     bool m_probed = false;
 };

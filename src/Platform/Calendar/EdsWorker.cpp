@@ -3,6 +3,8 @@
 
 #include "EdsWorker.h"
 
+#include <QTimer>
+
 EdsWorker::EdsWorker() = default;
 
 void EdsWorker::post(std::function<void()> task)
@@ -13,6 +15,25 @@ void EdsWorker::post(std::function<void()> task)
 void EdsWorker::finish(std::function<void()> last)
 {
     m_thread.stop(std::move(last));
+}
+
+std::shared_ptr<EdsCancellation> EdsCallsInFlight::limited(QObject *owner, std::chrono::milliseconds limit)
+{
+    auto cancellation = std::make_shared<EdsCancellation>();
+    m_calls.removeIf([](const std::weak_ptr<EdsCancellation> &weak) { return weak.expired(); });
+    m_calls.append(cancellation);
+    QTimer::singleShot(limit, owner, [weak = std::weak_ptr<EdsCancellation>(cancellation)] {
+        if (const auto pulled = weak.lock())
+            pulled->cancel();
+    });
+    return cancellation;
+}
+
+void EdsCallsInFlight::cancelAll()
+{
+    for (const auto &weak : std::as_const(m_calls))
+        if (const auto cancellation = weak.lock())
+            cancellation->cancel();
 }
 
 EdsCancellation::EdsCancellation()

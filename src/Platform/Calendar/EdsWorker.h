@@ -2,13 +2,16 @@
 
 #include "WorkerThread.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 // A thread of its own for Evolution Data Server's blocking calls: libecal's synchronous calls wait
 // there, never on the main thread. Qt's GLib dispatcher makes a fresh GMainContext the thread's
@@ -76,6 +79,18 @@ public:
 
 private:
     void *m_cancellable;
+};
+
+// An owner's calls under way: each one's switch is pulled when its time limit passes, and all are
+// pulled when the owner goes (cancelAll, before it severs its link and finishes its worker).
+class EdsCallsInFlight {
+public:
+    // A new switch, pulled after `limit` on `owner`'s thread unless the call is done by then.
+    std::shared_ptr<EdsCancellation> limited(QObject *owner, std::chrono::milliseconds limit);
+    void cancelAll();
+
+private:
+    QList<std::weak_ptr<EdsCancellation>> m_calls;
 };
 
 // The calendar service itself (its source registry), shared by the calendar and the reminders.

@@ -47,22 +47,12 @@ TEST(WebReverseGeocoder, readsThePlaceFromTheAddressDefensively)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        HttpResponse response;
-        response.statusCode = row.status;
-        response.body = row.body;
-        if (row.status != 200)
-            response.error = HttpResponse::Error::httpStatus;
-        EXPECT_EQ(WebReverseGeocoder::parse(response), row.expected);
+        EXPECT_EQ(WebReverseGeocoder::parse(httpReply(row.status, row.body)), row.expected);
     }
 }
 
 namespace {
-struct LoopbackGeocoder {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    NetworkHttpClient http{scheduler};
-    LoopbackHttpServer server;
-    QObject context;
+struct LoopbackGeocoder : LoopbackHttpRig {
     std::optional<std::optional<GeoPlaceMark>> result;
 
     void reverseGeocode(GeoCoordinate at, QString language = QStringLiteral("de"))

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "HttpClient.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -42,3 +46,23 @@ private:
     QList<QByteArray> m_requests;
     QList<QByteArray> m_hosts;
 };
+
+// The HTTP client on the manual clock with a loopback server, for a web service's own tests.
+struct LoopbackHttpRig {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    NetworkHttpClient http{scheduler};
+    LoopbackHttpServer server;
+    QObject context;
+};
+
+// A reply as the HTTP client hands it over: any status but 200 is an HTTP error.
+inline HttpResponse httpReply(int status, const QByteArray &body)
+{
+    HttpResponse response;
+    response.statusCode = status;
+    response.body = body;
+    if (status != 200)
+        response.error = HttpResponse::Error::httpStatus;
+    return response;
+}

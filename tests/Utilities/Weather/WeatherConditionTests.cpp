@@ -84,22 +84,12 @@ TEST(IPLocationLookup, answerRules)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        HttpResponse response;
-        response.statusCode = row.status;
-        response.body = row.body;
-        if (row.status != 200)
-            response.error = HttpResponse::Error::httpStatus;
-        EXPECT_EQ(IPLocationLookup::parse(response), row.expected);
+        EXPECT_EQ(IPLocationLookup::parse(httpReply(row.status, row.body)), row.expected);
     }
 }
 
 namespace {
-struct LoopbackLookup {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    NetworkHttpClient http{scheduler};
-    LoopbackHttpServer server;
-    QObject context;
+struct LoopbackLookup : LoopbackHttpRig {
     std::optional<std::optional<IPLocation>> result;
 
     void fetch()

@@ -83,8 +83,9 @@ NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking)
         if (focused && focused == m_keyWindow.get())
             setRefused(false);
     });
+    // A mark left from an earlier refusal does not count once the window has the focus.
     connect(&m_stacking, &WindowStacking::activationRefused, this, [this](QWindow *refused) {
-        if (refused && refused == m_keyWindow.get())
+        if (refused && refused == m_keyWindow.get() && !refused->isActive())
             setRefused(true);
     });
     updateFocusFlag();

@@ -137,6 +137,9 @@ class Frame:
 frames = []
 phase = ['start']
 grabbing = [True]
+# The phases in which a grab saw the notch window mapped: a glow of a few seconds may come and go
+# between two of brimlet's listings on a busy machine, never between two grabs.
+shown_in = set()
 
 
 def grab(window):
@@ -145,6 +148,8 @@ def grab(window):
     own_root = xlib.XDefaultRootWindow(own)
     while grabbing[0]:
         before = geometry_on(own, window)
+        if before and before[4]:
+            shown_in.add(phase[0])
         image = xlib.XGetImage(own, own_root, left - 2, 0, span + 4, rows, ALL_PLANES, ZPIXMAP)
         after = geometry_on(own, window)
         if not image:
@@ -244,8 +249,8 @@ def main():
                                'test', '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True, text=True)
         if sent.returncode != 0:
             fail('the notification was not delivered: ' + sent.stderr.strip())
-        wait_for(lambda: listed('runningLight'), 'the notch to glow')
-        print('ok: the notch glows, painted %s, window %s' % (painted_area(), geometry(window)[:4]))
+        wait_for(lambda: 'glow' in shown_in, 'the notch to glow')
+        print('ok: the notch glows, window %s' % (geometry(window)[:4],))
         wait_for(lambda: not listed('runningLight') and not geometry(window)[4], 'the glow to end', 60)
         grabbing[0] = False
         thread.join()

@@ -121,8 +121,7 @@ void NotchPaintedArea::measure()
 {
     QRectF now = paintedNow();
     // While something moves the window takes at once all the motion will paint, and keeps it until
-    // all rests: a compositor may show a frame before it has seen the window move, so the window
-    // moves only while its picture stands still.
+    // all rests: it changes once as a motion starts and once as all rests, not with every frame.
     if (m_moving && !m_reach.isEmpty() && parentItem()) {
         constexpr qreal edge = 1;
         now |= m_reach.adjusted(-edge, -edge, edge, edge).intersected(QRectF(QPointF(), parentItem()->size()));

@@ -10,8 +10,11 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QQuickItem>
+#include <QRunnable>
+#include <QSemaphore>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -41,6 +44,21 @@ QRegion outlinePointerRegion(const QRectF &area, const NotchBodyItem *body)
         drawn += QRegion(polygon.toPolygon(), Qt::WindingFill);
     return region & drawn;
 }
+
+// A job for the render thread that does nothing but tell, when it is done with (run or dropped),
+// that the render thread has got to it.
+class RenderThreadReached final : public QRunnable {
+public:
+    explicit RenderThreadReached(std::shared_ptr<QSemaphore> reached)
+        : m_reached(std::move(reached))
+    {
+    }
+    ~RenderThreadReached() override { m_reached->release(); }
+    void run() override {}
+
+private:
+    std::shared_ptr<QSemaphore> m_reached;
+};
 
 } // namespace
 
@@ -281,6 +299,9 @@ void NotchWindow::fitToPaintedArea()
         return;
     }
     m_shrinkPending = false;
+    const bool contentMoves = !extent.isEmpty() && !m_extent.isEmpty() && extent.topLeft() != m_extent.topLeft();
+    if (contentMoves && QQuickWindow::isVisible())
+        waitForFramesInFlight();
     m_extent = extent;
     if (!extent.isEmpty()) {
         // The window moves by as much as the content moves back: nothing moves on screen.
@@ -291,6 +312,21 @@ void NotchWindow::fitToPaintedArea()
     updateMapping();
     // The shapes are in the window's coordinates, which moved with it.
     updateShape();
+}
+
+void NotchWindow::waitForFramesInFlight()
+{
+    // A frame the render thread took before the move, drawn with the content where it was, would
+    // otherwise be presented after the window has moved, and show shifted by the move and cut at
+    // the window's side. The render thread renders a frame only after a sync with this thread, and
+    // handles a posted job only between frames: once it reaches the job, every frame taken so far
+    // has been presented, and the next one is taken with the content where it now goes. Rendered on
+    // this thread, the job runs at once; a window not exposed drops it. A render thread that does
+    // not get to it within the limit (a stuck driver) is not waited for any longer.
+    constexpr int limitMs = 1000;
+    auto reached = std::make_shared<QSemaphore>();
+    scheduleRenderJob(new RenderThreadReached(reached), QQuickWindow::NoStage);
+    reached->tryAcquire(1, limitMs);
 }
 
 void NotchWindow::updateShape()

@@ -23,7 +23,8 @@ class NotchWindowKeys;
 // covers nothing more, and while nothing is painted it is not mapped at all. It grows in the same
 // turn as what it paints, before that is drawn (once as a motion starts: the painted area takes all
 // the motion will paint), shrinks around a picture at rest once that picture's frame is shown, and
-// keeps its pixels in place on screen as its edges move (WindowStacking::keepPixelsInPlace).
+// keeps its pixels in place on screen as its edges move (WindowStacking::keepPixelsInPlace); it moves
+// an edge only once every frame rendered for the old place has been presented.
 // How it takes the keyboard is NotchWindowKeys'.
 // It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's
@@ -73,6 +74,8 @@ private:
     void updateShape();
     void updatePointerRegion();
     void fitToPaintedArea();
+    // Returns once the render thread has presented every frame it has taken from the scene.
+    void waitForFramesInFlight();
     void updateMapping();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;

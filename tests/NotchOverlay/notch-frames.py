@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # On an X server with a compositing manager (notch-frames-on-xcompmgr.sh): the screen as the
 # compositor shows it, grabbed over and over while brimlet's notch opens the island, closes it and
-# glows for a notification. Every frame must show the notch whole and centred: each drawn row
-# centred on the screen's centre (open and close), and no drawn pixel in the notch window's edge
-# column with the background just outside it (a picture cut at the window's side).
+# glows for a notification. Every frame must show the notch whole and centred: its drawn rows
+# centred on the screen's centre (open and close; a picture drawn for another place of the window is
+# shifted in every row), and no drawn pixel in the notch window's edge column with the background
+# just outside it (a picture cut at the window's side, the glow's halo too).
 # Usage: notch-frames.py BRIMLET SHOTS_FOLDER
 import ctypes
 import os
@@ -136,6 +137,9 @@ class Frame:
 frames = []
 phase = ['start']
 grabbing = [True]
+# The phases in which a grab saw the notch window mapped: a glow of a few seconds may come and go
+# between two of brimlet's listings on a busy machine, never between two grabs.
+shown_in = set()
 
 
 def grab(window):
@@ -144,6 +148,8 @@ def grab(window):
     own_root = xlib.XDefaultRootWindow(own)
     while grabbing[0]:
         before = geometry_on(own, window)
+        if before and before[4]:
+            shown_in.add(phase[0])
         image = xlib.XGetImage(own, own_root, left - 2, 0, span + 4, rows, ALL_PLANES, ZPIXMAP)
         after = geometry_on(own, window)
         if not image:
@@ -181,16 +187,16 @@ def save(frame, name):
 
 
 def defects(frame, check_centre):
-    """What is wrong with the frame: a row off the centre, a drawn edge column of the window."""
+    """What is wrong with the frame: its rows off the centre, a drawn edge column of the window."""
     found = []
+    rows_drawn = []
     for y in sampled:
         background = frame.pixel(left, y)
         xs = [x for x in range(left, left + span) if frame.drawn(x, y, background)]
         if not xs:
             continue
         lo, hi = xs[0], xs[-1]
-        if check_centre and abs((lo + hi) / 2 - (centre - 0.5)) > 1.5:
-            found.append('row %d drawn from %d to %d, off the centre %d' % (y, lo, hi, centre))
+        rows_drawn.append((y, lo, hi))
         window = frame.before
         if window and window == frame.after and window[4] and window[1] <= y < window[1] + window[3]:
             wl, wr = window[0], window[0] + window[2] - 1
@@ -198,6 +204,15 @@ def defects(frame, check_centre):
                 if left <= outside < left + span and frame.drawn(edge, y, background) \
                         and not frame.drawn(outside, y, background):
                     found.append('row %d drawn in the window\'s edge column %d (window %s)' % (y, edge, window[:4]))
+    if check_centre and rows_drawn:
+        # The body is symmetric about the centre; what the island draws near its rounded corners
+        # need not be, so the picture's place is the middle row's offset, not every row's.
+        offsets = sorted((lo + hi) / 2 - (centre - 0.5) for _, lo, hi in rows_drawn)
+        offset = offsets[len(offsets) // 2]
+        if abs(offset) > 1.5:
+            found.append('rows drawn %.1f pixels off the centre %d (%s; window %s, then %s)' % (
+                offset, centre, ', '.join('row %d from %d to %d' % row for row in rows_drawn[:3]),
+                frame.before[:4] if frame.before else None, frame.after[:4] if frame.after else None))
     return found
 
 
@@ -229,11 +244,13 @@ def main():
         wait_for(lambda: not listed('islandFrame') and not geometry(window)[4], 'the island to close and its window to go')
         print('ok: the island closed and nothing is painted: the window is unmapped')
         phase[0] = 'glow'
-        subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
-                        '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify', 'test',
-                        '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True)
-        wait_for(lambda: listed('runningLight'), 'the notch to glow')
-        print('ok: the notch glows, painted %s, window %s' % (painted_area(), geometry(window)[:4]))
+        sent = subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
+                               '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify',
+                               'test', '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True, text=True)
+        if sent.returncode != 0:
+            fail('the notification was not delivered: ' + sent.stderr.strip())
+        wait_for(lambda: 'glow' in shown_in, 'the notch to glow')
+        print('ok: the notch glows, window %s' % (geometry(window)[:4],))
         wait_for(lambda: not listed('runningLight') and not geometry(window)[4], 'the glow to end', 60)
         grabbing[0] = False
         thread.join()

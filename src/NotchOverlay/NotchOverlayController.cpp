@@ -376,8 +376,9 @@ void NotchOverlayController::presentUtilities(bool takeFocus)
     m_hoverDwellTask.cancel();
     // The panel closing (a lock that ended within the collapse, the island just dismissed) opens
     // again from where it is: a request refused then would be lost, as the end of the collapse
-    // hides the window.
-    const bool closing = m_phase == Phase::collapsing && m_collapseTask.isActive();
+    // hides the window. A setup flow closing ends first: its end turns the island's hover on.
+    const bool closing = m_phase == Phase::collapsing && m_collapseTask.isActive()
+                         && m_content.kind != Content::Kind::onboarding;
     if (m_phase != Phase::closed && m_phase != Phase::utilities && !closing)
         return;
     if (isLocked() || m_isArmed)

@@ -446,6 +446,18 @@ TEST_F(NotchOverlayControllerTest, theIslandAskedForWhileThePanelClosesOpensAgai
         clock.advance(1s);
         ASSERT_EQ(overlay.phase(), Phase::closed);
     }
+
+    // A setup flow shown and dismissed within the island's collapse closes first.
+    FakeOnboardingFlow flow;
+    openIsland();
+    overlay.dismissUtilities();
+    clock.runPending();
+    overlay.presentOnboarding(&flow);
+    overlay.dismissOnboarding(&flow);
+    overlay.presentUtilities(false);
+    EXPECT_EQ(overlay.phase(), Phase::collapsing);
+    clock.advance(700ms);
+    EXPECT_EQ(overlay.phase(), Phase::closed);
 }
 
 TEST_F(NotchOverlayControllerTest, sectionChosenWhenTheIslandOpens)

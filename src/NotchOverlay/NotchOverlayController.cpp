@@ -374,16 +374,23 @@ void NotchOverlayController::ensureWindowVisibleForGlow()
 void NotchOverlayController::presentUtilities(bool takeFocus)
 {
     m_hoverDwellTask.cancel();
-    if (m_phase != Phase::closed && m_phase != Phase::utilities)
+    // The panel closing (a lock that ended within the collapse, the island just dismissed) opens
+    // again from where it is: a request refused then would be lost, as the end of the collapse
+    // hides the window. A setup flow closing ends first: its end turns the island's hover on.
+    const bool closing = m_phase == Phase::collapsing && m_collapseTask.isActive()
+                         && m_content.kind != Content::Kind::onboarding;
+    if (m_phase != Phase::closed && m_phase != Phase::utilities && !closing)
         return;
     if (isLocked() || m_isArmed)
         return;
     m_utilityExitTask.cancel();
+    if (closing)
+        m_collapseTask.cancel();
     if (m_island) {
         if (m_island->isCallDetectionEnabled() && m_island->isCallActive()) {
             m_island->setSelectedSection(callSectionId);
             m_island->setShowingGallery(false);
-        } else if (m_phase == Phase::closed) {
+        } else if (m_phase == Phase::closed || closing) {
             const bool media = m_island->isSectionEnabled(mediaSectionId) && m_island->isMediaPlaying();
             m_island->setSelectedSection(media ? std::optional<QString>(mediaSectionId) : std::nullopt);
             m_island->setShowingGallery(false);

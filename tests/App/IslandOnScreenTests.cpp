@@ -133,6 +133,28 @@ TEST(IslandOnScreen, overlayControllerOpensTheIslandContent)
     EXPECT_FALSE(rig.runtime.visibleOwners().contains(u"island"_s));
 }
 
+// The island asked for again as a short lock ends, while the panel the lock closed is still
+// closing: it opens again and stays on screen (the end of that closing hid the window).
+TEST(IslandOnScreen, theIslandAskedForAsAShortLockEndsComesBack)
+{
+    IslandOnScreenRig rig;
+    NotchOverlayController &controller = rig.overlay.controller();
+    ASSERT_TRUE(rig.open("islandFrame"));
+    auto *window = dynamic_cast<QQuickWindow *>(controller.windowController()->panel());
+    ASSERT_TRUE(window);
+    rig.lockState.lock();
+    rig.clock.advance(300ms);
+    rig.lockState.unlock();
+    ASSERT_EQ(controller.phase(), NotchOverlayController::Phase::collapsing);
+    controller.presentUtilities(false);
+    rig.clock.advance(1s);
+    EXPECT_EQ(controller.phase(), NotchOverlayController::Phase::utilities);
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem *frame = findInWindows("islandFrame");
+        return frame && frame->isVisible() && window->isExposed();
+    })) << "the island is on screen";
+}
+
 // Opened from the menu the panel takes the keyboard: Escape closes it without a click inside first.
 TEST(IslandOnScreen, escapeClosesTheIslandOpenedFromTheMenu)
 {

@@ -136,8 +136,11 @@ struct RealLockers : ::testing::Test {
     void presentIsland()
     {
         overlay->controller().presentUtilities(false);
-        ASSERT_TRUE(waitUntil([&] { return notchWindow() && notchWindow()->isExposed(); }))
-            << "the island is on screen";
+        // Open (the first time on the next turn), not merely a window still closing on screen.
+        ASSERT_TRUE(waitUntil([&] {
+            return overlay->controller().phase() == NotchOverlayController::Phase::utilities && notchWindow()
+                   && notchWindow()->isExposed();
+        })) << "the island is on screen";
     }
 
     static int failedAttempts()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using Phase = NotchOverlayController::Phase;
 using Content = NotchOverlayController::Content;
@@ -394,6 +396,67 @@ TEST_F(NotchOverlayControllerTest, presentUtilitiesIsIgnoredLockedOrArmedButCanc
 
     overlay.arm({});
     overlay.presentUtilities(false);
+    EXPECT_EQ(overlay.phase(), Phase::closed);
+}
+
+TEST_F(NotchOverlayControllerTest, theIslandAskedForWhileThePanelClosesOpensAgainAndStays)
+{
+    // The end of the collapse hides the window: a request refused while it runs would be lost.
+    struct Row {
+        const char *tag;
+        std::function<void()> close;
+    } rows[] = {
+        {"a lock that ends within the collapse",
+         [&] {
+             lockState.lock();
+             clock.advance(300ms);
+             lockState.unlock();
+         }},
+        {"the island dismissed",
+         [&] {
+             overlay.dismissUtilities();
+             clock.runPending();
+         }},
+        {"a desktop switch",
+         [&] {
+             screens.switchDesktop();
+             clock.runPending();
+         }},
+        {"a face unlock's result closing after the unlock",
+         [&] {
+             overlay.present(UnlockAnimationStyle::original);
+             clock.runPending();
+             overlay.finish(true);
+             clock.advance(1700ms);
+         }},
+    };
+    window.show();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        openIsland();
+        row.close();
+        ASSERT_EQ(overlay.phase(), Phase::collapsing);
+        overlay.presentUtilities(false);
+        EXPECT_EQ(overlay.phase(), Phase::utilities);
+        clock.advance(1s);
+        EXPECT_EQ(overlay.phase(), Phase::utilities);
+        EXPECT_EQ(overlay.content(), Content::utilities());
+        EXPECT_TRUE(windowShown());
+        overlay.dismissUtilities();
+        clock.advance(1s);
+        ASSERT_EQ(overlay.phase(), Phase::closed);
+    }
+
+    // A setup flow shown and dismissed within the island's collapse closes first.
+    FakeOnboardingFlow flow;
+    openIsland();
+    overlay.dismissUtilities();
+    clock.runPending();
+    overlay.presentOnboarding(&flow);
+    overlay.dismissOnboarding(&flow);
+    overlay.presentUtilities(false);
+    EXPECT_EQ(overlay.phase(), Phase::collapsing);
+    clock.advance(700ms);
     EXPECT_EQ(overlay.phase(), Phase::closed);
 }
 

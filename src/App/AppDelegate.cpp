@@ -87,19 +87,20 @@ void AppDelegate::applicationDidFinishLaunching()
         self->lookForTrayHost();
         Q_EMIT self->trayStateChanged();
     };
-    m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
+    // The gates need to know whether a tray host runs; the icon itself comes last.
+    lookForTrayHost();
 
     setActivationPolicy(ActivationPolicy::accessory);
 
-    if (!m_services.settings.hasCompletedOnboarding()) {
+    if (!m_services.settings.hasCompletedOnboarding())
         presentOnboardingGate();
-        return;
-    }
-    if (!m_services.settings.hasAcknowledgedSecurityNotice()) {
+    else if (!m_services.settings.hasAcknowledgedSecurityNotice())
         presentPostUpdateSecurityNotice();
-        return;
-    }
-    gatePassed();
+    else
+        gatePassed();
+    // The icon once what start-up builds on the main thread (the notch panel, the setup flow) is
+    // built: a user who sees it may click it, and its menu answers only once the main loop turns.
+    m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
 }
 
 bool AppDelegate::applicationShouldHandleReopen()

@@ -153,7 +153,6 @@ void AppDelegate::installStatusItemIfNeeded()
         std::fprintf(stderr, "brimlet: no system tray is running; the status menu is unavailable until one starts\n");
     }
     m_statusItem = m_services.trayArea.addSquareItem();
-    m_statusItem->setImage(createBrandMenuIcon(18));
 
     m_statusMenu = std::make_unique<QMenu>();
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateSessionMenuItem);
@@ -182,6 +181,8 @@ void AppDelegate::installStatusItemIfNeeded()
     // application's icon, it reveals the settings window.
     m_statusItem->onActivated = [this] { applicationShouldHandleReopen(); };
     updateSessionMenuItem();
+    // Shown with its image, once its menu is built (its icons take a while on a busy machine).
+    m_statusItem->setImage(createBrandMenuIcon(18));
 }
 
 void AppDelegate::removeStatusItem()

@@ -440,6 +440,9 @@ echo "ok: keys typed into Quick Notes arrive after the open panel was cancelled"
 # 8. Every settings page.
 menu "Settings"
 session_poll 50 has_item tab_general || fail "\"Settings\" showed no settings window"
+# Minimised at the first step: asked for again, it comes back on screen (a wheel over the bare
+# desktop would switch openbox's desktop).
+session_poll 50 session_window_shown '^Brimlet Settings$' || fail "\"Settings\" left the minimised settings window off screen"
 describe
 awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
 [ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"

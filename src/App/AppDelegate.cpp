@@ -87,19 +87,20 @@ void AppDelegate::applicationDidFinishLaunching()
         self->lookForTrayHost();
         Q_EMIT self->trayStateChanged();
     };
-    m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
+    // The gates need to know whether a tray host runs; the icon itself comes last.
+    lookForTrayHost();
 
     setActivationPolicy(ActivationPolicy::accessory);
 
-    if (!m_services.settings.hasCompletedOnboarding()) {
+    if (!m_services.settings.hasCompletedOnboarding())
         presentOnboardingGate();
-        return;
-    }
-    if (!m_services.settings.hasAcknowledgedSecurityNotice()) {
+    else if (!m_services.settings.hasAcknowledgedSecurityNotice())
         presentPostUpdateSecurityNotice();
-        return;
-    }
-    gatePassed();
+    else
+        gatePassed();
+    // The icon once what start-up builds on the main thread (the notch panel, the setup flow) is
+    // built: a user who sees it may click it, and its menu answers only once the main loop turns.
+    m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
 }
 
 bool AppDelegate::applicationShouldHandleReopen()
@@ -152,7 +153,6 @@ void AppDelegate::installStatusItemIfNeeded()
         std::fprintf(stderr, "brimlet: no system tray is running; the status menu is unavailable until one starts\n");
     }
     m_statusItem = m_services.trayArea.addSquareItem();
-    m_statusItem->setImage(createBrandMenuIcon(18));
 
     m_statusMenu = std::make_unique<QMenu>();
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateSessionMenuItem);
@@ -181,6 +181,8 @@ void AppDelegate::installStatusItemIfNeeded()
     // application's icon, it reveals the settings window.
     m_statusItem->onActivated = [this] { applicationShouldHandleReopen(); };
     updateSessionMenuItem();
+    // Shown with its image, once its menu is built (its icons take a while on a busy machine).
+    m_statusItem->setImage(createBrandMenuIcon(18));
 }
 
 void AppDelegate::removeStatusItem()

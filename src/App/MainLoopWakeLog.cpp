@@ -23,6 +23,9 @@
 
 namespace {
 
+// A wake-up at least this long also logs when each thing that ran in it began.
+constexpr qint64 longWakeMs = 50;
+
 qint64 monotonicMilliseconds()
 {
     timespec now {};
@@ -100,6 +103,18 @@ public:
     }
     ~WakeLog() override;
 
+    // The start counts as the first wake-up: what runs before the loop first waits (building the
+    // application, then the events it queued for the loop's first turn) is its line. The log's own
+    // queued call marks where the loop began.
+    void started()
+    {
+        setObjectName(QStringLiteral("loopStarted"));
+        m_awake = true;
+        m_wokeAt = monotonicMilliseconds();
+        m_causes = {QByteArrayLiteral("start")};
+        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+    }
+
     // The previous wake-up is complete once the loop blocks again.
     void blocking()
     {
@@ -114,6 +129,7 @@ public:
         m_wokeAt = monotonicMilliseconds();
         m_causes.clear();
         m_ran.clear();
+        m_ranAt.clear();
         if (result == 0)
             m_causes.append(QByteArrayLiteral("timeout"));
         addReady(fds, count);
@@ -131,8 +147,10 @@ public:
 
     void ran(const QByteArray &what)
     {
-        if (!m_ran.contains(what))
-            m_ran.append(what);
+        if (m_ran.contains(what))
+            return;
+        m_ran.append(what);
+        m_ranAt.append(monotonicMilliseconds() - m_wokeAt);
     }
 
     void frame(const QByteArray &window)
@@ -195,8 +213,14 @@ private:
     void writeWake()
     {
         const QMutexLocker lock(&m_writing);
-        std::fprintf(m_file, "%lld\twake\t%s\t%s\n", m_wokeAt, m_causes.join(',').constData(),
-                     m_ran.join(", ").constData());
+        const qint64 took = monotonicMilliseconds() - m_wokeAt;
+        // A long wake-up also tells when each thing that ran began, to find the one that held it.
+        QByteArrayList starts;
+        if (took >= longWakeMs)
+            for (qsizetype i = 0; i < m_ran.size(); ++i)
+                starts.append(QByteArray::number(m_ranAt.value(i)));
+        std::fprintf(m_file, "%lld\twake\t%s\t%s\t%lld\t%s\n", m_wokeAt, m_causes.join(',').constData(),
+                     m_ran.join(", ").constData(), took, starts.join(',').constData());
         std::fflush(m_file);
     }
 
@@ -206,6 +230,7 @@ private:
     qint64 m_wokeAt = 0;
     QByteArrayList m_causes;
     QByteArrayList m_ran;
+    QList<qint64> m_ranAt;
 };
 
 WakeLog *wakeLog = nullptr;
@@ -271,6 +296,7 @@ std::unique_ptr<QObject> MainLoopWakeLog::start(QCoreApplication &app, const QSt
     GMainContext *context = g_main_context_default();
     systemPoll = g_main_context_get_poll_func(context);
     g_main_context_set_poll_func(context, &pollAndRecord);
+    wakeLog->started();
     return log;
 }
 

@@ -13,8 +13,12 @@ class QCoreApplication;
 // monotonic clock), what woke it (a timer that fell due, or the descriptors that became ready,
 // named by what they are) and what then ran (timers by their owner, the scheduler's tasks by the
 // function that scheduled them, socket notifiers, calls queued from other threads, window
-// updates). Every frame a window drew gets a line of its own: Qt Quick's windows, and every other
-// window that tells of its frames by a frameSwapped() signal.
+// updates), how many milliseconds that took and, for a wake-up of 50 ms or more, the millisecond
+// each of those things began at (what holds the loop). The first line, woken by "start", is the
+// start itself up to the loop's first wait; its queued call to "loopStarted" marks where the loop
+// began. Every frame a window drew
+// gets a line of its own: Qt Quick's windows, and every other window that tells of its frames by a
+// frameSwapped() signal.
 namespace MainLoopWakeLog {
 
 // Logs into `path` until the returned object is destroyed; nothing when the file cannot be written.

@@ -5,9 +5,52 @@
 
 #include <algorithm>
 
+namespace {
+
+// Follows a popup's parent item and closes the popup when that item has no window.
+class PopupWindowWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit PopupWindowWatch(QObject *popup) : QObject(popup)
+    {
+        setObjectName(QStringLiteral("popupWindowWatch"));
+        connect(popup, SIGNAL(parentChanged()), this, SLOT(follow()));
+        follow();
+    }
+
+public Q_SLOTS:
+    void follow()
+    {
+        disconnect(m_window);
+        auto *item = parent()->property("parent").value<QQuickItem *>();
+        if (item)
+            m_window = connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
+                if (!window)
+                    closePopup();
+            });
+        if (!item || !item->window())
+            closePopup();
+    }
+
+private:
+    // Also stops a tooltip's pending delay, so it never opens.
+    void closePopup() { QMetaObject::invokeMethod(parent(), "close"); }
+
+    QMetaObject::Connection m_window;
+};
+
+} // namespace
+
 PopupConfinement::PopupConfinement(QObject *parent)
     : QObject(parent)
 {
+}
+
+void PopupConfinement::closeWithoutWindow(QObject *popup)
+{
+    if (!popup || popup->findChild<QObject *>(QStringLiteral("popupWindowWatch"), Qt::FindDirectChildrenOnly))
+        return;
+    new PopupWindowWatch(popup);
 }
 
 QQuickItem *PopupConfinement::confiningArea(QQuickItem *item)
@@ -50,3 +93,5 @@ bool PopupConfinement::confine(QObject *popup)
     popup->setProperty(confinedMark, true);
     return true;
 }
+
+#include "PopupConfinement.moc"

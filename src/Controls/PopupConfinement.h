@@ -27,6 +27,11 @@ public:
     // Sets the popup's four margins from the confining area around its parent item; leaves a popup
     // without such an area as it is. True when it was confined.
     Q_INVOKABLE static bool confine(QObject *popup);
+    // Closes the popup whenever the item it opens under leaves its window or goes away: a shared
+    // tooltip still waiting out its delay for an item of a view that was just unloaded (whose
+    // bindings no longer run, so "hovered" never turns false) would open in no window. Once per
+    // popup; later calls do nothing.
+    Q_INVOKABLE static void closeWithoutWindow(QObject *popup);
     // The nearest item from `item` up that declares confinesPopups; null when there is none.
     static QQuickItem *confiningArea(QQuickItem *item);
     // The margins, from the window's edges, that keep a popup inside `area` (in window coordinates).

@@ -80,6 +80,11 @@ ColumnLayout {
         Caption { text: pageModel.embedderText; color: SettingsMetrics.textPrimary }
         Caption { visible: pageModel.usingFallbackEmbedder; text: "(ArcFace unavailable — see log)"; color: "orange" }
         Item { Layout.fillWidth: true }
+        Caption {
+            objectName: pageModel.isScanPreviewShowing ? "scanPreviewShowing" : "scanPreviewEnded"
+            visible: text.length > 0
+            text: pageModel.scanPreviewText
+        }
     }
 
     // Session lock banner.

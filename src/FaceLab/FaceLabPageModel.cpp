@@ -11,6 +11,7 @@
 #include "ShortTime.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QRectF>
 #include <QVariantMap>
@@ -41,19 +42,39 @@ public:
         return *new ScanPreviewFinishes(environment);
     }
 
+    static ScanPreviewFinishes *existing(SettingsEnvironment *environment)
+    {
+        if (!environment)
+            return nullptr;
+        return static_cast<ScanPreviewFinishes *>(environment->findChild<QObject *>(
+            QStringLiteral("faceLabScanPreviewFinishes"), Qt::FindDirectChildrenOnly));
+    }
+
     // Ends only the preview `token` names: whatever the notch shows by then (an onboarding, a
-    // newer preview, a real scan) stays.
-    void finishLater(quint64 token, bool success)
+    // newer preview, a real scan) stays. `page` hears of the end, if it is still there.
+    void finishLater(quint64 token, bool success, QPointer<FaceLabPageModel> page)
     {
         std::erase_if(m_tasks, [](const ScheduledTask &task) { return !task.isActive(); });
-        m_tasks.push_back(m_environment.scheduler().after(scanPreviewHold, [this, token, success] {
+        ++m_pending;
+        m_tasks.push_back(m_environment.scheduler().after(scanPreviewHold, [this, token, success, page] {
+            --m_pending;
+            m_hasEnded = true;
             m_environment.finishNotchScan(token, success);
+            if (page)
+                Q_EMIT page->changed();
         }));
     }
+
+    // A preview shows and has yet to end.
+    bool isPending() const { return m_pending > 0; }
+    // A preview has ended before.
+    bool hasEnded() const { return m_hasEnded; }
 
 private:
     SettingsEnvironment &m_environment;
     std::vector<ScheduledTask> m_tasks;
+    int m_pending = 0;
+    bool m_hasEnded = false;
 };
 
 QString dateTimeText(const QDateTime &dateTime)
@@ -136,6 +157,22 @@ bool FaceLabPageModel::canStartOnboarding() const
 bool FaceLabPageModel::canPreviewScan() const
 {
     return m_environment && m_environment->isNotchClosed();
+}
+
+bool FaceLabPageModel::isScanPreviewShowing() const
+{
+    const ScanPreviewFinishes *finishes = ScanPreviewFinishes::existing(m_environment);
+    return finishes && finishes->isPending();
+}
+
+QString FaceLabPageModel::scanPreviewText() const
+{
+    const ScanPreviewFinishes *finishes = ScanPreviewFinishes::existing(m_environment);
+    if (!finishes)
+        return {};
+    if (finishes->isPending())
+        return QStringLiteral("Scan preview showing in the notch…");
+    return finishes->hasEnded() ? QStringLiteral("Scan preview ended.") : QString();
 }
 
 QString FaceLabPageModel::embedderText() const
@@ -672,7 +709,8 @@ void FaceLabPageModel::previewSuccess()
     if (!canPreviewScan())
         return;
     const quint64 token = m_environment->presentNotchScan({});
-    ScanPreviewFinishes::of(*m_environment).finishLater(token, true);
+    ScanPreviewFinishes::of(*m_environment).finishLater(token, true, this);
+    Q_EMIT changed();
 }
 
 void FaceLabPageModel::previewFailure()
@@ -680,11 +718,16 @@ void FaceLabPageModel::previewFailure()
     if (!canPreviewScan())
         return;
     QPointer<SettingsEnvironment> environment = m_environment;
+    QPointer<FaceLabPageModel> page = this;
     // Every retry of the preview fails again after the same hold; a retry keeps its presentation.
     auto token = std::make_shared<quint64>(0);
-    *token = m_environment->presentNotchScan([environment, token] {
-        if (environment)
-            ScanPreviewFinishes::of(*environment).finishLater(*token, false);
+    *token = m_environment->presentNotchScan([environment, token, page] {
+        if (!environment)
+            return;
+        ScanPreviewFinishes::of(*environment).finishLater(*token, false, page);
+        if (page)
+            Q_EMIT page->changed();
     });
-    ScanPreviewFinishes::of(*m_environment).finishLater(*token, false);
+    ScanPreviewFinishes::of(*m_environment).finishLater(*token, false, this);
+    Q_EMIT changed();
 }

@@ -27,6 +27,8 @@ class FaceLabPageModel : public QObject {
     // Header, model status, session banner.
     Q_PROPERTY(bool canStartOnboarding READ canStartOnboarding NOTIFY changed)
     Q_PROPERTY(bool canPreviewScan READ canPreviewScan NOTIFY changed)
+    Q_PROPERTY(bool isScanPreviewShowing READ isScanPreviewShowing NOTIFY changed)
+    Q_PROPERTY(QString scanPreviewText READ scanPreviewText NOTIFY changed)
     Q_PROPERTY(QString embedderText READ embedderText NOTIFY changed)
     Q_PROPERTY(bool usingFallbackEmbedder READ usingFallbackEmbedder NOTIFY changed)
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
@@ -107,6 +109,10 @@ public:
 
     bool canStartOnboarding() const;
     bool canPreviewScan() const;
+    // Whether a notch scan preview shows and has yet to end, and what the page says of it (empty
+    // before the first preview).
+    bool isScanPreviewShowing() const;
+    QString scanPreviewText() const;
     QString embedderText() const;
     bool usingFallbackEmbedder() const;
     bool isLocked() const;

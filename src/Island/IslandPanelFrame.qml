@@ -26,6 +26,9 @@ FocusScope {
         target: root.ToolTip.toolTip
         function onAboutToShow() { PopupConfinement.confine(root.ToolTip.toolTip) }
     }
+    // The island is unloaded with its bindings stopped: a tooltip still waiting out its delay for
+    // one of its items is closed then, not opened in no window.
+    Component.onCompleted: PopupConfinement.closeWithoutWindow(root.ToolTip.toolTip)
     onShownTitleChanged: scroller.contentY = 0
 
     function report() {

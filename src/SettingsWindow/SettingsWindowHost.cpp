@@ -63,6 +63,10 @@ void SettingsWindowHost::show()
             m_window->setPosition(placement(screen->availableGeometry(), m_window->size(),
                                             keepClearOf ? keepClearOf() : std::nullopt));
     }
+    // A minimised window is shown already: it comes back only when asked to leave that state (the
+    // window manager may refuse the activation below, which would also have restored it).
+    if (m_window->windowStates().testFlag(Qt::WindowMinimized))
+        m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

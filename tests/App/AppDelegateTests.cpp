@@ -143,7 +143,17 @@ TEST_F(Shell, launchPassesTheGatesInOrder)
         updaterStarts = 0;
         withOnboarding = row.hasOnboarding;
         setGates(row.completed, row.acknowledged);
+        // The tray icon comes once the gates built what they show: a user may click it at once.
+        int hoverAtIcon = -1;
+        int firstRunsAtIcon = -1;
+        trayArea.onItemMade = [&] {
+            hoverAtIcon = overlay.hoverEnabled;
+            firstRunsAtIcon = onboarding.firstRunStarts;
+        };
         launch();
+        trayArea.onItemMade = nullptr;
+        EXPECT_EQ(hoverAtIcon, row.hoverAndUpdaterAtLaunch ? 1 : 0);
+        EXPECT_EQ(firstRunsAtIcon, row.firstRunStarts);
         EXPECT_EQ(launchOrder, QStringList{QStringLiteral("services")});
         EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
         EXPECT_EQ(onboarding.firstRunStarts, row.firstRunStarts);

@@ -101,7 +101,11 @@ TEST(MainLoopWakeLog, namesWhatWokeTheLoopAndWhatRan)
     bool found = false;
     for (const QByteArray &line : linesOf(path, "wake")) {
         const QByteArrayList fields = line.split('\t');
-        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        // When, what woke it, what ran, how long it held the loop, and (long ones only) when each began.
+        ASSERT_EQ(fields.size(), 6) << line.toStdString();
+        bool whole = false;
+        EXPECT_GE(fields[4].toLongLong(&whole), 0) << line.toStdString();
+        EXPECT_TRUE(whole) << line.toStdString();
         if (!fields[3].contains("socket notifier of QObject \"wakeSource\""))
             continue;
         found = true;

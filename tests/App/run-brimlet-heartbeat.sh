@@ -99,10 +99,10 @@ fi
 
 has_icon() { [ -n "$(session_tray_icon)" ]; }
 
-# settle: the first second after the icon appears, the notch window's first frames are drawn in
-# software on Xvfb (a few hundred milliseconds on the main thread, whatever the services do). The
-# loop must answer then too, within the helper's 5 s, but is measured from the next second on;
-# the stalls looked for last far longer (the bus's 25 s, the calendar's 180 s, or for ever).
+# settle: the first second after the icon appears (the icon shows once start-up has built the
+# notch panel, as the loop first turns), the loop's first queued work runs. The loop must answer
+# then too, within the helper's 5 s, but is measured from the next second on; the stalls looked
+# for last far longer (the bus's 25 s, the calendar's 180 s, or for ever).
 settle() {
   local result
   result="$("$heartbeat" ping "$(session_tray_icon)" 1)" || fail "settling: the main loop stopped answering ($result)"

@@ -233,6 +233,17 @@ open_island() {
   done
   fail "\"Show Brimlet Island\" showed no island"
 }
+# The gallery of an open island, once it shows: asked again, from an island opened again, when the
+# click or the island was lost on the way.
+open_gallery() {
+  local _
+  for _ in 1 2 3; do
+    open_island
+    click_item galleryButton
+    session_poll 50 has_item toolGallery && return 0
+  done
+  fail "\"All tools\" showed no gallery"
+}
 # Escape closes what the island shows, then the island; its close button when keys do not.
 close_everything() {
   local _
@@ -316,8 +327,7 @@ echo "ok: $(wc -l <"$SCRATCH/home-controls") controls of the island's home"
 
 # 5. The gallery's every tool (its tiles carry no text of their own: found by place), each opened
 # from a fresh island; the one that shows the capture tiles is the screenshot tool.
-open_island
-click_item galleryButton
+open_gallery
 gallery_tiles >"$SCRATCH/gallery"
 shot gallery
 [ "$(wc -l <"$SCRATCH/gallery")" -ge 4 ] || fail "the gallery listed $(wc -l <"$SCRATCH/gallery") tools"
@@ -326,8 +336,7 @@ screenshots=""
 index=0
 while IFS= read -r r; do
   index=$((index + 1))
-  open_island
-  click_item galleryButton
+  open_gallery
   gallery_tiles >/dev/null
   click_rect "$r" "Brimlet notch"
   at_rest "Brimlet notch" || true
@@ -340,8 +349,7 @@ done <"$SCRATCH/gallery"
 close_everything
 echo "ok: $index tools of the gallery's first page"
 # The second page: its tools by place again.
-open_island
-click_item galleryButton
+open_gallery
 gallery_tiles >/dev/null
 first_page="$(gallery_page)"
 click_item nextPage
@@ -350,10 +358,9 @@ close_everything
 second=0
 while IFS= read -r r; do
   second=$((second + 1))
-  open_island
-  click_item galleryButton
+  open_gallery
   gallery_tiles >/dev/null
-first_page="$(gallery_page)"
+  first_page="$(gallery_page)"
   click_item nextPage
   gallery_tiles "$first_page" >/dev/null
   click_rect "$r" "Brimlet notch"
@@ -369,8 +376,7 @@ echo "ok: $second tools of the gallery's second page"
 
 # 6. A screenshot to a file (the default): the save panel opens and Brimlet lives on; cancelled.
 [ -n "$screenshots" ] || fail "no tool of the gallery showed the screenshot tiles"
-open_island
-click_item galleryButton
+open_gallery
 gallery_tiles >/dev/null
 first_page="$(gallery_page)"
 case "$screenshots" in
@@ -434,6 +440,9 @@ echo "ok: keys typed into Quick Notes arrive after the open panel was cancelled"
 # 8. Every settings page.
 menu "Settings"
 session_poll 50 has_item tab_general || fail "\"Settings\" showed no settings window"
+# Minimised at the first step: asked for again, it comes back on screen (a wheel over the bare
+# desktop would switch openbox's desktop).
+session_poll 50 session_window_shown '^Brimlet Settings$' || fail "\"Settings\" left the minimised settings window off screen"
 describe
 awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
 [ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"
@@ -495,9 +504,12 @@ click_item tab_debugFaceLab
 at_rest "Brimlet Settings" || true
 alive "the face lab"
 shot face-lab
+has_item scanPreviewEnded && fail "the face lab tells of a scan preview's end before any preview"
 click_item previewSuccess
 click_item startOnboarding
-sleep 2.5
+session_poll 100 has_item nextButton || fail "\"Start Onboarding\" over a scan preview showed no setup flow"
+# The page tells of the preview's end (its 1.5 s hold): the flow must still be there after it.
+session_poll 100 has_item scanPreviewEnded || fail "the face lab's scan preview never ended"
 alive "a setup flow over a scan preview"
 has_item nextButton || fail "the scan preview's end ended the setup flow started after it"
 shot face-lab-onboarding

@@ -1,6 +1,7 @@
 #include "PopupConfinement.h"
 #include "QmlHarness.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -68,6 +69,28 @@ Item {
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.text: "Outside"
+    }
+}
+)qml";
+
+// A view whose button shows a tooltip after a delay, loaded by a Loader as the island's pages are.
+const QByteArray unloadedView = R"qml(
+Item {
+    id: root
+    property alias loader: loader
+    readonly property var sharedTip: root.ToolTip.toolTip
+    Component.onCompleted: PopupConfinement.closeWithoutWindow(root.ToolTip.toolTip)
+    Loader {
+        id: loader
+        width: 200; height: 100
+        sourceComponent: Button {
+            objectName: "slowTip"
+            width: 100; height: 40
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.delay: 600000
+            ToolTip.text: "Later"
+        }
     }
 }
 )qml";
@@ -145,4 +168,25 @@ TEST(PopupConfinement, menusListsAndTooltipsOpenInsideTheIsland)
     QTest::mouseMove(&harness.window(), outside->mapToScene({15, 10}).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened(shared) && shared->property("text").toString() == u"Outside"_s; }, 5000));
     EXPECT_LT(shared->property("topMargin").toReal(), 100) << "outside the island its own margins hold";
+}
+
+// A view unloaded while the pointer rests on one of its buttons stops its bindings, so "hovered"
+// never turns false: the shared tooltip, still waiting out its delay, would open in no window.
+TEST(PopupConfinement, aTooltipWaitingOutItsDelayClosesWhenItsViewIsUnloaded)
+{
+    QmlHarness harness;
+    QQuickItem *root = harness.load(unloadedView, {}, {400, 300});
+    ASSERT_TRUE(root) << harness.errors().toStdString();
+    QObject *shared = root->property("sharedTip").value<QObject *>();
+    ASSERT_NE(shared, nullptr);
+    QQuickItem *button = harness.find("slowTip");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(&harness.window(), button->mapToScene({50, 20}).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->property("hovered").toBool(); }, 5000));
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_FALSE(dispatcher->registeredTimers(shared).isEmpty()) << "the tooltip waits out its delay";
+
+    root->property("loader").value<QObject *>()->setProperty("active", false);
+    EXPECT_TRUE(dispatcher->registeredTimers(shared).isEmpty()) << "the delay still runs with no window to open in";
+    EXPECT_FALSE(shared->property("visible").toBool());
 }

@@ -1,6 +1,8 @@
 #include "FaceLabPageModel.h"
 #include "FaceLabRig.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -253,13 +255,24 @@ TEST(FaceLabPageModel, scanPreviewsEndAfterTheirHoldAndOnlyStartWhileTheNotchIsC
 }
 
 // An onboarding started during a preview's hold stays: the preview ends only itself.
+// The page tells while a preview shows, and its end, so a driver can wait for it.
 TEST(FaceLabPageModel, aScanPreviewNeverEndsWhatTheNotchShowsAfterIt)
 {
     PageRig rig;
+    EXPECT_TRUE(rig.model.scanPreviewText().isEmpty());
+    QSignalSpy changes(&rig.model, &FaceLabPageModel::changed);
     rig.model.previewSuccess();
+    EXPECT_TRUE(rig.model.isScanPreviewShowing());
+    EXPECT_EQ(rig.model.scanPreviewText(), u"Scan preview showing in the notch…"_s);
     rig.env.presentOtherInNotch();
-    rig.env.clock.advance(std::chrono::milliseconds(1500));
+    rig.env.clock.advance(std::chrono::milliseconds(1499));
+    EXPECT_TRUE(rig.model.isScanPreviewShowing());
+    const qsizetype before = changes.size();
+    rig.env.clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(rig.env.notchScans, (QStringList{u"present"_s, u"stale"_s}));
+    EXPECT_FALSE(rig.model.isScanPreviewShowing());
+    EXPECT_EQ(rig.model.scanPreviewText(), u"Scan preview ended."_s);
+    EXPECT_GT(changes.size(), before);
 }
 
 TEST(FaceLabPageModel, leavingThePageStopsTheCamera)

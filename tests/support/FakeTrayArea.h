@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <functional>
+
 // A status area whose items a test inspects; says whether a tray is running.
 class FakeTrayArea : public TrayArea {
 public:
@@ -23,6 +25,8 @@ public:
     std::unique_ptr<TrayItem> addSquareItem() override
     {
         ++itemsMade;
+        if (onItemMade)
+            onItemMade();
         auto item = std::make_unique<Item>(*this);
         last = item.get();
         return item;
@@ -32,4 +36,5 @@ public:
     int itemsMade = 0;
     int liveItems = 0;
     Item *last = nullptr;
+    std::function<void()> onItemMade;
 };

@@ -1,6 +1,5 @@
 #include "FileChooser.h"
 
-#include "PlatformInfo.h"
 #include "XdgPortalRequest.h"
 
 #include <QDBusArgument>
@@ -168,12 +167,6 @@ Q_DECLARE_METATYPE(PortalFilter)
 
 FileChooser &FileChooser::shared()
 {
-    // Under KWin the portal's save dialog was not seen to come up for Brimlet in a Plasma session;
-    // Qt's panel is the one proven there.
-    if (PlatformInfo::waylandDesktop() == PlatformInfo::WaylandDesktop::kde) {
-        static DialogFileChooser panels;
-        return panels;
-    }
     static XdgDesktopFileChooser chooser;
     return chooser;
 }

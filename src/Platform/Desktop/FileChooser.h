@@ -31,7 +31,7 @@ public:
     virtual void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
                                 QObject *context, PathCompletion done) = 0;
 
-    // The desktop's file chooser where one runs, Qt's panel where none does and under KWin.
+    // The desktop's file chooser where one runs, Qt's panel where none does.
     static FileChooser &shared();
 
     // Where no panel should open (the open island): a panel that would overlap it opens below or

@@ -434,7 +434,7 @@ def take_in_screenshot_dialog(caption, done):
         seat('move', x + w - from_right, y + h - 25, 'click')
     dialog = wait_for(lambda: (lambda w: w if w and w['active'] else None)(portal_dialog(caption)),
                       'KDE\'s screenshot dialog to take the pointer and keyboard', 60)
-    button(dialog, 51)  # Take: the dialog steps aside while KWin takes the picture, and comes back.
+    button(dialog, 51)  # Take: KWin takes the whole screen, the dialog included.
 
     def saved():
         if done():

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -189,6 +190,14 @@ QPair<QString, QStringList> XdgDesktopFileChooser::portalFilter(const QString &f
     return {filter.left(open).trimmed(), filter.mid(open + 1, filter.size() - open - 2).split(u' ', Qt::SkipEmptyParts)};
 }
 
+std::function<void()> XdgDesktopFileChooser::stepAside(const std::shared_ptr<std::function<void()>> &comeBack)
+{
+    return [this, comeBack] {
+        if (stepAsideForDesktopDialog)
+            *comeBack = stepAsideForDesktopDialog();
+    };
+}
+
 void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                                         FilesCompletion done)
 {
@@ -197,10 +206,12 @@ void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &con
                               {QStringLiteral("accept_label"), confirmTitle}};
     const QPointer<QObject> guard(context);
     const bool anyContext = !context;
+    const auto aside = std::make_shared<std::function<void()>>();
     XdgPortalRequest::send(
         m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"), {QString(), title},
         options, QStringLiteral("brimlet_open_%1").arg(++m_requests), this,
-        [this, title, confirmTitle, guard, anyContext, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+        [this, title, confirmTitle, guard, anyContext, aside, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+            const auto comeBack = qScopeGuard([aside] { if (*aside) (*aside)(); });
             if (!anyContext && !guard)
                 return;
             if (reply.serviceMissing()) {
@@ -216,7 +227,8 @@ void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &con
                 }
             }
             done(chosen);
-        });
+        },
+        stepAside(aside));
 }
 
 void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
@@ -237,10 +249,12 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
     }
     const QPointer<QObject> guard(context);
     const bool anyContext = !context;
+    const auto aside = std::make_shared<std::function<void()>>();
     XdgPortalRequest::send(
         m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("SaveFile"), {QString(), title},
         options, QStringLiteral("brimlet_save_%1").arg(++m_requests), this,
-        [this, title, proposedPath, filter, guard, anyContext, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+        [this, title, proposedPath, filter, guard, anyContext, aside, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+            const auto comeBack = qScopeGuard([aside] { if (*aside) (*aside)(); });
             if (!anyContext && !guard)
                 return;
             if (reply.serviceMissing()) {
@@ -255,7 +269,8 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
                     path = url.toLocalFile();
             }
             done(path);
-        });
+        },
+        stepAside(aside));
 }
 
 void DialogFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,

@@ -426,6 +426,40 @@ def answer_with_return(title, what):
     wait_for(answered, '%s to take Return' % what, 60)
 
 
+def intersects(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def add_files_case():
+    # KDE places its open dialog itself, centred under the island's place: the island closes while
+    # it is open and comes back on its page once it answered.
+    open_island()
+    if not item('addFilesButton') and not item('filesSegment'):
+        if not item(text='Clipboard & Files'):
+            click_item('homeButton', until=lambda: item(text='Clipboard & Files'))
+        click_item(text='Clipboard & Files', until=lambda: item('addFilesButton') or item('filesSegment'))
+    if not item('addFilesButton'):
+        click_item('filesSegment', until=lambda: item('addFilesButton'))
+    _, island, _ = settled('islandFrame')
+    click_item('addFilesButton', until=lambda: portal_dialog('Add files to shelf'))
+    dialog = wait_for(lambda: (lambda w: w if w and w['active'] else None)(portal_dialog('Add files to shelf')),
+                      'KDE\'s open dialog to take the keyboard', 60)
+    wait_for(lambda: not item('islandFrame'), 'the island to close under KDE\'s open dialog', 30)
+    screenshot('plasma-add-files-dialog')
+    print('ok: KDE\'s open dialog at %s came, the island (%s) closed for it%s' % (
+        dialog['frame'], island, ' (they overlap)' if intersects(dialog['frame'], island) else ''))
+
+    def cancelled():
+        seat('key', 'Escape')
+        return wait_for_briefly(lambda: not portal_dialog('Add files to shelf'), 5)
+    wait_for(cancelled, 'KDE\'s open dialog to take Escape', 60)
+    wait_for(lambda: (lambda t: t and t[2] == 'Clipboard & Files')(item('frameTitle')),
+             'the island back on Clipboard & Files once KDE\'s open dialog answered', 60)
+    screenshot('plasma-add-files-answered')
+    print('ok: the island came back on Clipboard & Files once KDE\'s open dialog was cancelled')
+    click_item('closeButton', until=lambda: not item('islandFrame'))
+
+
 def take_in_screenshot_dialog(caption, done):
     """Takes the picture in KDE's screenshot dialog (Plasma 5.27: Take, then Save once it holds one;
     its buttons sit at the bottom right of its frame) until `done` holds."""
@@ -578,6 +612,7 @@ def main():
     tray_case()
     island_search_case()
     password_case()
+    add_files_case()
     for mode in ('screen', 'area', 'window'):
         portal_screenshot_case(mode)
 

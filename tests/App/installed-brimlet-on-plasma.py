@@ -453,8 +453,12 @@ def add_files_case():
         seat('key', 'Escape')
         return wait_for_briefly(lambda: not portal_dialog('Add files to shelf'), 5)
     wait_for(cancelled, 'KDE\'s open dialog to take Escape', 60)
-    wait_for(lambda: (lambda t: t and t[2] == 'Clipboard & Files')(item('frameTitle')),
-             'the island back on Clipboard & Files once KDE\'s open dialog answered', 60)
+    def back_on_page():
+        # Its page listed and its body painted whole and at rest.
+        title, frame, painted = item('frameTitle'), item('islandFrame'), item('paintedArea', enabled_only=False)
+        return title and title[2] == 'Clipboard & Files' and frame and painted and painted[2] == 'resting' \
+            and painted[1][3] >= frame[1][3]
+    wait_for(back_on_page, 'the island back on Clipboard & Files once KDE\'s open dialog answered', 60)
     screenshot('plasma-add-files-answered')
     print('ok: the island came back on Clipboard & Files once KDE\'s open dialog was cancelled')
     click_item('closeButton', until=lambda: not item('islandFrame'))

@@ -441,9 +441,10 @@ def add_files_case():
     if not item('addFilesButton'):
         click_item('filesSegment', until=lambda: item('addFilesButton'))
     _, island, _ = settled('islandFrame')
-    click_item('addFilesButton', until=lambda: portal_dialog('Add files to shelf'))
+    # The island closes as KDE's portal takes the request, which may be well before its dialog shows.
+    click_item('addFilesButton', until=lambda: not item('islandFrame') or portal_dialog('Add files to shelf'))
     dialog = wait_for(lambda: (lambda w: w if w and w['active'] else None)(portal_dialog('Add files to shelf')),
-                      'KDE\'s open dialog to take the keyboard', 60)
+                      'KDE\'s open dialog to take the keyboard', 90)
     wait_for(lambda: not item('islandFrame'), 'the island to close under KDE\'s open dialog', 30)
     screenshot('plasma-add-files-dialog')
     print('ok: KDE\'s open dialog at %s came, the island (%s) closed for it%s' % (

@@ -450,9 +450,14 @@ def add_files_case():
     print('ok: KDE\'s open dialog at %s came, the island (%s) closed for it%s' % (
         dialog['frame'], island, ' (they overlap)' if intersects(dialog['frame'], island) else ''))
 
+    def dialog_gone():
+        # Gone from a listing KWin gave, not from a listing that failed.
+        windows = kwin_windows()
+        return windows is not None and not any(w['caption'].startswith('Add files to shelf') for w in windows)
+
     def cancelled():
         seat('key', 'Escape')
-        return wait_for_briefly(lambda: not portal_dialog('Add files to shelf'), 5)
+        return wait_for_briefly(dialog_gone, 5)
     wait_for(cancelled, 'KDE\'s open dialog to take Escape', 60)
     def back_on_page():
         # Its page listed and its body painted whole and at rest.

@@ -56,11 +56,17 @@ BrimletApp::BrimletApp(QObject *parent)
         const auto shown = environment->overlay().controller().windowController()->shownArea();
         return shown ? std::optional<QRect>(shown->toAlignedRect()) : std::nullopt;
     };
+    // The desktop's own dialog goes where the desktop puts it: the island closes while it is open.
+    FileChooser::shared().stepAsideForDesktopDialog = [environment] {
+        return environment->overlay().controller().stepAsideForDesktopWindow();
+    };
 }
 
 BrimletApp::~BrimletApp()
 {
     // The window and the delegate's menu and hooks go before the objects they call.
+    FileChooser::shared().keepClearOf = nullptr;
+    FileChooser::shared().stepAsideForDesktopDialog = nullptr;
     m_settingsWindow.reset();
     m_delegate.reset();
     m_environment.reset();

@@ -6,9 +6,11 @@
 #include "BrimletSettings.h"
 #include "LockStateSource.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -422,11 +424,53 @@ void NotchOverlayController::dismissUtilities()
         m_island->setPinned(false);
     m_utilityExitTask.cancel();
     const quint64 token = m_presentationToken;
+    m_dismissedPresentation = token;
     runDetached(Duration::zero(), [this, token] {
         // An island opened again within this turn is a newer presentation and stays.
         if (token == m_presentationToken)
             collapse();
     });
+}
+
+std::function<void()> NotchOverlayController::stepAsideForDesktopWindow()
+{
+    // Closing already (the screenshot tool closed it): it stays closed.
+    if (m_phase != Phase::utilities || !m_island || m_dismissedPresentation == m_presentationToken)
+        return {};
+    const std::optional<QString> section = m_island->selectedSection();
+    const bool gallery = m_island->isShowingGallery();
+    dismissUtilities();
+    const QPointer<NotchOverlayController> self(this);
+    const auto comeBack = [self, section, gallery] {
+        if (!self || self->m_phase != Phase::closed)
+            return;
+        self->presentUtilities(true);
+        // A live call keeps the page presenting chose.
+        if (self->m_phase != Phase::closed && self->m_island
+            && !(self->m_island->isCallDetectionEnabled() && self->m_island->isCallActive())) {
+            self->m_island->setSelectedSection(section);
+            self->m_island->setShowingGallery(gallery);
+        }
+    };
+    return [self, comeBack] {
+        if (!self)
+            return;
+        const bool closing = self->m_phase == Phase::collapsing
+                             || (self->m_phase == Phase::utilities
+                                 && self->m_dismissedPresentation == self->m_presentationToken);
+        if (!closing) {
+            comeBack();
+            return;
+        }
+        // Still closing: open again once closed.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(self, &NotchOverlayController::phaseChanged, self, [self, connection, comeBack] {
+            if (self->m_phase == Phase::collapsing)
+                return;
+            disconnect(*connection);
+            comeBack();
+        });
+    };
 }
 
 bool NotchOverlayController::hoverMayOpen() const

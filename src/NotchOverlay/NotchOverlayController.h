@@ -115,6 +115,10 @@ public:
     // The utility island and the resting window.
     Q_INVOKABLE void presentUtilities(bool takeFocus);
     Q_INVOKABLE void dismissUtilities();
+    // Closes the open island for a window the desktop places itself (its file dialog), which would
+    // open under it. What it returns opens the island again on the same page once that window has
+    // answered; empty where no island was open.
+    std::function<void()> stepAsideForDesktopWindow();
     Q_INVOKABLE void scheduleUtilityHoverExpansion();
     Q_INVOKABLE void scheduleUtilityCollapse();
     Q_INVOKABLE void cancelUtilityHoverExpansion();
@@ -213,6 +217,8 @@ private:
     std::function<void()> m_onActivate;
     // Every presentation takes a new token; delayed steps of an older one then do nothing.
     quint64 m_presentationToken = 0;
+    // The presentation dismissUtilities() closes on the next turn (0: none).
+    quint64 m_dismissedPresentation = 0;
     quint64 m_collapseGeneration = 0;
 
     ScheduledTask m_hoverDwellTask;

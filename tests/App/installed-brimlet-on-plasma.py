@@ -6,7 +6,10 @@
 #   Plasma's tray lists the icon with Brimlet's menu, and a click on the icon shows that menu;
 #   keys typed into the island's search field arrive (opened by `brimlet --island`, the desktop
 #   focused); keys typed into the Set password field arrive (Settings -> Password, the settings
-#   window focused); the island's screenshot tool saves a real picture through KDE's portal.
+#   window focused); the island's screenshot tool, for Screen, Area and Window, closes the island and
+#   saves a real picture without it through KDE's portal: the file is asked for in KDE's own save dialog
+#   (the FileChooser portal's, found among KWin's windows by a KWin script, answered with Return), and
+#   for Area and Window KDE's screenshot dialog comes, while the panel says it waits for it.
 # Usage: installed-brimlet-on-plasma.py SHOTS   (folder under HOME for the screenshots)
 import glob
 import os
@@ -49,6 +52,10 @@ def fail(message):
         listing = describe()
         if listing:
             print('--- listing\n' + listing, file=sys.stderr)
+        try:
+            print('--- KWin\'s windows\n%s' % kwin_windows(), file=sys.stderr)
+        except GLib.Error as error:
+            print('--- no list of KWin\'s windows: %s' % error.message, file=sys.stderr)
         for name in ('brimlet.err', 'plasmashell.log'):
             path = os.path.join(home, name)
             if os.path.exists(path):
@@ -115,15 +122,6 @@ def item(name=None, text=None, enabled_only=True, window=None):
 
 def window_shown(title):
     return any(line.split('\t')[1] == title for line in (describe() or '').splitlines() if line.startswith('window\t'))
-
-
-def action(window, text):
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        if len(fields) >= 5 and fields[0] == 'action' and fields[1] == window and fields[2].replace('&', '') == text \
-                and fields[4] == '1':
-            return tuple(int(float(v)) for v in fields[3].split())
-    return None
 
 
 def seat(*steps):
@@ -218,6 +216,72 @@ def brimlet_tray_item():
         if owner == pid:
             return name, path
     return None
+
+
+KWIN_LISTENER = 'app.fenwold.brimlet.test.KWinWindows'
+KWIN_LISTENER_XML = """<node><interface name="app.fenwold.brimlet.test.KWinWindows">
+  <method name="Window"><arg type="s"/><arg type="s"/><arg type="i"/><arg type="b"/><arg type="i"/><arg type="i"/>
+    <arg type="i"/><arg type="i"/></method>
+  <method name="Done"/>
+</interface></node>"""
+kwin_listing = {'windows': [], 'done': False, 'bus': None}
+
+
+def kwin_listener():
+    # KWin's scripts call out over D-Bus: the listing comes back to a name this test owns.
+    if kwin_listing['bus'] is None:
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def called(connection, sender, path, interface, method, parameters, invocation):
+            if method == 'Window':
+                caption, resource_class, pid, active, x, y, width, height = parameters.unpack()
+                kwin_listing['windows'].append({'caption': caption, 'class': resource_class, 'pid': pid,
+                                                'active': active, 'frame': (x, y, width, height)})
+            else:
+                kwin_listing['done'] = True
+            invocation.return_value(None)
+        bus.register_object('/windows', Gio.DBusNodeInfo.new_for_xml(KWIN_LISTENER_XML).interfaces[0], called)
+        reply = bus.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'RequestName',
+                              GLib.Variant('(su)', (KWIN_LISTENER, 4)), GLib.VariantType('(u)'),
+                              Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+        if reply != 1:
+            fail('the test could not own %s on the session bus (%d)' % (KWIN_LISTENER, reply))
+        kwin_listing['bus'] = bus
+        script = os.path.join(home, 'list-windows.js')
+        with open(script, 'w') as out:
+            out.write("const windows = workspace.clientList();\n"
+                      "for (let i = 0; i < windows.length; ++i) {\n"
+                      "    const w = windows[i];\n"
+                      "    callDBus('%s', '/windows', '%s', 'Window', String(w.caption), String(w.resourceClass),\n"
+                      "             w.pid, workspace.activeClient === w, w.frameGeometry.x, w.frameGeometry.y,\n"
+                      "             w.frameGeometry.width, w.frameGeometry.height);\n"
+                      "}\n"
+                      "callDBus('%s', '/windows', '%s', 'Done');\n" % ((KWIN_LISTENER,) * 4))
+        kwin_listing['script'] = script
+    return kwin_listing['bus']
+
+
+def kwin_windows():
+    """KWin's windows now, from a KWin script: [{'caption', 'class', 'pid', 'active', 'frame'}], or None."""
+    bus = kwin_listener()
+    kwin_listing['windows'], kwin_listing['done'] = [], False
+    name = 'brimlet-test-list-windows'
+    scripting = ('org.kde.KWin', '/Scripting', 'org.kde.kwin.Scripting')
+    bus_call(*scripting, 'unloadScript', GLib.Variant('(s)', (name,)), '(b)')
+    number = bus_call(*scripting, 'loadScript', GLib.Variant('(ss)', (kwin_listing['script'], name)), '(i)')[0]
+    if number < 0:
+        fail('KWin did not load the window-listing script')
+    # KWin 5.27 serves a loaded script at /Scripting/ScriptN (older ones at /N).
+    try:
+        bus_call('org.kde.KWin', '/Scripting/Script%d' % number, 'org.kde.kwin.Script', 'run', None, '()')
+    except GLib.Error:
+        bus_call('org.kde.KWin', '/%d' % number, 'org.kde.kwin.Script', 'run', None, '()')
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + 10
+    while not kwin_listing['done'] and time.monotonic() < deadline:
+        context.iteration(False) or time.sleep(0.01)
+    bus_call(*scripting, 'unloadScript', GLib.Variant('(s)', (name,)), '(b)')
+    return list(kwin_listing['windows']) if kwin_listing['done'] else None
 
 
 def changed_box(before, after):
@@ -334,25 +398,198 @@ def password_case():
     click_item('backButton', until=lambda: not item('passwordField', enabled_only=False))
 
 
-def portal_screenshot_case():
+def portal_windows():
+    """The windows of KDE's portal process (the one that owns its backend on the bus) among KWin's."""
+    try:
+        owner = bus_call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+                         'GetConnectionUnixProcessID', GLib.Variant('(s)', ('org.freedesktop.impl.portal.desktop.kde',)),
+                         '(u)')[0]
+    except GLib.Error:
+        return []
+    return [window for window in kwin_windows() or [] if window['pid'] == owner]
+
+
+def portal_dialog(title=None):
+    """KDE's portal dialog titled `title` (any other than the save dialog without one), or None."""
+    for window in portal_windows():
+        if window['caption'].startswith(title) if title else not window['caption'].startswith('Save screenshot'):
+            return window
+    return None
+
+
+def answer_with_return(title, what):
+    # A portal dialog takes the keyboard as it opens; Return takes its default button.
+    wait_for(lambda: (lambda w: w and w['active'])(portal_dialog(title)), '%s to take the keyboard' % what, 60)
+
+    def answered():
+        seat('key', 'Return')
+        return wait_for_briefly(lambda: not portal_dialog(title), 5)
+    wait_for(answered, '%s to take Return' % what, 60)
+
+
+def intersects(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def add_files_case():
+    # KDE places its open dialog itself, centred under the island's place: the island closes while
+    # it is open and comes back on its page once it answered.
+    open_island()
+    if not item('addFilesButton') and not item('filesSegment'):
+        if not item(text='Clipboard & Files'):
+            click_item('homeButton', until=lambda: item(text='Clipboard & Files'))
+        click_item(text='Clipboard & Files', until=lambda: item('addFilesButton') or item('filesSegment'))
+    if not item('addFilesButton'):
+        click_item('filesSegment', until=lambda: item('addFilesButton'))
+    _, island, _ = settled('islandFrame')
+    # The island closes as KDE's portal takes the request, which may be well before its dialog shows.
+    click_item('addFilesButton', until=lambda: not item('islandFrame') or portal_dialog('Add files to shelf'))
+    dialog = wait_for(lambda: (lambda w: w if w and w['active'] else None)(portal_dialog('Add files to shelf')),
+                      'KDE\'s open dialog to take the keyboard', 90)
+    wait_for(lambda: not item('islandFrame'), 'the island to close under KDE\'s open dialog', 30)
+    screenshot('plasma-add-files-dialog')
+    print('ok: KDE\'s open dialog at %s came, the island (%s) closed for it%s' % (
+        dialog['frame'], island, ' (they overlap)' if intersects(dialog['frame'], island) else ''))
+
+    def dialog_gone():
+        # Gone from a listing KWin gave, not from a listing that failed.
+        windows = kwin_windows()
+        return windows is not None and not any(w['caption'].startswith('Add files to shelf') for w in windows)
+
+    def cancelled():
+        seat('key', 'Escape')
+        return wait_for_briefly(dialog_gone, 5)
+    wait_for(cancelled, 'KDE\'s open dialog to take Escape', 60)
+    def back_on_page():
+        # Its page listed and its body painted whole and at rest.
+        title, frame, painted = item('frameTitle'), item('islandFrame'), item('paintedArea', enabled_only=False)
+        return title and title[2] == 'Clipboard & Files' and frame and painted and painted[2] == 'resting' \
+            and painted[1][3] >= frame[1][3]
+    wait_for(back_on_page, 'the island back on Clipboard & Files once KDE\'s open dialog answered', 60)
+    screenshot('plasma-add-files-answered')
+    print('ok: the island came back on Clipboard & Files once KDE\'s open dialog was cancelled')
+    click_item('closeButton', until=lambda: not item('islandFrame'))
+
+
+def take_in_screenshot_dialog(caption, done):
+    """Takes the picture in KDE's screenshot dialog (Plasma 5.27: Take, then Save once it holds one;
+    its buttons sit at the bottom right of its frame) until `done` holds."""
+    def button(dialog, from_right):
+        x, y, w, h = dialog['frame']
+        seat('move', x + w - from_right, y + h - 25, 'click')
+    dialog = wait_for(lambda: (lambda w: w if w and w['active'] else None)(portal_dialog(caption)),
+                      'KDE\'s screenshot dialog to take the pointer and keyboard', 60)
+    button(dialog, 51)  # Take: KWin takes the whole screen, the dialog included.
+
+    def saved():
+        if done():
+            return True
+        shown = portal_dialog(caption)
+        if shown and shown['active']:
+            screenshot('plasma-screenshot-dialog-taken')
+            button(shown, 227)  # Save, enabled once it holds a picture
+        return wait_for_briefly(done, 3)
+    wait_for(saved, 'KDE\'s screenshot dialog to take a picture and save it', 90)
+    return dialog['frame']
+
+
+def shadowed(frame):
+    """A window's frame (x, y, w, h) with a margin for the shadow KWin draws around it."""
+    x, y, w, h = frame
+    return x - 40, y - 40, w + 80, h + 80
+
+
+def differing_share(picture, at, other, box, ignore=None):
+    """The share of the pixels of the screen's `box` (x, y, w, h) that differ between two pictures
+    (GdkPixbufs, `picture`'s top left at the screen's `at`, `other` holding the box alone), leaving out
+    those in `ignore` (a box of the screen)."""
+    x0, y0, w, h = box
+    a, b = picture.get_pixels(), other.get_pixels()
+    sa, sb, ca, cb = picture.get_rowstride(), other.get_rowstride(), picture.get_n_channels(), other.get_n_channels()
+    differ = counted = 0
+    for y in range(h):
+        for x in range(w):
+            if ignore and ignore[0] <= x0 + x < ignore[0] + ignore[2] and ignore[1] <= y0 + y < ignore[1] + ignore[3]:
+                continue
+            counted += 1
+            pa = (y0 + y - at[1]) * sa + (x0 + x - at[0]) * ca
+            pb = y * sb + x * cb
+            if any(abs(a[pa + i] - b[pb + i]) > 8 for i in range(3)):
+                differ += 1
+    return differ / float(counted) if counted else 0.0
+
+
+def portal_screenshot_case(mode):
     pictures = os.path.join(home, 'Pictures')
     os.makedirs(pictures, exist_ok=True)
     before = set(glob.glob(os.path.join(pictures, '*')))
+    tile = 'tile-' + mode
     open_island()
-    click_item('galleryButton', until=lambda: item('searchField'))
-    click_item(text='Capture', until=lambda: item(text='Screenshot'))
-    click_item(text='Screenshot', until=lambda: item('tile-screen'))
-    click_item('tile-screen', until=lambda: window_shown('Save screenshot'))
-    print('ok: the screenshot tile opened its save panel')
+    if not item(tile):
+        click_item('galleryButton', until=lambda: item('searchField'))
+        click_item(text='Capture', until=lambda: item(text='Screenshot'))
+        click_item(text='Screenshot', until=lambda: item(tile))
+    _, island, _ = settled('islandFrame')
+    island_shot = os.path.join(shots, 'island-%s.png' % mode)
+    kwin_screenshot.capture(island_shot, *island)
+    # The save panel is the desktop's, through the FileChooser portal: on Plasma KDE's own save dialog,
+    # a window of KDE's portal process with the title Brimlet asked for. The tile closes the island.
+    click_item(tile, until=lambda: not item('islandFrame'))
+    wait_for(lambda: portal_dialog('Save screenshot'), 'KDE\'s save dialog (xdg-desktop-portal-kde)', 90)
+    print('ok: the %s tile closed the island and opened KDE\'s save dialog' % mode)
+    screenshot('plasma-save-dialog-' + mode)
+    # It proposes ~/Pictures and Brimlet's name.
+    answer_with_return('Save screenshot', 'KDE\'s save dialog')
+    print('ok: KDE\'s save dialog was answered (Return took its proposed folder and name)')
+    if mode != 'screen':
+        # KDE's screenshot dialog comes with the island gone, which the picture taken from it must not show.
+        dialog = wait_for(portal_dialog, 'KDE\'s screenshot dialog', 90)
+        if item('islandFrame'):
+            fail('the island was open when KDE\'s screenshot dialog came')
+        screenshot('plasma-screenshot-dialog-' + mode)
+        # What the island's place shows then, the dialog itself left out (with a margin for its shadow).
+        dialog_box = shadowed(dialog['frame'])
+        at_dialog = os.path.join(shots, 'island-at-dialog-%s.png' % mode)
+        kwin_screenshot.capture(at_dialog, *island)
+        if differing_share(GdkPixbuf.Pixbuf.new_from_file(island_shot), island[:2],
+                           GdkPixbuf.Pixbuf.new_from_file(at_dialog), island, dialog_box) < 0.2:
+            fail('the island was still on screen when KDE\'s screenshot dialog came')
+        print('ok: KDE\'s screenshot dialog (%s) came with the island closed' % dialog['caption'])
+        open_island()
+        if not item(tile, enabled_only=False):
+            click_item('galleryButton', until=lambda: item('searchField'))
+            click_item(text='Capture', until=lambda: item(text='Screenshot'))
+            click_item(text='Screenshot', until=lambda: item(tile, enabled_only=False))
+        # Read once the panel has slid in (the same place twice running).
+        last = [None]
 
-    def saved_by_click():
-        x, y, w, h = wait_for(lambda: action('Save screenshot', 'Save'), 'the save panel\'s Save button', 60)
-        seat('move', x + w // 2, y + h // 2, 'click')
-        return wait_for_briefly(lambda: not window_shown('Save screenshot'), 5)
-    wait_for(saved_by_click, 'the save panel to take its Save button', 90)
+        def message():
+            found = item('message', enabled_only=False)
+            ready = found is not None and found[1] == last[0]
+            last[0] = found[1] if found else None
+            return found if ready else None
+        said = wait_for(message, 'the screenshot panel\'s message', 30)[2]
+        screenshot('plasma-waiting-' + mode)
+        if said != 'Waiting for the desktop\'s screenshot dialog\u2026':
+            fail('while KDE\'s screenshot dialog waits the panel says %r' % said)
+        print('ok: the panel says %r while KDE\'s screenshot dialog waits' % said)
+        click_item('closeButton', until=lambda: not item('islandFrame'))
+
+        def island_gone():
+            now = os.path.join(shots, 'island-now.png')
+            kwin_screenshot.capture(now, *island)
+            return differing_share(GdkPixbuf.Pixbuf.new_from_file(now), island[:2],
+                                   GdkPixbuf.Pixbuf.new_from_file(at_dialog), island, dialog_box) < 0.02
+        wait_for(island_gone, 'the island closed again to be gone from the screen', 30)
     # Brimlet's name for it (KDE's portal leaves a file of its own there for a moment).
-    saved = wait_for(lambda: [p for p in set(glob.glob(os.path.join(pictures, 'Screenshot *.png'))) - before],
-                     'a screenshot saved in ~/Pictures', 90)
+    def new_picture():
+        return [p for p in set(glob.glob(os.path.join(pictures, 'Screenshot *.png'))) - before]
+    # Its picture of the whole screen shows the dialog itself, which is left out of what is compared.
+    if mode != 'screen':
+        dialog_box = shadowed(take_in_screenshot_dialog(dialog['caption'], new_picture))
+    else:
+        dialog_box = None
+    saved = wait_for(new_picture, 'a screenshot saved in ~/Pictures', 90)
 
     def whole():
         try:
@@ -364,17 +601,31 @@ def portal_screenshot_case():
     pixels, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
     first = pixels[:channels]
     blank = all(pixels[y * stride:y * stride + width * channels] == first * width for y in range(height))
+    kept = os.path.join(shots, 'saved-screenshot-%s.png' % mode)
+    os.replace(saved[0], kept)
     if (width, height) != (1280, 720) or blank:
         fail('the portal\'s screenshot is %dx%d%s' % (width, height, ', one colour everywhere' if blank else ''))
-    os.replace(saved[0], os.path.join(shots, 'saved-screenshot.png'))
-    print('ok: the island\'s screenshot tool saved a real %dx%d picture through KDE\'s portal' % (width, height))
+    # Where the island was, the picture shows what is there with the island closed, not the island.
+    closed_shot = os.path.join(shots, 'island-closed-%s.png' % mode)
+    kwin_screenshot.capture(closed_shot, *island)
+    closed, shown = GdkPixbuf.Pixbuf.new_from_file(closed_shot), GdkPixbuf.Pixbuf.new_from_file(island_shot)
+    if differing_share(shown, island[:2], closed, island, dialog_box) < 0.2:
+        fail('the island looks like what is there without it: the check below would prove nothing')
+    share = differing_share(picture, (0, 0), closed, island, dialog_box)
+    if share > 0.02:
+        fail('the %s screenshot shows the island (%.0f %% of its place differs from the desktop without it)'
+             % (mode, share * 100))
+    print('ok: the %s tile saved a real %dx%d picture through KDE\'s portal, without the island' % (mode, width,
+                                                                                                    height))
 
 
 def main():
     tray_case()
     island_search_case()
     password_case()
-    portal_screenshot_case()
+    add_files_case()
+    for mode in ('screen', 'area', 'window'):
+        portal_screenshot_case(mode)
 
 
 try:

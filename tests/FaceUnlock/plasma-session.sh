@@ -21,7 +21,7 @@ xwayland_display() {
 }
 wait_for "KWin's Xwayland and its window manager" xwayland_display
 xwayland_display
-# Programs draw on screen here.
+# Programs draw on screen here (the bus's own environment has no QT_QPA_PLATFORM either).
 unset QT_QPA_PLATFORM
 dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY XDG_CURRENT_DESKTOP KDE_FULL_SESSION XDG_SESSION_TYPE \
     XDG_RUNTIME_DIR HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME

@@ -81,6 +81,9 @@ set -eu
 . "$BRIMLET_TEST_DIR/compositor-system-bus.sh"
 start_system_bus org.freedesktop.login1
 status=0
+# The bus starts KDE's portal with the bus's own environment, which no later update can take a
+# variable out of: in Plasma it draws its dialogs on screen, not offscreen.
+if [ -n "${BRIMLET_KWIN_PLASMA:-}" ]; then unset QT_QPA_PLATFORM; fi
 dbus-run-session -- sh -c '
     if [ -n "${BRIMLET_KWIN_PLASMA:-}" ]; then
         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \

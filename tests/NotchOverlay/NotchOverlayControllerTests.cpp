@@ -761,3 +761,43 @@ TEST_F(NotchOverlayControllerTest, theEndOfACollapseSettlesTheWindow)
         EXPECT_EQ(windowShown(), row.shown);
     }
 }
+
+TEST_F(NotchOverlayControllerTest, aDesktopWindowClosesTheIslandUntilItAnswersThenTheSamePageReturns)
+{
+    window.show();
+    EXPECT_FALSE(overlay.stepAsideForDesktopWindow());  // nothing open, nothing to reopen
+    // An island already closing for its tool (the screenshot's save panel) is not brought back.
+    openIsland(true);
+    overlay.dismissUtilities();
+    EXPECT_FALSE(overlay.stepAsideForDesktopWindow());
+    clock.advance(1s);
+    ASSERT_EQ(overlay.phase(), Phase::closed);
+
+    // When the dialog answers: before the island began to close, while it closes, once closed.
+    enum class Answer { beforeClosing, whileClosing, onceClosed };
+    for (const Answer answer : {Answer::beforeClosing, Answer::whileClosing, Answer::onceClosed}) {
+        SCOPED_TRACE(int(answer));
+        openIsland(true);
+        island.section = QStringLiteral("clipboard");
+        island.gallery = true;
+        const std::function<void()> comeBack = overlay.stepAsideForDesktopWindow();
+        ASSERT_TRUE(comeBack);
+        if (answer != Answer::beforeClosing) {
+            clock.runPending();
+            EXPECT_EQ(overlay.phase(), Phase::collapsing);
+        }
+        if (answer == Answer::onceClosed) {
+            clock.advance(1s);
+            EXPECT_EQ(overlay.phase(), Phase::closed);
+        }
+        comeBack();
+        clock.advance(1s);
+        EXPECT_EQ(overlay.phase(), Phase::utilities);
+        EXPECT_EQ(island.section, QStringLiteral("clipboard"));
+        EXPECT_TRUE(island.gallery);
+        EXPECT_TRUE(island.pinned);
+        overlay.dismissUtilities();
+        clock.advance(1s);
+        ASSERT_EQ(overlay.phase(), Phase::closed);
+    }
+}

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -88,6 +91,48 @@ TEST(FileChooserPortal, theSavePanelIsTheDesktopsDialog)
     setPortalResponse(0);
 }
 
+// The desktop places its dialog itself: whoever might cover it steps aside once the portal took
+// the request, and comes back once the dialog answered (picked or cancelled), after the answer.
+TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
+        GTEST_SKIP() << "runs on the private bus of its script, with the file chooser portal";
+    QTemporaryDir pictures;
+    XdgDesktopFileChooser chooser;
+    QStringList events;
+    chooser.stepAsideForDesktopDialog = [&events] {
+        events.append(u"aside"_s);
+        return std::function<void()>([&events] { events.append(u"back"_s); });
+    };
+    for (const uint code : {0u, 1u}) {
+        SCOPED_TRACE(code);
+        events.clear();
+        setPortalResponse(code);
+        std::optional<QString> answer;
+        QObject context;
+        chooser.chooseSaveFile(u"Save screenshot"_s, pictures.filePath(u"shot.png"_s), u"PNG image (*.png)"_s,
+                               &context, [&](const QString &path) {
+                                   answer = path;
+                                   events.append(u"answer"_s);
+                               });
+        EXPECT_TRUE(events.isEmpty()) << "asked before the portal took the request";
+        ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000));
+        EXPECT_EQ(events, (QStringList{u"aside"_s, u"answer"_s, u"back"_s}));
+        EXPECT_EQ(answer->isEmpty(), code != 0);
+    }
+    setPortalResponse(0);
+
+    // An answer nobody waits for any more still brings the island back.
+    events.clear();
+    auto gone = std::make_unique<QObject>();
+    chooser.chooseFiles(u"Add files to shelf"_s, u"Add to Shelf"_s, gone.get(), [&events](const QList<QUrl> &) {
+        events.append(u"answer"_s);
+    });
+    gone.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000));
+    EXPECT_EQ(events, (QStringList{u"aside"_s, u"back"_s}));
+}
+
 // Without a file chooser on the bus, Qt's panel asks instead.
 TEST(FileChooserNoPortal, qtsPanelAsks)
 {
@@ -95,6 +140,12 @@ TEST(FileChooserNoPortal, qtsPanelAsks)
         GTEST_SKIP() << "runs on the private bus of its script, without a portal";
     QTemporaryDir pictures;
     XdgDesktopFileChooser chooser;
+    // Qt's panel opens clear of the island by itself: nothing steps aside for it.
+    int stepsAside = 0;
+    chooser.stepAsideForDesktopDialog = [&stepsAside] {
+        ++stepsAside;
+        return std::function<void()>();
+    };
     std::optional<QString> answer;
     QObject context;
     chooser.chooseSaveFile(u"Save screenshot"_s, pictures.filePath(u"shot.png"_s), u"PNG image (*.png)"_s, &context,
@@ -113,4 +164,5 @@ TEST(FileChooserNoPortal, qtsPanelAsks)
     panel->reject();
     ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 15000));
     EXPECT_EQ(*answer, QString());
+    EXPECT_EQ(stepsAside, 0);
 }

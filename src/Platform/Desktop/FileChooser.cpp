@@ -1,6 +1,5 @@
 #include "FileChooser.h"
 
-#include "PlatformInfo.h"
 #include "XdgPortalRequest.h"
 
 #include <QDBusArgument>
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -168,12 +168,6 @@ Q_DECLARE_METATYPE(PortalFilter)
 
 FileChooser &FileChooser::shared()
 {
-    // Under KWin the portal's save dialog was not seen to come up for Brimlet in a Plasma session;
-    // Qt's panel is the one proven there.
-    if (PlatformInfo::waylandDesktop() == PlatformInfo::WaylandDesktop::kde) {
-        static DialogFileChooser panels;
-        return panels;
-    }
     static XdgDesktopFileChooser chooser;
     return chooser;
 }
@@ -196,6 +190,14 @@ QPair<QString, QStringList> XdgDesktopFileChooser::portalFilter(const QString &f
     return {filter.left(open).trimmed(), filter.mid(open + 1, filter.size() - open - 2).split(u' ', Qt::SkipEmptyParts)};
 }
 
+std::function<void()> XdgDesktopFileChooser::stepAside(const std::shared_ptr<std::function<void()>> &comeBack)
+{
+    return [this, comeBack] {
+        if (stepAsideForDesktopDialog)
+            *comeBack = stepAsideForDesktopDialog();
+    };
+}
+
 void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                                         FilesCompletion done)
 {
@@ -204,10 +206,12 @@ void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &con
                               {QStringLiteral("accept_label"), confirmTitle}};
     const QPointer<QObject> guard(context);
     const bool anyContext = !context;
+    const auto aside = std::make_shared<std::function<void()>>();
     XdgPortalRequest::send(
         m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"), {QString(), title},
         options, QStringLiteral("brimlet_open_%1").arg(++m_requests), this,
-        [this, title, confirmTitle, guard, anyContext, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+        [this, title, confirmTitle, guard, anyContext, aside, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+            const auto comeBack = qScopeGuard([aside] { if (*aside) (*aside)(); });
             if (!anyContext && !guard)
                 return;
             if (reply.serviceMissing()) {
@@ -223,7 +227,8 @@ void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &con
                 }
             }
             done(chosen);
-        });
+        },
+        stepAside(aside));
 }
 
 void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
@@ -244,10 +249,12 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
     }
     const QPointer<QObject> guard(context);
     const bool anyContext = !context;
+    const auto aside = std::make_shared<std::function<void()>>();
     XdgPortalRequest::send(
         m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("SaveFile"), {QString(), title},
         options, QStringLiteral("brimlet_save_%1").arg(++m_requests), this,
-        [this, title, proposedPath, filter, guard, anyContext, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+        [this, title, proposedPath, filter, guard, anyContext, aside, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+            const auto comeBack = qScopeGuard([aside] { if (*aside) (*aside)(); });
             if (!anyContext && !guard)
                 return;
             if (reply.serviceMissing()) {
@@ -262,7 +269,8 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
                     path = url.toLocalFile();
             }
             done(path);
-        });
+        },
+        stepAside(aside));
 }
 
 void DialogFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The open and save panels. They return at once and answer later, on the event loop: a panel
@@ -31,12 +32,15 @@ public:
     virtual void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
                                 QObject *context, PathCompletion done) = 0;
 
-    // The desktop's file chooser where one runs, Qt's panel where none does and under KWin.
+    // The desktop's file chooser where one runs, Qt's panel where none does.
     static FileChooser &shared();
 
     // Where no panel should open (the open island): a panel that would overlap it opens below or
     // beside it where the screen has room, else as low as it fits. Read at each panel.
     std::function<std::optional<QRect>()> keepClearOf;
+    // The desktop places its own dialog, maybe under the island: called as the desktop takes the
+    // request; what it returns runs once that dialog has answered, after `done`.
+    std::function<std::function<void()>()> stepAsideForDesktopDialog;
 };
 
 // QFileDialog, opened without a nested event loop; needs a QApplication.
@@ -66,6 +70,9 @@ public:
     static QPair<QString, QStringList> portalFilter(const QString &filter);
 
 private:
+    // Fills `comeBack` once the desktop took a request.
+    std::function<void()> stepAside(const std::shared_ptr<std::function<void()>> &comeBack);
+
     QDBusConnection m_bus;
     DialogFileChooser m_panels;  // where no portal's file chooser answers
     quint64 m_requests = 0;

@@ -76,7 +76,7 @@ void XdgPortalRequest::response(uint code, const QVariantMap &results)
 
 void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const QString &method,
                             const QVariantList &arguments, QVariantMap options, const QString &token, QObject *owner,
-                            std::function<void(const Reply &)> done)
+                            std::function<void(const Reply &)> done, std::function<void()> taken)
 {
     auto *request = new XdgPortalRequest(bus, std::move(done), owner);
     if (!bus.isConnected()) {
@@ -94,7 +94,8 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
     call << options;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalCallTimeout), request);
     QPointer<XdgPortalRequest> guard(request);
-    connect(watcher, &QDBusPendingCallWatcher::finished, request, [guard](QDBusPendingCallWatcher *finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, request,
+            [guard, taken = std::move(taken)](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         if (!guard)
             return;
@@ -107,5 +108,7 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
         }
         // Older portals choose the path themselves.
         guard->listen(reply.value().path());
+        if (taken)
+            taken();
     });
 }

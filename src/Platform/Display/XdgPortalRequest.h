@@ -31,9 +31,11 @@ public:
     static const QString path;
 
     // Calls `method` of `interface` on the portal with `arguments` followed by `options`, to which
-    // the request's handle token is added. `done` runs once, unless `owner` is destroyed first.
+    // the request's handle token is added. `done` runs once, unless `owner` is destroyed first;
+    // `taken` runs before it once the portal took the call (its dialog, if any, is coming).
     static void send(QDBusConnection bus, const QString &interface, const QString &method, const QVariantList &arguments,
-                     QVariantMap options, const QString &token, QObject *owner, std::function<void(const Reply &)> done);
+                     QVariantMap options, const QString &token, QObject *owner, std::function<void(const Reply &)> done,
+                     std::function<void()> taken = {});
 
     // The object path the portal uses for a request or session token on a connection with this
     // unique name ("request" or "session").

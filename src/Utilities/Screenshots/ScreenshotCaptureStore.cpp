@@ -218,8 +218,8 @@ void ScreenshotCaptureStore::runPortal(const QString &mode, bool toClipboard, co
         setCapturing(false);
         setMessage(QStringLiteral("The desktop's screenshot service did not answer."));
     });
-    // Closed again as the desktop is asked: KDE's dialog takes its first picture (the whole
-    // screen, no delay) the moment it opens, and an island that came back meanwhile would be in it.
+    // Closed again as the desktop is asked: an island that came back meanwhile would be in the
+    // desktop's picture (KDE's dialog takes the whole screen, with no delay, once Take is pressed).
     if (m_environment.dismissIsland)
         m_environment.dismissIsland();
     m_environment.portal->take(interactive, [guard = QPointer<ScreenshotCaptureStore>(this), generation, toClipboard,

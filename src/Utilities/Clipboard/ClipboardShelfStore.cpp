@@ -247,6 +247,14 @@ void ClipboardShelfStore::addFiles()
                                        });
 }
 
+void ClipboardShelfStore::setShowsFileShelf(bool shows)
+{
+    if (m_showsFileShelf == shows)
+        return;
+    m_showsFileShelf = shows;
+    Q_EMIT showsFileShelfChanged();
+}
+
 void ClipboardShelfStore::addFiles(const QList<QUrl> &urls)
 {
     bool added = false;

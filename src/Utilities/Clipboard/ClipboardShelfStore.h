@@ -71,6 +71,11 @@ public:
     void removeFile(const ShelfFileEntry &entry);
     // Shows the file selected in the file manager when it still exists; never opens it.
     void reveal(const ShelfFileEntry &entry);
+    // Whether the panel shows the file shelf rather than the clipboard history. Kept here, for the
+    // process's life, so that a panel made anew (the island reopened after a file panel) shows what
+    // was shown.
+    bool showsFileShelf() const { return m_showsFileShelf; }
+    void setShowsFileShelf(bool shows);
 
     // The longest start of a text that fits in 100,000 UTF-8 bytes, ending between user-perceived
     // characters (between code points when the first character alone is longer).
@@ -91,6 +96,7 @@ Q_SIGNALS:
     void clipboardItemsChanged();
     void filesChanged();
     void isMonitoringChanged();
+    void showsFileShelfChanged();
 
 private:
     void captureClipboardIfChanged();
@@ -105,4 +111,5 @@ private:
     QList<ShelfFileEntry> m_files;
     ScheduledTask m_monitorTask;
     qint64 m_lastChangeCount = 0;
+    bool m_showsFileShelf = false;
 };

@@ -28,6 +28,12 @@ void ShelfPanelModel::setStore(ClipboardShelfStore *store)
                                    {&ClipboardShelfStore::clipboardItemsChanged, &ClipboardShelfStore::filesChanged,
                                     &ClipboardShelfStore::isClipboardHistoryEnabledChanged},
                                    this, &ShelfPanelModel::rebuild);
+    if (store) {
+        m_storeConnections.connectEach(store, {&ClipboardShelfStore::showsFileShelfChanged}, this,
+                                       [this] { setFilesSelected(m_store->showsFileShelf()); });
+        m_filesSelected = store->showsFileShelf();
+        Q_EMIT filesSelectedChanged();
+    }
     rebuild();
     Q_EMIT storeChanged();
 }
@@ -46,6 +52,8 @@ void ShelfPanelModel::setFilesSelected(bool selected)
     if (m_filesSelected == selected)
         return;
     m_filesSelected = selected;
+    if (m_store)
+        m_store->setShowsFileShelf(selected);
     rebuild();
     Q_EMIT filesSelectedChanged();
 }

@@ -172,6 +172,24 @@ TEST(ShelfPanelModel, droppingFilesShowsTheShelf)
     }
 }
 
+// The island closes while the desktop's file panel is open and its page is made anew after: the new
+// panel shows the segment the old one showed, and both follow a change made in either.
+TEST(ShelfPanelModel, aPanelMadeAnewShowsTheSegmentShownBefore)
+{
+    PanelFixture f;
+    f.model.setFilesSelected(true);
+    ShelfPanelModel reopened;
+    reopened.setStore(f.store.get());
+    EXPECT_TRUE(reopened.filesSelected());
+    EXPECT_EQ(reopened.searchPlaceholder(), u"Find a file"_qs);
+
+    reopened.setFilesSelected(false);
+    EXPECT_FALSE(f.model.filesSelected());
+    ShelfPanelModel third;
+    third.setStore(f.store.get());
+    EXPECT_FALSE(third.filesSelected());
+}
+
 TEST(ShelfPanelView, bindsItsModel)
 {
     PanelFixture f;

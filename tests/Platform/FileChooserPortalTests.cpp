@@ -133,6 +133,27 @@ TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
     EXPECT_EQ(events, (QStringList{u"aside"_s, u"back"_s}));
 }
 
+// The open panel asks for several files under the caller's button title, starting in the home
+// folder as Qt's panel does, not in whatever folder the bus started the chooser in.
+TEST(FileChooserPortal, theOpenPanelStartsAtHome)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
+        GTEST_SKIP() << "runs on the private bus of its script, with the file chooser portal";
+    XdgDesktopFileChooser chooser;
+    std::optional<QList<QUrl>> answer;
+    QObject context;
+    chooser.chooseFiles(u"Add files to shelf"_s, u"Add to Shelf"_s, &context,
+                        [&answer](const QList<QUrl> &chosen) { answer = chosen; });
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 15000));
+    const QList<QJsonObject> calls = portalCalls();
+    ASSERT_FALSE(calls.isEmpty());
+    const QJsonObject options = calls.last()[u"options"_s].toObject();
+    EXPECT_EQ(calls.last()[u"method"_s].toString(), u"OpenFile"_s);
+    EXPECT_EQ(options[u"accept_label"_s].toString(), u"Add to Shelf"_s);
+    EXPECT_TRUE(options[u"multiple"_s].toBool());
+    EXPECT_EQ(options[u"current_folder"_s].toString(), QDir::homePath());
+}
+
 // Without a file chooser on the bus, Qt's panel asks instead.
 TEST(FileChooserNoPortal, qtsPanelAsks)
 {

@@ -201,9 +201,12 @@ std::function<void()> XdgDesktopFileChooser::stepAside(const std::shared_ptr<std
 void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                                         FilesCompletion done)
 {
+    // Where Qt's panel starts too; a chooser the bus started would otherwise open in its own
+    // working folder (a portal too old for the option ignores it).
     const QVariantMap options{{QStringLiteral("modal"), true},
                               {QStringLiteral("multiple"), true},
-                              {QStringLiteral("accept_label"), confirmTitle}};
+                              {QStringLiteral("accept_label"), confirmTitle},
+                              {QStringLiteral("current_folder"), portalPath(QDir::homePath())}};
     const QPointer<QObject> guard(context);
     const bool anyContext = !context;
     const auto aside = std::make_shared<std::function<void()>>();

@@ -125,9 +125,9 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         EXPECT_EQ(rig.notice->text(),
                   QStringLiteral("This desktop did not give Brimlet the keyboard, so typing here is lost. "
                                  "Click the island to ask again."));
-        // Below the field, as wide as it.
+        // Over the field, as wide as it and centred on it.
         EXPECT_EQ(QRectF(rig.notice->noticeX(), rig.notice->noticeY(), rig.notice->noticeWidth(), 40),
-                  QRectF(40, 98, 400, 40));
+                  QRectF(40, 56, 400, 40));
 
         rig.stacking.grant();
         EXPECT_TRUE(waitUntil([&] { return !rig.notice->shows(); }));
@@ -135,17 +135,18 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
     }
 }
 
-// Where the body ends below the field the line goes above it; closing the island drops it.
+// Where the body ends close below the field the line ends with the body; closing the island drops
+// it.
 TEST(NotchWindowKeys, theLineStaysInTheBodyAndGoesWithTheIsland)
 {
     KeysRig rig;
-    rig.field->setY(240);
+    rig.field->setY(280);
     rig.open();
     FakeWindowStacking::focusAnotherProgram();
     rig.stacking.refuse();
     rig.clickField();
     ASSERT_TRUE(rig.notice->shows());
-    EXPECT_EQ(rig.notice->noticeY(), 240 - 6 - 40);
+    EXPECT_EQ(rig.notice->noticeY(), 300 - 40);
 
     rig.keys->setAcceptsKey(false);
     EXPECT_FALSE(rig.notice->shows());

@@ -26,31 +26,33 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            Rectangle {
+            // The field draws its own frame, so what is laid over it (the keyboard line) covers the
+            // frame with it.
+            TextField {
+                id: search
+                objectName: "searchField"
                 Layout.fillWidth: true
-                implicitHeight: searchRow.implicitHeight + 16
-                radius: 10
-                color: Qt.rgba(1, 1, 1, 0.07)
-                RowLayout {
-                    id: searchRow
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    spacing: 8
-                    SymbolImage { name: "magnifyingglass"; size: 12; color: Qt.rgba(1, 1, 1, 0.6) }
-                    TextField {
-                        id: search
-                        objectName: "searchField"
-                        Layout.fillWidth: true
-                        placeholderText: "Find a tool"
-                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
-                        color: "white"
-                        font.pixelSize: 12
-                        padding: 0
-                        background: Item {}
-                        text: galleryModel.query
-                        onTextEdited: galleryModel.query = text
+                placeholderText: "Find a tool"
+                placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+                color: "white"
+                font.pixelSize: 12
+                topPadding: 8
+                bottomPadding: 8
+                leftPadding: 28
+                rightPadding: 8
+                background: Rectangle {
+                    radius: 10
+                    color: Qt.rgba(1, 1, 1, 0.07)
+                    SymbolImage {
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        size: 12
+                        color: Qt.rgba(1, 1, 1, 0.6)
                     }
                 }
+                text: galleryModel.query
+                onTextEdited: galleryModel.query = text
             }
             Button {
                 objectName: "customizeButton"

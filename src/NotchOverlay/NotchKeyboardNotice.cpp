@@ -8,8 +8,7 @@
 
 namespace {
 
-// Between the field and the line, and the least width the line takes beside a narrow field.
-constexpr qreal noticeGap = 6;
+// The least width the line takes over a narrow field.
 constexpr qreal noticeMinimumWidth = 280;
 
 } // namespace
@@ -66,9 +65,8 @@ void NotchKeyboardNotice::update()
         const QRectF at = field->mapRectToItem(m_view, QRectF(QPointF(), field->size()));
         const qreal width = std::min(std::max(at.width(), noticeMinimumWidth), m_view->width());
         const qreal x = std::clamp(at.left(), 0.0, std::max(0.0, m_view->width() - width));
-        const qreal below = at.bottom() + noticeGap;
-        const qreal y = below + m_noticeHeight <= m_view->height() ? below
-                                                                     : std::max(0.0, at.top() - noticeGap - m_noticeHeight);
+        const qreal centred = at.center().y() - m_noticeHeight / 2;
+        const qreal y = std::clamp(centred, 0.0, std::max(0.0, m_view->height() - m_noticeHeight));
         placement = QRectF(x, y, width, m_noticeHeight);
     }
     if (field == m_field && placement == m_placement)

@@ -9,7 +9,9 @@ class NotchWindowKeys;
 
 // The line the island shows by the text field it types into while the desktop refused the island
 // the keyboard (NotchWindowKeys::refusedField): what is typed then goes elsewhere. Placed in `view`
-// (the body the island is drawn in) just below the field, or above it where the body ends first.
+// (the body the island is drawn in) over the field itself, centred on it and kept inside the body:
+// the field takes no keys meanwhile, and the controls around it stay uncovered. A click through the
+// line reaches the field and asks for the keyboard again.
 class NotchKeyboardNotice : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -196,7 +196,7 @@ Item {
             }
         }
 
-        // By the field the island types into while the desktop keeps the keyboard from the island.
+        // Over the field the island types into while the desktop keeps the keyboard from the island.
         NotchKeyboardNotice {
             id: keyboardNotice
             view: body
@@ -212,12 +212,17 @@ Item {
             height: noticeText.implicitHeight
             radius: 8
             color: BrimletTheme.surfaceRaised
+            border.width: 0.5
+            border.color: Qt.rgba(1, 1, 1, 0.18)
 
             Text {
                 id: noticeText
                 objectName: "keyboardNoticeText"
                 width: parent.width
-                padding: 6
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 4
+                bottomPadding: 4
                 text: keyboardNotice.text
                 wrapMode: Text.WordWrap
                 font: BrimletTheme.rowDetailFont

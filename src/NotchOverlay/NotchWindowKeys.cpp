@@ -37,16 +37,11 @@ public:
         show();
     }
 
-    // Asked for the focus, which has not come since.
-    bool awaitsFocus() const { return m_asked && !isActive(); }
+    // Asked for the focus, which the window manager has not given since.
+    bool awaitsFocus() const { return m_asked && !m_stacking.managerFocuses(const_cast<IslandKeyWindow *>(this)); }
+    void focusCame() { m_asked = false; }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWindow::focusInEvent(event);
-        m_asked = false;
-    }
-
     void exposeEvent(QExposeEvent *event) override
     {
         QWindow::exposeEvent(event);
@@ -78,20 +73,32 @@ NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking)
     , m_window(window)
     , m_stacking(stacking)
 {
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+    // Under Xwayland Qt may count the key window as focused when KWin refused it: the window manager
+    // says who has the keyboard.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
         updateFocusFlag();
-        if (focused && focused == m_keyWindow.get())
-            setRefused(false);
+        noticeManagerFocus();
     });
+    connect(&m_stacking, &WindowStacking::managerFocusChanged, this, [this] { noticeManagerFocus(); });
     // A mark left from an earlier refusal does not count once the window has the focus.
     connect(&m_stacking, &WindowStacking::activationRefused, this, [this](QWindow *refused) {
-        if (refused && refused == m_keyWindow.get() && !refused->isActive())
+        if (refused && refused == m_keyWindow.get() && !m_stacking.managerFocuses(refused))
             setRefused(true);
     });
     updateFocusFlag();
 }
 
 NotchWindowKeys::~NotchWindowKeys() = default;
+
+void NotchWindowKeys::noticeManagerFocus()
+{
+    // A manager marks a refused window once and does not mark it again at the next request: the
+    // refusal stands until the manager names the key window as the one with the keyboard.
+    if (!m_keyWindow || !m_keyWindow->isVisible() || !m_stacking.managerFocuses(m_keyWindow.get()))
+        return;
+    static_cast<IslandKeyWindow *>(m_keyWindow.get())->focusCame();
+    setRefused(false);
+}
 
 void NotchWindowKeys::setAcceptsKey(bool accepts)
 {
@@ -193,8 +200,11 @@ bool NotchWindowKeys::hasKeyboard() const
 {
     if (m_window.isActive())
         return true;
-    QWindow *focused = QGuiApplication::focusWindow();
-    return m_source && focused == m_source;
+    if (!m_source)
+        return false;
+    if (m_source == m_keyWindow.get())
+        return m_stacking.managerFocuses(m_keyWindow.get());
+    return QGuiApplication::focusWindow() == m_source;
 }
 
 QQuickItem *NotchWindowKeys::keyTarget() const
@@ -223,6 +233,12 @@ void NotchWindowKeys::resignKey()
 
 void NotchWindowKeys::windowEvent(QEvent *event)
 {
+    // A text field takes the focus as the click into it ends, and while the window is not Qt's
+    // focus window no item's active focus changes to say so.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        updateRefusedField();
+        return;
+    }
     // A click into the island takes the keyboard again wherever it went meanwhile (a dialog that
     // closed leaves it with the window manager).
     if (event->type() != QEvent::MouseButtonPress)

@@ -22,7 +22,9 @@ class QWindow;
 // shows a window of its own for the keys, a see-through pixel under the notch kept out of the
 // taskbar, and asks the manager to focus it as the user's request of that moment. A manager may
 // refuse (focus stealing prevention): it says so (WindowStacking::activationRefused), or the key
-// window still waits for the focus when the user clicks into the island. Keys typed meanwhile go
+// window still waits for the focus when the user clicks into the island. Whether the key window has
+// the keyboard is the manager's word (WindowStacking::managerFocuses), not Qt's focus window, which
+// under Xwayland may name the key window KWin refused. Keys typed meanwhile go
 // elsewhere, so the field the island's keys are for is named as refusedField until the focus comes;
 // each click into the island asks again.
 class NotchWindowKeys : public QObject {
@@ -57,6 +59,7 @@ protected:
 
 private:
     bool hasKeyboard() const;
+    void noticeManagerFocus();
     void takeKeysThrough(QWindow *source);
     void showKeyWindow();
     QQuickItem *keyTarget() const;

@@ -10,6 +10,9 @@
 #   saves a real picture without it through KDE's portal: the file is asked for in KDE's own save dialog
 #   (the FileChooser portal's, found among KWin's windows by a KWin script, answered with Return), and
 #   for Area and Window KDE's screenshot dialog comes, while the panel says it waits for it.
+# With BRIMLET_PLASMA_CASE=refused-keyboard, only this: with KWin's focus stealing prevention at
+#   Extreme the island shows by its search field that the desktop kept the keyboard from it, and back
+#   at Low a click into it takes the keyboard and drops that line.
 # Usage: installed-brimlet-on-plasma.py SHOTS   (folder under HOME for the screenshots)
 import glob
 import os
@@ -379,6 +382,75 @@ def island_search_case():
     click_item('closeButton', until=lambda: not item('islandFrame'))
 
 
+KEYBOARD_NOTICE = ('This desktop did not give Brimlet the keyboard, so typing here is lost. '
+                   'Click the island to ask again.')
+
+
+def focus_stealing_prevention(level):
+    """KWin's focus stealing prevention level (1 Low, the default; 4 Extreme), as System Settings
+    sets it: kwinrc in the session's config home, then KWin told to read it again."""
+    subprocess.run(['kwriteconfig5', '--file', 'kwinrc', '--group', 'Windows', '--key',
+                    'FocusStealingPreventionLevel', str(level)], check=True, timeout=30)
+    Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync('org.kde.KWin', '/KWin', 'org.kde.KWin', 'reconfigure', None,
+                                                          None, Gio.DBusCallFlags.NONE, 10000, None)
+
+    def read():
+        information = bus_call('org.kde.KWin', '/KWin', 'org.kde.KWin', 'supportInformation', None, '(s)')[0]
+        return 'focusStealingPreventionLevel: %d' % level in information.splitlines()
+    wait_for(read, 'KWin at focus stealing prevention level %d' % level, 30)
+    print('ok: KWin reports focus stealing prevention level %d' % level)
+
+
+def x11_focus():
+    """Who has the X focus by the desktop's word, and the state of Brimlet's key window."""
+    def run(*command):
+        return subprocess.run(command, capture_output=True, text=True, timeout=30).stdout.strip()
+    active = run('xprop', '-root', '_NET_ACTIVE_WINDOW')
+    keys = run('xprop', '-name', 'Brimlet keys', '-notype', 'WM_NAME', '_NET_WM_STATE', '_NET_WM_USER_TIME')
+    window = active.split()[-1] if active else ''
+    name = run('xprop', '-id', window, '-notype', 'WM_NAME') if window.startswith('0x') else ''
+    focus = run('xdotool', 'getwindowfocus', 'getwindowname')
+    return 'X focus on %r; %s (%s); key window: %s' % (focus, active, name, keys.replace('\n', '; '))
+
+
+def notice_shown():
+    line, text = item('keyboardNotice', enabled_only=False), item('keyboardNoticeText', enabled_only=False)
+    return line and text and text[2] == KEYBOARD_NOTICE and (line, text)
+
+
+def refused_keyboard_case():
+    # The island asks for the keyboard as it opens; KWin refuses at Extreme, and the click into the
+    # field finds the request unanswered. Where no line shows, what the desktop did is the evidence.
+    focus_stealing_prevention(4)
+    open_island()
+    click_item('galleryButton', until=lambda: item('searchField'))
+    click_item('searchField')
+    shown = wait_for_briefly(notice_shown, 10)
+    print('at Extreme: ' + x11_focus())
+    if not shown:
+        before = item('searchField')[2]
+        seat('type', 'x')
+        typed = wait_for_briefly(lambda: (lambda f: f and f[2] == before + 'x')(item('searchField')), 10)
+        screenshot('plasma-island-extreme')
+        fail('with focus stealing prevention at Extreme the island shows no notice, and a key typed %s'
+             % ('arrives' if typed else 'is lost'))
+    line, text = shown
+    field = item('searchField')[1]
+    screenshot('plasma-island-keyboard-notice')
+    print('ok: with focus stealing prevention at Extreme the island shows its notice (%s) by the search field (%s)'
+          % (' '.join(map(str, line[1])), ' '.join(map(str, field))))
+    focus_stealing_prevention(1)
+    click_item('searchField', until=lambda: not item('keyboardNotice', enabled_only=False))
+    before = item('searchField')[2]
+    seat('type', 'calc')
+    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == before + 'calc')(item('searchField')), 30)
+    if not arrived:
+        found = item('searchField')
+        fail('keys typed once the level was Low again were lost (the field shows %r)' % (found[2] if found else None))
+    print('ok: back at Low a click into the island takes the keyboard, the notice goes and typing arrives')
+    click_item('closeButton', until=lambda: not item('islandFrame'))
+
+
 def password_case():
     brimlet_command('--settings')
     wait_for(lambda: window_shown('Brimlet Settings'), 'the settings window', 60)
@@ -620,6 +692,11 @@ def portal_screenshot_case(mode):
 
 
 def main():
+    # BRIMLET_PLASMA_CASE=refused-keyboard: that case alone, in a session of its own.
+    if os.environ.get('BRIMLET_PLASMA_CASE') == 'refused-keyboard':
+        start_brimlet()
+        refused_keyboard_case()
+        return
     tray_case()
     island_search_case()
     password_case()

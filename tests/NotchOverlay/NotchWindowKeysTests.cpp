@@ -60,13 +60,16 @@ Item {
         waitUntil([&] { return !stacking.asked.isEmpty(); });
     }
 
-    // The user clicks into the island's text field.
+    // The user clicks into the island's text field, which takes the focus as the click ends.
     void clickField()
     {
-        field->forceActiveFocus();
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 70), QPointF(50, 70), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         keys->windowEvent(&press);
+        field->forceActiveFocus();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 70), QPointF(50, 70), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        keys->windowEvent(&release);
     }
 };
 
@@ -74,10 +77,12 @@ Item {
 
 // A desktop that refuses the key window the focus, saying so or leaving the request unanswered
 // until the user clicks into the island, gets the line by the field the keys were for, and a new
-// request at that click; the line goes once the focus comes.
+// request at that click; the line goes once the desktop names the key window active. Qt's own
+// focus window does not count (under Xwayland it may be the key window KWin refused), nor does a
+// refusal the desktop does not mark again.
 TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheFieldUntilTheFocusComes)
 {
-    enum class Answer { focus, refuse, none };
+    enum class Answer { focus, refuse, none, qtAlone };
     struct Row {
         const char *tag;
         Answer answer;
@@ -87,6 +92,7 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         {"focused at once", Answer::focus, false},
         {"refused, as KWin and Mutter mark it", Answer::refuse, true},
         {"left unanswered until the click", Answer::none, true},
+        {"refused, and Qt counts the key window focused", Answer::qtAlone, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -95,6 +101,10 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         ASSERT_NE(rig.keys->keyWindow(), nullptr);
         if (row.answer == Answer::focus) {
             rig.stacking.grant();
+            ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
+        } else if (row.answer == Answer::qtAlone) {
+            rig.stacking.refuse();
+            rig.stacking.focusInQtAlone();
             ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
         } else {
             FakeWindowStacking::focusAnotherProgram();
@@ -115,9 +125,9 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         EXPECT_EQ(rig.notice->text(),
                   QStringLiteral("This desktop did not give Brimlet the keyboard, so typing here is lost. "
                                  "Click the island to ask again."));
-        // Below the field, as wide as it.
+        // Over the field, as wide as it and centred on it.
         EXPECT_EQ(QRectF(rig.notice->noticeX(), rig.notice->noticeY(), rig.notice->noticeWidth(), 40),
-                  QRectF(40, 98, 400, 40));
+                  QRectF(40, 56, 400, 40));
 
         rig.stacking.grant();
         EXPECT_TRUE(waitUntil([&] { return !rig.notice->shows(); }));
@@ -125,17 +135,18 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
     }
 }
 
-// Where the body ends below the field the line goes above it; closing the island drops it.
+// Where the body ends close below the field the line ends with the body; closing the island drops
+// it.
 TEST(NotchWindowKeys, theLineStaysInTheBodyAndGoesWithTheIsland)
 {
     KeysRig rig;
-    rig.field->setY(240);
+    rig.field->setY(280);
     rig.open();
     FakeWindowStacking::focusAnotherProgram();
     rig.stacking.refuse();
     rig.clickField();
     ASSERT_TRUE(rig.notice->shows());
-    EXPECT_EQ(rig.notice->noticeY(), 240 - 6 - 40);
+    EXPECT_EQ(rig.notice->noticeY(), 300 - 40);
 
     rig.keys->setAcceptsKey(false);
     EXPECT_FALSE(rig.notice->shows());

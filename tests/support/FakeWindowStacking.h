@@ -8,8 +8,9 @@
 #include <QPointer>
 
 // A window manager for the island's keys: records each activation request and answers on
-// command, focusing the window or refusing it as KWin's and Mutter's focus stealing prevention
-// does. Until it answers, the request is one a manager that ignores it would leave unanswered.
+// command, focusing the window (and naming it active) or refusing it as KWin's and Mutter's focus
+// stealing prevention does. Until it answers, the request is one a manager that ignores it would
+// leave unanswered, and it names no window active, whatever Qt's focus window is.
 class FakeWindowStacking final : public WindowStacking {
 public:
     using WindowStacking::WindowStacking;
@@ -19,8 +20,19 @@ public:
     void setPointerRegion(QWindow *, const QRegion &) override {}
     bool focusesBypassingWindows() override { return bypassingFocused; }
     void activateNow(QWindow *window) override { asked.append(window); }
+    bool managerFocuses(QWindow *window) override { return window && window == active; }
 
     void grant()
+    {
+        if (asked.isEmpty() || !asked.last())
+            return;
+        active = asked.last();
+        active->requestActivate();
+        Q_EMIT managerFocusChanged();
+    }
+    // Qt's focus goes to the last window asked for while the manager names none active, as under
+    // Xwayland with KWin refusing it.
+    void focusInQtAlone()
     {
         if (!asked.isEmpty() && asked.last())
             asked.last()->requestActivate();
@@ -41,4 +53,5 @@ public:
     // False: as Mutter and KWin under Xwayland, the keys come through a managed window.
     bool bypassingFocused = false;
     QList<QPointer<QWindow>> asked;
+    QPointer<QWindow> active;
 };

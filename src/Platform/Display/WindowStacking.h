@@ -37,6 +37,11 @@ public:
     // weighs it against what the user did last and not against the application's last input. A
     // manager that turns the request down says so by activationRefused, where it says so at all.
     virtual void activateNow(QWindow *window) { window->requestActivate(); }
+    // True when the window manager names `window`, a shown window it manages, as the one with the
+    // keyboard (on X11 the root's _NET_ACTIVE_WINDOW). Qt's focus window may say so when the manager
+    // never focused it (KWin under Xwayland, refusing the window). Where the manager names no
+    // window at all, Qt's focus is all there is to go by.
+    virtual bool managerFocuses(QWindow *window) { return window && window->isActive(); }
     // Keeps a shown helper window out of the taskbar, the pager and the window switcher.
     virtual void keepOffTaskbar(QWindow *) {}
     // What `window` shows stays where it was drawn on the screen while the window moves its edges,
@@ -49,4 +54,6 @@ Q_SIGNALS:
     // The window manager did not focus the window activateNow asked for and marked it as demanding
     // attention instead (KWin's and Mutter's focus stealing prevention, or a window rule).
     void activationRefused(QWindow *window);
+    // The window the window manager names as the one with the keyboard changed (managerFocuses).
+    void managerFocusChanged();
 };

@@ -156,21 +156,30 @@ void X11WindowStacking::raiseCompanions()
     xcb_flush(m_connection);
 }
 
+bool X11WindowStacking::selectOnRoot(quint32 mask)
+{
+    // Add to the events Qt already selects on the root window; replacing them would break Qt.
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
+    if (!attributes)
+        return false;
+    const uint32_t selected = attributes->your_event_mask | mask;
+    if (selected != attributes->your_event_mask) {
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &selected);
+        xcb_flush(m_connection);
+    }
+    filterEvents();
+    return true;
+}
+
 void X11WindowStacking::watchRootWindow()
 {
     if (m_watching || !m_root)
         return;
-    // Add to the events Qt already selects on the root window; replacing them would break Qt.
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
-    if (!attributes) {
+    if (!selectOnRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)) {
         qCWarning(lcWindowStacking) << "Cannot read the root window's event mask; the panel is not kept above";
         return;
     }
-    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection);
-    filterEvents();
     m_watching = true;
 }
 
@@ -181,6 +190,12 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *mes
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
         const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (m_watchingActiveWindow && property->window == m_root && property->atom == m_activeWindowAtom) {
+            const std::optional<quint32> before = m_activeWindow;
+            readActiveWindow();
+            if (m_activeWindow != before)
+                Q_EMIT managerFocusChanged();
+        }
         noticeRefusal(property->window, property->atom);
         return false;
     }
@@ -389,10 +404,42 @@ void X11WindowStacking::activateNow(QWindow *window)
     xcb_flush(m_connection);
 }
 
+bool X11WindowStacking::managerFocuses(QWindow *window)
+{
+    if (!window)
+        return false;
+    if (!m_watchingActiveWindow && m_root) {
+        m_activeWindowAtom = atom("_NET_ACTIVE_WINDOW");
+        if (m_activeWindowAtom != XCB_NONE && selectOnRoot(XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+            m_watchingActiveWindow = true;
+            readActiveWindow();
+        }
+    }
+    if (!m_watchingActiveWindow || !m_activeWindow)
+        return window->isActive();
+    return window->handle() && *m_activeWindow == quint32(window->winId());
+}
+
+void X11WindowStacking::readActiveWindow()
+{
+    Reply<xcb_get_property_reply_t> active(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!active || active->type == XCB_NONE) {
+        m_activeWindow.reset();
+        return;
+    }
+    m_activeWindow = xcb_get_property_value_length(active.get()) >= int(sizeof(xcb_window_t))
+        ? *static_cast<xcb_window_t *>(xcb_get_property_value(active.get()))
+        : XCB_NONE;
+}
+
 void X11WindowStacking::noticeRefusal(quint32 window, quint32 property)
 {
-    if (!m_activating || !m_activating->handle() || window != quint32(m_activating->winId())
-        || property != atom("_NET_WM_STATE"))
+    if (!m_activating || !m_activating->handle() || window != quint32(m_activating->winId()))
+        return;
+    if (!m_stateAtom)
+        m_stateAtom = atom("_NET_WM_STATE");
+    if (property != m_stateAtom)
         return;
     Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));

@@ -37,6 +37,8 @@ public:
     // _NET_WM_STATE is watched until it is asked again: a manager that refuses the request adds
     // _NET_WM_STATE_DEMANDS_ATTENTION there.
     void activateNow(QWindow *window) override;
+    // Read from the root's _NET_ACTIVE_WINDOW, kept by its property notices from the first call on.
+    bool managerFocuses(QWindow *window) override;
     void keepOffTaskbar(QWindow *window) override;
     void keepPixelsInPlace(QWindow *window) override;
 
@@ -45,6 +47,9 @@ public:
 private:
     X11WindowStacking(xcb_connection_t *connection, _XDisplay *display, int screenNumber, QObject *parent);
     void watchRootWindow();
+    // Adds `mask` to the events this connection selects on the root window (Qt's included).
+    bool selectOnRoot(quint32 mask);
+    void readActiveWindow();
     void filterEvents();
     void noticeRefusal(quint32 window, quint32 property);
     void scheduleRaise();
@@ -71,6 +76,11 @@ private:
     // The window activateNow last asked the focus for, while the answer may still come.
     QPointer<QWindow> m_activating;
     std::optional<bool> m_focusesBypassing;
+    quint32 m_stateAtom = 0;
+    quint32 m_activeWindowAtom = 0;
+    bool m_watchingActiveWindow = false;
+    // The root's _NET_ACTIVE_WINDOW (0: none); empty while the root has no such property.
+    std::optional<quint32> m_activeWindow;
     bool m_raisePending = false;
     Instant m_raiseWindowStart {};
     int m_raisesInWindow = 0;

@@ -99,7 +99,8 @@ struct GnomeShell : ::testing::Test {
     {
         QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
             u"org.gnome.ScreenSaver"_s, u"/org/gnome/ScreenSaver"_s, u"org.gnome.ScreenSaver"_s, u"Lock"_s));
-        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked() && lockState->lockerHoldingScreen(); }, 15000))
+        // The limit is against a lost request: a shell sharing two busy processors took longer than 15 s.
+        ASSERT_TRUE(waitUntil([&] { return lockState->isScreenLocked() && lockState->lockerHoldingScreen(); }, 60000))
             << "GNOME Shell did not lock";
     }
 
@@ -134,7 +135,7 @@ TEST_F(GnomeShell, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
     std::printf("GNOME Shell: first key %lld ms after the typing began, wake key to first typed key %lld ms\n",
                 timedKeys->firstKeyMs(), timedKeys->firstGapMs());
     EXPECT_EQ(answers().mid(answersBefore), QStringList{u"matches"_s});
-    EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 60000));
 }
 
 TEST_F(GnomeShell, wrongPasswordIsRefusedAndReported)

@@ -4,7 +4,9 @@
 # glows for a notification. Every frame must show the notch whole and centred: its drawn rows
 # centred on the screen's centre (open and close; a picture drawn for another place of the window is
 # shifted in every row), and no drawn pixel in the notch window's edge column with the background
-# just outside it (a picture cut at the window's side, the glow's halo too).
+# just outside it (a picture cut at the window's side, the glow's halo too). The body's outline is
+# symmetric about its centre in every row, so a row drawn further out on one side than on the other
+# is the island's content showing past the outline (in a rounded corner, while the body moves).
 # Usage: notch-frames.py BRIMLET SHOTS_FOLDER
 import ctypes
 import os
@@ -84,7 +86,8 @@ width = int(screen.split('Width:')[1].split()[0])
 centre = width // 2
 # The panel's frame: 614 wide, centred, from the top edge (no panel along the top here).
 left, span, rows = centre - 307, 614, 520
-sampled = list(range(0, rows, 6))
+# Every third row: the rounded corners are a few rows high.
+sampled = list(range(0, rows, 3))
 
 
 def describe():
@@ -187,7 +190,8 @@ def save(frame, name):
 
 
 def defects(frame, check_centre):
-    """What is wrong with the frame: its rows off the centre, a drawn edge column of the window."""
+    """What is wrong with the frame: its rows off the centre or one-sided, a drawn edge column of the
+    window."""
     found = []
     rows_drawn = []
     for y in sampled:
@@ -205,14 +209,18 @@ def defects(frame, check_centre):
                         and not frame.drawn(outside, y, background):
                     found.append('row %d drawn in the window\'s edge column %d (window %s)' % (y, edge, window[:4]))
     if check_centre and rows_drawn:
-        # The body is symmetric about the centre; what the island draws near its rounded corners
-        # need not be, so the picture's place is the middle row's offset, not every row's.
+        # The picture's place is the middle row's offset; every row is centred on it, or something
+        # shows past the outline on one side.
         offsets = sorted((lo + hi) / 2 - (centre - 0.5) for _, lo, hi in rows_drawn)
         offset = offsets[len(offsets) // 2]
         if abs(offset) > 1.5:
             found.append('rows drawn %.1f pixels off the centre %d (%s; window %s, then %s)' % (
                 offset, centre, ', '.join('row %d from %d to %d' % row for row in rows_drawn[:3]),
                 frame.before[:4] if frame.before else None, frame.after[:4] if frame.after else None))
+        for y, lo, hi in rows_drawn:
+            if abs((lo + hi) / 2 - (centre - 0.5) - offset) > 1:
+                found.append('row %d drawn from %d to %d, past the outline on one side (the picture\'s '
+                             'centre %.1f)' % (y, lo, hi, centre - 0.5 + offset))
     return found
 
 

@@ -119,6 +119,15 @@ Item {
             }
         }
 
+        // The body's outline as the content's mask. Given the painted body itself, the mask
+        // hid all of the content.
+        ShaderEffectSource {
+            id: outlineMask
+            anchors.fill: parent
+            sourceItem: shape
+            visible: false
+        }
+
         // While the body moves, the content (the island most of all, laid out for the size it
         // opens to) is drawn through the body's outline: clipped to the body's rectangle alone, it
         // showed in the rounded corners. At rest it fits inside the outline and is drawn directly,
@@ -127,7 +136,7 @@ Item {
             id: contentFrame
             anchors.fill: parent
             layer.enabled: paintedArea.moving && GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: OpacityMask { maskSource: shape }
+            layer.effect: OpacityMask { maskSource: outlineMask }
 
             Item {
                 id: content

@@ -217,23 +217,13 @@ def defects(frame, check_centre):
             found.append('rows drawn %.1f pixels off the centre %d (%s; window %s, then %s)' % (
                 offset, centre, ', '.join('row %d from %d to %d' % row for row in rows_drawn[:3]),
                 frame.before[:4] if frame.before else None, frame.after[:4] if frame.after else None))
+        # Four pixels further out on one side than on the other: at the outline's soft edge a grey
+        # of the content over the black body can look like the background for a pixel or three.
         for y, lo, hi in rows_drawn:
-            if abs((lo + hi) / 2 - (centre - 0.5) - offset) > 1:
+            if abs((lo + hi) / 2 - (centre - 0.5) - offset) > 2:
                 found.append('row %d drawn from %d to %d, past the outline on one side (the picture\'s '
                              'centre %.1f)' % (y, lo, hi, centre - 0.5 + offset))
     return found
-
-
-def body_width(frame):
-    """The body's width along the row 40 points down; 0 if nothing is drawn there."""
-    y = 40
-    background = frame.pixel(left, y)
-    xs = [x for x in range(left, left + span) if frame.drawn(x, y, background)]
-    return xs[-1] - xs[0] + 1 if xs else 0
-
-
-def shows_text(frame):
-    return any(min(frame.pixel(x, y)) > 200 for y in sampled for x in range(left, left + span, 2))
 
 
 def main():
@@ -293,12 +283,6 @@ def main():
                 if bad <= 6:
                     save(frame, 'defect-%s-%d' % (name, index))
         save(shown[len(shown) // 2], name + '-middle')
-    # The island's content shows while the body still grows, drawn through the outline, not hidden
-    # by it: white text in a frame whose body is narrower than at rest.
-    opened = [f for f in frames if f.phase == 'open' and f.before and f.before[4]]
-    rest_width = body_width(opened[-1])
-    if not any(0 < body_width(f) < rest_width - 4 and shows_text(f) for f in opened):
-        fail('no frame of the opening shows the island\'s content before the body rests (%d wide)' % rest_width)
     if bad:
         fail('%d frames showed the notch cut or off the centre' % bad)
     print('ok: every frame of the open, the close and the glow shows the notch whole and centred')

@@ -128,6 +128,7 @@ def geometry(window):
 class Frame:
     def __init__(self, phase, pixels, stride, before, after):
         self.phase, self.pixels, self.stride, self.before, self.after = phase, pixels, stride, before, after
+        self.at = time.monotonic()
 
     def pixel(self, x, y):
         at = y * self.stride + (x - left) * 4
@@ -140,19 +141,20 @@ class Frame:
 frames = []
 phase = ['start']
 grabbing = [True]
-# The phases in which a grab saw the notch window mapped: a glow of a few seconds may come and go
-# between two of brimlet's listings on a busy machine, never between two grabs.
-shown_in = set()
 
 
 def grab(window):
-    # A connection of its own: Xlib is not shared between threads here.
+    # A connection of its own: Xlib is not shared between threads here. Only grabbing here; the
+    # frames are looked at once all is grabbed.
     own = xlib.XOpenDisplay(None)
     own_root = xlib.XDefaultRootWindow(own)
     while grabbing[0]:
         before = geometry_on(own, window)
-        if before and before[4]:
-            shown_in.add(phase[0])
+        if not (before and before[4]):
+            # Nothing to check while the window is unmapped; the grab still marks that it is.
+            frames.append(Frame(phase[0], None, 0, before, before))
+            time.sleep(0.005)
+            continue
         image = xlib.XGetImage(own, own_root, left - 2, 0, span + 4, rows, ALL_PLANES, ZPIXMAP)
         after = geometry_on(own, window)
         if not image:
@@ -226,6 +228,36 @@ def defects(frame, check_centre):
     return found
 
 
+# The glow's frames the check needs at least: the glow whole in a few of them.
+glow_frames_needed = 3
+
+
+def shown_frames(name):
+    return [f for f in frames if f.phase == name and f.before and f.before[4]]
+
+
+def lit(frame):
+    """Whether the glow is drawn in the frame: its window may be mapped before anything shows."""
+    if not hasattr(frame, 'lit'):
+        frame.lit = any(frame.drawn(x, y, frame.pixel(left, y)) for y in sampled[:14]
+                        for x in range(centre - 80, centre + 80, 2))
+    return frame.lit
+
+
+def glow_seen_to_end():
+    glow = [f for f in frames if f.phase == 'glow']
+    shown = [index for index, f in enumerate(glow) if f.before and f.before[4]]
+    return bool(shown) and any(f.before and not f.before[4] for f in glow[shown[-1] + 1:])
+
+
+def notify():
+    sent = subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
+                           '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify',
+                           'test', '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True, text=True)
+    if sent.returncode != 0:
+        fail('the notification was not delivered: ' + sent.stderr.strip())
+
+
 def main():
     environment = dict(os.environ, BRIMLET_AUTOMATION='1')
     environment.pop('QT_QUICK_BACKEND', None)
@@ -254,14 +286,22 @@ def main():
         wait_for(lambda: not listed('islandFrame') and not geometry(window)[4], 'the island to close and its window to go')
         print('ok: the island closed and nothing is painted: the window is unmapped')
         phase[0] = 'glow'
-        sent = subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
-                               '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify',
-                               'test', '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True, text=True)
-        if sent.returncode != 0:
-            fail('the notification was not delivered: ' + sent.stderr.strip())
-        wait_for(lambda: 'glow' in shown_in, 'the notch to glow')
+        # Each notification starts the glow afresh for five seconds: it is sent again until the
+        # grabs have seen the glow drawn in enough frames, however slowly a busy machine grabs.
+        last_sent = [None]
+
+        def glow_grabbed():
+            if sum(1 for f in shown_frames('glow') if lit(f)) >= glow_frames_needed:
+                return True
+            if last_sent[0] is None or time.monotonic() - last_sent[0] > 2:
+                notify()
+                last_sent[0] = time.monotonic()
+            return False
+
+        wait_for(glow_grabbed, 'the notch to glow in %d grabbed frames' % glow_frames_needed)
         print('ok: the notch glows, window %s' % (geometry(window)[:4],))
-        wait_for(lambda: not listed('runningLight') and not geometry(window)[4], 'the glow to end', 60)
+        # Grabbed until a grab sees the window gone after the glow: its last frames are checked too.
+        wait_for(lambda: not listed('runningLight') and glow_seen_to_end(), 'the glow to end', 60)
         grabbing[0] = False
         thread.join()
     finally:
@@ -271,10 +311,13 @@ def main():
 
     bad = 0
     for name in ('open', 'close', 'glow'):
-        shown = [f for f in frames if f.phase == name and f.before and f.before[4]]
-        print('%s: %d frames grabbed with the notch window shown' % (name, len(shown)))
+        shown = shown_frames(name)
+        print('%s: %d frames grabbed with the notch window shown, over %.2f s' % (
+            name, len(shown), shown[-1].at - shown[0].at if shown else 0))
         if len(shown) < 3:
             fail('too few frames of %s grabbed' % name)
+        if name == 'glow' and sum(1 for f in shown if lit(f)) < glow_frames_needed:
+            fail('the glow\'s window was shown in %d frames, the glow drawn in fewer' % len(shown))
         for index, frame in enumerate(shown):
             found = defects(frame, check_centre=name != 'glow')
             if found:

@@ -17,6 +17,10 @@ import time
 
 brimlet, shots = sys.argv[1], sys.argv[2]
 os.makedirs(shots, exist_ok=True)
+# A defect's picture from an earlier run is not one of this run.
+for old in os.listdir(shots):
+    if old.endswith('.png'):
+        os.remove(os.path.join(shots, old))
 here = os.path.dirname(os.path.abspath(__file__))
 describe_program = os.path.join(here, '..', 'App', 'describe-brimlet.py')
 
@@ -325,7 +329,8 @@ def main():
                 print('FAIL %s frame %d: %s' % (name, index, '; '.join(found[:4])), file=sys.stderr)
                 if bad <= 6:
                     save(frame, 'defect-%s-%d' % (name, index))
-        save(shown[len(shown) // 2], name + '-middle')
+        for part in (1, 2, 3):
+            save(shown[len(shown) * part // 4], '%s-%d-of-4' % (name, part))
     if bad:
         fail('%d frames showed the notch cut or off the centre' % bad)
     print('ok: every frame of the open, the close and the glow shows the notch whole and centred')

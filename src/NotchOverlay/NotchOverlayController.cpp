@@ -168,7 +168,8 @@ void NotchOverlayController::applyRestingWindowDecision(bool includeWeather)
     if (show) {
         m_windowController.handleScreenUnlocked();
         m_windowController.show();
-    } else {
+    } else if (!(isGlowActive && isGlowActive())) {
+        // A glow that started while the island closed keeps its window.
         m_windowController.hide();
     }
 }
@@ -234,7 +235,7 @@ void NotchOverlayController::disarm()
             return;
         // The pill slides away before the window goes.
         runDetached(collapseAnimationDuration, [this] {
-            if (!m_isArmed && m_phase == Phase::closed)
+            if (!m_isArmed && m_phase == Phase::closed && !(isGlowActive && isGlowActive()))
                 m_windowController.hide();
         });
         return;

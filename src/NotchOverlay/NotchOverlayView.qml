@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Brimlet.Controls
 import Brimlet.NotchOverlay
 
@@ -119,80 +120,100 @@ Item {
             }
         }
 
-        Item {
-            id: content
-            objectName: "content"
+        // The body's outline as the content's mask. Given the painted body itself, the mask
+        // hid all of the content.
+        ShaderEffectSource {
+            id: outlineMask
             anchors.fill: parent
-            clip: true
-            visible: !root.model.showsRestingIsland
-            opacity: root.model.contentOpacity
-            scale: root.model.contentScale
-            Behavior on opacity { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
-            Behavior on scale { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+            sourceItem: shape
+            visible: false
+        }
 
-            ScanAnimationView {
-                objectName: "scanAnimation"
-                visible: root.model.showsScanAnimation
-                anchors.fill: parent
-                anchors.leftMargin: root.model.scanInsetLeading
-                anchors.rightMargin: root.model.scanInsetTrailing
-                anchors.topMargin: root.model.scanInsetTop
-                anchors.bottomMargin: root.model.scanInsetBottom
-                media: root.model.scanMedia
-                scale: root.model.pulseScale
-                opacity: root.model.pulseOpacity
-                Behavior on scale { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
-                Behavior on opacity { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
-            }
+        // While the body moves, the content (the island most of all, laid out for the size it
+        // opens to) is drawn through the body's outline: clipped to the body's rectangle alone, it
+        // showed in the rounded corners. At rest it fits inside the outline and is drawn directly,
+        // as is all of it on the software backend, which has no shader effects.
+        Item {
+            id: contentFrame
+            anchors.fill: parent
+            layer.enabled: paintedArea.moving && GraphicsInfo.api !== GraphicsInfo.Software
+            layer.effect: OpacityMask { maskSource: outlineMask }
 
-            // The onboarding flow's panels, drawn by the onboarding subsystem's root view loaded by
-            // its address (that subsystem sits above this one).
-            Loader {
-                id: onboarding
-                objectName: "onboarding"
-                readonly property QtObject flow: root.controller ? root.controller.onboardingFlow : null
+            Item {
+                id: content
+                objectName: "content"
                 anchors.fill: parent
-                active: root.model.contentKind === "onboarding" && onboarding.flow !== null
-                source: "qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml"
-                onLoaded: {
-                    item.anchors.fill = onboarding
-                    item.panelStyle = Qt.binding(() => root.model.panelStyle)
-                    item.flow = Qt.binding(() => onboarding.flow)
+                clip: true
+                visible: !root.model.showsRestingIsland
+                opacity: root.model.contentOpacity
+                scale: root.model.contentScale
+                Behavior on opacity { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+                Behavior on scale { NumberAnimation { duration: root.model.bodyAnimationMs; easing.type: Easing.OutCubic } }
+
+                ScanAnimationView {
+                    objectName: "scanAnimation"
+                    visible: root.model.showsScanAnimation
+                    anchors.fill: parent
+                    anchors.leftMargin: root.model.scanInsetLeading
+                    anchors.rightMargin: root.model.scanInsetTrailing
+                    anchors.topMargin: root.model.scanInsetTop
+                    anchors.bottomMargin: root.model.scanInsetBottom
+                    media: root.model.scanMedia
+                    scale: root.model.pulseScale
+                    opacity: root.model.pulseOpacity
+                    Behavior on scale { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
+                    Behavior on opacity { NumberAnimation { duration: root.model.pulseAnimationMs; easing.type: Easing.InOutQuad } }
                 }
-            }
 
-            // The expanded utility island, drawn by the island subsystem and loaded by its address;
-            // it sizes the panel through the controller. Built a slice at a time between frames:
-            // built at once, its hundreds of items held the main loop for seconds on a busy machine
-            // (and longer still beside an accessibility service), so nothing else was answered.
-            Loader {
-                id: utilityIsland
-                objectName: "utilityIsland"
-                readonly property QtObject views: root.model.islandViews
-                asynchronous: true
-                anchors.top: parent.top
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: root.controller.utilityPanelWidth
-                height: root.controller.utilityPanelHeight
-                active: root.model.showsUtilityIsland && views !== null
-                source: utilityIsland.views ? utilityIsland.views.expandedView : ""
-                onLoaded: item.controller = root.controller
-            }
+                // The onboarding flow's panels, drawn by the onboarding subsystem's root view loaded by
+                // its address (that subsystem sits above this one).
+                Loader {
+                    id: onboarding
+                    objectName: "onboarding"
+                    readonly property QtObject flow: root.controller ? root.controller.onboardingFlow : null
+                    anchors.fill: parent
+                    active: root.model.contentKind === "onboarding" && onboarding.flow !== null
+                    source: "qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml"
+                    onLoaded: {
+                        item.anchors.fill = onboarding
+                        item.panelStyle = Qt.binding(() => root.model.panelStyle)
+                        item.flow = Qt.binding(() => onboarding.flow)
+                    }
+                }
 
-            MinimalUnlockView {
-                objectName: "minimalUnlock"
-                visible: root.model.isMinimalScan
-                anchors.fill: parent
-                media: root.model.scanMedia
-                isUnlocked: root.model.isMinimalLockOpen
-                lockSymbol: root.model.lockSymbol
-                lockIconSize: root.model.minimalLockIconSize
-                edgeInset: root.model.minimalEdgeInset
-                mediaWidth: root.model.minimalMediaWidth
-                mediaVerticalInset: root.model.minimalMediaVerticalInset
-                pulseScale: root.model.pulseScale
-                pulseOpacity: root.model.pulseOpacity
-                pulseAnimationMs: root.model.pulseAnimationMs
+                // The expanded utility island, drawn by the island subsystem and loaded by its address;
+                // it sizes the panel through the controller. Built a slice at a time between frames:
+                // built at once, its hundreds of items held the main loop for seconds on a busy machine
+                // (and longer still beside an accessibility service), so nothing else was answered.
+                Loader {
+                    id: utilityIsland
+                    objectName: "utilityIsland"
+                    readonly property QtObject views: root.model.islandViews
+                    asynchronous: true
+                    anchors.top: parent.top
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: root.controller.utilityPanelWidth
+                    height: root.controller.utilityPanelHeight
+                    active: root.model.showsUtilityIsland && views !== null
+                    source: utilityIsland.views ? utilityIsland.views.expandedView : ""
+                    onLoaded: item.controller = root.controller
+                }
+
+                MinimalUnlockView {
+                    objectName: "minimalUnlock"
+                    visible: root.model.isMinimalScan
+                    anchors.fill: parent
+                    media: root.model.scanMedia
+                    isUnlocked: root.model.isMinimalLockOpen
+                    lockSymbol: root.model.lockSymbol
+                    lockIconSize: root.model.minimalLockIconSize
+                    edgeInset: root.model.minimalEdgeInset
+                    mediaWidth: root.model.minimalMediaWidth
+                    mediaVerticalInset: root.model.minimalMediaVerticalInset
+                    pulseScale: root.model.pulseScale
+                    pulseOpacity: root.model.pulseOpacity
+                    pulseAnimationMs: root.model.pulseAnimationMs
+                }
             }
         }
 

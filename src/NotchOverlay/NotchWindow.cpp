@@ -285,15 +285,20 @@ void NotchWindow::fitToPaintedArea()
     }
     // A window that shrinks around a picture at rest keeps, by its bit gravity, the pixels of the
     // last frame drawn: the frame of the resting picture is shown first, or the last frame of the
-    // motion would show cut at the new edges.
+    // motion would show cut at the new edges. That is the frame of the first sync from now (this
+    // thread holds the picture at rest while the render thread syncs), not the next one presented:
+    // a frame of the motion, the body still past its resting size, may be in flight.
     if (!extent.isEmpty() && m_extent.contains(extent) && QQuickWindow::isVisible() && !m_restFrameShown) {
         if (!m_shrinkPending) {
             m_shrinkPending = true;
-            connect(this, &QQuickWindow::frameSwapped, this, [this] {
-                m_restFrameShown = true;
-                fitToPaintedArea();
-                m_restFrameShown = false;
-            }, Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
+            connect(this, &QQuickWindow::afterSynchronizing, this, [this] {
+                // On the render thread, which presents the frame it has just synced before any other.
+                connect(this, &QQuickWindow::frameSwapped, this, [this] {
+                    m_restFrameShown = true;
+                    fitToPaintedArea();
+                    m_restFrameShown = false;
+                }, Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
+            }, Qt::ConnectionType(Qt::SingleShotConnection | Qt::DirectConnection));
             update();
         }
         return;

@@ -743,16 +743,20 @@ TEST_F(NotchOverlayControllerTest, theEndOfACollapseSettlesTheWindow)
         const char *tag;
         bool resting;
         bool weather;
+        bool glowing;
         bool shown;
     } rows[] = {
-        {"resting island", true, false, true},
-        {"weather rim", false, true, true},
-        {"nothing to rest", false, false, false},
+        {"resting island", true, false, false, true},
+        {"weather rim", false, true, false, true},
+        {"nothing to rest", false, false, false, false},
+        // A notification's glow that began while the panel collapsed.
+        {"glow", false, false, true, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         island.restingIsland = row.resting;
         settings.setNotchWeatherEnabled(row.weather);
+        glowActive = row.glowing;
         overlay.present(UnlockAnimationStyle::original);
         clock.runPending();
         overlay.finish(true);

@@ -4,7 +4,9 @@
 # glows for a notification. Every frame must show the notch whole and centred: its drawn rows
 # centred on the screen's centre (open and close; a picture drawn for another place of the window is
 # shifted in every row), and no drawn pixel in the notch window's edge column with the background
-# just outside it (a picture cut at the window's side, the glow's halo too).
+# just outside it (a picture cut at the window's side, the glow's halo too). The body's outline is
+# symmetric about its centre in every row, so a row drawn further out on one side than on the other
+# is the island's content showing past the outline (in a rounded corner, while the body moves).
 # Usage: notch-frames.py BRIMLET SHOTS_FOLDER
 import ctypes
 import os
@@ -15,6 +17,10 @@ import time
 
 brimlet, shots = sys.argv[1], sys.argv[2]
 os.makedirs(shots, exist_ok=True)
+# A defect's picture from an earlier run is not one of this run.
+for old in os.listdir(shots):
+    if old.endswith('.png'):
+        os.remove(os.path.join(shots, old))
 here = os.path.dirname(os.path.abspath(__file__))
 describe_program = os.path.join(here, '..', 'App', 'describe-brimlet.py')
 
@@ -84,7 +90,8 @@ width = int(screen.split('Width:')[1].split()[0])
 centre = width // 2
 # The panel's frame: 614 wide, centred, from the top edge (no panel along the top here).
 left, span, rows = centre - 307, 614, 520
-sampled = list(range(0, rows, 6))
+# Every third row: the rounded corners are a few rows high.
+sampled = list(range(0, rows, 3))
 
 
 def describe():
@@ -125,6 +132,7 @@ def geometry(window):
 class Frame:
     def __init__(self, phase, pixels, stride, before, after):
         self.phase, self.pixels, self.stride, self.before, self.after = phase, pixels, stride, before, after
+        self.at = time.monotonic()
 
     def pixel(self, x, y):
         at = y * self.stride + (x - left) * 4
@@ -137,19 +145,20 @@ class Frame:
 frames = []
 phase = ['start']
 grabbing = [True]
-# The phases in which a grab saw the notch window mapped: a glow of a few seconds may come and go
-# between two of brimlet's listings on a busy machine, never between two grabs.
-shown_in = set()
 
 
 def grab(window):
-    # A connection of its own: Xlib is not shared between threads here.
+    # A connection of its own: Xlib is not shared between threads here. Only grabbing here; the
+    # frames are looked at once all is grabbed.
     own = xlib.XOpenDisplay(None)
     own_root = xlib.XDefaultRootWindow(own)
     while grabbing[0]:
         before = geometry_on(own, window)
-        if before and before[4]:
-            shown_in.add(phase[0])
+        if not (before and before[4]):
+            # Nothing to check while the window is unmapped; the grab still marks that it is.
+            frames.append(Frame(phase[0], None, 0, before, before))
+            time.sleep(0.005)
+            continue
         image = xlib.XGetImage(own, own_root, left - 2, 0, span + 4, rows, ALL_PLANES, ZPIXMAP)
         after = geometry_on(own, window)
         if not image:
@@ -187,7 +196,8 @@ def save(frame, name):
 
 
 def defects(frame, check_centre):
-    """What is wrong with the frame: its rows off the centre, a drawn edge column of the window."""
+    """What is wrong with the frame: its rows off the centre or one-sided, a drawn edge column of the
+    window."""
     found = []
     rows_drawn = []
     for y in sampled:
@@ -205,15 +215,51 @@ def defects(frame, check_centre):
                         and not frame.drawn(outside, y, background):
                     found.append('row %d drawn in the window\'s edge column %d (window %s)' % (y, edge, window[:4]))
     if check_centre and rows_drawn:
-        # The body is symmetric about the centre; what the island draws near its rounded corners
-        # need not be, so the picture's place is the middle row's offset, not every row's.
+        # The picture's place is the middle row's offset; every row is centred on it, or something
+        # shows past the outline on one side.
         offsets = sorted((lo + hi) / 2 - (centre - 0.5) for _, lo, hi in rows_drawn)
         offset = offsets[len(offsets) // 2]
         if abs(offset) > 1.5:
             found.append('rows drawn %.1f pixels off the centre %d (%s; window %s, then %s)' % (
                 offset, centre, ', '.join('row %d from %d to %d' % row for row in rows_drawn[:3]),
                 frame.before[:4] if frame.before else None, frame.after[:4] if frame.after else None))
+        # Four pixels further out on one side than on the other: at the outline's soft edge a grey
+        # of the content over the black body can look like the background for a pixel or three.
+        for y, lo, hi in rows_drawn:
+            if abs((lo + hi) / 2 - (centre - 0.5) - offset) > 2:
+                found.append('row %d drawn from %d to %d, past the outline on one side (the picture\'s '
+                             'centre %.1f)' % (y, lo, hi, centre - 0.5 + offset))
     return found
+
+
+# The glow's frames the check needs at least: the glow whole in a few of them.
+glow_frames_needed = 3
+
+
+def shown_frames(name):
+    return [f for f in frames if f.phase == name and f.before and f.before[4]]
+
+
+def lit(frame):
+    """Whether the glow is drawn in the frame: its window may be mapped before anything shows."""
+    if not hasattr(frame, 'lit'):
+        frame.lit = any(frame.drawn(x, y, frame.pixel(left, y)) for y in sampled[:14]
+                        for x in range(centre - 80, centre + 80, 2))
+    return frame.lit
+
+
+def glow_seen_to_end():
+    glow = [f for f in frames if f.phase == 'glow']
+    shown = [index for index, f in enumerate(glow) if f.before and f.before[4]]
+    return bool(shown) and any(f.before and not f.before[4] for f in glow[shown[-1] + 1:])
+
+
+def notify():
+    sent = subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
+                           '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify',
+                           'test', '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True, text=True)
+    if sent.returncode != 0:
+        fail('the notification was not delivered: ' + sent.stderr.strip())
 
 
 def main():
@@ -244,14 +290,22 @@ def main():
         wait_for(lambda: not listed('islandFrame') and not geometry(window)[4], 'the island to close and its window to go')
         print('ok: the island closed and nothing is painted: the window is unmapped')
         phase[0] = 'glow'
-        sent = subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.Notifications', '--object-path',
-                               '/org/freedesktop/Notifications', '--method', 'org.freedesktop.Notifications.Notify',
-                               'test', '0', '', 'Title', 'Body', '[]', '{}', '5000'], capture_output=True, text=True)
-        if sent.returncode != 0:
-            fail('the notification was not delivered: ' + sent.stderr.strip())
-        wait_for(lambda: 'glow' in shown_in, 'the notch to glow')
+        # Each notification starts the glow afresh for five seconds: it is sent again until the
+        # grabs have seen the glow drawn in enough frames, however slowly a busy machine grabs.
+        last_sent = [None]
+
+        def glow_grabbed():
+            if sum(1 for f in shown_frames('glow') if lit(f)) >= glow_frames_needed:
+                return True
+            if last_sent[0] is None or time.monotonic() - last_sent[0] > 2:
+                notify()
+                last_sent[0] = time.monotonic()
+            return False
+
+        wait_for(glow_grabbed, 'the notch to glow in %d grabbed frames' % glow_frames_needed)
         print('ok: the notch glows, window %s' % (geometry(window)[:4],))
-        wait_for(lambda: not listed('runningLight') and not geometry(window)[4], 'the glow to end', 60)
+        # Grabbed until a grab sees the window gone after the glow: its last frames are checked too.
+        wait_for(lambda: not listed('runningLight') and glow_seen_to_end(), 'the glow to end', 60)
         grabbing[0] = False
         thread.join()
     finally:
@@ -261,10 +315,13 @@ def main():
 
     bad = 0
     for name in ('open', 'close', 'glow'):
-        shown = [f for f in frames if f.phase == name and f.before and f.before[4]]
-        print('%s: %d frames grabbed with the notch window shown' % (name, len(shown)))
+        shown = shown_frames(name)
+        print('%s: %d frames grabbed with the notch window shown, over %.2f s' % (
+            name, len(shown), shown[-1].at - shown[0].at if shown else 0))
         if len(shown) < 3:
             fail('too few frames of %s grabbed' % name)
+        if name == 'glow' and sum(1 for f in shown if lit(f)) < glow_frames_needed:
+            fail('the glow\'s window was shown in %d frames, the glow drawn in fewer' % len(shown))
         for index, frame in enumerate(shown):
             found = defects(frame, check_centre=name != 'glow')
             if found:
@@ -272,7 +329,8 @@ def main():
                 print('FAIL %s frame %d: %s' % (name, index, '; '.join(found[:4])), file=sys.stderr)
                 if bad <= 6:
                     save(frame, 'defect-%s-%d' % (name, index))
-        save(shown[len(shown) // 2], name + '-middle')
+        for part in (1, 2, 3):
+            save(shown[len(shown) * part // 4], '%s-%d-of-4' % (name, part))
     if bad:
         fail('%d frames showed the notch cut or off the centre' % bad)
     print('ok: every frame of the open, the close and the glow shows the notch whole and centred')

@@ -25,15 +25,15 @@ void AppEnvironment::makeMediaControls()
     // The media backend reads the desktop's players on a worker thread; the island runtime starts
     // and stops the store with its section.
     // Browsers' pages through their accessibility trees (AT-SPI).
-    m_mediaAccessibility = std::make_unique<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
+    m_mediaAccessibility = std::make_shared<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
         QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
     auto backend = std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
-        *m_mediaAccessibility, MprisNowPlayingSource::shared(), SystemClock::shared()});
+        m_mediaAccessibility, MprisNowPlayingSource::shared(), SystemClock::shared()});
     m_mediaQueue = std::make_unique<ThreadedMediaPlaybackQueue>(std::move(backend));
     IslandSectionPreferences *sections = m_islandPreferences.get();
     m_mediaControls = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
         Scheduler::shared(), *DefaultsStore::shared(), *m_mediaQueue, NetworkHttpClient::shared(),
-        [sections] { return sections->isEnabled(QStringLiteral("media-controls")); }, &MprisNowPlayingSource::shared()});
+        [sections] { return sections->isEnabled(QStringLiteral("media-controls")); }, MprisNowPlayingSource::shared().get()});
     MediaControlsStore::setShared(m_mediaControls.get());
     IslandStores stores = m_islandRuntime->stores();
     stores.media = m_mediaControls.get();

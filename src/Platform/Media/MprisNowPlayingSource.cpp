@@ -53,9 +53,9 @@ MprisNowPlayingSource::MprisNowPlayingSource(const QDBusConnection &connection, 
 {
 }
 
-MprisNowPlayingSource &MprisNowPlayingSource::shared()
+const std::shared_ptr<MprisNowPlayingSource> &MprisNowPlayingSource::shared()
 {
-    static MprisNowPlayingSource source(QDBusConnection::sessionBus());
+    static const auto source = std::make_shared<MprisNowPlayingSource>(QDBusConnection::sessionBus());
     return source;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
     static constexpr int identityLimit = 256;
 
     explicit MprisNowPlayingSource(const QDBusConnection &connection, QObject *parent = nullptr);
-    static MprisNowPlayingSource &shared();  // the session bus
+    // The session bus's, shared with the media worker that reads through it.
+    static const std::shared_ptr<MprisNowPlayingSource> &shared();
 
     std::optional<QByteArray> query(const QString &knownKey) override;
     std::optional<QString> command(const QString &expectedIdentity, int commandNumber) override;

@@ -55,7 +55,7 @@ int systemCommandNumber(const QString &command)
 
 MediaPlaybackBackend::MediaPlaybackBackend(Services services)
     : m_services(services)
-    , m_accessibility(services.accessibility, services.clock, services.videoHosts)
+    , m_accessibility(*services.accessibility, services.clock, services.videoHosts)
 {
 }
 
@@ -67,7 +67,7 @@ bool MediaPlaybackBackend::isCommand(const QString &command)
 MediaSnapshot MediaPlaybackBackend::readSystem()
 {
     const QString knownKey = m_artworkCache && (m_artworkCache->data || m_artworkCache->url) ? m_artworkCache->key : QString();
-    const auto output = m_services.nowPlaying.query(knownKey);
+    const auto output = m_services.nowPlaying->query(knownKey);
     const nlohmann::json reading = output ? nlohmann::json::parse(output->toStdString(), nullptr, false) : nlohmann::json();
     if (!reading.is_object() || !jsonBool(reading, "available"))
         return unavailable();
@@ -161,7 +161,7 @@ bool MediaPlaybackBackend::sendSystem(const QString &command, const QString &exp
     const int number = systemCommandNumber(command);
     if (number == 0)
         return false;
-    const auto output = m_services.nowPlaying.command(expectedIdentity, number);
+    const auto output = m_services.nowPlaying->command(expectedIdentity, number);
     return output && output->trimmed() == u"sent"_s;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class AccessibilityTree;
@@ -17,9 +18,12 @@ class NowPlayingSource;
 // the only thread that touches the caches.
 class MediaPlaybackBackend {
 public:
+    // The tree and the source are shared: the queue's worker is not waited for as its owner goes,
+    // and keeps them until the operation under way has ended. The clock lives as long as the
+    // process.
     struct Services {
-        AccessibilityTree &accessibility;
-        NowPlayingSource &nowPlaying;
+        std::shared_ptr<AccessibilityTree> accessibility;
+        std::shared_ptr<NowPlayingSource> nowPlaying;
         Clock &clock;
         BrowserMediaAccessibility::VideoHosts videoHosts = {};
     };

@@ -34,7 +34,7 @@ public:
 
 // Runs one backend on a worker thread of its own, one operation at a time in submission order.
 // Ending it drops the operations still queued and cancels a browser walk under way; the worker is
-// not waited for, and ends on its own with the backend it uses.
+// not waited for, and ends on its own with the backend, which shares what it reads through.
 class ThreadedMediaPlaybackQueue final : public MediaPlaybackQueue {
 public:
     explicit ThreadedMediaPlaybackQueue(std::unique_ptr<MediaPlaybackBackend> backend);

@@ -149,10 +149,9 @@ TEST(AccessibilityStandInMedia, theMediaQueueEndsWhileItsWorkerWalks)
         GTEST_SKIP() << "runs under run-with-accessibility-stand-in.sh";
     AccessibilityStandIn standIn(u"silent"_s, 400, true);
     ASSERT_TRUE(standIn.ready());
-    const auto tree = standInTree();
-    MprisNowPlayingSource source(QDBusConnection::sessionBus());
-    auto queue = std::make_unique<ThreadedMediaPlaybackQueue>(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{*tree, source, SystemClock::shared()}));
+    std::shared_ptr<AtSpiAccessibilityTree> tree = standInTree();
+    auto queue = std::make_unique<ThreadedMediaPlaybackQueue>(std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
+        tree, std::make_shared<MprisNowPlayingSource>(QDBusConnection::sessionBus()), SystemClock::shared()}));
     QObject context;
     std::optional<QList<MediaSnapshot>> found;
     queue->discover(MediaPlayerTarget::automatic, std::nullopt, &context, [&](const QList<MediaSnapshot> &snapshots) {

@@ -84,15 +84,16 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
         // player says when asked with no hurry. A busy machine's Firefox took over a minute.
         ASSERT_TRUE(waitUntil([&] { return browserPlays(row.busPrefix); }, 150000)) << "the browser's page plays";
 
-        MprisNowPlayingSource source(QDBusConnection::sessionBus());
-        AtSpiAccessibilityTree tree({QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
-        ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-            MediaPlaybackBackend::Services{tree, source, SystemClock::shared()}));
+        const auto source = std::make_shared<MprisNowPlayingSource>(QDBusConnection::sessionBus());
+        const auto tree = std::make_shared<AtSpiAccessibilityTree>(
+            AtSpiAccessibilityTree::Services{QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
+        ThreadedMediaPlaybackQueue queue(
+            std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{tree, source, SystemClock::shared()}));
         ManualClock clock;
         Scheduler scheduler(clock);
         DefaultsStore defaults;
         FakeHttpClient http;
-        MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, &source});
+        MediaControlsStore store({scheduler, defaults, queue, http, [] { return true; }, source.get()});
         store.startMonitoring();
         // The store reads again every few seconds on its clock, each time its last read is in; the
         // page's tree fills meanwhile, and a page read before its buttons were there is read again
@@ -122,7 +123,7 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
         QString titles;
         EXPECT_TRUE(waitUntil(
             [&] {
-                titles = windowTitles(tree, row.browser).join(u'|');
+                titles = windowTitles(*tree, row.browser).join(u'|');
                 return titles.contains(u"Tone Song 1"_s);
             },
             60000))

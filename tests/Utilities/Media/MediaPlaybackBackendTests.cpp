@@ -2,6 +2,13 @@
 #include "FakeNowPlayingSource.h"
 #include "ManualClock.h"
 #include "MediaPlaybackBackend.h"
+#include "MediaPlaybackQueue.h"
+#include "TestWait.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +34,11 @@ QByteArray systemJson(const QString &title, const QString &identity, bool playin
 
 struct Backend : ::testing::Test {
     ManualClock clock;
-    FakeAccessibilityTree tree;
-    FakeNowPlayingSource nowPlaying;
-    MediaPlaybackBackend backend{{tree, nowPlaying, clock}};
+    std::shared_ptr<FakeAccessibilityTree> sharedTree = std::make_shared<FakeAccessibilityTree>();
+    std::shared_ptr<FakeNowPlayingSource> sharedNowPlaying = std::make_shared<FakeNowPlayingSource>();
+    FakeAccessibilityTree &tree = *sharedTree;
+    FakeNowPlayingSource &nowPlaying = *sharedNowPlaying;
+    MediaPlaybackBackend backend{{sharedTree, sharedNowPlaying, clock}};
 };
 
 } // namespace
@@ -275,9 +284,74 @@ TEST_F(Backend, firefoxPagesGetTheirOwnControlsFromTheTree)
 // Without an accessibility tree and a published session there is nothing to find or press.
 TEST_F(Backend, withoutTheSessionOrTheTreeNothingIsFoundOrPressed)
 {
-    UnavailableAccessibilityTree noTree;
     nowPlaying.output = QByteArray("{\"available\":false}");
-    MediaPlaybackBackend bare({noTree, nowPlaying, clock});
+    MediaPlaybackBackend bare({std::make_shared<UnavailableAccessibilityTree>(), sharedNowPlaying, clock});
     EXPECT_TRUE(bare.discover(MediaPlayerTarget::automatic, std::nullopt).isEmpty());
     EXPECT_FALSE(bare.accessibility().press(u"next track"_s, MediaPlayerTarget::chrome, u"Clip"_s));
+}
+
+// The queue's owner lets go of the queue, the tree and the source while the worker is still reading
+// a browser's player through them (nothing waits for the worker): the worker keeps both until its
+// read has ended, and then lets go of them.
+TEST(ThreadedMediaPlaybackQueue, aReadUnderWayKeepsTheTreeAndTheSourceItReadsThrough)
+{
+    struct Gate {
+        QMutex mutex;
+        QWaitCondition opened;
+        bool entered = false;
+        bool open = false;
+    };
+    // Holds the worker inside its query until the gate opens.
+    class HeldSource final : public FakeNowPlayingSource {
+    public:
+        explicit HeldSource(std::shared_ptr<Gate> gate)
+            : m_gate(std::move(gate))
+        {
+        }
+        std::optional<QByteArray> query(const QString &knownKey) override
+        {
+            QMutexLocker lock(&m_gate->mutex);
+            m_gate->entered = true;
+            while (!m_gate->open)
+                m_gate->opened.wait(&m_gate->mutex);
+            return FakeNowPlayingSource::query(knownKey);
+        }
+
+    private:
+        std::shared_ptr<Gate> m_gate;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto openGate = [&] {
+        QMutexLocker lock(&gate->mutex);
+        gate->open = true;
+        gate->opened.wakeAll();
+    };
+    // Never leaves the worker held, whatever fails.
+    const auto openAtEnd = qScopeGuard(openGate);
+    std::weak_ptr<FakeAccessibilityTree> tree;
+    std::weak_ptr<HeldSource> source;
+    QObject context;
+    bool answered = false;
+    {
+        const auto ownTree = std::make_shared<FakeAccessibilityTree>();
+        const auto ownSource = std::make_shared<HeldSource>(gate);
+        // A Chromium tab: the read goes on to the page's controls in the tree.
+        ownSource->output = systemJson(u"Tab"_s, u"org.mpris.MediaPlayer2.chromium.instance4242"_s);
+        tree = ownTree;
+        source = ownSource;
+        auto queue = std::make_unique<ThreadedMediaPlaybackQueue>(std::make_unique<MediaPlaybackBackend>(
+            MediaPlaybackBackend::Services{ownTree, ownSource, SystemClock::shared()}));
+        queue->discover(MediaPlayerTarget::automatic, std::nullopt, &context,
+                        [&](const QList<MediaSnapshot> &) { answered = true; });
+        ASSERT_TRUE(waitUntil([&] {
+            QMutexLocker lock(&gate->mutex);
+            return gate->entered;
+        }));
+    }
+    EXPECT_FALSE(tree.expired()) << "the worker holds the tree";
+    EXPECT_FALSE(source.expired()) << "the worker holds the source";
+    openGate();
+    EXPECT_TRUE(waitUntil([&] { return tree.expired() && source.expired(); })) << "the worker lets go as its read ends";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered) << "no answer after the queue is gone";
 }

@@ -127,7 +127,7 @@ struct MprisPrivateBus : ::testing::Test {
             GTEST_SKIP() << "needs the private bus of run-on-private-bus.sh";
         client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"brimlet-media"_s));
         ASSERT_TRUE(client->isConnected());
-        source = std::make_unique<MprisNowPlayingSource>(*client);
+        source = std::make_shared<MprisNowPlayingSource>(*client);
         QImage cover(8, 8, QImage::Format_RGB32);
         cover.fill(Qt::green);
         ASSERT_TRUE(cover.save(dir.filePath(u"cover.png"_s)));
@@ -148,7 +148,7 @@ struct MprisPrivateBus : ::testing::Test {
 
     QTemporaryDir dir;
     std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<MprisNowPlayingSource> source;
+    std::shared_ptr<MprisNowPlayingSource> source;
 };
 
 } // namespace
@@ -159,9 +159,8 @@ TEST_F(MprisPrivateBus, storeReadsAndControlsARealPlayer)
     ASSERT_TRUE(player.registered);
     player.state.metadata = metadata(u"Fake \"Song\"\nwith a line"_s);
 
-    UnavailableAccessibilityTree tree;
-    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{tree, *source, SystemClock::shared()}));
+    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
+        std::make_shared<UnavailableAccessibilityTree>(), source, SystemClock::shared()}));
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;
@@ -212,9 +211,8 @@ TEST_F(MprisPrivateBus, twoPlayersKeepTheOneTheUserFollows)
     music.state.metadata = metadata(u"Song"_s);
     ASSERT_TRUE(browser.registered && music.registered);
 
-    UnavailableAccessibilityTree tree;
-    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(
-        MediaPlaybackBackend::Services{tree, *source, SystemClock::shared()}));
+    ThreadedMediaPlaybackQueue queue(std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
+        std::make_shared<UnavailableAccessibilityTree>(), source, SystemClock::shared()}));
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;

@@ -25,6 +25,7 @@
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include <QMouseEvent>
 #include <QRegion>
@@ -62,7 +63,12 @@ bool waitFor(const std::function<bool()> &done, int milliseconds)
     while (!done()) {
         if (timer.elapsed() > milliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Between two looks the loop sleeps until its events come or 20 ms pass: a look at the
+        // screen costs the X server a round trip, and asked without a pause it starves the
+        // server and the painting it waits for.
+        QEventLoop pause;
+        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     return true;
 }
@@ -146,6 +152,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: notch-panel-proof <screenshot.png>\n");
         return 2;
     }
+    // Each check's line is seen at once, also from a run its caller ends early.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {

@@ -55,6 +55,8 @@ public:
         if (!answers(waitMs))
             return false;
         performed << qMakePair(element, action);
+        if (onPerform)
+            onPerform(element);
         return pressSucceeds;
     }
 
@@ -80,6 +82,8 @@ public:
     QList<int> limits;
     QList<QPair<Element, QString>> performed;
     std::function<void(Element)> onVisit;
+    // What the program does with a press it answered (takes the button away, or drops it).
+    std::function<void(Element)> onPerform;
     // A busy program: each call takes answerMs() to answer, on the test's clock (moved by
     // `elapse`); a call whose answer comes after its wait or the messaging timeout fails, after
     // that long, as a real one does.

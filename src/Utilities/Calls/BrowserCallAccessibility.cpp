@@ -95,18 +95,25 @@ int BrowserCallAccessibility::remaining(qint64 deadline) const
 QString BrowserCallAccessibility::text(Element element, const QString &attribute, qint64 deadline)
 {
     const QVariant value = m_tree.value(element, attribute, remaining(deadline));
+    // Every element has a role: none means the browser did not answer in time.
+    if (attribute == u"AXRole"_s && !value.isValid())
+        m_unanswered = true;
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
 QList<Element> BrowserCallAccessibility::children(Element element, qint64 deadline)
 {
     // More children than a walk reads are never asked about.
-    return m_tree.elements(element, u"AXChildren"_s, elementsPerWalk, remaining(deadline)).value_or(QList<Element>());
+    const auto found = m_tree.elements(element, u"AXChildren"_s, elementsPerWalk, remaining(deadline));
+    m_unanswered = m_unanswered || !found;
+    return found.value_or(QList<Element>());
 }
 
 QList<Element> BrowserCallAccessibility::windows(Element application, qint64 deadline)
 {
-    return m_tree.elements(application, u"AXWindows"_s, windowLimit, remaining(deadline)).value_or(QList<Element>());
+    const auto found = m_tree.elements(application, u"AXWindows"_s, windowLimit, remaining(deadline));
+    m_unanswered = m_unanswered || !found;
+    return found.value_or(QList<Element>());
 }
 
 QList<Element> BrowserCallAccessibility::webAreas(Element window, qint64 deadline, QList<Element> *pageTabs)
@@ -258,7 +265,8 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, con
     // A page that left takes its leave button away; Gecko sometimes drops a press that comes
     // early, so a button still there after a moment is pressed again. A walk that finds no
     // button may only have met a busy browser whose answers came after their time: the walk is
-    // made again, each call allowed longer, until the time is up.
+    // made again, each call allowed longer, until the time is up. After a press, only a walk the
+    // browser answered whole, through the meeting's page, shows that the button went away.
     bool pressed = false;
     int callLimitMs = callTimeoutMs;
     bool tabPressed = false;
@@ -266,12 +274,15 @@ bool BrowserCallAccessibility::pressLeaveButton(const QString &browserAppId, con
         std::optional<Element> button;
         bool pageSeen = false;
         QList<Element> pageTabs;
+        m_unanswered = false;
         if (const auto application = m_tree.applicationElement(browserAppId, remaining(deadline))) {
             m_tree.setMessagingTimeout(*application, callLimitMs / 1000.0);
             button = leaveButton(*application, meeting, browserAppId, deadline, pageSeen, pageTabs);
+        } else {
+            m_unanswered = true;
         }
         if (!button) {
-            if (pressed)
+            if (pressed && pageSeen && !m_unanswered && !expired(deadline))
                 return true;
             // The meeting's page is not in the tree, but its tab is: a background tab of a
             // browser that shows the front tabs only. Its tab is pressed once, which brings it

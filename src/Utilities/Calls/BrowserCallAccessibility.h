@@ -42,8 +42,9 @@ public:
     // The pages of a browser's windows, with the texts of each; empty when the tree has none.
     QList<CallBrowserTab> tabs(const QString &browserAppId, qint64 timeLimitMs = readTimeLimitMs);
     // Presses the meeting service's own leave control in the browser's page at the meeting's
-    // address (no other page is searched), again after a moment while the page still shows it;
-    // true when a press was delivered. Without a button found, it looks again until the time is up.
+    // address (no other page is searched), again after a moment while the page still shows it
+    // or while the browser is too busy to show that it does not; true when a press was
+    // delivered. Without a button found, it looks again until the time is up.
     // A browser that shows only its front tabs' pages (Chromium) has a background meeting's tab
     // pressed by its title first, which brings it to the front.
     bool pressLeaveButton(const QString &browserAppId, const QString &meetingUrl, qint64 timeLimitMs = readTimeLimitMs,
@@ -93,4 +94,5 @@ private:
     std::atomic<int> m_actionsWaiting = 0;
     bool m_reading = false;  // a reading gives way to waiting actions
     bool m_cutShort = false;
+    bool m_unanswered = false;  // a call of the walk under way got no answer in time
 };

@@ -3,6 +3,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +144,26 @@ TEST_F(BrowserPages, endWalksAgainWhenABusyBrowserAnswersLate)
     EXPECT_TRUE(tree.performed.isEmpty());
     EXPECT_GT(tree.messagingTimeout, BrowserCallAccessibility::callTimeoutMs / 1000.0)
         << "a later walk allowed its calls longer than the first";
+}
+
+// A busy Firefox answers the press but drops it, and then answers the next walk's calls after
+// their time: that walk says nothing about the button, so the page is walked again, each call
+// allowed longer, and its button pressed again until a press takes it away.
+TEST_F(BrowserPages, aDroppedPressIsMadeAgainWhenTheNextWalkIsNotAnswered)
+{
+    const Element meeting = page(u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s);
+    const Element leave = button(meeting, u"Leave call"_s);
+    tree.elapse = [this](int ms) { now += ms; };
+    std::optional<qint64> busySince;
+    tree.answerMs = [&] { return busySince && now - *busySince < 1000 ? 250 : 5; };
+    tree.onPerform = [&](Element) {
+        if (!busySince)
+            busySince = now;  // the first press is dropped, and the browser gets busy
+        else
+            tree.children[meeting].clear();  // the page left
+    };
+    EXPECT_TRUE(pages.pressLeaveButton(pagesBrowser, u"https://meet.google.com/abc-defg-hij"_s, 3000));
+    EXPECT_EQ(pressed(), (QList<Element>{leave, leave}));
 }
 
 // The user presses End while the worker reads the pages: the reading ends at its next step, says

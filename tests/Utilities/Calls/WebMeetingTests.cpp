@@ -259,16 +259,16 @@ struct BrowserDesktop {
         }
         return condition();
     }
-    // Whether the browser lets go of the microphone within ten seconds, looked at twice a second.
+    // Whether the browser lets go of the microphone, read after read; a page leaving on a loaded
+    // machine takes its time, so the limit is only against a hang.
     bool stopsRecording(const QString &browser)
     {
-        for (int look = 0; look < 20; ++look) {
-            const std::optional<CallSnapshot> now = readOnce(probe);
-            if (now && !now->recordingAppIds.contains(browser))
-                return true;
-            waitUntil([] { return false; }, 500);
-        }
-        return false;
+        return waitUntil(
+            [&] {
+                const std::optional<CallSnapshot> now = readOnce(probe);
+                return now && !now->recordingAppIds.contains(browser);
+            },
+            60000);
     }
     // The browser's page whose address holds `part`, once its accessibility tree shows it (a
     // loaded machine's browser may need several reads); empty when it never does.

@@ -197,10 +197,10 @@ private:
     // Prayer times: the store runs from the island runtime's first synchronisation on.
     std::unique_ptr<LocationSource> m_prayerLocation;
     std::unique_ptr<SalahReminderStore> m_salahReminder;
-    // Other programs' accessibility trees, one reader each for media (its worker, which shares it:
-    // a read under way as this goes still uses it) and calls (its probe's thread).
+    // Other programs' accessibility trees, one reader each for media (its worker) and calls (its
+    // probe's thread); each worker shares its tree: a read under way as this goes still uses it.
     std::shared_ptr<AccessibilityTree> m_mediaAccessibility;
-    std::unique_ptr<AccessibilityTree> m_callAccessibility;
+    std::shared_ptr<AccessibilityTree> m_callAccessibility;
     // Media: the backend's queue and the store the island runtime starts with "media-controls".
     std::unique_ptr<MediaPlaybackQueue> m_mediaQueue;
     std::unique_ptr<MediaControlsStore> m_mediaControls;

@@ -63,10 +63,10 @@ void AppEnvironment::makeCallDetection()
     NotchOverlayController *overlay = &m_overlay->controller();
     IslandRuntime *runtime = m_islandRuntime.get();
     // Meeting pages, their addresses and leave buttons through the browsers' accessibility trees.
-    m_callAccessibility = std::make_unique<AtSpiAccessibilityTree>(
+    m_callAccessibility = std::make_shared<AtSpiAccessibilityTree>(
         AtSpiAccessibilityTree::Services{QDBusConnection::sessionBus(), &CallApps::appIdForExecutable});
     m_callProbe = std::make_unique<DesktopCallProbe>(
-        DesktopCallProbe::Services{RunningProcessList::shared(), true, {}, m_callAccessibility.get()});
+        DesktopCallProbe::Services{RunningProcessList::shared(), true, {}, m_callAccessibility});
     m_callMedia = std::make_unique<MediaControlsForCalls>(*m_mediaControls);
     m_callDetection = std::make_unique<CallDetectionStore>(CallDetectionStore::Services{
         Scheduler::shared(), *DefaultsStore::shared(), *m_callProbe, m_callMedia.get(),

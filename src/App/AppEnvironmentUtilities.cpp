@@ -90,7 +90,7 @@ void AppEnvironment::makeCaptureStores()
 void AppEnvironment::makeAIUsageStores()
 {
     m_aiDetector = std::make_unique<InstalledAIDetector>(InstalledAIDetector::Services{
-        LocalFileInspector::shared(), ApplicationRegistry::shared(), RunningProcessList::shared(),
+        LocalFileInspector::shared(), ApplicationRegistry::shared(), *RunningProcessList::shared(),
         &FrontmostApplicationSource::shared()});
     InstalledAIDetector::setShared(m_aiDetector.get());
     InstalledAIDetector *detector = m_aiDetector.get();

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-RunningProcessList &RunningProcessList::shared()
+const std::shared_ptr<RunningProcessList> &RunningProcessList::shared()
 {
-    static ProcfsProcessList list;
+    static const std::shared_ptr<RunningProcessList> list = std::make_shared<ProcfsProcessList>();
     return list;
 }
 

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // One process of this user's session.
 struct RunningProcess {
     qint64 pid = 0;
@@ -18,6 +20,6 @@ public:
     // One snapshot; the processes of other users are left out.
     virtual QList<RunningProcess> snapshot() const = 0;
 
-    // /proc.
-    static RunningProcessList &shared();
+    // /proc; shared with the workers that read it, which nobody waits for.
+    static const std::shared_ptr<RunningProcessList> &shared();
 };

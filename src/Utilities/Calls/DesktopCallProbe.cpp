@@ -132,7 +132,7 @@ void DesktopCallProbe::read(QObject *context, std::function<void(std::optional<C
             // Without a recording client there is no call to find in the processes or windows.
             if (recorders.isEmpty())
                 return snapshot;
-            const QList<RunningProcess> processes = worker.services.processes.snapshot();
+            const QList<RunningProcess> processes = worker.services.processes->snapshot();
             snapshot.runningAppIds = runningAppIds(processes);
             QHash<qint64, QString> appOfPid;
             for (const RunningProcess &process : processes)
@@ -242,7 +242,7 @@ void DesktopCallProbe::sendHangUp(const CallHangUpTarget &target, QObject *conte
                 return false;
             // The window must still belong to the call application that was detected.
             QHash<qint64, QString> appOfPid;
-            for (const RunningProcess &process : worker.services.processes.snapshot())
+            for (const RunningProcess &process : worker.services.processes->snapshot())
                 appOfPid.insert(process.pid, CallApps::appIdForExecutable(process.name));
             const QList<CallWindow> listed = windows->windows();
             const bool owned = std::any_of(listed.cbegin(), listed.cend(), [&](const CallWindow &window) {

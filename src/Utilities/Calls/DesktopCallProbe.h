@@ -17,18 +17,20 @@ class RunningProcessList;
 // The desktop's microphones (PulseAudio), running call applications and browsers (the process
 // list) and, where given, window titles and hang-up keystrokes, read one request at a time on a
 // worker thread of its own. Ending it cancels the walk under way and drops what is queued; the
-// worker is not waited for, and ends on its own.
+// worker is not waited for, and ends on its own with what it uses.
 class DesktopCallProbe final : public CallProbe {
 public:
+    // The process list and the tree are shared: the worker is not waited for as the probe and their
+    // owner go, and keeps them until the request under way has ended.
     struct Services {
-        RunningProcessList &processes;
+        std::shared_ptr<RunningProcessList> processes;
         // Window titles and hang-up keystrokes on this X display (empty: $DISPLAY); none
         // without an X display.
         bool useWindows = true;
         QByteArray displayName = {};
         // The browsers' accessibility trees: their pages' addresses and leave buttons; none
         // without one.
-        AccessibilityTree *accessibility = nullptr;
+        std::shared_ptr<AccessibilityTree> accessibility = {};
     };
 
     // The leave control's search, presses and the waits between them, within the store's wait for

@@ -21,9 +21,9 @@ const QString standInBrowser = u"org.chromium.Chromium"_s;
 const QString standInMeeting = u"https://meet.google.com/abc-defg-hij"_s;
 
 // The stand-in's program passes for Chromium.
-std::unique_ptr<AtSpiAccessibilityTree> standInTree()
+std::shared_ptr<AtSpiAccessibilityTree> standInTree()
 {
-    return std::make_unique<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
+    return std::make_shared<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
         QDBusConnection::sessionBus(),
         [](const QString &executable) { return executable == AccessibilityStandIn::executable() ? standInBrowser : QString(); }});
 }
@@ -66,16 +66,18 @@ TEST(AccessibilityStandIn, theCallProbeEndsWhileItsWorkerWalks)
         GTEST_SKIP() << "runs under run-with-accessibility-stand-in.sh";
     AccessibilityStandIn standIn(u"silent"_s, 400);
     ASSERT_TRUE(standIn.ready());
-    const auto tree = standInTree();
-    FakeRunningProcessList processes;
-    auto probe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{processes, false, {}, tree.get()});
+    auto tree = standInTree();
+    auto probe = std::make_unique<DesktopCallProbe>(
+        DesktopCallProbe::Services{std::make_shared<FakeRunningProcessList>(), false, {}, tree});
     QObject context;
     bool answered = false;
     // Five presses queued: each walk alone takes its limit.
     for (int press = 0; press < 5; ++press)
         probe->pressLeaveButton(standInBrowser, standInMeeting, QString(), &context, [&](bool) { answered = true; });
     ASSERT_TRUE(standIn.childAsked()) << "the worker is walking the children that never answer";
+    // The tree's owner lets go of it with the probe, as the application does as it quits.
     probe.reset();
+    tree.reset();
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered) << "no answer after the probe is gone";
 }

@@ -37,10 +37,10 @@ TEST(DesktopCallProbeOnPulseAudio, TheProbeReportsRecordingStreamsAndReadsProces
 {
     if (!onPrivateServer())
         GTEST_SKIP() << "runs under run-with-pulseaudio-source.sh";
-    FakeRunningProcessList processes;
-    processes.start(u"bash"_s);
-    processes.start(u"zoom"_s);
-    processes.start(u"google-chrome"_s);
+    const auto processes = std::make_shared<FakeRunningProcessList>();
+    processes->start(u"bash"_s);
+    processes->start(u"zoom"_s);
+    processes->start(u"google-chrome"_s);
     DesktopCallProbe probe({processes, false});
     QObject context;
     int changes = 0;
@@ -53,7 +53,7 @@ TEST(DesktopCallProbeOnPulseAudio, TheProbeReportsRecordingStreamsAndReadsProces
     ASSERT_TRUE(idle && idle->inputs);
     EXPECT_TRUE(idle->changesWatched);
     EXPECT_TRUE(idle->runningAppIds.isEmpty());
-    EXPECT_EQ(processes.snapshotCount(), 0) << "nothing records: no call to look for";
+    EXPECT_EQ(processes->snapshotCount(), 0) << "nothing records: no call to look for";
     EXPECT_EQ(changes, 0);
 
     QProcess recorder;
@@ -67,7 +67,7 @@ TEST(DesktopCallProbeOnPulseAudio, TheProbeReportsRecordingStreamsAndReadsProces
             && !recording->inputs->isEmpty() && recording->inputs->first().inUse
             && recording->runningAppIds == QStringList{u"us.zoom.xos"_s, u"com.google.Chrome"_s};
     }));
-    EXPECT_GT(processes.snapshotCount(), 0);
+    EXPECT_GT(processes->snapshotCount(), 0);
 
     const int beforeEnd = changes;
     recorder.kill();
@@ -91,8 +91,7 @@ TEST(DesktopCallProbeOnPulseAudio, TheProbeTriesAMissingServerAgainAtGrowingInte
 {
     if (!onPrivateServer())
         GTEST_SKIP() << "runs under run-with-pulseaudio-source.sh";
-    FakeRunningProcessList processes;
-    DesktopCallProbe probe({processes, false});
+    DesktopCallProbe probe({std::make_shared<FakeRunningProcessList>(), false});
     QObject context;
     const auto hasInputs = [&] {
         std::optional<CallSnapshot> snapshot;

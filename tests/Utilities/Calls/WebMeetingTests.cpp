@@ -7,20 +7,25 @@
 #include "FakeCallProbe.h"
 
 #include "DefaultsStore.h"
+#include "FakeAccessibilityTree.h"
 #include "FakeRunningProcessList.h"
 #include "ManualClock.h"
 #include "RunningProcessList.h"
 #include "Scheduler.h"
 #include "TestWait.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QProcessEnvironment>
+#include <QWaitCondition>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -110,6 +115,69 @@ TEST(DesktopCallProbe, onlyTheBrowsersThatRecordHaveTabs)
     EXPECT_EQ(snapshot.browserTabs.value(chrome).first().url, u"https://meet.google.com/abc-defg-hij"_s);
 }
 
+// The probe's owner lets go of the probe, the tree and the process list while the worker is still
+// in a leave-button search through the tree (nothing waits for the worker): the worker keeps both
+// until its request has ended, and then lets go of them.
+TEST(DesktopCallProbe, aRequestUnderWayKeepsTheTreeAndTheProcessListItUses)
+{
+    struct Gate {
+        QMutex mutex;
+        QWaitCondition opened;
+        bool entered = false;
+        bool open = false;
+    };
+    // Holds the worker in its first question to the tree until the gate opens.
+    class HeldTree final : public FakeAccessibilityTree {
+    public:
+        explicit HeldTree(std::shared_ptr<Gate> gate)
+            : m_gate(std::move(gate))
+        {
+        }
+        bool isProcessTrusted(int waitMs) override
+        {
+            QMutexLocker lock(&m_gate->mutex);
+            m_gate->entered = true;
+            while (!m_gate->open)
+                m_gate->opened.wait(&m_gate->mutex);
+            return FakeAccessibilityTree::isProcessTrusted(waitMs);
+        }
+
+    private:
+        std::shared_ptr<Gate> m_gate;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto openGate = [&] {
+        QMutexLocker lock(&gate->mutex);
+        gate->open = true;
+        gate->opened.wakeAll();
+    };
+    // Never leaves the worker held, whatever fails.
+    const auto openAtEnd = qScopeGuard(openGate);
+    std::weak_ptr<HeldTree> tree;
+    std::weak_ptr<FakeRunningProcessList> processes;
+    QObject context;
+    bool answered = false;
+    {
+        const auto ownTree = std::make_shared<HeldTree>(gate);
+        const auto ownProcesses = std::make_shared<FakeRunningProcessList>();
+        tree = ownTree;
+        processes = ownProcesses;
+        auto probe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{ownProcesses, false, {}, ownTree});
+        probe->pressLeaveButton(chrome, u"https://meet.google.com/abc-defg-hij"_s, QString(), &context,
+                                [&](bool) { answered = true; });
+        ASSERT_TRUE(waitUntil([&] {
+            QMutexLocker lock(&gate->mutex);
+            return gate->entered;
+        }));
+    }
+    EXPECT_FALSE(tree.expired()) << "the worker holds the tree";
+    EXPECT_FALSE(processes.expired()) << "the worker holds the process list";
+    openGate();
+    EXPECT_TRUE(waitUntil([&] { return tree.expired() && processes.expired(); })) << "the worker lets go as its request ends";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered) << "no answer after the probe is gone";
+}
+
 // A browser holding the microphone is a call application; one that merely runs is not.
 TEST(CallDetectionStore, ABrowserRecordingFromTheMicrophoneStartsACall)
 {
@@ -184,8 +252,8 @@ TEST(WebMeetingOnDesktop, aMeetWindowOfARecordingBrowserIsACall)
         GTEST_SKIP() << "runs under run-on-desktop.sh";
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    FakeRunningProcessList processes;
-    const qint64 browserPid = processes.start(u"chrome"_s);
+    const auto processes = std::make_shared<FakeRunningProcessList>();
+    const qint64 browserPid = processes->start(u"chrome"_s);
     showBrowserWindow(display, "Meet - abc-defg-hij - Google Chrome", static_cast<unsigned long>(browserPid));
     DesktopCallProbe probe({processes});
 
@@ -244,8 +312,9 @@ QString appIdOfExecutable(const QString &executable)
 
 struct BrowserDesktop {
     BrowserDesktop()
-        : tree({QDBusConnection::sessionBus(), appIdOfExecutable})
-        , probe({RunningProcessList::shared(), true, {}, &tree})
+        : tree(std::make_shared<AtSpiAccessibilityTree>(
+              AtSpiAccessibilityTree::Services{QDBusConnection::sessionBus(), appIdOfExecutable}))
+        , probe({RunningProcessList::shared(), true, {}, tree})
     {
     }
     // Polls once a second on the manual clock, each answer awaited, until the condition holds; a
@@ -277,7 +346,7 @@ struct BrowserDesktop {
         CallBrowserTab found;
         waitUntil(
             [&] {
-                for (const CallBrowserTab &tab : BrowserCallAccessibility(tree).tabs(browser)) {
+                for (const CallBrowserTab &tab : BrowserCallAccessibility(*tree).tabs(browser)) {
                     if (tab.url.contains(part)) {
                         found = tab;
                         return true;
@@ -296,7 +365,7 @@ struct BrowserDesktop {
         pactl.waitForFinished();
         return pactl.readAllStandardOutput().contains("yes");
     }
-    AtSpiAccessibilityTree tree;
+    std::shared_ptr<AtSpiAccessibilityTree> tree;
     DesktopCallProbe probe;
     ManualClock clock;
     Scheduler scheduler{clock};
@@ -399,9 +468,9 @@ TEST(BrowserMeeting, chromiumMeetingInABackgroundTabIsEnded)
                               {u"Sam Owner"_s, u"sam"_s}});
     ASSERT_TRUE(desktop.pollUntil([&] { return store.isCallActive() && store.activeAppName() == u"Google Meet"_s; }));
     // The forum's tab comes to the front: the meeting's page leaves the tree.
-    ASSERT_TRUE(waitUntil([&] { return !tabLabels(desktop.tree, chromium, u"Forum"_s).isEmpty(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !tabLabels(*desktop.tree, chromium, u"Forum"_s).isEmpty(); }, 60000));
     ASSERT_TRUE(desktop.pollUntil([&] {
-        for (const CallBrowserTab &tab : BrowserCallAccessibility(desktop.tree).tabs(chromium)) {
+        for (const CallBrowserTab &tab : BrowserCallAccessibility(*desktop.tree).tabs(chromium)) {
             if (tab.url.contains(u"meet.google.com"_s))
                 return false;
         }
@@ -415,7 +484,7 @@ TEST(BrowserMeeting, chromiumMeetingInABackgroundTabIsEnded)
     EXPECT_TRUE(store.hangUpMessage().isEmpty()) << store.hangUpMessage().toStdString();
     EXPECT_TRUE(desktop.stopsRecording(chromium)) << "the page itself left the meeting";
     // The forum, now behind, still has its title: none of its buttons was pressed.
-    const QStringList labels = tabLabels(desktop.tree, chromium);
+    const QStringList labels = tabLabels(*desktop.tree, chromium);
     EXPECT_EQ(labels.filter(QRegularExpression(u"^Forum( - |$)"_s)).size(), 1) << labels.join(u", "_s).toStdString();
 }
 

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -405,8 +406,11 @@ TEST(MprisNowPlaying, localArtworkIsReadOnlyFromARegularFileReachedWithoutALink)
     }
 }
 
-// A player that swaps a pipe in for its picture between any two steps of the read never holds
-// the media worker: every read ends, with the picture or with none.
+// A player that puts a pipe in its picture's place, before the read or between any two of its
+// steps, never holds the media worker: the pipe is opened without waiting for a writer and not
+// read from, so every read ends, with the picture or with none. Both ways a pipe can hold a
+// reader are tried: no writer (an open waits for one) and a writer that never writes (a read
+// waits for its bytes). The reads are judged by their ending; the limit is only against a hang.
 TEST(MprisNowPlaying, aPipeSwappedInForTheArtworkNeverBlocksTheReader)
 {
     QTemporaryDir dir;
@@ -421,41 +425,79 @@ TEST(MprisNowPlaying, aPipeSwappedInForTheArtworkNeverBlocksTheReader)
         file.write(picture);
     }
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-    ASSERT_EQ(::link(regular.constData(), cover.constData()), 0);
+    // Puts the picture or the pipe in the cover's place in one step.
+    const auto place = [&](bool usePipe) {
+        ::unlink(staged.constData());
+        if (::link(usePipe ? pipe.constData() : regular.constData(), staged.constData()) == 0)
+            ::rename(staged.constData(), cover.constData());
+    };
+    constexpr int hangLimitMs = 120000;
 
-    // The swapper puts the picture and the pipe in the cover's place in turn, each in one step.
-    std::atomic<bool> stop = false;
-    std::thread swapper([&] {
-        for (bool usePipe = true; !stop; usePipe = !usePipe) {
-            ::unlink(staged.constData());
-            if (::link(usePipe ? pipe.constData() : regular.constData(), staged.constData()) == 0)
-                ::rename(staged.constData(), cover.constData());
-        }
-    });
-    constexpr int reads = 3000;
-    std::atomic<int> done = 0;
-    std::atomic<bool> wrongBytes = false;
-    std::thread reader([&] {
-        for (int i = 0; i < reads; ++i) {
-            const QByteArray artwork = artworkOf(QFile::decodeName(cover));
-            if (!artwork.isEmpty() && artwork != picture)
-                wrongBytes = true;
-            ++done;
-        }
-    });
-    const bool finished = waitUntil([&] { return done == reads; }, 20000);
-    const int readsInTime = done;
-    stop = true;
-    swapper.join();
-    if (!finished) {
-        // A reader stuck opening the pipe is let go by a writer, so that the test can end.
-        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+    for (const bool writerHeld : {false, true}) {
+        SCOPED_TRACE(writerHeld ? "a writer that never writes" : "no writer");
+        // Read and write ends in one: the pipe has a writer, and its open needs no reader.
+        int writer = writerHeld ? ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(writer >= 0, writerHeld);
+        // A reader held by the pipe is let go by the end of every writer, so that the test ends.
+        const auto letGo = [&] {
+            if (writer >= 0)
+                ::close(std::exchange(writer, -1));
+            const int release = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (release >= 0)
+                ::close(release);
+        };
+
+        // The pipe already in place.
+        place(true);
+        std::atomic<bool> ended = false;
+        QByteArray found("unread");
+        std::thread once([&] {
+            found = artworkOf(QFile::decodeName(cover));
+            ended = true;
+        });
+        const bool onceEnded = waitUntil([&] { return ended.load(); }, hangLimitMs);
+        if (!onceEnded)
+            letGo();
+        once.join();
+        EXPECT_TRUE(onceEnded) << "the read waited on the pipe in the cover's place";
+        EXPECT_TRUE(found.isEmpty()) << "a pipe is no artwork";
+
+        // The pipe and the picture swapped in turn while reads go on, until reads have met both
+        // in the cover's place many times.
+        constexpr int eachAtLeast = 50;
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            for (bool usePipe = false; !stop; usePipe = !usePipe)
+                place(usePipe);
+        });
+        std::atomic<int> pictures = 0;
+        std::atomic<int> nones = 0;
+        std::atomic<bool> wrongBytes = false;
+        std::atomic<bool> done = false;
+        std::thread reader([&] {
+            while (!stop && (pictures < eachAtLeast || nones < eachAtLeast)) {
+                const QByteArray artwork = artworkOf(QFile::decodeName(cover));
+                if (artwork.isEmpty())
+                    ++nones;
+                else if (artwork == picture)
+                    ++pictures;
+                else
+                    wrongBytes = true;
+            }
+            done = true;
+        });
+        const bool readsEnded = waitUntil([&] { return done.load(); }, hangLimitMs);
+        stop = true;
+        swapper.join();
+        if (!readsEnded)
+            letGo();
+        reader.join();
+        EXPECT_TRUE(readsEnded) << "a read waited on the pipe after " << pictures << " pictures and " << nones
+                                << " reads of none";
+        EXPECT_FALSE(wrongBytes);
         if (writer >= 0)
             ::close(writer);
     }
-    reader.join();
-    EXPECT_TRUE(finished) << "a read waited on the pipe after " << readsInTime << " reads";
-    EXPECT_FALSE(wrongBytes);
 }
 
 #include "MprisPlayerTests.moc"

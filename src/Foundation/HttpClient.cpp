@@ -178,7 +178,9 @@ struct NetworkHttpClient::Transfer {
         response.body.clear();
         const QPointer<QNetworkReply> current = reply;
         finish();
-        if (current)
+        // A reply that failed already (its finished signal still queued when the time limit ran
+        // out on a busy machine) ends by itself; aborting it sets a second error, which Qt warns of.
+        if (current && current->isRunning() && current->error() == QNetworkReply::NoError)
             current->abort();
     }
 };

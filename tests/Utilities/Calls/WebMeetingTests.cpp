@@ -13,19 +13,18 @@
 #include "RunningProcessList.h"
 #include "Scheduler.h"
 #include "TestWait.h"
+#include "WorkerGate.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QProcessEnvironment>
-#include <QWaitCondition>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -120,39 +119,25 @@ TEST(DesktopCallProbe, onlyTheBrowsersThatRecordHaveTabs)
 // until its request has ended, and then lets go of them.
 TEST(DesktopCallProbe, aRequestUnderWayKeepsTheTreeAndTheProcessListItUses)
 {
-    struct Gate {
-        QMutex mutex;
-        QWaitCondition opened;
-        bool entered = false;
-        bool open = false;
-    };
     // Holds the worker in its first question to the tree until the gate opens.
     class HeldTree final : public FakeAccessibilityTree {
     public:
-        explicit HeldTree(std::shared_ptr<Gate> gate)
+        explicit HeldTree(std::shared_ptr<WorkerGate> gate)
             : m_gate(std::move(gate))
         {
         }
         bool isProcessTrusted(int waitMs) override
         {
-            QMutexLocker lock(&m_gate->mutex);
-            m_gate->entered = true;
-            while (!m_gate->open)
-                m_gate->opened.wait(&m_gate->mutex);
+            m_gate->hold();
             return FakeAccessibilityTree::isProcessTrusted(waitMs);
         }
 
     private:
-        std::shared_ptr<Gate> m_gate;
+        std::shared_ptr<WorkerGate> m_gate;
     };
-    const auto gate = std::make_shared<Gate>();
-    const auto openGate = [&] {
-        QMutexLocker lock(&gate->mutex);
-        gate->open = true;
-        gate->opened.wakeAll();
-    };
+    const auto gate = std::make_shared<WorkerGate>();
     // Never leaves the worker held, whatever fails.
-    const auto openAtEnd = qScopeGuard(openGate);
+    const auto openAtEnd = qScopeGuard([&] { gate->open(); });
     std::weak_ptr<HeldTree> tree;
     std::weak_ptr<FakeRunningProcessList> processes;
     QObject context;
@@ -165,14 +150,11 @@ TEST(DesktopCallProbe, aRequestUnderWayKeepsTheTreeAndTheProcessListItUses)
         auto probe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{ownProcesses, false, {}, ownTree});
         probe->pressLeaveButton(chrome, u"https://meet.google.com/abc-defg-hij"_s, QString(), &context,
                                 [&](bool) { answered = true; });
-        ASSERT_TRUE(waitUntil([&] {
-            QMutexLocker lock(&gate->mutex);
-            return gate->entered;
-        }));
+        ASSERT_TRUE(waitUntil([&] { return gate->entered(); }));
     }
     EXPECT_FALSE(tree.expired()) << "the worker holds the tree";
     EXPECT_FALSE(processes.expired()) << "the worker holds the process list";
-    openGate();
+    gate->open();
     EXPECT_TRUE(waitUntil([&] { return tree.expired() && processes.expired(); })) << "the worker lets go as its request ends";
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered) << "no answer after the probe is gone";

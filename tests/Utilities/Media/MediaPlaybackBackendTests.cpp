@@ -4,11 +4,10 @@
 #include "MediaPlaybackBackend.h"
 #include "MediaPlaybackQueue.h"
 #include "TestWait.h"
+#include "WorkerGate.h"
 
 #include <QCoreApplication>
-#include <QMutex>
 #include <QScopeGuard>
-#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
@@ -295,39 +294,25 @@ TEST_F(Backend, withoutTheSessionOrTheTreeNothingIsFoundOrPressed)
 // read has ended, and then lets go of them.
 TEST(ThreadedMediaPlaybackQueue, aReadUnderWayKeepsTheTreeAndTheSourceItReadsThrough)
 {
-    struct Gate {
-        QMutex mutex;
-        QWaitCondition opened;
-        bool entered = false;
-        bool open = false;
-    };
     // Holds the worker inside its query until the gate opens.
     class HeldSource final : public FakeNowPlayingSource {
     public:
-        explicit HeldSource(std::shared_ptr<Gate> gate)
+        explicit HeldSource(std::shared_ptr<WorkerGate> gate)
             : m_gate(std::move(gate))
         {
         }
         std::optional<QByteArray> query(const QString &knownKey) override
         {
-            QMutexLocker lock(&m_gate->mutex);
-            m_gate->entered = true;
-            while (!m_gate->open)
-                m_gate->opened.wait(&m_gate->mutex);
+            m_gate->hold();
             return FakeNowPlayingSource::query(knownKey);
         }
 
     private:
-        std::shared_ptr<Gate> m_gate;
+        std::shared_ptr<WorkerGate> m_gate;
     };
-    const auto gate = std::make_shared<Gate>();
-    const auto openGate = [&] {
-        QMutexLocker lock(&gate->mutex);
-        gate->open = true;
-        gate->opened.wakeAll();
-    };
+    const auto gate = std::make_shared<WorkerGate>();
     // Never leaves the worker held, whatever fails.
-    const auto openAtEnd = qScopeGuard(openGate);
+    const auto openAtEnd = qScopeGuard([&] { gate->open(); });
     std::weak_ptr<FakeAccessibilityTree> tree;
     std::weak_ptr<HeldSource> source;
     QObject context;
@@ -343,14 +328,11 @@ TEST(ThreadedMediaPlaybackQueue, aReadUnderWayKeepsTheTreeAndTheSourceItReadsThr
             MediaPlaybackBackend::Services{ownTree, ownSource, SystemClock::shared()}));
         queue->discover(MediaPlayerTarget::automatic, std::nullopt, &context,
                         [&](const QList<MediaSnapshot> &) { answered = true; });
-        ASSERT_TRUE(waitUntil([&] {
-            QMutexLocker lock(&gate->mutex);
-            return gate->entered;
-        }));
+        ASSERT_TRUE(waitUntil([&] { return gate->entered(); }));
     }
     EXPECT_FALSE(tree.expired()) << "the worker holds the tree";
     EXPECT_FALSE(source.expired()) << "the worker holds the source";
-    openGate();
+    gate->open();
     EXPECT_TRUE(waitUntil([&] { return tree.expired() && source.expired(); })) << "the worker lets go as its read ends";
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered) << "no answer after the queue is gone";

@@ -63,10 +63,14 @@ void SettingsWindowHost::show()
             m_window->setPosition(placement(screen->availableGeometry(), m_window->size(),
                                             keepClearOf ? keepClearOf() : std::nullopt));
     }
-    // A minimised window is shown already: it comes back only when asked to leave that state (the
-    // window manager may refuse the activation below, which would also have restored it).
-    if (m_window->windowStates().testFlag(Qt::WindowMinimized))
+    // A window the window manager minimised is shown already, and the activation below may be
+    // refused. Asking Qt to leave that state does nothing on X11: it compares with the state it last
+    // set itself, not the one the window manager reported. Hidden and shown again, the window is
+    // mapped anew, in its place, and the window manager shows it.
+    if (m_window->windowStates().testFlag(Qt::WindowMinimized)) {
+        m_window->hide();
         m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
+    }
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

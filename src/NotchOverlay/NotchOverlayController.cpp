@@ -463,13 +463,14 @@ std::function<void()> NotchOverlayController::stepAsideForDesktopWindow()
             comeBack();
             return;
         }
-        // Still closing: open again once closed.
+        // Still closing: open again once closed, on the next turn, after the end of the collapse
+        // has settled the window (it would hide the island presented from within its phase change).
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = connect(self, &NotchOverlayController::phaseChanged, self, [self, connection, comeBack] {
             if (self->m_phase == Phase::collapsing)
                 return;
             disconnect(*connection);
-            comeBack();
+            self->runDetached(Duration::zero(), comeBack);
         });
     };
 }

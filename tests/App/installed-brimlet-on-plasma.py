@@ -306,11 +306,37 @@ def changed_box(before, after):
     return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
+def filled_dark_square(path, left):
+    """Brimlet's tray icon in a capture of the panel: the filled dark square right of `left`
+    (x, y, w, h), or None. The panel's other tray icons are line drawings, so a change of theirs
+    (the keyboard layout's icon coming, a hover) is not taken for it."""
+    image = GdkPixbuf.Pixbuf.new_from_file(path)
+    width, height, stride, channels = image.get_width(), image.get_height(), image.get_rowstride(), image.get_n_channels()
+    pixels = image.get_pixels()
+
+    def dark(x, y):
+        at = y * stride + x * channels
+        return pixels[at] + pixels[at + 1] + pixels[at + 2] < 3 * 90
+    columns = [x for x in range(left, width) if sum(dark(x, y) for y in range(height)) >= 10]
+    runs, start = [], None
+    for x in columns + [None]:
+        if start is not None and (x is None or x != previous + 1):
+            runs.append((start, previous))
+            start = None
+        if x is not None and start is None:
+            start = x
+        previous = x
+    runs = [(a, b) for a, b in runs if b - a + 1 >= 10]
+    if not runs:
+        return None
+    a, b = max(runs, key=lambda run: run[1] - run[0])
+    rows = [y for y in range(height) if any(dark(x, y) for x in range(a, b + 1))]
+    return a, rows[0], b - a + 1, rows[-1] - rows[0] + 1
+
+
 def tray_case():
-    # The panel's tray before Brimlet's icon is in it: the icon is found where the panel changed,
-    # left of the clock (whose minute may turn meanwhile).
+    # Left of the clock; the task manager, whose entries may be dark too, is at the left end.
     panel = (0, 676, 1130, 44)
-    kwin_screenshot.capture(os.path.join(shots, 'panel-before.png'), *panel)
     start_brimlet()
     found = wait_for(brimlet_tray_item, "Brimlet's icon registered with Plasma's tray", 60)
     menu = property_of(found[0], found[1], 'org.kde.StatusNotifierItem', 'Menu')
@@ -324,11 +350,8 @@ def tray_case():
 
     def icon_drawn():
         kwin_screenshot.capture(os.path.join(shots, 'panel-with-icon.png'), *panel)
-        return changed_box(os.path.join(shots, 'panel-before.png'), os.path.join(shots, 'panel-with-icon.png'))
-    box = wait_for(icon_drawn, 'Brimlet\'s icon drawn in Plasma\'s panel', 60)
-    # A new icon goes to the tray's left end, and the icons right of it may move: Brimlet's is the
-    # square at the change's left end.
-    x, y, w, h = box[0], box[1], box[3], box[3]
+        return filled_dark_square(os.path.join(shots, 'panel-with-icon.png'), panel[2] // 2)
+    x, y, w, h = wait_for(icon_drawn, 'Brimlet\'s icon drawn in Plasma\'s panel', 60)
     print('ok: the icon is drawn in the panel at %d,%d (%dx%d)' % (x, panel[1] + y, w, h))
     screenshot('plasma-tray-icon')
     # A click on the icon: Plasma shows Brimlet's menu (its own popup) above it.
@@ -545,7 +568,9 @@ def add_files_case():
 
 def take_in_screenshot_dialog(caption, done):
     """Takes the picture in KDE's screenshot dialog (Plasma 5.27: Take, then Save once it holds one;
-    its buttons sit at the bottom right of its frame) until `done` holds."""
+    its buttons sit at the bottom right of its frame) until `done` holds: the dialog's frame, or None
+    when KDE's portal process ended on it (5.27's crashes now and then on Take, "The Wayland connection
+    experienced a fatal error: Bad file descriptor"), which answers Brimlet's request as failed."""
     def button(dialog, from_right):
         x, y, w, h = dialog['frame']
         seat('move', x + w - from_right, y + h - 25, 'click')
@@ -556,12 +581,15 @@ def take_in_screenshot_dialog(caption, done):
     def saved():
         if done():
             return True
+        if not os.path.exists('/proc/%d' % dialog['pid']):
+            return 'ended'
         shown = portal_dialog(caption)
         if shown and shown['active']:
             screenshot('plasma-screenshot-dialog-taken')
             button(shown, 227)  # Save, enabled once it holds a picture
         return wait_for_briefly(done, 3)
-    wait_for(saved, 'KDE\'s screenshot dialog to take a picture and save it', 90)
+    if wait_for(saved, 'KDE\'s screenshot dialog to take a picture and save it', 90) == 'ended':
+        return None
     return dialog['frame']
 
 
@@ -591,7 +619,7 @@ def differing_share(picture, at, other, box, ignore=None):
     return differ / float(counted) if counted else 0.0
 
 
-def portal_screenshot_case(mode):
+def portal_screenshot_case(mode, again=False):
     pictures = os.path.join(home, 'Pictures')
     os.makedirs(pictures, exist_ok=True)
     before = set(glob.glob(os.path.join(pictures, '*')))
@@ -658,7 +686,14 @@ def portal_screenshot_case(mode):
         return [p for p in set(glob.glob(os.path.join(pictures, 'Screenshot *.png'))) - before]
     # Its picture of the whole screen shows the dialog itself, which is left out of what is compared.
     if mode != 'screen':
-        dialog_box = shadowed(take_in_screenshot_dialog(dialog['caption'], new_picture))
+        frame = take_in_screenshot_dialog(dialog['caption'], new_picture)
+        if frame is None:
+            # KDE's portal is started again for the next request.
+            if again:
+                fail('KDE\'s portal ended on Take twice running')
+            print('note: KDE\'s portal process ended on Take; the %s tile asks again' % mode)
+            return portal_screenshot_case(mode, True)
+        dialog_box = shadowed(frame)
     else:
         dialog_box = None
     saved = wait_for(new_picture, 'a screenshot saved in ~/Pictures', 90)

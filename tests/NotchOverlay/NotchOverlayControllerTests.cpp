@@ -797,6 +797,7 @@ TEST_F(NotchOverlayControllerTest, aDesktopWindowClosesTheIslandUntilItAnswersTh
         comeBack();
         clock.advance(1s);
         EXPECT_EQ(overlay.phase(), Phase::utilities);
+        EXPECT_TRUE(windowShown());
         EXPECT_EQ(island.section, QStringLiteral("clipboard"));
         EXPECT_TRUE(island.gallery);
         EXPECT_TRUE(island.pinned);

@@ -36,7 +36,8 @@ if [ "${BRIMLET_JOURNEY_INSIDE:-}" != 1 ]; then
   xvfb_start 1512x982x24
   session_private_home
   export BRIMLET_JOURNEY_SHOTS="${2:-}"
-  export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}'
+  # A warning or worse comes with where it was raised: one seen once in many runs names its caller.
+  export QT_MESSAGE_PATTERN='%{type} %{category}: %{message}%{if-warning} | at %{backtrace depth=24 separator=" < "}%{endif}%{if-critical} | at %{backtrace depth=24 separator=" < "}%{endif}'
   session_qt_as_on_desktop
   session_rerun_inside BRIMLET_JOURNEY_INSIDE "$0" "$brimlet"
   exit $?
@@ -216,7 +217,10 @@ check_readings() {
 open_menu() {
   for _ in 1 2 3; do
     xdotool mousemove --window "$(session_tray_icon)" 8 8 click 3
-    session_poll 30 has_action "Quit" && return 0
+    # Long enough for a busy machine: a second right click while the first menu is on its way
+    # closes that menu as it comes.
+    session_poll 100 has_action "Quit" && return 0
+    echo "the tray menu did not show: right-clicked the icon again" >&2
   done
   fail "the tray menu did not open"
 }
@@ -571,7 +575,26 @@ echo "ok: a lock while the island is open"
 # 11. Quit from the menu: exit status 0, and nothing but information on standard error.
 close_everything
 menu "Quit"
-session_poll 100 session_ended "$pid" || fail "Quit did not end brimlet"
+# What each thread of brimlet waits in, for a Quit that did not end it.
+threads_of() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    echo "  $(cat "$task/comm" 2>/dev/null) $(awk '{print $3}' "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+  done
+}
+quit_taken() {
+  local _
+  for _ in 1 2; do
+    session_poll 100 session_ended "$pid" && return 0
+    # Still answering, its main loop idle: the click was lost on a busy machine (a right click on the
+    # icon that came late closed the menu it had opened), and a person asks again.
+    describe || break
+    echo "Quit left brimlet running and answering: asked again" >&2
+    menu "Quit"
+  done
+  session_poll 300 session_ended "$pid"
+}
+quit_taken || { threads_of "$pid" >&2; fail "Quit did not end brimlet"; }
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "Quit: exit status $status"

@@ -218,9 +218,9 @@ open_menu() {
   for _ in 1 2 3; do
     xdotool mousemove --window "$(session_tray_icon)" 8 8 click 3
     # Long enough for a busy machine: a second right click while the first menu is on its way
-    # closes that menu as it comes.
+    # closes that menu as it comes (or it closed itself as it came, see Quit below).
     session_poll 100 has_action "Quit" && return 0
-    echo "the tray menu did not show: right-clicked the icon again" >&2
+    echo "the tray menu did not show or closed itself: right-clicked the icon again" >&2
   done
   fail "the tray menu did not open"
 }
@@ -586,8 +586,10 @@ quit_taken() {
   local _
   for _ in 1 2; do
     session_poll 100 session_ended "$pid" && return 0
-    # Still answering, its main loop idle: the click was lost on a busy machine (a right click on the
-    # icon that came late closed the menu it had opened), and a person asks again.
+    # Still answering, with no quit under way: the menu closed before the click reached Quit. After a
+    # lock that came while the island had the keyboard, Qt still counts the notch window focused; the
+    # first popup then ends that focus, the application is deactivated and Qt closes its popups. A
+    # person opens the menu again.
     describe || break
     echo "Quit left brimlet running and answering: asked again" >&2
     menu "Quit"

@@ -231,11 +231,20 @@ def main():
     print('ok: with the island open the clicks just beside it at its height reach the window below')
     # The rain band below the resting island, once the island's own close button has closed it
     # (keys reach a Brimlet window on GNOME only while it has the focus, which these clicks moved).
-    close = listed_rect('closeButton')
-    if not close:
+    if not listed_rect('closeButton'):
         fail('the open island lists no close button')
-    pointer.click(close[0] + close[2] // 2, close[1] + close[3] // 2)
-    wait_for(lambda: not listed_rect('islandFrame') and painted_rests(), 'the island to close and rest', 60)
+
+    def closed():
+        return not listed_rect('islandFrame') and painted_rests()
+
+    def close_clicked():
+        # The island takes the pointer once it has seen it over its body: a click that came first
+        # reached the window below, and is made again.
+        close = listed_rect('closeButton')
+        if close:
+            click_arrives(pointer, close[0] + close[2] // 2, close[1] + close[3] // 2)
+        return wait_for_briefly(closed, 5)
+    wait_for(close_clicked, 'the island to close and rest', 60)
     screenshot('gnome-rain-band')
     for p, q in rain_band:
         if not click_arrives(pointer, p, q):

@@ -122,7 +122,7 @@ void NotchWindowKeys::makeKey()
     if (!m_acceptsKey)
         return;
     if (m_stacking.focusesBypassingWindows()) {
-        m_window.requestActivate();
+        m_stacking.takeKeyboard(&m_window);
         return;
     }
     QWindow *focused = QGuiApplication::focusWindow();
@@ -165,6 +165,8 @@ void NotchWindowKeys::stopTakingKeys()
         qGuiApp->removeEventFilter(this);
     m_filtering = false;
     m_source = nullptr;
+    if (m_stacking.focusesBypassingWindows())
+        m_stacking.giveKeyboardBack(&m_window);
     // The window manager gives the keyboard back to the window it focused before.
     if (m_keyWindow)
         m_keyWindow->hide();

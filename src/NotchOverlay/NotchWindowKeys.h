@@ -15,7 +15,8 @@ class QWindow;
 // How the notch window takes the keyboard. The window bypasses the window manager. Where the
 // manager gives such a window the keyboard (the X11 window managers), the window asks for the X
 // focus when the island wants keys, and again at each click into the island that finds the focus
-// elsewhere (a dialog that closed left it with the manager). Where the manager never does (GNOME's
+// elsewhere (a dialog that closed left it with the manager), and gives it back as it stops taking
+// keys (WindowStacking::giveKeyboardBack). Where the manager never does (GNOME's
 // Mutter and KWin under Xwayland), the keys come through a window the manager focuses, and only
 // that window's keys go on to the island: another window of the application that has the
 // keyboard (the settings window) is left focused until it is clicked again; otherwise the island

@@ -586,10 +586,9 @@ quit_taken() {
   local _
   for _ in 1 2; do
     session_poll 100 session_ended "$pid" && return 0
-    # Still answering, with no quit under way: the menu closed before the click reached Quit. After a
-    # lock that came while the island had the keyboard, Qt still counts the notch window focused; the
-    # first popup then ends that focus, the application is deactivated and Qt closes its popups. A
-    # person opens the menu again.
+    # Still answering, with no quit under way: the menu closed before the click reached Quit (now and
+    # then Qt's tray menu, opened on the right button's press under the pointer, closes on that
+    # button's release). A person opens the menu again.
     describe || break
     echo "Quit left brimlet running and answering: asked again" >&2
     menu "Quit"

@@ -32,6 +32,16 @@ public:
     // Mutter and KWin under Xwayland: the X focus moved onto such a window takes the keyboard away
     // from every X window of the session, or KWin leaves it with the window it focused).
     virtual bool focusesBypassingWindows() { return true; }
+    // `window`, which bypasses the window manager, takes the keyboard where the manager lets such a
+    // window have it (focusesBypassingWindows); the window that had it is remembered for
+    // giveKeyboardBack.
+    virtual void takeKeyboard(QWindow *window) { window->requestActivate(); }
+    // `window` stops taking keys: if it still has the keyboard, the keyboard goes back to the window
+    // that had it before. The X server would otherwise keep it with `window` until it is unmapped,
+    // after its keys stopped mattering: keys typed meanwhile are lost, and the focus that leaves as
+    // it unmaps ends the application's open popup (Qt takes the application as deactivated). While
+    // a popup of ours holds the keyboard, the popup takes it.
+    virtual void giveKeyboardBack(QWindow *window) { Q_UNUSED(window); }
     // Asks the window manager to focus `window`, a shown window it manages, as a request the user
     // makes at this moment (the island opened or clicked into), so that focus stealing prevention
     // weighs it against what the user did last and not against the application's last input. A

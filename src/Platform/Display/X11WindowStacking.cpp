@@ -404,6 +404,57 @@ void X11WindowStacking::activateNow(QWindow *window)
     xcb_flush(m_connection);
 }
 
+std::optional<quint32> X11WindowStacking::inputFocus() const
+{
+    Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    if (!focus)
+        return std::nullopt;
+    return focus->focus;
+}
+
+bool X11WindowStacking::isViewable(quint32 window) const
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void X11WindowStacking::takeKeyboard(QWindow *window)
+{
+    if (!window)
+        return;
+    if (!window->handle()) {
+        window->requestActivate();
+        return;
+    }
+    const quint32 own = quint32(window->winId());
+    const std::optional<quint32> focus = inputFocus();
+    if (focus && *focus != own)
+        m_focusBeforeTaken = *focus;
+    // At the server's time now, as Qt's requestActivate would with the time of the last event it
+    // saw: the island opened by a key another program caught, that time is older than the manager's
+    // last focus change, and the server ignores the request.
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, own, serverTimeNow());
+    xcb_flush(m_connection);
+}
+
+void X11WindowStacking::giveKeyboardBack(QWindow *window)
+{
+    if (!window || !window->handle() || inputFocus() != quint32(window->winId()))
+        return;
+    // PointerRoot when the window that had the keyboard is gone: the window manager then focuses the
+    // window of its choice, and until it does the keys go to the window under the pointer.
+    quint32 to = XCB_INPUT_FOCUS_POINTER_ROOT;
+    QWindow *popup = QGuiApplication::focusWindow();
+    if (popup && popup != window && popup->type() == Qt::Popup && popup->isVisible() && popup->handle())
+        to = quint32(popup->winId());
+    else if (m_focusBeforeTaken > XCB_INPUT_FOCUS_POINTER_ROOT && isViewable(m_focusBeforeTaken))
+        to = m_focusBeforeTaken;
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
 bool X11WindowStacking::managerFocuses(QWindow *window)
 {
     if (!window)

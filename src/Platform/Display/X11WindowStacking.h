@@ -37,6 +37,9 @@ public:
     // _NET_WM_STATE is watched until it is asked again: a manager that refuses the request adds
     // _NET_WM_STATE_DEMANDS_ATTENTION there.
     void activateNow(QWindow *window) override;
+    // The X focus, set on the window with XSetInputFocus (Qt's requestActivate).
+    void takeKeyboard(QWindow *window) override;
+    void giveKeyboardBack(QWindow *window) override;
     // Read from the root's _NET_ACTIVE_WINDOW, kept by its property notices from the first call on.
     bool managerFocuses(QWindow *window) override;
     void keepOffTaskbar(QWindow *window) override;
@@ -63,6 +66,9 @@ private:
     quint32 atom(const char *name) const;
     // The X server's time now, read on a connection of its own; 0 (CurrentTime) when it cannot be read.
     quint32 serverTimeNow() const;
+    // The X server's focus: a window, or None (0) or PointerRoot (1); empty when it cannot be read.
+    std::optional<quint32> inputFocus() const;
+    bool isViewable(quint32 window) const;
     bool ownsScreen(bool overrideRedirect, int x, int y, int width, int height) const;
 
     xcb_connection_t *m_connection;
@@ -85,4 +91,6 @@ private:
     Instant m_raiseWindowStart {};
     int m_raisesInWindow = 0;
     QPointer<QWindow> m_window;
+    // The X focus before takeKeyboard moved it.
+    quint32 m_focusBeforeTaken = 0;
 };

@@ -1,5 +1,7 @@
 #include "SettingsWindowHost.h"
 
+#include "WindowStacking.h"
+
 #include "SettingsEnvironment.h"
 #include "WindowConfigurator.h"
 
@@ -64,13 +66,9 @@ void SettingsWindowHost::show()
                                             keepClearOf ? keepClearOf() : std::nullopt));
     }
     // A window the window manager minimised is shown already, and the activation below may be
-    // refused. Asking Qt to leave that state does nothing on X11: it compares with the state it last
-    // set itself, not the one the window manager reported. Hidden and shown again, the window is
-    // mapped anew, in its place, and the window manager shows it.
-    if (m_window->windowStates().testFlag(Qt::WindowMinimized)) {
-        m_window->hide();
-        m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
-    }
+    // refused: it is brought back first.
+    if (m_window->isVisible())
+        WindowStacking::shared().restoreMinimized(m_window.get());
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

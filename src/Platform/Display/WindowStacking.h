@@ -52,6 +52,16 @@ public:
     // never focused it (KWin under Xwayland, refusing the window). Where the manager names no
     // window at all, Qt's focus is all there is to go by.
     virtual bool managerFocuses(QWindow *window) { return window && window->isActive(); }
+    // Brings `window`, shown and perhaps minimised by the window manager since, back on screen; the
+    // caller shows it again. Where the manager's word reaches Qt (windowStates), a minimised window
+    // is hidden, to be shown anew.
+    virtual void restoreMinimized(QWindow *window)
+    {
+        if (!window->windowStates().testFlag(Qt::WindowMinimized))
+            return;
+        window->hide();
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    }
     // Keeps a shown helper window out of the taskbar, the pager and the window switcher.
     virtual void keepOffTaskbar(QWindow *) {}
     // What `window` shows stays where it was drawn on the screen while the window moves its edges,

@@ -455,6 +455,14 @@ void X11WindowStacking::giveKeyboardBack(QWindow *window)
     xcb_flush(m_connection);
 }
 
+void X11WindowStacking::restoreMinimized(QWindow *window)
+{
+    if (!window || !window->handle())
+        return;
+    xcb_map_window(m_connection, xcb_window_t(window->winId()));
+    xcb_flush(m_connection);
+}
+
 bool X11WindowStacking::managerFocuses(QWindow *window)
 {
     if (!window)

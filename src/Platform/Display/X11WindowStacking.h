@@ -42,6 +42,12 @@ public:
     void giveKeyboardBack(QWindow *window) override;
     // Read from the root's _NET_ACTIVE_WINDOW, kept by its property notices from the first call on.
     bool managerFocuses(QWindow *window) override;
+    // Maps the window again, as the ICCCM asks of a client leaving the iconic state (nothing happens
+    // to a window that is on screen). Not from Qt's window state, which can miss a minimising that
+    // follows a restore closely; and not hidden and shown anew, which raced the window's own
+    // withdrawal: Qt keeps the _NET_WM_STATE atoms it finds as it maps a window, and a manager that
+    // had not yet withdrawn it still had _NET_WM_STATE_HIDDEN there, so it came back minimised.
+    void restoreMinimized(QWindow *window) override;
     void keepOffTaskbar(QWindow *window) override;
     void keepPixelsInPlace(QWindow *window) override;
 

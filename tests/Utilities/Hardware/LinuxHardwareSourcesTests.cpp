@@ -323,10 +323,17 @@ public:
         double energyFull = 50;
         qlonglong timeToEmpty = 3600;
     };
+    // On the service's thread, between two of its answers: UPower answers GetAll from one reading,
+    // never with some properties old and some new, while Qt reads this object's one at a time.
     void set(const Values &values)
     {
-        const std::lock_guard lock(m_mutex);
-        m_values = values;
+        QMetaObject::invokeMethod(
+            this,
+            [this, values] {
+                const std::lock_guard lock(m_mutex);
+                m_values = values;
+            },
+            Qt::BlockingQueuedConnection);
     }
     // Keeps the service from answering until the lock is dropped.
     std::unique_lock<std::mutex> hold() { return std::unique_lock(m_mutex); }

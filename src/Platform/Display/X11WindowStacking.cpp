@@ -451,8 +451,10 @@ void X11WindowStacking::giveKeyboardBack(QWindow *window)
         to = quint32(popup->winId());
     else if (m_focusBeforeTaken > XCB_INPUT_FOCUS_POINTER_ROOT && isViewable(m_focusBeforeTaken))
         to = m_focusBeforeTaken;
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
-    xcb_flush(m_connection);
+    // Checked: a window its owner unmapped or destroyed since makes an error, nobody's to report.
+    const xcb_void_cookie_t set = xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, to,
+                                                              XCB_CURRENT_TIME);
+    std::free(xcb_request_check(m_connection, set));
 }
 
 void X11WindowStacking::restoreMinimized(QWindow *window)

@@ -619,7 +619,7 @@ def differing_share(picture, at, other, box, ignore=None):
     return differ / float(counted) if counted else 0.0
 
 
-def portal_screenshot_case(mode, again=False):
+def portal_screenshot_case(mode, crashes=0):
     pictures = os.path.join(home, 'Pictures')
     os.makedirs(pictures, exist_ok=True)
     before = set(glob.glob(os.path.join(pictures, '*')))
@@ -688,11 +688,12 @@ def portal_screenshot_case(mode, again=False):
     if mode != 'screen':
         frame = take_in_screenshot_dialog(dialog['caption'], new_picture)
         if frame is None:
-            # KDE's portal is started again for the next request.
-            if again:
-                fail('KDE\'s portal ended on Take twice running')
+            # KDE's portal is started again for the next request. Measured: one Take in three of the
+            # "window" case, and twice running in one run of about ten; three times running fails.
+            if crashes == 2:
+                fail('KDE\'s portal ended on Take three times running')
             print('note: KDE\'s portal process ended on Take; the %s tile asks again' % mode)
-            return portal_screenshot_case(mode, True)
+            return portal_screenshot_case(mode, crashes + 1)
         dialog_box = shadowed(frame)
     else:
         dialog_box = None

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 // What the X11 stacking does with a real window manager (openbox) on a display of its own.
@@ -33,7 +35,8 @@ TEST(WindowStackingOnOpenbox, aMinimisedWindowComesBackEachTime)
 {
     if (!underWindowManager())
         GTEST_SKIP() << "runs only under the window manager of its own CTest entry";
-    ::Display *display = XOpenDisplay(nullptr);
+    const std::unique_ptr<::Display, int (*)(::Display *)> connection(XOpenDisplay(nullptr), XCloseDisplay);
+    ::Display *display = connection.get();
     ASSERT_NE(display, nullptr);
     QWindow window;
     window.setGeometry(200, 150, 320, 240);
@@ -48,5 +51,4 @@ TEST(WindowStackingOnOpenbox, aMinimisedWindowComesBackEachTime)
         window.show();
         EXPECT_TRUE(waitUntil([&] { return viewable(display, window); }));
     }
-    XCloseDisplay(display);
 }

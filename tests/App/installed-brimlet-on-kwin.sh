@@ -10,8 +10,12 @@ installed="$HOME/.local/bin/brimlet"
 grep -qx "Exec=$installed" "$HOME/.local/share/applications/app.fenwold.brimlet.desktop" ||
     fail "the installed entry does not name $installed"
 mkdir -p "$XDG_CONFIG_HOME/Brimlet"
+# No prayer reminders: at a prayer time of the real clock one would open the island mid-test.
 printf '%s\n' '{"format": 1, "values": {' \
     '"BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},' \
+    '"brimlet.salah.notificationsEnabled": {"type": "bool", "value": false},' \
+    '"brimlet.salah.sound": {"type": "string", "value": "Mute (Silent)"},' \
+    '"brimlet.salah.qazaReminderEnabled": {"type": "bool", "value": false},' \
     '"BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true}}}' \
     >"$XDG_CONFIG_HOME/Brimlet/defaults.json"
 

@@ -64,6 +64,8 @@ def fail(message):
             if os.path.exists(path):
                 print('--- ' + name, file=sys.stderr)
                 print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
+        # Once more after the logs: a report that keeps only the start and the end keeps it.
+        print('FAIL: ' + message, file=sys.stderr)
     sys.exit(1)
 
 

@@ -22,6 +22,10 @@ fail() {
   if [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
     maim "$BRIMLET_JOURNEY_SHOTS/failure.png" 2>/dev/null || true
     [ -f "${listing:-}" ] && cp "$listing" "$BRIMLET_JOURNEY_SHOTS/failure-listing.txt"
+  elif [ -f "${listing:-}" ]; then
+    # No folder to keep it in (ctest): the windows and named items the last listing held.
+    echo "--- the last listing's windows, menu entries and named items:" >&2
+    awk -F'\t' '$1 != "item" || $3 != ""' "$listing" | head -n 120 >&2
   fi
   if [ -n "${SCRATCH:-}" ] && [ -f "$SCRATCH/err" ]; then
     echo "--- brimlet's standard error:" >&2
@@ -505,6 +509,8 @@ pointer_to $((x + w / 2)) $((y + h / 2))
 xdotool click --repeat 5 --delay 100 1
 session_poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
 click_item tab_debugFaceLab
+face_lab_listed() { describe && grep -qP '^item\t[^\t]*\tpreviewSuccess\t' "$listing"; }
+session_poll 100 face_lab_listed || fail "the face lab's tab showed no face lab"
 at_rest "Brimlet Settings" || true
 alive "the face lab"
 shot face-lab

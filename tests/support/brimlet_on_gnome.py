@@ -173,7 +173,11 @@ def start_brimlet(program=None, show_island=False, automation=True, settings=Non
     os.makedirs(config, exist_ok=True)
     values = {'BrimletSettings.hasCompletedOnboarding': {'type': 'bool', 'value': True},
               'BrimletSettings.hasAcknowledgedSecurityNotice': {'type': 'bool', 'value': True},
-              'brimlet.resting.showIsland': {'type': 'bool', 'value': show_island}}
+              'brimlet.resting.showIsland': {'type': 'bool', 'value': show_island},
+              # At a prayer time of the real clock a reminder would open the island mid-test.
+              'brimlet.salah.notificationsEnabled': {'type': 'bool', 'value': False},
+              'brimlet.salah.sound': {'type': 'string', 'value': 'Mute (Silent)'},
+              'brimlet.salah.qazaReminderEnabled': {'type': 'bool', 'value': False}}
     for key, (kind, value) in (settings or {}).items():
         values[key] = {'type': kind, 'value': value}
     with open(os.path.join(config, 'defaults.json'), 'w') as defaults:

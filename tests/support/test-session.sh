@@ -21,7 +21,9 @@
 #   session_window_shown TITLE  whether a visible window's title matches the regular expression
 #   session_onboarded_settings CONFIG [--no-resting-island]  Brimlet's settings (under the config
 #                          folder CONFIG) of a user who finished setup, with the resting island
-#                          switched off when asked (the notch then stays closed until called)
+#                          switched off when asked (the notch then stays closed until called), and
+#                          no prayer reminders: at a prayer time of the real clock they open the
+#                          island in the middle of whatever the test does
 #   trayer_start           the trayer tray host on $DISPLAY, ready once its panel is there
 #                          ($trayer_pid, for a test that ends it itself)
 #   session_tray_panel_shown  whether that tray's panel is on $DISPLAY
@@ -160,6 +162,9 @@ session_onboarded_settings() {
     {
         echo '{"format": 1, "values": {'
         echo '  "BrimletSettings.hasCompletedOnboarding": {"type": "bool", "value": true},'
+        echo '  "brimlet.salah.notificationsEnabled": {"type": "bool", "value": false},'
+        echo '  "brimlet.salah.sound": {"type": "string", "value": "Mute (Silent)"},'
+        echo '  "brimlet.salah.qazaReminderEnabled": {"type": "bool", "value": false},'
         if [ "${2:-}" = --no-resting-island ]; then
             echo '  "BrimletSettings.hasAcknowledgedSecurityNotice": {"type": "bool", "value": true},'
             echo '  "brimlet.resting.showIsland": {"type": "bool", "value": false}}}'

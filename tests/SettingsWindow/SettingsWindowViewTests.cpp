@@ -226,10 +226,9 @@ TEST_F(WindowFixture, anUnfinishedOnboardingClosesTheWindowAndItReopensOnGeneral
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(item("tabBar"), nullptr);
 
-    // Shown again while unfinished: closed at once.
+    // Shown again while unfinished: it closes itself, on the turn after it appeared.
     window->show();
-    QTest::qWait(10);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "the window stayed open";
 
     settings.setHasCompletedOnboarding(true);
     show();

@@ -123,9 +123,9 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
         EXPECT_EQ(MediaPlayerTargets::pageBrowserForIdentity(store.systemIdentity()), row.browser);
 
         // A busy Firefox now and then drops a press on a page's button that it answered as done (the
-        // page never sees the click; once in a fully loaded suite run), and a browser left a fifth of
-        // a core answers too late for the walk (the store then asks to try again): a person presses
-        // again, as the test does, up to three times.
+        // page never sees the click; once in a fully loaded suite run), and a browser on a loaded
+        // machine can answer too late for the walk (the store then asks to try again): a person
+        // presses again, as the test does, up to three times.
         QString titles;
         QString lastMessage;
         int pressed = 0;

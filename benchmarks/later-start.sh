@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# What a later start costs: `scripts/run` with nothing changed since its last build, on an Xvfb
+# server of its own with a tray (trayer), a private session bus and a scratch home, setup done. A
+# first start brings the build up to date and is not counted (it can take minutes on a new build
+# folder); then COUNT (5) starts, each ended before the next, print the time from `scripts/run` to its
+# "brimlet: starting" line and to Brimlet's icon in the tray, their least, median and most, and the
+# machine's load average. --busy keeps every core busy with a spinning shell loop meanwhile.
+# Usage: benchmarks/later-start.sh [--busy] BUILD_DIR [COUNT]   (BUILD_DIR: build-app, as scripts/run makes it)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+busy=0
+if [ "${1:-}" = "--busy" ]; then busy=1; shift; fi
+build="$(mkdir -p "${1:?build dir, for example build-app}" && cd "$1" && pwd)"
+count="${2:-5}"
+
+if [ "${BRIMLET_LATER_START_INSIDE:-}" != 1 ]; then
+  . "$root/tests/support/test-session.sh"
+  session_begin
+  session_private_home
+  session_onboarded_settings "$XDG_CONFIG_HOME"
+  xvfb_start 1512x982x24
+  trayer_start
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  args=("$build" "$count")
+  [ "$busy" = 0 ] || args=(--busy "${args[@]}")
+  BRIMLET_LATER_START_INSIDE=1 session_run_on_private_bus bash "$0" "${args[@]}"
+  exit $?
+fi
+
+. "$root/tests/support/test-session.sh"
+export BRIMLET_BUILD_DIR="$build"
+run=""
+spinners=()
+stop_run() {
+  [ -n "$run" ] || return 0
+  kill "$run" 2>/dev/null || true
+  wait "$run" 2>/dev/null || true
+  run=""
+}
+stop() {
+  stop_run
+  kill "${spinners[@]}" 2>/dev/null || true
+  wait "${spinners[@]}" 2>/dev/null || true
+}
+trap stop EXIT
+
+# One start: scripts/run's standard error, each line stamped with the time it arrived, until the
+# icon is in the tray; then the program is ended. Prints the seconds to "starting" and to the icon.
+start_once() {
+  local limit_tenths="$1" log="$XDG_RUNTIME_DIR/run.log" began starting="" icon="" deadline
+  : >"$log"
+  began="$EPOCHREALTIME"
+  "$root/scripts/run" 2> >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >>"$log") >/dev/null &
+  run=$!
+  deadline=$((SECONDS + limit_tenths / 10))
+  while [ -z "$icon" ]; do
+    kill -0 "$run" 2>/dev/null || { echo "scripts/run ended before its icon showed:" >&2; cat "$log" >&2; exit 1; }
+    [ "$SECONDS" -le "$deadline" ] || { echo "no icon in the tray after $((limit_tenths / 10)) s:" >&2; cat "$log" >&2; exit 1; }
+    [ -n "$(session_tray_icon)" ] && icon="$EPOCHREALTIME"
+    sleep 0.02
+  done
+  starting="$(awk '/brimlet: starting$/ {print $1; exit}' "$log")"
+  # Ended and waited for: its instance lock goes with it, so the next start is a first one.
+  stop_run
+  [ -n "$starting" ] || { echo "no \"brimlet: starting\" line:" >&2; cat "$log" >&2; exit 1; }
+  awk -v b="$began" -v s="$starting" -v i="$icon" 'BEGIN { printf "%.3f %.3f\n", s - b, i - b }'
+}
+
+# Brings the build up to date (a first build takes minutes).
+start_once 36000 >/dev/null
+
+if [ "$busy" = 1 ]; then
+  for _ in $(seq "$(nproc)"); do
+    bash -c 'while :; do :; done' &
+    spinners+=("$!")
+  done
+fi
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+samples="$XDG_RUNTIME_DIR/samples"
+: >"$samples"
+for _ in $(seq "$count"); do
+  start_once 1200 >>"$samples"
+done
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+awk -v busy="$busy" -v before="$load_before" -v after="$load_after" -v cores="$(nproc)" '
+  { starting[NR] = $1; icon[NR] = $2 }
+  function sorted(values, n, i, j, t) {
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && values[j - 1] > values[j]; --j) { t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
+  }
+  END {
+    sorted(starting, NR); sorted(icon, NR)
+    printf "%d later starts%s: to \"starting\" %.2f / %.2f / %.2f s, to the tray icon %.2f / %.2f / %.2f s (least / median / most)\n",
+      NR, busy ? " with every core busy" : "", starting[1], starting[int((NR + 1) / 2)], starting[NR], icon[1], icon[int((NR + 1) / 2)], icon[NR]
+    printf "load average %s before, %s after (%d cores)\n", before, after, cores
+  }' "$samples"

@@ -28,6 +28,7 @@ if [ "${BRIMLET_LATER_START_INSIDE:-}" != 1 ]; then
 fi
 
 . "$root/tests/support/test-session.sh"
+. "$root/benchmarks/samples.sh"
 export BRIMLET_BUILD_DIR="$build"
 run=""
 spinners=()
@@ -69,28 +70,17 @@ start_once() {
 # Brings the build up to date (a first build takes minutes).
 start_once 36000 >/dev/null
 
-if [ "$busy" = 1 ]; then
-  for _ in $(seq "$(nproc)"); do
-    bash -c 'while :; do :; done' &
-    spinners+=("$!")
-  done
-fi
-load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$busy" = 0 ] || spin_every_core
+load_before="$(load_average)"
 samples="$XDG_RUNTIME_DIR/samples"
 : >"$samples"
 for _ in $(seq "$count"); do
   start_once 1200 >>"$samples"
 done
-load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+load_after="$(load_average)"
 
-awk -v busy="$busy" -v before="$load_before" -v after="$load_after" -v cores="$(nproc)" '
-  { starting[NR] = $1; icon[NR] = $2 }
-  function sorted(values, n, i, j, t) {
-    for (i = 2; i <= n; ++i) for (j = i; j > 1 && values[j - 1] > values[j]; --j) { t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
-  }
-  END {
-    sorted(starting, NR); sorted(icon, NR)
-    printf "%d later starts%s: to \"starting\" %.2f / %.2f / %.2f s, to the tray icon %.2f / %.2f / %.2f s (least / median / most)\n",
-      NR, busy ? " with every core busy" : "", starting[1], starting[int((NR + 1) / 2)], starting[NR], icon[1], icon[int((NR + 1) / 2)], icon[NR]
-    printf "load average %s before, %s after (%d cores)\n", before, after, cores
-  }' "$samples"
+starting="$(awk '{ print $1 }' "$samples" | least_median_most %.2f)"
+icon="$(awk '{ print $2 }' "$samples" | least_median_most %.2f)"
+printf '%d later starts%s: to "starting" %s s, to the tray icon %s s (least / median / most)\n' \
+  "$count" "$([ "$busy" = 0 ] || echo " with every core busy")" "$starting" "$icon"
+printf 'load average %s before, %s after (%d cores)\n' "$load_before" "$load_after" "$(nproc)"

@@ -12,6 +12,7 @@ if [ "${1:-}" = "--busy" ]; then busy=1; shift; fi
 build="$(cd "${1:?build dir, for example build-app}" && pwd)"
 count="${2:-20}"
 program="$build/src/App/brimlet"
+. "$root/benchmarks/samples.sh"
 [ -x "$program" ] || { echo "no $program: build the application first (scripts/run or BRIMLET_TARGETS=brimlet)" >&2; exit 1; }
 
 if [ "${BRIMLET_SECOND_START_INSIDE:-}" != 1 ]; then
@@ -48,13 +49,8 @@ for _ in $(seq 12); do
   grep -q "already starting" "$XDG_RUNTIME_DIR/waiting" || break
 done
 
-if [ "$busy" = 1 ]; then
-  for _ in $(seq "$(nproc)"); do
-    bash -c 'while :; do :; done' &
-    spinners+=("$!")
-  done
-fi
-load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$busy" = 0 ] || spin_every_core
+load_before="$(load_average)"
 samples="$XDG_RUNTIME_DIR/samples"
 : >"$samples"
 TIMEFORMAT='%3R %3U %3S'
@@ -66,16 +62,10 @@ for _ in $(seq "$count"); do
     exit 1
   fi
 done
-load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+load_after="$(load_average)"
 
-awk -v count="$count" -v busy="$busy" -v before="$load_before" -v after="$load_after" -v cores="$(nproc)" '
-  { wall[NR] = $1 * 1000; cpu[NR] = ($2 + $3) * 1000 }
-  function sorted(values, n, i, j, t) {
-    for (i = 2; i <= n; ++i) for (j = i; j > 1 && values[j - 1] > values[j]; --j) { t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
-  }
-  END {
-    sorted(cpu, NR); sorted(wall, NR)
-    printf "%d second starts handed over%s: processor %.0f / %.0f / %.0f ms, wall %.0f / %.0f / %.0f ms (least / median / most)\n",
-      NR, busy ? " with every core busy" : "", cpu[1], cpu[int((NR + 1) / 2)], cpu[NR], wall[1], wall[int((NR + 1) / 2)], wall[NR]
-    printf "load average %s before, %s after (%d cores)\n", before, after, cores
-  }' "$samples"
+cpu="$(awk '{ print ($2 + $3) * 1000 }' "$samples" | least_median_most %.0f)"
+wall="$(awk '{ print $1 * 1000 }' "$samples" | least_median_most %.0f)"
+printf '%d second starts handed over%s: processor %s ms, wall %s ms (least / median / most)\n' \
+  "$count" "$([ "$busy" = 0 ] || echo " with every core busy")" "$cpu" "$wall"
+printf 'load average %s before, %s after (%d cores)\n' "$load_before" "$load_after" "$(nproc)"

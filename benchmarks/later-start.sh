@@ -45,6 +45,8 @@ stop() {
 }
 trap stop EXIT
 
+tray_icon_gone() { [ -z "$(session_tray_icon)" ]; }
+
 # One start: scripts/run's standard error, each line stamped with the time it arrived, until the
 # icon is in the tray; then the program is ended. Prints the seconds to "starting" and to the icon.
 start_once() {
@@ -61,8 +63,10 @@ start_once() {
     sleep 0.02
   done
   starting="$(awk '/brimlet: starting$/ {print $1; exit}' "$log")"
-  # Ended and waited for: its instance lock goes with it, so the next start is a first one.
+  # Ended and waited for: its instance lock goes with it, so the next start is a first one. Its
+  # icon must be gone too, or the next start would see the old one at once.
   stop_run
+  session_poll 300 tray_icon_gone || { echo "the ended program's icon stayed in the tray" >&2; exit 1; }
   [ -n "$starting" ] || { echo "no \"brimlet: starting\" line:" >&2; cat "$log" >&2; exit 1; }
   awk -v b="$began" -v s="$starting" -v i="$icon" 'BEGIN { printf "%.3f %.3f\n", s - b, i - b }'
 }

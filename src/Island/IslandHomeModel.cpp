@@ -10,8 +10,10 @@ using namespace Qt::StringLiterals;
 IslandHomeModel::IslandHomeModel(QObject *parent)
     : QObject(parent)
     , m_media(new NowPlayingCardModel(this))
+    , m_quickTools(this)
 {
     connect(m_media, &NowPlayingCardModel::mediaChanged, this, &IslandHomeModel::changed);
+    connect(this, &IslandHomeModel::changed, this, [this] { m_quickTools.replace(quickTools()); });
 }
 
 void IslandHomeModel::setTools(IslandToolList *tools)
@@ -87,14 +89,6 @@ QList<UtilityWidget> IslandHomeModel::quickTools() const
     if (!m_tools || !islandRuntime)
         return {};
     return quickTools(islandRuntime->preferences()->homeToolIDs(), m_tools->widgets());
-}
-
-QVariantList IslandHomeModel::quickToolsForViews() const
-{
-    QVariantList rows;
-    for (const UtilityWidget &tile : quickTools())
-        rows << tile.toVariantMap();
-    return rows;
 }
 
 QString IslandHomeModel::callerLine(const QString &appName, const QString &duration, const QString &number)

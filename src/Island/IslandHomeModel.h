@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UtilityWidget.h"
+#include "UtilityWidgetRows.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +22,8 @@ class IslandHomeModel : public QObject {
     QML_ELEMENT
 
     Q_PROPERTY(IslandToolList *tools READ tools WRITE setTools NOTIFY changed)
-    Q_PROPERTY(QVariantList quickTools READ quickToolsForViews NOTIFY changed)
+    // Kept across a change of a summary, so a click on a tile is never lost.
+    Q_PROPERTY(UtilityWidgetRows *quickTools READ quickToolRows CONSTANT)
     // The media store as the now-playing card reads it: transport state, commands, skip messages.
     Q_PROPERTY(NowPlayingCardModel *media READ media CONSTANT)
     Q_PROPERTY(QString mediaTitle READ mediaTitle NOTIFY changed)
@@ -64,6 +65,7 @@ public:
     static QString callerLine(const QString &appName, const QString &duration, const QString &number);
 
     QList<UtilityWidget> quickTools() const;
+    UtilityWidgetRows *quickToolRows() { return &m_quickTools; }
     NowPlayingCardModel *media() const { return m_media; }
     QUrl reminderAlertUrl() const;
     QString mediaTitle() const;
@@ -101,11 +103,11 @@ Q_SIGNALS:
 private:
     IslandRuntime *runtime() const;
     void reconnect();
-    QVariantList quickToolsForViews() const;
 
     IslandCallSource *call() const;
 
     QPointer<IslandToolList> m_tools;
     NowPlayingCardModel *m_media;
+    UtilityWidgetRows m_quickTools;
     ConnectionGroup m_connections;
 };

@@ -398,10 +398,11 @@ Item {
             Repeater {
                 model: homeModel.quickTools
                 ToolTile {
-                    required property var modelData
-                    symbol: modelData.icon
-                    title: modelData.title
-                    onClicked: homeModel.openTool(modelData.section)
+                    // The tile's roles: a tile has a "title" of its own.
+                    required property var model
+                    symbol: model.icon
+                    title: model.title
+                    onClicked: homeModel.openTool(model.section)
                 }
             }
             ToolTile {

@@ -115,19 +115,20 @@ Item {
             columnSpacing: 8
             rowSpacing: 8
             Repeater {
-                model: galleryModel.visibleWidgets
+                model: galleryModel.shown
                 AbstractButton {
                     id: tile
-                    required property var modelData
+                    // The tile's roles: a button has an "icon" of its own.
+                    required property var model
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.preferredHeight: 54
                     hoverEnabled: true
-                    Accessible.name: tile.modelData.title
+                    Accessible.name: tile.model.title
                     ToolTip.visible: tile.hovered
                     ToolTip.delay: 600
-                    ToolTip.text: galleryModel.tooltip(tile.modelData)
-                    onClicked: root.selected(tile.modelData.section)
+                    ToolTip.text: galleryModel.tooltip(tile.model.title, tile.model.summary)
+                    onClicked: root.selected(tile.model.section)
                     background: Rectangle {
                         radius: 10
                         color: tile.hovered ? Qt.rgba(1, 1, 1, 0.13) : Qt.rgba(1, 1, 1, 0.075)
@@ -136,7 +137,7 @@ Item {
                         spacing: 5
                         SymbolImage {
                             Layout.alignment: Qt.AlignHCenter
-                            name: tile.modelData.icon
+                            name: tile.model.icon
                             size: 16
                             color: Qt.rgba(1, 1, 1, 0.85)
                         }
@@ -145,7 +146,7 @@ Item {
                             Layout.leftMargin: 6
                             Layout.rightMargin: 6
                             horizontalAlignment: Text.AlignHCenter
-                            text: tile.modelData.title
+                            text: tile.model.title
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
                             maximumLineCount: 2

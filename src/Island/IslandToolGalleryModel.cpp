@@ -14,6 +14,7 @@ const QString allCategory = u"All"_s;
 
 IslandToolGalleryModel::IslandToolGalleryModel(QObject *parent)
     : QObject(parent)
+    , m_shown(this)
 {
 }
 
@@ -39,6 +40,12 @@ void IslandToolGalleryModel::widgetsChanged()
 {
     // A shorter list (sections switched off) moves back to its last page.
     m_page = std::min(m_page, pageCount() - 1);
+    pageMoved();
+}
+
+void IslandToolGalleryModel::pageMoved()
+{
+    m_shown.replace(visibleWidgets());
     Q_EMIT pageChanged();
 }
 
@@ -54,7 +61,7 @@ void IslandToolGalleryModel::setQuery(const QString &query)
     m_query = query;
     m_page = 0;
     Q_EMIT queryChanged();
-    Q_EMIT pageChanged();
+    pageMoved();
 }
 
 void IslandToolGalleryModel::setCategory(const QString &category)
@@ -64,7 +71,7 @@ void IslandToolGalleryModel::setCategory(const QString &category)
     m_category = category;
     m_page = 0;
     Q_EMIT categoryChanged();
-    Q_EMIT pageChanged();
+    pageMoved();
 }
 
 void IslandToolGalleryModel::setPage(int page)
@@ -73,7 +80,7 @@ void IslandToolGalleryModel::setPage(int page)
     if (m_page == page)
         return;
     m_page = page;
-    Q_EMIT pageChanged();
+    pageMoved();
 }
 
 QStringList IslandToolGalleryModel::categories()
@@ -126,14 +133,6 @@ QList<UtilityWidget> IslandToolGalleryModel::visibleWidgets() const
     return matches().mid(shownPage() * pageSize, pageSize);
 }
 
-QVariantList IslandToolGalleryModel::visibleWidgetsForViews() const
-{
-    QVariantList rows;
-    for (const UtilityWidget &tile : visibleWidgets())
-        rows << tile.toVariantMap();
-    return rows;
-}
-
 QString IslandToolGalleryModel::emptyText() const
 {
     if (matchCount() > 0)
@@ -151,7 +150,7 @@ void IslandToolGalleryModel::nextPage()
     setPage(std::min(shownPage() + 1, pageCount() - 1));
 }
 
-QString IslandToolGalleryModel::tooltip(const QVariantMap &widget) const
+QString IslandToolGalleryModel::tooltip(const QString &title, const QString &summary)
 {
-    return u"Open "_s + widget.value(u"title"_s).toString() + u": "_s + widget.value(u"summary"_s).toString();
+    return u"Open "_s + title + u": "_s + summary;
 }

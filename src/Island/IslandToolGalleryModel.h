@@ -1,11 +1,10 @@
 #pragma once
 
-#include "UtilityWidget.h"
+#include "UtilityWidgetRows.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "IslandRuntime.h"
@@ -23,7 +22,8 @@ class IslandToolGalleryModel : public QObject {
     Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QStringList categories READ categories CONSTANT)
     Q_PROPERTY(int matchCount READ matchCount NOTIFY pageChanged)
-    Q_PROPERTY(QVariantList visibleWidgets READ visibleWidgetsForViews NOTIFY pageChanged)
+    // The tiles of the page shown; kept across a change of a summary, so a click is never lost.
+    Q_PROPERTY(UtilityWidgetRows *shown READ shown CONSTANT)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pageChanged)
     Q_PROPERTY(bool canGoPrevious READ canGoPrevious NOTIFY pageChanged)
     Q_PROPERTY(bool canGoNext READ canGoNext NOTIFY pageChanged)
@@ -52,6 +52,7 @@ public:
     static QString group(const QString &sectionID);
     QList<UtilityWidget> matches() const;
     QList<UtilityWidget> visibleWidgets() const;
+    UtilityWidgetRows *shown() { return &m_shown; }
     int matchCount() const { return int(matches().size()); }
     int pageCount() const;
     bool canGoPrevious() const { return shownPage() > 0; }
@@ -60,7 +61,7 @@ public:
 
     Q_INVOKABLE void previousPage();
     Q_INVOKABLE void nextPage();
-    Q_INVOKABLE QString tooltip(const QVariantMap &widget) const;
+    Q_INVOKABLE static QString tooltip(const QString &title, const QString &summary);
 
 Q_SIGNALS:
     void toolsChanged();
@@ -72,7 +73,8 @@ private:
     QList<UtilityWidget> widgets() const;
     int shownPage() const;
     void widgetsChanged();
-    QVariantList visibleWidgetsForViews() const;
+    // Shows the page as it now is.
+    void pageMoved();
 
     QPointer<IslandToolList> m_tools;
     QMetaObject::Connection m_toolsConnection;
@@ -81,4 +83,5 @@ private:
     QString m_query;
     QString m_category = QStringLiteral("All");
     int m_page = 0;
+    UtilityWidgetRows m_shown;
 };

@@ -47,7 +47,7 @@ IslandToolList::IslandToolList(QObject *parent)
 }
 
 IslandToolList::IslandToolList(IslandRuntime *runtime, QObject *parent)
-    : QAbstractListModel(parent)
+    : UtilityWidgetRows(parent)
     , m_locale(QLocale::system())
 {
     setRuntime(runtime);
@@ -91,30 +91,11 @@ void IslandToolList::reconnect()
 
 void IslandToolList::refresh()
 {
-    const QList<UtilityWidget> rows = widgets();
     const std::optional<UtilityWidget> selected = selectedWidget();
-    const auto sectionsOf = [](const QList<UtilityWidget> &list) {
-        QStringList ids;
-        for (const UtilityWidget &row : list)
-            ids.append(row.section);
-        return ids;
-    };
     bool changed = selected != m_selected;
     m_selected = selected;
-    if (sectionsOf(rows) != sectionsOf(m_rows)) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
+    if (replace(widgets()))
         changed = true;
-    } else {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows[i] == m_rows[i])
-                continue;
-            m_rows[i] = rows[i];
-            changed = true;
-            Q_EMIT dataChanged(index(int(i)), index(int(i)), {SummaryRole});
-        }
-    }
     if (changed)
         Q_EMIT widgetsChanged();
 }
@@ -159,7 +140,7 @@ std::optional<UtilityWidget> IslandToolList::selectedWidget() const
 
 QVariantMap IslandToolList::widget(const QString &section) const
 {
-    for (const UtilityWidget &tile : m_rows)
+    for (const UtilityWidget &tile : rows())
         if (tile.section == section)
             return tile.toVariantMap();
     return {};
@@ -167,10 +148,10 @@ QVariantMap IslandToolList::widget(const QString &section) const
 
 QVariantList IslandToolList::widgetsForViews() const
 {
-    QVariantList rows;
-    for (const UtilityWidget &tile : m_rows)
-        rows.append(tile.toVariantMap());
-    return rows;
+    QVariantList maps;
+    for (const UtilityWidget &tile : rows())
+        maps.append(tile.toVariantMap());
+    return maps;
 }
 
 QVariant IslandToolList::selectedWidgetForViews() const
@@ -330,34 +311,4 @@ QString IslandToolList::hexText(const QColor &color)
         return fallbackColorHex;
     const auto component = [](float value) { return int(std::clamp(double(value), 0.0, 1.0) * 255.0); };
     return QString::asprintf("#%02X%02X%02X", component(rgb.redF()), component(rgb.greenF()), component(rgb.blueF()));
-}
-
-int IslandToolList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant IslandToolList::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const UtilityWidget &tile = m_rows[index.row()];
-    switch (role) {
-    case SectionRole:
-        return tile.section;
-    case TitleRole:
-    case Qt::DisplayRole:
-        return tile.title;
-    case IconRole:
-        return tile.icon;
-    case SummaryRole:
-        return tile.summary;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> IslandToolList::roleNames() const
-{
-    return {{SectionRole, "section"}, {TitleRole, "title"}, {IconRole, "icon"}, {SummaryRole, "summary"}};
 }

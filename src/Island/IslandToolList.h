@@ -1,9 +1,8 @@
 #pragma once
 
-#include "UtilityWidget.h"
+#include "UtilityWidgetRows.h"
 #include "ConnectionGroup.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QLocale>
 #include <QPointer>
@@ -17,7 +16,7 @@ class IslandRuntime;
 // summary read from its store. Rows follow every change of the preferences, the runtime and the
 // stores' readings; the main section, the gallery and the open section's header bind to it.
 // Also holds the colour picker's colour and its hexadecimal text.
-class IslandToolList : public QAbstractListModel {
+class IslandToolList : public UtilityWidgetRows {
     Q_OBJECT
     QML_ELEMENT
 
@@ -31,7 +30,6 @@ class IslandToolList : public QAbstractListModel {
     Q_PROPERTY(QString pickedColorHex READ pickedColorHex NOTIFY pickedColorChanged)
 
 public:
-    enum Role { SectionRole = Qt::UserRole + 1, TitleRole, IconRole, SummaryRole };
     static inline const QString fallbackColorHex = QStringLiteral("#0000FF");
 
     // Without a runtime the shared one is used.
@@ -46,7 +44,7 @@ public:
     // Computed afresh from the stores on every call.
     QList<UtilityWidget> widgets() const;
     std::optional<UtilityWidget> selectedWidget() const;
-    int count() const { return int(m_rows.size()); }
+    int count() const { return int(rows().size()); }
     Q_INVOKABLE QVariantMap widget(const QString &section) const;
 
     QColor pickedColor() const { return m_pickedColor; }
@@ -54,10 +52,6 @@ public:
     QString pickedColorHex() const { return hexText(m_pickedColor); }
     // "#RRGGBB" of a colour's device RGB components, each truncated; "#0000FF" when it has none.
     static QString hexText(const QColor &color);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
     void runtimeChanged();
@@ -75,7 +69,6 @@ private:
 
     QPointer<IslandRuntime> m_runtime;
     QLocale m_locale;
-    QList<UtilityWidget> m_rows;
     std::optional<UtilityWidget> m_selected;
     ConnectionGroup m_connections;
     // The platform's standard blue.

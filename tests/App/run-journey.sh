@@ -185,6 +185,8 @@ gallery_tiles() {
   done
   gallery_tiles_listed
 }
+# Every tile opens its tool in place of the gallery.
+gallery_gone() { describe && ! grep -qP '^item\t[^\t]*\ttoolGallery\t' "$listing"; }
 gallery_tiles_listed() {
   awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' "$listing"
 }
@@ -196,7 +198,7 @@ click_item() {
 }
 alive() { kill -0 "$pid" 2>/dev/null || { wait "$pid" || status=$?; fail "brimlet ended ($1): status ${status:-?}"; }; }
 shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.png" || true; }
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | awk 'NR == 1'; }
 # The texts of a card: the items listed within a card's reach right of and below its title.
 card_texts() {
   awk -F'\t' -v title="$1" '
@@ -347,6 +349,7 @@ while IFS= read -r r; do
   open_gallery
   gallery_tiles >/dev/null
   click_rect "$r" "Brimlet notch"
+  session_poll 100 gallery_gone || fail "the gallery's tile at $r opened no tool"
   at_rest "Brimlet notch" || true
   alive "after the gallery's tool $index"
   shot "tool-$index"
@@ -372,6 +375,7 @@ while IFS= read -r r; do
   click_item nextPage
   gallery_tiles "$first_page" >/dev/null
   click_rect "$r" "Brimlet notch"
+  session_poll 100 gallery_gone || fail "the gallery's tile at $r opened no tool"
   at_rest "Brimlet notch" || true
   alive "after the gallery's second-page tool $second"
   shot "tool-2-$second"
@@ -605,7 +609,7 @@ quit_taken || { threads_of "$pid" >&2; fail "Quit did not end brimlet"; }
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "Quit: exit status $status"
-if grep -v -E '^(info|debug) ' "$SCRATCH/err" | grep -q .; then
+if grep -v -E '^(info|debug) ' "$SCRATCH/err" | grep . >/dev/null; then
   fail "brimlet reported a problem on standard error"
 fi
 echo "ok: the journey ended with Quit and a quiet terminal"

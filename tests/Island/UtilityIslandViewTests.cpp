@@ -13,7 +13,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -479,4 +481,71 @@ TEST_F(IslandViewTest, islandViewShowsEachContent)
 
     view.reset();
     EXPECT_FALSE(runtime.visibleOwners().contains(u"island"_s));
+}
+
+// A live summary changes at any time (the system monitor's every few seconds): a tile pressed just
+// before must still be there for the release, or the click is lost.
+TEST_F(IslandViewTest, aTileTakesTheClickWhileItsSummaryChanges)
+{
+    enableAll();
+    preferences.setHomeToolIDs({u"weather"_s, u"quick-notes"_s});
+    struct Row {
+        const char *tag;
+        bool gallery;
+        const char *tiles;
+    } rows[] = {{"main section", false, "quickTools"}, {"gallery", true, "toolGrid"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        runtime.setSelectedSection(std::nullopt);
+        runtime.setShowingGallery(row.gallery);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"_s));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
+        ASSERT_TRUE(view) << qPrintable(component.errorString());
+        QQuickWindow window;
+        window.resize(520, 420);
+        auto *item = qobject_cast<QQuickItem *>(view.get());
+        item->setParentItem(window.contentItem());
+        item->setSize({520, 420});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        if (row.gallery) {
+            // The note's tile on the page shown.
+            auto *gallery = findNamedItem(view.get(), "toolGallery")->property("model").value<IslandToolGalleryModel *>();
+            ASSERT_TRUE(gallery);
+            gallery->setCategory(u"Capture"_s);
+        }
+        QPointer<QQuickItem> tile;
+        QString section;
+        const auto laidOut = [&] {
+            QQuickItem *tiles = findNamedItem(view.get(), row.tiles);
+            for (QQuickItem *child : tiles ? tiles->childItems() : QList<QQuickItem *>()) {
+                QObject *roles = child->property("model").value<QObject *>();
+                if (roles && roles->property("section").toString() == u"quick-notes"_s && child->width() > 0) {
+                    tile = child;
+                    section = roles->property("section").toString();
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(laidOut, 5000));
+        // The layouts place the tiles when polished: outermost first, as a frame would.
+        QList<QQuickItem *> chain;
+        for (QQuickItem *at = tile; at; at = at->parentItem())
+            chain.prepend(at);
+        for (QQuickItem *at : chain)
+            at->ensurePolished();
+        const QPoint centre = tile->mapToScene({tile->width() / 2, tile->height() / 2}).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+        all.capture.noteText += u"more "_s;
+        all.capture.announce();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tile) << "the pressed tile was built anew";
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(runtime.selectedSection(), std::optional<QString>(section));
+        EXPECT_FALSE(runtime.showingGallery());
+    }
 }

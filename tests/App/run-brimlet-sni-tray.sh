@@ -46,7 +46,7 @@ settings_shown() { session_window_shown '^Brimlet Settings$'; }
 menus_shown() {
   local window
   for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -E 'POPUP_MENU|DROPDOWN_MENU'; then
+    if xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -E 'POPUP_MENU|DROPDOWN_MENU' >/dev/null; then
       return 0
     fi
   done

@@ -32,7 +32,7 @@ has_icon() { [ -n "$(session_tray_icon)" ]; }
 notch_line() {
   local id rest
   while read -r id rest; do
-    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id $rest"; return 0; }
+    xwininfo -id "$id" 2>/dev/null | grep IsViewable >/dev/null && { echo "$id $rest"; return 0; }
   done < <(tree | grep '"Brimlet notch"' | grep -E " [0-9]+x$1\+")
   return 1
 }
@@ -51,7 +51,7 @@ expect_clean_exit() {
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "$label: exit status $status"
   # Informational lines are allowed; any warning, error or unlabelled line is not.
-  if grep -v -E '^(info|debug) ' "$SCRATCH/err$2" | grep -q .; then
+  if grep -v -E '^(info|debug) ' "$SCRATCH/err$2" | grep . >/dev/null; then
     cat "$SCRATCH/err$2" >&2
     fail "$label: brimlet reported a problem on standard error"
   fi
@@ -93,7 +93,7 @@ settings_shown && fail "the settings window showed before anything asked for it"
 status=0
 timeout 20 "$brimlet" >/dev/null 2>"$SCRATCH/err-second" || status=$?
 [ "$status" -eq 0 ] || fail "a second start exited with $status"
-if grep -v -E '^(info|debug) ' "$SCRATCH/err-second" | grep -q .; then
+if grep -v -E '^(info|debug) ' "$SCRATCH/err-second" | grep . >/dev/null; then
   cat "$SCRATCH/err-second" >&2; fail "a second start reported a problem on standard error"
 fi
 kill -0 "$pid" || fail "the first brimlet ended after a second start"

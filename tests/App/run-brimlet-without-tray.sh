@@ -88,7 +88,7 @@ session_poll 50 shows fallbackQuitButton || fail "no \"Quit\" in the second run'
 read -r x y w h < <(describe && awk -F'\t' '$1 == "item" && $3 == "fallbackQuitButton" && $5 == 1 {print $4; exit}' "$listing")
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 expect_clean_exit "Quit in the window"
-if grep -v -E '^(info|debug) |no system tray is running' "$SCRATCH/err2" | grep -q .; then
+if grep -v -E '^(info|debug) |no system tray is running' "$SCRATCH/err2" | grep . >/dev/null; then
   cat "$SCRATCH/err2" >&2; fail "brimlet reported a problem on standard error"
 fi
 echo "ok: Quit in the window"

@@ -18,7 +18,7 @@ for help in --help -h; do
   # The fan tool is not on PATH: the help names the program's own copy, which answers.
   tool="$(sed -n 's/^Its fan tool, ventkeeper, is not on PATH: \(.*\) (--help lists its commands)\..*$/\1/p' "$scratch/out")"
   [ -n "$tool" ] || fail "$help does not say where the fan tool is: $(cat "$scratch/out")"
-  "$tool" --help | head -n1 | grep -qx "Usage: ventkeeper auto | turbo | set <rpm>" ||
+  "$tool" --help | awk 'NR == 1' | grep -qx "Usage: ventkeeper auto | turbo | set <rpm>" ||
     fail "$help names $tool as the fan tool, which does not answer --help"
   [ ! -s "$scratch/err" ] || fail "$help wrote to standard error: $(cat "$scratch/err")"
 done

@@ -27,7 +27,7 @@ run_from_planted() {
       LD_DEBUG_OUTPUT="$planted/loader" timeout 60 "$@" >"$planted/out" 2>"$planted/err") || status=$?
   cat "$planted"/loader.* >"$planted/loaded" 2>/dev/null || true
   grep -q 'trying file=/' "$planted/loaded" || fail "$label: the loader reported nothing: $(head -c 300 "$planted/loaded")"
-  if grep -E 'trying file=[^/]' "$planted/loaded" | head -5 | grep .; then
+  if grep -E 'trying file=[^/]' "$planted/loaded" | awk 'NR <= 5' | grep .; then
     fail "$label: the loader looked for libraries in the folder it was started from"
   fi
   [ "$status" -eq 0 ] || { cat "$planted/err" >&2; fail "$label: exit status $status"; }
@@ -43,7 +43,7 @@ echo "ok: the fan tool loads nothing from the current folder"
 build="$(cd "$(dirname "$brimlet")/../.." && pwd)"
 files=()
 while IFS= read -r -d '' file; do
-  if head -c 4 "$file" | grep -q 'ELF'; then files+=("$file"); fi
+  if head -c 4 "$file" | grep 'ELF' >/dev/null; then files+=("$file"); fi
 done < <(find "$build" -path "$build/CMakeFiles" -prune -o -path '*/CMakeFiles/*' -prune -o \
            -type f \( -perm -u+x -o -name '*.so' -o -name '*.so.*' \) -print0)
 [ "${#files[@]}" -ge 3 ] || fail "found only ${#files[@]} programs and libraries in $build"

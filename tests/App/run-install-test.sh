@@ -73,9 +73,9 @@ out="$("$prefix/libexec/brimlet/ventkeeper" 2>&1)" || status=$?
 page="$prefix/share/man/man1/ventkeeper.1.gz"
 warnings="$(gzip -dc "$page" | groff -man -ww -z 2>&1)" && [ -z "$warnings" ] || fail "ventkeeper(1) does not format cleanly: $warnings"
 for part in '^\.SH "EXIT STATUS"' '^\.SH "HANDING THE FANS BACK"' '^\.SH COMMANDS' '^\.I /run/app\.fenwold\.brimlet\.ventkeeper\.state$'; do
-  gzip -dc "$page" | grep -q "$part" || fail "ventkeeper(1) lacks $part"
+  gzip -dc "$page" | grep "$part" >/dev/null || fail "ventkeeper(1) lacks $part"
 done
-"$prefix/libexec/brimlet/ventkeeper" --help | grep -qF 'ventkeeper(1)' || fail "ventkeeper --help does not name its manual page"
+"$prefix/libexec/brimlet/ventkeeper" --help | grep -F 'ventkeeper(1)' >/dev/null || fail "ventkeeper --help does not name its manual page"
 # The installed program answers without a display.
 out="$(env --unset=DISPLAY --unset=WAYLAND_DISPLAY "$prefix/bin/brimlet" --version)" || fail "brimlet --version failed"
 case "$out" in "brimlet "*) ;; *) fail "brimlet --version said: $out" ;; esac

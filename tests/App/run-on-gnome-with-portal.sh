@@ -48,7 +48,7 @@ while :; do
         wireplumber >"$HOME/wireplumber.log" 2>&1 &
         media="$media $!"
         tries=0
-        until pw-cli ls Client 2>/dev/null | grep -q "application.name = \"WirePlumber\""; do
+        until pw-cli ls Client 2>/dev/null | grep "application.name = \"WirePlumber\"" >/dev/null; do
             tries=$((tries + 1))
             if [ "$tries" -gt 600 ]; then
                 echo "wireplumber did not join pipewire:" >&2; cat "$HOME/wireplumber.log" >&2; kill $media 2>/dev/null || true; exit 1

@@ -36,7 +36,7 @@ awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort >"$scratch/files"
   if [ -f "$build/models/ArcFace.onnx" ]; then echo ./usr/share/brimlet/models/ArcFace.onnx; fi
 } | sort >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" || fail "package file list"
-if awk '{print $2}' "$scratch/contents" | grep -v '^root/root$' | grep -q .; then fail "files not owned by root"; fi
+if awk '{print $2}' "$scratch/contents" | grep -v '^root/root$' | grep . >/dev/null; then fail "files not owned by root"; fi
 dpkg-deb -e "$deb" "$scratch/control"
 grep -q '/usr/libexec/brimlet/ventkeeper' "$scratch/control/postinst" || fail "postinst does not set up the fan tool"
 echo "ok: file list"

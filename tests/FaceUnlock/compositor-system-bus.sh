@@ -14,7 +14,7 @@ wait_for() {
         sleep 0.1
     done
 }
-owned() { gdbus call --"$1" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$2" | grep -q true; }
+owned() { gdbus call --"$1" -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$2" | grep true >/dev/null; }
 start_system_bus() {
     dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$XDG_RUNTIME_DIR/system-bus" \
         --nofork >"$HOME/system-bus.log" 2>&1 &

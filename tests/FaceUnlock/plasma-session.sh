@@ -13,7 +13,7 @@ xwayland_display() {
         if [ -S "$socket" ] && [ -O "$socket" ]; then
             DISPLAY=":${socket#/tmp/.X11-unix/X}"
             export DISPLAY
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null
             return
         fi
     done

@@ -41,7 +41,7 @@ dbus-run-session --config-file="$BRIMLET_SESSION_BUS_CONF" -- sh -c '
     # to) and its Wayland socket are there.
     owned() {
         gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
-            "$1" 2>/dev/null | grep -q true
+            "$1" 2>/dev/null | grep true >/dev/null
     }
     tries=0
     until owned org.gnome.Mutter.RemoteDesktop && owned org.gnome.Shell.ScreenShield \

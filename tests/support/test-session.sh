@@ -152,7 +152,7 @@ session_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 session_bus_name_owned() {
     gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
-        2>/dev/null | grep -q true
+        2>/dev/null | grep true >/dev/null
 }
 
 session_window_shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" ]; }
@@ -225,7 +225,7 @@ openbox_start() {
     session_wait_for "$!" openbox session_window_manager_answers
 }
 
-session_window_manager_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+session_window_manager_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 
 # A dock at the top right, as a desktop's panel with a system tray.
 trayer_start() {
@@ -236,7 +236,7 @@ trayer_start() {
     session_wait_for "$trayer_pid" trayer session_tray_panel_shown
 }
 
-session_tray_panel_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; }
+session_tray_panel_shown() { xwininfo -root -tree 2>/dev/null | grep '"panel"' >/dev/null; }
 
 session_tray_icon() {
     xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'

@@ -27,7 +27,7 @@ session_pids="$session_pids $!"
 session_wait_for "$!" pipewire test -S "$XDG_RUNTIME_DIR/pipewire-0"
 wireplumber >"$session_scratch/wireplumber.log" 2>&1 &
 session_pids="$session_pids $!"
-wireplumber_ready() { pw-cli ls Client 2>/dev/null | grep -q 'application.name = "WirePlumber"'; }
+wireplumber_ready() { pw-cli ls Client 2>/dev/null | grep 'application.name = "WirePlumber"' >/dev/null; }
 session_wait_for "$!" wireplumber wireplumber_ready
 PYTHONPATH="$here/../../support" /usr/bin/python3 "$here/screencast-portal.py" "${size%x*}" "${size#*x}" >"$session_scratch/portal.log" 2>&1 &
 session_pids="$session_pids $!"

@@ -64,6 +64,29 @@ QQuickItem *findNamedItem(QObject *root, const char *name)
     return root->findChild<QQuickItem *>(QString::fromLatin1(name));
 }
 
+// The expanded island's view over an overlay controller, shown in a window of its own.
+struct ShownIsland {
+    QQmlEngine engine;
+    std::unique_ptr<QObject> view;
+    QQuickWindow window;
+    QString error;
+
+    ShownIsland(NotchOverlayController &overlay, QSize size)
+    {
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"_s));
+        view.reset(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
+        error = component.errorString();
+        if (!view)
+            return;
+        window.resize(size);
+        auto *item = qobject_cast<QQuickItem *>(view.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(size);
+        window.show();
+    }
+};
+
 } // namespace
 
 TEST(UtilityIslandModelRules, panelWidthTable)
@@ -398,16 +421,10 @@ TEST_F(IslandViewTest, homeSlidersAreTheCompactIslandSlider)
     all.audio.level = 0.5;
     all.audio.settable = true;
     all.brightness.display = 0.125;
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"_s));
-    std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
-    ASSERT_TRUE(view) << qPrintable(component.errorString());
-    QQuickWindow window;
-    window.resize(520, 400);
-    qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
-    qobject_cast<QQuickItem *>(view.get())->setSize({520, 400});
-    window.show();
+    ShownIsland shown(overlay, {520, 400});
+    ASSERT_TRUE(shown.view) << qPrintable(shown.error);
+    std::unique_ptr<QObject> &view = shown.view;
+    QQuickWindow &window = shown.window;
     for (int turn = 0; turn < 5; ++turn) {
         window.update();
         QCoreApplication::processEvents();
@@ -439,17 +456,10 @@ TEST_F(IslandViewTest, homeSlidersAreTheCompactIslandSlider)
 TEST_F(IslandViewTest, islandViewShowsEachContent)
 {
     enableAll();
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"_s));
-    std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
-    ASSERT_TRUE(view) << qPrintable(component.errorString());
-    auto *item = qobject_cast<QQuickItem *>(view.get());
-    QQuickWindow window;
-    window.resize(520, 400);
-    item->setParentItem(window.contentItem());
-    item->setSize({520, 400});
-    window.show();
+    ShownIsland shown(overlay, {520, 400});
+    ASSERT_TRUE(shown.view) << qPrintable(shown.error);
+    std::unique_ptr<QObject> &view = shown.view;
+    QQuickWindow &window = shown.window;
     EXPECT_TRUE(runtime.visibleOwners().contains(u"island"_s));
 
     ASSERT_TRUE(findNamedItem(view.get(), "homeSection"));
@@ -498,17 +508,10 @@ TEST_F(IslandViewTest, aTileTakesTheClickWhileItsSummaryChanges)
         SCOPED_TRACE(row.tag);
         runtime.setSelectedSection(std::nullopt);
         runtime.setShowingGallery(row.gallery);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
-        QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Island/UtilityIslandView.qml"_s));
-        std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"controller"_s, QVariant::fromValue(&overlay)}}));
-        ASSERT_TRUE(view) << qPrintable(component.errorString());
-        QQuickWindow window;
-        window.resize(520, 420);
-        auto *item = qobject_cast<QQuickItem *>(view.get());
-        item->setParentItem(window.contentItem());
-        item->setSize({520, 420});
-        window.show();
+        ShownIsland shown(overlay, {520, 420});
+        ASSERT_TRUE(shown.view) << qPrintable(shown.error);
+        std::unique_ptr<QObject> &view = shown.view;
+        QQuickWindow &window = shown.window;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         if (row.gallery) {

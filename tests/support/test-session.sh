@@ -239,7 +239,7 @@ trayer_start() {
 session_tray_panel_shown() { xwininfo -root -tree 2>/dev/null | grep '"panel"' >/dev/null; }
 
 session_tray_icon() {
-    xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && /[Bb]rimlet/ {print $1; exit}'
+    xwininfo -root -tree 2>/dev/null | awk '/"panel"/ {inpanel=1} inpanel && !found && /[Bb]rimlet/ {print $1; found=1}'
 }
 
 silent_keyring_start() {

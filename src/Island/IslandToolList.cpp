@@ -140,18 +140,10 @@ std::optional<UtilityWidget> IslandToolList::selectedWidget() const
 
 QVariantMap IslandToolList::widget(const QString &section) const
 {
-    for (const UtilityWidget &tile : rows())
+    for (const UtilityWidget &tile : widgetRows())
         if (tile.section == section)
             return tile.toVariantMap();
     return {};
-}
-
-QVariantList IslandToolList::widgetsForViews() const
-{
-    QVariantList maps;
-    for (const UtilityWidget &tile : rows())
-        maps.append(tile.toVariantMap());
-    return maps;
 }
 
 QVariant IslandToolList::selectedWidgetForViews() const

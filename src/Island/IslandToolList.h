@@ -21,9 +21,6 @@ class IslandToolList : public UtilityWidgetRows {
     QML_ELEMENT
 
     Q_PROPERTY(IslandRuntime *runtime READ runtime WRITE setRuntime NOTIFY runtimeChanged)
-    Q_PROPERTY(int count READ count NOTIFY widgetsChanged)
-    // Every tile as maps {section, title, icon, summary}.
-    Q_PROPERTY(QVariantList widgets READ widgetsForViews NOTIFY widgetsChanged)
     // The open section's tile as a map; null when none is selected or it is switched off.
     Q_PROPERTY(QVariant selectedWidget READ selectedWidgetForViews NOTIFY widgetsChanged)
     Q_PROPERTY(QColor pickedColor READ pickedColor WRITE setPickedColor NOTIFY pickedColorChanged)
@@ -44,7 +41,6 @@ public:
     // Computed afresh from the stores on every call.
     QList<UtilityWidget> widgets() const;
     std::optional<UtilityWidget> selectedWidget() const;
-    int count() const { return int(rows().size()); }
     Q_INVOKABLE QVariantMap widget(const QString &section) const;
 
     QColor pickedColor() const { return m_pickedColor; }
@@ -62,7 +58,6 @@ private:
     QList<UtilityWidget> allTiles() const;
     QString summary(const QString &section) const;
     QString formattedEventStart(const QDateTime &start) const;
-    QVariantList widgetsForViews() const;
     QVariant selectedWidgetForViews() const;
     void reconnect();
     void refresh();

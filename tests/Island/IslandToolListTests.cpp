@@ -286,11 +286,24 @@ TEST_F(IslandToolListTest, rowsFollowStoreChangesWithoutAReset)
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(list.data(list.index(everyday), IslandToolList::SummaryRole), u"00:59"_s);
 
-    // Switching a section off removes its row.
+    // Switching a section off removes its row, moving one moves its row: the others stay.
+    QSignalSpy removals(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moves(&list, &QAbstractItemModel::rowsMoved);
     preferences.setEnabled(false, u"audio-control"_s);
-    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(removals.count(), 1);
+    EXPECT_EQ(removals.first().at(1).toInt(), row);
     EXPECT_FALSE(sections().contains(u"audio-control"_s));
     EXPECT_EQ(list.rowCount(), 23);
+    const QString first = sections().at(0);
+    const QString second = sections().at(1);
+    QStringList order = preferences.sectionOrder();
+    order.swapItemsAt(order.indexOf(first), order.indexOf(second));
+    preferences.setSectionOrder(order);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(sections().mid(0, 2), (QStringList{second, first}));
+    EXPECT_EQ(list.value(0, u"section"_s), second);
+    EXPECT_EQ(list.value(1, u"section"_s), first);
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(IslandToolListTest, connectingAStoreLaterRefreshesItsTile)

@@ -6,6 +6,7 @@
 namespace {
 QMutex captureMutex;
 QStringList capturedLines;
+QStringList capturedWarnings;
 QtMessageHandler previousHandler = nullptr;
 int captureDepth = 0;
 
@@ -13,7 +14,11 @@ void captureHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     {
         QMutexLocker lock(&captureMutex);
-        capturedLines.append(QString::fromUtf8(context.category ? context.category : "default") + QStringLiteral(": ") + message);
+        const QString line = QString::fromUtf8(context.category ? context.category : "default") + QStringLiteral(": ") + message;
+        capturedLines.append(line);
+        // QtInfoMsg sorts after the warnings: name them.
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            capturedWarnings.append(line);
     }
     if (previousHandler && type >= QtWarningMsg)
         previousHandler(type, context, message);
@@ -25,6 +30,7 @@ LogCapture::LogCapture()
     QMutexLocker lock(&captureMutex);
     if (captureDepth++ == 0) {
         capturedLines.clear();
+        capturedWarnings.clear();
         previousHandler = qInstallMessageHandler(captureHandler);
     }
 }
@@ -40,6 +46,12 @@ QStringList LogCapture::lines() const
 {
     QMutexLocker lock(&captureMutex);
     return capturedLines;
+}
+
+QStringList LogCapture::warnings() const
+{
+    QMutexLocker lock(&captureMutex);
+    return capturedWarnings;
 }
 
 bool LogCapture::contains(const QString &text) const

@@ -11,5 +11,7 @@ public:
     LogCapture &operator=(const LogCapture &) = delete;
 
     QStringList lines() const;
+    // The lines logged as warnings or worse (every QML error and warning among them).
+    QStringList warnings() const;
     bool contains(const QString &text) const;
 };

@@ -24,6 +24,24 @@ int truncated(double rpm)
 FanHardwarePanelModel::FanHardwarePanelModel(QObject *parent)
     : QObject(parent)
 {
+    using Model = FanHardwarePanelModel;
+    m_derived.add(this, &Model::minFanRPM, &Model::fanLimitsChanged);
+    m_derived.add(this, &Model::maxFanRPM, &Model::fanLimitsChanged);
+    m_derived.add(this, &Model::headerTitle, &Model::headerChanged);
+    m_derived.add(this, &Model::headerSubtitle, &Model::headerChanged);
+    m_derived.add(this, &Model::unitText, &Model::unitTextChanged);
+    m_derived.add(this, &Model::fanLayout, &Model::fanLayoutChanged);
+    m_derived.add(this, &Model::showsFanControlCard, &Model::showsFanControlCardChanged);
+    m_derived.add(this, &Model::passiveIsKnown, &Model::passiveChanged);
+    m_derived.add(this, &Model::autoSelected, &Model::activeModeChanged);
+    m_derived.add(this, &Model::manualSelected, &Model::activeModeChanged);
+    m_derived.add(this, &Model::turboSelected, &Model::activeModeChanged);
+    m_derived.add(this, &Model::manualChevron, &Model::manualChevronChanged);
+    m_derived.add(this, &Model::isApplying, &Model::isApplyingChanged);
+    m_derived.add(this, &Model::successMessage, &Model::successMessageChanged);
+    m_derived.add(this, &Model::errorMessage, &Model::errorMessageChanged);
+    m_derived.add(this, &Model::cpuTempStatusText, &Model::cpuTempStatusTextChanged);
+    update();
 }
 
 void FanHardwarePanelModel::setMonitor(SystemMonitorStore *monitor)
@@ -37,8 +55,9 @@ void FanHardwarePanelModel::setMonitor(SystemMonitorStore *monitor)
         {&SystemMonitorStore::fanReadingsChanged, &SystemMonitorStore::hardwareProfileChanged,
          &SystemMonitorStore::sensorsChanged, &SystemMonitorStore::thermalChanged, &SystemMonitorStore::batteryChanged,
          &SystemMonitorStore::isChargerConnectedChanged, &SystemMonitorStore::useFahrenheitChanged},
-        this, &FanHardwarePanelModel::changed);
-    Q_EMIT changed();
+        this, &FanHardwarePanelModel::update);
+    Q_EMIT monitorChanged();
+    update();
 }
 
 void FanHardwarePanelModel::setFanControl(FanModeControl *fanControl)
@@ -48,21 +67,31 @@ void FanHardwarePanelModel::setFanControl(FanModeControl *fanControl)
     m_fanControl = fanControl;
     m_fanControlConnections.disconnectAll();
     m_fanControlConnections.connectEach(fanControl, {&FanModeControl::activeModeChanged}, this,
-                                        &FanHardwarePanelModel::modeChanged);
+                                        &FanHardwarePanelModel::followMode);
     m_fanControlConnections.connectEach(fanControl,
                                         {&FanModeControl::isApplyingChanged,
                                          &FanModeControl::lastErrorMessageChanged,
                                          &FanModeControl::lastSuccessMessageChanged},
-                                        this, &FanHardwarePanelModel::changed);
-    Q_EMIT changed();
+                                        this, &FanHardwarePanelModel::update);
+    Q_EMIT fanControlChanged();
+    update();
 }
 
-void FanHardwarePanelModel::modeChanged()
+void FanHardwarePanelModel::followMode()
 {
     // Leaving manual mode, from here or anywhere else, closes the manual controls.
     if (!modeIs(FanControlMode::custom))
-        m_isManualExpanded = false;
-    Q_EMIT changed();
+        setManualExpanded(false);
+    update();
+}
+
+void FanHardwarePanelModel::update()
+{
+    m_derived.update();
+    m_fans.setRows(fanRowValues());
+    m_presetChips.setRows(presetChipValues());
+    m_metricCards.setRows(metricCardValues());
+    m_specRows.setRows(specRowValues());
 }
 
 bool FanHardwarePanelModel::modeIs(FanControlMode mode) const
@@ -75,7 +104,25 @@ void FanHardwarePanelModel::setSliderRPM(double rpm)
     if (m_sliderRPM == rpm)
         return;
     m_sliderRPM = rpm;
-    Q_EMIT changed();
+    Q_EMIT sliderRPMChanged();
+    update();
+}
+
+void FanHardwarePanelModel::setManualExpanded(bool expanded)
+{
+    if (m_isManualExpanded == expanded)
+        return;
+    m_isManualExpanded = expanded;
+    Q_EMIT isManualExpandedChanged();
+    update();
+}
+
+void FanHardwarePanelModel::setRefreshing(bool refreshing)
+{
+    if (m_isRefreshing == refreshing)
+        return;
+    m_isRefreshing = refreshing;
+    Q_EMIT isRefreshingChanged();
 }
 
 // The fan control's own limits: most drivers report no maximum (thinkpad_acpi, nct6775, it87)
@@ -126,9 +173,24 @@ QString FanHardwarePanelModel::fanLayout() const
     return count == 2 ? QStringLiteral("pair") : QStringLiteral("list");
 }
 
-QVariantList FanHardwarePanelModel::fans() const
+QList<QVariantMap> FanHardwarePanelModel::fanRowValues() const
 {
-    return m_monitor ? m_monitor->fanReadingsValue() : QVariantList();
+    QList<QVariantMap> rows;
+    if (!m_monitor)
+        return rows;
+    const QList<FanRPMReading> readings = m_monitor->fanReadings();
+    for (qsizetype position = 0; position < readings.size(); ++position) {
+        const FanRPMReading &fan = readings[position];
+        rows.append({{QStringLiteral("fanId"), fan.id()},
+                     {QStringLiteral("name"), fan.name},
+                     {QStringLiteral("statusDescription"), fan.statusDescription()},
+                     {QStringLiteral("rpm"), fan.rpm},
+                     {QStringLiteral("minRPM"), fan.minRPM},
+                     {QStringLiteral("maxRPM"), fan.maxRPM},
+                     {QStringLiteral("percentOfMax"), fan.percentOfMax()},
+                     {QStringLiteral("accentColor"), fanAccent(int(position))}});
+    }
+    return rows;
 }
 
 bool FanHardwarePanelModel::showsFanControlCard() const
@@ -189,7 +251,7 @@ QString FanHardwarePanelModel::targetText() const
     return QString::asprintf("%lld", static_cast<long long>(std::trunc(m_sliderRPM))) + QStringLiteral(" RPM");
 }
 
-QVariantList FanHardwarePanelModel::presetChips() const
+QList<QVariantMap> FanHardwarePanelModel::presetChipValues() const
 {
     const int value = truncated(m_sliderRPM);
     const auto chip = [](const QString &label, int rpm, bool selected) {
@@ -206,21 +268,27 @@ QString FanHardwarePanelModel::cpuTempStatusText() const
     return HardwarePanelFormat::cpuTempStatusText(m_monitor ? m_monitor->cpuTemperatureCelsius() : std::nullopt);
 }
 
-QVariantList FanHardwarePanelModel::metricCards() const
+QList<QVariantMap> FanHardwarePanelModel::metricCardValues() const
 {
     if (!m_monitor)
         return {};
-    return {HardwarePanelFormat::cpuCard(*m_monitor).toMap(), HardwarePanelFormat::thermalCard(*m_monitor).toMap(),
-            HardwarePanelFormat::powerCard(*m_monitor).toMap(), HardwarePanelFormat::batteryCard(*m_monitor).toMap()};
+    const auto card = [](const char *key, const HardwarePanelFormat::MetricCard &card) {
+        QVariantMap row = card.toMap();
+        row.insert(QStringLiteral("key"), QString::fromLatin1(key));
+        return row;
+    };
+    return {card("cpu", HardwarePanelFormat::cpuCard(*m_monitor)), card("thermal", HardwarePanelFormat::thermalCard(*m_monitor)),
+            card("power", HardwarePanelFormat::powerCard(*m_monitor)),
+            card("battery", HardwarePanelFormat::batteryCard(*m_monitor))};
 }
 
-QVariantList FanHardwarePanelModel::specRows() const
+QList<QVariantMap> FanHardwarePanelModel::specRowValues() const
 {
-    QVariantList rows;
+    QList<QVariantMap> rows;
     if (!m_monitor)
         return rows;
     for (const auto &row : HardwarePanelFormat::specRows(*m_monitor))
-        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+        rows.append({{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
     return rows;
 }
 
@@ -237,25 +305,20 @@ void FanHardwarePanelModel::shown()
         if (!fans.isEmpty())
             // Within the range the slider offers: a fan turning below the fan control's floor
             // (or reporting no limits) starts the slider at the floor.
-            m_sliderRPM = std::clamp<double>(std::max(fans.first().rpm, fans.first().minRPM), minFanRPM(), sliderMaximum());
+            setSliderRPM(std::clamp<double>(std::max(fans.first().rpm, fans.first().minRPM), minFanRPM(), sliderMaximum()));
     }
-    m_isManualExpanded = manualSelected();
-    Q_EMIT changed();
+    setManualExpanded(manualSelected());
 }
 
 void FanHardwarePanelModel::refreshPressed()
 {
-    m_isRefreshing = true;
-    Q_EMIT changed();
+    setRefreshing(true);
     if (m_monitor)
         m_monitor->refresh();
     // Every press ends the spin half a second later; none is cancelled.
     Scheduler &scheduler = m_scheduler ? *m_scheduler : Scheduler::shared();
     m_spinResets.remove_if([](const ScheduledTask &task) { return !task.isActive(); });
-    m_spinResets.push_back(scheduler.after(refreshSpin, [this] {
-        m_isRefreshing = false;
-        Q_EMIT changed();
-    }));
+    m_spinResets.push_back(scheduler.after(refreshSpin, [this] { setRefreshing(false); }));
 }
 
 void FanHardwarePanelModel::toggleUnit()
@@ -272,8 +335,7 @@ void FanHardwarePanelModel::applySlider()
 
 void FanHardwarePanelModel::autoPressed()
 {
-    m_isManualExpanded = false;
-    Q_EMIT changed();
+    setManualExpanded(false);
     if (m_fanControl)
         m_fanControl->setAutoMode();
 }
@@ -281,19 +343,16 @@ void FanHardwarePanelModel::autoPressed()
 void FanHardwarePanelModel::manualPressed()
 {
     if (manualSelected()) {
-        m_isManualExpanded = !m_isManualExpanded;
-        Q_EMIT changed();
+        setManualExpanded(!m_isManualExpanded);
         return;
     }
-    m_isManualExpanded = true;
-    Q_EMIT changed();
+    setManualExpanded(true);
     applySlider();
 }
 
 void FanHardwarePanelModel::turboPressed()
 {
-    m_isManualExpanded = false;
-    Q_EMIT changed();
+    setManualExpanded(false);
     if (m_fanControl)
         m_fanControl->setTurboMode();
 }
@@ -318,9 +377,8 @@ void FanHardwarePanelModel::sliderReleased()
 void FanHardwarePanelModel::presetChosen(int index, int rpm)
 {
     if (index == 3) {
-        m_isManualExpanded = false;
-        m_sliderRPM = rpm;
-        Q_EMIT changed();
+        setManualExpanded(false);
+        setSliderRPM(rpm);
         if (m_fanControl)
             m_fanControl->setTurboMode();
         return;
@@ -339,7 +397,7 @@ void FanHardwarePanelModel::dismissMessages()
 void FanHardwarePanelModel::toggleHardwareDetails()
 {
     m_showHardwareDetails = !m_showHardwareDetails;
-    Q_EMIT changed();
+    Q_EMIT showHardwareDetailsChanged();
 }
 
 QColor FanHardwarePanelModel::fanAccent(int position) const

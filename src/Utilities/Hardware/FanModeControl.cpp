@@ -87,11 +87,22 @@ FanModeControl::FanModeControl(FanSensorSource &sensors, ProcessRunner &runner, 
     }
 }
 
+namespace {
+FanModeControl *sharedFanModeControl = nullptr;
+} // namespace
+
 FanModeControl *FanModeControl::shared()
 {
+    if (sharedFanModeControl)
+        return sharedFanModeControl;
     static auto *store = new FanModeControl(HwmonFanSource::system(), SystemProcessRunner::shared(),
                                                 FanToolLocations::forApplication());
     return store;
+}
+
+void FanModeControl::setShared(FanModeControl *store)
+{
+    sharedFanModeControl = store;
 }
 
 FanModeControl *FanModeControl::create(QQmlEngine *, QJSEngine *)

@@ -62,7 +62,10 @@ public:
     // Reads the fans once to seed the target speed.
     FanModeControl(FanSensorSource &sensors, ProcessRunner &runner, FanToolLocations locations, QObject *parent = nullptr);
 
+    // The system's, made on first use, unless another was set.
     static FanModeControl *shared();
+    // Makes `store` the instance shared() and the views hand out; null goes back to the system's.
+    static void setShared(FanModeControl *store);
     static FanModeControl *create(QQmlEngine *, QJSEngine *);
 
     struct SpeedLimits {

@@ -22,8 +22,6 @@ Item {
         fanControl: root.fanControl
     }
 
-    Component.onCompleted: panelModel.shown()
-
     ColumnLayout {
         id: body
         width: root.width
@@ -132,14 +130,13 @@ Item {
             Layout.fillWidth: true
             spacing: 8
             Repeater {
-                model: panelModel.fanLayout === "pair" ? panelModel.fans : []
+                model: panelModel.fanLayout === "pair" ? panelModel.fans : null
                 FanGaugeCard {
-                    required property var modelData
-                    required property int index
+                    required property var model
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    fan: modelData
-                    accentColor: root.model.fanAccent(index)
+                    fan: model
+                    accentColor: model.accentColor
                     panelModel: root.model
                 }
             }
@@ -150,13 +147,12 @@ Item {
             Layout.fillWidth: true
             spacing: 6
             Repeater {
-                model: panelModel.fanLayout === "list" ? panelModel.fans : []
+                model: panelModel.fanLayout === "list" ? panelModel.fans : null
                 FanGaugeCard {
-                    required property var modelData
-                    required property int index
+                    required property var model
                     Layout.fillWidth: true
-                    fan: modelData
-                    accentColor: root.model.fanAccent(index)
+                    fan: model
+                    accentColor: model.accentColor
                     panelModel: root.model
                 }
             }
@@ -445,13 +441,14 @@ Item {
                             Repeater {
                                 model: panelModel.presetChips
                                 PresetChip {
-                                    required property var modelData
+                                    required property var model
                                     required property int index
+                                    objectName: "presetChip"
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
-                                    label: modelData.label
-                                    rpm: modelData.rpm
-                                    selected: modelData.selected
+                                    label: model.label
+                                    rpm: model.rpm
+                                    selected: model.selected
                                     onAction: (rpm) => panelModel.presetChosen(index, rpm)
                                 }
                             }
@@ -471,16 +468,16 @@ Item {
             Repeater {
                 model: panelModel.metricCards
                 MetricCard {
-                    required property var modelData
+                    required property var model
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.minimumWidth: 10
-                    icon: modelData.icon
-                    iconColor: modelData.iconColor
-                    title: modelData.title
-                    value: modelData.value
-                    badge: modelData.badge
-                    badgeColor: modelData.badgeColor
+                    icon: model.icon
+                    iconColor: model.iconColor
+                    title: model.title
+                    value: model.value
+                    badge: model.badge
+                    badgeColor: model.badgeColor
                 }
             }
         }
@@ -534,10 +531,10 @@ Item {
                     Repeater {
                         model: panelModel.specRows
                         SpecRow {
-                            required property var modelData
+                            required property var model
                             Layout.fillWidth: true
-                            label: modelData.label
-                            value: modelData.value
+                            label: model.label
+                            value: model.value
                         }
                     }
                 }

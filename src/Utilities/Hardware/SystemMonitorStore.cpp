@@ -87,13 +87,24 @@ SystemMonitorStore::SystemMonitorStore(Scheduler &scheduler, Sources sources, QO
     readBattery();
 }
 
+namespace {
+SystemMonitorStore *sharedSystemMonitorStore = nullptr;
+} // namespace
+
 SystemMonitorStore *SystemMonitorStore::shared()
 {
+    if (sharedSystemMonitorStore)
+        return sharedSystemMonitorStore;
     static auto *store = new SystemMonitorStore(
         Scheduler::shared(),
         Sources{HostStatistics::shared(), *PowerSourceReader::shared(), HardwareInfoSource::shared(),
                 HwmonFanSource::system(), QStringLiteral("/sys/class/power_supply")});
     return store;
+}
+
+void SystemMonitorStore::setShared(SystemMonitorStore *store)
+{
+    sharedSystemMonitorStore = store;
 }
 
 SystemMonitorStore *SystemMonitorStore::create(QQmlEngine *, QJSEngine *)

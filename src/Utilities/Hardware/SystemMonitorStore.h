@@ -79,7 +79,10 @@ public:
 
     SystemMonitorStore(Scheduler &scheduler, Sources sources, QObject *parent = nullptr);
 
+    // The system's, made on first use, unless another was set.
     static SystemMonitorStore *shared();
+    // Makes `store` the instance shared() and the views hand out; null goes back to the system's.
+    static void setShared(SystemMonitorStore *store);
     static SystemMonitorStore *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void startMonitoring();

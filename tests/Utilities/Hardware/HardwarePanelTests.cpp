@@ -77,12 +77,12 @@ struct PanelFixture {
     void answer(const ProcessResult &result) { runner.finish(runner.calls().size() - 1, result); }
 };
 
-QStringList selectedChips(const FanHardwarePanelModel &model)
+QStringList selectedChips(FanHardwarePanelModel &model)
 {
     QStringList labels;
-    for (const QVariant &chip : model.presetChips())
-        if (chip.toMap().value(QStringLiteral("selected")).toBool())
-            labels << chip.toMap().value(QStringLiteral("label")).toString();
+    for (const QVariantMap &chip : model.presetChipRows()->rows())
+        if (chip.value(QStringLiteral("selected")).toBool())
+            labels << chip.value(QStringLiteral("label")).toString();
     return labels;
 }
 
@@ -359,9 +359,9 @@ TEST(FanHardwarePanelModel, chipsHandTheirOwnSpeed)
 {
     PanelFixture f;
     f.model.shown();
-    const QVariantList chips = f.model.presetChips();
-    EXPECT_EQ(chips[0].toMap().value(QStringLiteral("rpm")).toInt(), 1400);
-    EXPECT_EQ(chips[3].toMap().value(QStringLiteral("rpm")).toInt(), 6000);
+    const QList<QVariantMap> chips = f.model.presetChipRows()->rows();
+    EXPECT_EQ(chips[0].value(QStringLiteral("rpm")).toInt(), 1400);
+    EXPECT_EQ(chips[3].value(QStringLiteral("rpm")).toInt(), 6000);
     f.model.presetChosen(2, 3800);
     EXPECT_EQ(f.model.sliderRPM(), 3800);
     EXPECT_EQ(f.lastArguments(), (QStringList{"set", "3800"}));
@@ -372,6 +372,37 @@ TEST(FanHardwarePanelModel, chipsHandTheirOwnSpeed)
     EXPECT_EQ(f.model.sliderRPM(), 6000);
     EXPECT_FALSE(f.model.isManualExpanded());
     EXPECT_EQ(f.lastArguments(), QStringList{"turbo"});
+}
+
+// A new reading every few seconds changes the fans' speeds: their rows change in place, and
+// nothing else is announced, so the panel's layouts keep what they measured.
+TEST(FanHardwarePanelModel, aNewReadingChangesOnlyTheRowsAndPropertiesItChanged)
+{
+    PanelFixture f({{2100, 1500, 5900}, {2200, 1400, 6000}});
+    f.model.shown();
+    QSignalSpy layout(&f.model, &FanHardwarePanelModel::fanLayoutChanged);
+    QSignalSpy limits(&f.model, &FanHardwarePanelModel::fanLimitsChanged);
+    QSignalSpy header(&f.model, &FanHardwarePanelModel::headerChanged);
+    QSignalSpy mode(&f.model, &FanHardwarePanelModel::activeModeChanged);
+    QSignalSpy fanChanges(f.model.fanRows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy fanRemovals(f.model.fanRows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy chipChanges(f.model.presetChipRows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(f.model.fanRows(), &QAbstractItemModel::modelReset);
+
+    f.hwmon.setFans({{2500, 1500, 5900, 2500}, {2200, 1400, 6000, 2200}});
+    f.monitor->refresh();
+    ASSERT_EQ(fanChanges.count(), 1);
+    EXPECT_EQ(fanChanges.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(f.model.fanRows()->value(0, QStringLiteral("rpm")).toInt(), 2500);
+    EXPECT_EQ(layout.count() + limits.count() + header.count() + mode.count() + chipChanges.count(), 0);
+
+    // A fan that goes is one row removed; the two cards become a list.
+    f.hwmon.setFans({{2500, 1500, 5900, 2500}});
+    f.monitor->refresh();
+    EXPECT_EQ(fanRemovals.count(), 1);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(f.model.fanLayout(), QStringLiteral("list"));
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST(FanHardwarePanelModel, refreshSpinsHalfASecondPerPress)
@@ -436,11 +467,11 @@ TEST(FanHardwarePanelModel, fansThatReportNoLimitsUseTheFanControlsDefaults)
         EXPECT_EQ(f.model.minFanRPM(), row.minimum);
         EXPECT_EQ(f.model.maxFanRPM(), row.maximum);
         EXPECT_EQ(f.model.sliderMaximum(), row.maximum);
-        const QVariantList chips = f.model.presetChips();
-        EXPECT_EQ(chips.first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Quiet"));
-        EXPECT_EQ(chips.first().toMap().value(QStringLiteral("rpm")).toInt(), row.minimum);
-        EXPECT_EQ(chips.last().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Max Turbo"));
-        EXPECT_EQ(chips.last().toMap().value(QStringLiteral("rpm")).toInt(), row.maximum);
+        const QList<QVariantMap> chips = f.model.presetChipRows()->rows();
+        EXPECT_EQ(chips.first().value(QStringLiteral("label")).toString(), QStringLiteral("Quiet"));
+        EXPECT_EQ(chips.first().value(QStringLiteral("rpm")).toInt(), row.minimum);
+        EXPECT_EQ(chips.last().value(QStringLiteral("label")).toString(), QStringLiteral("Max Turbo"));
+        EXPECT_EQ(chips.last().value(QStringLiteral("rpm")).toInt(), row.maximum);
 
         EXPECT_EQ(f.model.minimumText(0), QStringLiteral("Min: \u2014"));
         EXPECT_EQ(f.model.maximumText(0), QStringLiteral("Max: \u2014"));

@@ -24,29 +24,39 @@ void CameraSettingsModel::environmentDidChange()
     m_previewCamera = env->makePreviewCamera(this);
     connect(m_previewCamera, &CameraManager::isRunningChanged, this, &CameraSettingsModel::previewRunningChanged);
     connect(m_previewCamera, &CameraManager::errorMessageChanged, this, &CameraSettingsModel::previewChanged);
-    m_devices = m_previewCamera->deviceCatalog().availableDevices();
-    Q_EMIT camerasChanged();
+    setDevices(m_previewCamera->deviceCatalog().availableDevices());
 }
 
 void CameraSettingsModel::settingsDidChange()
 {
     if (settings()) {
         // Whoever changed a choice, a running preview switches to the camera it now resolves to.
-        for (auto signal : {&BrimletSettings::defaultCameraIDChanged, &BrimletSettings::builtInDisplayCameraIDChanged,
-                            &BrimletSettings::externalDisplayCameraIDChanged}) {
-            settingsConnections().add(connect(settings(), signal, this, &CameraSettingsModel::restartPreview));
-            settingsConnections().add(connect(settings(), signal, this, &CameraSettingsModel::camerasChanged));
+        const std::pair<void (BrimletSettings::*)(), void (CameraSettingsModel::*)()> choices[] = {
+            {&BrimletSettings::defaultCameraIDChanged, &CameraSettingsModel::defaultCameraLabelChanged},
+            {&BrimletSettings::builtInDisplayCameraIDChanged, &CameraSettingsModel::builtInDisplayCameraLabelChanged},
+            {&BrimletSettings::externalDisplayCameraIDChanged, &CameraSettingsModel::externalDisplayCameraLabelChanged},
+        };
+        for (const auto &[choice, label] : choices) {
+            settingsConnections().add(connect(settings(), choice, this, &CameraSettingsModel::restartPreview));
+            settingsConnections().add(connect(settings(), choice, this, label));
         }
     }
-    Q_EMIT camerasChanged();
+    Q_EMIT defaultCameraLabelChanged();
+    Q_EMIT builtInDisplayCameraLabelChanged();
+    Q_EMIT externalDisplayCameraLabelChanged();
 }
 
-QVariantList CameraSettingsModel::devices() const
+// The menus keep the items of cameras that stay; the labels name what the choices now resolve to.
+void CameraSettingsModel::setDevices(QList<CameraDevice> devices)
 {
-    QVariantList list;
-    for (const CameraDevice &device : m_devices)
-        list.append(QVariantMap{{QStringLiteral("id"), device.id}, {QStringLiteral("name"), device.name}});
-    return list;
+    m_devices = std::move(devices);
+    QList<QVariantMap> rows;
+    for (const CameraDevice &device : std::as_const(m_devices))
+        rows.append(QVariantMap{{QStringLiteral("choiceId"), device.id}, {QStringLiteral("title"), device.name}});
+    m_deviceRows.setRows(std::move(rows));
+    Q_EMIT defaultCameraLabelChanged();
+    Q_EMIT builtInDisplayCameraLabelChanged();
+    Q_EMIT externalDisplayCameraLabelChanged();
 }
 
 QString CameraSettingsModel::cameraLabel(const QString &id) const
@@ -147,8 +157,7 @@ void CameraSettingsModel::refreshDevices()
 {
     if (!m_previewCamera)
         return;
-    m_devices = m_previewCamera->deviceCatalog().availableDevices();
-    Q_EMIT camerasChanged();
+    setDevices(m_previewCamera->deviceCatalog().availableDevices());
 }
 
 void CameraSettingsModel::pageDidDisappear()

@@ -3,10 +3,10 @@
 #include "BrimletSettings.h"
 #include "CameraDevice.h"
 #include "CameraManager.h"
+#include "KeyedListModel.h"
 #include "SettingsPageModel.h"
 
 #include <QPointer>
-#include <QVariantList>
 
 // The Camera page: the cameras chosen for the three display contexts and a preview of its own
 // capture pipeline, started only on request and stopped when the session locks or the page goes.
@@ -14,11 +14,11 @@ class CameraSettingsModel : public SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
 
-    // {id, name} per camera offered, in discovery order.
-    Q_PROPERTY(QVariantList devices READ devices NOTIFY camerasChanged)
-    Q_PROPERTY(QString defaultCameraLabel READ defaultCameraLabel NOTIFY camerasChanged)
-    Q_PROPERTY(QString builtInDisplayCameraLabel READ builtInDisplayCameraLabel NOTIFY camerasChanged)
-    Q_PROPERTY(QString externalDisplayCameraLabel READ externalDisplayCameraLabel NOTIFY camerasChanged)
+    // {choiceId: the camera's id, title: its name} per camera offered, in discovery order.
+    Q_PROPERTY(KeyedListModel *devices READ devices CONSTANT)
+    Q_PROPERTY(QString defaultCameraLabel READ defaultCameraLabel NOTIFY defaultCameraLabelChanged)
+    Q_PROPERTY(QString builtInDisplayCameraLabel READ builtInDisplayCameraLabel NOTIFY builtInDisplayCameraLabelChanged)
+    Q_PROPERTY(QString externalDisplayCameraLabel READ externalDisplayCameraLabel NOTIFY externalDisplayCameraLabelChanged)
     Q_PROPERTY(CameraManager *previewCamera READ previewCamera NOTIFY environmentChanged)
     Q_PROPERTY(bool isPreviewShown READ isPreviewShown NOTIFY previewChanged)
     // The preview camera's problem while the preview is shown; empty otherwise.
@@ -32,8 +32,7 @@ public:
     explicit CameraSettingsModel(QObject *parent = nullptr);
     ~CameraSettingsModel() override;
 
-
-    QVariantList devices() const;
+    KeyedListModel *devices() { return &m_deviceRows; }
     QString defaultCameraLabel() const;
     QString builtInDisplayCameraLabel() const;
     QString externalDisplayCameraLabel() const;
@@ -54,7 +53,9 @@ public:
     Q_INVOKABLE void pageDidDisappear();
 
 Q_SIGNALS:
-    void camerasChanged();
+    void defaultCameraLabelChanged();
+    void builtInDisplayCameraLabelChanged();
+    void externalDisplayCameraLabelChanged();
     void previewChanged();
 
 protected:
@@ -62,11 +63,13 @@ protected:
     void settingsDidChange() override;
 
 private:
+    void setDevices(QList<CameraDevice> devices);
     void restartPreview();
     void hidePreview();
     void previewRunningChanged();
 
     QPointer<CameraManager> m_previewCamera;
     QList<CameraDevice> m_devices;
+    KeyedListModel m_deviceRows{{"choiceId", "title"}, "choiceId"};
     bool m_isPreviewShown = false;
 };

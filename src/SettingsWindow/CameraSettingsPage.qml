@@ -30,17 +30,11 @@ LockedStateStack {
         SettingsMenuPickerPill {
             objectName: "cameraPill"
             label: row.label
+            choices: pageModel.devices
+            onChosen: (choiceId) => pageModel.chooseCamera(row.context, choiceId)
             MenuItem {
                 text: "System default"
                 onTriggered: pageModel.chooseCamera(row.context, "")
-            }
-            Repeater {
-                model: pageModel.devices
-                MenuItem {
-                    required property var modelData
-                    text: modelData.name
-                    onTriggered: pageModel.chooseCamera(row.context, modelData.id)
-                }
             }
         }
     }

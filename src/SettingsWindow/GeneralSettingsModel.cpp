@@ -22,7 +22,7 @@ void GeneralSettingsModel::environmentDidChange()
     m_inputMonitoring = env->spaceKeyMonitor().inputMonitoringAccess();
     ConnectionGroup &connections = environmentConnections();
     connections.connectEach(&env->screenCatalog(), {&ScreenCatalog::screensChanged}, this,
-                            &GeneralSettingsModel::displaysChanged);
+                            &GeneralSettingsModel::screensChanged);
     if (FaceUnlockCoordinator *coordinator = env->faceUnlockCoordinator()) {
         connections.connectEach(coordinator, {&FaceUnlockCoordinator::lastOutcomeChanged}, this,
                                 &GeneralSettingsModel::statusChanged);
@@ -31,7 +31,7 @@ void GeneralSettingsModel::environmentDidChange()
     }
     Q_EMIT launchAtLoginChanged();
     Q_EMIT inputMonitoringChanged();
-    Q_EMIT displaysChanged();
+    screensChanged();
     Q_EMIT statusChanged();
 }
 
@@ -44,11 +44,11 @@ void GeneralSettingsModel::settingsDidChange()
                                 &GeneralSettingsModel::triggersChanged);
         connections.connectEach(settings(),
                                 {&BrimletSettings::preferredDisplayIDChanged, &BrimletSettings::preferredDisplayNameChanged},
-                                this, &GeneralSettingsModel::displaysChanged);
+                                this, &GeneralSettingsModel::displayLabelChanged);
         connections.connectEach(settings(), {&BrimletSettings::faceDetectionSecondsChanged}, this,
                                 &GeneralSettingsModel::detectionChanged);
     }
-    Q_EMIT displaysChanged();
+    Q_EMIT displayLabelChanged();
     Q_EMIT inputMonitoringChanged();
     Q_EMIT detectionChanged();
 }
@@ -87,15 +87,16 @@ QString GeneralSettingsModel::displayLabel() const
     return storedName + QStringLiteral(" (disconnected)");
 }
 
-QVariantList GeneralSettingsModel::displayChoices() const
+// The menu keeps the items of displays that stay connected.
+void GeneralSettingsModel::screensChanged()
 {
-    QVariantList choices;
+    QList<QVariantMap> choices;
     if (SettingsEnvironment *env = environment())
         for (const ScreenInfo &screen : env->screenCatalog().screens())
             if (!screen.displayID.isEmpty())
-                choices.append(QVariantMap{{QStringLiteral("id"), screen.displayID},
-                                           {QStringLiteral("name"), screen.name}});
-    return choices;
+                choices.append(QVariantMap{{QStringLiteral("choiceId"), screen.displayID}, {QStringLiteral("title"), screen.name}});
+    m_displayChoices.setRows(std::move(choices));
+    Q_EMIT displayLabelChanged();
 }
 
 void GeneralSettingsModel::chooseMainDisplay()

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "BrimletSettings.h"
+#include "KeyedListModel.h"
 #include "Scheduler.h"
 #include "SettingsPageModel.h"
 #include "SpaceKeyMonitor.h"
 #include "UnlockTrigger.h"
 
 #include <QPointer>
-#include <QVariantList>
-
-
 
 // Everything the General page shows and changes: launch at login, the notch display, the live
 // status of face unlock, the keyboard permission the Space trigger needs, and the detection time.
@@ -22,9 +20,9 @@ class GeneralSettingsModel : public SettingsPageModel {
     // The description of the last failed change; empty after a successful one.
     Q_PROPERTY(QString launchAtLoginError READ launchAtLoginError NOTIFY launchAtLoginChanged)
 
-    Q_PROPERTY(QString displayLabel READ displayLabel NOTIFY displaysChanged)
-    // {id, name} per connected display, in the catalogue's order.
-    Q_PROPERTY(QVariantList displayChoices READ displayChoices NOTIFY displaysChanged)
+    Q_PROPERTY(QString displayLabel READ displayLabel NOTIFY displayLabelChanged)
+    // {choiceId: the display's id, title: its name} per connected display, in the catalogue's order.
+    Q_PROPERTY(KeyedListModel *displayChoices READ displayChoices CONSTANT)
 
     Q_PROPERTY(QString statusSubtitle READ statusSubtitle NOTIFY statusChanged)
     Q_PROPERTY(QString statusSymbol READ statusSymbol NOTIFY statusChanged)
@@ -51,7 +49,7 @@ public:
     Q_INVOKABLE void setLaunchAtLoginEnabled(bool enabled);
 
     QString displayLabel() const;
-    QVariantList displayChoices() const;
+    KeyedListModel *displayChoices() { return &m_displayChoices; }
     Q_INVOKABLE void chooseMainDisplay();
     Q_INVOKABLE void chooseDisplay(const QString &displayID, const QString &name);
 
@@ -76,7 +74,7 @@ public:
 
 Q_SIGNALS:
     void launchAtLoginChanged();
-    void displaysChanged();
+    void displayLabelChanged();
     void statusChanged();
     void inputMonitoringChanged();
     void detectionChanged();
@@ -86,11 +84,13 @@ protected:
     void settingsDidChange() override;
 
 private:
+    void screensChanged();
     void triggersChanged();
     void rereadInputMonitoringLater();
     void setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access);
     bool hasSpaceTrigger() const;
 
+    KeyedListModel m_displayChoices{{"choiceId", "title"}, "choiceId"};
     bool m_launchAtLoginEnabled = false;
     QString m_launchAtLoginError;
     SpaceKeyMonitor::InputMonitoringAccess m_inputMonitoring = SpaceKeyMonitor::InputMonitoringAccess::notDetermined;

@@ -76,17 +76,11 @@ LockedStateStack {
             SettingsMenuPickerPill {
                 objectName: "displayPill"
                 label: pageModel.displayLabel
+                choices: pageModel.displayChoices
+                onChosen: (choiceId, title) => pageModel.chooseDisplay(choiceId, title)
                 MenuItem {
                     text: "Main display"
                     onTriggered: pageModel.chooseMainDisplay()
-                }
-                Repeater {
-                    model: pageModel.displayChoices
-                    MenuItem {
-                        required property var modelData
-                        text: modelData.name
-                        onTriggered: pageModel.chooseDisplay(modelData.id, modelData.name)
-                    }
                 }
             }
         }

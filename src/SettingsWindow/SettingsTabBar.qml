@@ -61,10 +61,14 @@ Item {
 
             AbstractButton {
                 id: tabItem
-                required property var modelData
-                readonly property bool isSelected: root.windowModel.selection === modelData.tab
+                required property string tab
+                required property string title
+                required property string iconKind
+                required property string iconName
+                required property string iconSource
+                readonly property bool isSelected: root.windowModel.selection === tabItem.tab
 
-                objectName: "tab_" + modelData.tab
+                objectName: "tab_" + tabItem.tab
                 height: 42
                 leftPadding: tabItem.isSelected ? 14 : 11
                 rightPadding: tabItem.isSelected ? 14 : 11
@@ -72,28 +76,28 @@ Item {
                 bottomPadding: 0
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
-                Accessible.name: modelData.title
+                Accessible.name: tabItem.title
                 Accessible.selected: tabItem.isSelected
                 ToolTip.visible: tabItem.hovered
                 ToolTip.delay: 600
-                ToolTip.text: modelData.title
+                ToolTip.text: tabItem.title
 
-                onClicked: root.windowModel.select(modelData.tab)
+                onClicked: root.windowModel.select(tabItem.tab)
 
                 contentItem: Row {
                     spacing: tabTitle.visible ? 7 : 0
                     SettingsTabGlyph {
                         anchors.verticalCenter: parent.verticalCenter
-                        iconKind: tabItem.modelData.iconKind
-                        iconName: tabItem.modelData.iconName
-                        iconSource: tabItem.modelData.iconSource
+                        iconKind: tabItem.iconKind
+                        iconName: tabItem.iconName
+                        iconSource: tabItem.iconSource
                     }
                     Text {
                         id: tabTitle
                         objectName: "tabTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: tabItem.isSelected
-                        text: tabItem.modelData.title
+                        text: tabItem.title
                         textFormat: Text.PlainText
                         font: SettingsMetrics.tabTitleFont
                         color: SettingsMetrics.textPrimary

@@ -7,6 +7,7 @@ SettingsWindowModel::SettingsWindowModel(QObject *parent)
 {
     connect(this, &SettingsWindowModel::selectionChanged, this, &SettingsWindowModel::selectedIndexChanged);
     connect(this, &SettingsWindowModel::visibleTabsChanged, this, &SettingsWindowModel::selectedIndexChanged);
+    updateVisibleTabs();
 }
 
 void SettingsWindowModel::setEnvironment(SettingsEnvironment *environment)
@@ -16,9 +17,9 @@ void SettingsWindowModel::setEnvironment(SettingsEnvironment *environment)
     m_environmentConnections.disconnectAll();
     m_environment = environment;
     m_environmentConnections.connectEach(environment, {&SettingsEnvironment::isDebugSectionRevealedChanged}, this,
-                                         &SettingsWindowModel::visibleTabsChanged);
+                                         &SettingsWindowModel::updateVisibleTabs);
     Q_EMIT environmentChanged();
-    Q_EMIT visibleTabsChanged();
+    updateVisibleTabs();
 }
 
 void SettingsWindowModel::setSettings(BrimletSettings *settings)
@@ -38,9 +39,10 @@ QList<SettingsTab> SettingsWindowModel::visibleTabs() const
     return SettingsTabs::visibleTabs(m_environment && m_environment->isDebugSectionRevealed());
 }
 
-QVariantList SettingsWindowModel::visibleTabItems() const
+// The bar keeps the buttons of tabs that stay: revealing the lab adds one.
+void SettingsWindowModel::updateVisibleTabs()
 {
-    QVariantList items;
+    QList<QVariantMap> items;
     for (SettingsTab tab : visibleTabs()) {
         const SettingsTabIcon icon = SettingsTabs::icon(tab);
         items.append(QVariantMap{
@@ -54,7 +56,8 @@ QVariantList SettingsWindowModel::visibleTabItems() const
                                                : QString()},
         });
     }
-    return items;
+    if (m_tabItems.setRows(std::move(items)))
+        Q_EMIT visibleTabsChanged();
 }
 
 bool SettingsWindowModel::isContentShown() const

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "ConnectionGroup.h"
-#include "SettingsEnvironment.h"
 #include "BrimletSettings.h"
+#include "ConnectionGroup.h"
+#include "KeyedListModel.h"
+#include "SettingsEnvironment.h"
 #include "SettingsTab.h"
 #include "SettingsTabSwipeRecognizer.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-
 
 // The settings window's shell: the onboarding gate, the selected tab and the tabs on offer, the
 // swipe rule and the page each tab shows.
@@ -23,8 +21,9 @@ class SettingsWindowModel : public QObject {
     Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     // The raw value of the selected tab.
     Q_PROPERTY(QString selection READ selectionRawValue NOTIFY selectionChanged)
-    // {tab, title, iconKind ("system" or "asset"), iconName, iconSource} per visible tab, in bar order.
-    Q_PROPERTY(QVariantList visibleTabs READ visibleTabItems NOTIFY visibleTabsChanged)
+    // {tab, title, iconKind ("system" or "asset"), iconName, iconSource} per visible tab, in bar
+    // order, keyed by tab.
+    Q_PROPERTY(KeyedListModel *visibleTabs READ visibleTabItems CONSTANT)
     // The position of the selection among the visible tabs.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(bool isContentShown READ isContentShown NOTIFY isContentShownChanged)
@@ -42,7 +41,7 @@ public:
     SettingsTab selection() const { return m_selection; }
     QString selectionRawValue() const { return SettingsTabs::rawValue(m_selection); }
     QList<SettingsTab> visibleTabs() const;
-    QVariantList visibleTabItems() const;
+    KeyedListModel *visibleTabItems() { return &m_tabItems; }
     int selectedIndex() const { return int(visibleTabs().indexOf(m_selection)); }
     // Only once onboarding is complete; otherwise nothing of the window is built.
     bool isContentShown() const;
@@ -70,6 +69,7 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    void updateVisibleTabs();
     void setSelection(SettingsTab tab);
     void onboardingFlagChanged();
 
@@ -77,6 +77,7 @@ private:
     QPointer<BrimletSettings> m_settings;
     ConnectionGroup m_environmentConnections;
     ConnectionGroup m_settingsConnections;
+    KeyedListModel m_tabItems{{"tab", "title", "iconKind", "iconName", "iconSource"}, "tab"};
     SettingsTab m_selection = SettingsTab::general;
     bool m_isWindowShown = false;
 };

@@ -57,69 +57,36 @@ double CaptureQualitySummary::tickWidth(int sampleCount)
 
 // MARK: cards
 
+IdentityCardListModel::IdentityCardListModel(QObject *parent)
+    : KeyedListModel({"identityId", "name", "isIdentityEnabled", "isStale", "qualityCaption", "tickKinds", "stripWidth",
+                      "tickWidth", "stripLabel", "deleteTooltip"},
+                     "identityId", parent)
+{
+}
+
 void IdentityCardListModel::setCards(const QList<FaceIdentity> &identities, const QString &currentModelIdentifier)
 {
-    beginResetModel();
-    m_identities = identities;
-    m_modelIdentifier = currentModelIdentifier;
-    endResetModel();
-}
-
-int IdentityCardListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_identities.size());
-}
-
-QVariant IdentityCardListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_identities.size())
-        return {};
-    const FaceIdentity &identity = m_identities.at(index.row());
-    const int count = int(identity.samples.size());
-    switch (role) {
-    case identityIdRole:
-        return identity.id.toString(QUuid::WithoutBraces);
-    case nameRole:
-        return identity.name;
-    case isEnabledRole:
-        return identity.isEnabled;
-    case isStaleRole:
-        return identity.modelIdentifier != m_modelIdentifier;
-    case qualityCaptionRole:
-        return CaptureQualitySummary::of(identity.samples).caption;
-    case tickKindsRole: {
+    QList<QVariantMap> cards;
+    for (const FaceIdentity &identity : identities) {
+        const int count = int(identity.samples.size());
         QStringList kinds;
         for (const FaceSample &sample : identity.samples)
             kinds.append(CaptureQualitySummary::tickKind(sample.quality));
-        return kinds;
+        cards.append(QVariantMap{
+            {QStringLiteral("identityId"), identity.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("name"), identity.name},
+            {QStringLiteral("isIdentityEnabled"), identity.isEnabled},
+            {QStringLiteral("isStale"), identity.modelIdentifier != currentModelIdentifier},
+            {QStringLiteral("qualityCaption"), CaptureQualitySummary::of(identity.samples).caption},
+            {QStringLiteral("tickKinds"), kinds},
+            {QStringLiteral("stripWidth"), CaptureQualitySummary::stripWidth(count)},
+            {QStringLiteral("tickWidth"), CaptureQualitySummary::tickWidth(count)},
+            {QStringLiteral("stripLabel"),
+             QStringLiteral("Capture quality for ") + QString::number(count) + QStringLiteral(" samples")},
+            {QStringLiteral("deleteTooltip"), QStringLiteral("Delete ") + identity.name},
+        });
     }
-    case stripWidthRole:
-        return CaptureQualitySummary::stripWidth(count);
-    case tickWidthRole:
-        return CaptureQualitySummary::tickWidth(count);
-    case stripLabelRole:
-        return QStringLiteral("Capture quality for ") + QString::number(count) + QStringLiteral(" samples");
-    case deleteTooltipRole:
-        return QStringLiteral("Delete ") + identity.name;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> IdentityCardListModel::roleNames() const
-{
-    return {
-        {identityIdRole, "identityId"},
-        {nameRole, "name"},
-        {isEnabledRole, "isIdentityEnabled"},
-        {isStaleRole, "isStale"},
-        {qualityCaptionRole, "qualityCaption"},
-        {tickKindsRole, "tickKinds"},
-        {stripWidthRole, "stripWidth"},
-        {tickWidthRole, "tickWidth"},
-        {stripLabelRole, "stripLabel"},
-        {deleteTooltipRole, "deleteTooltip"},
-    };
+    setRows(std::move(cards));
 }
 
 // MARK: page

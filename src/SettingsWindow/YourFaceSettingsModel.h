@@ -2,9 +2,9 @@
 
 #include "ConnectionGroup.h"
 #include "FaceIdentity.h"
+#include "KeyedListModel.h"
 #include "SettingsEnvironment.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -28,14 +28,15 @@ struct CaptureQualitySummary {
     static constexpr double tickSpacing = 5.5;
 };
 
-// The identity cards of the Face page, in stored order.
-class IdentityCardListModel : public QAbstractListModel {
+// The identity cards of the Face page, in stored order, keyed by identity: a change of one identity
+// (its switch) updates its card in place.
+class IdentityCardListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the Face page's model")
 public:
     enum Role {
-        identityIdRole = Qt::UserRole + 1,
+        identityIdRole = firstRole,
         nameRole,
         isEnabledRole,
         isStaleRole,
@@ -47,17 +48,9 @@ public:
         deleteTooltipRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit IdentityCardListModel(QObject *parent = nullptr);
 
     void setCards(const QList<FaceIdentity> &identities, const QString &currentModelIdentifier);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<FaceIdentity> m_identities;
-    QString m_modelIdentifier;
 };
 
 // The Face page: the enrolled identities behind the secure session, in one of four states, with

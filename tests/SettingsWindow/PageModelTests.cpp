@@ -6,6 +6,7 @@
 #include <QDir>
 #include <cstring>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,17 +65,21 @@ TEST_F(GeneralFixture, displayLabelNamesTheChoiceOrSaysItIsDisconnected)
 TEST_F(GeneralFixture, displayMenuFollowsTheScreensAndStoresIdAndName)
 {
     GeneralSettingsModel &page = make();
-    EXPECT_TRUE(page.displayChoices().isEmpty());
+    EXPECT_EQ(page.displayChoices()->count(), 0);
     int changes = 0;
-    QObject::connect(&page, &GeneralSettingsModel::displaysChanged, [&] { ++changes; });
+    QObject::connect(&page, &GeneralSettingsModel::displayLabelChanged, [&] { ++changes; });
     environment.screens.setScreens({screen(u"7"_s, u"Built-in Display"_s), screen(QString(), u"No id"_s),
                                     screen(u"41"_s, u"LG"_s)});
     EXPECT_EQ(changes, 1);
-    const QVariantList choices = page.displayChoices();
+    const QList<QVariantMap> choices = page.displayChoices()->rows();
     ASSERT_EQ(choices.size(), 2);
-    EXPECT_EQ(choices.at(1).toMap().value(u"id"_s).toString(), u"41");
+    EXPECT_EQ(choices.at(1).value(u"choiceId"_s).toString(), u"41");
 
+    // Choosing one leaves the menu's items as they are.
+    QSignalSpy rowChanges(page.displayChoices(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(page.displayChoices(), &QAbstractItemModel::rowsRemoved);
     page.chooseDisplay(u"41"_s, u"LG"_s);
+    EXPECT_EQ(rowChanges.count() + removals.count(), 0);
     EXPECT_EQ(settings.preferredDisplayID(), u"41");
     EXPECT_EQ(settings.preferredDisplayName(), u"LG");
     EXPECT_EQ(page.displayLabel(), u"LG");

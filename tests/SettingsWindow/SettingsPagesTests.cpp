@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -253,8 +254,16 @@ TEST_F(PagesFixture, faceCardsSwitchesDeletionAndFlowGate)
     const QString ada = at(0, IdentityCardListModel::identityIdRole).toString();
     const QString old = at(1, IdentityCardListModel::identityIdRole).toString();
 
-    // Every identity switched off warns; switching one back on removes the warning.
+    // Every identity switched off warns; switching one back on removes the warning. A switch
+    // changes its own card in place, so the card keeps the press.
+    QSignalSpy rowChanges(cards, &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(cards, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(cards, &QAbstractItemModel::modelReset);
     model.setEnabled(ada, false);
+    ASSERT_EQ(rowChanges.count(), 1);
+    EXPECT_EQ(rowChanges.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(rowChanges.first().at(2).value<QList<int>>(), QList<int>{IdentityCardListModel::isEnabledRole});
+    EXPECT_EQ(removals.count() + resets.count(), 0);
     EXPECT_FALSE(model.showsNoActiveWarning());
     model.setEnabled(old, false);
     EXPECT_TRUE(model.showsNoActiveWarning());
@@ -666,7 +675,7 @@ TEST_F(PagesFixture, cameraPillsNameTheChoiceOrTheSystemDefault)
     EXPECT_EQ(model.builtInDisplayCameraLabel(), u"USB <i>Cam</i>");
     EXPECT_EQ(model.externalDisplayCameraLabel(), u"System default");
     EXPECT_EQ(settings.externalDisplayCameraID(), u"unplugged");
-    EXPECT_EQ(model.devices().size(), 2);
+    EXPECT_EQ(model.devices()->count(), 2);
 
     // A camera plugged in later is offered after the refresh; no choice changes.
     environment.previewSource->setDevices({{u"builtin"_s, u"Integrated Camera"_s, true}, {u"usb"_s, u"USB <i>Cam</i>"_s, false},
@@ -674,7 +683,16 @@ TEST_F(PagesFixture, cameraPillsNameTheChoiceOrTheSystemDefault)
     EXPECT_EQ(model.externalDisplayCameraLabel(), u"System default");
     model.refreshDevices();
     EXPECT_EQ(model.externalDisplayCameraLabel(), u"Desk Camera");
-    EXPECT_EQ(model.devices().size(), 3);
+    EXPECT_EQ(model.devices()->count(), 3);
+    // A choice changes its label only: the menus keep their items.
+    QSignalSpy rowChanges(model.devices(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(model.devices(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy builtInLabel(&model, &CameraSettingsModel::builtInDisplayCameraLabelChanged);
+    QSignalSpy defaultLabel(&model, &CameraSettingsModel::defaultCameraLabelChanged);
     model.chooseCamera(u"builtInDisplay"_s, QString());
     EXPECT_TRUE(settings.builtInDisplayCameraID().isNull());
+    EXPECT_EQ(model.builtInDisplayCameraLabel(), u"System default");
+    EXPECT_EQ(builtInLabel.count(), 1);
+    EXPECT_EQ(defaultLabel.count(), 0);
+    EXPECT_EQ(rowChanges.count() + removals.count(), 0);
 }

@@ -161,20 +161,25 @@ TEST_F(ShellFixture, swipesMoveOneTabWithoutWrappingAround)
 TEST_F(ShellFixture, visibleTabsFollowTheRevealAndCarryTheirRawValues)
 {
     QSignalSpy changes(&model, &SettingsWindowModel::visibleTabsChanged);
-    EXPECT_EQ(model.visibleTabItems().size(), 7);
+    EXPECT_EQ(model.visibleTabItems()->count(), 7);
     EXPECT_FALSE(model.visibleTabs().contains(SettingsTab::debugFaceLab));
     // The lab cannot be selected while it is hidden.
     model.select(u"debugFaceLab"_s);
     EXPECT_EQ(model.selection(), SettingsTab::general);
 
+    // The lab's tab is added: the others' buttons stay.
+    QSignalSpy inserted(model.visibleTabItems(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model.visibleTabItems(), &QAbstractItemModel::modelReset);
     environment.setIsDebugSectionRevealed(true);
     EXPECT_EQ(changes.count(), 1);
-    const QVariantList items = model.visibleTabItems();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    const QList<QVariantMap> items = model.visibleTabItems()->rows();
     ASSERT_EQ(items.size(), 8);
-    const QVariantMap last = items.last().toMap();
+    const QVariantMap last = items.last();
     EXPECT_EQ(last.value(u"tab"_s).toString(), u"debugFaceLab");
     EXPECT_EQ(last.value(u"title"_s).toString(), u"Face Lab");
-    const QVariantMap face = items.at(2).toMap();
+    const QVariantMap face = items.at(2);
     EXPECT_EQ(face.value(u"tab"_s).toString(), u"yourFace");
     EXPECT_EQ(face.value(u"iconKind"_s).toString(), u"asset");
     EXPECT_EQ(face.value(u"iconSource"_s).toString(), u"qrc:/brimlet/settings/YourFaceIcon.svg");

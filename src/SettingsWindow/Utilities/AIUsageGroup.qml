@@ -19,18 +19,27 @@ ColumnLayout {
             model: ai.apps
             delegate: ColumnLayout {
                 id: app
-                required property var modelData
+                required property string appId
+                required property string name
+                required property string subtitle
+                required property string iconName
+                required property var iconGradient
+                required property bool isRunning
+                required property string buttonTitle
+                required property bool canOpen
+                required property bool dividerAfter
+                objectName: "aiApp-" + app.appId
                 Layout.fillWidth: true
                 spacing: 0
                 SettingsRowContent {
-                    title: app.modelData.name
-                    subtitle: app.modelData.subtitle
-                    icon: app.modelData.iconName
-                    iconGradient: app.modelData.iconGradient
+                    title: app.name
+                    subtitle: app.subtitle
+                    icon: app.iconName
+                    iconGradient: app.iconGradient
                     RowLayout {
                         spacing: 8
                         Rectangle {
-                            visible: app.modelData.isRunning
+                            visible: app.isRunning
                             implicitWidth: activeRow.implicitWidth + 14
                             implicitHeight: activeRow.implicitHeight + 6
                             radius: height / 2
@@ -48,14 +57,15 @@ ColumnLayout {
                             }
                         }
                         BorderedButton {
-                            visible: app.modelData.canOpen
-                            title: app.modelData.buttonTitle
-                            onClicked: ai.openApp(app.modelData.id)
+                            objectName: "openApp"
+                            visible: app.canOpen
+                            title: app.buttonTitle
+                            onClicked: ai.openApp(app.appId)
                         }
                     }
                 }
                 SettingsGroupDivider {
-                    visible: app.modelData.dividerAfter
+                    visible: app.dividerAfter
                     hasLeadingIcon: true
                 }
             }

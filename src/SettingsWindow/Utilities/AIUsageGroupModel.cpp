@@ -21,16 +21,20 @@ void AIUsageGroupModel::bind(AITokenStore *store, AutoAITokenMonitor *monitor, I
     m_store = store;
     m_monitor = monitor;
     m_detector = detector;
-    m_connections.connectEach(store, {&AITokenStore::monthlyBudgetChanged, &AITokenStore::selectedModelIdChanged}, this,
-                              &AIUsageGroupModel::storeChanged);
+    m_connections.connectEach(store, {&AITokenStore::monthlyBudgetChanged}, this, &AIUsageGroupModel::budgetChanged);
+    m_connections.connectEach(store, {&AITokenStore::selectedModelIdChanged}, this, &AIUsageGroupModel::pricingChanged);
+    m_connections.connectEach(monitor, {&AutoAITokenMonitor::isEnabledChanged}, this,
+                              &AIUsageGroupModel::autoDetectChanged);
     m_connections.connectEach(monitor,
-                              {&AutoAITokenMonitor::isEnabledChanged, &AutoAITokenMonitor::lastDetectedMessageChanged,
+                              {&AutoAITokenMonitor::lastDetectedMessageChanged,
                                &AutoAITokenMonitor::sessionTokensDetectedChanged},
-                              this, &AIUsageGroupModel::monitorChanged);
-    m_connections.connectEach(detector, {&InstalledAIDetector::appsChanged}, this, &AIUsageGroupModel::appsChanged);
-    Q_EMIT appsChanged();
-    Q_EMIT monitorChanged();
-    Q_EMIT storeChanged();
+                              this, &AIUsageGroupModel::telemetryChanged);
+    m_connections.connectEach(detector, {&InstalledAIDetector::appsChanged}, this, &AIUsageGroupModel::updateApps);
+    updateApps();
+    Q_EMIT autoDetectChanged();
+    Q_EMIT telemetryChanged();
+    Q_EMIT budgetChanged();
+    Q_EMIT pricingChanged();
 }
 
 QString AIUsageGroupModel::appSubtitle(const InstalledAIApp &app)
@@ -55,28 +59,29 @@ QString AIUsageGroupModel::telemetrySubtitle(const QString &message, qint64 toke
     return message + u" ("_s + AITokenStore::formatNumber(tokens) + u" tokens detected this session)"_s;
 }
 
-QVariantList AIUsageGroupModel::apps() const
+// The rows of applications that stay keep their buttons while the detector looks again.
+void AIUsageGroupModel::updateApps()
 {
-    QVariantList rows;
-    if (!m_detector)
-        return rows;
-    // Every catalogue application, so that one not installed shows as such.
-    const QList<InstalledAIApp> &apps = m_detector->apps();
-    for (const InstalledAIApp &app : apps) {
-        rows.append(QVariantMap{
-            {u"id"_s, app.id},
-            {u"name"_s, app.name},
-            {u"subtitle"_s, appSubtitle(app)},
-            {u"iconName"_s, app.iconName},
-            {u"iconGradient"_s, BadgeGradients::toVariantList(app.iconGradient)},
-            {u"isRunning"_s, app.isRunning},
-            {u"buttonTitle"_s, app.isRunning ? u"Switch"_s : u"Open"_s},
-            // Nothing to open for an application that is neither installed nor running.
-            {u"canOpen"_s, app.isInstalled || app.isRunning},
-            {u"dividerAfter"_s, app.id != apps.last().id},
-        });
+    QList<QVariantMap> rows;
+    if (m_detector) {
+        // Every catalogue application, so that one not installed shows as such.
+        const QList<InstalledAIApp> &apps = m_detector->apps();
+        for (const InstalledAIApp &app : apps) {
+            rows.append(QVariantMap{
+                {u"appId"_s, app.id},
+                {u"name"_s, app.name},
+                {u"subtitle"_s, appSubtitle(app)},
+                {u"iconName"_s, app.iconName},
+                {u"iconGradient"_s, BadgeGradients::toVariantList(app.iconGradient)},
+                {u"isRunning"_s, app.isRunning},
+                {u"buttonTitle"_s, app.isRunning ? u"Switch"_s : u"Open"_s},
+                // Nothing to open for an application that is neither installed nor running.
+                {u"canOpen"_s, app.isInstalled || app.isRunning},
+                {u"dividerAfter"_s, app.id != apps.last().id},
+            });
+        }
     }
-    return rows;
+    m_apps.setRows(std::move(rows));
 }
 
 bool AIUsageGroupModel::autoDetect() const

@@ -4,6 +4,7 @@
 #include "AutoAITokenMonitor.h"
 #include "ConnectionGroup.h"
 #include "InstalledAIDetector.h"
+#include "KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,14 +16,15 @@
 class AIUsageGroupModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged)
-    Q_PROPERTY(bool autoDetect READ autoDetect WRITE setAutoDetect NOTIFY monitorChanged)
-    Q_PROPERTY(QString telemetrySubtitle READ telemetrySubtitle NOTIFY monitorChanged)
-    Q_PROPERTY(QString budgetSubtitle READ budgetSubtitle NOTIFY storeChanged)
+    // One row per catalogue application, keyed by id.
+    Q_PROPERTY(KeyedListModel *apps READ apps CONSTANT)
+    Q_PROPERTY(bool autoDetect READ autoDetect WRITE setAutoDetect NOTIFY autoDetectChanged)
+    Q_PROPERTY(QString telemetrySubtitle READ telemetrySubtitle NOTIFY telemetryChanged)
+    Q_PROPERTY(QString budgetSubtitle READ budgetSubtitle NOTIFY budgetChanged)
     Q_PROPERTY(QVariantList models READ models CONSTANT)
-    Q_PROPERTY(QString selectedModelId READ selectedModelId WRITE setSelectedModelId NOTIFY storeChanged)
-    Q_PROPERTY(QString activePresetName READ activePresetName NOTIFY storeChanged)
-    Q_PROPERTY(QString pricingSubtitle READ pricingSubtitle NOTIFY storeChanged)
+    Q_PROPERTY(QString selectedModelId READ selectedModelId WRITE setSelectedModelId NOTIFY pricingChanged)
+    Q_PROPERTY(QString activePresetName READ activePresetName NOTIFY pricingChanged)
+    Q_PROPERTY(QString pricingSubtitle READ pricingSubtitle NOTIFY pricingChanged)
 
 public:
     // Starts from the process-wide store, monitor and detector.
@@ -33,7 +35,7 @@ public:
     static QString budgetSubtitle(double budget);
     static QString telemetrySubtitle(const QString &message, qint64 tokens);
 
-    QVariantList apps() const;
+    KeyedListModel *apps() { return &m_apps; }
     bool autoDetect() const;
     void setAutoDetect(bool on);
     QString telemetrySubtitle() const;
@@ -51,13 +53,19 @@ public:
     Q_INVOKABLE void resetAll();
 
 Q_SIGNALS:
-    void appsChanged();
-    void monitorChanged();
-    void storeChanged();
+    void autoDetectChanged();
+    void telemetryChanged();
+    void budgetChanged();
+    void pricingChanged();
 
 private:
+    void updateApps();
+
     QPointer<AITokenStore> m_store;
     QPointer<AutoAITokenMonitor> m_monitor;
     QPointer<InstalledAIDetector> m_detector;
     ConnectionGroup m_connections;
+    KeyedListModel m_apps{{"appId", "name", "subtitle", "iconName", "iconGradient", "isRunning", "buttonTitle", "canOpen",
+                           "dividerAfter"},
+                          "appId"};
 };

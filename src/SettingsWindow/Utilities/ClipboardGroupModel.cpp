@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 ClipboardGroupModel::ClipboardGroupModel(QObject *parent)
@@ -19,11 +21,11 @@ void ClipboardGroupModel::bind(ClipboardShelfStore *store)
     m_connections.connectEach(store, {&ClipboardShelfStore::isClipboardHistoryEnabledChanged}, this,
                               &ClipboardGroupModel::historyChanged);
     m_connections.connectEach(store, {&ClipboardShelfStore::clipboardItemsChanged}, this,
-                              &ClipboardGroupModel::clipsChanged);
-    m_connections.connectEach(store, {&ClipboardShelfStore::filesChanged}, this, &ClipboardGroupModel::filesChanged);
+                              &ClipboardGroupModel::updateClips);
+    m_connections.connectEach(store, {&ClipboardShelfStore::filesChanged}, this, &ClipboardGroupModel::updateFiles);
     Q_EMIT historyChanged();
-    Q_EMIT clipsChanged();
-    Q_EMIT filesChanged();
+    updateClips();
+    updateFiles();
 }
 
 bool ClipboardGroupModel::historyEnabled() const
@@ -37,15 +39,15 @@ void ClipboardGroupModel::setHistoryEnabled(bool enabled)
         m_store->setClipboardHistoryEnabled(enabled);
 }
 
-QVariantList ClipboardGroupModel::clips() const
+void ClipboardGroupModel::updateClips()
 {
-    QVariantList rows;
-    if (!m_store)
-        return rows;
-    for (const ClipboardShelfEntry &entry : m_store->clipboardItems().first(
-             std::min<qsizetype>(listedClips, m_store->clipboardItems().size())))
-        rows.append(QVariantMap{{u"id"_s, entry.id.toString()}, {u"text"_s, entry.text}});
-    return rows;
+    QList<QVariantMap> rows;
+    if (m_store)
+        for (const ClipboardShelfEntry &entry : m_store->clipboardItems().first(
+                 std::min<qsizetype>(listedClips, m_store->clipboardItems().size())))
+            rows.append(QVariantMap{{u"clipId"_s, entry.id.toString()}, {u"text"_s, entry.text}});
+    m_clips.setRows(std::move(rows));
+    Q_EMIT showsClearChanged();
 }
 
 bool ClipboardGroupModel::showsClear() const
@@ -58,18 +60,15 @@ QString ClipboardGroupModel::clipsEmptyText() const
     return historyEnabled() ? u"Copied text will appear here."_s : u"Turn on Clipboard History to save copied text."_s;
 }
 
-QVariantList ClipboardGroupModel::files() const
+void ClipboardGroupModel::updateFiles()
 {
-    QVariantList rows;
-    if (!m_store)
-        return rows;
-    for (const ShelfFileEntry &entry : m_store->files().first(std::min<qsizetype>(listedFiles, m_store->files().size()))) {
-        const bool missing = !QFileInfo::exists(entry.path);
-        rows.append(QVariantMap{{u"id"_s, entry.id.toString()},
-                                {u"name"_s, QFileInfo(entry.path).fileName()},
-                                {u"missing"_s, missing}});
-    }
-    return rows;
+    QList<QVariantMap> rows;
+    if (m_store)
+        for (const ShelfFileEntry &entry : m_store->files().first(std::min<qsizetype>(listedFiles, m_store->files().size())))
+            rows.append(QVariantMap{{u"fileId"_s, entry.id.toString()},
+                                    {u"name"_s, QFileInfo(entry.path).fileName()},
+                                    {u"missing"_s, !QFileInfo::exists(entry.path)}});
+    m_files.setRows(std::move(rows));
 }
 
 void ClipboardGroupModel::setShown(bool shown)
@@ -80,7 +79,7 @@ void ClipboardGroupModel::setShown(bool shown)
     Q_EMIT shownChanged();
     // A shelved file may have been moved or deleted while the page was away.
     if (shown)
-        Q_EMIT filesChanged();
+        updateFiles();
 }
 
 const ClipboardShelfEntry *ClipboardGroupModel::clip(const QString &id) const

@@ -45,23 +45,26 @@ SettingsGroup {
             model: shelf.clips
             delegate: RowLayout {
                 id: clip
-                required property var modelData
+                required property string clipId
+                required property string text
+                objectName: "clip"
                 Layout.fillWidth: true
                 spacing: 8
                 AbstractButton {
+                    objectName: "copyClip"
                     Layout.fillWidth: true
                     focusPolicy: Qt.NoFocus
                     hoverEnabled: true
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: "Copy this item back to the clipboard"
-                    onClicked: shelf.copyClip(clip.modelData.id)
+                    onClicked: shelf.copyClip(clip.clipId)
                     contentItem: RowLayout {
                         spacing: 6
                         SymbolImage { name: "doc.on.clipboard"; size: 11; color: SettingsMetrics.textSecondary }
                         Text {
                             Layout.fillWidth: true
-                            text: clip.modelData.text
+                            text: clip.text
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -74,13 +77,13 @@ SettingsGroup {
                 SymbolButton {
                     symbol: "xmark"
                     help: "Remove from history"
-                    onClicked: shelf.removeClip(clip.modelData.id)
+                    onClicked: shelf.removeClip(clip.clipId)
                 }
             }
         }
         SmallText {
             objectName: "clipsEmpty"
-            visible: shelf.clips.length === 0
+            visible: shelf.clips.count === 0
             text: shelf.clipsEmptyText
         }
     }
@@ -106,28 +109,32 @@ SettingsGroup {
             model: shelf.files
             delegate: RowLayout {
                 id: file
-                required property var modelData
+                required property string fileId
+                required property string name
+                required property bool missing
+                objectName: "shelfFile"
                 Layout.fillWidth: true
                 spacing: 8
                 AbstractButton {
+                    objectName: "revealFile"
                     Layout.fillWidth: true
-                    enabled: !file.modelData.missing
+                    enabled: !file.missing
                     focusPolicy: Qt.NoFocus
                     hoverEnabled: true
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: "Show in file manager"
-                    onClicked: shelf.revealFile(file.modelData.id)
+                    onClicked: shelf.revealFile(file.fileId)
                     contentItem: RowLayout {
                         spacing: 6
                         SymbolImage {
-                            name: file.modelData.missing ? "doc.questionmark" : "doc"
+                            name: file.missing ? "doc.questionmark" : "doc"
                             size: 11
                             color: SettingsMetrics.textSecondary
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: file.modelData.name
+                            text: file.name
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             font: SettingsMetrics.systemFont(12)
@@ -135,7 +142,7 @@ SettingsGroup {
                         }
                         Text {
                             objectName: "missingMark"
-                            visible: file.modelData.missing
+                            visible: file.missing
                             text: "Missing"
                             font: SettingsMetrics.systemFont(11)
                             color: SettingsMetrics.textTertiary
@@ -146,12 +153,12 @@ SettingsGroup {
                 SymbolButton {
                     symbol: "xmark"
                     help: "Remove from file shelf"
-                    onClicked: shelf.removeFile(file.modelData.id)
+                    onClicked: shelf.removeFile(file.fileId)
                 }
             }
         }
         SmallText {
-            visible: shelf.files.length === 0
+            visible: shelf.files.count === 0
             text: "No files on your shelf yet."
         }
     }

@@ -119,24 +119,45 @@ TEST_F(AIUsageGroupTest, pricingFallsBackToTheFirstPreset)
 
 TEST_F(AIUsageGroupTest, budgetButtonsWriteTheStoreAndRefreshTheSubtitle)
 {
-    QSignalSpy changed(&model, &AIUsageGroupModel::storeChanged);
+    QSignalSpy changed(&model, &AIUsageGroupModel::budgetChanged);
+    QSignalSpy pricing(&model, &AIUsageGroupModel::pricingChanged);
     model.setBudget(100);
     EXPECT_EQ(store->monthlyBudget(), 100);
     EXPECT_EQ(model.budgetSubtitle(), u"Target budget cap for LLM usage (Currently: $100)"_s);
     EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(pricing.count(), 0);
 }
 
 TEST_F(AIUsageGroupTest, everyCatalogueApplicationHasARowAndOnlyTheLastNoDivider)
 {
-    const QVariantList apps = model.apps();
+    const QList<QVariantMap> apps = model.apps()->rows();
     ASSERT_EQ(apps.size(), detector->apps().size());
     ASSERT_FALSE(apps.isEmpty());
     for (int i = 0; i < apps.size(); ++i) {
         SCOPED_TRACE(i);
-        const QVariantMap app = apps[i].toMap();
+        const QVariantMap &app = apps[i];
         EXPECT_EQ(app[u"dividerAfter"_s].toBool(), i < apps.size() - 1);
         EXPECT_EQ(app[u"buttonTitle"_s].toString(), app[u"isRunning"_s].toBool() ? u"Switch"_s : u"Open"_s);
         // Nothing is installed or running in the fixture: no "Open" beside "Not Installed".
         EXPECT_FALSE(app[u"canOpen"_s].toBool());
     }
+}
+
+// An application starting changes its own row in place: the other rows, and its button, stay.
+TEST_F(AIUsageGroupTest, anApplicationStartingChangesOnlyItsRow)
+{
+    fixture.registry.addDesktopEntry(u"chatgpt"_s);
+    detector->refresh();
+    const int row = model.apps()->indexOfKey(u"chatgpt"_s);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model.apps()->value(row, u"buttonTitle"_s).toString(), u"Open"_s);
+    QSignalSpy changes(model.apps(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(model.apps(), &QAbstractItemModel::rowsRemoved);
+    fixture.processes.start(u"chatgpt"_s);
+    detector->refresh();
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).toModelIndex().row(), row);
+    EXPECT_EQ(removals.count(), 0);
+    EXPECT_EQ(model.apps()->value(row, u"buttonTitle"_s).toString(), u"Switch"_s);
+    EXPECT_TRUE(model.apps()->value(row, u"isRunning"_s).toBool());
 }

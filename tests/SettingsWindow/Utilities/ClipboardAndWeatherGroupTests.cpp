@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -54,8 +55,8 @@ TEST_F(ClipboardGroupTest, listsOnlyTheFiveNewestCopies)
         copy(u"copy %1"_s.arg(i));
     ASSERT_EQ(store->clipboardItems().size(), 7);
     QStringList shown;
-    for (const QVariant &clip : model.clips())
-        shown << clip.toMap()[u"text"_s].toString();
+    for (const QVariantMap &clip : model.clips()->rows())
+        shown << clip[u"text"_s].toString();
     EXPECT_EQ(shown, (QStringList{u"copy 7"_s, u"copy 6"_s, u"copy 5"_s, u"copy 4"_s, u"copy 3"_s}));
     EXPECT_TRUE(model.showsClear());
 
@@ -71,7 +72,7 @@ TEST_F(ClipboardGroupTest, rowActionsReachTheRightEntry)
 {
     copy(u"first"_s);
     copy(u"second"_s);
-    const QString secondId = model.clips()[0].toMap()[u"id"_s].toString();
+    const QString secondId = model.clips()->value(0, u"clipId"_s).toString();
     model.removeClip(secondId);
     ASSERT_EQ(store->clipboardItems().size(), 1);
     EXPECT_EQ(store->clipboardItems().first().text, u"first"_s);
@@ -90,16 +91,22 @@ TEST_F(ClipboardGroupTest, listsOnlyTheEightNewestFilesAndMarksMissingOnes)
         store->addFiles({QUrl::fromLocalFile(path)});
     }
     ASSERT_EQ(store->files().size(), 9);
-    QVariantList files = model.files();
+    QList<QVariantMap> files = model.files()->rows();
     ASSERT_EQ(files.size(), 8);
-    EXPECT_EQ(files.first().toMap()[u"name"_s].toString(), u"file-9.txt"_s);
-    EXPECT_EQ(files.last().toMap()[u"name"_s].toString(), u"file-2.txt"_s);
+    EXPECT_EQ(files.first()[u"name"_s].toString(), u"file-9.txt"_s);
+    EXPECT_EQ(files.last()[u"name"_s].toString(), u"file-2.txt"_s);
 
+    // Coming on screen looks again: the gone file's row says so in place.
     ASSERT_TRUE(QFile::remove(dir.filePath(u"file-9.txt"_s)));
-    files = model.files();
-    EXPECT_TRUE(files.first().toMap()[u"missing"_s].toBool());
-    EXPECT_EQ(files.first().toMap()[u"name"_s].toString(), u"file-9.txt"_s);
-    EXPECT_FALSE(files.last().toMap()[u"missing"_s].toBool());
+    QSignalSpy changes(model.files(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(model.files(), &QAbstractItemModel::rowsRemoved);
+    model.setShown(true);
+    files = model.files()->rows();
+    EXPECT_TRUE(files.first()[u"missing"_s].toBool());
+    EXPECT_EQ(files.first()[u"name"_s].toString(), u"file-9.txt"_s);
+    EXPECT_FALSE(files.last()[u"missing"_s].toBool());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(removals.count(), 0);
 }
 
 namespace {

@@ -7,24 +7,35 @@ import Brimlet.Controls
 RowLayout {
     id: root
 
-    // A row of FaceLabPageModel.denyCues or confirmCues.
-    required property var modelData
+    // The roles of a row of FaceLabPageModel.denyCues or confirmCues.
+    required property string cue
+    required property string name
+    required property string help
+    required property bool isOn
+    required property bool hasSignal
+    required property real level
+    required property string levelText
+    required property string framesText
+    required property string firedText
+    required property real thresholdLevel
+    required property bool isConfirm
     signal toggled(string cue, bool enabled)
 
+    objectName: "cueRow-" + root.cue
     spacing: 8
-    opacity: root.modelData.enabled ? 1.0 : 0.45
+    opacity: root.isOn ? 1.0 : 0.45
 
     CheckBox {
         objectName: "cueSwitch"
-        checked: root.modelData.enabled
+        checked: root.isOn
         padding: 0
         ToolTip.visible: hovered
-        ToolTip.text: root.modelData.help
-        onToggled: root.toggled(root.modelData.cue, checked)
+        ToolTip.text: root.help
+        onToggled: root.toggled(root.cue, checked)
     }
     Text {
         Layout.preferredWidth: 110
-        text: root.modelData.name
+        text: root.name
         textFormat: Text.PlainText
         font.pixelSize: 11
         color: SettingsMetrics.textPrimary
@@ -40,14 +51,14 @@ RowLayout {
         }
         Rectangle {
             objectName: "cueFill"
-            width: bar.width * root.modelData.level
+            width: bar.width * root.level
             height: parent.height
             radius: 2
-            color: !root.modelData.hasSignal ? Qt.rgba(0.5, 0.5, 0.5, 0.3)
-                 : root.modelData.isConfirm ? BrimletTheme.accent : "orange"
+            color: !root.hasSignal ? Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                 : root.isConfirm ? BrimletTheme.accent : "orange"
         }
         Rectangle {
-            x: bar.width * root.modelData.thresholdLevel
+            x: bar.width * root.thresholdLevel
             width: 1
             height: parent.height
             color: Qt.rgba(SettingsMetrics.textPrimary.r, SettingsMetrics.textPrimary.g, SettingsMetrics.textPrimary.b, 0.45)
@@ -56,7 +67,7 @@ RowLayout {
     Text {
         Layout.preferredWidth: 36
         horizontalAlignment: Text.AlignRight
-        text: root.modelData.levelText
+        text: root.levelText
         textFormat: Text.PlainText
         font.pixelSize: 11
         font.family: SettingsMetrics.monospacedFontFamily
@@ -65,7 +76,7 @@ RowLayout {
     Text {
         Layout.preferredWidth: 40
         horizontalAlignment: Text.AlignRight
-        text: root.modelData.framesText
+        text: root.framesText
         textFormat: Text.PlainText
         font.pixelSize: 10
         font.family: SettingsMetrics.monospacedFontFamily
@@ -73,10 +84,10 @@ RowLayout {
     }
     Text {
         Layout.preferredWidth: 44
-        text: root.modelData.firedText
+        text: root.firedText
         textFormat: Text.PlainText
         font.pixelSize: 10
         font.bold: true
-        color: root.modelData.isConfirm ? "green" : "red"
+        color: root.isConfirm ? "green" : "red"
     }
 }

@@ -7,8 +7,13 @@ import Brimlet.Controls
 ColumnLayout {
     id: root
 
-    // A row of FaceLabPageModel.identityRows.
-    required property var modelData
+    // The roles of a row of FaceLabPageModel.identityRows.
+    required property string identityId
+    required property string name
+    required property bool isStale
+    required property string summary
+    required property string lowQualityText
+    required property var samples
     property bool canStartFlow: true
     property bool expanded: false
     signal recaptureRequested(string id)
@@ -25,13 +30,13 @@ ColumnLayout {
             onClicked: root.expanded = !root.expanded
         }
         Text {
-            text: root.modelData.name
+            text: root.name
             textFormat: Text.PlainText
             font.bold: true
             color: SettingsMetrics.textPrimary
         }
         Text {
-            visible: root.modelData.isStale
+            visible: root.isStale
             text: "stale"
             font.pixelSize: 10
             font.bold: true
@@ -42,26 +47,26 @@ ColumnLayout {
             objectName: "recaptureButton"
             text: "Recapture"
             enabled: root.canStartFlow
-            onClicked: root.recaptureRequested(root.modelData.id)
+            onClicked: root.recaptureRequested(root.identityId)
         }
         FaceLabIconButton {
             objectName: "identityDeleteButton"
             symbol: "trash"
             tint: SettingsMetrics.destructiveFill
-            onClicked: root.deleteRequested(root.modelData.id)
+            onClicked: root.deleteRequested(root.identityId)
         }
     }
     Text {
         Layout.leftMargin: 28
-        text: root.modelData.summary
+        text: root.summary
         textFormat: Text.PlainText
         font.pixelSize: 11
         color: SettingsMetrics.textSecondary
     }
     Text {
         Layout.leftMargin: 28
-        visible: root.modelData.lowQualityText !== ""
-        text: root.modelData.lowQualityText
+        visible: root.lowQualityText !== ""
+        text: root.lowQualityText
         textFormat: Text.PlainText
         font.pixelSize: 11
         color: "orange"
@@ -72,7 +77,7 @@ ColumnLayout {
         visible: root.expanded
         spacing: 2
         Repeater {
-            model: root.modelData.samples
+            model: root.samples
             delegate: RowLayout {
                 required property var modelData
                 spacing: 8

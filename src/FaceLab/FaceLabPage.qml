@@ -284,14 +284,14 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 spacing: 2
-                Repeater { model: pageModel.rawLines; delegate: Mono { required property string modelData; text: modelData } }
+                Repeater { model: pageModel.rawLines; delegate: Mono { required property var model; text: model.text } }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 spacing: 6
                 Text { text: "Flat vs 3D diagnostics"; font.pixelSize: 11; font.weight: Font.DemiBold; color: SettingsMetrics.textPrimary }
-                Repeater { model: pageModel.geometryLines; delegate: Mono { required property string modelData; text: modelData } }
+                Repeater { model: pageModel.geometryLines; delegate: Mono { required property var model; text: model.text } }
                 Mono {
                     visible: pageModel.isGeometryAbstaining
                     text: "Abstaining — not enough head rotation to tell a plane from a still 3D face."
@@ -332,21 +332,25 @@ ColumnLayout {
             Repeater {
                 model: pageModel.identityRows
                 delegate: RowLayout {
-                    required property var modelData
+                    id: enrolled
+                    required property string identityId
+                    required property string name
+                    required property string sampleCountText
+                    required property bool isStale
                     Layout.fillWidth: true
-                    Text { text: modelData.name; textFormat: Text.PlainText; color: SettingsMetrics.textPrimary }
-                    Caption { text: modelData.sampleCountText }
-                    Text { visible: modelData.isStale; text: "stale"; font.pixelSize: 10; font.bold: true; color: "orange" }
+                    Text { text: enrolled.name; textFormat: Text.PlainText; color: SettingsMetrics.textPrimary }
+                    Caption { text: enrolled.sampleCountText }
+                    Text { visible: enrolled.isStale; text: "stale"; font.pixelSize: 10; font.bold: true; color: "orange" }
                     Item { Layout.fillWidth: true }
                     FaceLabIconButton {
                         objectName: "enrollDeleteButton"
                         symbol: "trash"
                         tint: SettingsMetrics.destructiveFill
-                        onClicked: pageModel.deleteIdentity(modelData.id)
+                        onClicked: pageModel.deleteIdentity(enrolled.identityId)
                     }
                 }
             }
-            Caption { visible: pageModel.identityRows.length === 0; text: pageModel.enrollEmptyText }
+            Caption { visible: pageModel.identityRows.count === 0; text: pageModel.enrollEmptyText }
         }
     }
 
@@ -375,7 +379,7 @@ ColumnLayout {
                     onDeleteRequested: (id) => pageModel.deleteIdentity(id)
                 }
             }
-            Caption { Layout.fillWidth: true; visible: pageModel.identityRows.length === 0; text: pageModel.identitiesEmptyText }
+            Caption { Layout.fillWidth: true; visible: pageModel.identityRows.count === 0; text: pageModel.identitiesEmptyText }
         }
     }
 
@@ -415,17 +419,21 @@ ColumnLayout {
                     color: pageModel.isMatchAccepted ? "green" : "red"
                 }
             }
-            Rectangle { Layout.fillWidth: true; height: 1; visible: pageModel.resultRows.length > 0; color: SettingsMetrics.rowBorder }
+            Rectangle { Layout.fillWidth: true; height: 1; visible: pageModel.resultRows.count > 0; color: SettingsMetrics.rowBorder }
             Repeater {
                 model: pageModel.resultRows
                 delegate: RowLayout {
-                    required property var modelData
+                    id: result
+                    required property string name
+                    required property bool isStale
+                    required property string centroidText
+                    required property string maxText
                     Layout.fillWidth: true
-                    Caption { text: modelData.name; color: SettingsMetrics.textPrimary }
-                    Text { visible: modelData.isStale; text: "stale"; font.pixelSize: 10; font.bold: true; color: "orange" }
+                    Caption { text: result.name; color: SettingsMetrics.textPrimary }
+                    Text { visible: result.isStale; text: "stale"; font.pixelSize: 10; font.bold: true; color: "orange" }
                     Item { Layout.fillWidth: true }
-                    Caption { text: modelData.centroidText }
-                    Caption { text: modelData.maxText }
+                    Caption { text: result.centroidText }
+                    Caption { text: result.maxText }
                 }
             }
         }
@@ -493,7 +501,7 @@ ColumnLayout {
                 spacing: 2
                 Repeater {
                     model: pageModel.logLines
-                    delegate: Mono { required property string modelData; text: modelData }
+                    delegate: Mono { required property string line; text: line }
                 }
             }
         }

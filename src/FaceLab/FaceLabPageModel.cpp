@@ -61,7 +61,7 @@ public:
             m_hasEnded = true;
             m_environment.finishNotchScan(token, success);
             if (page)
-                Q_EMIT page->changed();
+                Q_EMIT page->flowChanged();
         }));
     }
 
@@ -117,34 +117,72 @@ void FaceLabPageModel::adopt(FaceLabController *controller, SettingsEnvironment 
     m_controller = controller;
     connectController();
     Q_EMIT environmentChanged();
-    Q_EMIT changed();
+    announceAll();
 }
 
 void FaceLabPageModel::connectController()
 {
     FaceLabController *c = m_controller;
-    for (auto signal : {&FaceLabController::detectedFacesChanged, &FaceLabController::currentResultChanged,
-                        &FaceLabController::currentLivenessChanged, &FaceLabController::currentGeometryChanged,
-                        &FaceLabController::lastLivenessFrameChanged, &FaceLabController::livenessModeChanged,
-                        &FaceLabController::livenessTuningChanged, &FaceLabController::enabledLivenessCuesChanged,
-                        &FaceLabController::enrollNameChanged, &FaceLabController::thresholdChanged,
-                        &FaceLabController::recognitionResultsChanged, &FaceLabController::bestMatchChanged,
-                        &FaceLabController::logLinesChanged, &FaceLabController::sessionErrorChanged,
-                        &FaceLabController::resetConfirmationChanged, &FaceLabController::calibrationSamplesChanged,
-                        &FaceLabController::captureQuestionChanged})
-        connect(c, signal, this, &FaceLabPageModel::changed);
-    connect(&c->camera(), &CameraManager::isRunningChanged, this, &FaceLabPageModel::changed);
-    connect(&c->camera(), &CameraManager::errorMessageChanged, this, &FaceLabPageModel::changed);
-    connect(&c->store(), &FaceEnrollmentStore::identitiesChanged, this, &FaceLabPageModel::changed);
-    connect(&c->store(), &FaceEnrollmentStore::isLockedChanged, this, &FaceLabPageModel::changed);
-    connect(&c->pipeline(), &FaceRecognitionPipeline::usingFallbackEmbedderChanged, this, &FaceLabPageModel::changed);
+    const auto on = [this](auto *sender, auto signal, std::initializer_list<void (FaceLabPageModel::*)()> slots) {
+        for (auto slot : slots)
+            connect(sender, signal, this, slot);
+    };
+    using P = FaceLabPageModel;
+    on(c, &FaceLabController::detectedFacesChanged, {&P::facesChanged});
+    on(c, &FaceLabController::currentResultChanged, {&P::resultChanged, &P::canCaptureChanged, &P::canIdentifyChanged});
+    on(c, &FaceLabController::currentLivenessChanged, {&P::livenessChanged, &P::updateCues});
+    on(c, &FaceLabController::livenessTuningChanged, {&P::updateCues});
+    on(c, &FaceLabController::enabledLivenessCuesChanged, {&P::updateCues});
+    on(c, &FaceLabController::lastLivenessFrameChanged, {&P::updateRawLines});
+    on(c, &FaceLabController::currentGeometryChanged, {&P::updateGeometry});
+    on(c, &FaceLabController::livenessModeChanged, {&P::livenessModeChanged});
+    on(c, &FaceLabController::enrollNameChanged, {&P::enrollNameChanged});
+    on(c, &FaceLabController::thresholdChanged, {&P::thresholdChanged});
+    on(c, &FaceLabController::recognitionResultsChanged, {&P::matchChanged, &P::canMarkGenuineChanged, &P::updateResults});
+    on(c, &FaceLabController::bestMatchChanged, {&P::matchChanged});
+    on(c, &FaceLabController::calibrationSamplesChanged, {&P::calibrationChanged, &P::canMarkGenuineChanged});
+    on(c, &FaceLabController::logLinesChanged, {&P::updateLog});
+    on(c, &FaceLabController::sessionErrorChanged, {&P::sessionChanged});
+    on(c, &FaceLabController::resetConfirmationChanged, {&P::resetConfirmationChanged});
+    on(c, &FaceLabController::captureQuestionChanged, {&P::captureQuestionChanged});
+    on(&c->camera(), &CameraManager::isRunningChanged, {&P::cameraChanged});
+    on(&c->camera(), &CameraManager::errorMessageChanged, {&P::cameraChanged});
+    on(&c->store(), &FaceEnrollmentStore::identitiesChanged, {&P::updateIdentities, &P::canIdentifyChanged});
+    on(&c->store(), &FaceEnrollmentStore::isLockedChanged,
+       {&P::sessionChanged, &P::canCaptureChanged, &P::canAddIdentityChanged});
+    // Which identities are stale depends on the embedder.
+    on(&c->pipeline(), &FaceRecognitionPipeline::usingFallbackEmbedderChanged, {&P::embedderChanged, &P::updateIdentities});
     if (m_environment) {
-        connect(m_environment, &SettingsEnvironment::isOnboardingShownChanged, this, &FaceLabPageModel::changed);
-        connect(m_environment, &SettingsEnvironment::notchPhaseChanged, this, &FaceLabPageModel::changed);
+        on(m_environment.data(), &SettingsEnvironment::isOnboardingShownChanged, {&P::flowChanged, &P::canAddIdentityChanged});
+        on(m_environment.data(), &SettingsEnvironment::notchPhaseChanged, {&P::flowChanged});
         // Faces enrolled by a flow started here appear once the notch closes.
-        connect(m_environment, &SettingsEnvironment::overlayDidClose, &c->store(),
-                &FaceEnrollmentStore::reloadIfUnlocked);
+        connect(m_environment, &SettingsEnvironment::overlayDidClose, &c->store(), &FaceEnrollmentStore::reloadIfUnlocked);
     }
+}
+
+void FaceLabPageModel::announceAll()
+{
+    for (auto signal : {&FaceLabPageModel::flowChanged, &FaceLabPageModel::embedderChanged, &FaceLabPageModel::sessionChanged,
+                        &FaceLabPageModel::resetConfirmationChanged, &FaceLabPageModel::captureQuestionChanged,
+                        &FaceLabPageModel::cameraChanged, &FaceLabPageModel::facesChanged, &FaceLabPageModel::resultChanged,
+                        &FaceLabPageModel::livenessChanged, &FaceLabPageModel::livenessModeChanged,
+                        &FaceLabPageModel::enrollNameChanged, &FaceLabPageModel::canCaptureChanged,
+                        &FaceLabPageModel::canAddIdentityChanged, &FaceLabPageModel::canIdentifyChanged,
+                        &FaceLabPageModel::thresholdChanged, &FaceLabPageModel::matchChanged,
+                        &FaceLabPageModel::canMarkGenuineChanged, &FaceLabPageModel::calibrationChanged})
+        Q_EMIT(this->*signal)();
+    updateCues();
+    updateRawLines();
+    updateGeometry();
+    updateIdentities();
+    updateResults();
+    updateLog();
+}
+
+QList<QByteArray> FaceLabPageModel::cueRoles()
+{
+    return {"cue", "name", "help", "isOn", "hasSignal", "level", "levelText", "framesText", "firedText",
+            "thresholdLevel", "isConfirm"};
 }
 
 // MARK: header, model status, session
@@ -333,9 +371,9 @@ QString FaceLabPageModel::modeDescription() const
     return FaceLabFormats::modeDescription(m_controller ? m_controller->livenessMode() : LivenessMode::heavy);
 }
 
-QVariantList FaceLabPageModel::cueRows(bool confirm) const
+QList<QVariantMap> FaceLabPageModel::cueRows(bool confirm) const
 {
-    QVariantList rows;
+    QList<QVariantMap> rows;
     if (!m_controller)
         return rows;
     const LivenessTuning &tuning = m_controller->livenessTuning();
@@ -359,7 +397,7 @@ QVariantList FaceLabPageModel::cueRows(bool confirm) const
         row[QStringLiteral("cue")] = LivenessCues::rawValue(cue);
         row[QStringLiteral("name")] = FaceLabFormats::cueName(cue);
         row[QStringLiteral("help")] = FaceLabFormats::cueHelp(cue);
-        row[QStringLiteral("enabled")] = m_controller->enabledLivenessCues().contains(cue);
+        row[QStringLiteral("isOn")] = m_controller->enabledLivenessCues().contains(cue);
         row[QStringLiteral("hasSignal")] = hasSignal;
         row[QStringLiteral("level")] = std::clamp(double(state.reading.level), 0.0, 1.0);
         row[QStringLiteral("levelText")] =
@@ -373,14 +411,43 @@ QVariantList FaceLabPageModel::cueRows(bool confirm) const
     return rows;
 }
 
-QVariantList FaceLabPageModel::denyCues() const
+QList<QVariantMap> FaceLabPageModel::denyCues() const
 {
     return cueRows(false);
 }
 
-QVariantList FaceLabPageModel::confirmCues() const
+QList<QVariantMap> FaceLabPageModel::confirmCues() const
 {
     return cueRows(true);
+}
+
+void FaceLabPageModel::updateCues()
+{
+    m_denyCues.setRows(denyCues());
+    m_confirmCues.setRows(confirmCues());
+}
+
+namespace {
+
+QList<QVariantMap> placedLines(const QStringList &lines)
+{
+    QList<QVariantMap> rows;
+    for (qsizetype place = 0; place < lines.size(); ++place)
+        rows.append(QVariantMap{{QStringLiteral("place"), QString::number(place)}, {QStringLiteral("text"), lines[place]}});
+    return rows;
+}
+
+} // namespace
+
+void FaceLabPageModel::updateRawLines()
+{
+    m_rawLines.setRows(placedLines(rawLines()));
+}
+
+void FaceLabPageModel::updateGeometry()
+{
+    m_geometryLines.setRows(placedLines(geometryLines()));
+    Q_EMIT geometryChanged();
 }
 
 QStringList FaceLabPageModel::rawLines() const
@@ -476,14 +543,14 @@ QVariantList FaceLabPageModel::sampleLines(const FaceIdentity &identity)
     return lines;
 }
 
-QVariantList FaceLabPageModel::identityRows() const
+QList<QVariantMap> FaceLabPageModel::identityRows() const
 {
-    QVariantList rows;
+    QList<QVariantMap> rows;
     if (!m_controller)
         return rows;
     for (const FaceIdentity &identity : m_controller->store().identities()) {
         QVariantMap row;
-        row[QStringLiteral("id")] = identity.id.toString(QUuid::WithoutBraces);
+        row[QStringLiteral("identityId")] = identity.id.toString(QUuid::WithoutBraces);
         row[QStringLiteral("name")] = identity.name;
         row[QStringLiteral("sampleCountText")] = FaceLabFormats::sampleCount(identity.samples.size());
         row[QStringLiteral("isStale")] = m_controller->isStale(identity);
@@ -493,6 +560,12 @@ QVariantList FaceLabPageModel::identityRows() const
         rows.append(row);
     }
     return rows;
+}
+
+void FaceLabPageModel::updateIdentities()
+{
+    m_identityRows.setRows(identityRows());
+    Q_EMIT identitiesChanged();
 }
 
 QString FaceLabPageModel::enrollEmptyText() const
@@ -598,14 +671,14 @@ QString FaceLabPageModel::matchVerdict() const
     return {};
 }
 
-QVariantList FaceLabPageModel::resultRows() const
+QList<QVariantMap> FaceLabPageModel::resultRows() const
 {
-    QVariantList rows;
+    QList<QVariantMap> rows;
     if (!m_controller)
         return rows;
     for (const RecognitionResult &result : m_controller->recognitionResults()) {
         QVariantMap row;
-        row[QStringLiteral("id")] = result.id.toString(QUuid::WithoutBraces);
+        row[QStringLiteral("resultId")] = result.id.toString(QUuid::WithoutBraces);
         row[QStringLiteral("name")] = result.name;
         row[QStringLiteral("isStale")] = result.isStale;
         row[QStringLiteral("centroidText")] = QStringLiteral("centroid ") + FaceLabFormats::fixed3(result.centroidSimilarity);
@@ -613,6 +686,11 @@ QVariantList FaceLabPageModel::resultRows() const
         rows.append(row);
     }
     return rows;
+}
+
+void FaceLabPageModel::updateResults()
+{
+    m_resultRows.setRows(resultRows());
 }
 
 bool FaceLabPageModel::canMarkGenuine() const
@@ -679,9 +757,14 @@ void FaceLabPageModel::useSuggestion()
         m_controller->setThreshold(double(*m_controller->suggestedThreshold()));
 }
 
-QStringList FaceLabPageModel::logLines() const
+// A new line is added at the end; the oldest go from the front once the log is full.
+void FaceLabPageModel::updateLog()
 {
-    return m_controller ? m_controller->logLines() : QStringList();
+    QList<QVariantMap> rows;
+    if (m_controller)
+        for (const QString &line : m_controller->logLines())
+            rows.append(QVariantMap{{QStringLiteral("line"), line}});
+    m_logLines.setRows(std::move(rows));
 }
 
 // MARK: actions
@@ -710,7 +793,7 @@ void FaceLabPageModel::previewSuccess()
         return;
     const quint64 token = m_environment->presentNotchScan({});
     ScanPreviewFinishes::of(*m_environment).finishLater(token, true, this);
-    Q_EMIT changed();
+    Q_EMIT flowChanged();
 }
 
 void FaceLabPageModel::previewFailure()
@@ -726,8 +809,8 @@ void FaceLabPageModel::previewFailure()
             return;
         ScanPreviewFinishes::of(*environment).finishLater(*token, false, page);
         if (page)
-            Q_EMIT page->changed();
+            Q_EMIT page->flowChanged();
     });
     ScanPreviewFinishes::of(*m_environment).finishLater(*token, false, this);
-    Q_EMIT changed();
+    Q_EMIT flowChanged();
 }

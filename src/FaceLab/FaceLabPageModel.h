@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FaceLabController.h"
+#include "KeyedListModel.h"
 #include "SettingsEnvironment.h"
 
 #include <QImage>
@@ -16,7 +17,9 @@ struct FaceIdentity;
 
 // Everything the face lab page shows, computed from its controller, and the page's actions. The
 // page sets the environment; the model then makes the controller, and stops and drops it when the
-// page goes away. Every property notifies through changed().
+// page goes away. Each property notifies on the signal of what it is made from, so a camera frame
+// does not make the page read its identities or switches again; the rows the page lists are list
+// models updated in place.
 class FaceLabPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,75 +28,84 @@ class FaceLabPageModel : public QObject {
     Q_PROPERTY(FaceLabController *controller READ controller NOTIFY environmentChanged)
 
     // Header, model status, session banner.
-    Q_PROPERTY(bool canStartOnboarding READ canStartOnboarding NOTIFY changed)
-    Q_PROPERTY(bool canPreviewScan READ canPreviewScan NOTIFY changed)
-    Q_PROPERTY(bool isScanPreviewShowing READ isScanPreviewShowing NOTIFY changed)
-    Q_PROPERTY(QString scanPreviewText READ scanPreviewText NOTIFY changed)
-    Q_PROPERTY(QString embedderText READ embedderText NOTIFY changed)
-    Q_PROPERTY(bool usingFallbackEmbedder READ usingFallbackEmbedder NOTIFY changed)
-    Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
-    Q_PROPERTY(QString sessionError READ sessionError NOTIFY changed)
-    Q_PROPERTY(bool offersReset READ offersReset NOTIFY changed)
-    Q_PROPERTY(bool isResetConfirmationShown READ isResetConfirmationShown NOTIFY changed)
-    Q_PROPERTY(QString captureQuestion READ captureQuestion NOTIFY changed)
+    Q_PROPERTY(bool canStartOnboarding READ canStartOnboarding NOTIFY flowChanged)
+    Q_PROPERTY(bool canPreviewScan READ canPreviewScan NOTIFY flowChanged)
+    Q_PROPERTY(bool isScanPreviewShowing READ isScanPreviewShowing NOTIFY flowChanged)
+    Q_PROPERTY(QString scanPreviewText READ scanPreviewText NOTIFY flowChanged)
+    Q_PROPERTY(QString embedderText READ embedderText NOTIFY embedderChanged)
+    Q_PROPERTY(bool usingFallbackEmbedder READ usingFallbackEmbedder NOTIFY embedderChanged)
+    Q_PROPERTY(bool isLocked READ isLocked NOTIFY sessionChanged)
+    Q_PROPERTY(QString sessionError READ sessionError NOTIFY sessionChanged)
+    Q_PROPERTY(bool offersReset READ offersReset NOTIFY sessionChanged)
+    Q_PROPERTY(bool isResetConfirmationShown READ isResetConfirmationShown NOTIFY resetConfirmationChanged)
+    Q_PROPERTY(QString captureQuestion READ captureQuestion NOTIFY captureQuestionChanged)
 
     // Camera preview.
-    Q_PROPERTY(bool isCameraRunning READ isCameraRunning NOTIFY changed)
-    Q_PROPERTY(QString cameraStatusText READ cameraStatusText NOTIFY changed)
-    Q_PROPERTY(QString cameraButtonTitle READ cameraButtonTitle NOTIFY changed)
-    Q_PROPERTY(QString cameraError READ cameraError NOTIFY changed)
+    Q_PROPERTY(bool isCameraRunning READ isCameraRunning NOTIFY cameraChanged)
+    Q_PROPERTY(QString cameraStatusText READ cameraStatusText NOTIFY cameraChanged)
+    Q_PROPERTY(QString cameraButtonTitle READ cameraButtonTitle NOTIFY cameraChanged)
+    Q_PROPERTY(QString cameraError READ cameraError NOTIFY cameraChanged)
     Q_PROPERTY(QObject *cameraSession READ cameraSession NOTIFY environmentChanged)
-    Q_PROPERTY(QVariantList faceBoxes READ faceBoxes NOTIFY changed)
+    // Drawn over the preview, one box per face of the last frame.
+    Q_PROPERTY(QVariantList faceBoxes READ faceBoxes NOTIFY facesChanged)
 
     // Detection.
-    Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
-    Q_PROPERTY(QString facesText READ facesText NOTIFY changed)
-    Q_PROPERTY(QString qualityText READ qualityText NOTIFY changed)
-    Q_PROPERTY(bool hasQuality READ hasQuality NOTIFY changed)
-    Q_PROPERTY(QString alignmentText READ alignmentText NOTIFY changed)
-    Q_PROPERTY(QString embeddingText READ embeddingText NOTIFY changed)
-    Q_PROPERTY(QString poseText READ poseText NOTIFY changed)
-    Q_PROPERTY(QImage alignedImage READ alignedImage NOTIFY changed)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
+    Q_PROPERTY(QString facesText READ facesText NOTIFY facesChanged)
+    Q_PROPERTY(QString qualityText READ qualityText NOTIFY resultChanged)
+    Q_PROPERTY(bool hasQuality READ hasQuality NOTIFY resultChanged)
+    Q_PROPERTY(QString alignmentText READ alignmentText NOTIFY resultChanged)
+    Q_PROPERTY(QString embeddingText READ embeddingText NOTIFY resultChanged)
+    Q_PROPERTY(QString poseText READ poseText NOTIFY resultChanged)
+    Q_PROPERTY(QImage alignedImage READ alignedImage NOTIFY resultChanged)
 
     // Liveness.
-    Q_PROPERTY(QString decisionText READ decisionText NOTIFY changed)
-    Q_PROPERTY(QString decisionColor READ decisionColor NOTIFY changed)
-    Q_PROPERTY(QString frameCountText READ frameCountText NOTIFY changed)
-    Q_PROPERTY(QString livenessMode READ livenessMode WRITE setLivenessMode NOTIFY changed)
-    Q_PROPERTY(QString modeDescription READ modeDescription NOTIFY changed)
-    Q_PROPERTY(QVariantList denyCues READ denyCues NOTIFY changed)
-    Q_PROPERTY(QVariantList confirmCues READ confirmCues NOTIFY changed)
-    Q_PROPERTY(QStringList rawLines READ rawLines NOTIFY changed)
-    Q_PROPERTY(QStringList geometryLines READ geometryLines NOTIFY changed)
-    Q_PROPERTY(bool isGeometryAbstaining READ isGeometryAbstaining NOTIFY changed)
+    Q_PROPERTY(QString decisionText READ decisionText NOTIFY livenessChanged)
+    Q_PROPERTY(QString decisionColor READ decisionColor NOTIFY livenessChanged)
+    Q_PROPERTY(QString frameCountText READ frameCountText NOTIFY livenessChanged)
+    Q_PROPERTY(QString livenessMode READ livenessMode WRITE setLivenessMode NOTIFY livenessModeChanged)
+    Q_PROPERTY(QString modeDescription READ modeDescription NOTIFY livenessModeChanged)
+    // {cue, name, help, isOn, hasSignal, level, levelText, framesText, firedText, thresholdLevel,
+    // isConfirm} per cue, keyed by cue.
+    Q_PROPERTY(KeyedListModel *denyCues READ denyCueRows CONSTANT)
+    Q_PROPERTY(KeyedListModel *confirmCues READ confirmCueRows CONSTANT)
+    // {place, text}: the last frame's measurements and the geometry's, line by line.
+    Q_PROPERTY(KeyedListModel *rawLines READ rawLineRows CONSTANT)
+    Q_PROPERTY(KeyedListModel *geometryLines READ geometryLineRows CONSTANT)
+    Q_PROPERTY(bool isGeometryAbstaining READ isGeometryAbstaining NOTIFY geometryChanged)
 
     // Enroll and Identities.
-    Q_PROPERTY(QString enrollName READ enrollName WRITE setEnrollName NOTIFY changed)
-    Q_PROPERTY(bool canCapture READ canCapture NOTIFY changed)
-    Q_PROPERTY(QVariantList identityRows READ identityRows NOTIFY changed)
-    Q_PROPERTY(QString enrollEmptyText READ enrollEmptyText NOTIFY changed)
-    Q_PROPERTY(QString identitiesEmptyText READ identitiesEmptyText NOTIFY changed)
-    Q_PROPERTY(QString identityCountText READ identityCountText NOTIFY changed)
-    Q_PROPERTY(bool canAddIdentity READ canAddIdentity NOTIFY changed)
+    Q_PROPERTY(QString enrollName READ enrollName WRITE setEnrollName NOTIFY enrollNameChanged)
+    Q_PROPERTY(bool canCapture READ canCapture NOTIFY canCaptureChanged)
+    // {identityId, name, sampleCountText, isStale, summary, lowQualityText, samples} per identity,
+    // in stored order.
+    Q_PROPERTY(KeyedListModel *identityRows READ identityRowModel CONSTANT)
+    Q_PROPERTY(QString enrollEmptyText READ enrollEmptyText NOTIFY sessionChanged)
+    Q_PROPERTY(QString identitiesEmptyText READ identitiesEmptyText NOTIFY sessionChanged)
+    Q_PROPERTY(QString identityCountText READ identityCountText NOTIFY identitiesChanged)
+    Q_PROPERTY(bool canAddIdentity READ canAddIdentity NOTIFY canAddIdentityChanged)
 
     // Recognize, calibration, log.
-    Q_PROPERTY(bool canIdentify READ canIdentify NOTIFY changed)
-    Q_PROPERTY(double threshold READ threshold WRITE setThreshold NOTIFY changed)
-    Q_PROPERTY(QString thresholdText READ thresholdText NOTIFY changed)
-    Q_PROPERTY(QString matchText READ matchText NOTIFY changed)
-    Q_PROPERTY(QString matchVerdict READ matchVerdict NOTIFY changed)
-    Q_PROPERTY(bool isMatchAccepted READ isMatchAccepted NOTIFY changed)
-    Q_PROPERTY(QVariantList resultRows READ resultRows NOTIFY changed)
-    Q_PROPERTY(bool canMarkGenuine READ canMarkGenuine NOTIFY changed)
-    Q_PROPERTY(bool canMarkImpostor READ canMarkImpostor NOTIFY changed)
-    Q_PROPERTY(bool canClearTrials READ canClearTrials NOTIFY changed)
-    Q_PROPERTY(bool showsChart READ showsChart NOTIFY changed)
-    Q_PROPERTY(QVariantList genuinePoints READ genuinePoints NOTIFY changed)
-    Q_PROPERTY(QVariantList impostorPoints READ impostorPoints NOTIFY changed)
-    Q_PROPERTY(bool hasSuggestion READ hasSuggestion NOTIFY changed)
-    Q_PROPERTY(QString suggestionText READ suggestionText NOTIFY changed)
-    Q_PROPERTY(bool showsOverlapWarning READ showsOverlapWarning NOTIFY changed)
-    Q_PROPERTY(QStringList logLines READ logLines NOTIFY changed)
+    Q_PROPERTY(bool canIdentify READ canIdentify NOTIFY canIdentifyChanged)
+    Q_PROPERTY(double threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
+    Q_PROPERTY(QString thresholdText READ thresholdText NOTIFY thresholdChanged)
+    Q_PROPERTY(QString matchText READ matchText NOTIFY matchChanged)
+    Q_PROPERTY(QString matchVerdict READ matchVerdict NOTIFY matchChanged)
+    Q_PROPERTY(bool isMatchAccepted READ isMatchAccepted NOTIFY matchChanged)
+    // {resultId, name, isStale, centroidText, maxText} per identity of the last Identify.
+    Q_PROPERTY(KeyedListModel *resultRows READ resultRowModel CONSTANT)
+    Q_PROPERTY(bool canMarkGenuine READ canMarkGenuine NOTIFY canMarkGenuineChanged)
+    Q_PROPERTY(bool canMarkImpostor READ canMarkImpostor NOTIFY matchChanged)
+    Q_PROPERTY(bool canClearTrials READ canClearTrials NOTIFY calibrationChanged)
+    Q_PROPERTY(bool showsChart READ showsChart NOTIFY calibrationChanged)
+    // Drawn on the chart.
+    Q_PROPERTY(QVariantList genuinePoints READ genuinePoints NOTIFY calibrationChanged)
+    Q_PROPERTY(QVariantList impostorPoints READ impostorPoints NOTIFY calibrationChanged)
+    Q_PROPERTY(bool hasSuggestion READ hasSuggestion NOTIFY calibrationChanged)
+    Q_PROPERTY(QString suggestionText READ suggestionText NOTIFY calibrationChanged)
+    Q_PROPERTY(bool showsOverlapWarning READ showsOverlapWarning NOTIFY calibrationChanged)
+    // {line} per log line, oldest first.
+    Q_PROPERTY(KeyedListModel *logLines READ logLineRows CONSTANT)
 
 public:
     explicit FaceLabPageModel(QObject *parent = nullptr);
@@ -143,16 +155,21 @@ public:
     QString livenessMode() const;
     void setLivenessMode(const QString &mode);
     QString modeDescription() const;
-    QVariantList denyCues() const;
-    QVariantList confirmCues() const;
+    QList<QVariantMap> denyCues() const;
+    QList<QVariantMap> confirmCues() const;
     QStringList rawLines() const;
     QStringList geometryLines() const;
     bool isGeometryAbstaining() const;
+    KeyedListModel *denyCueRows() { return &m_denyCues; }
+    KeyedListModel *confirmCueRows() { return &m_confirmCues; }
+    KeyedListModel *rawLineRows() { return &m_rawLines; }
+    KeyedListModel *geometryLineRows() { return &m_geometryLines; }
 
     QString enrollName() const;
     void setEnrollName(const QString &name);
     bool canCapture() const;
-    QVariantList identityRows() const;
+    QList<QVariantMap> identityRows() const;
+    KeyedListModel *identityRowModel() { return &m_identityRows; }
     QString enrollEmptyText() const;
     QString identitiesEmptyText() const;
     QString identityCountText() const;
@@ -165,7 +182,8 @@ public:
     QString matchText() const;
     QString matchVerdict() const;
     bool isMatchAccepted() const;
-    QVariantList resultRows() const;
+    QList<QVariantMap> resultRows() const;
+    KeyedListModel *resultRowModel() { return &m_resultRows; }
     bool canMarkGenuine() const;
     bool canMarkImpostor() const;
     bool canClearTrials() const;
@@ -175,7 +193,7 @@ public:
     bool hasSuggestion() const;
     QString suggestionText() const;
     bool showsOverlapWarning() const;
-    QStringList logLines() const;
+    KeyedListModel *logLineRows() { return &m_logLines; }
 
     // Texts of an identity row, apart from its actions.
     static QString identitySummary(const FaceIdentity &identity);
@@ -193,13 +211,50 @@ public:
 
 Q_SIGNALS:
     void environmentChanged();
-    void changed();
+    void flowChanged();
+    void embedderChanged();
+    void sessionChanged();
+    void resetConfirmationChanged();
+    void captureQuestionChanged();
+    void cameraChanged();
+    void facesChanged();
+    void resultChanged();
+    void livenessChanged();
+    void livenessModeChanged();
+    void geometryChanged();
+    void enrollNameChanged();
+    void canCaptureChanged();
+    void identitiesChanged();
+    void canAddIdentityChanged();
+    void canIdentifyChanged();
+    void thresholdChanged();
+    void matchChanged();
+    void canMarkGenuineChanged();
+    void calibrationChanged();
 
 private:
     void connectController();
+    // Every property and row anew: a controller was adopted.
+    void announceAll();
+    void updateCues();
+    void updateRawLines();
+    void updateGeometry();
+    void updateIdentities();
+    void updateResults();
+    void updateLog();
     std::optional<FaceIdentity> identity(const QString &id) const;
-    QVariantList cueRows(bool confirm) const;
+    QList<QVariantMap> cueRows(bool confirm) const;
 
     QPointer<SettingsEnvironment> m_environment;
     FaceLabController *m_controller = nullptr;
+    KeyedListModel m_denyCues{cueRoles(), "cue"};
+    KeyedListModel m_confirmCues{cueRoles(), "cue"};
+    KeyedListModel m_rawLines{{"place", "text"}, "place"};
+    KeyedListModel m_geometryLines{{"place", "text"}, "place"};
+    KeyedListModel m_identityRows{
+        {"identityId", "name", "sampleCountText", "isStale", "summary", "lowQualityText", "samples"}, "identityId"};
+    KeyedListModel m_resultRows{{"resultId", "name", "isStale", "centroidText", "maxText"}, "resultId"};
+    KeyedListModel m_logLines{{"line"}, "line"};
+
+    static QList<QByteArray> cueRoles();
 };

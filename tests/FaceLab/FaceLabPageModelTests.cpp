@@ -18,6 +18,25 @@ struct PageRig : FaceLabRig {
     FaceLabPageModel model;
 };
 
+// What a list model announced: rows changed in place, and rows that came, went or moved.
+struct RowSignals {
+    explicit RowSignals(QAbstractItemModel *model)
+        : changed(model, &QAbstractItemModel::dataChanged)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , moved(model, &QAbstractItemModel::rowsMoved)
+        , reset(model, &QAbstractItemModel::modelReset)
+    {
+    }
+    qsizetype reshaped() const { return inserted.count() + removed.count() + moved.count() + reset.count(); }
+
+    QSignalSpy changed;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy moved;
+    QSignalSpy reset;
+};
+
 void runIdentify(PageRig &rig)
 {
     rig.controller->recognize();
@@ -114,8 +133,9 @@ TEST(FaceLabPageModel, matchLineShowsTheDecisionOfTheLastIdentify)
     EXPECT_EQ(rig.model.matchText(), u"Best match: Ada — centroid 0.710, max 0.710"_s);
     EXPECT_EQ(rig.model.matchVerdict(), u"MATCH"_s);
     ASSERT_EQ(rig.model.resultRows().size(), 2);
-    EXPECT_EQ(rig.model.resultRows()[1].toMap().value(u"isStale"_s).toBool(), true);
-    EXPECT_EQ(rig.model.resultRows()[0].toMap().value(u"centroidText"_s).toString(), u"centroid 0.710"_s);
+    EXPECT_EQ(rig.model.resultRows()[1].value(u"isStale"_s).toBool(), true);
+    EXPECT_EQ(rig.model.resultRows()[0].value(u"centroidText"_s).toString(), u"centroid 0.710"_s);
+    EXPECT_EQ(rig.model.resultRowModel()->rows(), rig.model.resultRows());
 
     // Moving the threshold changes the text, not the decision already taken.
     rig.model.setThreshold(0.9);
@@ -138,8 +158,7 @@ TEST(FaceLabPageModel, detectionAndLivenessReadouts)
               (QStringList{u"Landmarks: 0   Pairs: 0   Rejected: 0"_s, u"Fit residual: —  Probe residual: —  Excess: —"_s,
                            u"Coherence: —  Motion: —"_s}));
     EXPECT_TRUE(rig.model.isGeometryAbstaining());
-    for (const QVariant &cue : rig.model.denyCues() + rig.model.confirmCues()) {
-        const QVariantMap row = cue.toMap();
+    for (const QVariantMap &row : rig.model.denyCues() + rig.model.confirmCues()) {
         SCOPED_TRACE(row.value(u"name"_s).toString().toStdString());
         EXPECT_EQ(row.value(u"levelText"_s).toString(), u"—"_s);
         EXPECT_FALSE(row.value(u"hasSignal"_s).toBool());
@@ -148,7 +167,7 @@ TEST(FaceLabPageModel, detectionAndLivenessReadouts)
     }
     EXPECT_EQ(rig.model.denyCues().size(), 2);
     EXPECT_EQ(rig.model.confirmCues().size(), 3);
-    EXPECT_EQ(rig.model.confirmCues()[2].toMap().value(u"thresholdLevel"_s).toDouble(), 0.5);
+    EXPECT_EQ(rig.model.confirmCues()[2].value(u"thresholdLevel"_s).toDouble(), 0.5);
 
     rig.measurement.yaw = std::nullopt;
     rig.measurement.deviceOverlap = 0.9;
@@ -163,13 +182,14 @@ TEST(FaceLabPageModel, detectionAndLivenessReadouts)
     EXPECT_EQ(rig.model.rawLines(),
               (QStringList{u"Left EAR: —  Right EAR: —  Nose offset: —"_s, u"Device overlap: 90%"_s,
                            u"Specular: — (no native-resolution crop this frame)"_s}));
-    const QVariantMap device = rig.model.denyCues()[1].toMap();
+    const QVariantMap device = rig.model.denyCues()[1];
     EXPECT_EQ(device.value(u"name"_s).toString(), u"Device detected"_s);
     EXPECT_TRUE(device.value(u"hasSignal"_s).toBool());
     EXPECT_EQ(device.value(u"framesText"_s).toString(), u"1/3"_s);
 
     rig.controller->setLivenessCue(LivenessCue::deviceDetected, false);
-    EXPECT_FALSE(rig.model.denyCues()[1].toMap().value(u"enabled"_s).toBool());
+    EXPECT_FALSE(rig.model.denyCues()[1].value(u"isOn"_s).toBool());
+    EXPECT_FALSE(rig.model.denyCueRows()->value(1, u"isOn"_s).toBool());
     rig.model.setLivenessMode(u"light"_s);
     EXPECT_EQ(rig.model.modeDescription(),
               u"Light: only the deny cues run. Anything not actively rejected is treated as live."_s);
@@ -193,7 +213,7 @@ TEST(FaceLabPageModel, identityListsAndTheirButtons)
 
     rig.env.enrol({identityWith(u"Ada"_s, unitVector({1}), otherModel)});
     EXPECT_EQ(rig.model.identityCountText(), u"1 enrolled"_s);
-    const QVariantMap row = rig.model.identityRows().first().toMap();
+    const QVariantMap row = rig.model.identityRows().first();
     EXPECT_EQ(row.value(u"sampleCountText"_s).toString(), u"1 sample"_s);
     EXPECT_TRUE(row.value(u"isStale"_s).toBool());
 
@@ -201,14 +221,15 @@ TEST(FaceLabPageModel, identityListsAndTheirButtons)
     EXPECT_FALSE(rig.model.canAddIdentity());
     EXPECT_FALSE(rig.model.canStartOnboarding());
     EXPECT_TRUE(rig.model.canCapture());
-    rig.model.recapture(row.value(u"id"_s).toString());
+    rig.model.recapture(row.value(u"identityId"_s).toString());
     EXPECT_TRUE(rig.env.flowStarts.isEmpty());
     rig.env.setOnboardingShown(false);
-    rig.model.recapture(row.value(u"id"_s).toString());
+    rig.model.recapture(row.value(u"identityId"_s).toString());
     EXPECT_EQ(rig.env.flowStarts, QStringList{u"recapture Ada"_s});
 
-    rig.model.deleteIdentity(row.value(u"id"_s).toString());
+    rig.model.deleteIdentity(row.value(u"identityId"_s).toString());
     EXPECT_TRUE(rig.model.identityRows().isEmpty());
+    EXPECT_EQ(rig.model.identityRowModel()->count(), 0);
 }
 
 TEST(FaceLabPageModel, theStoreIsReloadedWhenTheNotchCloses)
@@ -224,6 +245,7 @@ TEST(FaceLabPageModel, theStoreIsReloadedWhenTheNotchCloses)
     EXPECT_TRUE(rig.model.identityRows().isEmpty());
     rig.env.setNotchClosed(true);
     EXPECT_EQ(rig.model.identityRows().size(), 1);
+    EXPECT_EQ(rig.model.identityRowModel()->count(), 1);
 }
 
 TEST(FaceLabPageModel, scanPreviewsEndAfterTheirHoldAndOnlyStartWhileTheNotchIsClosed)
@@ -260,7 +282,7 @@ TEST(FaceLabPageModel, aScanPreviewNeverEndsWhatTheNotchShowsAfterIt)
 {
     PageRig rig;
     EXPECT_TRUE(rig.model.scanPreviewText().isEmpty());
-    QSignalSpy changes(&rig.model, &FaceLabPageModel::changed);
+    QSignalSpy changes(&rig.model, &FaceLabPageModel::flowChanged);
     rig.model.previewSuccess();
     EXPECT_TRUE(rig.model.isScanPreviewShowing());
     EXPECT_EQ(rig.model.scanPreviewText(), u"Scan preview showing in the notch…"_s);
@@ -273,6 +295,34 @@ TEST(FaceLabPageModel, aScanPreviewNeverEndsWhatTheNotchShowsAfterIt)
     EXPECT_FALSE(rig.model.isScanPreviewShowing());
     EXPECT_EQ(rig.model.scanPreviewText(), u"Scan preview ended."_s);
     EXPECT_GT(changes.size(), before);
+}
+
+// Each camera frame changes what the lab measured, and only that: the identities and their buttons,
+// the cues' switches and the Identify results stay as they are, the cues' levels change in place.
+TEST(FaceLabPageModel, aCameraFrameLeavesTheListsItDoesNotChangeAlone)
+{
+    PageRig rig;
+    rig.env.enrol({identityWith(u"Ada"_s, unitVector({1})), identityWith(u"Grace"_s, unitVector({0, 1}))});
+    rig.startCamera();
+    rig.measureOneFrame();
+    rig.controller->recognize();
+    ASSERT_EQ(rig.model.identityRowModel()->count(), 2);
+    ASSERT_EQ(rig.model.resultRowModel()->count(), 2);
+    const RowSignals identities(rig.model.identityRowModel());
+    const RowSignals results(rig.model.resultRowModel());
+    const RowSignals cues(rig.model.denyCueRows());
+    QSignalSpy identityTexts(&rig.model, &FaceLabPageModel::identitiesChanged);
+    QSignalSpy session(&rig.model, &FaceLabPageModel::sessionChanged);
+    QSignalSpy matches(&rig.model, &FaceLabPageModel::matchChanged);
+
+    rig.measurement.deviceOverlap = 0.6;
+    rig.measureOneFrame();
+    rig.model.setThreshold(0.7);
+    EXPECT_EQ(identities.changed.count() + identities.reshaped(), 0);
+    EXPECT_EQ(results.changed.count() + results.reshaped(), 0);
+    EXPECT_EQ(cues.reshaped(), 0) << "a cue row came or went";
+    EXPECT_GE(cues.changed.count(), 1) << "the device cue's level is shown in place";
+    EXPECT_EQ(identityTexts.count() + session.count() + matches.count(), 0);
 }
 
 TEST(FaceLabPageModel, leavingThePageStopsTheCamera)

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <memory>
 
@@ -176,4 +177,55 @@ TEST_F(FaceLabPageFixture, theSettingsTabShowsItsLoadingStateThenTheLab)
     // Leaving the tab drops the lab and with it its camera.
     host.reset();
     EXPECT_TRUE(!source || !source->isSessionRunning());
+}
+
+// The lab's page over a rig's controller, whose frames the test measures: a switch pressed while
+// frames arrive is switched at the release, and an identity opened to its samples stays open.
+TEST(FaceLabPageOverFrames, pressesAndOpenedRowsSurviveTheFramesArrivingMeanwhile)
+{
+    FaceLabRig rig;
+    rig.unlockSession();
+    rig.env.enrol({identityWith(u"Ada"_s, unitVector({1})), identityWith(u"Grace"_s, unitVector({0, 1}))});
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Brimlet/FaceLab/FaceLabPage.qml"_s));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{u"environment"_s, QVariant::fromValue<QObject *>(nullptr)}})));
+    ASSERT_TRUE(page) << qPrintable(component.errorString());
+    auto *model = page->property("model").value<FaceLabPageModel *>();
+    ASSERT_TRUE(model);
+    model->adopt(rig.controller.get(), &rig.env);
+    QQuickWindow window;
+    window.resize(500, 2800);
+    page->setParentItem(window.contentItem());
+    page->setWidth(468);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    rig.startCamera();
+    rig.measureOneFrame();
+    window.grabWindow();
+
+    const auto centre = [](QQuickItem *item) { return item->mapToScene({item->width() / 2, item->height() / 2}).toPoint(); };
+    QQuickItem *cueSwitch = find(page.get(), u"cueSwitch"_s);
+    ASSERT_TRUE(cueSwitch);
+    QTest::mousePress(&window, Qt::LeftButton, {}, centre(cueSwitch));
+    rig.measurement.deviceOverlap = 0.7;
+    rig.measureOneFrame();
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, centre(cueSwitch));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qsizetype(rig.controller->enabledLivenessCues().size()), LivenessCues::allCases().size() - 1)
+        << "the press on the switch was lost";
+
+    QQuickItem *disclosure = find(page.get(), u"disclosure"_s);
+    ASSERT_TRUE(disclosure);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(disclosure));
+    QCoreApplication::processEvents();
+    QQuickItem *row = disclosure->parentItem()->parentItem();
+    ASSERT_TRUE(row->property("expanded").toBool());
+    rig.measurement.deviceOverlap = 0.1;
+    rig.measureOneFrame();
+    model->setThreshold(0.4);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find(page.get(), u"disclosure"_s)->parentItem()->parentItem()->property("expanded").toBool());
+    page.reset();
 }

@@ -20,16 +20,13 @@ std::vector<FakeHwmonFans::Fan> fansTurningAt(const std::vector<double> &rpm)
 } // namespace
 
 ToolStandIns::ToolStandIns()
+    : UtilityStandIns({clock, scheduler, defaults, settings, screens})
 {
     screens.setScreens({notchedScreen()});
     for (const IslandSectionDefinition &section : IslandSectionDefinition::catalogue())
         preferences.setEnabled(true, section.id);
 
-    hardware.model = u"ThinkStation P3"_s;
-    hardware.brand = u"Intel(R) Core(TM) i7-13700"_s;
     hwmon.setFans(fansTurningAt({1180, 940}));
-    monitor = std::make_unique<SystemMonitorStore>(
-        scheduler, SystemMonitorStore::Sources{host, power, hardware, hwmon.fans(), supplies.path()});
     // The application's copy of the tool and the installed one are the same: it runs directly.
     FanToolLocations locations;
     locations.installedPath = supplies.path() + u"/installed-tool"_s;
@@ -49,22 +46,12 @@ ToolStandIns::ToolStandIns()
     m_islandSources.push_back(std::move(systemMonitor));
     runtime.setStores(stores);
 
-    IslandSectionPreferences::setShared(&preferences);
-    RestingIslandPreferences::setShared(&resting);
-    FocusAwakeStore::setShared(&focus);
-    IslandRuntime::setShared(&runtime);
-    SystemMonitorStore::setShared(monitor.get());
     FanModeControl::setShared(fanControl.get());
 }
 
 ToolStandIns::~ToolStandIns()
 {
     FanModeControl::setShared(nullptr);
-    SystemMonitorStore::setShared(nullptr);
-    IslandRuntime::setShared(nullptr);
-    FocusAwakeStore::setShared(nullptr);
-    RestingIslandPreferences::setShared(nullptr);
-    IslandSectionPreferences::setShared(nullptr);
     runtime.setStores({});
 }
 

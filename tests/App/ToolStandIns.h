@@ -1,54 +1,29 @@
 #pragma once
 
-#include "FakeHardwareInfoSource.h"
-#include "FakeHostStatistics.h"
-#include "FakeHwmonFans.h"
-#include "FakePowerSourceReader.h"
 #include "FakeProcessRunner.h"
-#include "FakeSleepInhibitor.h"
 #include "FanModeControl.h"
-#include "FocusAwakeStore.h"
-#include "IslandRuntime.h"
-#include "IslandSectionPreferences.h"
 #include "NotchOverlayController.h"
 #include "NotchWindowRig.h"
-#include "RestingIslandPreferences.h"
-#include "SystemMonitorStore.h"
-
-#include <QTemporaryDir>
+#include "UtilityStandIns.h"
 
 #include <memory>
 #include <vector>
 
 class IslandSystemMonitorSource;
 
-// Every store the island's tools bind, the real ones, over fake sources (no hardware, no helper
-// program, no service of the desktop) on one manual clock, and the island runtime reading them
-// through the application's own adapters. While it lives its stores are the instances the views'
-// singletons hand out. A test changes what the fakes report and lets the stores read it again.
-struct ToolStandIns : NotchWindowRig {
+// Every store the island's tools bind (UtilityStandIns), on the notch window's manual clock, the
+// notch overlay, and the island runtime reading them through the application's own adapters.
+struct ToolStandIns : NotchWindowRig, UtilityStandIns {
     ToolStandIns();
     ~ToolStandIns();
     ToolStandIns(const ToolStandIns &) = delete;
     ToolStandIns &operator=(const ToolStandIns &) = delete;
 
-    // The island.
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    RestingIslandPreferences resting{scheduler, defaults};
-    FocusAwakeStore focus{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, focus};
     NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
 
-    // Fans and hardware: two fans that report no limits (as nct6775 and it87 fans do), and a fan
-    // tool whose every run answers at once with success unless told otherwise.
-    FakeHostStatistics host;
-    FakePowerSourceReader power;
-    FakeHardwareInfoSource hardware;
-    FakeHwmonFans hwmon;
-    QTemporaryDir supplies;
+    // Two fans that report no limits (as nct6775 and it87 fans do), and a fan tool whose every run
+    // answers at once with success unless told otherwise.
     FakeProcessRunner fanTool;
-    std::unique_ptr<SystemMonitorStore> monitor;
     std::unique_ptr<FanModeControl> fanControl;
     // The arguments of the fan tool's last run; empty before any.
     QStringList lastFanToolRun() const;

@@ -3,6 +3,7 @@
 #include "RecognitionSettingsModel.h"
 #include "SettingsMetrics.h"
 #include "SwipeHostingView.h"
+#include "SettingsWindowDriving.h"
 #include "SettingsWindowHost.h"
 #include "TestWait.h"
 
@@ -28,42 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window's pages use the process's settings model: keep its file in a folder of this run.
-const bool settingsInScratchFolder = [] {
-    static QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
-    return true;
-}();
-
-QQuickItem *find(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = find(child, name))
-            return found;
-    return nullptr;
-}
-
-bool shows(QQuickItem *item)
-{
-    for (QQuickItem *at = item; at; at = at->parentItem())
-        if (!at->isVisible() || at->opacity() == 0)
-            return false;
-    return true;
-}
-
-FaceIdentity namedPerson(const QString &name)
-{
-    FaceSample sample;
-    sample.embedding = std::vector<float>(512, 0.1f);
-    sample.quality = 0.9f;
-    FaceIdentity identity;
-    identity.name = name;
-    identity.samples = {sample};
-    identity.modelIdentifier = u"arcface-r100"_s;
-    return identity;
-}
+const bool settingsInScratchFolder = keepSettingsInScratchFolder();
 
 void sendWheel(QQuickWindow &window, QPoint pixelDelta, QPoint angleDelta, Qt::ScrollPhase phase)
 {
@@ -99,24 +65,8 @@ struct WindowFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
     }
-    QQuickItem *item(const char *name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
-    // As a user would: the page is scrolled until the target sits in its upper part, clear of the
-    // floating tab bar, then clicked.
-    void click(QQuickItem *target)
-    {
-        for (QQuickItem *at = target->parentItem(); at; at = at->parentItem()) {
-            if (!at->inherits("QQuickFlickable"))
-                continue;
-            auto *content = at->property("contentItem").value<QQuickItem *>();
-            const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = std::max<qreal>(0, at->property("contentHeight").toReal() - at->height());
-            at->setProperty("contentY", std::clamp<qreal>(y - at->height() / 3, 0, most));
-            QCoreApplication::processEvents();
-            break;
-        }
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
-        QCoreApplication::processEvents();
-    }
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+    void click(QQuickItem *target) { clickItem(*window, target); }
 };
 
 } // namespace
@@ -136,12 +86,12 @@ TEST_F(WindowFixture, opensOnTheLockedGeneralPageAndBuildsNothingWhileHidden)
     EXPECT_TRUE(shows(locked));
     EXPECT_FALSE(shows(unlocked));
     EXPECT_FALSE(unlocked->isEnabled());
-    EXPECT_EQ(find(item("sessionLockButton"), u"sessionTitle"_s)->property("text").toString(), u"Session locked");
+    EXPECT_EQ(findItem(item("sessionLockButton"), u"sessionTitle"_s)->property("text").toString(), u"Session locked");
 
     // Unlocking from the header shows the page's controls.
     click(item("sessionLockButton"));
     EXPECT_TRUE(environment.poc.isSessionUnlocked());
-    EXPECT_EQ(find(item("sessionLockButton"), u"sessionTitle"_s)->property("text").toString(), u"Session unlocked");
+    EXPECT_EQ(findItem(item("sessionLockButton"), u"sessionTitle"_s)->property("text").toString(), u"Session unlocked");
     EXPECT_TRUE(item("unlockedState")->isEnabled());
     EXPECT_EQ(item("statusRow")->property("subtitle").toString(), u"Current scan status");
     EXPECT_EQ(item("detectionSlider")->property("valueLabel").toString(),
@@ -153,12 +103,12 @@ TEST_F(WindowFixture, tabsSwitchPagesAndOnlyTheSelectedOneShowsItsTitle)
     show();
     QQuickItem *about = item("tab_about");
     ASSERT_NE(about, nullptr);
-    EXPECT_FALSE(find(about, u"tabTitle"_s)->isVisible());
-    EXPECT_TRUE(find(item("tab_general"), u"tabTitle"_s)->isVisible());
+    EXPECT_FALSE(findItem(about, u"tabTitle"_s)->isVisible());
+    EXPECT_TRUE(findItem(item("tab_general"), u"tabTitle"_s)->isVisible());
     const qreal generalWidth = item("tab_general")->width();
     click(about);
-    EXPECT_TRUE(find(item("tab_about"), u"tabTitle"_s)->isVisible());
-    EXPECT_FALSE(find(item("tab_general"), u"tabTitle"_s)->isVisible());
+    EXPECT_TRUE(findItem(item("tab_about"), u"tabTitle"_s)->isVisible());
+    EXPECT_FALSE(findItem(item("tab_general"), u"tabTitle"_s)->isVisible());
     EXPECT_LT(item("tab_general")->width(), generalWidth);
     ASSERT_NE(item("versionLine"), nullptr);
     EXPECT_TRUE(item("versionLine")->property("text").toString().startsWith(u"Version "));
@@ -169,12 +119,12 @@ TEST_F(WindowFixture, tabsSwitchPagesAndOnlyTheSelectedOneShowsItsTitle)
         click(item("brandMark"));
     EXPECT_TRUE(environment.isDebugSectionRevealed());
     ASSERT_NE(item("tab_debugFaceLab"), nullptr);
-    EXPECT_EQ(find(item("updatesRow"), u"rowActionButton"_s)->property("title").toString(), u"Not configured");
+    EXPECT_EQ(findItem(item("updatesRow"), u"rowActionButton"_s)->property("title").toString(), u"Not configured");
     EXPECT_TRUE(shows(item("updatesCaption")));
     environment.updater.setCanCheck(true);
-    EXPECT_EQ(find(item("updatesRow"), u"rowActionButton"_s)->property("title").toString(), u"Check");
+    EXPECT_EQ(findItem(item("updatesRow"), u"rowActionButton"_s)->property("title").toString(), u"Check");
     EXPECT_FALSE(shows(item("updatesCaption")));
-    click(find(item("uninstallRow"), u"rowActionButton"_s));
+    click(findItem(item("uninstallRow"), u"rowActionButton"_s));
     EXPECT_EQ(environment.uninstallPrompts, 1);
 }
 
@@ -186,7 +136,7 @@ TEST_F(WindowFixture, theAboutPagesUninstallButtonIsClearOfTheTabBar)
     QQuickItem *scroller = item("pageScroller");
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(scroller->property("contentY").toReal(), 0);
-    QQuickItem *button = find(item("uninstallRow"), u"rowActionButton"_s);
+    QQuickItem *button = findItem(item("uninstallRow"), u"rowActionButton"_s);
     ASSERT_NE(button, nullptr);
     const qreal buttonBottom = button->mapToScene(QPointF(0, button->height())).y();
     const qreal barTop = item("tabBar")->mapToScene(QPointF(0, 0)).y();
@@ -417,7 +367,7 @@ TEST_F(WindowFixture, onXvfbUnderABlurringCompositorItAsksForBlurAndSaturation)
     float first = 0;
     std::memcpy(&first, &bits, sizeof first);
     EXPECT_NEAR(first, 1.59055f, 1e-4f);
-    EXPECT_TRUE(find(seeThrough->contentItem(), u"settingsContent"_s));
+    EXPECT_TRUE(findItem(seeThrough->contentItem(), u"settingsContent"_s));
     seeThrough.reset();
     compositor.terminate();
     compositor.waitForFinished(5000);
@@ -442,7 +392,7 @@ TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
     settings.watchSaves(list);
     list.setBool(u"item"_s, true);
     EXPECT_TRUE(shows(banner));
-    EXPECT_EQ(find(banner, u"saveFailureText"_s)->property("text").toString(), settings.saveFailureText());
+    EXPECT_EQ(findItem(banner, u"saveFailureText"_s)->property("text").toString(), settings.saveFailureText());
     EXPECT_TRUE(settings.saveFailureText().contains(u"cannot create"_s));
 
     // Room again: the retry writes it and the banner goes.
@@ -607,7 +557,7 @@ TEST_F(WindowFixture, closesAndMinimisesFromTheKeyboard)
         return false;
     };
     ASSERT_TRUE(focusOn(u"windowControl-minimise"_s));
-    EXPECT_TRUE(find(item("windowControl-minimise"), u"focusRing"_s)->isVisible()) << "the focus is shown";
+    EXPECT_TRUE(findItem(item("windowControl-minimise"), u"focusRing"_s)->isVisible()) << "the focus is shown";
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_TRUE(waitUntil([&] { return window->windowStates().testFlag(Qt::WindowMinimized); }, 5000));
     window->showNormal();

@@ -1,178 +1,36 @@
-#include "AITokenStore.h"
-#include "AudioControlStore.h"
 #include "BrimletSettings.h"
-#include "CalendarStore.h"
-#include "CityWeatherStore.h"
-#include "CallDetectionStore.h"
-#include "ClipboardShelfStore.h"
-#include "InstalledAIDetector.h"
-#include "IslandReminderStore.h"
-#include "IslandRuntime.h"
-#include "IslandSectionPreferences.h"
-#include "RestingIslandPreferences.h"
-#include "FocusAwakeStore.h"
-#include "MediaControlsStore.h"
-#include "NetworkMonitorStore.h"
-#include "NotchWeatherStore.h"
-#include "NotificationGlowManager.h"
-#include "QuickCaptureStore.h"
-#include "SalahAudioPlayer.h"
-#include "SalahReminderStore.h"
-#include "ScreenRecorderStore.h"
-
 #include "DefaultsStore.h"
-#include "FakeApplicationRegistry.h"
-#include "FakeAudioHardware.h"
-#include "FakeAudioPlayer.h"
-#include "FakeCalendarSource.h"
-#include "FakeCallProbe.h"
-#include "FakeChildProcess.h"
-#include "FakeDesktopNotifier.h"
-#include "FakeFileChooser.h"
-#include "HardwareBrightnessStore.h"
-#include "UtilitiesPageModel.h"
-#include "SystemMonitorStore.h"
-#include "SystemMonitorText.h"
-#include "FakeFileRevealer.h"
-#include "FakeFrontmostApplicationSource.h"
-#include "FakeHttpClient.h"
-#include "FakeLocalFileInspector.h"
-#include "FakeLocationSource.h"
-#include "FakeMediaPlaybackQueue.h"
-#include "FakeNetworkInterfaceSource.h"
-#include "FakeNetworkPathMonitor.h"
-#include "FakeNotificationWatcher.h"
-#include "FakeNowPlayingSource.h"
-#include "FakePasteboard.h"
-#include "FakeReminderSource.h"
-#include "FakeRunningProcessList.h"
 #include "FakeScreenCatalog.h"
-#include "FakeSleepInhibitor.h"
+#include "HardwareBrightnessStore.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
-
-#include <algorithm>
+#include "SystemMonitorStore.h"
+#include "SystemMonitorText.h"
+#include "UtilitiesPageModel.h"
+#include "UtilityStandIns.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The objects the application registers for the page, made as the application makes them but
-// over fakes; each is the process instance while the rig lives.
-struct ApplicationObjects {
+// What the stand-ins share: a manual clock, settings in memory, no screen.
+struct PageBasis {
     ManualClock clock;
     Scheduler scheduler{clock};
     DefaultsStore defaults;
     BrimletSettings settings{defaults};
-    FakeHttpClient http;
-    FakeSleepInhibitor inhibitor;
-    IslandSectionPreferences preferences{defaults};
-    RestingIslandPreferences resting{scheduler, defaults};
-    FocusAwakeStore utilities{scheduler, inhibitor};
-    IslandRuntime runtime{preferences, utilities};
-    FakeNotificationWatcher watcher;
-    NotificationGlowManager glow{scheduler, defaults, watcher};
-    FakeMediaPlaybackQueue mediaQueue;
-    FakeNowPlayingSource nowPlaying;
-    MediaControlsStore media{{scheduler, defaults, mediaQueue, http, [] { return true; }, &nowPlaying}};
-    FakePasteboard pasteboard;
-    FakeFileChooser chooser;
-    FakeFileRevealer revealer;
-    ClipboardShelfStore shelf{{defaults, pasteboard, scheduler, chooser, revealer, [] { return true; }}};
-    FakeCalendarSource calendar;
-    FakeLocationSource location;
-    CalendarStore calendarStore{
-        {scheduler, calendar, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates), {}, {}, {}}};
-    CityWeatherStore cityWeather{{scheduler, defaults, location, http, QUrl(u"https://forecast.test"_s),
-                                  QUrl(u"https://geo.test"_s), QUrl(u"https://ip.test"_s),
-                                  QLocale(QLocale::English, QLocale::UnitedStates)}};
-    NotchWeatherStore notchWeather{{scheduler, defaults, settings, http, location, QUrl(u"https://forecast.test"_s),
-                                    QUrl(u"https://ip.test"_s),
-                                    [] { return PredefinedCity::forTimeZoneIdentifier(u"Europe/Lisbon"_s); }}};
-    FakeAudioPlayer audioPlayer;
-    SalahAudioPlayer salahPlayer{audioPlayer, scheduler};
-    FakeDesktopNotifier notifier;
-    SalahReminderStore salah{{scheduler, defaults, location, http, QUrl(u"https://ip.test"_s), salahPlayer, notifier,
-                              [] { return u"Europe/Lisbon"_s; }, {}, {}, {}, QLocale(QLocale::English)}};
-    FakeReminderSource reminders;
-    IslandReminderStore islandReminders{{clock, scheduler, defaults, nullptr}};
-    QuickCaptureStore capture{{clock, scheduler, defaults, reminders, islandReminders, [](const QUrl &) { return false; }}};
-    FakeNetworkPathMonitor pathMonitor;
-    FakeNetworkInterfaceSource interfaces;
-    NetworkMonitorStore network{{scheduler, pathMonitor, interfaces, http, QUrl(u"https://address.test"_s)}};
-    FakeAudioHardware audioHardware;
-    AudioControlStore audio{audioHardware, scheduler};
-    FakeChildProcessLauncher launcher;
     FakeScreenCatalog screens;
-    QTemporaryDir recordings;
-    ScreenRecorderStore recorder{{launcher, scheduler, screens, [] { return true; }, recordings.path(), u"Recordings"_s,
-                                  u"/usr/bin/ffmpeg"_s, u":7"_s}};
-    FakeCallProbe callProbe;
-    CallDetectionStore calls{{scheduler, defaults, callProbe, nullptr, {}, {}, {}, {u"Sam Owner"_s, u"sam"_s}}};
-    FakeLocalFileInspector files;
-    FakeApplicationRegistry registry;
-    FakeRunningProcessList processes;
-    FakeFrontmostApplicationSource frontmost;
-    InstalledAIDetector aiDetector{{files, registry, processes, &frontmost}};
-    AITokenStore aiTokens{{defaults, clock, QTimeZone::utc(), [](const QString &) { return false; }}};
-
-    ApplicationObjects()
-    {
-        IslandSectionPreferences::setShared(&preferences);
-        RestingIslandPreferences::setShared(&resting);
-        FocusAwakeStore::setShared(&utilities);
-        IslandRuntime::setShared(&runtime);
-        NotificationGlowManager::setShared(&glow);
-        MediaControlsStore::setShared(&media);
-        ClipboardShelfStore::setShared(&shelf);
-        CalendarStore::setShared(&calendarStore);
-        CityWeatherStore::setShared(&cityWeather);
-        NotchWeatherStore::setShared(&notchWeather);
-        SalahReminderStore::setShared(&salah);
-        IslandReminderStore::setShared(&islandReminders);
-        QuickCaptureStore::setShared(&capture);
-        NetworkMonitorStore::setShared(&network);
-        AudioControlStore::setShared(&audio);
-        ScreenRecorderStore::setShared(&recorder);
-        CallDetectionStore::setShared(&calls);
-        InstalledAIDetector::setShared(&aiDetector);
-        AITokenStore::setShared(&aiTokens);
-    }
-    ~ApplicationObjects()
-    {
-        AITokenStore::setShared(nullptr);
-        InstalledAIDetector::setShared(nullptr);
-        CallDetectionStore::setShared(nullptr);
-        ScreenRecorderStore::setShared(nullptr);
-        AudioControlStore::setShared(nullptr);
-        NetworkMonitorStore::setShared(nullptr);
-        QuickCaptureStore::setShared(nullptr);
-        IslandReminderStore::setShared(nullptr);
-        SalahReminderStore::setShared(nullptr);
-        NotchWeatherStore::setShared(nullptr);
-        CityWeatherStore::setShared(nullptr);
-        CalendarStore::setShared(nullptr);
-        ClipboardShelfStore::setShared(nullptr);
-        MediaControlsStore::setShared(nullptr);
-        NotificationGlowManager::setShared(nullptr);
-        IslandRuntime::setShared(nullptr);
-        FocusAwakeStore::setShared(nullptr);
-        RestingIslandPreferences::setShared(nullptr);
-        IslandSectionPreferences::setShared(nullptr);
-    }
 };
 
 QStringList warningsIn(const QList<QQmlError> &errors)
@@ -190,7 +48,8 @@ QStringList warningsIn(const QList<QQmlError> &errors)
 TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
 {
     LogCapture log;
-    ApplicationObjects app;
+    PageBasis basis;
+    UtilityStandIns app({basis.clock, basis.scheduler, basis.defaults, basis.settings, basis.screens});
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     QList<QQmlError> warnings;

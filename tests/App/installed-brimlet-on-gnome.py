@@ -29,56 +29,21 @@ from gi.repository import Atspi, GdkPixbuf, GLib  # noqa: E402
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import Seat, call  # noqa: E402
-from brimlet_on_gnome import (ESCAPE, alive, describe, fail, home, installed, keep_screenshots, leave_overview,  # noqa: E402
-                              run, screenshot, start_brimlet, wait_for, wait_for_briefly, x_window)
+from brimlet_listing import click_item as click_listed_item, fail, item, items, settled, wait_for, wait_for_briefly  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, alive, home, installed, keep_screenshots, leave_overview, run,  # noqa: E402
+                              screenshot, start_brimlet, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 case = sys.argv[1]
 shots = keep_screenshots(sys.argv[2] if len(sys.argv) > 2 else None)
 
 
-def items():
-    """Visible items: (window title, objectName, (x, y, w, h), enabled, text)."""
-    found = []
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        if len(fields) >= 7 and fields[0] == 'item':
-            rect = tuple(int(float(v)) for v in fields[3].split())
-            found.append((fields[1], fields[2], rect, fields[4] == '1', fields[6]))
-    return found
-
-
-def item(name=None, text=None, enabled_only=True):
-    for _, object_name, rect, enabled, label in items():
-        if (enabled or not enabled_only) and (name is None or object_name == name) and (text is None or label == text):
-            return object_name, rect, label
-    return None
-
-
-def settled(name=None, text=None, what=None):
-    """The item once it is there and at rest (the same place twice running): a panel slides in."""
-    last = [None]
-
-    def check():
-        found = item(name, text)
-        rect = found[1] if found else None
-        ready = rect is not None and rect == last[0]
-        last[0] = rect
-        return found if ready else None
-    return wait_for(check, what or name or text, 60)
-
-
 def click_item(seat, name=None, text=None, until=None, what=None):
-    """Clicks the item until `until` holds. The island takes the pointer only once it has seen the
-    pointer over its body: a click that came first went to the window below and is made again."""
-    def clicked():
+    def click(x, y):
         leave_overview(seat)
-        _, (x, y, w, h), _ = settled(name, text)
-        seat.move_to(x + w // 2, y + h // 2)
-        seat.click(x + w // 2, y + h // 2)
-        print('clicked %s at %d,%d' % (name or text, x + w // 2, y + h // 2))
-        return until is None or wait_for_briefly(until, 5)
-    wait_for(clicked, what or 'a click on %s to take effect' % (name or text), 90)
+        seat.move_to(x, y)
+        seat.click(x, y)
+    return click_listed_item(click, name, text, until, what=what)
 
 
 def png_size_and_blank(path):
@@ -102,7 +67,7 @@ def open_island(seat, program):
             return True
         subprocess.run([installed, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=60)
-        return wait_for_briefly(lambda: item('islandFrame'))
+        return wait_for_briefly(lambda: item('islandFrame'), 10)
     wait_for(opened, 'the island to open', 90)
 
 
@@ -163,18 +128,18 @@ def typing_case(seat, program):
     print('ok: the settings window is open')
     # A click into it, as a person makes: GNOME gives it the keyboard with a fresh time.
     leave_overview(seat)
-    _, (x, y, w, h), _ = settled('settingsContent')
+    x, y, w, h = settled('settingsContent').rect
     seat.click(x + w // 2, y + h - 120)
     open_island(seat, program)
     click_item(seat, 'galleryButton', until=lambda: item('searchField'))
     click_item(seat, 'searchField')
     seat.type('calc')
-    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
+    arrived = wait_for_briefly(lambda: (lambda f: f and f.text == 'calc')(item('searchField')), 30)
     screenshot('gnome-island-typed-with-settings-open')
     if not arrived:
         found = item('searchField')
         fail('with the settings window open, keys typed into the island\'s search field were lost (it shows %r)'
-             % (found[2] if found else None))
+             % (found.text if found else None))
     print('ok: with the settings window open, keys typed into the island\'s search field arrive')
 
 
@@ -188,12 +153,12 @@ def typing_alone_case(seat, program):
     click_item(seat, 'galleryButton', until=lambda: item('searchField'))
     click_item(seat, 'searchField')
     seat.type('calc')
-    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
+    arrived = wait_for_briefly(lambda: (lambda f: f and f.text == 'calc')(item('searchField')), 30)
     screenshot('gnome-island-typed-alone')
     if not arrived:
         found = item('searchField')
         fail('with no other Brimlet window open, keys typed into the island\'s search field were lost (it shows %r)'
-             % (found[2] if found else None))
+             % (found.text if found else None))
     print('ok: with no other Brimlet window open, keys typed into the island\'s search field arrive')
     seat.move_to(100, 600)
     seat.key(ESCAPE)
@@ -202,7 +167,7 @@ def typing_alone_case(seat, program):
 
 
 def texts():
-    return [label for _, _, _, _, label in items()]
+    return [found.text for found in items()]
 
 
 def text_starting(prefix):
@@ -336,7 +301,7 @@ def probe(path):
 
 def recorder_panel(seat, program):
     """The island's screen recorder, opened from the gallery's capture tools when not shown."""
-    if item('recordButton', enabled_only=False):
+    if item('recordButton', enabled=None):
         return
     open_island(seat, program)
     click_item(seat, 'galleryButton', until=lambda: item('searchField'))
@@ -365,7 +330,7 @@ def record_once(seat, program, folder, first):
             print('ok: the panel says %r while GNOME\'s chooser waits' % waiting)
             answer_chooser(seat, window)
             wait_for(lambda: chooser() is None, 'GNOME\'s chooser to close', 60)
-        elif not item('recordButton', enabled_only=False):
+        elif not item('recordButton', enabled=None):
             recorder_panel(seat, program)
         failed = text_starting('Recording could not start')
         if failed:

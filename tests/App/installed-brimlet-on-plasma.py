@@ -29,6 +29,8 @@ from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 import kwin_screenshot  # noqa: E402
+from brimlet_listing import (click_item as click_listed_item, describe, fail, item, log_tail, on_failure, settled,  # noqa: E402
+                             socket_path, wait_for, wait_for_briefly, window_shown)
 
 sys.stdout.reconfigure(line_buffering=True)
 home = os.environ['HOME']
@@ -37,7 +39,6 @@ entry = os.path.join(home, '.local', 'share', 'applications', 'app.fenwold.briml
 seat_program = os.path.join(os.environ['BRIMLET_TEST_DIR'], 'kwin-seat')
 shots = os.path.join(home, sys.argv[1])
 os.makedirs(shots, exist_ok=True)
-failing = []
 
 
 def screenshot(name):
@@ -47,86 +48,18 @@ def screenshot(name):
         print('no screenshot %s: %s' % (name, error.message), file=sys.stderr)
 
 
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    if not failing:
-        failing.append(message)
-        screenshot('failure')
-        listing = describe()
-        if listing:
-            print('--- listing\n' + listing, file=sys.stderr)
-        try:
-            print('--- KWin\'s windows\n%s' % kwin_windows(), file=sys.stderr)
-        except GLib.Error as error:
-            print('--- no list of KWin\'s windows: %s' % error.message, file=sys.stderr)
-        for name in ('brimlet.err', 'plasmashell.log'):
-            path = os.path.join(home, name)
-            if os.path.exists(path):
-                print('--- ' + name, file=sys.stderr)
-                print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
-        # Once more after the logs: a report that keeps only the start and the end keeps it.
-        print('FAIL: ' + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(condition, what, seconds=60):
-    # A generous limit that only bounds a failure: a busy machine starts a desktop slowly.
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail('%s: not within %d s' % (what, seconds))
-        time.sleep(0.1)
-
-
-def wait_for_briefly(condition, seconds=5):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    return None
-
-
-def describe():
-    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
+def show_kwin_windows():
     try:
-        with socket.socket(socket.AF_UNIX) as connection:
-            connection.settimeout(5)
-            connection.connect(path)
-            connection.sendall(b'describe\n')
-            data = b''
-            while chunk := connection.recv(65536):
-                data += chunk
-        return data.decode(errors='replace')
-    except OSError:
-        return None
+        print('--- KWin\'s windows\n%s' % kwin_windows(), file=sys.stderr)
+    except GLib.Error as error:
+        print('--- no list of KWin\'s windows: %s' % error.message, file=sys.stderr)
 
 
-def items():
-    """Visible items: (window title, objectName, (x, y, w, h), enabled, text)."""
-    found = []
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        if len(fields) >= 7 and fields[0] == 'item':
-            rect = tuple(int(float(v)) for v in fields[3].split())
-            found.append((fields[1], fields[2], rect, fields[4] == '1', fields[6]))
-    return found
-
-
-def item(name=None, text=None, enabled_only=True, window=None):
-    for title, object_name, rect, enabled, label in items():
-        if (enabled or not enabled_only) and (name is None or object_name == name) and (text is None or label == text) \
-                and (window is None or title == window):
-            return object_name, rect, label
-    return None
-
-
-def window_shown(title):
-    return any(line.split('\t')[1] == title for line in (describe() or '').splitlines() if line.startswith('window\t'))
+# What was on the screen, KWin's windows and the logs' ends, for the one who reads a failure.
+on_failure(lambda: screenshot('failure'))
+on_failure(show_kwin_windows)
+log_tail(os.path.join(home, 'brimlet.err'))
+log_tail(os.path.join(home, 'plasmashell.log'))
 
 
 def seat(*steps):
@@ -135,28 +68,9 @@ def seat(*steps):
         fail('kwin-seat %s: %s' % (' '.join(str(s) for s in steps), result.stderr.strip()))
 
 
-def settled(name=None, text=None, window=None):
-    """The item once it is there and at rest (the same place twice running): a panel slides in."""
-    last = [None]
-
-    def check():
-        found = item(name, text, window=window)
-        rect = found[1] if found else None
-        ready = rect is not None and rect == last[0]
-        last[0] = rect
-        return found if ready else None
-    return wait_for(check, 'the item %s' % (name or text), 60)
-
-
-def click_item(name=None, text=None, until=None, window=None):
-    """Clicks the item until `until` holds: the island takes the pointer only once it has seen the
-    pointer over its body, and a click that came first went to the window below."""
-    def clicked():
-        _, (x, y, w, h), _ = settled(name, text, window)
-        seat('move', x + w // 2, y + h // 2, 'click')
-        print('clicked %s at %d,%d' % (name or text, x + w // 2, y + h // 2))
-        return until is None or wait_for_briefly(until, 5)
-    wait_for(clicked, 'a click on %s to take effect' % (name or text), 90)
+def click_item(name=None, text=None, until=None, window=None, again_after=5):
+    return click_listed_item(lambda x, y: seat('move', x, y, 'click'), name, text, until, window,
+                             again_after=again_after)
 
 
 def start_brimlet():
@@ -194,10 +108,9 @@ def menu_labels(layout):
 
 def brimlet_pid():
     """The process serving the instance socket (its peer's credentials), or None."""
-    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
     try:
         with socket.socket(socket.AF_UNIX) as connection:
-            connection.connect(path)
+            connection.connect(socket_path())
             credentials = connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize('3i'))
             return struct.unpack('3i', credentials)[0]
     except OSError:
@@ -383,7 +296,7 @@ def open_island():
         if item('islandFrame'):
             return True
         brimlet_command('--island')
-        return wait_for_briefly(lambda: item('islandFrame'))
+        return wait_for_briefly(lambda: item('islandFrame'), 5)
     wait_for(opened, 'the island to open', 90)
 
 
@@ -398,11 +311,11 @@ def island_search_case():
     click_item('galleryButton', until=lambda: item('searchField'))
     click_item('searchField')
     seat('type', 'calc')
-    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == 'calc')(item('searchField')), 30)
+    arrived = wait_for_briefly(lambda: (lambda f: f and f.text == 'calc')(item('searchField')), 30)
     screenshot('plasma-island-typed')
     if not arrived:
         found = item('searchField')
-        fail('keys typed into the island\'s search field were lost (it shows %r)' % (found[2] if found else None))
+        fail('keys typed into the island\'s search field were lost (it shows %r)' % (found.text if found else None))
     print('ok: keys typed into the island\'s search field arrive')
     click_item('closeButton', until=lambda: not item('islandFrame'))
 
@@ -439,8 +352,8 @@ def x11_focus():
 
 
 def notice_shown():
-    line, text = item('keyboardNotice', enabled_only=False), item('keyboardNoticeText', enabled_only=False)
-    return line and text and text[2] == KEYBOARD_NOTICE and (line, text)
+    line, text = item('keyboardNotice', enabled=None), item('keyboardNoticeText', enabled=None)
+    return line and text and text.text == KEYBOARD_NOTICE and (line, text)
 
 
 def refused_keyboard_case():
@@ -453,25 +366,25 @@ def refused_keyboard_case():
     shown = wait_for_briefly(notice_shown, 10)
     print('at Extreme: ' + x11_focus())
     if not shown:
-        before = item('searchField')[2]
+        before = item('searchField').text
         seat('type', 'x')
-        typed = wait_for_briefly(lambda: (lambda f: f and f[2] == before + 'x')(item('searchField')), 10)
+        typed = wait_for_briefly(lambda: (lambda f: f and f.text == before + 'x')(item('searchField')), 10)
         screenshot('plasma-island-extreme')
         fail('with focus stealing prevention at Extreme the island shows no notice, and a key typed %s'
              % ('arrives' if typed else 'is lost'))
     line, text = shown
-    field = item('searchField')[1]
+    field = item('searchField').rect
     screenshot('plasma-island-keyboard-notice')
     print('ok: with focus stealing prevention at Extreme the island shows its notice (%s) by the search field (%s)'
-          % (' '.join(map(str, line[1])), ' '.join(map(str, field))))
+          % (' '.join(map(str, line.rect)), ' '.join(map(str, field))))
     focus_stealing_prevention(1)
-    click_item('searchField', until=lambda: not item('keyboardNotice', enabled_only=False))
-    before = item('searchField')[2]
+    click_item('searchField', until=lambda: not item('keyboardNotice', enabled=None))
+    before = item('searchField').text
     seat('type', 'calc')
-    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == before + 'calc')(item('searchField')), 30)
+    arrived = wait_for_briefly(lambda: (lambda f: f and f.text == before + 'calc')(item('searchField')), 30)
     if not arrived:
         found = item('searchField')
-        fail('keys typed once the level was Low again were lost (the field shows %r)' % (found[2] if found else None))
+        fail('keys typed once the level was Low again were lost (the field shows %r)' % (found.text if found else None))
     print('ok: back at Low a click into the island takes the keyboard, the notice goes and typing arrives')
     click_item('closeButton', until=lambda: not item('islandFrame'))
 
@@ -480,19 +393,19 @@ def password_case():
     brimlet_command('--settings')
     wait_for(lambda: window_shown('Brimlet Settings'), 'the settings window', 60)
     click_item('tab_password', window='Brimlet Settings', until=lambda: item(text='Set password'))
-    click_item(text='Set password', until=lambda: item('passwordField', enabled_only=False))
+    click_item(text='Set password', until=lambda: item('passwordField', enabled=None))
     click_item('passwordField')
     # The field lists one dot for each character it holds (automation only): nothing yet.
-    if item('passwordField')[2]:
+    if item('passwordField').text:
         fail('the Set password field holds text before anything was typed')
     seat('type', 'Plasma-pass7')
     masked = '\u2022' * len('Plasma-pass7')
-    arrived = wait_for_briefly(lambda: (lambda f: f and f[2] == masked)(item('passwordField')), 30)
+    arrived = wait_for_briefly(lambda: (lambda f: f and f.text == masked)(item('passwordField')), 30)
     screenshot('plasma-set-password-typed')
     if not arrived:
         fail('keys typed into the Set password field were lost')
     print('ok: keys typed into the Set password field arrive, the settings window open')
-    click_item('backButton', until=lambda: not item('passwordField', enabled_only=False))
+    click_item('backButton', until=lambda: not item('passwordField', enabled=None))
 
 
 def portal_windows():
@@ -514,14 +427,25 @@ def portal_dialog(title=None):
     return None
 
 
-def answer_with_return(title, what):
-    # A portal dialog takes the keyboard as it opens; Return takes its default button.
+def answer_with_key(key, title, what):
+    """Presses KEY in KDE's portal dialog TITLE, which takes the keyboard as it opens, until the dialog
+    is gone from KWin's windows. The key is pressed again only while the dialog still has the
+    keyboard 15 s after the last press (a key that was lost): a loaded machine takes seconds to close
+    a dialog, and a key pressed again then would reach what comes after it."""
     wait_for(lambda: (lambda w: w and w['active'])(portal_dialog(title)), '%s to take the keyboard' % what, 60)
+    pressed = [None]
 
     def answered():
-        seat('key', 'Return')
-        return wait_for_briefly(lambda: not portal_dialog(title), 5)
-    wait_for(answered, '%s to take Return' % what, 60)
+        # Gone from a listing KWin gave, not from a listing that failed.
+        windows = kwin_windows()
+        if windows is not None and not any(w['caption'].startswith(title) for w in windows):
+            return True
+        shown = portal_dialog(title)
+        if shown and shown['active'] and (pressed[0] is None or time.monotonic() - pressed[0] > 15):
+            seat('key', key)
+            pressed[0] = time.monotonic()
+        return None
+    wait_for(answered, '%s to take %s' % (what, key), 90)
 
 
 def intersects(a, b):
@@ -538,9 +462,13 @@ def add_files_case():
         click_item(text='Clipboard & Files', until=lambda: item('addFilesButton') or item('filesSegment'))
     if not item('addFilesButton'):
         click_item('filesSegment', until=lambda: item('addFilesButton'))
-    _, island, _ = settled('islandFrame')
-    # The island closes as KDE's portal takes the request, which may be well before its dialog shows.
-    click_item('addFilesButton', until=lambda: not item('islandFrame') or portal_dialog('Add files to shelf'))
+    island = settled('islandFrame').rect
+    # The island closes as KDE's portal takes the request, which may be well before its dialog shows,
+    # and on a loaded machine well after the click: what is waited for is that, not the button (gone
+    # with the island). A second click would ask for a second dialog: made only once the first has
+    # had half a minute.
+    click_item('addFilesButton', until=lambda: not item('islandFrame') or portal_dialog('Add files to shelf'),
+               again_after=30)
     dialog = wait_for(lambda: (lambda w: w if w and w['active'] else None)(portal_dialog('Add files to shelf')),
                       'KDE\'s open dialog to take the keyboard', 90)
     wait_for(lambda: not item('islandFrame'), 'the island to close under KDE\'s open dialog', 30)
@@ -548,20 +476,13 @@ def add_files_case():
     print('ok: KDE\'s open dialog at %s came, the island (%s) closed for it%s' % (
         dialog['frame'], island, ' (they overlap)' if intersects(dialog['frame'], island) else ''))
 
-    def dialog_gone():
-        # Gone from a listing KWin gave, not from a listing that failed.
-        windows = kwin_windows()
-        return windows is not None and not any(w['caption'].startswith('Add files to shelf') for w in windows)
+    answer_with_key('Escape', 'Add files to shelf', 'KDE\'s open dialog')
 
-    def cancelled():
-        seat('key', 'Escape')
-        return wait_for_briefly(dialog_gone, 5)
-    wait_for(cancelled, 'KDE\'s open dialog to take Escape', 60)
     def back_on_page():
         # Its page listed and its body painted whole and at rest.
-        title, frame, painted = item('frameTitle'), item('islandFrame'), item('paintedArea', enabled_only=False)
-        return title and title[2] == 'Clipboard & Files' and frame and painted and painted[2] == 'resting' \
-            and painted[1][3] >= frame[1][3]
+        title, frame, painted = item('frameTitle'), item('islandFrame'), item('paintedArea', enabled=None)
+        return title and title.text == 'Clipboard & Files' and frame and painted and painted.text == 'resting' \
+            and painted.rect[3] >= frame.rect[3]
     wait_for(back_on_page, 'the island back on Clipboard & Files once KDE\'s open dialog answered', 60)
     screenshot('plasma-add-files-answered')
     print('ok: the island came back on Clipboard & Files once KDE\'s open dialog was cancelled')
@@ -631,7 +552,7 @@ def portal_screenshot_case(mode, crashes=0):
         click_item('galleryButton', until=lambda: item('searchField'))
         click_item(text='Capture', until=lambda: item(text='Screenshot'))
         click_item(text='Screenshot', until=lambda: item(tile))
-    _, island, _ = settled('islandFrame')
+    island = settled('islandFrame').rect
     island_shot = os.path.join(shots, 'island-%s.png' % mode)
     kwin_screenshot.capture(island_shot, *island)
     # The save panel is the desktop's, through the FileChooser portal: on Plasma KDE's own save dialog,
@@ -641,7 +562,7 @@ def portal_screenshot_case(mode, crashes=0):
     print('ok: the %s tile closed the island and opened KDE\'s save dialog' % mode)
     screenshot('plasma-save-dialog-' + mode)
     # It proposes ~/Pictures and Brimlet's name.
-    answer_with_return('Save screenshot', 'KDE\'s save dialog')
+    answer_with_key('Return', 'Save screenshot', 'KDE\'s save dialog')
     print('ok: KDE\'s save dialog was answered (Return took its proposed folder and name)')
     if mode != 'screen':
         # KDE's screenshot dialog comes with the island gone, which the picture taken from it must not show.
@@ -658,19 +579,19 @@ def portal_screenshot_case(mode, crashes=0):
             fail('the island was still on screen when KDE\'s screenshot dialog came')
         print('ok: KDE\'s screenshot dialog (%s) came with the island closed' % dialog['caption'])
         open_island()
-        if not item(tile, enabled_only=False):
+        if not item(tile, enabled=None):
             click_item('galleryButton', until=lambda: item('searchField'))
             click_item(text='Capture', until=lambda: item(text='Screenshot'))
-            click_item(text='Screenshot', until=lambda: item(tile, enabled_only=False))
+            click_item(text='Screenshot', until=lambda: item(tile, enabled=None))
         # Read once the panel has slid in (the same place twice running).
         last = [None]
 
         def message():
-            found = item('message', enabled_only=False)
-            ready = found is not None and found[1] == last[0]
-            last[0] = found[1] if found else None
+            found = item('message', enabled=None)
+            ready = found is not None and found.rect == last[0]
+            last[0] = found.rect if found else None
             return found if ready else None
-        said = wait_for(message, 'the screenshot panel\'s message', 30)[2]
+        said = wait_for(message, 'the screenshot panel\'s message', 30).text
         screenshot('plasma-waiting-' + mode)
         if said != 'Waiting for the desktop\'s screenshot dialog\u2026':
             fail('while KDE\'s screenshot dialog waits the panel says %r' % said)

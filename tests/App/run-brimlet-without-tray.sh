@@ -27,13 +27,12 @@ fi
 session_continue
 session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
 export BRIMLET_AUTOMATION=1 XDG_CURRENT_DESKTOP=GNOME
-listing="$SCRATCH/listing"
-describe() { python3 "$here/describe-brimlet.py" >"$listing" 2>/dev/null; }
-# A listed, visible item by objectName: its text (column 7), or nothing.
-visible_item() { describe && awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print "shown\t" $7; exit}' "$listing"; }
+# A listed, enabled item by objectName: "shown|" and its text, or nothing (also while brimlet does not
+# answer).
+visible_item() { python3 "$here/../support/brimlet_listing.py" items "name=$1" first show=text 2>/dev/null | sed 's/^/shown|/'; }
 shows() { [ -n "$(visible_item "$1")" ]; }
 hidden() { ! shows "$1"; }
-item_text() { visible_item "$1" | cut -f2; }
+item_text() { visible_item "$1" | sed 's/^shown|//'; }
 settings_shown() { session_window_shown '^Brimlet Settings$'; }
 shot() { if [ -n "${BRIMLET_TRAYLESS_SHOTS:-}" ]; then mkdir -p "$BRIMLET_TRAYLESS_SHOTS"; maim "$BRIMLET_TRAYLESS_SHOTS/$1.png"; fi; }
 expect_clean_exit() {
@@ -85,7 +84,7 @@ session_poll 50 tray_gone || true
 pid=$!
 session_poll 200 settings_shown || fail "the second run did not open its settings window"
 session_poll 50 shows fallbackQuitButton || fail "no \"Quit\" in the second run's window"
-read -r x y w h < <(describe && awk -F'\t' '$1 == "item" && $3 == "fallbackQuitButton" && $5 == 1 {print $4; exit}' "$listing")
+read -r x y w h < <(python3 "$here/../support/brimlet_listing.py" items name=fallbackQuitButton first)
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 expect_clean_exit "Quit in the window"
 if grep -v -E '^(info|debug) |no system tray is running' "$SCRATCH/err2" | grep . >/dev/null; then

@@ -5,7 +5,7 @@
 # the island's tiles, gallery and sections, the screenshot to a file and the shelf's "Add files…"
 # panels, keys with the pointer elsewhere, every settings page, the uninstall alert (cancelled) over
 # an open island, a lock while the island is open, and Quit. Where to click comes from the program's
-# own listing of its visible items (BRIMLET_AUTOMATION=1, read by describe-brimlet.py); every click
+# own listing of its visible items (BRIMLET_AUTOMATION=1, read by tests/support/brimlet_listing.py); every click
 # and key goes through the X server. Fails on a crash, a Qt fatal message, any warning (QML
 # warnings and binding loops are warnings) and on each wrong outcome checked below.
 # Each step waits for what it needs (an item listed and at rest, a window shown or gone), never for
@@ -15,6 +15,7 @@
 set -euo pipefail
 brimlet="${1:?brimlet binary}"
 here="$(cd "$(dirname "$0")" && pwd)"
+lister="$here/../support/brimlet_listing.py"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -25,7 +26,7 @@ fail() {
   elif [ -f "${listing:-}" ]; then
     # No folder to keep it in (ctest): the windows and named items the last listing held.
     echo "--- the last listing's windows, menu entries and named items:" >&2
-    awk -F'\t' '$1 != "item" || $3 != ""' "$listing" | head -n 120 >&2
+    python3 "$lister" --file "$listing" summary | awk 'NR <= 120' >&2
   fi
   if [ -n "${SCRATCH:-}" ] && [ -f "$SCRATCH/err" ]; then
     echo "--- brimlet's standard error:" >&2
@@ -57,62 +58,45 @@ session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
 
 export BRIMLET_AUTOMATION=1
 listing="$SCRATCH/listing"
-# One process answers every listing (describe-brimlet.py --serve): a new one per listing costs more
-# than a step on a busy machine.
-coproc lister { exec python3 -u "$here/describe-brimlet.py" --serve 2>/dev/null; }
+# One process answers every listing and every question about it (brimlet_listing.py --serve): a new
+# one each time costs more than a step on a busy machine.
+coproc lister_process { exec python3 -u "$lister" --serve; }
+# Copies that pipelines and subshells keep too (bash closes a coprocess's own in them).
+exec {to_lister}>&"${lister_process[1]}" {from_lister}<&"${lister_process[0]}"
+# A new listing, kept in $listing.
 describe() {
   local answer=""
-  echo "$listing" >&"${lister[1]}" && read -r answer <&"${lister[0]}" && [ "$answer" = ok ]
+  printf 'describe\t%s\n' "$listing" >&"$to_lister" && read -r answer <&"$from_lister" &&
+    [ "$answer" = ok ]
 }
-# The first listed item whose objectName (or, with "label:", whose text) matches, as "x y w h".
-item_at() {
-  describe || return 1
-  case "$1" in
-    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $7 == want && $5 == 1 {print $4; exit}' "$listing" ;;
-    *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $4; exit}' "$listing" ;;
-  esac
+# The last listing's answer to a query: brimlet_listing.py's words (a kind, filters, what to show).
+listed() {
+  local line
+  { printf '%s' "$1"; printf '\t%s' "${@:2}"; printf '\n'; } >&"$to_lister"
+  while IFS= read -r line <&"$from_lister"; do
+    [ "$line" = end ] && return 0
+    printf '%s\n' "${line#>}"
+  done
+  return 1
 }
+# The query's filter for an objectName, or with "label:" for a text.
+item_filter() { case "$1" in label:*) printf 'text=%s' "${1#label:}" ;; *) printf 'name=%s' "$1" ;; esac; }
+# The first enabled item whose objectName (or, with "label:", whose text) matches, as "x y w h".
+item_at() { describe || return 1; listed items "$(item_filter "$1")" first; }
 # The window of the item item_at found last.
-item_window() {
-  case "$1" in
-    label:*) awk -F'\t' -v want="${1#label:}" '$1 == "item" && $7 == want && $5 == 1 {print $2; exit}' "$listing" ;;
-    *) awk -F'\t' -v want="$1" '$1 == "item" && $3 == want && $5 == 1 {print $2; exit}' "$listing" ;;
-  esac
-}
-action_at() { describe || return 1; awk -F'\t' -v want="$1" '$1 == "action" && $3 == want {print $4; exit}' "$listing"; }
+item_window() { listed items "$(item_filter "$1")" first show=window; }
+action_at() { describe || return 1; listed actions "text=$1" first; }
 has_item() { [ -n "$(item_at "$1")" ]; }
+# Whether a new listing holds no item, enabled or not, of these names.
+none_listed() {
+  local name
+  describe || return 1
+  for name in "$@"; do [ "$(listed items "name=$name" enabled=any count)" = 0 ] || return 1; done
+}
 # Whether a visible item named $1 shows within $2 seconds, asked again and again from one process: on
 # a loaded machine one listing per new process can take longer than a step that shows for seconds.
 # The file $3 is made once the first listing was read: what it watches for may come after that.
-seen_within() {
-  python3 - "$1" "$2" "$3" <<'PY'
-import os, socket, sys, time
-path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "app.fenwold.brimlet.instance")
-end = time.monotonic() + float(sys.argv[2])
-first = True
-while time.monotonic() < end:
-    data = b""
-    try:
-        connection = socket.socket(socket.AF_UNIX)
-        connection.settimeout(5)
-        connection.connect(path)
-        connection.sendall(b"describe\n")
-        while chunk := connection.recv(65536):
-            data += chunk
-        connection.close()
-    except OSError:
-        pass
-    if first and data:
-        open(sys.argv[3], "w").close()
-        first = False
-    for line in data.decode(errors="replace").splitlines():
-        fields = line.split("\t")
-        if len(fields) > 4 and fields[0] == "item" and fields[2] == sys.argv[1] and fields[4] == "1":
-            sys.exit(0)
-    time.sleep(0.05)
-sys.exit(1)
-PY
-}
+seen_within() { python3 "$lister" --watch "$1" "$2" "$3"; }
 has_action() { [ -n "$(action_at "$1")" ]; }
 # Moves there first, and clicks once the pointer is there and, in the notch window, once the X
 # server puts the pointer in that window: the notch takes the pointer only where its input shape
@@ -150,7 +134,8 @@ settled_at() {
 }
 # The places of a window's named and clickable items, for telling a view at rest from one that moves.
 places_of() {
-  awk -F'\t' -v window="$1" '$1 == "item" && $2 == window && ($3 != "" || $6 == 1) {print $3, $4}' "$listing"
+  listed items "window=$1" enabled=any named=1 show=name,rect
+  listed items "window=$1" enabled=any named=0 clickable=1 show=rect
 }
 # Waits up to 20 s for a window's items to rest: the same places in two listings in a row.
 at_rest() {
@@ -165,9 +150,7 @@ at_rest() {
   return 1
 }
 # The gallery's page, its tiles with their names, for telling one page from another.
-gallery_page() {
-  awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $3 == "" {print $4 "|" $7}' "$listing"
-}
+gallery_page() { listed items "window=Brimlet notch" name= enabled=any show=rect,text; }
 # The gallery's tool tiles (they carry no text of their own: found by place), once at least four
 # rest in the same place with the same names in two listings; given a page as it was, once the
 # page shown is another.
@@ -186,10 +169,8 @@ gallery_tiles() {
   gallery_tiles_listed
 }
 # Every tile opens its tool in place of the gallery.
-gallery_gone() { describe && ! grep -qP '^item\t[^\t]*\ttoolGallery\t' "$listing"; }
-gallery_tiles_listed() {
-  awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[3] >= 90 && r[4] >= 40) print $4}' "$listing"
-}
+gallery_gone() { none_listed toolGallery; }
+gallery_tiles_listed() { listed items "window=Brimlet notch" name= clickable=1 min-width=90 min-height=40; }
 click_item() {
   local r
   r="$(settled_at "$1")"
@@ -201,11 +182,11 @@ shot() { [ -n "${BRIMLET_JOURNEY_SHOTS:-}" ] && maim "$BRIMLET_JOURNEY_SHOTS/$1.
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | awk 'NR == 1'; }
 # The texts of a card: the items listed within a card's reach right of and below its title.
 card_texts() {
-  awk -F'\t' -v title="$1" '
-    $1 == "item" { n++; label[n] = $7; split($4, r, " "); x[n] = r[1]; y[n] = r[2] }
-    $1 == "item" && $7 == title && !found { found = 1; split($4, t, " "); tx = t[1]; ty = t[2] }
+  listed items enabled=any show=rect,text | awk -v title="$1" '
+    { at = index($0, "|"); n++; label[n] = substr($0, at + 1); split(substr($0, 1, at - 1), r, " "); x[n] = r[1]; y[n] = r[2] }
+    label[n] == title && !found { found = 1; tx = x[n]; ty = y[n] }
     END { if (found) for (i = 1; i <= n; i++) if (x[i] >= tx - 20 && x[i] <= tx + 200 && y[i] >= ty - 8 && y[i] <= ty + 40) print label[i] }
-  ' "$listing"
+  '
 }
 # No reading invented: a card that shows no value ("—") carries no verdict of its own.
 check_readings() {
@@ -232,7 +213,7 @@ open_menu() {
 }
 menu() { open_menu; click_rect "$(action_at "$1")"; }
 island_open() { has_item islandFrame; }
-island_closed() { describe && ! grep -qP '^item\t[^\t]*\tislandFrame\t' "$listing"; }
+island_closed() { none_listed islandFrame; }
 # A request while the notch still collapses from what it showed is not taken: clicked again, as a
 # person would.
 open_island() {
@@ -312,8 +293,8 @@ echo "ok: keys reach the island with the pointer elsewhere"
 # 4. Every clickable control of the island's home, one at a time, from a freshly opened island.
 open_island
 describe
-awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 != "closeButton" && $3 != "pinButton" {print $3 "|" $4 "|" $7}' \
-  "$listing" >"$SCRATCH/home-controls"
+listed items "window=Brimlet notch" clickable=1 not-names=closeButton,pinButton show=name,rect,text \
+  >"$SCRATCH/home-controls"
 [ -s "$SCRATCH/home-controls" ] || fail "the island's home listed no control"
 # Back home through the island's own header when it offers the way, else by closing and reopening.
 go_home() {
@@ -434,16 +415,16 @@ click_item galleryButton
 session_poll 30 has_item searchField || fail "no gallery search after the open panel"
 click_item searchField
 xdotool type --delay 40 "quick notes"
-search_typed() { item_at searchField >/dev/null && grep -q 'searchField.*quick notes' "$listing"; }
+search_typed() { describe && [[ "$(listed items name=searchField enabled=any first show=text)" == *"quick notes"* ]]; }
 session_poll 100 search_typed || { shot keys-after-panel; fail "keys typed into the gallery's search after \"Add files…\" was cancelled were lost"; }
 describe
-tile="$(awk -F'\t' '$1 == "item" && $2 == "Brimlet notch" && $5 == 1 && $6 == 1 && $3 == "" {split($4, r, " "); if (r[2] >= 100 && r[3] >= 90 && r[4] >= 40) {print $4; exit}}' "$listing")"
+tile="$(listed items "window=Brimlet notch" name= clickable=1 min-y=100 min-width=90 min-height=40 first)"
 [ -n "$tile" ] || fail "searching the gallery for \"quick notes\" found no tool"
 click_rect "$tile"
 session_poll 30 has_item noteField || fail "the tool found for \"quick notes\" showed no note field"
 click_item noteField
 xdotool type --delay 40 "typed after the panel"
-note_typed() { item_at noteField >/dev/null && grep -q 'typed after the panel' "$listing"; }
+note_typed() { describe && [[ "$(listed items name=noteField enabled=any first show=text)" == *"typed after the panel"* ]]; }
 session_poll 100 note_typed || { shot keys-after-panel; fail "keys typed into Quick Notes after \"Add files…\" was cancelled were lost"; }
 shot keys-after-panel
 close_everything
@@ -456,7 +437,7 @@ session_poll 50 has_item tab_general || fail "\"Settings\" showed no settings wi
 # desktop would switch openbox's desktop).
 session_poll 50 session_window_shown '^Brimlet Settings$' || fail "\"Settings\" left the minimised settings window off screen"
 describe
-awk -F'\t' '$1 == "item" && $3 ~ /^tab_/ {print $3}' "$listing" >"$SCRATCH/tabs"
+listed items name-prefix=tab_ enabled=any show=name >"$SCRATCH/tabs"
 [ "$(wc -l <"$SCRATCH/tabs")" -ge 5 ] || fail "the settings window listed $(wc -l <"$SCRATCH/tabs") pages"
 while IFS= read -r tab; do
   click_item "$tab"
@@ -476,7 +457,7 @@ page=""
 unmoved=0
 for _ in $(seq 200); do
   at_rest "Brimlet Settings" || true
-  awk -F'\t' '$1 == "item" && $2 == "Brimlet Settings" {print $3 "|" $7}' "$listing" >>"$SCRATCH/utilities-texts"
+  listed items "window=Brimlet Settings" enabled=any show=name,text >>"$SCRATCH/utilities-texts"
   # The end: three scrolls in a row that moved nothing (one alone may have reached the page before
   # it took the wheel).
   if [ "$(places_of "Brimlet Settings")" = "$page" ]; then
@@ -513,7 +494,7 @@ pointer_to $((x + w / 2)) $((y + h / 2))
 xdotool click --repeat 5 --delay 100 1
 session_poll 20 has_item tab_debugFaceLab || fail "five taps on the brand mark revealed no face lab"
 click_item tab_debugFaceLab
-face_lab_listed() { describe && grep -qP '^item\t[^\t]*\tpreviewSuccess\t' "$listing"; }
+face_lab_listed() { describe && [ "$(listed items name=previewSuccess enabled=any count)" != 0 ]; }
 session_poll 100 face_lab_listed || fail "the face lab's tab showed no face lab"
 at_rest "Brimlet Settings" || true
 alive "the face lab"
@@ -531,7 +512,7 @@ shot face-lab-onboarding
 # completion step, not a blank notch, and the flow ends by itself.
 click_item nextButton
 session_poll 100 has_item skipButton || fail "the setup flow did not move on"
-flow_gone() { describe && ! grep -qP '\t(nextButton|skipButton|checkmark)\t' "$listing"; }
+flow_gone() { none_listed nextButton skipButton checkmark; }
 # The completion step shows for 3 s: watched for from before the click.
 completed=0
 for _ in 1 2 3; do
@@ -560,7 +541,7 @@ session_poll 50 has_action "Cancel" || fail "no uninstall alert"
 session_poll 100 island_closed || fail "the island stayed open over the uninstall alert"
 shot uninstall-alert
 click_rect "$(action_at Cancel)"
-alert_gone() { describe && ! grep -qP '^action\t.*\tCancel\t' "$listing"; }
+alert_gone() { describe && [ "$(listed actions text=Cancel count)" = 0 ]; }
 session_poll 30 alert_gone || fail "the alert did not close on Cancel"
 alive "the uninstall alert cancelled"
 [ -f "$XDG_CONFIG_HOME/Brimlet/defaults.json" ] || fail "Cancel removed the settings"

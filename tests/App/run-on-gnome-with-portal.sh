@@ -134,7 +134,7 @@ if [ -n "$run_as" ]; then chown -R "$desktop_user:" "$XDG_CONFIG_HOME" "$HOME/Pi
 export XDG_SESSION_ID=37 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
 mkdir "$session_scratch/bin"
 cp "$standins/gnome-system-standins.py" "$standins/compositor-system-bus.sh" "$here/../support/gnome_seat.py" \
-    "$here/../support/brimlet_on_gnome.py" "$session_scratch/bin/"
+    "$here/../support/brimlet_on_gnome.py" "$here/../support/brimlet_listing.py" "$session_scratch/bin/"
 # The account may not reach the build or source folder: the program and any further argument
 # that names a file run from copies.
 copied() {

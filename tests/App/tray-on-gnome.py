@@ -13,8 +13,9 @@ import sys
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import BTN_LEFT, BTN_RIGHT, Seat  # noqa: E402
-from brimlet_on_gnome import (ESCAPE, alive, describe, fail, keep_screenshots, leave_overview, run,  # noqa: E402
-                              screenshot, shell_nodes, start_brimlet, wait_for, wait_for_briefly, x_window)
+from brimlet_listing import describe, fail, item, listing, wait_for, wait_for_briefly  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, alive, keep_screenshots, leave_overview, run, screenshot, shell_nodes,  # noqa: E402
+                              start_brimlet, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 keep_screenshots(sys.argv[1] if len(sys.argv) > 1 else None)
@@ -26,7 +27,7 @@ SESSION = ('Session Locked', 'Session Unlocked')
 
 def own_menu_shown():
     """A menu of Brimlet's own on screen (a QMenu lists its entries as actions)."""
-    return any(line.startswith('action\tQMenu') for line in (describe() or '').splitlines())
+    return any(action.window.startswith('QMenu') for action in listing().actions)
 
 
 def tray_icon():
@@ -117,7 +118,7 @@ def main():
     seat.click(x, y, BTN_RIGHT)
     entries = wait_for(brimlet_menu_open, 'Brimlet\'s menu again', 30)
     seat.click(*centre(entries['Show Brimlet Island']), BTN_LEFT)
-    if not wait_for_briefly(lambda: 'islandFrame' in (describe() or ''), 20):
+    if not wait_for_briefly(lambda: item('islandFrame', enabled=None), 20):
         fail('"Show Brimlet Island" in the shell\'s menu did not open the island')
     wait_for(lambda: not menu_entries(), 'the menu to close once an entry was chosen', 10)
     print('ok: "Show Brimlet Island" chosen in the shell\'s menu opened the island')

@@ -69,7 +69,8 @@ else
         "$program" >"$session_scratch/home/.local/share/applications/brimlet-typing-test.desktop"
 fi
 if [ -n "${BRIMLET_KWIN_SEAT:-}" ]; then
-    cp "$BRIMLET_KWIN_SEAT" "$here/../App/installed-brimlet-on-plasma.py" "$session_scratch/bin/"
+    cp "$BRIMLET_KWIN_SEAT" "$here/../App/installed-brimlet-on-plasma.py" "$here/../support/brimlet_listing.py" \
+        "$session_scratch/bin/"
     printf '[Desktop Entry]\nType=Application\nName=Test seat\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
         "$session_scratch/bin/kwin-seat" >"$session_scratch/home/.local/share/applications/kwin-seat.desktop"
 fi

@@ -19,9 +19,9 @@ import time
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
 from gnome_seat import Seat  # noqa: E402
-from brimlet_on_gnome import (ESCAPE, children, date_menu_open, describe, fail, home, keep_screenshots,  # noqa: E402
-                              leave_overview, run, screenshot, start_brimlet, stop_brimlet, wait_for,
-                              wait_for_briefly, x_window)
+from brimlet_listing import fail, item, painted_area, wait_for, wait_for_briefly  # noqa: E402
+from brimlet_on_gnome import (ESCAPE, children, date_menu_open, home, keep_screenshots, leave_overview, run,  # noqa: E402
+                              screenshot, start_brimlet, stop_brimlet, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
@@ -53,20 +53,14 @@ def click_arrives(pointer, x, y):
 
 def listed_rect(name):
     """The rectangle (x, y, w, h) of brimlet's named item in its listing, or None."""
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        if len(fields) >= 7 and fields[0] == 'item' and fields[2] == name:
-            return tuple(int(float(v)) for v in fields[3].split())
-    return None
+    found = item(name, enabled=None)
+    return found.rect if found else None
 
 
 def painted_rests():
     """The notch view's painted area once nothing in it moves (its listing says "resting")."""
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        if len(fields) >= 7 and fields[0] == 'item' and fields[2] == 'paintedArea' and fields[6] == 'resting':
-            return tuple(int(float(v)) for v in fields[3].split())
-    return None
+    painted = painted_area()
+    return painted[0] if painted and painted[1] == 'resting' else None
 
 
 def work_area_top():

@@ -21,27 +21,10 @@ os.makedirs(shots, exist_ok=True)
 for old in os.listdir(shots):
     if old.endswith('.png'):
         os.remove(os.path.join(shots, old))
-here = os.path.dirname(os.path.abspath(__file__))
-describe_program = os.path.join(here, '..', 'App', 'describe-brimlet.py')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from brimlet_listing import describe, fail, item, log_tail, painted_area, wait_for  # noqa: E402
 
-
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    err = os.path.join(os.environ['HOME'], 'brimlet.err')
-    if os.path.exists(err):
-        print('--- brimlet.err\n' + open(err, errors='replace').read()[-3000:], file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(condition, what, seconds=60):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail('gave up waiting for ' + what)
-        time.sleep(0.05)
+log_tail(os.path.join(os.environ['HOME'], 'brimlet.err'), 3000)
 
 
 class XImage(ctypes.Structure):
@@ -94,22 +77,8 @@ left, span, rows = centre - 307, 614, 520
 sampled = list(range(0, rows, 3))
 
 
-def describe():
-    out = subprocess.run([sys.executable, describe_program], capture_output=True, text=True)
-    return out.stdout if out.returncode == 0 else None
-
-
-def painted_area():
-    """The notch view's painted area from the listing: ((x, y, w, h), 'resting' or 'moving')."""
-    for line in (describe() or '').splitlines():
-        fields = line.split('\t')
-        if len(fields) >= 7 and fields[0] == 'item' and fields[2] == 'paintedArea':
-            return tuple(int(v) for v in fields[3].split()), fields[6]
-    return None
-
-
 def listed(name):
-    return any(line.split('\t')[2:3] == [name] for line in (describe() or '').splitlines())
+    return item(name, enabled=None) is not None
 
 
 def notch_window():

@@ -1,17 +1,16 @@
-"""Inside a GNOME Shell test session: what the test programs that drive brimlet share. Failing with
-what was on the screen and in the logs, waiting, brimlet's listing over its socket, Xwayland's
-windows, the shell's accessibility tree and its date menu, GNOME's overview, starting brimlet and
-ending what was started.
+"""Inside a GNOME Shell test session: what the test programs that drive brimlet share beyond
+brimlet_listing.py (its listing, waiting, failing): the portal's screenshots as a failure's evidence,
+Xwayland's windows, the shell's accessibility tree and its date menu, GNOME's overview, starting
+brimlet and ending what was started.
 run-on-gnome-with-portal.sh puts this file beside the test program (BRIMLET_TEST_DIR), with
-gnome_seat.py."""
+gnome_seat.py and brimlet_listing.py."""
 import json
 import os
-import socket
 import subprocess
 import sys
-import time
 
 import gnome_seat
+from brimlet_listing import describe, fail, log_tail, on_failure, wait_for, wait_for_briefly
 from gi.repository import GLib  # gnome_seat asks for GLib's version
 
 ESCAPE = 0xff1b
@@ -21,7 +20,6 @@ installed = os.path.join(home, '.local', 'bin', 'brimlet')
 children = []
 shots = None
 _brimlet = []
-_failing = []
 
 
 def keep_screenshots(folder):
@@ -31,67 +29,16 @@ def keep_screenshots(folder):
     return shots
 
 
-def fail(message):
-    print('FAIL: ' + message, file=sys.stderr)
-    if not _failing:
-        _failing.append(message)
-        # What was on the screen, for the one who reads the failure.
-        screenshot('failure')
-    listing = describe()
-    if listing:
-        print('--- listing\n' + listing, file=sys.stderr)
-    for name in ('brimlet.err', 'gnome-shell.log'):
-        path = os.path.join(home, name)
-        if os.path.exists(path):
-            print('--- ' + name, file=sys.stderr)
-            print(open(path, errors='replace').read()[-4000:], file=sys.stderr)
-    sys.exit(1)
-
-
 def screenshot(name):
     """Saves the screen through the desktop portal as evidence of what the test saw."""
     if shots and not gnome_seat.portal_screenshot(shots, name):
         fail('the portal took no screenshot for ' + name)
 
 
-def wait_for(condition, what, seconds=60):
-    """The condition's first true result; `what` (or what it returns, when callable) names the
-    failure."""
-    # A generous limit: a busy machine starts a desktop slowly. It only bounds a failure.
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail('gave up waiting for ' + (what() if callable(what) else what))
-        time.sleep(0.05)
-
-
-def wait_for_briefly(condition, seconds=10):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def describe():
-    """The running brimlet's listing of its visible windows and items (BRIMLET_AUTOMATION=1): None
-    while it cannot be reached, empty while it shows nothing."""
-    path = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'app.fenwold.brimlet.instance')
-    data = b''
-    try:
-        with socket.socket(socket.AF_UNIX) as connection:
-            connection.settimeout(10)
-            connection.connect(path)
-            connection.sendall(b'describe\n')
-            while chunk := connection.recv(65536):
-                data += chunk
-    except OSError:
-        return None
-    return data.decode(errors='replace')
+# What was on the screen and in the logs, for the one who reads a failure.
+on_failure(lambda: screenshot('failure'))
+log_tail(os.path.join(home, 'brimlet.err'))
+log_tail(os.path.join(home, 'gnome-shell.log'))
 
 
 def x_window(title):

@@ -5,6 +5,7 @@
 #include "EdsCalendarSource.h"
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -42,13 +44,14 @@ private:
 };
 
 QList<CalendarEventRecord> answerOf(EdsCalendarSource &source, const QDateTime &from, const QDateTime &to,
-                                    bool *cut = nullptr)
+                                    QList<QDate> *cutDays = nullptr)
 {
     std::optional<QList<CalendarEventRecord>> answer;
-    source.queryEvents(from, to, &source, [&answer, cut](const QList<CalendarEventRecord> &records, bool wasCut) {
+    source.queryEvents(from, to, &source, [&answer, cutDays](const QList<CalendarEventRecord> &records,
+                                                             const QList<QDate> &cut) {
         answer = records;
-        if (cut)
-            *cut = wasCut;
+        if (cutDays)
+            *cutDays = cut;
     });
     EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 30000));
     QList<CalendarEventRecord> records = answer.value_or(QList<CalendarEventRecord>());
@@ -78,9 +81,9 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
 
     const QDateTime from(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());
     const QDateTime to(QDate(2026, 3, 22), QTime(0, 0), QTimeZone::utc());
-    bool cut = false;
-    const QList<CalendarEventRecord> events = answerOf(source, from, to, &cut);
-    EXPECT_TRUE(cut) << "the flood's later seconds were left out";
+    QList<QDate> cutDays;
+    const QList<CalendarEventRecord> events = answerOf(source, from, to, &cutDays);
+    EXPECT_EQ(cutDays.size(), 21) << "each day's later seconds of the flood were left out, and said";
 
     QStringList seen;
     int everySecond = 0;
@@ -100,7 +103,7 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
                         "Holiday 2026-03-10T00:00:00Z all day",
                         "Stand-up 2026-03-16T09:00:00Z",
                     }));
-    EXPECT_EQ(everySecond, EdsCalendarSource::instancesPerEvent) << "the flood is capped, its first seconds shown";
+    EXPECT_EQ(everySecond, 21 * EdsCalendarSource::instancesPerEventAndDay) << "the flood is capped, each day's first seconds shown";
     const auto planning = std::find_if(events.begin(), events.end(), [](const CalendarEventRecord &event) {
         return event.title == QStringLiteral("Planning");
     });
@@ -111,9 +114,9 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
     // Before the first event begins nothing comes back.
     const QList<CalendarEventRecord> earlier = answerOf(source, QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                                         QDateTime(QDate(2024, 12, 31), QTime(0, 0), QTimeZone::utc()),
-                                                        &cut);
+                                                        &cutDays);
     EXPECT_TRUE(earlier.isEmpty());
-    EXPECT_FALSE(cut);
+    EXPECT_TRUE(cutDays.isEmpty());
     EXPECT_LT(latency.longestMilliseconds(), 250) << "the main loop stalled";
 
     // An event added elsewhere (here through the library, as another program would) reaches the
@@ -153,4 +156,51 @@ TEST(EdsCalendar, readsTheSeededEventsWithTheirRepeatsWhileTheLoopKeepsTurning)
         if (event.title != QStringLiteral("Every second"))
             afterRestart << event.title.value_or(QString());
     EXPECT_EQ(afterRestart, (QStringList{"Stand-up", "Planning", "Added", "Stand-up", "Holiday", "Stand-up"}));
+}
+
+// Each day of a month the service holds lists all of its events: an hourly event and one every
+// quarter of an hour through April, and a week of 5,000 events in May (720 a day), beside the
+// event that repeats every second, which gives each day its first seconds and says that the day
+// holds more.
+TEST(EdsCalendar, everyDayOfAMonthListsItsEvents)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_PRIVATE_CALENDAR"))
+        GTEST_SKIP() << "runs on the private calendar service of its script";
+    EdsCalendarSource source;
+    source.authorizationStatus();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&source] { return source.authorizationStatus() == CalendarSource::Authorization::fullAccess; }, 60000));
+
+    const struct {
+        const char *tag;
+        QDate month;
+        std::function<QHash<QString, int>(const QDate &)> expected;  // titles of a day and how many
+    } rows[] = {
+        {"April: hourly and every quarter of an hour", QDate(2026, 4, 1),
+         [](const QDate &) { return QHash<QString, int>{{"Hourly", 24}, {"Quarter", 96}}; }},
+        {"May: the busy week", QDate(2026, 5, 1),
+         [](const QDate &day) {
+             if (day < QDate(2026, 5, 4) || day > QDate(2026, 5, 10))
+                 return QHash<QString, int>{};
+             return QHash<QString, int>{{"Week", day == QDate(2026, 5, 10) ? 5000 - 6 * 720 : 720}};
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        const QDateTime from = row.month.startOfDay(QTimeZone::utc());
+        QList<QDate> cutDays;
+        const QList<CalendarEventRecord> events = answerOf(source, from, from.addMonths(1), &cutDays);
+        QHash<QDate, QHash<QString, int>> perDay;
+        for (const CalendarEventRecord &event : events) {
+            const QString title = event.title.value_or(QString()).section(QLatin1Char(' '), 0, 0);
+            ++perDay[event.start.toUTC().date()][title == QStringLiteral("Every") ? QStringLiteral("Every second") : title];
+        }
+        for (QDate day = row.month; day.month() == row.month.month(); day = day.addDays(1)) {
+            SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+            QHash<QString, int> expected = row.expected(day);
+            expected.insert(QStringLiteral("Every second"), EdsCalendarSource::instancesPerEventAndDay);
+            EXPECT_EQ(perDay.value(day), expected);
+            EXPECT_TRUE(cutDays.contains(day)) << "the flood's own cap is said";
+        }
+    }
 }

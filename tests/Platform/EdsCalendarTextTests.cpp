@@ -1,5 +1,6 @@
 #include "EdsCalendarSource.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -37,17 +38,24 @@ TEST(EdsCalendarText, instancesInTheWindowAreReadAsTheCalendarsAre)
 }
 
 // Rules that repeat without end are expanded from the window on, not from their first
-// occurrence: one that repeats every second since years gives its capped first instances at once.
-// Excluded and replaced occurrences stay out; zones named in the text are kept.
+// occurrence: one that repeats every second since years gives its capped first instances of each
+// day at once, and each such day is named cut. Excluded and replaced occurrences stay out; zones
+// named in the text are kept.
 TEST(EdsCalendarText, openRulesAreExpandedInTheWindowOnlyAndCapped)
 {
     const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
     const QByteArray flood = "BEGIN:VEVENT\r\nUID:flood\r\nDTSTART:20150101T000000Z\r\nDTEND:20150101T000001Z\r\n"
                              "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n";
-    const auto flooded = EdsCalendarSource::eventsInICalendar(flood, from, from.addMonths(1));
-    ASSERT_EQ(flooded.size(), EdsCalendarSource::instancesPerEvent);
-    EXPECT_EQ(flooded.first().start, from);
-    EXPECT_EQ(flooded.last().start, from.addSecs(EdsCalendarSource::instancesPerEvent - 1));
+    QList<QDate> cutDays;
+    const auto flooded = EdsCalendarSource::eventsInICalendar(flood, from, from.addMonths(1), &cutDays);
+    constexpr int perDay = EdsCalendarSource::instancesPerEventAndDay;
+    ASSERT_EQ(flooded.size(), 31 * perDay);
+    for (int day = 0; day < 31; ++day) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(flooded[day * perDay].start, from.addDays(day));
+        EXPECT_EQ(flooded[day * perDay + perDay - 1].start, from.addDays(day).addSecs(perDay - 1));
+    }
+    EXPECT_EQ(cutDays.size(), 31);
 
     // Counted rules are walked from their start, within a bound; a repeating event whose start
     // cannot be read has nothing to show (the library would walk from year zero).
@@ -60,7 +68,7 @@ TEST(EdsCalendarText, openRulesAreExpandedInTheWindowOnlyAndCapped)
         {"counted without end in sight", "DTSTART:20150101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=2000000000\r\n", 0},
         {"unreadable start", "DTSTART;TZID=Europe/Berlin:201501M-@1T000000\r\nRRULE:FREQ=SECONDLY\r\n", 0},
         {"two rules, one every second", "DTSTART:20150101T000000Z\r\nRRULE:FREQ=DAILY\r\nRRULE:FREQ=SECONDLY\r\n",
-         EdsCalendarSource::instancesPerEvent},
+         3 * EdsCalendarSource::instancesPerEventAndDay},
         {"all day, daily, with an extra date", "DTSTART;VALUE=DATE:20150101\r\nRRULE:FREQ=YEARLY\r\n"
                                                "RDATE;VALUE=DATE:20240302\r\n", 1},
         {"all day, every second", "DTSTART;VALUE=DATE:20150101\r\nRRULE:FREQ=SECONDLY\r\n", -1},
@@ -72,7 +80,7 @@ TEST(EdsCalendarText, openRulesAreExpandedInTheWindowOnlyAndCapped)
         if (row.instances >= 0)
             EXPECT_EQ(records.size(), row.instances);
         else
-            EXPECT_LE(records.size(), EdsCalendarSource::instancesPerEvent);
+            EXPECT_LE(records.size(), 3 * EdsCalendarSource::instancesPerEventAndDay);
     }
 
     const QByteArray daily = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
@@ -92,44 +100,93 @@ TEST(EdsCalendarText, openRulesAreExpandedInTheWindowOnlyAndCapped)
                                  "Daily 2024-03-04T08:00:00Z-09:00"}));
 }
 
-// Above the query's cap the earliest occurrences by start are kept, whatever order the calendar
-// holds them in, and the answer says that it was cut.
-TEST(EdsCalendarText, aboveTheCapTheEarliestAreKeptAndTheCutIsSaid)
+// Every day of a month lists its events: an hourly event and one every quarter of an hour give
+// each day all of theirs, also beside an event that repeats every second (its own cap cuts only
+// its own occurrences, and says so).
+TEST(EdsCalendarText, everyDayOfTheMonthListsItsRepeatingEvents)
 {
     const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
-    const int total = EdsCalendarSource::instancesPerQuery + 500;
+    const QByteArray repeating = "BEGIN:VEVENT\r\nUID:hourly\r\nDTSTART:20240301T000000Z\r\nDURATION:PT30M\r\n"
+                                 "RRULE:FREQ=HOURLY;UNTIL=20240401T000000Z\r\nSUMMARY:Hourly\r\nEND:VEVENT\r\n"
+                                 "BEGIN:VEVENT\r\nUID:quarter\r\nDTSTART:20240301T000500Z\r\nDURATION:PT5M\r\n"
+                                 "RRULE:FREQ=MINUTELY;INTERVAL=15\r\nSUMMARY:Quarter\r\nEND:VEVENT\r\n";
+    const QByteArray flood = "BEGIN:VEVENT\r\nUID:flood\r\nDTSTART:20150101T000000Z\r\nDURATION:PT1S\r\n"
+                             "RRULE:FREQ=SECONDLY\r\nSUMMARY:Flood\r\nEND:VEVENT\r\n";
+    const struct {
+        const char *tag;
+        QByteArray text;
+        int cutDays;
+    } rows[] = {
+        {"alone", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + repeating + "END:VCALENDAR\r\n", 0},
+        {"beside a flood", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + flood + repeating + "END:VCALENDAR\r\n", 31},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QList<QDate> cutDays;
+        const auto records = EdsCalendarSource::eventsInICalendar(row.text, from, from.addMonths(1), &cutDays);
+        EXPECT_EQ(cutDays.size(), row.cutDays);
+        QHash<QDate, QHash<QString, int>> perDay;
+        for (const auto &record : records)
+            ++perDay[record.start.toUTC().date()][record.title.value_or(QString())];
+        for (QDate day(2024, 3, 1); day.month() == 3; day = day.addDays(1)) {
+            SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(perDay[day][QStringLiteral("Hourly")], 24);
+            EXPECT_EQ(perDay[day][QStringLiteral("Quarter")], 96);
+        }
+    }
+}
+
+// Above a day's cap each day keeps its earliest occurrences by start, whatever order the calendar
+// holds them in, and the answer names the days it cut; the days under the cap stay whole.
+TEST(EdsCalendarText, aboveTheDaysCapTheEarliestAreKeptAndTheDayIsNamed)
+{
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::utc());
+    constexpr int cap = EdsCalendarSource::instancesPerDay;
+    // 2,500 events one minute apart: the whole of the first day (1,440) and 1,060 of the second.
+    const int total = 2500;
     QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
-    // Latest first, as a service may hand them over; one minute apart within the week.
+    // Latest first, as a service may hand them over.
     for (int i = total - 1; i >= 0; --i) {
         const QByteArray start = from.addSecs(60 * i).toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
         text += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "\r\nDTSTART:" + start + "\r\nDURATION:PT30S\r\n"
             + "SUMMARY:E" + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
     }
-    // A repeating one whose later occurrences fall after the cut.
+    // A repeating one whose occurrences fall on every day.
     text += "BEGIN:VEVENT\r\nUID:hourly\r\nDTSTART:20240301T003010Z\r\nDURATION:PT10S\r\nRRULE:FREQ=HOURLY\r\n"
             "SUMMARY:Hourly\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    bool cut = false;
-    const auto records = EdsCalendarSource::eventsInICalendar(text, from, from.addDays(7), &cut);
-    EXPECT_TRUE(cut);
-    ASSERT_EQ(records.size(), EdsCalendarSource::instancesPerQuery);
-    EXPECT_EQ(records.first().identifier, QStringLiteral("e0"));
+    QList<QDate> cutDays;
+    const auto records = EdsCalendarSource::eventsInICalendar(text, from, from.addDays(7), &cutDays);
+    EXPECT_EQ(cutDays, (QList<QDate>{QDate(2024, 3, 1), QDate(2024, 3, 2)}));
     EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
                                [](const auto &a, const auto &b) { return a.start < b.start; }));
-    // Each minute until the cut, plus the hourly event's occurrences among them.
-    const int hourly = int(std::count_if(records.begin(), records.end(),
-                                         [](const auto &r) { return r.identifier == QStringLiteral("hourly"); }));
-    EXPECT_EQ(hourly, 33);  // 00:30:10 to 32:30:10, before the last kept minute (1966)
-    EXPECT_EQ(records.last().identifier, QStringLiteral("e%1").arg(EdsCalendarSource::instancesPerQuery - hourly - 1));
+    QHash<QDate, QList<QString>> perDay;
+    for (const auto &record : records)
+        perDay[record.start.toUTC().date()].append(record.identifier);
+    // The first day: its earliest minutes, the hourly event among them until 15:30:10.
+    ASSERT_EQ(perDay[QDate(2024, 3, 1)].size(), cap);
+    EXPECT_EQ(perDay[QDate(2024, 3, 1)].first(), QStringLiteral("e0"));
+    EXPECT_EQ(perDay[QDate(2024, 3, 1)].count(QStringLiteral("hourly")), 16);
+    EXPECT_EQ(perDay[QDate(2024, 3, 1)].last(), QStringLiteral("e%1").arg(cap - 16 - 1));
+    // The second day the same from its own start.
+    ASSERT_EQ(perDay[QDate(2024, 3, 2)].size(), cap);
+    EXPECT_EQ(perDay[QDate(2024, 3, 2)].first(), QStringLiteral("e1440"));
+    // The others whole.
+    for (QDate day(2024, 3, 3); day < QDate(2024, 3, 8); day = day.addDays(1))
+        EXPECT_EQ(perDay[day], QList<QString>(24, QStringLiteral("hourly")));
 
     // Under the cap nothing is said.
     const QByteArray few = "BEGIN:VEVENT\r\nUID:one\r\nDTSTART:20240301T090000Z\r\nEND:VEVENT\r\n";
-    EXPECT_EQ(EdsCalendarSource::eventsInICalendar(few, from, from.addDays(7), &cut).size(), 1);
-    EXPECT_FALSE(cut);
-    // A flood beyond one event's cap is cut too.
+    EXPECT_EQ(EdsCalendarSource::eventsInICalendar(few, from, from.addDays(7), &cutDays).size(), 1);
+    EXPECT_TRUE(cutDays.isEmpty());
+    // A window that starts within a day counts its first day from there, in the zone it is given in.
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime evening(QDate(2024, 3, 1), QTime(21, 0), berlin);
     const QByteArray flood = "BEGIN:VEVENT\r\nUID:flood\r\nDTSTART:20150101T000000Z\r\nRRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n";
-    EXPECT_EQ(EdsCalendarSource::eventsInICalendar(flood, from, from.addDays(7), &cut).size(),
-              EdsCalendarSource::instancesPerEvent);
-    EXPECT_TRUE(cut);
+    const auto flooded = EdsCalendarSource::eventsInICalendar(flood, evening, evening.addDays(1), &cutDays);
+    EXPECT_EQ(cutDays, (QList<QDate>{QDate(2024, 3, 1), QDate(2024, 3, 2)}));
+    ASSERT_EQ(flooded.size(), 2 * EdsCalendarSource::instancesPerEventAndDay);
+    EXPECT_EQ(flooded.first().start, evening);
+    EXPECT_EQ(flooded[EdsCalendarSource::instancesPerEventAndDay].start, QDateTime(QDate(2024, 3, 2), QTime(0, 0), berlin));
 }
 
 // Weekly rules keep their clock time in their own zone across a change of summer time, and their
@@ -161,12 +218,12 @@ TEST(EdsCalendarText, weeklyRulesAcrossSummerTimeChanges)
                                 "END:VEVENT\r\n";
         // From the day before the first expected occurrence (in UTC), three weeks.
         const QDateTime from = row.from.addDays(-1).startOfDay(QTimeZone::utc());
-        bool cut = true;
+        QList<QDate> cutDays{from.date()};
         QStringList starts;
-        for (const auto &record : EdsCalendarSource::eventsInICalendar(text, from, from.addDays(21), &cut))
+        for (const auto &record : EdsCalendarSource::eventsInICalendar(text, from, from.addDays(21), &cutDays))
             starts << record.start.toUTC().toString(Qt::ISODate);
         EXPECT_EQ(starts, row.starts);
-        EXPECT_FALSE(cut);
+        EXPECT_TRUE(cutDays.isEmpty());
     }
 }
 
@@ -225,9 +282,9 @@ TEST(EdsCalendarText, rulesWhoseFiltersNeverMatchEndTheirWalk)
         SCOPED_TRACE(row.tag);
         const QByteArray text = "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20150101T000000Z\r\nRRULE:" + row.rule
             + "\r\nEND:VEVENT\r\n";
-        bool cut = !row.cut;
-        EXPECT_TRUE(EdsCalendarSource::eventsInICalendar(text, from, from.addDays(1), &cut).isEmpty());
-        EXPECT_EQ(cut, row.cut);
+        QList<QDate> cutDays;
+        EXPECT_TRUE(EdsCalendarSource::eventsInICalendar(text, from, from.addDays(1), &cutDays).isEmpty());
+        EXPECT_EQ(!cutDays.isEmpty(), row.cut);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "CalendarSource.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -26,22 +28,48 @@ public:
     // Answers at once, or, with deferAnswers, when answerQueries() is called (as the service does),
     // with the events as they were when asked.
     void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                     std::function<void(const QList<CalendarEventRecord> &, bool)> done) override
+                     std::function<void(const QList<CalendarEventRecord> &, const QList<QDate> &)> done) override
     {
         queries.append({from, to});
         QPointer<QObject> guard(context);
-        // The events as they are when asked; with a cap, the earliest of them, as the service cuts.
+        // The events as they are when asked; with a cap, each day (in the zone of `from`) keeps the
+        // earliest that overlap it and is named cut, as the service cuts.
         QList<CalendarEventRecord> found;
         for (const CalendarEventRecord &record : records)
             if (record.start < to && (record.end > from || record.start == from))
                 found.append(record);
-        const bool cut = answerCap >= 0 && found.size() > answerCap;
-        if (cut) {
+        QList<QDate> cut = alsoCutDays;
+        if (answerCapPerDay >= 0) {
             std::stable_sort(found.begin(), found.end(),
                              [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
-            found.resize(answerCap);
+            const QTimeZone zone = from.timeZone();
+            QList<bool> kept(found.size(), false);
+            for (QDate day = from.toTimeZone(zone).date(); day.startOfDay(zone) < to; day = day.addDays(1)) {
+                int onDay = 0;
+                for (qsizetype i = 0; i < found.size(); ++i) {
+                    const QDate first = found[i].start.toTimeZone(zone).date();
+                    const QDate last = found[i].end > found[i].start ? found[i].end.addMSecs(-1).toTimeZone(zone).date() : first;
+                    if (day < first || day > std::max(first, last))
+                        continue;
+                    if (++onDay > answerCapPerDay) {
+                        if (!cut.contains(day))
+                            cut.append(day);
+                        break;
+                    }
+                    kept[i] = true;
+                }
+            }
+            QList<CalendarEventRecord> answer;
+            for (qsizetype i = 0; i < found.size(); ++i)
+                if (kept[i])
+                    answer.append(found[i]);
+            found = answer;
         }
-        auto answer = [found, cut, guard, done] {
+        const quint64 id = ++m_lastQueryId;
+        m_pendingContexts.insert(id, guard);
+        auto answer = [this, id, found, cut, guard, done] {
+            if (!m_pendingContexts.remove(id))
+                return;  // given up
             if (guard && done)
                 done(found, cut);
         };
@@ -50,6 +78,13 @@ public:
         else
             answer();
     }
+    void cancelQueries(QObject *context) override
+    {
+        ++cancels;
+        m_pendingContexts.removeIf(
+            [context](QHash<quint64, QPointer<QObject>>::iterator entry) { return entry.value() == context; });
+    }
+    int cancels = 0;
     // Answers the deferred queries, in the given order of their asking (all, oldest first, by default).
     void answerQueries(QList<int> order = {})
     {
@@ -61,7 +96,8 @@ public:
             unanswered[index]();
     }
     bool deferAnswers = false;
-    int answerCap = -1;  // the most events one answer holds; -1 for no cap
+    int answerCapPerDay = -1;  // the most events one day of an answer holds; -1 for no cap
+    QList<QDate> alsoCutDays;  // days every answer names cut besides (a service that ran out of time)
     void reset() override { ++resets; }
 
     // Answers the pending access request.
@@ -77,5 +113,7 @@ public:
 
 private:
     QList<std::function<void()>> m_unanswered;
+    QHash<quint64, QPointer<QObject>> m_pendingContexts;
+    quint64 m_lastQueryId = 0;
     QPair<QPointer<QObject>, std::function<void(bool, const QString &)>> m_pending;
 };

@@ -36,11 +36,16 @@ public:
     virtual void requestFullAccess(QObject *context,
                                    std::function<void(bool granted, const QString &error)> completion) = 0;
     // The occurrences of the enabled calendars' events that overlap [from, to), handed to `done`
-    // later on the main thread (never after `context` is gone). A service that is slow or floods
-    // the range answers with what it could read within its limits, the earliest it found, and
-    // `cut` set: more may overlap the range.
+    // later on the main thread (never after `context` is gone). The range is read day by day, the
+    // days counted in the time zone of `from`: a service that is slow, or a day that holds more
+    // than can be read at once, answers with what it could read within its limits, each such day
+    // its earliest, and names those days in `cutDays` (more may overlap them). Days not named are
+    // whole.
     virtual void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                             std::function<void(const QList<CalendarEventRecord> &, bool cut)> done) = 0;
+                             std::function<void(const QList<CalendarEventRecord> &, const QList<QDate> &cutDays)> done) = 0;
+    // Gives up the queries asked with `context` that have not answered: they answer nothing, and
+    // the service stops reading for them (a newer query takes their place).
+    virtual void cancelQueries(QObject *context) = 0;
     // Drops cached connections, so the next query sees newly enabled calendars.
     virtual void reset() = 0;
 

@@ -71,64 +71,168 @@ QDateTime toDateTime(ICalTime *time)
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::systemTimeZone());
 }
 
-// One query's expansion: the earliest occurrences so far, kept as a heap with the latest on top,
-// and the caps that end it.
+// The days of a window, counted in the zone of its start: day i runs from starts[i] to starts[i + 1]
+// (the first from the window's start, the last to its end), and is the date dates[i] there.
+struct DayGrid {
+    QList<qint64> starts;  // one more than dates: the window's end comes last
+    QList<QDate> dates;
+
+    static DayGrid of(const QDateTime &from, const QDateTime &to)
+    {
+        DayGrid grid;
+        const qint64 end = to.toSecsSinceEpoch();
+        qint64 at = from.toSecsSinceEpoch();
+        if (!from.isValid() || !to.isValid() || at >= end)
+            return grid;
+        const QTimeZone zone = from.timeZone();
+        QDate date = from.toTimeZone(zone).date();
+        while (at < end) {
+            grid.starts.append(at);
+            grid.dates.append(date);
+            date = date.addDays(1);
+            const QDateTime next = date.startOfDay(zone);
+            // A zone the calendar cannot count in ends the window after its day.
+            at = next.isValid() ? std::max(at + 1, next.toSecsSinceEpoch()) : end;
+        }
+        grid.starts.append(end);
+        return grid;
+    }
+    int size() const { return int(dates.size()); }
+    // The day an instant falls in, the first or the last for instants outside the window.
+    int dayOf(qint64 instant) const
+    {
+        const auto after = std::upper_bound(starts.begin(), starts.end() - 1, instant);
+        return std::clamp(int(after - starts.begin()) - 1, 0, size() - 1);
+    }
+};
+
+// One query's expansion: for each day of the window the earliest occurrences that overlap it,
+// kept as a heap with the latest on top, the days that hold more than that, and the caps.
 struct Expansion {
     struct Kept {
         CalendarEventRecord record;
         quint64 arrival = 0;  // keeps the service's order among occurrences that start together
     };
+    struct Day {
+        QList<Kept> kept;
+        bool cut = false;
+    };
     EdsCalendarSource::Caps caps = EdsCalendarSource::queryCaps;
-    QList<Kept> kept;
+    DayGrid grid;
+    QList<Day> days;
     quint64 arrivals = 0;
-    bool cut = false;
-    int ofThisEvent = 0;
+    // Occurrences of the event being expanded, by the day they start in.
+    QList<int> ofThisEvent;
     // Start instants of occurrences a detached copy replaces, for the event being expanded.
     QSet<qint64> replaced;
+
+    explicit Expansion(DayGrid dayGrid, const EdsCalendarSource::Caps &queryCaps = EdsCalendarSource::queryCaps)
+        : caps(queryCaps)
+        , grid(std::move(dayGrid))
+        , days(grid.size())
+        , ofThisEvent(grid.size(), 0)
+    {
+    }
 
     static bool before(const Kept &a, const Kept &b)
     {
         return a.record.start != b.record.start ? a.record.start < b.record.start : a.arrival < b.arrival;
     }
-    bool full() const { return kept.size() >= caps.instancesPerQuery; }
-    // False when the occurrence starts after every kept one of a full query: so do the event's later ones.
-    bool keep(CalendarEventRecord record)
+    bool isEmpty() const { return days.isEmpty(); }
+    void startEvent() { ofThisEvent.fill(0); }
+    // Every day that [from, to) reaches may hold more than the answer.
+    void cutBetween(qint64 from, qint64 to)
     {
-        Kept next{std::move(record), arrivals++};
-        if (full()) {
-            cut = true;
-            if (!before(next, kept.front()))
-                return false;
-            std::pop_heap(kept.begin(), kept.end(), before);
-            kept.removeLast();
+        if (isEmpty() || to <= from || to <= grid.starts.first() || from >= grid.starts.last())
+            return;
+        for (int day = grid.dayOf(from), last = grid.dayOf(std::max(from, to - 1)); day <= last; ++day)
+            days[day].cut = true;
+    }
+    void cutFrom(qint64 instant) { cutBetween(instant, grid.starts.isEmpty() ? instant : grid.starts.last()); }
+    void cutAll()
+    {
+        for (Day &day : days)
+            day.cut = true;
+    }
+    // The days an occurrence overlaps (with no length: the day it starts in), as first and last.
+    std::pair<int, int> daysOf(qint64 start, qint64 end) const
+    {
+        if (isEmpty() || start >= grid.starts.last() || (start < grid.starts.first() && end <= grid.starts.first()))
+            return {0, -1};
+        return {grid.dayOf(start), end > start ? grid.dayOf(end - 1) : grid.dayOf(start)};
+    }
+    // Whether this event may add one more occurrence that starts at `instant`: at most
+    // instancesPerEventAndDay a day; past that the day is cut.
+    bool countForThisEvent(qint64 instant, qint64 length)
+    {
+        if (isEmpty())
+            return false;
+        int &count = ofThisEvent[grid.dayOf(instant)];
+        if (count >= caps.instancesPerEventAndDay) {
+            cutBetween(instant, instant + std::max<qint64>(length, 1));
+            return false;
         }
-        kept.append(std::move(next));
-        std::push_heap(kept.begin(), kept.end(), before);
+        ++count;
         return true;
     }
+    // Keeps the occurrence in each day it overlaps where it is among the earliest.
+    void keep(CalendarEventRecord record)
+    {
+        const auto [first, last] = daysOf(record.start.toSecsSinceEpoch(), record.end.toSecsSinceEpoch());
+        const Kept next{std::move(record), arrivals++};
+        for (int index = first; index <= last; ++index) {
+            Day &day = days[index];
+            if (day.kept.size() >= caps.instancesPerDay) {
+                day.cut = true;
+                if (!before(next, day.kept.front()))
+                    continue;
+                std::pop_heap(day.kept.begin(), day.kept.end(), before);
+                day.kept.removeLast();
+            }
+            day.kept.append(next);
+            std::push_heap(day.kept.begin(), day.kept.end(), before);
+        }
+    }
+    // Every day's occurrences together, each once, by start.
     QList<CalendarEventRecord> records() const
     {
-        QList<Kept> sorted = kept;
-        std::sort(sorted.begin(), sorted.end(), before);
+        QList<const Kept *> all;
+        QSet<quint64> seen;
+        for (const Day &day : days)
+            for (const Kept &item : day.kept)
+                if (!seen.contains(item.arrival)) {
+                    seen.insert(item.arrival);
+                    all.append(&item);
+                }
+        std::sort(all.begin(), all.end(), [](const Kept *a, const Kept *b) { return before(*a, *b); });
         QList<CalendarEventRecord> records;
-        records.reserve(sorted.size());
-        for (Kept &item : sorted)
-            records.append(std::move(item.record));
+        records.reserve(all.size());
+        for (const Kept *item : std::as_const(all))
+            records.append(item->record);
         return records;
+    }
+    QList<QDate> cutDays() const
+    {
+        QList<QDate> cut;
+        for (int index = 0; index < days.size(); ++index)
+            if (days[index].cut)
+                cut.append(grid.dates[index]);
+        return cut;
     }
 };
 
 gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
 {
     auto *expansion = static_cast<Expansion *>(data);
-    if (expansion->ofThisEvent >= expansion->caps.instancesPerEvent) {
-        expansion->cut = true;
-        return FALSE;  // ends this event's expansion
-    }
     CalendarEventRecord record;
     record.isAllDay = i_cal_time_is_date(start);
     record.start = toDateTime(start);
     if (expansion->replaced.contains(record.start.toSecsSinceEpoch()))
+        return TRUE;
+    record.end = end ? toDateTime(end) : record.start;
+    const qint64 at = record.start.toSecsSinceEpoch();
+    // An event's extra dates are a list of their own: past the cap the day is cut and the list read on.
+    if (!expansion->countForThisEvent(at, record.end.toSecsSinceEpoch() - at))
         return TRUE;
     if (const gchar *uid = i_cal_component_get_uid(component))
         record.identifier = QString::fromUtf8(uid);
@@ -136,10 +240,7 @@ gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *en
         record.title = QString::fromUtf8(summary);
     if (const gchar *location = i_cal_component_get_location(component))
         record.location = QString::fromUtf8(location);
-    record.end = end ? toDateTime(end) : record.start;
-    if (!expansion->keep(std::move(record)))
-        return FALSE;  // its later occurrences start later still
-    ++expansion->ofThisEvent;
+    expansion->keep(std::move(record));
     return TRUE;
 }
 
@@ -190,8 +291,9 @@ qint64 longestStep(ICalRecurrenceFrequency frequency)
 // Repeating events are expanded here, never by the library, which walks every occurrence from the
 // event's start (millions for a rule that repeats every second, more for a start it cannot read).
 // A rule without COUNT starts its walk at the window; a rule with COUNT walks from the event's
-// start, at most stepsPerRule occurrences. Every rule (and every extra date) adds its occurrences;
-// the earliest instancesPerEvent are kept. A repeating event without a readable start has nothing
+// start, at most stepsPerRule occurrences. Every rule (and every extra date) adds its occurrences,
+// at most instancesPerEventAndDay that start in one day: an open rule that reaches that many in a
+// day goes on from the next day's start. A repeating event without a readable start has nothing
 // to show. False for an event that does not repeat (the library reads it).
 bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &expansion,
                      ECalRecurResolveTimezoneCb resolve, gpointer resolveData, GCancellable *cancellable)
@@ -232,12 +334,21 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
         return occurrence < to && overlaps && !excluded.contains(occurrence);
     };
     std::set<qint64> occurrences;
+    // Adds an occurrence the event's cap for its day lets through.
+    const auto add = [&](qint64 occurrence) {
+        if (inWindow(occurrence) && !occurrences.count(occurrence) && expansion.countForThisEvent(occurrence, length))
+            occurrences.insert(occurrence);
+    };
     i_cal_time_set_timezone(start, allDay ? nullptr : zone);
     // The first occurrence that may still overlap the window begins one event length before it.
     const time_t walkFrom = std::max(first, from - length);
-    // The library marks the fields it converted into the zone as UTC: they count in the zone.
-    ICalTime *windowStart = i_cal_time_new_from_timet_with_zone(std::min<time_t>(walkFrom, to), allDay, zone);
-    i_cal_time_set_timezone(windowStart, allDay ? nullptr : zone);
+    // A time to start a walk at; the library marks the fields it converted into the zone as UTC:
+    // they count in the zone.
+    const auto timeAt = [&](qint64 instant) {
+        ICalTime *time = i_cal_time_new_from_timet_with_zone(time_t(std::min<qint64>(instant, to)), allDay, zone);
+        i_cal_time_set_timezone(time, allDay ? nullptr : zone);
+        return time;
+    };
     ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
     // Rules that start after the window have nothing in it (extra dates may still have).
     for (ICalProperty *property = first < to ? i_cal_component_get_first_property(event, I_CAL_RRULE_PROPERTY) : nullptr;
@@ -251,101 +362,122 @@ bool expandRepeating(ICalComponent *event, time_t from, time_t to, Expansion &ex
         const int count = i_cal_recurrence_get_count(recurrence);
         const bool counted = count > 0;
         const bool withinADay = step > 0 && frequency < I_CAL_DAILY_RECURRENCE && !allDay;
-        // The library tries every step against the rule's filters within one call and stops only at
-        // UNTIL (or in the year 2582): UNTIL comes forward to the window's end and to stepsPerRule
-        // steps after the walk's start.
-        const qint64 walkStart = counted ? first : walkFrom;
-        const qint64 bound = walkStart + qint64(expansion.caps.stepsPerRule) * step;
         qint64 ownUntil = std::numeric_limits<qint64>::max();
         if (ICalTime *until = i_cal_recurrence_get_until(recurrence)) {
             if (!i_cal_time_is_null_time(until))
                 ownUntil = instantOf(until) + (i_cal_time_is_date(until) ? 86400 : 0);
             g_object_unref(until);
         }
-        const bool bounded = bound < to && bound < ownUntil;
-        const qint64 until = std::min<qint64>(to, bound);
-        if (step > 0 && until < ownUntil) {
-            // All-day occurrences are dates, compared by their day: a day more keeps the last.
-            ICalTime *end = i_cal_time_new_from_timet_with_zone(time_t(allDay ? until + 86400 : until), allDay,
-                                                               allDay ? zone : utc);
-            i_cal_recurrence_set_until(recurrence, end);
-            g_object_unref(end);
-        }
-        // Steps within a day are whole seconds: an open rule's walk begins at its last step before the
-        // window (the library's own start in the window keeps the clock time of the event's start,
-        // not its step, and walks to the window second by second from there).
-        ICalTime *stepStart = nullptr;
-        if (withinADay && !counted && walkFrom > first) {
-            qint64 at = first + (walkFrom - first) / step * step;
-            // A clock time the zone repeats when summer time ends reads back as its later instant:
-            // such a step is left for an earlier one.
-            for (int tries = 0; tries < 3 && at > first && !stepStart; ++tries) {
-                stepStart = i_cal_time_new_from_timet_with_zone(time_t(at), FALSE, zone);
-                i_cal_time_set_timezone(stepStart, zone);
-                if (qint64(secondsOf(stepStart, zone)) != at) {
-                    g_clear_object(&stepStart);
-                    at -= (7200 / step + 1) * step;
+        // The steps left to this rule, over all of its walks.
+        int stepsLeft = expansion.caps.stepsPerRule;
+        // Where an open rule's walk starts: the window, then the day after one the rule filled.
+        qint64 resumeAt = walkFrom;
+        for (bool again = true; again && stepsLeft > 0 && resumeAt < to && !g_cancellable_is_cancelled(cancellable);) {
+            again = false;
+            // The library tries every step against the rule's filters within one call and stops only
+            // at UNTIL (or in the year 2582): UNTIL comes forward to the window's end and to the steps
+            // left after the walk's start.
+            const qint64 walkStart = counted ? first : resumeAt;
+            const qint64 bound = walkStart + qint64(stepsLeft) * step;
+            const bool bounded = bound < to && bound < ownUntil;
+            const qint64 until = std::min<qint64>(to, bound);
+            if (step > 0 && until < ownUntil) {
+                // All-day occurrences are dates, compared by their day: a day more keeps the last.
+                ICalTime *end = i_cal_time_new_from_timet_with_zone(time_t(allDay ? until + 86400 : until), allDay,
+                                                                   allDay ? zone : utc);
+                i_cal_recurrence_set_until(recurrence, end);
+                g_object_unref(end);
+            }
+            // Steps within a day are whole seconds: an open rule's walk begins at its last step
+            // before where it starts (the library's own start in the window keeps the clock time of
+            // the event's start, not its step, and walks to the window second by second from there).
+            ICalTime *stepStart = nullptr;
+            if (withinADay && !counted && resumeAt > first) {
+                qint64 at = first + (resumeAt - first) / step * step;
+                // A clock time the zone repeats when summer time ends reads back as its later
+                // instant: such a step is left for an earlier one.
+                for (int tries = 0; tries < 3 && at > first && !stepStart; ++tries) {
+                    stepStart = i_cal_time_new_from_timet_with_zone(time_t(at), FALSE, zone);
+                    i_cal_time_set_timezone(stepStart, zone);
+                    if (qint64(secondsOf(stepStart, zone)) != at) {
+                        g_clear_object(&stepStart);
+                        at -= (7200 / step + 1) * step;
+                    }
                 }
             }
-        }
-        ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, stepStart ? stepStart : start);
-        const bool started = iterator && (counted || withinADay || i_cal_recur_iterator_set_start(iterator, windowStart));
-        if (started) {
-            int found = 0;
-            int returned = 0;
-            bool ended = false;
-            for (int walked = 0; walked < expansion.caps.stepsPerRule && !g_cancellable_is_cancelled(cancellable); ++walked) {
-                ICalTime *next = i_cal_recur_iterator_next(iterator);
-                if (!next || i_cal_time_is_null_time(next)) {
-                    g_clear_object(&next);
-                    ended = true;
-                    break;
-                }
-                ++returned;
-                const qint64 occurrence = secondsOf(next, zone);
-                g_object_unref(next);
-                if (occurrence >= to)
-                    break;
-                if (inWindow(occurrence)) {
-                    if (found == expansion.caps.instancesPerEvent) {
-                        expansion.cut = true;  // one more than the cap lets through
+            ICalTime *walkTime = timeAt(walkStart);
+            ICalRecurIterator *iterator = i_cal_recur_iterator_new(recurrence, stepStart ? stepStart : start);
+            const bool started = iterator && (counted || withinADay || i_cal_recur_iterator_set_start(iterator, walkTime));
+            if (started) {
+                int returned = 0;
+                int walked = 0;
+                bool ended = false;
+                for (; walked < stepsLeft && !g_cancellable_is_cancelled(cancellable); ++walked) {
+                    ICalTime *next = i_cal_recur_iterator_next(iterator);
+                    if (!next || i_cal_time_is_null_time(next)) {
+                        g_clear_object(&next);
+                        ended = true;
                         break;
                     }
-                    occurrences.insert(occurrence);
-                    ++found;
+                    ++returned;
+                    const qint64 occurrence = secondsOf(next, zone);
+                    g_object_unref(next);
+                    if (occurrence >= to)
+                        break;
+                    // A walk resumed at a step before its day passes over the day it left.
+                    if (!counted && occurrence < resumeAt)
+                        continue;
+                    if (!inWindow(occurrence) || occurrences.count(occurrence))
+                        continue;
+                    if (expansion.countForThisEvent(occurrence, length)) {
+                        occurrences.insert(occurrence);
+                        continue;
+                    }
+                    if (counted)
+                        continue;
+                    // The event filled this day: the walk goes on from the next, and the days the
+                    // occurrences it passes over reach are cut.
+                    resumeAt = expansion.grid.starts[expansion.grid.dayOf(occurrence) + 1];
+                    expansion.cutBetween(resumeAt, resumeAt + length);
+                    again = true;
+                    ++walked;
+                    break;
                 }
+                stepsLeft -= walked;
+                // The bound, not the rule, ended the walk before the window's end.
+                if (ended && bounded && !(counted && returned >= count))
+                    expansion.cutFrom(bound);
+                if (again && stepsLeft <= 0)
+                    expansion.cutFrom(resumeAt);
             }
-            // The bound, not the rule, ended the walk before the window's end.
-            if (ended && bounded && !(counted && returned >= count))
-                expansion.cut = true;
+            g_clear_object(&walkTime);
+            g_clear_object(&stepStart);
+            g_clear_object(&iterator);
         }
-        g_clear_object(&stepStart);
-        g_clear_object(&iterator);
         g_object_unref(recurrence);
     }
     for (ICalProperty *property = i_cal_component_get_first_property(event, I_CAL_RDATE_PROPERTY); property;
          property = i_cal_component_get_next_property(event, I_CAL_RDATE_PROPERTY)) {
         if (ICalDatetimeperiod *date = i_cal_property_get_rdate(property)) {
             if (ICalTime *time = i_cal_datetimeperiod_get_time(date)) {
-                if (!i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time) && inWindow(instantOf(time)))
-                    occurrences.insert(instantOf(time));
+                if (!i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time))
+                    add(instantOf(time));
                 g_object_unref(time);
             }
             g_object_unref(date);
         }
         g_object_unref(property);
     }
+    // The walk counted the event's occurrences; each is counted again as it is kept.
+    expansion.startEvent();
     for (const qint64 occurrence : occurrences) {
         // All-day instances stay dates; timed ones go out as UTC instants.
         ICalTime *instanceStart = i_cal_time_new_from_timet_with_zone(time_t(occurrence), allDay, allDay ? zone : utc);
         ICalTime *instanceEnd = i_cal_time_new_from_timet_with_zone(time_t(occurrence + length), allDay, allDay ? zone : utc);
-        const gboolean more = collectInstance(event, instanceStart, instanceEnd, &expansion, cancellable, nullptr);
+        collectInstance(event, instanceStart, instanceEnd, &expansion, cancellable, nullptr);
         g_object_unref(instanceStart);
         g_object_unref(instanceEnd);
-        if (!more)
-            break;
     }
-    g_object_unref(windowStart);
     g_object_unref(start);
     return true;
 }
@@ -410,10 +542,10 @@ void expandEvents(const QList<ICalComponent *> &events, time_t from, time_t to, 
     ICalTime *end = i_cal_time_new_from_timet_with_zone(to, FALSE, utc);
     for (ICalComponent *event : events) {
         if (g_cancellable_is_cancelled(cancellable)) {
-            expansion.cut = true;
+            expansion.cutAll();
             break;
         }
-        expansion.ofThisEvent = 0;
+        expansion.startEvent();
         boundDuration(event);
         const gchar *uid = i_cal_component_get_uid(event);
         expansion.replaced = isDetached(event) || !uid ? QSet<qint64>() : replacedByUid.value(QString::fromUtf8(uid));
@@ -452,8 +584,21 @@ struct EdsCalendarSource::Backend {
 
     ~Backend() { clear(); }
 
-    static void viewChanged(ECalClientView *, gpointer, gpointer data)
+    static constexpr const char *loadedKey = "brimlet-view-loaded";
+
+    // The view has announced what the calendar held when it started: later announcements are changes.
+    static void viewLoaded(ECalClientView *view, const GError *, gpointer)
     {
+        g_object_set_data(G_OBJECT(view), loadedKey, GINT_TO_POINTER(1));
+    }
+
+    static void viewChanged(ECalClientView *view, gpointer, gpointer data)
+    {
+        // A view starts by announcing every event it finds, in batches: thousands of events are no
+        // change, and reading the calendar again for each batch kept the queries queued past
+        // their time limit.
+        if (!g_object_get_data(G_OBJECT(view), loadedKey))
+            return;
         // On the worker thread: posted only while the owner is there.
         auto *backend = static_cast<Backend *>(data);
         EdsCalendarSource *source = backend->owner;
@@ -509,6 +654,7 @@ struct EdsCalendarSource::Backend {
             if (e_cal_client_get_view_sync(calendar.client, "#t", &calendar.view, cancellable, &gerror)) {
                 for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
                     g_signal_connect(calendar.view, signal, G_CALLBACK(viewChanged), this);
+                g_signal_connect(calendar.view, "complete", G_CALLBACK(viewLoaded), this);
                 e_cal_client_view_start(calendar.view, &gerror);
             }
             g_clear_error(&gerror);
@@ -526,14 +672,20 @@ struct EdsCalendarSource::Backend {
     // The server picks the single events in the range and hands over every repeating one: it
     // would expand a repeating rule from its first occurrence on, second by second for a rule that
     // repeats every second. The expansion runs here, under the caps and the cancellation.
-    QList<CalendarEventRecord> events(time_t from, time_t to, GCancellable *cancellable, bool *cut)
+    QList<CalendarEventRecord> events(const DayGrid &grid, GCancellable *cancellable, QList<QDate> *cutDays)
     {
-        Expansion expansion;
+        Expansion expansion(grid);
+        if (expansion.isEmpty()) {
+            cutDays->clear();
+            return {};
+        }
+        const time_t from = time_t(grid.starts.first());
+        const time_t to = time_t(grid.starts.last());
         const QByteArray query = "(or (has-recurrences?) (occur-in-time-range? (make-time \"" + utcText(from)
             + "\") (make-time \"" + utcText(to) + "\")))";
         for (const Calendar &calendar : std::as_const(calendars)) {
             if (g_cancellable_is_cancelled(cancellable)) {
-                expansion.cut = true;
+                expansion.cutAll();
                 break;
             }
             GSList *components = nullptr;
@@ -541,7 +693,7 @@ struct EdsCalendarSource::Backend {
             if (!e_cal_client_get_object_list_as_comps_sync(calendar.client, query.constData(), &components,
                                                             cancellable, &error)) {
                 if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-                    expansion.cut = true;
+                    expansion.cutAll();
                 g_clear_error(&error);
                 continue;
             }
@@ -554,7 +706,9 @@ struct EdsCalendarSource::Backend {
             expandEvents(events, from, to, expansion, e_cal_client_tzlookup_cb, calendar.client, cancellable);
             e_client_util_free_object_slist(components);
         }
-        *cut = expansion.cut || g_cancellable_is_cancelled(cancellable);
+        if (g_cancellable_is_cancelled(cancellable))
+            expansion.cutAll();
+        *cutDays = expansion.cutDays();
         return expansion.records();
     }
 };
@@ -631,28 +785,48 @@ void EdsCalendarSource::requestFullAccess(QObject *context, std::function<void(b
 }
 
 void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                                    std::function<void(const QList<CalendarEventRecord> &, bool)> done)
+                                    std::function<void(const QList<CalendarEventRecord> &, const QList<QDate> &)> done)
 {
-    QPointer<QObject> guard(context);
     auto cancellation = m_calls.limited(this, timeLimit);
-    const time_t start = time_t(from.toSecsSinceEpoch());
-    const time_t end = time_t(to.toSecsSinceEpoch());
-    m_worker->post([link = m_link, backend = m_backend, cancellation, start, end, guard, done = std::move(done)] {
-        bool cut = false;
-        const QList<CalendarEventRecord> records
-            = backend->events(start, end, static_cast<GCancellable *>(cancellation->handle()), &cut);
-        link->post([records, cut, guard, done] {
-            if (guard && done)
-                done(records, cut);
+    const quint64 id = ++m_lastQueryId;
+    m_pendingQueries.append({id, QPointer<QObject>(context), cancellation});
+    m_worker->post([this, link = m_link, backend = m_backend, cancellation, grid = DayGrid::of(from, to), id,
+                    done = std::move(done)] {
+        // A query given up, or out of time, while it waited reads nothing: each of its days is cut.
+        QList<QDate> cutDays = grid.dates;
+        const QList<CalendarEventRecord> records = cancellation->isCancelled()
+            ? QList<CalendarEventRecord>()
+            : backend->events(grid, static_cast<GCancellable *>(cancellation->handle()), &cutDays);
+        link->post([this, records, cutDays, id, done] {
+            const auto pending = std::find_if(m_pendingQueries.begin(), m_pendingQueries.end(),
+                                              [id](const PendingQuery &query) { return query.id == id; });
+            if (pending == m_pendingQueries.end())
+                return;
+            const bool contextLives = !pending->context.isNull();
+            m_pendingQueries.erase(pending);
+            if (contextLives && done)
+                done(records, cutDays);
         });
     });
 }
 
-QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray &text, const QDateTime &from,
-                                                                 const QDateTime &to, bool *cut, const Caps &caps)
+void EdsCalendarSource::cancelQueries(QObject *context)
 {
-    if (cut)
-        *cut = false;
+    m_pendingQueries.removeIf([context](const PendingQuery &query) {
+        if (query.context != context)
+            return false;
+        if (const auto cancellation = query.cancellation.lock())
+            cancellation->cancel();
+        return true;
+    });
+}
+
+QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray &text, const QDateTime &from,
+                                                                 const QDateTime &to, QList<QDate> *cutDays,
+                                                                 const Caps &caps)
+{
+    if (cutDays)
+        cutDays->clear();
     // The parser reads up to the first NUL; a QByteArray always ends in one.
     ICalComponent *calendar = i_cal_component_new_from_string(text.constData());
     if (!calendar)
@@ -665,15 +839,15 @@ QList<CalendarEventRecord> EdsCalendarSource::eventsInICalendar(const QByteArray
              event = i_cal_component_get_next_component(calendar, I_CAL_VEVENT_COMPONENT))
             events.append(event);
     }
-    Expansion expansion;
-    expansion.caps = caps;
-    expandEvents(events, time_t(from.toSecsSinceEpoch()), time_t(to.toSecsSinceEpoch()), expansion, builtInZone,
-                 nullptr, nullptr);
+    Expansion expansion(DayGrid::of(from, to), caps);
+    if (!expansion.isEmpty())
+        expandEvents(events, time_t(expansion.grid.starts.first()), time_t(expansion.grid.starts.last()), expansion,
+                     builtInZone, nullptr, nullptr);
     for (ICalComponent *event : std::as_const(events))
         g_object_unref(event);
     g_object_unref(calendar);
-    if (cut)
-        *cut = expansion.cut;
+    if (cutDays)
+        *cutDays = expansion.cutDays();
     return expansion.records();
 }
 

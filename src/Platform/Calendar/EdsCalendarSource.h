@@ -3,6 +3,8 @@
 #include "CalendarSource.h"
 #include "EdsWorker.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <memory>
 
@@ -18,11 +20,13 @@ class EdsCalendarSource final : public CalendarSource {
 public:
     // How long connecting or one query may take; a query cut short answers with what arrived.
     static constexpr std::chrono::milliseconds timeLimit{10000};
-    // A rule that repeats every second yields millions of instances in a month: each event gives
-    // at most this many per query, and a query the earliest instancesPerQuery by start, in order
-    // of their starts.
-    static constexpr int instancesPerEvent = 100;
-    static constexpr int instancesPerQuery = 2000;
+    // A rule that repeats every second yields millions of instances in a month, and a calendar may
+    // hold thousands of events in a day: each event gives at most instancesPerEventAndDay
+    // occurrences that start in one day, and each day of a query keeps the earliest
+    // instancesPerDay that overlap it, in order of their starts. A day cut so is named in the
+    // answer; the other days are whole.
+    static constexpr int instancesPerEventAndDay = 100;
+    static constexpr int instancesPerDay = 1000;
     // A rule with COUNT is walked from the event's start, any other from the window's, for at most
     // this many occurrences and this many steps of its frequency (the library tries every step
     // against the rule's filters); the walk ends at the window's end in any case.
@@ -30,11 +34,11 @@ public:
     // The caps one expansion applies: the ones above for every query; checks of the reading code
     // may run it with smaller ones, which reach the same branches with fewer occurrences.
     struct Caps {
-        int instancesPerEvent;
-        int instancesPerQuery;
+        int instancesPerEventAndDay;
+        int instancesPerDay;
         int stepsPerRule;
     };
-    static constexpr Caps queryCaps{instancesPerEvent, instancesPerQuery, stepsPerRule};
+    static constexpr Caps queryCaps{instancesPerEventAndDay, instancesPerDay, stepsPerRule};
 
     explicit EdsCalendarSource(QObject *parent = nullptr);
     ~EdsCalendarSource() override;
@@ -43,15 +47,17 @@ public:
     QString unavailableReason() const override;
     void requestFullAccess(QObject *context, std::function<void(bool, const QString &)> completion) override;
     void queryEvents(const QDateTime &from, const QDateTime &to, QObject *context,
-                     std::function<void(const QList<CalendarEventRecord> &, bool)> done) override;
+                     std::function<void(const QList<CalendarEventRecord> &, const QList<QDate> &)> done) override;
+    void cancelQueries(QObject *context) override;
     void reset() override;
 
     // The events of an iCalendar text (a VCALENDAR or one VEVENT) between from and to, expanded and
     // capped by the same code that reads the calendars' events: a seam for checking that reading on
     // any text a calendar may hold.
-    // `cut` is set when more occurrences overlap the range than the caps let through.
+    // `cutDays` names the days (in the zone of `from`) that more occurrences overlap than the caps
+    // let through.
     static QList<CalendarEventRecord> eventsInICalendar(const QByteArray &text, const QDateTime &from, const QDateTime &to,
-                                                        bool *cut = nullptr, const Caps &caps = queryCaps);
+                                                        QList<QDate> *cutDays = nullptr, const Caps &caps = queryCaps);
 
 private:
     struct Backend;
@@ -63,6 +69,14 @@ private:
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread
     std::unique_ptr<EdsWorker> m_worker;
     EdsCallsInFlight m_calls;  // pulled when this source goes
+    // The queries that have not answered, by their context; one given up is no longer here.
+    struct PendingQuery {
+        quint64 id = 0;
+        QPointer<QObject> context;
+        std::weak_ptr<EdsCancellation> cancellation;
+    };
+    QList<PendingQuery> m_pendingQueries;
+    quint64 m_lastQueryId = 0;
     bool m_connected = false;
     bool m_connecting = false;
     QString m_unavailable;  // the last connection found no calendar service

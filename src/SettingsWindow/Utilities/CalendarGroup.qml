@@ -66,6 +66,11 @@ SettingsGroup {
         visible: !root.store.calendarAccessGranted
         title: "Upcoming Events"
         subtitle: root.store.calendarMessage
-        BorderedButton { title: "Allow Access"; onClicked: root.store.requestCalendarAccess() }
+        BorderedButton {
+            objectName: "calendarAccessButton"
+            title: root.store.settingsAccessButtonTitle
+            enabled: !root.store.requestingCalendarAccess
+            onClicked: root.store.requestCalendarAccess()
+        }
     }
 }

@@ -38,3 +38,11 @@ QVariantMap CalendarEventSummary::toVariant() const
             {QStringLiteral("isAllDay"), isAllDay},
             {QStringLiteral("location"), location ? QVariant(*location) : QVariant()}};
 }
+
+std::pair<QDate, QDate> CalendarEventSummary::daySpan(const QTimeZone &zone) const
+{
+    const QDate first = start.toTimeZone(zone).date();
+    // The day of its last moment: an event that ends at midnight does not reach the next day.
+    const QDate last = end > start ? end.addMSecs(-1).toTimeZone(zone).date() : first;
+    return {first, std::max(first, last)};
+}

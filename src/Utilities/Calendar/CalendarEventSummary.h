@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
 
 // One calendar event as the views show it.
 struct CalendarEventSummary {
@@ -23,4 +25,8 @@ struct CalendarEventSummary {
     // shortest decimal with ".0" after a whole number, so repeated occurrences differ.
     static CalendarEventSummary forMonth(const CalendarEventRecord &record);
     QVariantMap toVariant() const;
+    // The first and last day the event falls on in `zone`: it starts before the day ends and
+    // either ends after the day starts or starts on that day (so events of no length at midnight
+    // count).
+    std::pair<QDate, QDate> daySpan(const QTimeZone &zone) const;
 };

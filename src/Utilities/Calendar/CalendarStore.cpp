@@ -18,9 +18,17 @@ CalendarStore::CalendarStore(Services services, QObject *parent)
     m_calendarMessage = m_calendarAccessGranted ? QStringLiteral("Upcoming events")
         : !missing.isEmpty()                    ? missing
                                                 : QStringLiteral("Allow access to show upcoming events.");
-    // The database's changes reach the lists a turn later, never inside the service's callback.
-    connect(&m_services.calendar, &CalendarSource::storeChanged, this, &CalendarStore::refreshCalendar,
-            Qt::QueuedConnection);
+    // The database's changes reach the lists a turn later, never inside the service's callback, and
+    // a burst of them reads the calendar once.
+    connect(&m_services.calendar, &CalendarSource::storeChanged, this, [this] {
+        if (m_refreshQueued)
+            return;
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_refreshQueued = false;
+            refreshCalendar();
+        }, Qt::QueuedConnection);
+    });
 }
 
 CalendarStore::~CalendarStore()
@@ -57,16 +65,18 @@ bool CalendarStore::calendarPermissionDenied() const
     return status == A::restricted || status == A::denied || status == A::writeOnly;
 }
 
-void CalendarStore::querySortedEvents(const QDateTime &from, const QDateTime &to,
-                                      std::function<void(QList<CalendarEventRecord>, bool)> done)
+void CalendarStore::querySortedEvents(QObject &list, const QDateTime &from, const QDateTime &to,
+                                      std::function<void(QList<CalendarEventRecord>, QList<QDate>)> done)
 {
-    m_services.calendar.queryEvents(from, to, this,
-                                    [done = std::move(done)](const QList<CalendarEventRecord> &answer, bool cut) {
+    m_services.calendar.cancelQueries(&list);
+    m_services.calendar.queryEvents(from, to, &list,
+                                    [done = std::move(done)](const QList<CalendarEventRecord> &answer,
+                                                             const QList<QDate> &cutDays) {
         QList<CalendarEventRecord> records = answer;
         // Stable: events that start together keep the service's order.
         std::stable_sort(records.begin(), records.end(),
                          [](const CalendarEventRecord &a, const CalendarEventRecord &b) { return a.start < b.start; });
-        done(std::move(records), cut);
+        done(std::move(records), cutDays);
     });
 }
 
@@ -81,13 +91,18 @@ void CalendarStore::refreshCalendar()
         const QDateTime to = from.addDays(7);
         // The calendar answers later; only the newest query's answer is shown.
         const quint64 generation = ++m_upcomingGeneration;
-        querySortedEvents(from, to, [this, generation](const QList<CalendarEventRecord> &records, bool cut) {
+        querySortedEvents(m_weekQueries, from, to, [this, generation](const QList<CalendarEventRecord> &records,
+                                                       const QList<QDate> &cutDays) {
             if (generation != m_upcomingGeneration || !m_calendarAccessGranted)
                 return;
             m_events.clear();
             for (qsizetype i = 0; i < std::min<qsizetype>(records.size(), 5); ++i)
                 m_events.append(CalendarEventSummary::forUpcoming(records[i]));
-            m_eventsCut = cut;
+            // A cut day keeps its earliest events: the five are the earliest unless a day before the
+            // last of them was cut (or fewer than five came).
+            const QDate lastShown = m_events.size() < 5 ? QDate() : m_events.last().start.toTimeZone(m_services.timeZone).date();
+            m_eventsCut = std::any_of(cutDays.begin(), cutDays.end(),
+                                      [&lastShown](const QDate &day) { return !lastShown.isValid() || day < lastShown; });
             Q_EMIT eventsChanged();
             setCalendarMessage(m_events.isEmpty() ? QStringLiteral("No upcoming events this week.")
                                                   : QStringLiteral("Upcoming events"));
@@ -101,9 +116,7 @@ void CalendarStore::refreshCalendar()
     m_events.clear();
     m_eventsCut = false;
     Q_EMIT eventsChanged();
-    m_monthEvents.clear();
-    m_monthEventsCut = false;
-    Q_EMIT monthEventsChanged();
+    setMonthEvents({}, {}, QDateTime());
     if (calendarPermissionDenied())
         setCalendarMessage(QStringLiteral("Calendar access is off. Open System Settings to enable full access."));
     else if (const QString missing = m_services.calendar.unavailableReason(); !missing.isEmpty())
@@ -125,11 +138,16 @@ void CalendarStore::requestCalendarAccess()
     if (m_requestingCalendarAccess)
         return;
     setRequesting(true);
-    setCalendarMessage(QStringLiteral("Waiting for the calendar service…"));
-    if (m_services.dismissUtilities)
-        m_services.dismissUtilities();
-    if (m_services.activateApplication)
-        m_services.activateApplication();
+    if (calendarServiceMissing()) {
+        // No dialog will ask anything: the island stays while the service is looked for again.
+        setCalendarMessage(QStringLiteral("Looking for the calendar service…"));
+    } else {
+        setCalendarMessage(QStringLiteral("Waiting for the calendar service…"));
+        if (m_services.dismissUtilities)
+            m_services.dismissUtilities();
+        if (m_services.activateApplication)
+            m_services.activateApplication();
+    }
     m_services.calendar.requestFullAccess(this, [this](bool granted, const QString &error) {
         if (!error.isEmpty()) {
             // No service to ask is said as such, not as a request that failed.
@@ -166,26 +184,21 @@ void CalendarStore::loadMonth(const QDateTime &date)
     }
     const quint64 generation = ++m_monthGeneration;
     if (m_services.calendar.authorizationStatus() != CalendarSource::Authorization::fullAccess) {
-        m_monthEvents.clear();
-        m_monthEventsCut = false;
-        Q_EMIT monthEventsChanged();
+        setMonthEvents({}, {}, QDateTime());
         return;
     }
     // A month shown before its answer arrives keeps its events only while it is still the one shown.
-    if ((!m_monthEvents.isEmpty() || m_monthEventsCut) && m_monthEventsFor != start) {
-        m_monthEvents.clear();
-        m_monthEventsCut = false;
-        Q_EMIT monthEventsChanged();
-    }
-    querySortedEvents(start, end, [this, generation, start](const QList<CalendarEventRecord> &records, bool cut) {
+    if (m_monthEventsFor != start && (!m_monthEvents.isEmpty() || !m_monthCutDays.isEmpty() || m_monthEventsFor.isValid()))
+        setMonthEvents({}, {}, QDateTime());
+    querySortedEvents(m_monthQueries, start, end, [this, generation, start](const QList<CalendarEventRecord> &records,
+                                                            const QList<QDate> &cutDays) {
         if (generation != m_monthGeneration)
             return;
-        m_monthEvents.clear();
+        QList<CalendarEventSummary> events;
+        events.reserve(records.size());
         for (const CalendarEventRecord &record : records)
-            m_monthEvents.append(CalendarEventSummary::forMonth(record));
-        m_monthEventsCut = cut;
-        m_monthEventsFor = start;
-        Q_EMIT monthEventsChanged();
+            events.append(CalendarEventSummary::forMonth(record));
+        setMonthEvents(std::move(events), cutDays, start);
     });
 }
 
@@ -212,11 +225,56 @@ QString CalendarStore::eventsCutNote() const
                        : QString();
 }
 
-QString CalendarStore::monthEventsCutNote() const
+void CalendarStore::setMonthEvents(QList<CalendarEventSummary> events, const QList<QDate> &cutDays,
+                                   const QDateTime &month)
 {
-    return m_monthEventsCut ? QStringLiteral("The calendar holds more events this month than can be read at once: "
-                                             "the earliest are shown.")
-                            : QString();
+    m_monthEvents = std::move(events);
+    m_monthCutDays = QSet<QDate>(cutDays.begin(), cutDays.end());
+    m_monthEventsFor = month;
+    // Each event under every day it falls on, found once here rather than for each cell.
+    m_monthDays.clear();
+    const QTimeZone zone = m_services.timeZone;
+    const QDate first = month.toTimeZone(zone).date();
+    const QDate last = first.addMonths(1).addDays(-1);
+    for (qsizetype index = 0; index < m_monthEvents.size(); ++index) {
+        const auto [from, to] = m_monthEvents[index].daySpan(zone);
+        for (QDate day = std::max(from, first); day.isValid() && day <= std::min(to, last); day = day.addDays(1))
+            m_monthDays[day].append(index);
+    }
+    Q_EMIT monthEventsChanged();
+}
+
+QList<CalendarEventSummary> CalendarStore::monthEventsOn(const QDate &day) const
+{
+    QList<CalendarEventSummary> events;
+    for (const qsizetype index : m_monthDays.value(day))
+        events.append(m_monthEvents[index]);
+    return events;
+}
+
+QString CalendarStore::dayNote(const QDate &day) const
+{
+    const QDate first = m_displayedMonth.toTimeZone(m_services.timeZone).date();
+    const bool inMonth = day.isValid() && day.year() == first.year() && day.month() == first.month();
+    if (inMonth && m_calendarAccessGranted && m_monthEventsFor != m_displayedMonth)
+        return QStringLiteral("Reading the calendar…");
+    if (inMonth && m_monthCutDays.contains(day))
+        return hasMonthEventsOn(day)
+            ? QStringLiteral("This day holds more events than can be read at once: the earliest are shown.")
+            : QStringLiteral("Not all of this day's events could be read.");
+    return hasMonthEventsOn(day) ? QString() : QStringLiteral("No events on this day");
+}
+
+QString CalendarStore::islandAccessButtonTitle() const
+{
+    if (calendarPermissionDenied())
+        return QStringLiteral("Open Calendar privacy settings");
+    return calendarServiceMissing() ? QStringLiteral("Try again") : QStringLiteral("Allow Calendar access");
+}
+
+QString CalendarStore::settingsAccessButtonTitle() const
+{
+    return calendarServiceMissing() ? QStringLiteral("Try again") : QStringLiteral("Allow Access");
 }
 
 QVariantList CalendarStore::monthEventRows() const

@@ -132,20 +132,13 @@ Item {
                 font.weight: Font.DemiBold
             }
             Label {
-                objectName: "noEvents"
-                visible: pageModel.showsNoEvents
-                text: "No events on this day"
-                color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 12
-            }
-            Label {
-                objectName: "cutNote"
+                objectName: "dayNote"
                 visible: text !== ""
                 Layout.fillWidth: true
-                text: root.store.monthEventsCutNote
+                text: pageModel.dayNote
                 wrapMode: Text.WordWrap
                 color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 11
+                font.pixelSize: 12
             }
             Repeater {
                 model: pageModel.dayEvents

@@ -35,11 +35,8 @@ int MonthCalendarModel::leadingBlanks(int firstDayWeekday, int firstWeekday)
 
 bool MonthCalendarModel::belongsToDay(const CalendarEventSummary &event, const QDate &day, const QTimeZone &zone)
 {
-    const QDateTime dayStart = day.startOfDay(zone);
-    const QDateTime dayEnd = day.addDays(1).startOfDay(zone);
-    if (!dayStart.isValid() || !dayEnd.isValid())
-        return false;
-    return event.start < dayEnd && (event.end > dayStart || event.start.toTimeZone(zone).date() == day);
+    const auto [first, last] = event.daySpan(zone);
+    return day.isValid() && first <= day && day <= last;
 }
 
 QList<QDate> MonthCalendarModel::monthDays(const QDate &anyDayOfMonth, Qt::DayOfWeek firstWeekday)
@@ -93,10 +90,7 @@ QVariantList MonthCalendarModel::cells() const
             cells.append(QVariantMap{{QStringLiteral("isBlank"), true}});
             continue;
         }
-        bool hasEvents = false;
-        if (granted)
-            for (const CalendarEventSummary &event : m_store->monthEvents())
-                hasEvents = hasEvents || belongsToDay(event, day, zone);
+        const bool hasEvents = granted && m_store->hasMonthEventsOn(day);
         cells.append(QVariantMap{{QStringLiteral("isBlank"), false},
                                  {QStringLiteral("day"), day.day()},
                                  {QStringLiteral("date"), day.startOfDay(zone)},
@@ -121,9 +115,7 @@ QVariantList MonthCalendarModel::dayEvents() const
         return rows;
     const QTimeZone zone = m_store->timeZone();
     const QDate selected = m_selectedDay.toTimeZone(zone).date();
-    for (const CalendarEventSummary &event : m_store->monthEvents()) {
-        if (!belongsToDay(event, selected, zone))
-            continue;
+    for (const CalendarEventSummary &event : m_store->monthEventsOn(selected)) {
         const QString time = event.isAllDay
             ? QStringLiteral("All day")
             : timeText(event.start.toTimeZone(zone).time(), m_store->locale());
@@ -134,15 +126,14 @@ QVariantList MonthCalendarModel::dayEvents() const
     return rows;
 }
 
-bool MonthCalendarModel::showsNoEvents() const
+QString MonthCalendarModel::dayNote() const
 {
-    return dayEvents().isEmpty();
+    return m_store ? m_store->dayNote(m_selectedDay.toTimeZone(m_store->timeZone()).date()) : QString();
 }
 
 QString MonthCalendarModel::accessButtonTitle() const
 {
-    return m_store && m_store->calendarPermissionDenied() ? QStringLiteral("Open Calendar privacy settings")
-                                                          : QStringLiteral("Allow Calendar access");
+    return m_store ? m_store->islandAccessButtonTitle() : QStringLiteral("Allow Calendar access");
 }
 
 void MonthCalendarModel::appear()

@@ -26,7 +26,8 @@ class MonthCalendarModel : public QObject {
     Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
     Q_PROPERTY(QString selectedDayTitle READ selectedDayTitle NOTIFY changed)
     Q_PROPERTY(QVariantList dayEvents READ dayEvents NOTIFY changed)
-    Q_PROPERTY(bool showsNoEvents READ showsNoEvents NOTIFY changed)
+    // Under the day's events: that it has none, or that only some could be read.
+    Q_PROPERTY(QString dayNote READ dayNote NOTIFY changed)
     Q_PROPERTY(QString accessButtonTitle READ accessButtonTitle NOTIFY changed)
 
 public:
@@ -40,7 +41,7 @@ public:
     QVariantList cells() const;
     QString selectedDayTitle() const;
     QVariantList dayEvents() const;
-    bool showsNoEvents() const;
+    QString dayNote() const;
     QString accessButtonTitle() const;
     QDateTime selectedDay() const { return m_selectedDay; }
 

@@ -315,31 +315,92 @@ TEST(MonthCalendarModel, startTimesWithoutSeconds)
     EXPECT_EQ(model.dayEvents()[0].toMap()["timeText"], "02:15");
 }
 
-// A calendar that answers with only the earliest of its events (above its cap): today's and the
-// week's lists show those, and both say that the list was cut; a later full answer says nothing.
-TEST(CalendarStore, cutAnswersAreSaid)
+// A calendar that answers with only the earliest events of a day (above its cap): each selected
+// day lists what it holds, a day cut so says it, and no day reads "No events on this day" while it
+// has events. The week's list says it was cut only where that reaches its five.
+TEST(CalendarStore, cutDaysAreSaidAndEveryDayListsItsEvents)
 {
     Harness h;
     const QDateTime now = at(2026, 3, 17, 9);
-    for (int i = 4999; i >= 0; --i)  // latest first, two minutes apart from now on
+    // 5,000 events in the week from now, latest first, two minutes apart: about 714 a day.
+    for (int i = 4999; i >= 0; --i)
         h.calendar.records.append(event(QString("e%1").arg(i), QString("Event %1").arg(i), now.addSecs(120 * i + 60),
-                                        now.addSecs(120 * i + 90)));
-    h.calendar.answerCap = 2000;
+                                        now.addSecs(120 * i + 80)));
+    h.calendar.answerCapPerDay = 1000;
     CalendarStore &store = h.makeCalendar();
     MonthCalendarModel model;
     model.setStore(&store);
     model.appear();
     ASSERT_FALSE(store.events().isEmpty());
     EXPECT_EQ(store.events().first().title, "Event 0");
-    EXPECT_FALSE(model.showsNoEvents());
-    EXPECT_EQ(model.dayEvents().first().toMap()["title"], "Event 0");
+    EXPECT_EQ(store.eventsCutNote(), "");
+    QHash<QDate, int> perDay;
+    for (const CalendarEventRecord &record : h.calendar.records)
+        ++perDay[record.start.toTimeZone(berlin).date()];
+    for (QDate day(2026, 3, 17); day <= QDate(2026, 3, 24); day = day.addDays(1)) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        model.selectDay(day.startOfDay(berlin));
+        EXPECT_EQ(model.dayEvents().size(), perDay[day]);
+        EXPECT_EQ(model.dayNote(), perDay[day] == 0 ? "No events on this day" : "");
+    }
+
+    // Ten times as many: each day keeps its earliest and says so; the week's five are still its
+    // earliest.
+    h.calendar.answerCapPerDay = 100;
+    store.refreshCalendar();
+    EXPECT_EQ(store.events().first().title, "Event 0");
+    EXPECT_EQ(store.eventsCutNote(), "");
+    for (QDate day(2026, 3, 17); day <= QDate(2026, 3, 23); day = day.addDays(1)) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        model.selectDay(day.startOfDay(berlin));
+        ASSERT_EQ(model.dayEvents().size(), 100);
+        EXPECT_EQ(model.dayNote(), "This day holds more events than can be read at once: the earliest are shown.");
+        EXPECT_TRUE(model.cells()[MonthCalendarModel::leadingBlanks(QDate(2026, 3, 1).dayOfWeek(), 1) + day.day() - 1]
+                        .toMap()["hasEvents"].toBool());
+    }
+    // A day the calendar could not read in time has no events to show, and says so.
+    h.calendar.answerCapPerDay = -1;
+    h.calendar.records.clear();
+    h.calendar.alsoCutDays = {QDate(2026, 3, 20)};
+    store.refreshCalendar();
+    model.selectDay(at(2026, 3, 20, 12));
+    EXPECT_TRUE(model.dayEvents().isEmpty());
+    EXPECT_EQ(model.dayNote(), "Not all of this day's events could be read.");
+    model.selectDay(at(2026, 3, 21, 12));
+    EXPECT_EQ(model.dayNote(), "No events on this day");
+
+    // The week's list is cut when a day up to its last event lacks events.
+    h.calendar.records = {event("x", "Only", at(2026, 3, 19, 10), at(2026, 3, 19, 11))};
+    store.refreshCalendar();
     EXPECT_EQ(store.eventsCutNote(),
               "The calendar holds more events this week than can be read at once: the earliest are shown.");
-    EXPECT_EQ(store.monthEventsCutNote(),
-              "The calendar holds more events this month than can be read at once: the earliest are shown.");
-
-    h.calendar.records.resize(10);
+    h.calendar.alsoCutDays.clear();
     store.refreshCalendar();
     EXPECT_EQ(store.eventsCutNote(), "");
-    EXPECT_EQ(store.monthEventsCutNote(), "");
+}
+
+// While the month's answer is on its way its days say so, not that they are empty.
+TEST(CalendarStore, aMonthBeingReadSaysSo)
+{
+    Harness h;
+    h.calendar.records = {event("a", "Standup", at(2026, 4, 2, 9), at(2026, 4, 2, 10))};
+    h.calendar.deferAnswers = true;
+    CalendarStore &store = h.makeCalendar();
+    MonthCalendarModel model;
+    model.setStore(&store);
+    model.appear();
+    EXPECT_EQ(model.dayNote(), "Reading the calendar…");
+    h.calendar.answerQueries();
+    EXPECT_EQ(model.dayNote(), "No events on this day");
+    model.nextMonth();
+    EXPECT_EQ(model.dayNote(), "Reading the calendar…");
+    h.calendar.answerQueries();
+    model.selectDay(at(2026, 4, 2));
+    EXPECT_EQ(model.dayNote(), "");
+    ASSERT_EQ(model.dayEvents().size(), 1);
+    // A refresh of the same month keeps what it shows until the answer comes.
+    store.refreshCalendar();
+    EXPECT_EQ(model.dayEvents().size(), 1);
+    EXPECT_EQ(model.dayNote(), "");
+    h.calendar.answerQueries();
 }

@@ -32,7 +32,7 @@ TEST(CalendarPanel, loadsOverFakes)
     EXPECT_EQ(findNamed(item, "monthTitle")->property("text"), "March 2026");
     EXPECT_TRUE(findNamed(item, "dayList")->isVisible());
     EXPECT_FALSE(findNamed(item, "accessRow")->isVisible());
-    EXPECT_FALSE(findNamed(item, "noEvents")->isVisible());
+    EXPECT_FALSE(findNamed(item, "dayNote")->isVisible());
 }
 
 TEST(CalendarEventRowText, allDayEventsAndLocations)

@@ -166,7 +166,13 @@ extern "C" int brimlet_application_main(int argc, char **argv, const ClaimedStar
     const int status = app.exec();
     // Keyring calls still under way end now: the end of the process never waits for the keyring.
     SecureCredentialManager::shared().stopKeyring();
-    // Changes still waiting for their batched write, and those a failed write left, are written now.
-    DefaultsStore::flushAll();
+    // Changes still waiting for their batched write, and those a failed write left, are written now;
+    // what cannot be (a full disk) is said, and the run does not end as a success.
+    const QStringList unsaved = DefaultsStore::flushAll();
+    if (!unsaved.isEmpty()) {
+        std::fprintf(stderr, "brimlet: changes made before quitting could not be saved (%s)\n",
+                     qPrintable(unsaved.join(QStringLiteral("; "))));
+        return status != 0 ? status : 1;
+    }
     return status;
 }

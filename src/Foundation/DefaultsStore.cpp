@@ -392,10 +392,18 @@ bool DefaultsStore::flush()
     return !hasUnsavedChanges();
 }
 
-void DefaultsStore::flushAll()
+QStringList DefaultsStore::flushAll()
 {
-    for (DefaultsStore *store : std::as_const(fileStores()))
-        store->flush();
+    QStringList unsaved;
+    for (DefaultsStore *store : std::as_const(fileStores())) {
+        // A store stopped from writing keeps its changes in memory on purpose.
+        if (store->m_writingStopped || store->flush())
+            continue;
+        const QString error = store->m_lastWriteError.isEmpty() ? QStringLiteral("not written") : store->m_lastWriteError;
+        unsaved.append(store->m_filePath + QStringLiteral(": ") + error);
+    }
+    unsaved.sort();
+    return unsaved;
 }
 
 void DefaultsStore::adoptFrom(DefaultsStore &oldPlace, const QStringList &keys)

@@ -88,7 +88,9 @@ public:
     void useScheduler(Scheduler &scheduler, Duration delay = defaultSaveDelay, Duration retryInterval = defaultRetryInterval);
     // Writes unsaved changes now; true when none are left. At quit, for every store.
     bool flush();
-    static void flushAll();
+    // Flushes every store that may still write; for each whose changes stay unsaved, its file
+    // and why ("PATH: ERROR").
+    static QStringList flushAll();
 
     // Moves `keys` that `oldPlace` holds and this store does not into this store, and removes
     // them from `oldPlace` once they are on disk here. Before that write they are read from this

@@ -554,8 +554,26 @@ TEST(DefaultsStore, unsavedChangesAreWrittenAtQuitAndWhenTheStoreGoes)
 {
     BatchedStore b;
     b.store->setString(QStringLiteral("note"), QStringLiteral("at quit"));
-    DefaultsStore::flushAll();
+    EXPECT_EQ(DefaultsStore::flushAll(), QStringList());
     EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("at quit"));
+
+    // A full disk at quit: the write fails and the store's file is named with the reason, once;
+    // a store stopped from writing (an uninstall) keeps its changes in memory without a word.
+    {
+        DefaultsStore stopped(b.path + QStringLiteral(".other"));
+        stopped.stopWriting();
+        stopped.setString(QStringLiteral("kept"), QStringLiteral("in memory"));
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.isActive());
+        b.store->setString(QStringLiteral("note"), QStringLiteral("typed just before Quit"));
+        const QStringList unsaved = DefaultsStore::flushAll();
+        ASSERT_EQ(unsaved.size(), 1);
+        EXPECT_TRUE(unsaved.first().startsWith(b.path + QStringLiteral(": "))) << unsaved.first().toStdString();
+        EXPECT_GT(unsaved.first().size(), b.path.size() + 2);
+    }
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("at quit"));
+    EXPECT_EQ(DefaultsStore::flushAll(), QStringList());
+    EXPECT_EQ(b.onDisk(QStringLiteral("note")), QStringLiteral("typed just before Quit"));
 
     b.store->setString(QStringLiteral("note"), QStringLiteral("at the end"));
     b.store.reset();

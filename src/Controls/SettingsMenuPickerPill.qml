@@ -55,49 +55,17 @@ AbstractButton {
     Menu {
         id: menu
         objectName: "pillMenu"
-
-        function indexOf(item) {
-            for (let at = 0; at < menu.count; ++at)
-                if (menu.itemAt(at) === item)
-                    return at;
-            return -1;
-        }
-        // The children come first; the choices follow in the model's order.
-        function placeChoices() {
-            let first = 0;
-            for (let at = 0; at < menu.count; ++at)
-                if (!menu.itemAt(at).isChoice)
-                    ++first;
-            for (let row = 0; row < choiceItems.count; ++row) {
-                const at = menu.indexOf(choiceItems.objectAt(row));
-                if (at >= 0 && at !== first + row)
-                    menu.moveItem(at, first + row);
-            }
-        }
     }
-
-    Instantiator {
-        id: choiceItems
+    MenuChoices {
+        menu: menu
         model: root.choices
         delegate: MenuItem {
             id: choice
             required property string choiceId
             required property string title
-            readonly property bool isChoice: true
             objectName: root.objectName + "-" + choice.choiceId
             text: choice.title
             onTriggered: root.chosen(choice.choiceId, choice.title)
         }
-        // Taken out, not removed: the instantiator destroys its own items.
-        onObjectAdded: (row, item) => {
-            menu.addItem(item);
-            menu.placeChoices();
-        }
-        onObjectRemoved: (row, item) => menu.takeItem(menu.indexOf(item))
-    }
-    Connections {
-        target: root.choices
-        ignoreUnknownSignals: true
-        function onRowsMoved() { menu.placeChoices() }
     }
 }

@@ -1,6 +1,7 @@
 #include "KeyedListModel.h"
 #include "LogCapture.h"
 #include "QmlHarness.h"
+#include "RowKeys.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -166,4 +167,25 @@ Column {
     EXPECT_EQ(harness.find("row-b"), b);
     harness.release(b);
     EXPECT_EQ(root->property("tapped").toString(), u"b=6"_s);
+}
+
+// The keys of a card's rows: a key that comes is one row inserted where it belongs, one that goes
+// one removed, and the rows of the other keys stay.
+TEST(RowKeys, aNewListOfKeysKeepsTheRowsOfTheKeysThatStay)
+{
+    RowKeys keys;
+    keys.setKeys({QStringLiteral("showRestingIsland"), QStringLiteral("notificationLight")});
+    QSignalSpy inserted(&keys, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&keys, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&keys, &QAbstractItemModel::modelReset);
+    QSignalSpy announced(&keys, &RowKeys::keysChanged);
+    keys.setKeys({QStringLiteral("showRestingIsland"), QStringLiteral("battery"), QStringLiteral("clock"),
+                  QStringLiteral("notificationLight")});
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(keys.value(2, QStringLiteral("rowKey")).toString(), QStringLiteral("clock"));
+    keys.setKeys({QStringLiteral("showRestingIsland"), QStringLiteral("notificationLight")});
+    EXPECT_EQ(removed.count(), 1);
+    keys.setKeys({QStringLiteral("showRestingIsland"), QStringLiteral("notificationLight")});
+    EXPECT_EQ(announced.count(), 2) << "the same keys again change nothing";
+    EXPECT_EQ(reset.count(), 0);
 }

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Brimlet.Controls
 
 // Rows of a card drawn from a list of keys, each key's row made by the component of that name in
-// `rows`, with a divider before every row but the first.
+// `rows`, with a divider before every row but the first. A new list of keys keeps the rows whose
+// key stays.
 ColumnLayout {
     id: root
 
@@ -14,13 +15,18 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 0
 
+    RowKeys {
+        id: rowKeys
+        keys: root.keys
+    }
+
     Repeater {
-        model: root.keys
+        model: rowKeys
         delegate: ColumnLayout {
             id: entry
-            required property string modelData
+            required property string rowKey
             required property int index
-            objectName: "row-" + modelData
+            objectName: "row-" + entry.rowKey
             Layout.fillWidth: true
             spacing: 0
             SettingsGroupDivider {
@@ -29,7 +35,7 @@ ColumnLayout {
             }
             Loader {
                 Layout.fillWidth: true
-                sourceComponent: root.rows[entry.modelData] ?? null
+                sourceComponent: root.rows[entry.rowKey] ?? null
             }
         }
     }

@@ -10,7 +10,7 @@ SettingsGroup {
     id: root
 
     readonly property var store: CalendarStore
-    readonly property var events: root.store.events
+    readonly property CalendarGroupModel upcoming: CalendarGroupModel {}
 
     ColumnLayout {
         visible: root.store.calendarAccessGranted
@@ -24,23 +24,25 @@ SettingsGroup {
             Layout.bottomMargin: 10
             Text { text: "Next 7 days"; font: SettingsMetrics.rowFont; color: SettingsMetrics.textPrimary }
             Item { Layout.fillWidth: true }
-            BorderedButton { title: "Refresh"; onClicked: root.store.refreshCalendar() }
+            BorderedButton { objectName: "refreshCalendar"; title: "Refresh"; onClicked: root.store.refreshCalendar() }
         }
         Repeater {
-            model: root.events
+            model: root.upcoming.events
             delegate: ColumnLayout {
                 id: entry
-                required property var modelData
+                required property var event
+                required property bool dividerAfter
+                objectName: "upcomingEvent"
                 Layout.fillWidth: true
                 spacing: 0
                 CalendarEventRow {
                     Layout.fillWidth: true
                     Layout.leftMargin: 14
                     Layout.rightMargin: 14
-                    event: entry.modelData
+                    event: entry.event
                 }
                 SettingsGroupDivider {
-                    visible: entry.modelData.id !== root.events[root.events.length - 1].id
+                    visible: entry.dividerAfter
                 }
             }
         }
@@ -53,9 +55,9 @@ SettingsGroup {
             Layout.topMargin: 6
             text: root.store.eventsCutNote
         }
-        Item { visible: root.events.length > 0; implicitHeight: 8 }
+        Item { visible: root.upcoming.events.count > 0; implicitHeight: 8 }
         SmallText {
-            visible: root.events.length === 0
+            visible: root.upcoming.events.count === 0
             Layout.leftMargin: 14
             Layout.rightMargin: 14
             Layout.bottomMargin: 10

@@ -9,9 +9,8 @@ ColumnLayout {
     id: root
 
     readonly property var profile: SystemMonitorStore.hardwareProfile
-    readonly property var fans: SystemMonitorStore.fanReadings
-    readonly property string cooling: TelemetryRows.coolingVariant(root.fans.length, root.profile.isFanless)
     readonly property SystemMonitorPanelModel texts: SystemMonitorPanelModel { monitor: SystemMonitorStore }
+    readonly property HardwareGroupModel hardware: HardwareGroupModel {}
 
     Layout.fillWidth: true
     spacing: 12
@@ -68,29 +67,31 @@ ColumnLayout {
     SettingsGroup {
         objectName: "coolingCard"
         Repeater {
-            model: root.cooling === "fans" ? root.fans : []
+            model: root.hardware.fans
             delegate: ColumnLayout {
                 id: fanRow
-                required property var modelData
-                required property int index
+                required property string title
+                required property string subtitle
+                required property string readout
+                required property bool dividerAfter
+                objectName: "fanRow"
                 Layout.fillWidth: true
                 spacing: 0
                 SettingsRowContent {
-                    title: fanRow.modelData.name
-                    subtitle: TelemetryRows.fanSubtitle(fanRow.modelData.minRPM, fanRow.modelData.maxRPM,
-                                                        fanRow.modelData.targetRPM)
+                    title: fanRow.title
+                    subtitle: fanRow.subtitle
                     icon: "fanblades"
                     iconGradient: BadgeGradients.teal
-                    ReadoutText { digits: true; text: fanRow.modelData.rpm + " RPM" }
+                    ReadoutText { digits: true; text: fanRow.readout }
                 }
                 SettingsGroupDivider {
-                    visible: TelemetryRows.fanDividersForViews(root.fans)[fanRow.index] === true
+                    visible: fanRow.dividerAfter
                     hasLeadingIcon: true
                 }
             }
         }
         SettingsRowContent {
-            visible: root.cooling === "fanless"
+            visible: root.hardware.cooling === "fanless"
             title: "Cooling Architecture"
             subtitle: "Fanless design with custom aluminum heat spreaders"
             icon: "fanblades.fill"
@@ -102,7 +103,7 @@ ColumnLayout {
             }
         }
         Text {
-            visible: root.cooling === "unavailable"
+            visible: root.hardware.cooling === "unavailable"
             Layout.fillWidth: true
             Layout.leftMargin: 14
             Layout.rightMargin: 14

@@ -11,16 +11,23 @@ SettingsGroup {
 
     required property UtilitiesPageModel pageModel
     readonly property var preferences: IslandSectionPreferences
+    readonly property IslandSectionsGroupModel sections: IslandSectionsGroupModel {}
 
     Repeater {
-        model: root.preferences.orderedSections
+        model: root.sections.sections
         delegate: ColumnLayout {
             id: row
-            required property var modelData
-            required property int index
-            readonly property bool pinned: root.preferences.homeToolIDs.indexOf(modelData.id) >= 0
-            readonly property int count: root.preferences.orderedSections.length
-            objectName: "section-" + modelData.id
+            required property string sectionId
+            required property string title
+            required property string subtitle
+            required property string icon
+            required property var gradient
+            required property bool isOn
+            required property bool isPinned
+            required property bool canMoveUp
+            required property bool canMoveDown
+            required property bool dividerAfter
+            objectName: "section-" + row.sectionId
             Layout.fillWidth: true
             spacing: 0
 
@@ -33,15 +40,15 @@ SettingsGroup {
                 spacing: 12
 
                 SettingsBadgeIcon {
-                    icon: row.modelData.icon
-                    gradient: root.pageModel.gradientForSection(row.modelData.id)
+                    icon: row.icon
+                    gradient: row.gradient
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 3
                     Text {
                         Layout.fillWidth: true
-                        text: row.modelData.title
+                        text: row.title
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: SettingsMetrics.rowFont
@@ -49,7 +56,7 @@ SettingsGroup {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: row.modelData.subtitle
+                        text: row.subtitle
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: SettingsMetrics.systemFont(10)
@@ -68,47 +75,47 @@ SettingsGroup {
                     hoverEnabled: true
                     ToolTip.visible: pin.hovered
                     ToolTip.delay: 600
-                    ToolTip.text: row.pinned ? "Click to remove from Main Section" : "Click to show on Main Section"
-                    onClicked: root.preferences.toggleHomeTool(row.modelData.id)
-                    readonly property color tint: row.pinned ? "#ffcc00" : SettingsMetrics.textSecondary
+                    ToolTip.text: row.isPinned ? "Click to remove from Main Section" : "Click to show on Main Section"
+                    onClicked: root.preferences.toggleHomeTool(row.sectionId)
+                    readonly property color tint: row.isPinned ? "#ffcc00" : SettingsMetrics.textSecondary
                     contentItem: RowLayout {
                         spacing: 3
-                        SymbolImage { name: row.pinned ? "star.fill" : "star"; size: 11; color: pin.tint }
+                        SymbolImage { name: row.isPinned ? "star.fill" : "star"; size: 11; color: pin.tint }
                         Text {
-                            text: row.pinned ? "On Home" : "Pin to Home"
-                            font: SettingsMetrics.systemFont(10, row.pinned ? Font.DemiBold : Font.Normal)
+                            text: row.isPinned ? "On Home" : "Pin to Home"
+                            font: SettingsMetrics.systemFont(10, row.isPinned ? Font.DemiBold : Font.Normal)
                             color: pin.tint
                         }
                     }
                     background: Rectangle {
                         radius: height / 2
-                        color: row.pinned ? Qt.rgba(1, 0.8, 0, 0.15) : Qt.rgba(1, 1, 1, 0.06)
+                        color: row.isPinned ? Qt.rgba(1, 0.8, 0, 0.15) : Qt.rgba(1, 1, 1, 0.06)
                     }
                 }
                 SymbolButton {
                     objectName: "moveUp"
                     symbol: "arrow.up"
                     help: "Move up"
-                    enabled: row.index > 0
+                    enabled: row.canMoveUp
                     opacity: enabled ? 1 : 0.35
-                    onClicked: root.preferences.move(row.modelData.id, -1)
+                    onClicked: root.preferences.move(row.sectionId, -1)
                 }
                 SymbolButton {
                     objectName: "moveDown"
                     symbol: "arrow.down"
                     help: "Move down"
-                    enabled: row.index < row.count - 1
+                    enabled: row.canMoveDown
                     opacity: enabled ? 1 : 0.35
-                    onClicked: root.preferences.move(row.modelData.id, 1)
+                    onClicked: root.preferences.move(row.sectionId, 1)
                 }
                 BrimletToggle {
                     objectName: "enabledToggle"
-                    isOn: root.preferences.enabledIDs.indexOf(row.modelData.id) >= 0
-                    onEdited: (value) => root.preferences.setEnabled(value, row.modelData.id)
+                    isOn: row.isOn
+                    onEdited: (value) => root.preferences.setEnabled(value, row.sectionId)
                 }
             }
             SettingsGroupDivider {
-                visible: row.index < row.count - 1
+                visible: row.dividerAfter
                 hasLeadingIcon: true
             }
         }

@@ -3,12 +3,14 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Island
+import Brimlet.SettingsWindow.Utilities
 
 // The quick tools pinned to the island's main section, as chips that move left or right and go.
 SettingsGroup {
     id: root
 
     readonly property var preferences: IslandSectionPreferences
+    readonly property IslandSectionsGroupModel sections: IslandSectionsGroupModel {}
 
     Flickable {
         Layout.fillWidth: true
@@ -24,16 +26,15 @@ SettingsGroup {
             y: 10
             spacing: 8
             Repeater {
-                model: root.preferences.homeToolIDs
+                model: root.sections.quickTools
                 delegate: Rectangle {
                     id: chip
-                    required property string modelData
-                    required property int index
-                    readonly property var section: root.preferences.section(modelData)
-                    readonly property int count: root.preferences.homeToolIDs.length
-                    objectName: "chip-" + modelData
-                    // An identifier without a catalogue row has no chip.
-                    visible: chip.section.id !== undefined
+                    required property string sectionId
+                    required property string title
+                    required property string icon
+                    required property bool canMoveLeft
+                    required property bool canMoveRight
+                    objectName: "chip-" + chip.sectionId
                     implicitWidth: chipRow.implicitWidth + 18
                     implicitHeight: chipRow.implicitHeight + 12
                     radius: height / 2
@@ -47,9 +48,9 @@ SettingsGroup {
                         id: chipRow
                         anchors.centerIn: parent
                         spacing: 6
-                        SymbolImage { name: chip.section.icon ?? ""; size: 11; color: BrimletTheme.accent }
+                        SymbolImage { name: chip.icon; size: 11; color: BrimletTheme.accent }
                         Text {
-                            text: chip.section.title ?? ""
+                            text: chip.title
                             textFormat: Text.PlainText
                             font: SettingsMetrics.systemFont(11, Font.Medium)
                             color: SettingsMetrics.textPrimary
@@ -60,17 +61,17 @@ SettingsGroup {
                                 objectName: "moveLeft"
                                 symbol: "chevron.left"
                                 size: 8
-                                enabled: chip.index > 0
+                                enabled: chip.canMoveLeft
                                 opacity: enabled ? 0.8 : 0.3
-                                onClicked: root.preferences.moveHomeTool(chip.modelData, -1)
+                                onClicked: root.preferences.moveHomeTool(chip.sectionId, -1)
                             }
                             SymbolButton {
                                 objectName: "moveRight"
                                 symbol: "chevron.right"
                                 size: 8
-                                enabled: chip.index < chip.count - 1
+                                enabled: chip.canMoveRight
                                 opacity: enabled ? 0.8 : 0.3
-                                onClicked: root.preferences.moveHomeTool(chip.modelData, 1)
+                                onClicked: root.preferences.moveHomeTool(chip.sectionId, 1)
                             }
                         }
                         SymbolButton {
@@ -78,7 +79,7 @@ SettingsGroup {
                             symbol: "xmark.circle.fill"
                             size: 11
                             help: "Remove from main section"
-                            onClicked: root.preferences.toggleHomeTool(chip.modelData)
+                            onClicked: root.preferences.toggleHomeTool(chip.sectionId)
                         }
                     }
                 }

@@ -65,17 +65,6 @@ QList<bool> TelemetryRows::fanDividers(const QList<FanRPMReading> &readings)
     return dividers;
 }
 
-QVariantList TelemetryRows::fanDividersForViews(const QVariantList &readings)
-{
-    QList<FanRPMReading> fans;
-    for (const QVariant &reading : readings)
-        fans.append(reading.value<FanRPMReading>());
-    QVariantList dividers;
-    for (bool divider : fanDividers(fans))
-        dividers.append(divider);
-    return dividers;
-}
-
 QStringList TelemetryRows::thermalRows(const QVariant &cpuCelsius, const QVariant &batteryCelsius,
                                        const QVariant &systemWatts, const QVariant &batteryLiveWatts)
 {

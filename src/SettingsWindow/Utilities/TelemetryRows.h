@@ -29,11 +29,10 @@ public:
     Q_INVOKABLE static QString memorySubtitle(bool appleSilicon);
 
     // "fans" whenever fans are reported, else "fanless" for a fanless design, else "unavailable".
-    Q_INVOKABLE static QString coolingVariant(int fanCount, bool isFanless);
-    Q_INVOKABLE static QString fanSubtitle(int minRPM, int maxRPM, int targetRPM);
+    static QString coolingVariant(int fanCount, bool isFanless);
+    static QString fanSubtitle(int minRPM, int maxRPM, int targetRPM);
     // Per fan, whether a divider follows it: all but the one carrying the last reading's index.
     static QList<bool> fanDividers(const QList<FanRPMReading> &readings);
-    Q_INVOKABLE static QVariantList fanDividersForViews(const QVariantList &readings);
 
     Q_INVOKABLE static QStringList thermalRows(const QVariant &cpuCelsius, const QVariant &batteryCelsius,
                                                const QVariant &systemWatts, const QVariant &batteryLiveWatts);

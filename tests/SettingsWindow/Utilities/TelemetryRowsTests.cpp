@@ -1,5 +1,17 @@
 #include "TelemetryRows.h"
 
+#include "FakeHardwareInfoSource.h"
+#include "FakeHostStatistics.h"
+#include "FakeHwmonFans.h"
+#include "FakePowerSourceReader.h"
+#include "HardwareGroupModel.h"
+#include "ManualClock.h"
+#include "Scheduler.h"
+#include "SystemMonitorStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -96,4 +108,51 @@ TEST(TelemetryRows, thermalRowsFollowKnownValues)
         SCOPED_TRACE(row.tag);
         EXPECT_EQ(TelemetryRows::thermalRows(row.cpu, row.battery, row.system, row.live), row.rows);
     }
+}
+
+// The cooling card follows the monitor's readings: a fan's new speed changes its row in place, a
+// fan that comes or goes is one row inserted or removed, and the last fan has no divider.
+TEST(HardwareGroupModel, fanRowsChangeInPlaceAndSayHowTheComputerIsCooled)
+{
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    FakeHostStatistics host;
+    FakePowerSourceReader power;
+    FakeHardwareInfoSource hardware;
+    FakeHwmonFans hwmon;
+    QTemporaryDir supplies;
+    SystemMonitorStore monitor(scheduler, {host, power, hardware, hwmon.fans(), supplies.path()});
+    HardwareGroupModel group;
+    group.bind(&monitor);
+    EXPECT_EQ(group.cooling(), u"unavailable"_s);
+    EXPECT_EQ(group.fans()->count(), 0);
+
+    hwmon.setFans({{2100, 1500, 5900, 2100}, {2200, 1400, 6000, 2200}});
+    monitor.refresh();
+    EXPECT_EQ(group.cooling(), u"fans"_s);
+    ASSERT_EQ(group.fans()->count(), 2);
+    EXPECT_EQ(group.fans()->value(0, u"readout"_s).toString(), u"2100 RPM"_s);
+    EXPECT_EQ(group.fans()->value(0, u"subtitle"_s).toString(), u"Min: 1500 · Max: 5900 · Target: 2100 RPM"_s);
+    EXPECT_TRUE(group.fans()->value(0, u"dividerAfter"_s).toBool());
+    EXPECT_FALSE(group.fans()->value(1, u"dividerAfter"_s).toBool());
+
+    QSignalSpy changed(group.fans(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(group.fans(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(group.fans(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(group.fans(), &QAbstractItemModel::modelReset);
+    hwmon.setFans({{2400, 1500, 5900, 2100}, {2200, 1400, 6000, 2200}});
+    monitor.refresh();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(group.fans()->value(0, u"readout"_s).toString(), u"2400 RPM"_s);
+
+    hwmon.setFans({{2400, 1500, 5900, 2100}, {2200, 1400, 6000, 2200}, {900}});
+    monitor.refresh();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_TRUE(group.fans()->value(1, u"dividerAfter"_s).toBool());
+    hwmon.setFans({});
+    monitor.refresh();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(group.cooling(), u"unavailable"_s);
 }

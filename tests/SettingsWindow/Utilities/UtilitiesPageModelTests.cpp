@@ -1,4 +1,5 @@
 #include "NotchOverlayViewModel.h"
+#include "IslandSectionsGroupModel.h"
 #include "UtilitiesPageModel.h"
 
 #include "RecordingIslandStores.h"
@@ -239,4 +240,43 @@ TEST(UtilitiesPageText, focusTimerShowsThePickedLengthUntilItRuns)
     EXPECT_EQ(UtilitiesPageModel::focusTimerText(false, false, u"00:00"_s, 50), u"50:00"_s);
     EXPECT_EQ(UtilitiesPageModel::focusTimerText(true, false, u"24:59"_s, 25), u"24:59"_s);
     EXPECT_EQ(UtilitiesPageModel::focusTimerText(false, true, u"12:30"_s, 50), u"12:30"_s);
+}
+
+// A move moves one row and a switch or a pin changes one, so the button pressed keeps its row; the
+// chips follow the quick tools the same way.
+TEST_F(PageTest, sectionRowsAndQuickToolChipsChangeInPlace)
+{
+    IslandSectionsGroupModel group;
+    group.bind(&preferences);
+    const QStringList order = preferences.sectionOrder();
+    ASSERT_EQ(group.sections()->count(), order.size());
+    EXPECT_FALSE(group.sections()->value(0, u"canMoveUp"_s).toBool());
+    EXPECT_FALSE(group.sections()->value(order.size() - 1, u"canMoveDown"_s).toBool());
+    EXPECT_FALSE(group.sections()->value(order.size() - 1, u"dividerAfter"_s).toBool());
+    QSignalSpy moved(group.sections(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(group.sections(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(group.sections(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(group.sections(), &QAbstractItemModel::dataChanged);
+
+    preferences.move(order[3], 1);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(group.sections()->value(4, u"sectionId"_s).toString(), order[3]);
+    changed.clear();
+    preferences.setEnabled(!preferences.isEnabled(order[6]), order[6]);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 6);
+    EXPECT_EQ(group.sections()->value(6, u"isOn"_s).toBool(), preferences.isEnabled(order[6]));
+    EXPECT_EQ(removed.count() + reset.count(), 0);
+
+    const QStringList tools = preferences.homeToolIDs();
+    ASSERT_GE(tools.size(), 2);
+    EXPECT_EQ(group.quickTools()->count(), tools.size());
+    QSignalSpy chipsMoved(group.quickTools(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy chipsReset(group.quickTools(), &QAbstractItemModel::modelReset);
+    preferences.moveHomeTool(tools[0], 1);
+    EXPECT_EQ(chipsMoved.count(), 1);
+    EXPECT_EQ(chipsReset.count(), 0);
+    EXPECT_EQ(group.quickTools()->value(1, u"sectionId"_s).toString(), tools[0]);
+    EXPECT_FALSE(group.quickTools()->value(0, u"canMoveLeft"_s).toBool());
+    EXPECT_TRUE(group.sections()->value(group.sections()->indexOfKey(tools[0]), u"isPinned"_s).toBool());
 }

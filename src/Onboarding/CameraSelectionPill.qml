@@ -3,14 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimlet.Controls
 
-// The camera choice: the current choice's name and a menu of "System default" and every camera.
-// Choosing only reports the choice (an empty id for the system default).
+// The camera choice: the current choice's name and a menu of "System default" and every camera of
+// `devices` (a list model of {choiceId, title} rows). Choosing only reports the choice (an empty
+// id for the system default).
 Rectangle {
     id: root
 
     property string label
-    // [{id, name}], in list order.
-    property var devices: []
+    property var devices: null
     signal selected(string deviceId)
 
     implicitHeight: 44
@@ -67,14 +67,16 @@ Rectangle {
     }
 
     // One item per camera after "System default"; names are shown as plain text.
-    Instantiator {
+    MenuChoices {
+        menu: menu
         model: root.devices
         delegate: CameraMenuItem {
-            required property var modelData
-            text: modelData.name
-            onTriggered: root.choose(modelData.id)
+            id: camera
+            required property string choiceId
+            required property string title
+            objectName: "camera-" + camera.choiceId
+            text: camera.title
+            onTriggered: root.choose(camera.choiceId)
         }
-        onObjectAdded: (index, object) => menu.insertItem(index + 1, object)
-        onObjectRemoved: (index, object) => menu.removeItem(object)
     }
 }

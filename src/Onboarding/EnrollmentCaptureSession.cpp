@@ -53,6 +53,11 @@ EnrollmentCaptureSession::EnrollmentCaptureSession(BrimletSettings &settings, Sc
     // The guidance says why a camera cannot run, and shows only on the capture step.
     connect(&m_camera, &CameraManager::errorMessageChanged, this, &EnrollmentCaptureSession::refreshGuidance);
     connect(&m_navigator, &OnboardingStepNavigator::stepChanged, this, &EnrollmentCaptureSession::refreshGuidance);
+    // Connected before any view: the step's view is made with the cameras read.
+    connect(&m_navigator, &OnboardingStepNavigator::stepChanged, this, [this] {
+        if (m_navigator.step() == OnboardingStep::selectCamera)
+            cameraStepShown();
+    });
     m_shownHeadTurn = headTurn();
     m_shownInstruction = enrollmentInstruction();
 }
@@ -68,20 +73,16 @@ QString EnrollmentCaptureSession::defaultName()
 
 // MARK: camera choice
 
-QVariantList EnrollmentCaptureSession::cameraDeviceList() const
-{
-    QVariantList list;
-    for (const CameraSourceDevice &device : m_cameraDevices)
-        list.append(QVariantMap{{QStringLiteral("id"), device.uniqueID}, {QStringLiteral("name"), device.localizedName}});
-    return list;
-}
-
 void EnrollmentCaptureSession::cameraStepShown()
 {
     const QList<CameraSourceDevice> devices = m_camera.session().devices();
     if (devices != m_cameraDevices) {
         m_cameraDevices = devices;
-        Q_EMIT cameraDevicesChanged();
+        QList<QVariantMap> rows;
+        for (const CameraSourceDevice &device : devices)
+            rows.append(QVariantMap{{QStringLiteral("choiceId"), device.uniqueID},
+                                    {QStringLiteral("title"), device.localizedName}});
+        m_cameraDeviceRows.setRows(std::move(rows));
         Q_EMIT cameraSelectionLabelChanged();
     }
     applyDisplayPinForCameraSelection();

@@ -5,6 +5,7 @@
 #include "EnrollmentFrameAnalyzer.h"
 #include "EnrollmentPose.h"
 #include "FaceIdentity.h"
+#include "KeyedListModel.h"
 #include "Scheduler.h"
 #include "SecureResult.h"
 
@@ -36,7 +37,8 @@ class EnrollmentCaptureSession : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Part of a setup flow")
 
-    Q_PROPERTY(QVariantList cameraDevices READ cameraDeviceList NOTIFY cameraDevicesChanged)
+    // {choiceId, title} per camera, in the camera session's order, read as the camera step comes.
+    Q_PROPERTY(KeyedListModel *cameraDevices READ cameraDeviceRows CONSTANT)
     Q_PROPERTY(QString cameraSelectionLabel READ cameraSelectionLabel NOTIFY cameraSelectionLabelChanged)
     Q_PROPERTY(int currentPoseIndex READ currentPoseIndex NOTIFY currentPoseIndexChanged)
     Q_PROPERTY(int capturedForCurrentPose READ capturedForCurrentPose NOTIFY capturedForCurrentPoseChanged)
@@ -112,12 +114,13 @@ public:
 
     // Camera choice: an empty id means the system default.
     const QList<CameraSourceDevice> &cameraDevices() const { return m_cameraDevices; }
-    QVariantList cameraDeviceList() const;
+    KeyedListModel *cameraDeviceRows() { return &m_cameraDeviceRows; }
     QString cameraSelectionLabel() const;
     Q_INVOKABLE void selectCamera(const QString &id);
     Q_INVOKABLE void applyDisplayPinForCameraSelection();
-    // The camera step is shown: the camera list is read afresh and the display pin re-derived.
-    Q_INVOKABLE void cameraStepShown();
+    // The camera step comes: the camera list is read afresh and the display pin re-derived, before
+    // the step's view is made.
+    void cameraStepShown();
 
     int currentPoseIndex() const { return m_currentPoseIndex; }
     int capturedForCurrentPose() const { return m_capturedForCurrentPose; }
@@ -167,7 +170,6 @@ public:
     FaceCommit commitBeforeSealing();
 
 Q_SIGNALS:
-    void cameraDevicesChanged();
     void cameraSelectionLabelChanged();
     void currentPoseIndexChanged();
     void capturedForCurrentPoseChanged();
@@ -236,6 +238,7 @@ private:
     bool m_isClosed = false;
 
     QList<CameraSourceDevice> m_cameraDevices;
+    KeyedListModel m_cameraDeviceRows{{"choiceId", "title"}, "choiceId"};
 
     int m_currentPoseIndex = 0;
     int m_capturedForCurrentPose = 0;

@@ -3,13 +3,12 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Onboarding
 
-// The camera used for enrolment and unlocking. Coming on screen reads the camera list afresh.
+// The camera used for enrolment and unlocking; the flow reads the camera list afresh as the step
+// comes.
 OnboardingStepFrame {
     id: root
 
     required property OnboardingController flow
-
-    Component.onCompleted: root.flow.capture.cameraStepShown()
 
     ColumnLayout {
         anchors.fill: parent

@@ -1,5 +1,7 @@
 #include "OnboardingRig.h"
 
+#include "KeyedListModel.h"
+
 #include "LogCapture.h"
 
 #include <QQmlComponent>
@@ -229,13 +231,51 @@ TEST(OnboardingNotchView, cameraPanelListsTheCamerasAndReportsTheChoice)
     v.controller->navigator().setStep(OnboardingStep::selectCamera);
     auto *pill = v.find("cameraPill");
     ASSERT_NE(pill, nullptr);
-    const QVariantList devices = pill->property("devices").toList();
-    ASSERT_EQ(devices.size(), v.rig.cameras.size());
-    const QString id = devices.first().toMap().value(QStringLiteral("id")).toString();
+    // The cameras were read as the step came, before its view was made.
+    auto *devices = pill->property("devices").value<KeyedListModel *>();
+    ASSERT_TRUE(devices);
+    ASSERT_EQ(devices->count(), v.rig.cameras.size());
+    const QString id = devices->value(0, QStringLiteral("choiceId")).toString();
+    auto *menu = pill->findChild<QObject *>(QStringLiteral("menu"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("count").toInt(), devices->count() + 1) << "System default and every camera";
     QMetaObject::invokeMethod(pill, "choose", Q_ARG(QVariant, id));
     EXPECT_EQ(v.rig.settings.defaultCameraID(), id);
     QMetaObject::invokeMethod(pill, "choose", Q_ARG(QVariant, QString()));
     EXPECT_TRUE(v.rig.settings.defaultCameraID().isEmpty());
+}
+
+// Cameras plugged in or out while the step shows (read again as the step comes back) add or take
+// their own items; "System default" and the others stay, in the session's order.
+TEST(OnboardingNotchView, theCameraMenuKeepsItsItemsAsCamerasComeAndGo)
+{
+    LogCapture log;
+    ViewRig v;
+    const CameraSourceDevice usb{QStringLiteral("/dev/video2"), QStringLiteral("USB Camera"), false};
+    const CameraSourceDevice desk{QStringLiteral("/dev/video4"), QStringLiteral("Desk Camera"), false};
+    v.controller->navigator().setStep(OnboardingStep::selectCamera);
+    auto *menu = v.find("cameraPill")->findChild<QObject *>(QStringLiteral("menu"));
+    ASSERT_TRUE(menu);
+    const auto titles = [&] {
+        QStringList shown;
+        for (int at = 0; at < menu->property("count").toInt(); ++at) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, at));
+            shown << (item ? item->property("text").toString() : QString());
+        }
+        return shown;
+    };
+    const QStringList first = titles();
+    ASSERT_EQ(first.size(), 2);
+
+    v.rig.camera->setDevices({usb, v.rig.cameras.first(), desk});
+    v.controller->capture().cameraStepShown();
+    EXPECT_EQ(titles(), (QStringList{first[0], usb.localizedName, first[1], desk.localizedName}));
+    v.rig.camera->setDevices({desk, usb});
+    v.controller->capture().cameraStepShown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(), (QStringList{first[0], desk.localizedName, usb.localizedName}));
+    EXPECT_EQ(log.warnings(), QStringList());
 }
 
 TEST(OnboardingNotchView, captureShowsSkipOnlyInTheFirstRun)

@@ -31,6 +31,8 @@ struct SettingsPagesRig {
     std::unique_ptr<SettingsWindowHost> host;
     // How often the sources have changed, for changes that differ each time.
     int changes = 0;
+    // What a page's source had done before the press, for a press that adds to it.
+    qsizetype before = 0;
 
     // The session is unlocked and a password is stored: the pages show their controls.
     SettingsPagesRig()
@@ -101,6 +103,8 @@ struct PageMode {
     QStringList control;
     // Whether its press reached what it acts on.
     std::function<bool(SettingsPagesRig &)> reached;
+    // Just before the press: notes what the source had done (SettingsPagesRig::before).
+    std::function<void(SettingsPagesRig &)> beforePress = {};
 };
 
 ScreenInfo display(const QString &id, const QString &name, bool builtIn)
@@ -194,6 +198,8 @@ void walk(const PageMode &mode)
     frame(rig.window());
     scrollIntoView(control);
     frame(rig.window());
+    if (mode.beforePress)
+        mode.beforePress(rig);
     const QPoint at = centreOf(control);
     QTest::mousePress(&rig.window(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
@@ -301,6 +307,38 @@ TEST(SettingsPagesReopened, everyPageSurvivesChangesLeavingAndReopeningAndKeepsI
         rig.environment.enrol({namedPerson(u"Ada"_s), namedPerson(u"Grace"_s)});
     };
     const auto keepsAwake = [](SettingsPagesRig &rig) { return rig.tools.focus.keepAwake(); };
+    const QString firstSection = IslandSectionDefinition::catalogue().first().id;
+    const auto firstSectionMovedDown = [firstSection](SettingsPagesRig &rig) {
+        return rig.tools.preferences.sectionOrder().indexOf(firstSection) == 1;
+    };
+    // Sections further down change places, or are switched, from the island's own list.
+    const auto sectionsFurtherDownChange = [](SettingsPagesRig &rig) {
+        const QStringList order = rig.tools.preferences.sectionOrder();
+        rig.tools.preferences.move(order[10], 1);
+        rig.tools.preferences.setEnabled(!rig.tools.preferences.isEnabled(order[14]), order[14]);
+    };
+    // The last quick tool goes and comes back at the end.
+    const auto lastToolGoesAndComes = [](SettingsPagesRig &rig) {
+        const QString last = rig.tools.preferences.homeToolIDs().last();
+        rig.tools.preferences.toggleHomeTool(last);
+        rig.tools.preferences.toggleHomeTool(last);
+    };
+    const auto weekOfEvents = [](SettingsPagesRig &rig) {
+        const QDateTime now = rig.tools.clock.wallNow();
+        rig.tools.calendar.records = {{u"standup"_s, u"Standup"_s, now.addDays(1), now.addDays(1).addSecs(900), false, {}},
+                                      {u"dentist"_s, u"Dentist"_s, now.addDays(2), now.addDays(2).addSecs(3600), false,
+                                       u"Main Street 4"_s}};
+        rig.tools.calendarStore.refreshCalendar();
+    };
+    // An event is added, then taken out again, further down the week.
+    const auto eventComesAndGoes = [](SettingsPagesRig &rig) {
+        const QDateTime now = rig.tools.clock.wallNow();
+        if (rig.tools.calendar.records.size() < 3)
+            rig.tools.calendar.records.append({u"review"_s, u"Review"_s, now.addDays(3), now.addDays(3).addSecs(1800), false, {}});
+        else
+            rig.tools.calendar.records.removeLast();
+        rig.tools.calendarStore.refreshCalendar();
+    };
 
     const PageMode modes[] = {
         {"general: one display", u"general"_s, oneDisplay, nothing, oneDisplay, {}, {u"launchAtLoginToggle"_s},
@@ -347,6 +385,19 @@ TEST(SettingsPagesReopened, everyPageSurvivesChangesLeavingAndReopeningAndKeepsI
              rig.tools.monitor->refresh();
          },
          nothing, [](SettingsPagesRig &rig) { rig.tools.monitor->refresh(); }, {}, {u"keepAwakeToggle"_s}, keepsAwake},
+        {"utilities: a section moved while sections further down change", u"utilities"_s, nothing,
+         sectionsFurtherDownChange, sectionsFurtherDownChange, {}, {u"section-"_s + firstSection, u"moveDown"_s},
+         firstSectionMovedDown},
+        {"utilities: the first quick tool moved while the last goes and comes", u"utilities"_s, nothing,
+         lastToolGoesAndComes, lastToolGoesAndComes, {},
+         {u"chip-"_s + IslandSectionPreferences::defaultHomeTools().first(), u"moveRight"_s},
+         [](SettingsPagesRig &rig) {
+             return rig.tools.preferences.homeToolIDs().indexOf(IslandSectionPreferences::defaultHomeTools().first()) == 1;
+         }},
+        {"utilities: the calendar refreshed while events come and go", u"utilities"_s, weekOfEvents, eventComesAndGoes,
+         nothing, {}, {u"refreshCalendar"_s},
+         [](SettingsPagesRig &rig) { return rig.tools.calendar.queries.size() > rig.before; },
+         [](SettingsPagesRig &rig) { rig.before = rig.tools.calendar.queries.size(); }},
         {"utilities: an AI application opened while it starts and stops", u"utilities"_s, chatInstalled, nothing,
          chatStartsOrStops, {}, {u"aiApp-chatgpt"_s, u"openApp"_s},
          [](SettingsPagesRig &rig) { return !rig.tools.registry.launched().isEmpty(); }},

@@ -69,7 +69,8 @@ inline void frame(QQuickWindow &window)
 inline void scrollIntoView(QQuickItem *target)
 {
     for (QQuickItem *at = target->parentItem(); at; at = at->parentItem()) {
-        if (!at->inherits("QQuickFlickable"))
+        // A strip that scrolls sideways (the quick tools) lies within the page.
+        if (!at->inherits("QQuickFlickable") || at->property("contentHeight").toReal() <= at->height())
             continue;
         auto *content = at->property("contentItem").value<QQuickItem *>();
         const qreal y = target->mapToItem(content, QPointF(0, 0)).y();

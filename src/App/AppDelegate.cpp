@@ -121,14 +121,25 @@ void AppDelegate::gatePassed()
 void AppDelegate::lookForTrayHost()
 {
     const bool runs = m_services.trayArea.isAvailable();
-    if (runs && m_trayHostPoll.isActive())
-        m_trayHostPoll.cancel();
-    else if (!runs && !m_trayHostPoll.isActive() && m_services.scheduler)
+    // A host may start later, and one that runs may end (a panel restarting or crashing).
+    if (!m_trayHostPoll.isActive() && m_services.scheduler)
         m_trayHostPoll = m_services.scheduler->every(trayHostPollInterval, [this] { lookForTrayHost(); });
     if (runs == m_trayHostRuns)
         return;
     m_trayHostRuns = runs;
+    if (runs)
+        m_trayHostAbsence.cancel();
+    else if (m_services.scheduler)
+        m_trayHostAbsence = m_services.scheduler->after(trayHostAbsenceLimit, [this] { trayHostStayedAway(); });
     Q_EMIT trayStateChanged();
+}
+
+void AppDelegate::trayHostStayedAway()
+{
+    // Nothing on screen leads back in any more: as at a start without a tray, the settings window
+    // offers the menu. While the setup flow shows, it is what leads on.
+    if (!m_trayHostRuns && m_statusItem && m_services.settings.hasCompletedOnboarding())
+        revealSettingsWindow();
 }
 
 void AppDelegate::startUpdaterOnce()

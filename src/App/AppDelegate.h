@@ -45,13 +45,16 @@ public:
         std::function<void()> quit;
         // The brand image; a null icon falls back to the star symbol.
         std::function<QIcon()> applicationIcon;
-        // Looks for a tray host while none runs; without it the tray is looked at only at launch
-        // and when the item is switched on or off.
+        // Looks at the tray host all the while (one may start later, or end); without it the tray
+        // is looked at only at launch and when the item is switched on or off.
         Scheduler *scheduler = nullptr;
     };
 
-    // How often a tray host that starts later is looked for.
+    // How often the tray host is looked at.
     static constexpr Duration trayHostPollInterval = std::chrono::seconds(3);
+    // How long a tray host that ended may stay away (a panel restarting) before the settings
+    // window stands in for the icon, as at a start without a tray.
+    static constexpr Duration trayHostAbsenceLimit = std::chrono::seconds(6);
 
     explicit AppDelegate(const Services &services, QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -103,6 +106,7 @@ private:
     void gatePassed();
     void windowWillClose(QObject *window);
     void lookForTrayHost();
+    void trayHostStayedAway();
     void setActivationPolicy(ActivationPolicy policy);
     // Runs on the next turn of the event loop while this delegate exists.
     void onNextTurn(std::function<void()> work);
@@ -115,4 +119,5 @@ private:
     bool m_hasReportedMissingTray = false;
     bool m_trayHostRuns = false;
     ScheduledTask m_trayHostPoll;
+    ScheduledTask m_trayHostAbsence;
 };

@@ -371,7 +371,7 @@ TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
         EXPECT_EQ(delegate->trayHostRuns(), row.trayAtLaunch);
         EXPECT_EQ(delegate->showsStatusMenuInTray(), row.trayAtLaunch);
-        EXPECT_EQ(scheduler.pendingCount(), row.trayAtLaunch ? 0 : 1) << "a tray host is looked for only while none runs";
+        EXPECT_EQ(scheduler.pendingCount(), 1) << "the tray host is looked at all the while";
 
         // A tray host starts later: the icon shows the menu and the window stops offering it.
         trayChanges = 0;
@@ -379,8 +379,61 @@ TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
         clock.advance(AppDelegate::trayHostPollInterval);
         EXPECT_TRUE(delegate->showsStatusMenuInTray());
         EXPECT_EQ(trayChanges, row.trayAtLaunch ? 0 : 1);
-        EXPECT_EQ(scheduler.pendingCount(), 0);
+        EXPECT_EQ(scheduler.pendingCount(), 1);
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0) << "the window is not opened again";
+        delegate.reset();
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+    }
+}
+
+// A tray host that ends while Brimlet runs (a panel restarting or crashing) leaves nothing on
+// screen that leads back in: once it has stayed away a few seconds the settings window opens with
+// the menu, as at a start without a tray; a host that returns shows the icon and takes the menu
+// back. A panel back within the limit opens nothing.
+TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
+{
+    using namespace std::chrono_literals;
+    struct Row {
+        const char *tag;
+        Duration away;
+        bool showsInMenuBar;
+        bool completed;
+        bool opensSettings;
+    };
+    const Row rows[] = {
+        {"the panel crashed", 20s, true, true, true},
+        {"the panel restarted at once", 3s, true, true, false},
+        {"the panel back within the limit", 5s, true, true, false},
+        {"no item to show", 20s, false, true, false},
+        {"the setup flow shows", 20s, true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        trayArea.available = true;
+        setGates(row.completed, true);
+        settings.setShowsInMenuBar(row.showsInMenuBar);
+        int windowOpens = 0;
+        make();
+        delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
+        delegate->applicationWillFinishLaunching();
+        delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(delegate->trayHostRuns());
+        clock.advance(AppDelegate::trayHostPollInterval);
+        EXPECT_EQ(windowOpens, 0);
+
+        trayArea.available = false;
+        clock.advance(AppDelegate::trayHostPollInterval);
+        EXPECT_FALSE(delegate->trayHostRuns()) << "the host's end is seen at the next look";
+        EXPECT_FALSE(delegate->showsStatusMenuInTray());
+        clock.advance(row.away - AppDelegate::trayHostPollInterval);
+        trayArea.available = true;
+        clock.advance(AppDelegate::trayHostPollInterval);
+        EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
+        EXPECT_TRUE(delegate->trayHostRuns());
+        EXPECT_EQ(delegate->showsStatusMenuInTray(), row.showsInMenuBar);
+        EXPECT_EQ(trayArea.liveItems, row.showsInMenuBar ? 1 : 0) << "the same item shows in the host that returned";
+        clock.advance(60s);
+        EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0) << "opened once";
         delegate.reset();
     }
 }

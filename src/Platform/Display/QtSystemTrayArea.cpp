@@ -1,5 +1,11 @@
 #include "QtSystemTrayArea.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -23,10 +29,37 @@ QPoint menuPosition(const QRect &icon, const QSize &menu)
     return position;
 }
 
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+QDBusMessage hostRegisteredQuestion()
+{
+    QDBusMessage question = QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+    question << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    return question;
+}
+
+bool saysRegistered(const QDBusMessage &answer)
+{
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()
+        && answer.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
 class QtTrayItem : public TrayItem {
 public:
     QtTrayItem()
+        : m_watcher(watcherService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration)
     {
+        // A StatusNotifierItem is registered with the watcher that was there when it was shown: a
+        // watcher that comes back (its panel restarted) learns of the item only when it is shown
+        // again.
+        QObject::connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, &m_icon, [this] {
+            if (!m_icon.isVisible())
+                return;
+            m_icon.hide();
+            m_icon.show();
+        });
         QObject::connect(&m_icon, &QSystemTrayIcon::activated, &m_icon, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
                 return;
@@ -60,13 +93,48 @@ public:
 private:
     QSystemTrayIcon m_icon;
     QPointer<QMenu> m_menu;
+    QDBusServiceWatcher m_watcher;
 };
 
 } // namespace
 
+QtSystemTrayArea::QtSystemTrayArea()
+    : m_answers(std::make_unique<QObject>())
+{
+}
+
+QtSystemTrayArea::~QtSystemTrayArea() = default;
+
 bool QtSystemTrayArea::isAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    if (!m_kind) {
+        // As Qt decides which kind of icon to make: once, by whether a host is registered now.
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(hostRegisteredQuestion(), QDBus::Block, 2000);
+        m_hostRegistered = saysRegistered(answer);
+        m_kind = m_hostRegistered ? Kind::statusNotifierItem : Kind::xembed;
+        if (*m_kind == Kind::xembed)
+            return QSystemTrayIcon::isSystemTrayAvailable();
+        return m_hostRegistered;
+    }
+    if (*m_kind == Kind::xembed)
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    askWatcher();
+    return m_hostRegistered;
+}
+
+void QtSystemTrayArea::askWatcher() const
+{
+    // One question at a time: a watcher that does not answer is not asked again meanwhile.
+    if (m_asking)
+        return;
+    m_asking = true;
+    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostRegisteredQuestion()),
+                                               m_answers.get());
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, m_answers.get(), [this](QDBusPendingCallWatcher *call) {
+        m_asking = false;
+        m_hostRegistered = saysRegistered(call->reply());
+        call->deleteLater();
+    });
 }
 
 std::unique_ptr<TrayItem> QtSystemTrayArea::addSquareItem()

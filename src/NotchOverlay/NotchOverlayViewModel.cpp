@@ -61,11 +61,14 @@ NotchOverlayViewModel::NotchOverlayViewModel(NotchOverlayController &controller,
     });
     for (auto signal : {&NotchOverlayController::geometryChanged, &NotchOverlayController::isArmedChanged,
                         &NotchOverlayController::activeUnlockStyleChanged,
-                        &NotchOverlayController::isSwitchingDesktopChanged,
-                        &NotchOverlayController::isRestingStateEligibleChanged})
+                        &NotchOverlayController::isSwitchingDesktopChanged})
         connect(&m_controller, signal, this, &NotchOverlayViewModel::inputsChanged);
-    connect(&m_lockState, &LockStateSource::screenLocked, this, &NotchOverlayViewModel::inputsChanged);
-    connect(&m_lockState, &LockStateSource::screenUnlocked, this, &NotchOverlayViewModel::inputsChanged);
+    // Where the closed body rests depends on the lock and on what keeps the resting island: a lock
+    // that closed the island moved the pill away, and the unlock brings it back.
+    connect(&m_controller, &NotchOverlayController::isRestingStateEligibleChanged, this,
+            &NotchOverlayViewModel::scheduleChoreography);
+    connect(&m_lockState, &LockStateSource::screenLocked, this, &NotchOverlayViewModel::scheduleChoreography);
+    connect(&m_lockState, &LockStateSource::screenUnlocked, this, &NotchOverlayViewModel::scheduleChoreography);
     appear();
 }
 
@@ -368,6 +371,11 @@ void NotchOverlayViewModel::scheduleChoreography()
 {
     const bool expand = targetIsExpanded();
     const bool position = targetIsPositioned();
+    // A second reason for the same end (a glow as the pill comes in) keeps the steps under way.
+    if (m_choreographyTask.isActive() && m_choreographyTarget == std::pair(expand, position)) {
+        Q_EMIT layoutChanged();
+        return;
+    }
     m_choreographyTask.cancel();
     const bool expansionDiffers = expand != m_visualIsExpanded;
     const bool positionDiffers = position != m_visualIsPositioned;
@@ -384,6 +392,7 @@ void NotchOverlayViewModel::scheduleChoreography()
         return;
     }
     // A hidden pill moves into place before it grows; a shrinking one shrinks before it leaves.
+    m_choreographyTarget = {expand, position};
     if (expand) {
         setVisualIsPositioned(position);
         m_choreographyTask = m_scheduler.after(growDelayAfterPositioning, [this] { setVisualIsExpanded(true); });

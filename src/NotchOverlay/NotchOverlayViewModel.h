@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 class BrimletSettings;
 class LockStateSource;
 class NotificationGlowManager;
@@ -226,5 +228,7 @@ private:
     NotchOverlayMetrics::SpringCurve m_bodyAnimation;
     NotchOverlayController::Phase m_lastPhase;
     ScheduledTask m_choreographyTask;
+    // Where the pending step leads: expanded, positioned.
+    std::pair<bool, bool> m_choreographyTarget;
     ScheduledTask m_scanPulseTask;
 };

@@ -126,6 +126,48 @@ TEST_F(NotchOverlayViewModelTest, glowBringsThePillIntoPlace)
     EXPECT_FALSE(model.visualIsPositioned());
 }
 
+TEST_F(NotchOverlayViewModelTest, restingPillComesBackIntoPlaceAfterALockThatClosedTheIsland)
+{
+    // The weather rim holds the resting pill on screen.
+    settings.setNotchWeatherEnabled(true);
+    island.change([](FakeUtilityIslandState &state) { state.restingIsland = true; });
+    clock.advance(1s);
+    ASSERT_TRUE(model.showsRestingIsland());
+    ASSERT_TRUE(model.visualIsPositioned());
+    struct Row {
+        const char *tag;
+        bool islandOpen;
+    };
+    for (const Row &row : {Row{"island open at the lock", true}, Row{"closed at the lock", false}}) {
+        SCOPED_TRACE(row.tag);
+        if (row.islandOpen)
+            openIsland();
+        clock.advance(1s);
+        lockState.lock();
+        clock.advance(1s);  // the island collapses under the lock
+        ASSERT_EQ(overlay.phase(), Phase::closed);
+        lockState.unlock();
+        clock.advance(1s);
+        EXPECT_TRUE(model.showsRestingIsland());
+        EXPECT_TRUE(model.visualIsPositioned());
+        EXPECT_GE(model.verticalOffset(), 0);
+    }
+}
+
+TEST_F(NotchOverlayViewModelTest, aSecondReasonDuringTheGapKeepsThePillsTwoSteps)
+{
+    // Presenting moves the hidden pill into place, then grows it; a glow that starts meanwhile
+    // wants the pill where it is going already and takes nothing away from the gap.
+    overlay.present(UnlockAnimationStyle::original);
+    clock.runPending();
+    ASSERT_TRUE(model.visualIsPositioned());
+    ASSERT_FALSE(model.visualIsExpanded());
+    glow.triggerGlow(Qt::cyan, 5.0);
+    EXPECT_FALSE(model.visualIsExpanded());
+    clock.advance(160ms);
+    EXPECT_TRUE(model.visualIsExpanded());
+}
+
 TEST_F(NotchOverlayViewModelTest, scanPulseStartsLaterOnAPillAndBrightensWhenTheScanEnds)
 {
     overlay.present(UnlockAnimationStyle::original);

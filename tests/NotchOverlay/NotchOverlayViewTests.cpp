@@ -1,3 +1,4 @@
+#include "FakeUtilityIslandState.h"
 #include "NotchOverlayController.h"
 #include "NotchOverlayViewModel.h"
 #include "NotchWindow.h"
@@ -8,6 +9,7 @@
 #include "TestScreens.h"
 
 #include <QAnimationDriver>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -287,4 +289,87 @@ TEST(NotchWindow, coversWhatItsViewPaintsCentredOnTheFrameAndIsUnmappedWhileNoth
         animations.step(50);
     EXPECT_FALSE(window->QQuickWindow::isVisible());
     EXPECT_TRUE(panel->isVisible());
+}
+
+namespace {
+
+// The overlay whole on the real notch window: the window controller makes the window with the
+// QML view on its first show.
+struct OverlayOnWindowRig {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    FakeScreenCatalog screens;
+    FakeLockStateSource lockState;
+    QuickNotchWindowBackend backend;
+    NotchWindowController window{backend, screens, lockState, settings};
+    NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
+    FakeNotificationWatcher watcher;
+    NotificationGlowManager glow{scheduler, defaults, watcher};
+    NotchOverlayViewModel model{overlay, glow, settings, lockState, scheduler};
+    FakeUtilityIslandState island;
+    SteppedAnimationDriver animations;
+
+    OverlayOnWindowRig()
+    {
+        screens.setScreens({plainScreen(QStringLiteral("4280324"), QRectF(0, 0, 1280, 720))});
+        backend.setController(&overlay);
+        backend.setViewModel(&model);
+        overlay.setUtilityIsland(&island);
+        overlay.isGlowActive = [this] { return glow.isGlowActive(); };
+    }
+    ~OverlayOnWindowRig() { window.releasePanel(); }
+
+    NotchWindow *notchWindow() const { return dynamic_cast<NotchWindow *>(window.panel()); }
+    bool mapped() const { return notchWindow() && notchWindow()->QQuickWindow::isVisible(); }
+    // Every delay and every motion run to their end.
+    void settle()
+    {
+        for (int step = 0; step < 60; ++step) {
+            clock.advance(50ms);
+            animations.step(50);
+        }
+    }
+    // The pointer comes to rest on the body's centre, as the window hears it.
+    void pointerOnBody()
+    {
+        const auto area = window.pointerArea();
+        ASSERT_TRUE(area);
+        const QPointF inWindow = area->center() - QPointF(notchWindow()->extent().topLeft());
+        QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(notchWindow(), &move);
+    }
+};
+
+} // namespace
+
+TEST(NotchWindow, restingIslandIsMappedAfterEveryUnlockAndHoverOpensTheIsland)
+{
+    for (bool openAtLock : {true, false}) {
+        SCOPED_TRACE(openAtLock ? "island open at the lock" : "island closed at the lock");
+        OverlayOnWindowRig rig;
+        // The weather rim holds the resting pill on screen.
+        rig.settings.setNotchWeatherEnabled(true);
+        rig.overlay.enableUtilityHover();
+        rig.settle();
+        ASSERT_TRUE(rig.mapped());
+        const QRect resting = rig.notchWindow()->extent();
+        if (openAtLock) {
+            rig.overlay.presentUtilities(true);
+            rig.settle();
+            ASSERT_EQ(rig.overlay.phase(), NotchOverlayController::Phase::utilities);
+        }
+        rig.lockState.lock();
+        rig.settle();
+        ASSERT_EQ(rig.overlay.phase(), NotchOverlayController::Phase::closed);
+        rig.lockState.unlock();
+        rig.settle();
+        EXPECT_TRUE(rig.window.panel()->isVisible());
+        EXPECT_TRUE(rig.mapped());
+        EXPECT_EQ(rig.notchWindow()->extent(), resting);
+        rig.pointerOnBody();
+        rig.settle();
+        EXPECT_EQ(rig.overlay.phase(), NotchOverlayController::Phase::utilities);
+    }
 }

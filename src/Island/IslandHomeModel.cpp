@@ -12,8 +12,32 @@ IslandHomeModel::IslandHomeModel(QObject *parent)
     , m_media(new NowPlayingCardModel(this))
     , m_quickTools(this)
 {
-    connect(m_media, &NowPlayingCardModel::mediaChanged, this, &IslandHomeModel::changed);
-    connect(this, &IslandHomeModel::changed, this, [this] { m_quickTools.replace(quickTools()); });
+    using Model = IslandHomeModel;
+    m_derived.add(this, &Model::mediaTitle, &Model::mediaTextChanged);
+    m_derived.add(this, &Model::mediaSubtitle, &Model::mediaTextChanged);
+    m_derived.add(this, &Model::reminderAlertUrl, &Model::reminderAlertUrlChanged);
+    m_derived.add(this, &Model::showsCallBar, &Model::callChanged);
+    m_derived.add(this, &Model::callerName, &Model::callChanged);
+    m_derived.add(this, &Model::callerLine, &Model::callChanged);
+    m_derived.add(this, &Model::callerInitials, &Model::callChanged);
+    m_derived.add(this, &Model::microphoneMuted, &Model::callChanged);
+    m_derived.add(this, &Model::callBarMessage, &Model::callChanged);
+    m_derived.add(this, &Model::muteSymbol, &Model::callChanged);
+    m_derived.add(this, &Model::muteTooltip, &Model::callChanged);
+    m_derived.add(this, &Model::soundHeader, &Model::soundChanged);
+    m_derived.add(this, &Model::volume, &Model::soundChanged);
+    m_derived.add(this, &Model::canSetVolume, &Model::soundChanged);
+    m_derived.add(this, &Model::brightness, &Model::brightnessChanged);
+    m_derived.add(this, &Model::brightnessPercent, &Model::brightnessChanged);
+    m_derived.add(this, &Model::canSetBrightness, &Model::brightnessChanged);
+    connect(m_media, &NowPlayingCardModel::mediaChanged, this, &IslandHomeModel::update);
+    update();
+}
+
+void IslandHomeModel::update()
+{
+    m_derived.update();
+    m_quickTools.replace(quickTools());
 }
 
 void IslandHomeModel::setTools(IslandToolList *tools)
@@ -22,7 +46,8 @@ void IslandHomeModel::setTools(IslandToolList *tools)
         return;
     m_tools = tools;
     reconnect();
-    Q_EMIT changed();
+    Q_EMIT toolsChanged();
+    update();
 }
 
 IslandRuntime *IslandHomeModel::runtime() const
@@ -35,20 +60,20 @@ void IslandHomeModel::reconnect()
     m_connections.disconnectAll();
     if (!m_tools)
         return;
-    const auto following = [this] { reconnect(); Q_EMIT changed(); };
-    m_connections.connectEach(m_tools.data(), {&IslandToolList::widgetsChanged}, this, &IslandHomeModel::changed);
+    const auto following = [this] { reconnect(); update(); };
+    m_connections.connectEach(m_tools.data(), {&IslandToolList::widgetsChanged}, this, &IslandHomeModel::update);
     m_connections.connectEach(m_tools.data(), {&IslandToolList::runtimeChanged}, this, following);
     IslandRuntime *islandRuntime = runtime();
     if (!islandRuntime)
         return;
     m_connections.connectEach(islandRuntime->preferences(), {&IslandSectionPreferences::homeToolIDsChanged}, this,
-                              &IslandHomeModel::changed);
+                              &IslandHomeModel::update);
     m_connections.connectEach(islandRuntime, {&IslandRuntime::storesChanged}, this, following);
     const IslandStores &stores = islandRuntime->stores();
-    m_connections.connectEach(stores.call.data(), {&IslandCallSource::readingsChanged}, this, &IslandHomeModel::changed);
-    m_connections.connectEach(stores.audio.data(), {&IslandAudioSource::readingsChanged}, this, &IslandHomeModel::changed);
+    m_connections.connectEach(stores.call.data(), {&IslandCallSource::readingsChanged}, this, &IslandHomeModel::update);
+    m_connections.connectEach(stores.audio.data(), {&IslandAudioSource::readingsChanged}, this, &IslandHomeModel::update);
     m_connections.connectEach(stores.brightness.data(), {&IslandBrightnessSource::readingsChanged}, this,
-                              &IslandHomeModel::changed);
+                              &IslandHomeModel::update);
 }
 
 QList<UtilityWidget> IslandHomeModel::quickTools(const QStringList &homeToolIDs, const QList<UtilityWidget> &widgets)

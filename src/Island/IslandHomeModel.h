@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DerivedProperties.h"
 #include "UtilityWidgetRows.h"
 
 #include <QObject>
@@ -21,33 +22,33 @@ class IslandHomeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(IslandToolList *tools READ tools WRITE setTools NOTIFY changed)
+    Q_PROPERTY(IslandToolList *tools READ tools WRITE setTools NOTIFY toolsChanged)
     // Kept across a change of a summary, so a click on a tile is never lost.
     Q_PROPERTY(UtilityWidgetRows *quickTools READ quickToolRows CONSTANT)
     // The media store as the now-playing card reads it: transport state, commands, skip messages.
     Q_PROPERTY(NowPlayingCardModel *media READ media CONSTANT)
-    Q_PROPERTY(QString mediaTitle READ mediaTitle NOTIFY changed)
-    Q_PROPERTY(QString mediaSubtitle READ mediaSubtitle NOTIFY changed)
+    Q_PROPERTY(QString mediaTitle READ mediaTitle NOTIFY mediaTextChanged)
+    Q_PROPERTY(QString mediaSubtitle READ mediaSubtitle NOTIFY mediaTextChanged)
     // Empty while the application has no reminder store to show.
-    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY changed)
-    Q_PROPERTY(bool showsCallBar READ showsCallBar NOTIFY changed)
-    Q_PROPERTY(QString callerName READ callerName NOTIFY changed)
-    Q_PROPERTY(QString callerLine READ callerLine NOTIFY changed)
-    Q_PROPERTY(QString callerInitials READ callerInitials NOTIFY changed)
-    Q_PROPERTY(bool microphoneMuted READ microphoneMuted NOTIFY changed)
+    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY reminderAlertUrlChanged)
+    Q_PROPERTY(bool showsCallBar READ showsCallBar NOTIFY callChanged)
+    Q_PROPERTY(QString callerName READ callerName NOTIFY callChanged)
+    Q_PROPERTY(QString callerLine READ callerLine NOTIFY callChanged)
+    Q_PROPERTY(QString callerInitials READ callerInitials NOTIFY callChanged)
+    Q_PROPERTY(bool microphoneMuted READ microphoneMuted NOTIFY callChanged)
     // Why the call bar's End left the call going; empty otherwise.
-    Q_PROPERTY(QString callBarMessage READ callBarMessage NOTIFY changed)
-    Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY changed)
-    Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY changed)
-    Q_PROPERTY(QString soundHeader READ soundHeader NOTIFY changed)
-    Q_PROPERTY(double volume READ volume NOTIFY changed)
-    Q_PROPERTY(QString volumePercent READ volumePercent NOTIFY changed)
-    Q_PROPERTY(QString volumeSymbol READ volumeSymbol NOTIFY changed)
-    Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY changed)
-    Q_PROPERTY(double brightness READ brightness NOTIFY changed)
-    Q_PROPERTY(QString brightnessPercent READ brightnessPercent NOTIFY changed)
-    Q_PROPERTY(QString brightnessSymbol READ brightnessSymbol NOTIFY changed)
-    Q_PROPERTY(bool canSetBrightness READ canSetBrightness NOTIFY changed)
+    Q_PROPERTY(QString callBarMessage READ callBarMessage NOTIFY callChanged)
+    Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY callChanged)
+    Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY callChanged)
+    Q_PROPERTY(QString soundHeader READ soundHeader NOTIFY soundChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY soundChanged)
+    Q_PROPERTY(QString volumePercent READ volumePercent NOTIFY soundChanged)
+    Q_PROPERTY(QString volumeSymbol READ volumeSymbol NOTIFY soundChanged)
+    Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY soundChanged)
+    Q_PROPERTY(double brightness READ brightness NOTIFY brightnessChanged)
+    Q_PROPERTY(QString brightnessPercent READ brightnessPercent NOTIFY brightnessChanged)
+    Q_PROPERTY(QString brightnessSymbol READ brightnessSymbol NOTIFY brightnessChanged)
+    Q_PROPERTY(bool canSetBrightness READ canSetBrightness NOTIFY brightnessChanged)
 
 public:
     explicit IslandHomeModel(QObject *parent = nullptr);
@@ -98,11 +99,18 @@ public:
     Q_INVOKABLE void setBrightness(double level);
 
 Q_SIGNALS:
-    void changed();
+    void toolsChanged();
+    void mediaTextChanged();
+    void reminderAlertUrlChanged();
+    void callChanged();
+    void soundChanged();
+    void brightnessChanged();
 
 private:
     IslandRuntime *runtime() const;
     void reconnect();
+    // Announces what changed since the last look and brings the quick tools up to date.
+    void update();
 
     IslandCallSource *call() const;
 
@@ -110,4 +118,5 @@ private:
     NowPlayingCardModel *m_media;
     UtilityWidgetRows m_quickTools;
     ConnectionGroup m_connections;
+    DerivedProperties m_derived;
 };

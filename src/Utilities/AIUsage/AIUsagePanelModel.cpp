@@ -25,6 +25,26 @@ QVariantList gradientList(const QList<QColor> &colors)
 AIUsagePanelModel::AIUsagePanelModel(QObject *parent)
     : QObject(parent)
 {
+    using Model = AIUsagePanelModel;
+    m_derived.add(this, &Model::selectedModelName, &Model::selectedModelChanged);
+    m_derived.add(this, &Model::selectedModelIcon, &Model::selectedModelChanged);
+    m_derived.add(this, &Model::installedCountText, &Model::installedCountTextChanged);
+    m_derived.add(this, &Model::todayValue, &Model::todayChanged);
+    m_derived.add(this, &Model::todayCaption, &Model::todayChanged);
+    m_derived.add(this, &Model::monthValue, &Model::monthChanged);
+    m_derived.add(this, &Model::monthCaption, &Model::monthChanged);
+    m_derived.add(this, &Model::budgetProgress, &Model::budgetChanged);
+    m_derived.add(this, &Model::remainingText, &Model::budgetChanged);
+    m_derived.add(this, &Model::isDetectionEnabled, &Model::isDetectionEnabledChanged);
+    m_derived.add(this, &Model::hasActiveApplication, &Model::hasActiveApplicationChanged);
+    m_derived.add(this, &Model::activityText, &Model::activityTextChanged);
+    m_derived.add(this, &Model::detectionLimitText, &Model::detectionLimitTextChanged);
+    m_derived.add(this, &Model::sessionTokensText, &Model::sessionTokensTextChanged);
+    m_derived.add(this, &Model::lastDetectedMessage, &Model::lastDetectedMessageChanged);
+    m_derived.add(this, &Model::lastSyncTimeText, &Model::lastSyncTimeTextChanged);
+    m_derived.add(this, &Model::estimateText, &Model::estimateChanged);
+    m_derived.add(this, &Model::estimateCostText, &Model::estimateChanged);
+    m_derived.add(this, &Model::hasHistory, &Model::hasHistoryChanged);
     m_store = AITokenStore::shared();
     m_monitor = AutoAITokenMonitor::shared();
     m_detector = InstalledAIDetector::shared();
@@ -61,13 +81,13 @@ void AIUsagePanelModel::setLocale(const QLocale &locale, const QTimeZone &zone)
 {
     m_locale = locale;
     m_timeZone = zone;
-    Q_EMIT contentChanged();
+    update();
 }
 
 void AIUsagePanelModel::reconnect()
 {
     m_connections.disconnectAll();
-    const auto changed = &AIUsagePanelModel::contentChanged;
+    const auto changed = &AIUsagePanelModel::update;
     m_connections.connectEach(m_store.data(),
                               {&AITokenStore::logsChanged, &AITokenStore::selectedModelIdChanged,
                                &AITokenStore::monthlyBudgetChanged},
@@ -80,7 +100,18 @@ void AIUsagePanelModel::reconnect()
                               this, changed);
     m_connections.connectEach(m_detector.data(), {&InstalledAIDetector::appsChanged}, this, changed);
     Q_EMIT sourcesChanged();
-    Q_EMIT contentChanged();
+    update();
+}
+
+void AIUsagePanelModel::update()
+{
+    m_derived.update();
+    m_tabs.setRows(tabValues());
+    m_modelMenuItems.setRows(modelMenuValues());
+    m_bannerCards.setRows(bannerCardValues());
+    m_appRows.setRows(appRowValues());
+    m_modelRows.setRows(modelRowValues());
+    m_historyRows.setRows(historyRowValues());
 }
 
 void AIUsagePanelModel::setSelectedTab(const QString &tab)
@@ -89,7 +120,7 @@ void AIUsagePanelModel::setSelectedTab(const QString &tab)
         return;
     m_selectedTab = tab;
     Q_EMIT selectedTabChanged();
-    Q_EMIT contentChanged();
+    update();
 }
 
 void AIUsagePanelModel::setInputText(const QString &text)
@@ -98,7 +129,7 @@ void AIUsagePanelModel::setInputText(const QString &text)
         return;
     m_inputText = text;
     Q_EMIT inputTextChanged();
-    Q_EMIT contentChanged();
+    update();
 }
 
 QStringList AIUsagePanelModel::tabKeys()
@@ -119,10 +150,10 @@ QString AIUsagePanelModel::tabTitle(const QString &key)
     return u"History"_qs;
 }
 
-QVariantList AIUsagePanelModel::tabs() const
+QList<QVariantMap> AIUsagePanelModel::tabValues() const
 {
     const bool anyRunning = m_detector && !m_detector->runningApps().isEmpty();
-    QVariantList list;
+    QList<QVariantMap> list;
     for (const QString &key : tabKeys())
         list.append(QVariantMap{{u"key"_qs, key},
                                 {u"title"_qs, tabTitle(key)},
@@ -142,9 +173,9 @@ QString AIUsagePanelModel::selectedModelIcon() const
     return AITokenStore::presetOrFirst(m_store ? m_store->selectedModelId() : QString()).icon;
 }
 
-QVariantList AIUsagePanelModel::modelMenuItems() const
+QList<QVariantMap> AIUsagePanelModel::modelMenuValues() const
 {
-    QVariantList list;
+    QList<QVariantMap> list;
     for (const AIModelPreset &preset : AITokenStore::models())
         list.append(QVariantMap{{u"id"_qs, preset.id},
                                 {u"title"_qs, preset.name + u" ("_qs + preset.provider + u")"_qs},
@@ -172,9 +203,9 @@ QVariantMap AIUsagePanelModel::appCard(const InstalledAIApp &app) const
                        {u"help"_qs, u"Click to focus "_qs + app.name}};
 }
 
-QVariantList AIUsagePanelModel::bannerCards() const
+QList<QVariantMap> AIUsagePanelModel::bannerCardValues() const
 {
-    QVariantList list;
+    QList<QVariantMap> list;
     if (!m_detector)
         return list;
     for (const auto &app : {m_detector->antigravityApp(), m_detector->chatgptApp(), m_detector->cursorApp()})
@@ -291,9 +322,9 @@ QString AIUsagePanelModel::lastSyncTimeText() const
     return timeText(*m_monitor->lastSyncDate());
 }
 
-QVariantList AIUsagePanelModel::appRows() const
+QList<QVariantMap> AIUsagePanelModel::appRowValues() const
 {
-    QVariantList list;
+    QList<QVariantMap> list;
     if (!m_detector)
         return list;
     for (const InstalledAIApp &app : m_detector->apps()) {
@@ -336,9 +367,9 @@ QString AIUsagePanelModel::estimateCostText() const
     return u"Cost: $"_qs + QString::asprintf("%.4f", estimatedCost()) + u" on "_qs + selectedModelName();
 }
 
-QVariantList AIUsagePanelModel::modelRows() const
+QList<QVariantMap> AIUsagePanelModel::modelRowValues() const
 {
-    QVariantList list;
+    QList<QVariantMap> list;
     for (const AIModelPreset &preset : AITokenStore::models())
         list.append(QVariantMap{{u"id"_qs, preset.id},
                                 {u"name"_qs, preset.name},
@@ -358,9 +389,9 @@ QString AIUsagePanelModel::iconForLog(const QString &appId, const QString &model
     return u"sparkles"_qs;
 }
 
-QVariantList AIUsagePanelModel::historyRows() const
+QList<QVariantMap> AIUsagePanelModel::historyRowValues() const
 {
-    QVariantList list;
+    QList<QVariantMap> list;
     if (!m_store)
         return list;
     const QList<AITokenLog> &logs = m_store->logs();

@@ -1,68 +1,80 @@
 #pragma once
 
 #include "ConnectionGroup.h"
+#include "DerivedProperties.h"
 #include "InstalledAIApp.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QTimeZone>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "AITokenStore.h"
 #include "AutoAITokenMonitor.h"
 #include "InstalledAIDetector.h"
+#include "KeyedListModel.h"
 
 // Everything the AI usage panel shows: the header (tab chips, model menu), the Tracker tab
 // (subscriptions banner, usage cards, budget bar, detection card) and the Installed AI,
 // Estimator, Models and History tabs. The panel's own state is the selected tab and the typed
 // text; the rest is read from the store, the monitor and the detector (the process's by default).
-class AIUsagePanelModel : public QObject {
+// Each property is announced on its own signal when it changed, and the rows change in place.
+class AIUsagePanelModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(AITokenStore *store READ store WRITE setStore NOTIFY sourcesChanged)
     Q_PROPERTY(AutoAITokenMonitor *monitor READ monitor WRITE setMonitor NOTIFY sourcesChanged)
     Q_PROPERTY(InstalledAIDetector *detector READ detector WRITE setDetector NOTIFY sourcesChanged)
     Q_PROPERTY(QString selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
 
-    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY contentChanged)
-    Q_PROPERTY(QString selectedModelName READ selectedModelName NOTIFY contentChanged)
-    Q_PROPERTY(QString selectedModelIcon READ selectedModelIcon NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList modelMenuItems READ modelMenuItems NOTIFY contentChanged)
+    // key, title, selected, hasDot, dotIsRunning.
+    Q_PROPERTY(KeyedListModel *tabs READ tabs CONSTANT)
+    Q_PROPERTY(QString selectedModelName READ selectedModelName NOTIFY selectedModelChanged)
+    Q_PROPERTY(QString selectedModelIcon READ selectedModelIcon NOTIFY selectedModelChanged)
+    // id, title, checked.
+    Q_PROPERTY(KeyedListModel *modelMenuItems READ modelMenuItems CONSTANT)
 
-    Q_PROPERTY(QString installedCountText READ installedCountText NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList bannerCards READ bannerCards NOTIFY contentChanged)
-    Q_PROPERTY(QString todayValue READ todayValue NOTIFY contentChanged)
-    Q_PROPERTY(QString todayCaption READ todayCaption NOTIFY contentChanged)
-    Q_PROPERTY(QString monthValue READ monthValue NOTIFY contentChanged)
-    Q_PROPERTY(QString monthCaption READ monthCaption NOTIFY contentChanged)
-    Q_PROPERTY(double budgetProgress READ budgetProgress NOTIFY contentChanged)
-    Q_PROPERTY(QString budgetTitle READ budgetTitle NOTIFY contentChanged)
-    Q_PROPERTY(QString remainingText READ remainingText NOTIFY contentChanged)
-    Q_PROPERTY(bool remainingIsWarning READ remainingIsWarning NOTIFY contentChanged)
-    Q_PROPERTY(bool fillIsWarning READ fillIsWarning NOTIFY contentChanged)
-    Q_PROPERTY(bool isDetectionEnabled READ isDetectionEnabled NOTIFY contentChanged)
-    Q_PROPERTY(bool hasActiveApplication READ hasActiveApplication NOTIFY contentChanged)
-    Q_PROPERTY(QString activityText READ activityText NOTIFY contentChanged)
+    Q_PROPERTY(QString installedCountText READ installedCountText NOTIFY installedCountTextChanged)
+    // An application's card: id, name, iconName, gradient, accent, isRunning, statusText,
+    // tokensText, help.
+    Q_PROPERTY(KeyedListModel *bannerCards READ bannerCards CONSTANT)
+    Q_PROPERTY(QString todayValue READ todayValue NOTIFY todayChanged)
+    Q_PROPERTY(QString todayCaption READ todayCaption NOTIFY todayChanged)
+    Q_PROPERTY(QString monthValue READ monthValue NOTIFY monthChanged)
+    Q_PROPERTY(QString monthCaption READ monthCaption NOTIFY monthChanged)
+    Q_PROPERTY(double budgetProgress READ budgetProgress NOTIFY budgetChanged)
+    Q_PROPERTY(QString budgetTitle READ budgetTitle NOTIFY budgetChanged)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY budgetChanged)
+    Q_PROPERTY(bool remainingIsWarning READ remainingIsWarning NOTIFY budgetChanged)
+    Q_PROPERTY(bool fillIsWarning READ fillIsWarning NOTIFY budgetChanged)
+    Q_PROPERTY(bool isDetectionEnabled READ isDetectionEnabled NOTIFY isDetectionEnabledChanged)
+    Q_PROPERTY(bool hasActiveApplication READ hasActiveApplication NOTIFY hasActiveApplicationChanged)
+    Q_PROPERTY(QString activityText READ activityText NOTIFY activityTextChanged)
     // What detection cannot see here; empty where it sees every window.
-    Q_PROPERTY(QString detectionLimitText READ detectionLimitText NOTIFY contentChanged)
-    Q_PROPERTY(QString sessionTokensText READ sessionTokensText NOTIFY contentChanged)
-    Q_PROPERTY(QString lastDetectedMessage READ lastDetectedMessage NOTIFY contentChanged)
-    Q_PROPERTY(QString lastSyncTimeText READ lastSyncTimeText NOTIFY contentChanged)
+    Q_PROPERTY(QString detectionLimitText READ detectionLimitText NOTIFY detectionLimitTextChanged)
+    Q_PROPERTY(QString sessionTokensText READ sessionTokensText NOTIFY sessionTokensTextChanged)
+    Q_PROPERTY(QString lastDetectedMessage READ lastDetectedMessage NOTIFY lastDetectedMessageChanged)
+    Q_PROPERTY(QString lastSyncTimeText READ lastSyncTimeText NOTIFY lastSyncTimeTextChanged)
 
-    Q_PROPERTY(QVariantList appRows READ appRows NOTIFY contentChanged)
+    // An application's card and badge, isInstalled, versionText, subscriptionTitle, description,
+    // buttonTitle, buttonSymbol, usageText, fillOpacity.
+    Q_PROPERTY(KeyedListModel *appRows READ appRows CONSTANT)
 
-    Q_PROPERTY(QString estimateText READ estimateText NOTIFY contentChanged)
-    Q_PROPERTY(QString estimateCostText READ estimateCostText NOTIFY contentChanged)
-    Q_PROPERTY(bool showsClearInput READ showsClearInput NOTIFY contentChanged)
-    Q_PROPERTY(bool canLogPrompt READ canLogPrompt NOTIFY contentChanged)
+    Q_PROPERTY(QString estimateText READ estimateText NOTIFY estimateChanged)
+    Q_PROPERTY(QString estimateCostText READ estimateCostText NOTIFY estimateChanged)
+    Q_PROPERTY(bool showsClearInput READ showsClearInput NOTIFY inputTextChanged)
+    Q_PROPERTY(bool canLogPrompt READ canLogPrompt NOTIFY estimateChanged)
 
-    Q_PROPERTY(QVariantList modelRows READ modelRows NOTIFY contentChanged)
+    // id, name, provider, icon, rates, selected.
+    Q_PROPERTY(KeyedListModel *modelRows READ modelRows CONSTANT)
 
-    Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY contentChanged)
-    Q_PROPERTY(bool hasHistory READ hasHistory NOTIFY contentChanged)
+    // id, icon, title, timeText, tokensText, costText.
+    Q_PROPERTY(KeyedListModel *historyRows READ historyRows CONSTANT)
+    Q_PROPERTY(bool hasHistory READ hasHistory NOTIFY hasHistoryChanged)
 
 public:
     static constexpr int historyRowLimit = 15;
@@ -86,13 +98,13 @@ public:
 
     static QStringList tabKeys();
     static QString tabTitle(const QString &key);
-    QVariantList tabs() const;
+    KeyedListModel *tabs() { return &m_tabs; }
     QString selectedModelName() const;
     QString selectedModelIcon() const;
-    QVariantList modelMenuItems() const;
+    KeyedListModel *modelMenuItems() { return &m_modelMenuItems; }
 
     QString installedCountText() const;
-    QVariantList bannerCards() const;
+    KeyedListModel *bannerCards() { return &m_bannerCards; }
     QString todayValue() const;
     QString todayCaption() const;
     QString monthValue() const;
@@ -113,7 +125,7 @@ public:
     QString lastDetectedMessage() const;
     QString lastSyncTimeText() const;
 
-    QVariantList appRows() const;
+    KeyedListModel *appRows() { return &m_appRows; }
 
     qint64 estimate() const;
     double estimatedCost() const;
@@ -122,12 +134,13 @@ public:
     bool showsClearInput() const { return !m_inputText.isEmpty(); }
     bool canLogPrompt() const { return estimate() > 0; }
 
-    QVariantList modelRows() const;
-    QVariantList historyRows() const;
+    KeyedListModel *modelRows() { return &m_modelRows; }
+    KeyedListModel *historyRows() { return &m_historyRows; }
     bool hasHistory() const;
     static QString iconForLog(const QString &appId, const QString &modelId);
 
-    // The panel came on screen: the detector looks again.
+    // The panel came on screen: the detector looks again. A view's model is shown as the view's
+    // creation completes.
     Q_INVOKABLE void panelShown();
     Q_INVOKABLE void selectModel(const QString &id);
     Q_INVOKABLE void logPrompt();
@@ -136,16 +149,40 @@ public:
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void openApp(const QString &id);
 
+    void classBegin() override {}
+    void componentComplete() override { panelShown(); }
+
 Q_SIGNALS:
     void sourcesChanged();
     void selectedTabChanged();
     void inputTextChanged();
-    void contentChanged();
+    void selectedModelChanged();
+    void installedCountTextChanged();
+    void todayChanged();
+    void monthChanged();
+    void budgetChanged();
+    void isDetectionEnabledChanged();
+    void hasActiveApplicationChanged();
+    void activityTextChanged();
+    void detectionLimitTextChanged();
+    void sessionTokensTextChanged();
+    void lastDetectedMessageChanged();
+    void lastSyncTimeTextChanged();
+    void estimateChanged();
+    void hasHistoryChanged();
 
 private:
     void reconnect();
+    // Announces what changed since the last look and brings the rows up to date.
+    void update();
     QString timeText(const QDateTime &date) const;
     QVariantMap appCard(const InstalledAIApp &app) const;
+    QList<QVariantMap> tabValues() const;
+    QList<QVariantMap> modelMenuValues() const;
+    QList<QVariantMap> bannerCardValues() const;
+    QList<QVariantMap> appRowValues() const;
+    QList<QVariantMap> modelRowValues() const;
+    QList<QVariantMap> historyRowValues() const;
 
     QPointer<AITokenStore> m_store;
     QPointer<AutoAITokenMonitor> m_monitor;
@@ -155,4 +192,16 @@ private:
     QString m_inputText;
     QLocale m_locale;
     QTimeZone m_timeZone = QTimeZone::systemTimeZone();
+    DerivedProperties m_derived;
+    KeyedListModel m_tabs{{"key", "title", "selected", "hasDot", "dotIsRunning"}, "key", this};
+    KeyedListModel m_modelMenuItems{{"id", "title", "checked"}, "id", this};
+    KeyedListModel m_bannerCards{{"id", "name", "iconName", "gradient", "accent", "isRunning", "statusText", "tokensText",
+                                  "help"},
+                                 "id", this};
+    KeyedListModel m_appRows{{"id", "name", "iconName", "gradient", "accent", "isRunning", "statusText", "tokensText",
+                              "help", "badge", "isInstalled", "versionText", "subscriptionTitle", "description",
+                              "buttonTitle", "buttonSymbol", "usageText", "fillOpacity"},
+                             "id", this};
+    KeyedListModel m_modelRows{{"id", "name", "provider", "icon", "rates", "selected"}, "id", this};
+    KeyedListModel m_historyRows{{"id", "icon", "title", "timeText", "tokensText", "costText"}, "id", this};
 };

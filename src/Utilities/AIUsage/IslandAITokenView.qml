@@ -25,7 +25,6 @@ Item {
     implicitHeight: column.implicitHeight + 24
 
     AIUsagePanelModel { id: panelModel }
-    Component.onCompleted: panelModel.panelShown()
 
     function white(opacity) { return Qt.rgba(1, 1, 1, opacity) }
 
@@ -44,27 +43,27 @@ Item {
                 model: panelModel.tabs
                 delegate: AbstractButton {
                     id: chip
-                    required property var modelData
-                    objectName: "tab-" + modelData.key
+                    required property var model
+                    objectName: "tab-" + model.key
                     hoverEnabled: true
                     implicitWidth: chipRow.implicitWidth + 18
                     implicitHeight: chipRow.implicitHeight + 10
-                    onClicked: panelModel.selectedTab = modelData.key
+                    onClicked: panelModel.selectedTab = model.key
                     background: Capsule {
-                        color: root.white(chip.modelData.selected ? 0.18 : 0.06)
-                        border.color: root.white(chip.modelData.selected ? 0.22 : 0.05)
+                        color: root.white(chip.model.selected ? 0.18 : 0.06)
+                        border.color: root.white(chip.model.selected ? 0.22 : 0.05)
                     }
                     contentItem: Item {
                         RowLayout {
                             id: chipRow
                             anchors.centerIn: parent
                             spacing: 4
-                            Dot { visible: chip.modelData.hasDot; color: chip.modelData.dotIsRunning ? root.green : root.cyan }
+                            Dot { visible: chip.model.hasDot; color: chip.model.dotIsRunning ? root.green : root.cyan }
                             Caption {
-                                text: chip.modelData.title
+                                text: chip.model.title
                                 font.pixelSize: 11
-                                font.weight: chip.modelData.selected ? Font.DemiBold : Font.Normal
-                                color: root.white(chip.modelData.selected ? 1 : 0.65)
+                                font.weight: chip.model.selected ? Font.DemiBold : Font.Normal
+                                color: root.white(chip.model.selected ? 1 : 0.65)
                             }
                         }
                     }
@@ -108,11 +107,11 @@ Item {
                     Repeater {
                         model: panelModel.modelMenuItems
                         delegate: MenuItem {
-                            required property var modelData
-                            text: modelData.title
+                            required property var model
+                            text: model.title
                             checkable: true
-                            checked: modelData.checked
-                            onTriggered: panelModel.selectModel(modelData.id)
+                            checked: model.checked
+                            onTriggered: panelModel.selectModel(model.id)
                         }
                     }
                 }
@@ -151,8 +150,8 @@ Item {
                         Repeater {
                             model: panelModel.bannerCards
                             delegate: AppMiniCard {
-                                required property var modelData
-                                app: modelData
+                                required property var model
+                                app: model
                                 runningColor: root.green
                                 onClicked: panelModel.openApp(app.id)
                             }
@@ -303,69 +302,69 @@ Item {
                     model: panelModel.appRows
                     delegate: Rectangle {
                         id: appRow
-                        required property var modelData
+                        required property var model
                         Layout.fillWidth: true
                         implicitHeight: appLayout.implicitHeight + 20
                         radius: 12
-                        color: root.white(modelData.fillOpacity)
+                        color: root.white(model.fillOpacity)
                         border.width: 0.5
-                        border.color: modelData.isRunning ? Qt.rgba(modelData.accent.r, modelData.accent.g, modelData.accent.b, 0.4) : root.white(0.08)
+                        border.color: model.isRunning ? Qt.rgba(model.accent.r, model.accent.g, model.accent.b, 0.4) : root.white(0.08)
                         RowLayout {
                             id: appLayout
                             anchors.fill: parent
                             anchors.margins: 10
                             spacing: 12
-                            SettingsBadgeIcon { icon: appRow.modelData.iconName; gradient: appRow.modelData.gradient; iconColor: "white"; size: 32; iconSize: 16 }
+                            SettingsBadgeIcon { icon: appRow.model.iconName; gradient: appRow.model.gradient; iconColor: "white"; size: 32; iconSize: 16 }
                             ColumnLayout {
                                 spacing: 2
                                 Layout.fillWidth: true
                                 RowLayout {
                                     spacing: 6
-                                    Caption { text: appRow.modelData.name; font.pixelSize: 12; font.weight: Font.DemiBold }
+                                    Caption { text: appRow.model.name; font.pixelSize: 12; font.weight: Font.DemiBold }
                                     Capsule {
-                                        visible: appRow.modelData.badge !== "Not Installed"
+                                        visible: appRow.model.badge !== "Not Installed"
                                         implicitWidth: badgeRow.implicitWidth + 12
                                         implicitHeight: badgeRow.implicitHeight + 4
-                                        color: appRow.modelData.isRunning ? Qt.rgba(root.green.r, root.green.g, root.green.b, 0.15)
+                                        color: appRow.model.isRunning ? Qt.rgba(root.green.r, root.green.g, root.green.b, 0.15)
                                                                           : Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.15)
                                         RowLayout {
                                             id: badgeRow
                                             anchors.centerIn: parent
                                             spacing: 3
-                                            Dot { visible: appRow.modelData.isRunning; color: root.green }
+                                            Dot { visible: appRow.model.isRunning; color: root.green }
                                             Caption {
-                                                text: appRow.modelData.badge
+                                                text: appRow.model.badge
                                                 font.pixelSize: 9
                                                 font.weight: Font.Medium
-                                                color: appRow.modelData.isRunning ? root.green : root.cyan
+                                                color: appRow.model.isRunning ? root.green : root.cyan
                                             }
                                         }
                                     }
-                                    Caption { visible: appRow.modelData.badge === "Not Installed"; text: appRow.modelData.badge; font.pixelSize: 9; color: root.secondary }
-                                    Caption { visible: text.length > 0; text: appRow.modelData.versionText; font.pixelSize: 9; color: root.white(0.5) }
+                                    Caption { visible: appRow.model.badge === "Not Installed"; text: appRow.model.badge; font.pixelSize: 9; color: root.secondary }
+                                    Caption { visible: text.length > 0; text: appRow.model.versionText; font.pixelSize: 9; color: root.white(0.5) }
                                 }
-                                Caption { text: appRow.modelData.subscriptionTitle; font.pixelSize: 10; font.weight: Font.Medium; color: appRow.modelData.accent }
-                                Caption { text: appRow.modelData.description; font.pixelSize: 9; color: root.white(0.6); Layout.fillWidth: true }
+                                Caption { text: appRow.model.subscriptionTitle; font.pixelSize: 10; font.weight: Font.Medium; color: appRow.model.accent }
+                                Caption { text: appRow.model.description; font.pixelSize: 9; color: root.white(0.6); Layout.fillWidth: true }
                             }
                             ColumnLayout {
                                 spacing: 4
                                 RowLayout {
-                                    visible: appRow.modelData.isInstalled
+                                    visible: appRow.model.isInstalled
                                     spacing: 5
                                     Layout.alignment: Qt.AlignRight
                                     AbstractButton {
                                         id: openButton
-                                        text: appRow.modelData.buttonTitle
+                                        text: appRow.model.buttonTitle
                                         implicitWidth: openRow.implicitWidth + 16
                                         implicitHeight: openRow.implicitHeight + 8
-                                        onClicked: panelModel.openApp(appRow.modelData.id)
+                                        onClicked: panelModel.openApp(appRow.model.id)
                                         background: Capsule { color: root.white(0.12); border.color: root.white(0.15) }
                                         contentItem: Item {
                                             RowLayout {
                                                 id: openRow
                                                 anchors.centerIn: parent
                                                 spacing: 3
-                                                SymbolImage { name: appRow.modelData.buttonSymbol; size: 9; color: "white" }
+                                                SymbolImage { name: appRow.model.buttonSymbol; size: 9; color: "white" }
                                                 Caption { text: openButton.text; font.pixelSize: 10; font.weight: Font.Medium }
                                             }
                                         }
@@ -384,14 +383,14 @@ Item {
                                     }
                                 }
                                 Caption {
-                                    visible: appRow.modelData.isInstalled
-                                    text: appRow.modelData.usageText
+                                    visible: appRow.model.isInstalled
+                                    text: appRow.model.usageText
                                     font.pixelSize: 9
                                     font.family: root.monospace
                                     color: root.white(0.6)
                                     Layout.alignment: Qt.AlignRight
                                 }
-                                Caption { visible: !appRow.modelData.isInstalled; text: "Available"; font.pixelSize: 10; color: root.secondary; Layout.alignment: Qt.AlignRight }
+                                Caption { visible: !appRow.model.isInstalled; text: "Available"; font.pixelSize: 10; color: root.secondary; Layout.alignment: Qt.AlignRight }
                             }
                         }
                     }
@@ -488,12 +487,12 @@ Item {
                     model: panelModel.modelRows
                     delegate: Rectangle {
                         id: modelRow
-                        required property var modelData
+                        required property var model
                         Layout.fillWidth: true
                         implicitHeight: modelLayout.implicitHeight + 14
                         radius: 8
-                        color: modelData.selected ? Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.12) : root.white(0.04)
-                        TapHandler { onTapped: panelModel.selectModel(modelRow.modelData.id) }
+                        color: model.selected ? Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.12) : root.white(0.04)
+                        TapHandler { onTapped: panelModel.selectModel(modelRow.model.id) }
                         RowLayout {
                             id: modelLayout
                             anchors.fill: parent
@@ -503,19 +502,19 @@ Item {
                             anchors.bottomMargin: 7
                             spacing: 8
                             SymbolImage {
-                                name: modelRow.modelData.icon
+                                name: modelRow.model.icon
                                 size: 12
-                                color: modelRow.modelData.selected ? root.cyan : root.secondary
+                                color: modelRow.model.selected ? root.cyan : root.secondary
                                 Layout.preferredWidth: 20
                             }
                             ColumnLayout {
                                 spacing: 2
-                                Caption { text: modelRow.modelData.name; font.pixelSize: 11; font.weight: Font.Medium }
-                                Caption { text: modelRow.modelData.provider; font.pixelSize: 9; color: root.secondary }
+                                Caption { text: modelRow.model.name; font.pixelSize: 11; font.weight: Font.Medium }
+                                Caption { text: modelRow.model.provider; font.pixelSize: 9; color: root.secondary }
                             }
                             Item { Layout.fillWidth: true }
-                            Caption { text: modelRow.modelData.rates; font.pixelSize: 10; font.family: root.monospace; color: root.white(0.7) }
-                            SymbolImage { visible: modelRow.modelData.selected; name: "checkmark.circle.fill"; size: 12; color: root.cyan }
+                            Caption { text: modelRow.model.rates; font.pixelSize: 10; font.family: root.monospace; color: root.white(0.7) }
+                            SymbolImage { visible: modelRow.model.selected; name: "checkmark.circle.fill"; size: 12; color: root.cyan }
                         }
                     }
                 }
@@ -554,7 +553,7 @@ Item {
                         model: panelModel.historyRows
                         delegate: Rectangle {
                             id: historyRow
-                            required property var modelData
+                            required property var model
                             Layout.fillWidth: true
                             implicitHeight: historyLayout.implicitHeight + 12
                             radius: 8
@@ -567,17 +566,17 @@ Item {
                                 anchors.topMargin: 6
                                 anchors.bottomMargin: 6
                                 spacing: 8
-                                SymbolImage { name: historyRow.modelData.icon; size: 10; color: root.cyan }
+                                SymbolImage { name: historyRow.model.icon; size: 10; color: root.cyan }
                                 ColumnLayout {
                                     spacing: 2
                                     Layout.fillWidth: true
-                                    Caption { text: historyRow.modelData.title; font.pixelSize: 10; font.weight: Font.Medium; Layout.fillWidth: true }
-                                    Caption { text: historyRow.modelData.timeText; font.pixelSize: 9; color: root.secondary }
+                                    Caption { text: historyRow.model.title; font.pixelSize: 10; font.weight: Font.Medium; Layout.fillWidth: true }
+                                    Caption { text: historyRow.model.timeText; font.pixelSize: 9; color: root.secondary }
                                 }
                                 ColumnLayout {
                                     spacing: 2
-                                    Caption { text: historyRow.modelData.tokensText; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: root.monospace; Layout.alignment: Qt.AlignRight }
-                                    Caption { text: historyRow.modelData.costText; font.pixelSize: 9; color: Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.85); Layout.alignment: Qt.AlignRight }
+                                    Caption { text: historyRow.model.tokensText; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: root.monospace; Layout.alignment: Qt.AlignRight }
+                                    Caption { text: historyRow.model.costText; font.pixelSize: 9; color: Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.85); Layout.alignment: Qt.AlignRight }
                                 }
                             }
                         }

@@ -189,19 +189,15 @@ void AudioControlStore::scheduleRefresh()
     m_refreshTask = m_scheduler.after(refreshDebounce, [this] { refresh(); });
 }
 
-QVariantList AudioControlStore::outputList() const
-{
-    QVariantList list;
-    for (const Output &output : m_outputs)
-        list.append(QVariantMap{{QStringLiteral("id"), qint64(output.id)}, {QStringLiteral("name"), output.name}});
-    return list;
-}
-
 void AudioControlStore::setOutputs(const QList<Output> &outputs)
 {
     if (m_outputs == outputs)
         return;
     m_outputs = outputs;
+    QList<QVariantMap> rows;
+    for (const Output &output : m_outputs)
+        rows.append({{QStringLiteral("id"), qint64(output.id)}, {QStringLiteral("name"), output.name}});
+    m_outputRows.setRows(std::move(rows));
     Q_EMIT outputsChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutputBackend.h"
+#include "KeyedListModel.h"
 #include "Scheduler.h"
 
 #include <QList>
@@ -22,7 +23,8 @@ class AudioControlStore : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QVariantList outputs READ outputList NOTIFY outputsChanged)
+    // The outputs as rows updated in place: id, name.
+    Q_PROPERTY(KeyedListModel *outputs READ outputRows CONSTANT)
     Q_PROPERTY(qint64 selectedOutput READ selectedOutputValue NOTIFY selectedOutputChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(bool canSetVolume READ canSetVolume NOTIFY canSetVolumeChanged)
@@ -49,6 +51,7 @@ public:
     Q_INVOKABLE void selectOutput(qint64 id);
 
     const QList<Output> &outputs() const { return m_outputs; }
+    KeyedListModel *outputRows() { return &m_outputRows; }
     std::optional<quint32> selectedOutput() const { return m_selectedOutput; }
     double volume() const { return m_volume; }
     bool canSetVolume() const { return m_canSetVolume; }
@@ -79,7 +82,6 @@ private:
     QString outputName(quint32 device) const;
     std::optional<double> loudestLevel(quint32 device, const QList<AudioVolumeControl> &controls) const;
 
-    QVariantList outputList() const;
     qint64 selectedOutputValue() const { return m_selectedOutput ? qint64(*m_selectedOutput) : -1; }
     void setOutputs(const QList<Output> &outputs);
     void setSelectedOutput(std::optional<quint32> output);
@@ -90,6 +92,7 @@ private:
     AudioHardware &m_hardware;
     Scheduler &m_scheduler;
     QList<Output> m_outputs;
+    KeyedListModel m_outputRows{{"id", "name"}, "id", this};
     std::optional<quint32> m_selectedOutput;
     double m_volume = 0.5;
     bool m_canSetVolume = false;

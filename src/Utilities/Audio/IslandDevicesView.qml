@@ -89,15 +89,16 @@ Item {
 
         Repeater {
             objectName: "outputRows"
-            model: root.audio ? root.audio.outputs : []
+            model: root.audio ? root.audio.outputs : null
             delegate: AbstractButton {
                 id: outputRow
-                required property var modelData
-                readonly property bool selected: root.audio.selectedOutput === modelData.id
-                objectName: "output-" + modelData.id
+                // The row's roles ("id" cannot name a property of its own).
+                required property var model
+                readonly property bool selected: root.audio.selectedOutput === outputRow.model.id
+                objectName: "output-" + outputRow.model.id
                 Layout.fillWidth: true
                 hoverEnabled: true
-                onClicked: root.audio.selectOutput(modelData.id)
+                onClicked: root.audio.selectOutput(outputRow.model.id)
                 background: Rectangle {
                     radius: 14
                     color: Qt.rgba(1, 1, 1, outputRow.hovered ? 0.11 : 0.075)
@@ -107,7 +108,7 @@ Item {
                     SymbolImage { name: "speaker.wave.2"; size: 22; color: SettingsMetrics.textPrimary }
                     Text {
                         Layout.fillWidth: true
-                        text: outputRow.modelData.name
+                        text: outputRow.model.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: SettingsMetrics.interfaceFontFamily

@@ -17,7 +17,6 @@ Item {
     implicitHeight: column.implicitHeight + 16
 
     MonthCalendarModel { id: pageModel; store: root.store }
-    Component.onCompleted: pageModel.appear()
 
     ColumnLayout {
         id: column
@@ -83,35 +82,35 @@ Item {
                 model: pageModel.cells
                 Item {
                     id: cell
-                    required property var modelData
+                    required property var model
                     Layout.fillWidth: true
                     Layout.minimumWidth: 10
                     Layout.preferredHeight: 28
 
                     Rectangle {
                         anchors.fill: parent
-                        visible: !cell.modelData.isBlank
+                        visible: !cell.model.isBlank
                         radius: 7
-                        color: cell.modelData.isSelected ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.04)
+                        color: cell.model.isSelected ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.04)
                         Column {
                             anchors.centerIn: parent
                             spacing: 2
                             Label {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: cell.modelData.isBlank ? "" : cell.modelData.day
+                                text: cell.model.isBlank ? "" : cell.model.day
                                 color: "white"
                                 font.pixelSize: 12
-                                font.bold: cell.modelData.isToday === true
+                                font.bold: cell.model.isToday === true
                             }
                             Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: 3; height: 3; radius: 1.5
-                                color: cell.modelData.hasEvents ? "white" : "transparent"
+                                color: cell.model.hasEvents ? "white" : "transparent"
                             }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: pageModel.selectDay(cell.modelData.date)
+                            onClicked: pageModel.selectDay(cell.model.date)
                         }
                     }
                 }
@@ -143,20 +142,21 @@ Item {
             Repeater {
                 model: pageModel.dayEvents
                 RowLayout {
-                    required property var modelData
+                    id: dayEvent
+                    required property var model
                     Layout.fillWidth: true
                     Layout.topMargin: 3
                     Layout.bottomMargin: 3
                     Label {
                         Layout.preferredWidth: 65
                         Layout.alignment: Qt.AlignTop
-                        text: modelData.timeText
+                        text: dayEvent.model.timeText
                         color: Qt.rgba(1, 1, 1, 0.6)
                         font.pixelSize: 11
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: modelData.title
+                        text: dayEvent.model.title
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: "white"

@@ -8,6 +8,26 @@
 MonthCalendarModel::MonthCalendarModel(QObject *parent)
     : QObject(parent)
 {
+    using Model = MonthCalendarModel;
+    m_derived.add(this, &Model::monthTitle, &Model::monthTitleChanged);
+    m_derived.add(this, &Model::weekdaySymbols, &Model::weekdaySymbolsChanged);
+    m_derived.add(this, &Model::selectedDayTitle, &Model::selectedDayTitleChanged);
+    m_derived.add(this, &Model::dayNote, &Model::dayNoteChanged);
+    m_derived.add(this, &Model::accessButtonTitle, &Model::accessButtonTitleChanged);
+    update();
+}
+
+void MonthCalendarModel::update()
+{
+    m_cells.setRows(cellValues());
+    m_dayEvents.setRows(dayEventValues());
+    m_derived.update();
+}
+
+void MonthCalendarModel::setSelectedDay(const QDateTime &day)
+{
+    m_selectedDay = day;
+    update();
 }
 
 void MonthCalendarModel::setStore(CalendarStore *store)
@@ -21,11 +41,11 @@ void MonthCalendarModel::setStore(CalendarStore *store)
         {&CalendarStore::displayedMonthChanged, &CalendarStore::monthEventsChanged,
          &CalendarStore::calendarAccessGrantedChanged, &CalendarStore::calendarMessageChanged,
          &CalendarStore::requestingCalendarAccessChanged},
-        this, &MonthCalendarModel::changed);
+        this, &MonthCalendarModel::update);
     if (store)
         m_selectedDay = store->now();
     Q_EMIT storeChanged();
-    Q_EMIT changed();
+    update();
 }
 
 int MonthCalendarModel::leadingBlanks(int firstDayWeekday, int firstWeekday)
@@ -76,9 +96,9 @@ QStringList MonthCalendarModel::weekdaySymbols() const
     return symbols;
 }
 
-QVariantList MonthCalendarModel::cells() const
+QList<QVariantMap> MonthCalendarModel::cellValues() const
 {
-    QVariantList cells;
+    QList<QVariantMap> cells;
     if (!m_store)
         return cells;
     const QTimeZone zone = m_store->timeZone();
@@ -87,16 +107,23 @@ QVariantList MonthCalendarModel::cells() const
     const bool granted = m_store->calendarAccessGranted();
     for (const QDate &day : monthDays(displayedDate(), m_store->locale().firstDayOfWeek())) {
         if (!day.isValid()) {
-            cells.append(QVariantMap{{QStringLiteral("isBlank"), true}});
+            // A blank keeps its place: the next month's blanks are the same cells.
+            cells.append({{QStringLiteral("key"), QStringLiteral("blank %1").arg(cells.size())},
+                          {QStringLiteral("isBlank"), true},
+                          {QStringLiteral("day"), 0},
+                          {QStringLiteral("isToday"), false},
+                          {QStringLiteral("isSelected"), false},
+                          {QStringLiteral("hasEvents"), false}});
             continue;
         }
         const bool hasEvents = granted && m_store->hasMonthEventsOn(day);
-        cells.append(QVariantMap{{QStringLiteral("isBlank"), false},
-                                 {QStringLiteral("day"), day.day()},
-                                 {QStringLiteral("date"), day.startOfDay(zone)},
-                                 {QStringLiteral("isToday"), day == today},
-                                 {QStringLiteral("isSelected"), day == selected},
-                                 {QStringLiteral("hasEvents"), hasEvents}});
+        cells.append({{QStringLiteral("key"), day.toString(Qt::ISODate)},
+                      {QStringLiteral("isBlank"), false},
+                      {QStringLiteral("day"), day.day()},
+                      {QStringLiteral("date"), day.startOfDay(zone)},
+                      {QStringLiteral("isToday"), day == today},
+                      {QStringLiteral("isSelected"), day == selected},
+                      {QStringLiteral("hasEvents"), hasEvents}});
     }
     return cells;
 }
@@ -108,9 +135,9 @@ QString MonthCalendarModel::selectedDayTitle() const
     return m_store->locale().toString(m_selectedDay.toTimeZone(m_store->timeZone()).date(), QLocale::LongFormat);
 }
 
-QVariantList MonthCalendarModel::dayEvents() const
+QList<QVariantMap> MonthCalendarModel::dayEventValues() const
 {
-    QVariantList rows;
+    QList<QVariantMap> rows;
     if (!m_store)
         return rows;
     const QTimeZone zone = m_store->timeZone();
@@ -119,7 +146,7 @@ QVariantList MonthCalendarModel::dayEvents() const
         const QString time = event.isAllDay
             ? QStringLiteral("All day")
             : timeText(event.start.toTimeZone(zone).time(), m_store->locale());
-        rows.append(QVariantMap{{QStringLiteral("id"), event.id},
+        rows.append({{QStringLiteral("id"), event.id},
                                 {QStringLiteral("timeText"), time},
                                 {QStringLiteral("title"), event.title}});
     }
@@ -140,9 +167,8 @@ void MonthCalendarModel::appear()
 {
     if (!m_store)
         return;
-    m_selectedDay = m_store->now();
+    setSelectedDay(m_store->now());
     m_store->refreshCalendar();
-    Q_EMIT changed();
 }
 
 void MonthCalendarModel::previousMonth()
@@ -150,8 +176,7 @@ void MonthCalendarModel::previousMonth()
     if (!m_store)
         return;
     m_store->moveMonth(-1);
-    m_selectedDay = m_store->displayedMonth();
-    Q_EMIT changed();
+    setSelectedDay(m_store->displayedMonth());
 }
 
 void MonthCalendarModel::nextMonth()
@@ -159,23 +184,20 @@ void MonthCalendarModel::nextMonth()
     if (!m_store)
         return;
     m_store->moveMonth(1);
-    m_selectedDay = m_store->displayedMonth();
-    Q_EMIT changed();
+    setSelectedDay(m_store->displayedMonth());
 }
 
 void MonthCalendarModel::today()
 {
     if (!m_store)
         return;
-    m_selectedDay = m_store->now();
+    setSelectedDay(m_store->now());
     m_store->loadMonth(m_selectedDay);
-    Q_EMIT changed();
 }
 
 void MonthCalendarModel::selectDay(const QDateTime &day)
 {
-    m_selectedDay = day;
-    Q_EMIT changed();
+    setSelectedDay(day);
 }
 
 void MonthCalendarModel::requestAccess()

@@ -1,7 +1,6 @@
 #include "ShelfPanelModel.h"
 
 #include "ClipboardShelfStore.h"
-#include "ShelfPanelRows.h"
 #include "ShortTime.h"
 
 #include <QFileInfo>
@@ -10,9 +9,12 @@
 
 ShelfPanelModel::ShelfPanelModel(QObject *parent)
     : QObject(parent)
-    , m_clipRows(new ShelfPanelRows({"entryId", "text", "timeText"}, this))
-    , m_fileRows(new ShelfPanelRows({"entryId", "name", "detail", "exists", "path", "fileUrl"}, this))
 {
+    m_derived.add(this, &ShelfPanelModel::clipboardSegmentTitle, &ShelfPanelModel::segmentTitlesChanged);
+    m_derived.add(this, &ShelfPanelModel::filesSegmentTitle, &ShelfPanelModel::segmentTitlesChanged);
+    m_derived.add(this, &ShelfPanelModel::isHistoryEnabled, &ShelfPanelModel::isHistoryEnabledChanged);
+    m_derived.add(this, &ShelfPanelModel::emptyText, &ShelfPanelModel::emptyTextChanged);
+    m_derived.add(this, &ShelfPanelModel::showsClearButton, &ShelfPanelModel::showsClearButtonChanged);
     setStore(ClipboardShelfStore::shared());
 }
 
@@ -122,9 +124,9 @@ void ShelfPanelModel::rebuild()
                           {QStringLiteral("fileUrl"), QUrl::fromLocalFile(file.path)}});
         }
     }
-    m_clipRows->setRows(std::move(clips));
-    m_fileRows->setRows(std::move(files));
-    Q_EMIT contentChanged();
+    m_clipRows.setRows(std::move(clips));
+    m_fileRows.setRows(std::move(files));
+    m_derived.update();
 }
 
 QString ShelfPanelModel::clipboardSegmentTitle() const
@@ -150,13 +152,13 @@ bool ShelfPanelModel::isHistoryEnabled() const
 QString ShelfPanelModel::emptyText() const
 {
     if (m_filesSelected) {
-        if (m_fileRows->rowCount() > 0)
+        if (m_fileRows.count() > 0)
             return QString();
         return m_store && !m_store->files().isEmpty()
             ? QStringLiteral("No matching files.")
             : QStringLiteral("Keep files close while you work. Drag them in, then drag them into another app.");
     }
-    if (m_clipRows->rowCount() > 0)
+    if (m_clipRows.count() > 0)
         return QString();
     return m_store && !m_store->clipboardItems().isEmpty() ? QStringLiteral("No matching clips.")
                                                             : QStringLiteral("New copied text appears here when history is enabled.");

@@ -2,7 +2,8 @@
 
 #include "ConnectionGroup.h"
 #include "ClipboardShelfStore.h"
-#include "ShelfPanelRows.h"
+#include "DerivedProperties.h"
+#include "KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,14 +24,16 @@ class ShelfPanelModel : public QObject {
     // Set by the panel while it is on screen; each time it comes on screen the rows are rebuilt,
     // so a shelved file deleted meanwhile shows as unavailable.
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
-    Q_PROPERTY(QString clipboardSegmentTitle READ clipboardSegmentTitle NOTIFY contentChanged)
-    Q_PROPERTY(QString filesSegmentTitle READ filesSegmentTitle NOTIFY contentChanged)
+    Q_PROPERTY(QString clipboardSegmentTitle READ clipboardSegmentTitle NOTIFY segmentTitlesChanged)
+    Q_PROPERTY(QString filesSegmentTitle READ filesSegmentTitle NOTIFY segmentTitlesChanged)
     Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY filesSelectedChanged)
-    Q_PROPERTY(bool isHistoryEnabled READ isHistoryEnabled NOTIFY contentChanged)
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY contentChanged)
-    Q_PROPERTY(bool showsClearButton READ showsClearButton NOTIFY contentChanged)
-    Q_PROPERTY(ShelfPanelRows *clipRows READ clipRows CONSTANT)
-    Q_PROPERTY(ShelfPanelRows *fileRows READ fileRows CONSTANT)
+    Q_PROPERTY(bool isHistoryEnabled READ isHistoryEnabled NOTIFY isHistoryEnabledChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
+    Q_PROPERTY(bool showsClearButton READ showsClearButton NOTIFY showsClearButtonChanged)
+    // The clips shown, keyed by entry: entryId, text, timeText.
+    Q_PROPERTY(KeyedListModel *clipRows READ clipRows CONSTANT)
+    // The files shown, keyed by entry: entryId, name, detail, exists, path, fileUrl.
+    Q_PROPERTY(KeyedListModel *fileRows READ fileRows CONSTANT)
     Q_PROPERTY(QString segmentLabel READ segmentLabel CONSTANT)
     Q_PROPERTY(QString historyToggleTitle READ historyToggleTitle CONSTANT)
     Q_PROPERTY(QString clearTitle READ clearTitle CONSTANT)
@@ -63,8 +66,8 @@ public:
     // Empty while the shown list has rows.
     QString emptyText() const;
     bool showsClearButton() const;
-    ShelfPanelRows *clipRows() const { return m_clipRows; }
-    ShelfPanelRows *fileRows() const { return m_fileRows; }
+    KeyedListModel *clipRows() { return &m_clipRows; }
+    KeyedListModel *fileRows() { return &m_fileRows; }
     static QString segmentLabel() { return QStringLiteral("Shelf"); }
     static QString historyToggleTitle() { return QStringLiteral("Save copied text locally"); }
     static QString clearTitle() { return QStringLiteral("Clear history"); }
@@ -97,7 +100,10 @@ Q_SIGNALS:
     void queryChanged();
     void filesSelectedChanged();
     void dropTargetedChanged();
-    void contentChanged();
+    void segmentTitlesChanged();
+    void isHistoryEnabledChanged();
+    void emptyTextChanged();
+    void showsClearButtonChanged();
     void shownChanged();
 
 private:
@@ -109,8 +115,9 @@ private:
     bool m_filesSelected = false;
     bool m_dropTargeted = false;
     bool m_shown = false;
-    ShelfPanelRows *m_clipRows;
-    ShelfPanelRows *m_fileRows;
+    DerivedProperties m_derived;
+    KeyedListModel m_clipRows{{"entryId", "text", "timeText"}, "entryId", this};
+    KeyedListModel m_fileRows{{"entryId", "name", "detail", "exists", "path", "fileUrl"}, "entryId", this};
     // The entries behind the shown rows, by row.
     QList<int> m_clipIndexes;
     QList<int> m_fileIndexes;

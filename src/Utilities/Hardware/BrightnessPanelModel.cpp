@@ -12,10 +12,10 @@ QVariantMap chip(const QString &label, int percent, bool selected)
     return {{QStringLiteral("label"), label}, {QStringLiteral("percent"), percent}, {QStringLiteral("selected"), selected}};
 }
 
-QVariantList percentChips(double level)
+QList<QVariantMap> percentChips(double level)
 {
     const int shown = SliderMath::wholePercent(level);
-    QVariantList chips;
+    QList<QVariantMap> chips;
     for (int percent : {25, 50, 75, 100})
         chips.append(chip(QStringLiteral("%1%").arg(percent), percent, shown == percent));
     return chips;
@@ -26,6 +26,23 @@ QVariantList percentChips(double level)
 BrightnessPanelModel::BrightnessPanelModel(QObject *parent)
     : QObject(parent)
 {
+    m_derived.add(this, &BrightnessPanelModel::displayPercentText, &BrightnessPanelModel::displayChanged);
+    m_derived.add(this, &BrightnessPanelModel::displayAvailable, &BrightnessPanelModel::displayChanged);
+    m_derived.add(this, &BrightnessPanelModel::displayLevel, &BrightnessPanelModel::displayChanged);
+    m_derived.add(this, &BrightnessPanelModel::keyboardIsOn, &BrightnessPanelModel::keyboardChanged);
+    m_derived.add(this, &BrightnessPanelModel::keyboardChipSymbol, &BrightnessPanelModel::keyboardChanged);
+    m_derived.add(this, &BrightnessPanelModel::keyboardChipText, &BrightnessPanelModel::keyboardChanged);
+    update();
+}
+
+void BrightnessPanelModel::update()
+{
+    m_derived.update();
+    // Without a backlight no preset is the current level.
+    m_displayPresets.setRows(percentChips(displayLevel()));
+    QList<QVariantMap> keyboard{chip(QStringLiteral("Off"), 0, !keyboardIsOn())};
+    keyboard.append(percentChips(m_store ? m_store->keyboardBrightness() : 0.0));
+    m_keyboardPresets.setRows(std::move(keyboard));
 }
 
 void BrightnessPanelModel::setStore(HardwareBrightnessStore *store)
@@ -39,8 +56,9 @@ void BrightnessPanelModel::setStore(HardwareBrightnessStore *store)
         {&HardwareBrightnessStore::displayBrightnessChanged, &HardwareBrightnessStore::keyboardBrightnessChanged,
          &HardwareBrightnessStore::keyboardBacklightAvailableChanged,
          &HardwareBrightnessStore::lastNonZeroKeyboardLevelChanged},
-        this, &BrightnessPanelModel::changed);
-    Q_EMIT changed();
+        this, &BrightnessPanelModel::update);
+    Q_EMIT storeChanged();
+    update();
 }
 
 QString BrightnessPanelModel::displayPercentText() const
@@ -56,22 +74,9 @@ bool BrightnessPanelModel::displayAvailable() const
     return m_store && m_store->displayBacklightAvailable();
 }
 
-QVariantList BrightnessPanelModel::displayPresets() const
-{
-    // Without a backlight no preset is the current level.
-    return percentChips(displayLevel());
-}
-
 double BrightnessPanelModel::displayLevel() const
 {
     return displayAvailable() ? m_store->displayBrightness() : 0.0;
-}
-
-QVariantList BrightnessPanelModel::keyboardPresets() const
-{
-    QVariantList chips{chip(QStringLiteral("Off"), 0, !keyboardIsOn())};
-    chips.append(percentChips(m_store ? m_store->keyboardBrightness() : 0.0));
-    return chips;
 }
 
 bool BrightnessPanelModel::keyboardIsOn() const

@@ -1,29 +1,33 @@
 #pragma once
 
 #include "ConnectionGroup.h"
+#include "DerivedProperties.h"
+#include "KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "HardwareBrightnessStore.h"
 
-// What the brightness panel shows of the store and what its chips do.
+// What the brightness panel shows of the store and what its chips do. The display's and the
+// keyboard's properties are announced on their own signals when they changed; the chips change in
+// place.
 class BrightnessPanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(HardwareBrightnessStore *store READ store WRITE setStore NOTIFY changed)
-    Q_PROPERTY(QString displayPercentText READ displayPercentText NOTIFY changed)
-    Q_PROPERTY(bool displayAvailable READ displayAvailable NOTIFY changed)
+    Q_PROPERTY(HardwareBrightnessStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QString displayPercentText READ displayPercentText NOTIFY displayChanged)
+    Q_PROPERTY(bool displayAvailable READ displayAvailable NOTIFY displayChanged)
     // The slider's level: the display's, or 0 without a backlight.
-    Q_PROPERTY(double displayLevel READ displayLevel NOTIFY changed)
-    Q_PROPERTY(QVariantList displayPresets READ displayPresets NOTIFY changed)
-    Q_PROPERTY(QVariantList keyboardPresets READ keyboardPresets NOTIFY changed)
-    Q_PROPERTY(bool keyboardIsOn READ keyboardIsOn NOTIFY changed)
-    Q_PROPERTY(QString keyboardChipSymbol READ keyboardChipSymbol NOTIFY changed)
-    Q_PROPERTY(QString keyboardChipText READ keyboardChipText NOTIFY changed)
+    Q_PROPERTY(double displayLevel READ displayLevel NOTIFY displayChanged)
+    // label, percent, selected.
+    Q_PROPERTY(KeyedListModel *displayPresets READ displayPresets CONSTANT)
+    Q_PROPERTY(KeyedListModel *keyboardPresets READ keyboardPresets CONSTANT)
+    Q_PROPERTY(bool keyboardIsOn READ keyboardIsOn NOTIFY keyboardChanged)
+    Q_PROPERTY(QString keyboardChipSymbol READ keyboardChipSymbol NOTIFY keyboardChanged)
+    Q_PROPERTY(QString keyboardChipText READ keyboardChipText NOTIFY keyboardChanged)
 
 public:
     // A keyboard above this level counts as on.
@@ -40,9 +44,9 @@ public:
     bool displayAvailable() const;
     double displayLevel() const;
     // {label, percent, selected} for 25, 50, 75 and 100.
-    QVariantList displayPresets() const;
+    KeyedListModel *displayPresets() { return &m_displayPresets; }
     // The "Off" chip (percent 0), then the same four.
-    QVariantList keyboardPresets() const;
+    KeyedListModel *keyboardPresets() { return &m_keyboardPresets; }
     bool keyboardIsOn() const;
     QString keyboardChipSymbol() const;
     QString keyboardChipText() const;
@@ -54,9 +58,16 @@ public:
     Q_INVOKABLE void chooseKeyboardPreset(int percent);
 
 Q_SIGNALS:
-    void changed();
+    void storeChanged();
+    void displayChanged();
+    void keyboardChanged();
 
 private:
+    void update();
+
     QPointer<HardwareBrightnessStore> m_store;
     ConnectionGroup m_storeConnections;
+    DerivedProperties m_derived;
+    KeyedListModel m_displayPresets{{"label", "percent", "selected"}, "label", this};
+    KeyedListModel m_keyboardPresets{{"label", "percent", "selected"}, "label", this};
 };

@@ -117,12 +117,13 @@ Item {
                     Repeater {
                         model: panelModel.displayPresets
                         BrightnessPresetChip {
-                            required property var modelData
+                            // The chip's roles: a chip has a "label" of its own.
+                            required property var model
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            label: modelData.label
-                            selected: modelData.selected
-                            onChosen: panelModel.chooseDisplayPreset(modelData.percent)
+                            label: model.label
+                            selected: model.selected
+                            onChosen: panelModel.chooseDisplayPreset(model.percent)
                         }
                     }
                 }
@@ -193,12 +194,13 @@ Item {
                     Repeater {
                         model: panelModel.keyboardPresets
                         BrightnessPresetChip {
-                            required property var modelData
+                            // The chip's roles: a chip has a "label" of its own.
+                            required property var model
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            label: modelData.label
-                            selected: modelData.selected
-                            onChosen: panelModel.chooseKeyboardPreset(modelData.percent)
+                            label: model.label
+                            selected: model.selected
+                            onChosen: panelModel.chooseKeyboardPreset(model.percent)
                         }
                     }
                 }

@@ -15,11 +15,11 @@ ColumnLayout {
 
     Repeater {
         objectName: "reminderRows"
-        model: root.store ? root.store.items : []
+        model: root.store ? root.store.items : null
 
         Rectangle {
             id: rowItem
-            required property var modelData
+            required property var model
 
             Layout.fillWidth: true
             implicitHeight: rowLayout.implicitHeight + 20
@@ -33,7 +33,7 @@ ColumnLayout {
                 anchors.margins: 10
 
                 SymbolImage {
-                    name: rowItem.modelData.alerted ? "bell.fill" : "checklist"
+                    name: rowItem.model.alerted ? "bell.fill" : "checklist"
                     color: "white"
                     size: 13
                 }
@@ -42,7 +42,7 @@ ColumnLayout {
                     spacing: 4
                     Text {
                         Layout.fillWidth: true
-                        text: rowItem.modelData.title
+                        text: rowItem.model.title
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: "white"
@@ -51,8 +51,8 @@ ColumnLayout {
                         elide: Text.ElideRight
                     }
                     Text {
-                        visible: rowItem.modelData.hasDue
-                        text: rowItem.modelData.dueText
+                        visible: rowItem.model.hasDue
+                        text: rowItem.model.dueText
                         font.pixelSize: 11
                         color: Qt.rgba(1, 1, 1, 0.6)
                     }
@@ -60,12 +60,12 @@ ColumnLayout {
                 Button {
                     id: removeButton
                     objectName: "removeButton"
-                    visible: !rowItem.modelData.hasDue
+                    visible: !rowItem.model.hasDue
                     text: SymbolCatalog.glyph("xmark")
                     font.family: SymbolCatalog.fontFamily
                     font.pixelSize: 13
                     Accessible.name: "Remove reminder"
-                    onClicked: root.store.dismiss(rowItem.modelData.id)
+                    onClicked: root.store.dismiss(rowItem.model.id)
                     background: Item { implicitWidth: 22; implicitHeight: 22 }
                     contentItem: Text {
                         text: removeButton.text

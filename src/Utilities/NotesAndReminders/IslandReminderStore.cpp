@@ -50,6 +50,14 @@ IslandReminderStore::IslandReminderStore(Services services, QObject *parent)
     : IslandReminderSource(parent)
     , m_services(services)
 {
+    m_derived.add(this, &IslandReminderStore::hasDueItems, &IslandReminderStore::hasDueItemsChanged);
+    m_derived.add(this, &IslandReminderStore::alertID, &IslandReminderStore::alertChanged);
+    m_derived.add(this, &IslandReminderStore::alertTitle, &IslandReminderStore::alertChanged);
+    m_derived.update();
+    connect(this, &IslandReminderStore::itemsChanged, this, [this] {
+        m_rows.setRows(itemValues());
+        m_derived.update();
+    });
     // The island's resting status follows the list.
     connect(this, &IslandReminderStore::itemsChanged, this, &IslandReminderSource::readingsChanged);
     if (m_services.wake)
@@ -158,11 +166,11 @@ QString IslandReminderStore::alertTitle() const
     return due.isEmpty() ? QString() : due.first().title;
 }
 
-QVariantList IslandReminderStore::itemRows() const
+QList<QVariantMap> IslandReminderStore::itemValues() const
 {
     const QLocale locale;
     const QString timeFormat = ShortTime::format(locale);
-    QVariantList rows;
+    QList<QVariantMap> rows;
     for (const IslandReminder &item : m_items) {
         QString dueText;
         if (item.due) {
@@ -170,7 +178,7 @@ QVariantList IslandReminderStore::itemRows() const
             dueText = locale.toString(local.date(), QLocale::ShortFormat) + u" · "_s
                 + locale.toString(local.time(), timeFormat);
         }
-        rows.append(QVariantMap{{u"id"_s, JsonConventions::uuidText(item.id)},
+        rows.append({{u"id"_s, JsonConventions::uuidText(item.id)},
                                 {u"title"_s, item.title},
                                 {u"alerted"_s, item.alerted},
                                 {u"hasDue"_s, item.due.has_value()},

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "DerivedProperties.h"
 #include "IslandReminderSource.h"
+#include "KeyedListModel.h"
 #include "Scheduler.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QUuid>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -33,12 +34,13 @@ class IslandReminderStore : public IslandReminderSource {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Rows for the list: id, title, alerted, hasDue, due (invalid when none), dueText.
-    Q_PROPERTY(QVariantList items READ itemRows NOTIFY itemsChanged)
-    Q_PROPERTY(bool hasDueItems READ hasDueItems NOTIFY itemsChanged)
+    // Rows for the list, updated in place: id, title, alerted, hasDue, due (invalid when none),
+    // dueText.
+    Q_PROPERTY(KeyedListModel *items READ itemRows CONSTANT)
+    Q_PROPERTY(bool hasDueItems READ hasDueItems NOTIFY hasDueItemsChanged)
     // The alert card shows the first due reminder; empty texts when none is due.
-    Q_PROPERTY(QString alertID READ alertID NOTIFY itemsChanged)
-    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY itemsChanged)
+    Q_PROPERTY(QString alertID READ alertID NOTIFY alertChanged)
+    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
 public:
     struct Services {
         Clock &clock;
@@ -67,7 +69,7 @@ public:
     bool hasDueReminder() const override { return hasDueItems(); }
     QString alertID() const;
     QString alertTitle() const;
-    QVariantList itemRows() const;
+    KeyedListModel *itemRows() { return &m_rows; }
     // When the pending task fires; absent when nothing is pending.
     std::optional<Instant> nextCheck() const { return m_nextCheck; }
 
@@ -80,9 +82,13 @@ public:
     static std::optional<QList<IslandReminder>> decode(const QByteArray &bytes);
 
 Q_SIGNALS:
+    // Any change of the list; the properties and rows below announce their own.
     void itemsChanged();
+    void hasDueItemsChanged();
+    void alertChanged();
 
 private:
+    QList<QVariantMap> itemValues() const;
     void load();
     void reschedule();
 
@@ -93,4 +99,6 @@ private:
     bool m_running = false;
     // An unreadable stored value stays in place until the list first changes.
     bool m_keepStoredValue = false;
+    DerivedProperties m_derived;
+    KeyedListModel m_rows{{"id", "title", "alerted", "hasDue", "due", "dueText"}, "id", this};
 };

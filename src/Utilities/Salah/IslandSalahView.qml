@@ -22,8 +22,6 @@ Item {
         player: root.player
     }
 
-    Component.onCompleted: panelModel.panelShown()
-
     component Badge: Rectangle {
         property alias text: badgeText.text
         property color textColor: "black"
@@ -341,14 +339,14 @@ Item {
                 model: panelModel.rows
                 Rectangle {
                     id: row
-                    required property var modelData
-                    objectName: "prayerRow_" + modelData.name
+                    required property var model
+                    objectName: "prayerRow_" + model.name
                     Layout.fillWidth: true
                     implicitHeight: 34
                     radius: 9
-                    color: modelData.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.12) : Qt.rgba(1, 1, 1, 0.04)
+                    color: model.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.12) : Qt.rgba(1, 1, 1, 0.04)
                     border.width: 1
-                    border.color: modelData.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.4) : Qt.rgba(1, 1, 1, 0.03)
+                    border.color: model.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.4) : Qt.rgba(1, 1, 1, 0.03)
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 10
@@ -356,34 +354,34 @@ Item {
                         spacing: 8
                         SymbolImage {
                             Layout.preferredWidth: 20
-                            name: row.modelData.icon
+                            name: row.model.icon
                             size: 13
-                            color: row.modelData.iconColor
+                            color: row.model.iconColor
                         }
                         Text {
-                            text: row.modelData.name
-                            color: row.modelData.isNext ? "white" : Qt.rgba(1, 1, 1, 0.85)
+                            text: row.model.name
+                            color: row.model.isNext ? "white" : Qt.rgba(1, 1, 1, 0.85)
                             font.pixelSize: 13
-                            font.weight: row.modelData.isNext ? Font.Bold : Font.Medium
+                            font.weight: row.model.isNext ? Font.Bold : Font.Medium
                         }
                         Text {
-                            text: row.modelData.arabicName
+                            text: row.model.arabicName
                             color: Qt.rgba(1, 1, 1, 0.4)
                             font.pixelSize: 11
                         }
                         Item { Layout.fillWidth: true }
                         Badge {
                             objectName: "activeBadge"
-                            visible: row.modelData.showsActive
+                            visible: row.model.showsActive
                             text: "ACTIVE"
                             textColor: "orange"
                             color: Qt.rgba(1, 0.65, 0, 0.2)
                         }
                         Text {
-                            text: row.modelData.time
-                            color: row.modelData.isNext ? root.accent : Qt.rgba(1, 1, 1, 0.85)
+                            text: row.model.time
+                            color: row.model.isNext ? root.accent : Qt.rgba(1, 1, 1, 0.85)
                             font.pixelSize: 13
-                            font.weight: row.modelData.isNext ? Font.Bold : Font.Medium
+                            font.weight: row.model.isNext ? Font.Bold : Font.Medium
                         }
                     }
                 }

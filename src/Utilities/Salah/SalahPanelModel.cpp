@@ -31,6 +31,32 @@ QColor iconColor(const PrayerTimeItem &item)
 SalahPanelModel::SalahPanelModel(QObject *parent)
     : QObject(parent)
 {
+    using Model = SalahPanelModel;
+    m_derived.add(this, &Model::showsAlertBanner, &Model::alertChanged);
+    m_derived.add(this, &Model::alertTitle, &Model::alertChanged);
+    m_derived.add(this, &Model::alertSubtitle, &Model::alertChanged);
+    m_derived.add(this, &Model::showsQazaBanner, &Model::qazaChanged);
+    m_derived.add(this, &Model::qazaTitle, &Model::qazaChanged);
+    m_derived.add(this, &Model::qazaSubtitle, &Model::qazaChanged);
+    m_derived.add(this, &Model::qazaEndText, &Model::qazaChanged);
+    m_derived.add(this, &Model::headerTitle, &Model::headerTitleChanged);
+    m_derived.add(this, &Model::locationIcon, &Model::locationChanged);
+    m_derived.add(this, &Model::locationLine, &Model::locationChanged);
+    m_derived.add(this, &Model::hasNextPrayer, &Model::nextPrayerChanged);
+    m_derived.add(this, &Model::nextName, &Model::nextPrayerChanged);
+    m_derived.add(this, &Model::nextArabicName, &Model::nextPrayerChanged);
+    m_derived.add(this, &Model::nextTime, &Model::nextPrayerChanged);
+    m_derived.add(this, &Model::nextShowsTimeForPrayer, &Model::nextPrayerChanged);
+    m_derived.add(this, &Model::nextStatus, &Model::nextPrayerChanged);
+    m_derived.add(this, &Model::qiblaLine, &Model::qiblaLineChanged);
+    m_derived.add(this, &Model::methodTitle, &Model::methodTitleChanged);
+    update();
+}
+
+void SalahPanelModel::update()
+{
+    m_derived.update();
+    m_rows.setRows(rowValues());
 }
 
 void SalahPanelModel::setStore(SalahReminderStore *store)
@@ -46,9 +72,9 @@ void SalahPanelModel::setStore(SalahReminderStore *store)
          &SalahReminderStore::qazaMinutesRemainingChanged, &SalahReminderStore::hijriDateTextChanged,
          &SalahReminderStore::locationDisplayNameChanged, &SalahReminderStore::locationIsGPSChanged,
          &SalahReminderStore::qiblaDirectionTextChanged, &SalahReminderStore::calculationMethodChanged},
-        this, &SalahPanelModel::changed);
+        this, &SalahPanelModel::update);
     Q_EMIT storeChanged();
-    Q_EMIT changed();
+    update();
 }
 
 void SalahPanelModel::setPlayer(SalahAudioPlayer *player)
@@ -58,9 +84,9 @@ void SalahPanelModel::setPlayer(SalahAudioPlayer *player)
     disconnect(m_playerConnection);
     m_player = player;
     if (player)
-        m_playerConnection = connect(player, &SalahAudioPlayer::isPlayingChanged, this, &SalahPanelModel::changed);
+        m_playerConnection = connect(player, &SalahAudioPlayer::isPlayingChanged, this, &SalahPanelModel::update);
     Q_EMIT playerChanged();
-    Q_EMIT changed();
+    update();
 }
 
 void SalahPanelModel::setShowSettings(bool show)
@@ -176,13 +202,13 @@ QString SalahPanelModel::methodTitle() const
     return m_store ? SalahCalculationMethods::shortTitle(m_store->calculationMethod()) : QString();
 }
 
-QVariantList SalahPanelModel::rows() const
+QList<QVariantMap> SalahPanelModel::rowValues() const
 {
-    QVariantList rows;
+    QList<QVariantMap> rows;
     if (!m_store)
         return rows;
     for (const PrayerTimeItem &item : m_store->todayPrayers()) {
-        rows.append(QVariantMap{
+        rows.append({
             {u"name"_s, PrayerNames::rawValue(item.name)},
             {u"arabicName"_s, PrayerNames::arabicName(item.name)},
             {u"icon"_s, PrayerNames::icon(item.name)},

@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ struct PanelFixture : AIUsageFixture {
     }
 };
 
-QString field(const QVariantList &rows, int row, const char *name)
+QString field(const KeyedListModel *rows, int row, const char *name)
 {
-    return rows.at(row).toMap().value(QString::fromLatin1(name)).toString();
+    return rows->value(row, QString::fromLatin1(name)).toString();
 }
 
 } // namespace
@@ -64,7 +65,7 @@ TEST(AIUsagePanelModel, anEmptyLog)
     EXPECT_FALSE(f.model.fillIsWarning());
     EXPECT_EQ(f.model.fillWidth(400), 6);
     EXPECT_EQ(f.model.installedCountText(), u"0 Installed"_qs);
-    EXPECT_TRUE(f.model.bannerCards().isEmpty());
+    EXPECT_EQ(f.model.bannerCards()->count(), 0);
     // Nothing installed: nothing is said to be listened to or monitored.
     EXPECT_EQ(f.model.activityText(), u"No AI application installed"_qs);
     EXPECT_EQ(f.model.lastDetectedMessage(), u"Nothing to monitor until an AI application is installed."_qs);
@@ -126,20 +127,20 @@ TEST(AIUsagePanelModel, headerAndBanner)
     EXPECT_TRUE(f.model.activityText().startsWith(u"Listening: "_qs) || f.model.activityText().startsWith(u"Active: "_qs))
         << f.model.activityText().toStdString();
     // Only Antigravity, ChatGPT and Cursor have banner cards.
-    const QVariantList cards = f.model.bannerCards();
-    ASSERT_EQ(cards.size(), 1);
+    const KeyedListModel *cards = f.model.bannerCards();
+    ASSERT_EQ(cards->count(), 1);
     EXPECT_EQ(field(cards, 0, "statusText"), u"Active"_qs);
     EXPECT_EQ(field(cards, 0, "help"), u"Click to focus Cursor"_qs);
-    EXPECT_TRUE(f.model.tabs().at(1).toMap().value(u"dotIsRunning"_qs).toBool());
+    EXPECT_TRUE(f.model.tabs()->value(1, u"dotIsRunning"_qs).toBool());
 
     f.store->setSelectedModelId(u"unknown"_qs);
     EXPECT_EQ(f.model.selectedModelName(), u"Antigravity (Gemini 2.0)"_qs);
-    for (const QVariant &item : f.model.modelMenuItems())
-        EXPECT_FALSE(item.toMap().value(u"checked"_qs).toBool());
+    for (const QVariantMap &item : f.model.modelMenuItems()->rows())
+        EXPECT_FALSE(item.value(u"checked"_qs).toBool());
     f.model.selectModel(u"claude-3-5-sonnet"_qs);
     EXPECT_EQ(f.model.selectedModelName(), u"Claude 3.5 Sonnet"_qs);
     EXPECT_EQ(field(f.model.modelMenuItems(), 5, "title"), u"Claude 3.5 Sonnet (Anthropic)"_qs);
-    EXPECT_TRUE(f.model.modelMenuItems().at(5).toMap().value(u"checked"_qs).toBool());
+    EXPECT_TRUE(f.model.modelMenuItems()->value(5, u"checked"_qs).toBool());
     EXPECT_EQ(f.defaults.string(AITokenStore::modelKey()), u"claude-3-5-sonnet"_qs);
 }
 
@@ -151,8 +152,8 @@ TEST(AIUsagePanelModel, installedAIRows)
     f.processes.start(u"ollama"_qs);
     f.store->addLog(1000, 500, u"antigravity-gemini-2-flash"_qs, u"x"_qs, u"antigravity"_qs);
     f.model.panelShown();
-    const QVariantList rows = f.model.appRows();
-    ASSERT_EQ(rows.size(), 5);
+    const KeyedListModel *rows = f.model.appRows();
+    ASSERT_EQ(rows->count(), 5);
     EXPECT_EQ(field(rows, 0, "badge"), u"Active"_qs);
     EXPECT_EQ(field(rows, 0, "versionText"), u"v1.2.0"_qs);
     EXPECT_EQ(field(rows, 0, "buttonTitle"), u"Switch"_qs);
@@ -162,7 +163,7 @@ TEST(AIUsagePanelModel, installedAIRows)
     EXPECT_EQ(field(rows, 1, "versionText"), QString());
     // Running without being installed.
     EXPECT_EQ(field(rows, 4, "badge"), u"Active"_qs);
-    EXPECT_FALSE(rows.at(4).toMap().value(u"isInstalled"_qs).toBool());
+    EXPECT_FALSE(rows->value(4, u"isInstalled"_qs).toBool());
 }
 
 TEST(AIUsagePanelModel, estimator)
@@ -199,8 +200,8 @@ TEST(AIUsagePanelModel, historyShowsTheFirstFifteenEntries)
     PanelFixture f;
     for (int i = 1; i <= 20; ++i)
         f.store->addLog(i * 100, 0, u"deepseek-r1"_qs, QString::number(i));
-    const QVariantList rows = f.model.historyRows();
-    ASSERT_EQ(rows.size(), 15);
+    const KeyedListModel *rows = f.model.historyRows();
+    ASSERT_EQ(rows->count(), 15);
     EXPECT_EQ(field(rows, 0, "title"), u"DEEPSEEK-R1 · 20"_qs);
     EXPECT_EQ(field(rows, 0, "tokensText"), u"2.0k tok"_qs);
     EXPECT_EQ(field(rows, 0, "costText"), u"$0.0011"_qs);
@@ -251,6 +252,32 @@ TEST(AIUsagePanelModel, trackerFollowsTheMonitor)
     EXPECT_EQ(f.model.activityText(), u"Active: ChatGPT"_qs);
     f.monitor->setEnabled(false);
     EXPECT_FALSE(f.model.isDetectionEnabled());
+}
+
+// A new log adds one history row and changes today's totals; the tabs stay as they are until one
+// is chosen, which changes the two chips concerned.
+TEST(AIUsagePanelModel, aNewLogOrTabChangesOnlyTheRowsAndTextsConcerned)
+{
+    PanelFixture f;
+    QSignalSpy tabChanges(f.model.tabs(), &QAbstractItemModel::dataChanged);
+    QSignalSpy historyInserts(f.model.historyRows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy historyResets(f.model.historyRows(), &QAbstractItemModel::modelReset);
+    QSignalSpy today(&f.model, &AIUsagePanelModel::todayChanged);
+    QSignalSpy selectedModel(&f.model, &AIUsagePanelModel::selectedModelChanged);
+    QSignalSpy detection(&f.model, &AIUsagePanelModel::isDetectionEnabledChanged);
+
+    f.store->addLog(1200, 300, u"gpt-4o"_qs, u"first"_qs);
+    f.store->addLog(800, 0, u"gpt-4o"_qs, u"second"_qs);
+    ASSERT_EQ(historyInserts.count(), 2);
+    EXPECT_EQ(historyInserts.last().at(1).toInt(), 0) << "the newest entry comes first";
+    EXPECT_EQ(f.model.historyRows()->count(), 2);
+    EXPECT_EQ(today.count(), 2);
+    EXPECT_EQ(tabChanges.count() + selectedModel.count() + detection.count() + historyResets.count(), 0);
+
+    f.model.setSelectedTab(u"history"_qs);
+    EXPECT_EQ(tabChanges.count(), 2);
+    EXPECT_TRUE(f.model.tabs()->value(4, u"selected"_qs).toBool());
+    EXPECT_FALSE(f.model.tabs()->value(0, u"selected"_qs).toBool());
 }
 
 TEST(IslandAITokenView, loadsOverTheSharedObjectsAndShowsEachTab)

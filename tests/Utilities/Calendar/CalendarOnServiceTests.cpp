@@ -28,11 +28,11 @@ struct ServiceRig {
     MonthCalendarModel panel;
 
     // Titles of the selected day's rows ("Week 12" counts as "Week") and how many of each.
-    QHash<QString, int> selectedDayTitles() const
+    QHash<QString, int> selectedDayTitles()
     {
         QHash<QString, int> titles;
-        for (const QVariant &row : panel.dayEvents())
-            ++titles[row.toMap()[u"title"_s].toString().section(u' ', 0, 0)];
+        for (const QVariantMap &row : panel.dayEvents()->rows())
+            ++titles[row[u"title"_s].toString().section(u' ', 0, 0)];
         return titles;
     }
 };

@@ -2,6 +2,7 @@
 #include "CalendarRig.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -273,21 +274,48 @@ TEST(MonthCalendarModel, navigationSelectsTheFirstDayAndTodayReturns)
     model.setStore(&store);
     model.appear();
     EXPECT_EQ(model.monthTitle(), "March 2026");
-    ASSERT_EQ(model.dayEvents().size(), 1);
-    EXPECT_EQ(model.dayEvents()[0].toMap()["timeText"], "All day");
+    ASSERT_EQ(model.dayEvents()->count(), 1);
+    EXPECT_EQ(model.dayEvents()->value(0, "timeText"), "All day");
     model.previousMonth();
     EXPECT_EQ(model.monthTitle(), "February 2026");
     EXPECT_EQ(model.selectedDay(), at(2026, 2, 1));
-    ASSERT_EQ(model.dayEvents().size(), 1);
-    EXPECT_EQ(model.dayEvents()[0].toMap()["title"], "Standup");
+    ASSERT_EQ(model.dayEvents()->count(), 1);
+    EXPECT_EQ(model.dayEvents()->value(0, "title"), "Standup");
     // The weekday header starts on the locale's first weekday (Monday in Germany).
     EXPECT_EQ(model.weekdaySymbols().first(), "M");
     model.today();
     EXPECT_EQ(model.monthTitle(), "March 2026");
     int dots = 0;
-    for (const QVariant &cell : model.cells())
-        dots += cell.toMap()["hasEvents"].toBool();
+    for (const QVariantMap &cell : model.cells()->rows())
+        dots += cell["hasEvents"].toBool();
     EXPECT_EQ(dots, 1);
+}
+
+// Picking a day changes the two cells concerned and the day's list in place; the month's other
+// cells stay as they are, and another month is a new set of cells.
+TEST(MonthCalendarModel, pickingADayChangesOnlyTheCellsConcerned)
+{
+    Harness h;
+    h.calendar.records = {event("b", "Trip", at(2026, 3, 17, 0), at(2026, 3, 18, 0), true),
+                          event("c", "Dentist", at(2026, 3, 20, 8), at(2026, 3, 20, 9))};
+    MonthCalendarModel model;
+    model.setStore(&h.makeCalendar());
+    model.appear();
+    QSignalSpy cellChanges(model.cells(), &QAbstractItemModel::dataChanged);
+    QSignalSpy cellResets(model.cells(), &QAbstractItemModel::modelReset);
+    QSignalSpy eventInserts(model.dayEvents(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy eventRemovals(model.dayEvents(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy title(&model, &MonthCalendarModel::monthTitleChanged);
+    model.selectDay(at(2026, 3, 20));
+    EXPECT_EQ(cellChanges.count(), 2);
+    EXPECT_EQ(eventRemovals.count(), 1);
+    EXPECT_EQ(eventInserts.count(), 1);
+    EXPECT_EQ(model.dayEvents()->value(0, "title"), "Dentist");
+    EXPECT_EQ(title.count() + cellResets.count(), 0);
+    model.nextMonth();
+    EXPECT_EQ(title.count(), 1);
+    EXPECT_EQ(cellResets.count(), 0);
+    EXPECT_EQ(model.cells()->value(model.cells()->indexOfKey("2026-04-01"), "day"), 1);
 }
 
 // A day's events show their start without seconds in every locale, the C locale's too.
@@ -311,8 +339,8 @@ TEST(MonthCalendarModel, startTimesWithoutSeconds)
     MonthCalendarModel model;
     model.setStore(&h.makeCalendar());
     model.appear();
-    ASSERT_EQ(model.dayEvents().size(), 1);
-    EXPECT_EQ(model.dayEvents()[0].toMap()["timeText"], "02:15");
+    ASSERT_EQ(model.dayEvents()->count(), 1);
+    EXPECT_EQ(model.dayEvents()->value(0, "timeText"), "02:15");
 }
 
 // A calendar that answers with only the earliest events of a day (above its cap): each selected
@@ -340,7 +368,7 @@ TEST(CalendarStore, cutDaysAreSaidAndEveryDayListsItsEvents)
     for (QDate day(2026, 3, 17); day <= QDate(2026, 3, 24); day = day.addDays(1)) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
         model.selectDay(day.startOfDay(berlin));
-        EXPECT_EQ(model.dayEvents().size(), perDay[day]);
+        EXPECT_EQ(model.dayEvents()->count(), perDay[day]);
         EXPECT_EQ(model.dayNote(), perDay[day] == 0 ? "No events on this day" : "");
     }
 
@@ -353,10 +381,9 @@ TEST(CalendarStore, cutDaysAreSaidAndEveryDayListsItsEvents)
     for (QDate day(2026, 3, 17); day <= QDate(2026, 3, 23); day = day.addDays(1)) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
         model.selectDay(day.startOfDay(berlin));
-        ASSERT_EQ(model.dayEvents().size(), 100);
+        ASSERT_EQ(model.dayEvents()->count(), 100);
         EXPECT_EQ(model.dayNote(), "This day holds more events than can be read at once: the earliest are shown.");
-        EXPECT_TRUE(model.cells()[MonthCalendarModel::leadingBlanks(QDate(2026, 3, 1).dayOfWeek(), 1) + day.day() - 1]
-                        .toMap()["hasEvents"].toBool());
+        EXPECT_TRUE(model.cells()->value(model.cells()->indexOfKey(day.toString(Qt::ISODate)), "hasEvents").toBool());
     }
     // A day the calendar could not read in time has no events to show, and says so.
     h.calendar.answerCapPerDay = -1;
@@ -364,7 +391,7 @@ TEST(CalendarStore, cutDaysAreSaidAndEveryDayListsItsEvents)
     h.calendar.alsoCutDays = {QDate(2026, 3, 20)};
     store.refreshCalendar();
     model.selectDay(at(2026, 3, 20, 12));
-    EXPECT_TRUE(model.dayEvents().isEmpty());
+    EXPECT_EQ(model.dayEvents()->count(), 0);
     EXPECT_EQ(model.dayNote(), "Not all of this day's events could be read.");
     model.selectDay(at(2026, 3, 21, 12));
     EXPECT_EQ(model.dayNote(), "No events on this day");
@@ -397,10 +424,10 @@ TEST(CalendarStore, aMonthBeingReadSaysSo)
     h.calendar.answerQueries();
     model.selectDay(at(2026, 4, 2));
     EXPECT_EQ(model.dayNote(), "");
-    ASSERT_EQ(model.dayEvents().size(), 1);
+    ASSERT_EQ(model.dayEvents()->count(), 1);
     // A refresh of the same month keeps what it shows until the answer comes.
     store.refreshCalendar();
-    EXPECT_EQ(model.dayEvents().size(), 1);
+    EXPECT_EQ(model.dayEvents()->count(), 1);
     EXPECT_EQ(model.dayNote(), "");
     h.calendar.answerQueries();
 }

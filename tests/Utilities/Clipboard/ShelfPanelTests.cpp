@@ -1,7 +1,7 @@
 #include "ClipboardFixture.h"
 
+#include "KeyedListModel.h"
 #include "ShelfPanelModel.h"
-#include "ShelfPanelRows.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -38,7 +38,7 @@ struct PanelFixture : ClipboardFixture {
         store->addFiles({QUrl::fromLocalFile(path)});
         return path;
     }
-    static QStringList column(const ShelfPanelRows &rows, const QString &role)
+    static QStringList column(const KeyedListModel &rows, const QString &role)
     {
         QStringList values;
         for (int i = 0; i < rows.rowCount(); ++i)

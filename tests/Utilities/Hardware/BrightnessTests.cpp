@@ -188,11 +188,11 @@ TEST(BrightnessPanelModel, presetsAndKeyboardChip)
     BrightnessPanelModel model;
     model.setStore(&store);
 
-    const auto selected = [](const QVariantList &chips) {
+    const auto selected = [](const KeyedListModel *chips) {
         QStringList labels;
-        for (const QVariant &chip : chips)
-            if (chip.toMap().value(QStringLiteral("selected")).toBool())
-                labels << chip.toMap().value(QStringLiteral("label")).toString();
+        for (const QVariantMap &chip : chips->rows())
+            if (chip.value(QStringLiteral("selected")).toBool())
+                labels << chip.value(QStringLiteral("label")).toString();
         return labels;
     };
     EXPECT_EQ(model.displayPercentText(), QStringLiteral("100%"));
@@ -244,8 +244,8 @@ TEST(BrightnessPanelModel, aDisplayWithoutBacklightIsUnavailable)
     EXPECT_FALSE(model.displayAvailable());
     EXPECT_EQ(model.displayPercentText(), QStringLiteral("Unavailable"));
     EXPECT_EQ(model.displayLevel(), 0.0);
-    for (const QVariant &chip : model.displayPresets())
-        EXPECT_FALSE(chip.toMap().value(QStringLiteral("selected")).toBool()) << "no preset is the level";
+    for (const QVariantMap &chip : model.displayPresets()->rows())
+        EXPECT_FALSE(chip.value(QStringLiteral("selected")).toBool()) << "no preset is the level";
 
     BrightnessFixture lit;
     lit.display.level = 0.5f;

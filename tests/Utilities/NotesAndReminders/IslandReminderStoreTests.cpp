@@ -284,11 +284,11 @@ TEST(IslandReminderViews, listOffersRemovalOnlyForRemindersWithoutDueTime)
     IslandReminderStore &store = rig.make();
     store.record(u"dated"_s, start.addSecs(600 + 47));
     store.record(u"undated"_s, std::nullopt);
-    const QVariantMap dated = store.itemRows().first().toMap();
+    const QVariantMap dated = store.itemRows()->rows().first();
     EXPECT_TRUE(dated.value(u"dueText"_s).toString().contains(u" · "_s));
     EXPECT_FALSE(dated.value(u"dueText"_s).toString().contains(u"47"_s)) << "no seconds";
     EXPECT_EQ(dated.value(u"due"_s).toDateTime(), start.addSecs(600 + 47));
-    EXPECT_FALSE(store.itemRows().last().toMap().value(u"due"_s).toDateTime().isValid());
+    EXPECT_FALSE(store.itemRows()->rows().last().value(u"due"_s).toDateTime().isValid());
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     QQmlComponent list(&engine, QUrl(u"qrc:/qt/qml/Brimlet/Utilities/NotesAndReminders/IslandReminderList.qml"_s));

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,11 +78,11 @@ TEST(SalahPanelModel, bannersHeaderCardAndRows)
     EXPECT_FALSE(model.showsQazaBanner());
     EXPECT_EQ(model.nextStatus(), u"Time for prayer"_s);
 
-    const QVariantList rows = model.rows();
+    const QList<QVariantMap> rows = model.rows()->rows();
     ASSERT_EQ(rows.size(), 6);
     const QString colours[] = {u"cyan"_s, u"yellow"_s, u"yellow"_s, u"orange"_s, u"pink"_s, u"purple"_s};
     for (int i = 0; i < 6; ++i) {
-        const QVariantMap row = rows[i].toMap();
+        const QVariantMap row = rows[i];
         SCOPED_TRACE(row[u"name"_s].toString().toStdString());
         const bool next = row[u"name"_s] == u"Maghrib"_s;
         EXPECT_EQ(row[u"isNext"_s].toBool(), next);
@@ -94,6 +95,32 @@ TEST(SalahPanelModel, bannersHeaderCardAndRows)
     EXPECT_EQ(model.optionsButtonText(), u"Done"_s);
 }
 
+// The countdown changes every second: only the next-prayer card is told; the rows change in place
+// when a prayer begins.
+TEST(SalahPanelModel, theCountdownChangesOnlyTheNextPrayerCard)
+{
+    SalahStoreRig rig;
+    SalahReminderStore &store = rig.start();
+    SalahPanelModel model;
+    model.setStore(&store);
+    model.setPlayer(&rig.player);
+    const QDateTime asr = rig.timeOf(PrayerName::asr);
+    rig.tickAt(asr, 1200);
+    QSignalSpy next(&model, &SalahPanelModel::nextPrayerChanged);
+    QSignalSpy header(&model, &SalahPanelModel::headerTitleChanged);
+    QSignalSpy location(&model, &SalahPanelModel::locationChanged);
+    QSignalSpy rowChanges(model.rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rowResets(model.rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy rowRemovals(model.rows(), &QAbstractItemModel::rowsRemoved);
+    rig.tickAt(asr, 1199);
+    EXPECT_EQ(next.count(), 1);
+    EXPECT_EQ(header.count() + location.count() + rowChanges.count(), 0);
+    rig.tickAt(asr, -1);
+    EXPECT_GE(rowChanges.count(), 1);
+    EXPECT_EQ(rowResets.count() + rowRemovals.count(), 0);
+    EXPECT_TRUE(model.rows()->value(3, u"showsActive"_s).toBool());
+}
+
 TEST(SalahPanelModel, noNextPrayerAndNoHijriText)
 {
     SalahStoreRig rig;
@@ -104,7 +131,7 @@ TEST(SalahPanelModel, noNextPrayerAndNoHijriText)
     model.setPlayer(&rig.player);
     EXPECT_EQ(model.headerTitle(), u"Salah Times"_s);
     EXPECT_FALSE(model.hasNextPrayer());
-    EXPECT_TRUE(model.rows().isEmpty());
+    EXPECT_EQ(model.rows()->count(), 0);
     EXPECT_EQ(model.alertTitle(), u"Salah Salah"_s);
     EXPECT_EQ(model.alertSubtitle(), u"Prayer reminder playing · "_s);
     EXPECT_EQ(model.qazaEndText(), QString());

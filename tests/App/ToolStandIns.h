@@ -12,7 +12,8 @@
 class IslandSystemMonitorSource;
 
 // Every store the island's tools bind (UtilityStandIns), on the notch window's manual clock, the
-// notch overlay, and the island runtime reading them through the application's own adapters.
+// notch overlay, and the island runtime reading them through the application's own adapters, with
+// what a test of the island's tools changes: fans, prayers, events, players, calls and copies.
 struct ToolStandIns : NotchWindowRig, UtilityStandIns {
     ToolStandIns();
     ~ToolStandIns();
@@ -32,7 +33,22 @@ struct ToolStandIns : NotchWindowRig, UtilityStandIns {
     // New speeds for the fans, read by the store at once.
     void setFanSpeeds(const std::vector<double> &rpm);
 
+    // The start of a prayer of today.
+    QDateTime prayerTime(PrayerName name) const;
+    // Puts the wall clock `secondsBefore` before `target` (after it when negative) and lets a
+    // second run.
+    void tickAt(const QDateTime &target, double secondsBefore);
+    // An event of today, from `hour` for an hour, read by the calendar store at once.
+    void addEventToday(const QString &id, const QString &title, int hour);
+    // Answers every discovery of the players asked so far with this player (or none), and every
+    // command.
+    void answerPlayers(const std::optional<MediaSnapshot> &player);
+    // A Zoom call with this title in its window, or no call, read at the store's next look.
+    void setCall(const std::optional<QString> &windowTitle);
+
 private:
     std::vector<std::unique_ptr<QObject>> m_islandSources;
     std::size_t m_fanRunsAnswered = 0;
+    qsizetype m_discoveriesAnswered = 0;
+    qsizetype m_commandsAnswered = 0;
 };

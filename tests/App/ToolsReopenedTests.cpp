@@ -1,3 +1,4 @@
+#include "AIUsagePanelModel.h"
 #include "IslandWindow.h"
 #include "LogCapture.h"
 #include "ToolStandIns.h"
@@ -11,16 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One mode of one tool: how a person brings the tool into it with the panel shown, what its
-// sources do meanwhile, and, once it is opened again, the control pressed and where that press
-// must arrive.
+using Step = std::function<bool(ToolStandIns &, IslandWindow &)>;
+
+// One mode of one tool: how a person (or the world) brings the tool into it with the panel shown,
+// what its sources do meanwhile, and, once it is opened again, the control pressed and how to see
+// that the press arrived.
 struct ToolMode {
     const char *tag;
     const char *section;
-    std::function<bool(ToolStandIns &, IslandWindow &)> enter;
+    Step enter;
     std::function<void(ToolStandIns &)> changeSources;
     const char *firstControl;
-    std::function<bool(ToolStandIns &)> reached;
+    Step reached;
 };
 
 // The visible item of that name whose `property` reads `value`.
@@ -36,8 +39,10 @@ QQuickItem *findWith(QQuickItem *root, const QString &name, const char *property
     return nullptr;
 }
 
+const Step nothingToDo = [](ToolStandIns &, IslandWindow &) { return true; };
+
 // Presses a fan mode's button and lets the fan tool answer.
-std::function<bool(ToolStandIns &, IslandWindow &)> fanMode(const char *button)
+Step fanMode(const char *button)
 {
     return [button](ToolStandIns &tools, IslandWindow &island) {
         if (!island.click(QString::fromLatin1(button)))
@@ -54,7 +59,76 @@ const auto fansChange = [](ToolStandIns &tools) {
     tools.setFanSpeeds({1300, 1010});
 };
 
-const auto unitToggled = [](ToolStandIns &tools) { return tools.monitor->useFahrenheit(); };
+const Step unitToggled = [](ToolStandIns &tools, IslandWindow &) { return tools.monitor->useFahrenheit(); };
+
+AIUsagePanelModel *aiPanel(IslandWindow &island)
+{
+    QQuickItem *panel = island.panel();
+    return panel ? panel->property("model").value<AIUsagePanelModel *>() : nullptr;
+}
+
+Step aiTab(const char *tab)
+{
+    return [tab](ToolStandIns &, IslandWindow &island) {
+        return island.click(u"tab-"_s + QLatin1String(tab)) && aiPanel(island)
+               && aiPanel(island)->selectedTab() == QLatin1String(tab);
+    };
+}
+
+const auto aiChange = [](ToolStandIns &tools) {
+    // A prompt is logged; Cursor ends and Ollama runs.
+    tools.aiTokens.addLog(800, 0, u"deepseek-r1"_s, u"Summary"_s);
+    tools.processes.stopAll();
+    tools.processes.start(u"ollama"_s);
+    tools.aiDetector.refresh();
+};
+
+const auto calendarChange = [](ToolStandIns &tools) {
+    tools.addEventToday(u"late"_s, u"Late review"_s, 17);
+    tools.clock.advance(1min);
+};
+
+// The month after the one shown when the panel came back: the store's clock has not left it.
+const Step nextMonthShown = [](ToolStandIns &tools, IslandWindow &) {
+    const QTimeZone zone = tools.calendarStore.timeZone();
+    return tools.calendarStore.displayedMonth().toTimeZone(zone).date().month()
+           == tools.clock.wallNow().toTimeZone(zone).date().addMonths(1).month();
+};
+
+const auto reminderChange = [](ToolStandIns &tools) {
+    // Another reminder is noted, and the first one falls due.
+    tools.islandReminders.record(u"Stretch"_s, std::nullopt);
+    tools.clock.advance(11min);
+};
+
+const Step mediaPlaying = [](ToolStandIns &tools, IslandWindow &) {
+    MediaSnapshot song;
+    song.available = true;
+    song.playing = true;
+    song.title = u"Blue in Green"_s;
+    song.artist = u"Miles Davis"_s;
+    song.duration = 337;
+    song.elapsed = 12;
+    tools.media.startMonitoring();
+    tools.answerPlayers(song);
+    return tools.media.isPlaying();
+};
+
+const auto mediaChange = [](ToolStandIns &tools) {
+    tools.clock.advance(MediaControlsStore::playingInterval);
+    MediaSnapshot song;
+    song.available = true;
+    song.playing = tools.media.isPlaying();
+    song.title = u"So What"_s;
+    song.artist = u"Miles Davis"_s;
+    song.duration = 562;
+    song.elapsed = 3;
+    tools.answerPlayers(song);
+};
+
+const Step playPauseSent = [](ToolStandIns &tools, IslandWindow &) {
+    return !tools.mediaQueue.sends.isEmpty() && tools.mediaQueue.sends.last().command.command == u"playpause"_s;
+};
 
 const ToolMode modes[] = {
     {"fans in Auto", "fan-monitor", fanMode("autoButton"), fansChange, "unitButton", unitToggled},
@@ -64,20 +138,115 @@ const ToolMode modes[] = {
      [](ToolStandIns &tools, IslandWindow &island) {
          if (!fanMode("manualButton")(tools, island))
              return false;
-         QQuickItem *chip = findWith(island.panel(), u"presetChip"_s, "label", u"High Flow"_s);
-         if (!island.click(chip))
+         if (!island.click(findWith(island.panel(), u"presetChip"_s, "label", u"High Flow"_s)))
              return false;
          tools.answerFanToolRuns();
          return tools.lastFanToolRun() == QStringList{u"set"_s, u"3800"_s};
      },
      fansChange, "unitButton", unitToggled},
+    {"AI usage on Tracker", "ai-token-tracker", aiTab("tracker"), aiChange, "tab-history", aiTab("history")},
+    {"AI usage on Installed AI", "ai-token-tracker", aiTab("apps"), aiChange, "tab-apps", aiTab("apps")},
+    {"AI usage on Estimator", "ai-token-tracker", aiTab("estimator"), aiChange, "tab-estimator", aiTab("estimator")},
+    {"AI usage on Models", "ai-token-tracker", aiTab("models"), aiChange, "tab-models", aiTab("models")},
+    {"AI usage on History", "ai-token-tracker", aiTab("history"), aiChange, "tab-history", aiTab("history")},
+    {"calendar with events", "calendar",
+     [](ToolStandIns &tools, IslandWindow &) {
+         tools.addEventToday(u"standup"_s, u"Standup"_s, 9);
+         tools.addEventToday(u"lunch"_s, u"Lunch with Ana"_s, 12);
+         return tools.calendarStore.calendarAccessGranted();
+     },
+     calendarChange, "nextMonth", nextMonthShown},
+    {"calendar without events", "calendar", nothingToDo, calendarChange, "nextMonth", nextMonthShown},
+    {"calendar without its service", "calendar",
+     [](ToolStandIns &tools, IslandWindow &island) {
+         tools.calendar.status = CalendarSource::Authorization::notDetermined;
+         tools.calendar.unavailable = u"No calendar service runs in this session."_s;
+         tools.calendar.change();
+         island.frame();
+         return !tools.calendarStore.calendarAccessGranted();
+     },
+     [](ToolStandIns &tools) { tools.calendar.change(); }, "nextMonth", nextMonthShown},
+    {"prayer with an alert", "salah-reminder",
+     [](ToolStandIns &tools, IslandWindow &) {
+         // The reminder sounds as the prayer's time comes; the banner stays while it is time.
+         const QDateTime dhuhr = tools.prayerTime(PrayerName::dhuhr);
+         tools.tickAt(dhuhr, 10);
+         tools.tickAt(dhuhr, -5);
+         return tools.salah.isTimeForPrayer() && tools.salahPlayer.isPlaying();
+     },
+     [](ToolStandIns &tools) { tools.clock.advance(1s); }, "stopButton",
+     [](ToolStandIns &tools, IslandWindow &) {
+         // The reminder's sound played, and the press stopped it.
+         return !tools.audioPlayer.clips.empty() && tools.audioPlayer.clips.back()->stopCalls > 0 && !tools.salahPlayer.isPlaying();
+     }},
+    {"media playing", "media-controls", mediaPlaying, mediaChange, "playButton", playPauseSent},
+    {"media stopped", "media-controls",
+     [](ToolStandIns &tools, IslandWindow &) {
+         MediaSnapshot paused;
+         paused.available = true;
+         paused.title = u"Naima"_s;
+         paused.artist = u"John Coltrane"_s;
+         tools.media.startMonitoring();
+         tools.answerPlayers(paused);
+         return !tools.media.isPlaying() && tools.media.trackTitle() == u"Naima"_s;
+     },
+     [](ToolStandIns &tools) {
+         // The player goes, then comes back paused.
+         tools.clock.advance(MediaControlsStore::idleInterval);
+         tools.answerPlayers(std::nullopt);
+         MediaSnapshot paused;
+         paused.available = true;
+         paused.title = u"Naima"_s;
+         tools.clock.advance(MediaControlsStore::idleInterval);
+         tools.answerPlayers(paused);
+     },
+     "playButton", playPauseSent},
+    {"a call", "call-detection",
+     [](ToolStandIns &tools, IslandWindow &) {
+         tools.setCall(u"Jane Doe - Zoom"_s);
+         tools.clock.advance(1s);
+         return tools.calls.isCallActive();
+     },
+     [](ToolStandIns &tools) {
+         tools.setCall(u"Jane Doe and Ravi - Zoom"_s);
+         tools.clock.advance(1s);
+     },
+     "mutePill", [](ToolStandIns &tools, IslandWindow &) { return !tools.callProbe.muteWrites.isEmpty(); }},
+    {"reminders with items", "reminders",
+     [](ToolStandIns &tools, IslandWindow &) {
+         tools.islandReminders.record(u"Call the plumber"_s, tools.clock.wallNow().addSecs(600));
+         tools.islandReminders.record(u"Water the plants"_s, std::nullopt);
+         return tools.islandReminders.items().size() == 2;
+     },
+     reminderChange, "removeButton",
+     [](ToolStandIns &tools, IslandWindow &) {
+         // Each run of the change notes one more: three, then one removed.
+         return tools.islandReminders.items().size() == 3;
+     }},
+    {"clipboard with items", "clipboard-shelf",
+     [](ToolStandIns &tools, IslandWindow &) {
+         tools.pasteboard.copyFromElsewhere(u"first copied line"_s);
+         tools.clock.advance(ClipboardShelfStore::pollInterval);
+         tools.pasteboard.copyFromElsewhere(u"second copied line"_s);
+         tools.clock.advance(ClipboardShelfStore::pollInterval);
+         return tools.shelf.clipboardItems().size() == 2;
+     },
+     [](ToolStandIns &tools) {
+         tools.pasteboard.copyFromElsewhere(u"a later copy"_s);
+         tools.clock.advance(ClipboardShelfStore::pollInterval);
+     },
+     "copyClipButton",
+     [](ToolStandIns &tools, IslandWindow &) {
+         return !tools.pasteboard.writes.isEmpty() && tools.pasteboard.writes.last() == u"a later copy"_s;
+     }},
 };
 
 } // namespace
 
 // Each tool in each of its modes, in the island as a person uses it: opened from All tools, its
-// sources changing while it is shown, Home, opened again, its first control pressed. Nothing may
-// crash, nothing may be logged as a warning, and every press must reach what it presses.
+// sources changing while it is shown, Home, opened again from All tools, its sources changing
+// again, its first control pressed. Nothing may crash, nothing may be logged as a warning, and
+// every press must reach what it presses.
 TEST(ToolsReopened, everyToolSurvivesBeingLeftAndOpenedAgainInEachMode)
 {
     for (const ToolMode &mode : modes) {
@@ -90,6 +259,7 @@ TEST(ToolsReopened, everyToolSurvivesBeingLeftAndOpenedAgainInEachMode)
 
         ASSERT_TRUE(island.openFromAllTools(section));
         ASSERT_TRUE(mode.enter(tools, island)) << "the mode could not be chosen";
+        island.frame();
         mode.changeSources(tools);
         island.frame();
         ASSERT_TRUE(island.goHome());
@@ -98,7 +268,7 @@ TEST(ToolsReopened, everyToolSurvivesBeingLeftAndOpenedAgainInEachMode)
         mode.changeSources(tools);
         island.frame();
         EXPECT_TRUE(island.click(QString::fromLatin1(mode.firstControl))) << "not on screen: " << mode.firstControl;
-        EXPECT_TRUE(mode.reached(tools)) << "the press on " << mode.firstControl << " was lost";
+        EXPECT_TRUE(mode.reached(tools, island)) << "the press on " << mode.firstControl << " was lost";
         EXPECT_EQ(log.warnings(), QStringList());
     }
 }

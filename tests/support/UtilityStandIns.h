@@ -90,6 +90,7 @@ struct UtilityStandIns {
         CityWeatherStore::setShared(&cityWeather);
         NotchWeatherStore::setShared(&notchWeather);
         SalahReminderStore::setShared(&salah);
+        SalahAudioPlayer::setShared(&salahPlayer);
         IslandReminderStore::setShared(&islandReminders);
         QuickCaptureStore::setShared(&capture);
         NetworkMonitorStore::setShared(&network);
@@ -111,6 +112,7 @@ struct UtilityStandIns {
         NetworkMonitorStore::setShared(nullptr);
         QuickCaptureStore::setShared(nullptr);
         IslandReminderStore::setShared(nullptr);
+        SalahAudioPlayer::setShared(nullptr);
         SalahReminderStore::setShared(nullptr);
         NotchWeatherStore::setShared(nullptr);
         CityWeatherStore::setShared(nullptr);

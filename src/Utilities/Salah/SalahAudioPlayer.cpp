@@ -43,13 +43,24 @@ SalahAudioPlayer::SalahAudioPlayer(AudioPlayer &audio, Scheduler &scheduler, QOb
 
 SalahAudioPlayer::~SalahAudioPlayer() = default;
 
+namespace {
+SalahAudioPlayer *sharedSalahAudioPlayer = nullptr;
+} // namespace
+
 SalahAudioPlayer *SalahAudioPlayer::shared()
 {
+    if (sharedSalahAudioPlayer)
+        return sharedSalahAudioPlayer;
     // Its own PulseAudio connection: the sounds play again after the sound server restarts. Never
     // freed: its tries again run on the scheduler, which is gone by the time statics end.
     static auto *audio = new PulseAudioPlayer(Scheduler::shared());
     static SalahAudioPlayer player(*audio, Scheduler::shared());
     return &player;
+}
+
+void SalahAudioPlayer::setShared(SalahAudioPlayer *player)
+{
+    sharedSalahAudioPlayer = player;
 }
 
 SalahAudioPlayer *SalahAudioPlayer::create(QQmlEngine *, QJSEngine *)

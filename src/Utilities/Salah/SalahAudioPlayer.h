@@ -36,7 +36,10 @@ public:
     SalahAudioPlayer(AudioPlayer &audio, Scheduler &scheduler, QObject *parent = nullptr);
     ~SalahAudioPlayer() override;
 
+    // The application's, made on first use, unless another was set.
     static SalahAudioPlayer *shared();
+    // Makes `player` the instance shared() and the views hand out; null goes back to the application's.
+    static void setShared(SalahAudioPlayer *player);
     static SalahAudioPlayer *create(QQmlEngine *, QJSEngine *);
 
     bool isPlaying() const { return m_isPlaying; }

@@ -30,7 +30,26 @@ UtilityIslandModel::UtilityIslandModel(QObject *parent)
     : QObject(parent)
     , m_screenHeight(primaryScreenHeight)
 {
+    using Model = UtilityIslandModel;
+    m_derived.add(this, &Model::customizingTools, &Model::customizingToolsChanged);
+    m_derived.add(this, &Model::contentKind, &Model::contentKindChanged);
+    m_derived.add(this, &Model::title, &Model::titleChanged);
+    m_derived.add(this, &Model::showHome, &Model::showHomeChanged);
+    m_derived.add(this, &Model::pinned, &Model::pinnedChanged);
+    m_derived.add(this, &Model::panelWidth, &Model::panelWidthChanged);
+    m_derived.add(this, &Model::cameraInset, &Model::cameraInsetChanged);
+    m_derived.add(this, &Model::sectionPanelUrl, &Model::sectionChanged);
+    m_derived.add(this, &Model::sectionID, &Model::sectionChanged);
+    m_derived.add(this, &Model::sectionDescription, &Model::sectionChanged);
+    m_derived.add(this, &Model::sectionIcon, &Model::sectionChanged);
+    m_derived.add(this, &Model::reminderAlertUrl, &Model::reminderAlertUrlChanged);
     setRuntime(IslandRuntime::shared());
+    update();
+}
+
+void UtilityIslandModel::update()
+{
+    m_derived.update();
 }
 
 UtilityIslandModel::~UtilityIslandModel()
@@ -44,7 +63,7 @@ void UtilityIslandModel::setController(NotchOverlayController *controller)
         return;
     m_controller = controller;
     Q_EMIT controllerChanged();
-    Q_EMIT contentChanged();
+    update();
 }
 
 void UtilityIslandModel::setRuntime(IslandRuntime *runtime)
@@ -54,7 +73,7 @@ void UtilityIslandModel::setRuntime(IslandRuntime *runtime)
     m_runtime = runtime;
     reconnect();
     Q_EMIT runtimeChanged();
-    Q_EMIT contentChanged();
+    update();
 }
 
 void UtilityIslandModel::reconnect()
@@ -67,12 +86,12 @@ void UtilityIslandModel::reconnect()
     IslandRuntime *runtime = m_runtime;
     m_connections.connectEach(runtime, {&IslandRuntime::selectedSectionChanged, &IslandRuntime::showingGalleryChanged}, this,
                               &UtilityIslandModel::runtimeChangedContent);
-    m_connections.connectEach(runtime, {&IslandRuntime::pinnedChanged}, this, &UtilityIslandModel::pinnedChanged);
+    m_connections.connectEach(runtime, {&IslandRuntime::pinnedChanged}, this, &UtilityIslandModel::followPin);
     m_connections.connectEach(runtime->preferences(), {&IslandSectionPreferences::enabledIDsChanged}, this,
                               &UtilityIslandModel::runtimeChangedContent);
     m_connections.connectEach(runtime, {&IslandRuntime::storesChanged}, this, [this] {
         reconnect();
-        Q_EMIT contentChanged();
+        update();
     });
     if (IslandCallSource *call = runtime->stores().call) {
         m_lastCallActive = call->isEnabled() && call->isCallActive();
@@ -82,7 +101,7 @@ void UtilityIslandModel::reconnect()
 
 void UtilityIslandModel::runtimeChangedContent()
 {
-    Q_EMIT contentChanged();
+    update();
     writeWidth();
 }
 
@@ -91,7 +110,7 @@ void UtilityIslandModel::callChanged()
     IslandCallSource *call = m_runtime ? m_runtime->stores().call.data() : nullptr;
     const bool active = call && call->isCallActive();
     if (active == m_lastCallActive) {
-        Q_EMIT contentChanged();  // the title may name the call
+        update();  // the title may name the call
         return;
     }
     m_lastCallActive = active;
@@ -103,15 +122,15 @@ void UtilityIslandModel::callChanged()
         m_runtime->setSelectedSection(media && media->isPlaying() ? std::optional<QString>(mediaSection) : std::nullopt);
         m_runtime->setShowingGallery(false);
     }
-    Q_EMIT contentChanged();
+    update();
 }
 
-void UtilityIslandModel::pinnedChanged()
+void UtilityIslandModel::followPin()
 {
     const bool pinnedNow = m_runtime && m_runtime->pinned();
     const bool released = m_lastPinned && !pinnedNow;
     m_lastPinned = pinnedNow;
-    Q_EMIT contentChanged();
+    update();
     if (released && m_controller)
         m_controller->scheduleUtilityCollapse();
 }
@@ -121,7 +140,7 @@ void UtilityIslandModel::setCustomizingTools(bool customizing)
     if (m_customizingTools == customizing)
         return;
     m_customizingTools = customizing;
-    Q_EMIT contentChanged();
+    update();
 }
 
 std::optional<QString> UtilityIslandModel::selectedTileSection() const

@@ -9,34 +9,37 @@
 #include <optional>
 
 #include "ConnectionGroup.h"
+#include "DerivedProperties.h"
 #include "IslandRuntime.h"
 #include "NotchOverlayController.h"
 
 // What the expanded island shows and tells the overlay: which of the four contents (main section,
 // tool gallery, quick-tool editor, a section's panel), the frame's title and home button, the
 // panel's width and measured height written to the overlay controller, the visible owner while
-// it is on screen, and its reactions to calls and to releasing the pin.
+// it is on screen, and its reactions to calls and to releasing the pin. Each property is announced
+// on its own signal when it changed: a call's reading every second no longer makes the frame read
+// all of them.
 class UtilityIslandModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(NotchOverlayController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(IslandRuntime *runtime READ runtime WRITE setRuntime NOTIFY runtimeChanged)
-    Q_PROPERTY(bool customizingTools READ customizingTools WRITE setCustomizingTools NOTIFY contentChanged)
+    Q_PROPERTY(bool customizingTools READ customizingTools WRITE setCustomizingTools NOTIFY customizingToolsChanged)
     // "editor", "gallery", "section" or "home".
-    Q_PROPERTY(QString contentKind READ contentKind NOTIFY contentChanged)
-    Q_PROPERTY(QString title READ title NOTIFY contentChanged)
-    Q_PROPERTY(bool showHome READ showHome NOTIFY contentChanged)
-    Q_PROPERTY(bool pinned READ pinned WRITE setPinned NOTIFY contentChanged)
-    Q_PROPERTY(qreal panelWidth READ panelWidth NOTIFY contentChanged)
-    Q_PROPERTY(qreal cameraInset READ cameraInset NOTIFY contentChanged)
+    Q_PROPERTY(QString contentKind READ contentKind NOTIFY contentKindChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool showHome READ showHome NOTIFY showHomeChanged)
+    Q_PROPERTY(bool pinned READ pinned WRITE setPinned NOTIFY pinnedChanged)
+    Q_PROPERTY(qreal panelWidth READ panelWidth NOTIFY panelWidthChanged)
+    Q_PROPERTY(qreal cameraInset READ cameraInset NOTIFY cameraInsetChanged)
     // The open section's panel view; empty when it has none (then its description shows).
-    Q_PROPERTY(QUrl sectionPanelUrl READ sectionPanelUrl NOTIFY contentChanged)
+    Q_PROPERTY(QUrl sectionPanelUrl READ sectionPanelUrl NOTIFY sectionChanged)
     // Empty while the application has no reminder store to show.
-    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY contentChanged)
-    Q_PROPERTY(QString sectionID READ sectionID NOTIFY contentChanged)
-    Q_PROPERTY(QString sectionDescription READ sectionDescription NOTIFY contentChanged)
-    Q_PROPERTY(QString sectionIcon READ sectionIcon NOTIFY contentChanged)
+    Q_PROPERTY(QUrl reminderAlertUrl READ reminderAlertUrl NOTIFY reminderAlertUrlChanged)
+    Q_PROPERTY(QString sectionID READ sectionID NOTIFY sectionChanged)
+    Q_PROPERTY(QString sectionDescription READ sectionDescription NOTIFY sectionChanged)
+    Q_PROPERTY(QString sectionIcon READ sectionIcon NOTIFY sectionChanged)
 
 public:
     // The visible height of the main screen in points; nullopt without a screen.
@@ -89,13 +92,23 @@ public:
 Q_SIGNALS:
     void controllerChanged();
     void runtimeChanged();
-    void contentChanged();
+    void customizingToolsChanged();
+    void contentKindChanged();
+    void titleChanged();
+    void showHomeChanged();
+    void pinnedChanged();
+    void panelWidthChanged();
+    void cameraInsetChanged();
+    void sectionChanged();
+    void reminderAlertUrlChanged();
 
 private:
     void reconnect();
+    // Announces the properties that changed since the last look.
+    void update();
     void runtimeChangedContent();
     void callChanged();
-    void pinnedChanged();
+    void followPin();
     void writeWidth();
     std::optional<QString> selectedTileSection() const;
 
@@ -108,4 +121,5 @@ private:
     bool m_lastCallActive = false;
     qreal m_lastWidth = 0;
     ConnectionGroup m_connections;
+    DerivedProperties m_derived;
 };

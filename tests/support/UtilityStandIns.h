@@ -191,3 +191,14 @@ struct UtilityStandIns {
     QTemporaryDir supplies;
     std::unique_ptr<SystemMonitorStore> monitor;
 };
+
+// The stand-ins on a manual clock, settings in memory and screens of their own: for a test of the
+// utility areas' views alone.
+struct OwnUtilityStandIns {
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    DefaultsStore defaults;
+    BrimletSettings settings{defaults};
+    FakeScreenCatalog screens;
+    UtilityStandIns stores{{clock, scheduler, defaults, settings, screens}};
+};

@@ -1,16 +1,9 @@
 #include "TelemetryRows.h"
 
-#include "FakeHardwareInfoSource.h"
-#include "FakeHostStatistics.h"
-#include "FakeHwmonFans.h"
-#include "FakePowerSourceReader.h"
 #include "HardwareGroupModel.h"
-#include "ManualClock.h"
-#include "Scheduler.h"
-#include "SystemMonitorStore.h"
+#include "UtilityStandIns.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -114,14 +107,9 @@ TEST(TelemetryRows, thermalRowsFollowKnownValues)
 // fan that comes or goes is one row inserted or removed, and the last fan has no divider.
 TEST(HardwareGroupModel, fanRowsChangeInPlaceAndSayHowTheComputerIsCooled)
 {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    FakeHostStatistics host;
-    FakePowerSourceReader power;
-    FakeHardwareInfoSource hardware;
-    FakeHwmonFans hwmon;
-    QTemporaryDir supplies;
-    SystemMonitorStore monitor(scheduler, {host, power, hardware, hwmon.fans(), supplies.path()});
+    OwnUtilityStandIns own;
+    FakeHwmonFans &hwmon = own.stores.hwmon;
+    SystemMonitorStore &monitor = *own.stores.monitor;
     HardwareGroupModel group;
     group.bind(&monitor);
     EXPECT_EQ(group.cooling(), u"unavailable"_s);

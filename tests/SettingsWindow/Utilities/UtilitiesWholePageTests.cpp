@@ -1,10 +1,5 @@
-#include "BrimletSettings.h"
-#include "DefaultsStore.h"
-#include "FakeScreenCatalog.h"
 #include "HardwareBrightnessStore.h"
 #include "LogCapture.h"
-#include "ManualClock.h"
-#include "Scheduler.h"
 #include "SystemMonitorStore.h"
 #include "SystemMonitorText.h"
 #include "UtilitiesPageModel.h"
@@ -24,15 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the stand-ins share: a manual clock, settings in memory, no screen.
-struct PageBasis {
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    DefaultsStore defaults;
-    BrimletSettings settings{defaults};
-    FakeScreenCatalog screens;
-};
-
 QStringList warningsIn(const QList<QQmlError> &errors)
 {
     QStringList lines;
@@ -48,8 +34,8 @@ QStringList warningsIn(const QList<QQmlError> &errors)
 TEST(UtilitiesWholePage, loadsEveryGroupInOrderWithoutAWarning)
 {
     LogCapture log;
-    PageBasis basis;
-    UtilityStandIns app({basis.clock, basis.scheduler, basis.defaults, basis.settings, basis.screens});
+    OwnUtilityStandIns own;
+    UtilityStandIns &app = own.stores;
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     QList<QQmlError> warnings;

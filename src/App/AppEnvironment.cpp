@@ -102,7 +102,6 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QIcon>
 
 #include <cstdio>
@@ -295,15 +294,7 @@ void AppEnvironment::promptAndUninstall()
         });
     };
     actions.runKeyring = [this](std::function<void()> work, std::function<void()> then) {
-        SecureCredentialManager::shared().keyringRunner()([work = std::move(work), then = std::move(then),
-                                                           self = QPointer(this)] {
-            work();
-            // Checked on the application's thread, where this object may go meanwhile.
-            QMetaObject::invokeMethod(qApp, [then, self] {
-                if (self)
-                    then();
-            }, Qt::QueuedConnection);
-        });
+        SecureCredentialManager::shared().runOnKeyring(this, std::move(work), std::move(then));
     };
     m_uninstaller = std::make_unique<AppUninstaller>(m_secretStore, *m_uninstallLaunchAtLogin,
                                                      AppUninstaller::Locations::forCurrentUser(), actions);

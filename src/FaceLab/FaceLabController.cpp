@@ -10,7 +10,6 @@
 #include "SettingsEnvironment.h"
 
 #include <QLocale>
-#include <QPromise>
 #include <QRegularExpression>
 
 namespace {
@@ -60,13 +59,12 @@ FaceLabController::FaceLabController(Services services, QObject *parent)
             return FaceFrameMeasurement::measureFaceFrameOrThrow(frame, pipeline, std::nullopt, takenAt);
         };
     if (!m_runInBackground)
-        m_runInBackground = [this](std::function<void()> work) { m_measuring.run(std::move(work)); };
+        m_runInBackground = m_measuring.runner();
 
     // A frame change is handled after the assignment has completed, on the main thread.
     connect(m_camera, &CameraManager::currentFrameChanged, this, &FaceLabController::processLatestFrame,
             Qt::QueuedConnection);
     connect(m_camera, &CameraManager::startFinished, this, &FaceLabController::reportStartOutcome);
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &FaceLabController::publishOutcome);
 
     // Read at every observation: a changed switch applies from the next frame.
     m_livenessAnalyzer.setModeProvider([this] { return m_livenessMode; });
@@ -106,7 +104,6 @@ FaceLabController::~FaceLabController()
 {
     // One frame's measurement, whose measure function may use what its maker frees next.
     m_measuring.stopAndWait();
-    m_watcher.disconnect(this);
     m_camera->stop();
 }
 
@@ -167,11 +164,7 @@ void FaceLabController::processLatestFrame()
     setProcessingFrame(true);
     m_measuringGeneration = m_generation;
 
-    auto promise = std::make_shared<QPromise<FrameOutcome>>();
-    m_watcher.setFuture(promise->future());
-    m_runInBackground([promise, pipeline = m_pipeline, measure = m_measure, frame = *frame,
-                       takenAt = m_clock.now()] {
-        promise->start();
+    const auto measureFrame = [pipeline = m_pipeline, measure = m_measure, frame = *frame, takenAt = m_clock.now()] {
         FrameOutcome outcome;
         try {
             outcome.measured = measure(frame, *pipeline, takenAt);
@@ -185,18 +178,14 @@ void FaceLabController::processLatestFrame()
         } catch (const std::exception &error) {
             outcome.error = QString::fromLocal8Bit(error.what());
         }
-        promise->addResult(std::move(outcome));
-        promise->finish();
-    });
+        return outcome;
+    };
+    m_measuring.run<FrameOutcome>(m_runInBackground, this, measureFrame,
+                                  [this](const FrameOutcome &outcome) { publishOutcome(outcome); });
 }
 
-void FaceLabController::publishOutcome()
+void FaceLabController::publishOutcome(const FrameOutcome &outcome)
 {
-    if (m_watcher.future().resultCount() < 1) {
-        setProcessingFrame(false);
-        return;
-    }
-    const FrameOutcome outcome = m_watcher.result();
     // Measured before stop(): the lab has cleared what it showed and shows nothing late.
     if (m_measuringGeneration != m_generation) {
         setProcessingFrame(false);

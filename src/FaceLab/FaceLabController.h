@@ -14,7 +14,6 @@
 #include "LivenessTuning.h"
 #include "WorkerThread.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -55,8 +54,6 @@ public:
     // qualifies and passes other failures on.
     using Measure = std::function<FaceFrameMeasurement::MeasuredFace(const CameraFrame &, const FaceRecognitionPipeline &,
                                                                      Instant takenAt)>;
-    // Runs work on another thread.
-    using BackgroundRunner = std::function<void(std::function<void()> work)>;
 
     struct Services {
         CameraManager *camera;  // taken over
@@ -69,7 +66,7 @@ public:
         std::function<void()> startAddIdentity;
         std::function<void(const FaceIdentity &)> startRecapture;
         Measure measure = {};                    // none: the real measurement
-        BackgroundRunner runInBackground = {};   // none: the controller's own thread
+        WorkerThread::Runner runInBackground = {};   // none: the controller's own thread
     };
 
     static constexpr int maximumLogLines = 200;
@@ -182,7 +179,7 @@ private:
     };
 
     void processLatestFrame();
-    void publishOutcome();
+    void publishOutcome(const FrameOutcome &outcome);
     void reportStartOutcome();
     void setProcessingFrame(bool processing);
     void setSessionError(const std::optional<QString> &error, bool needsReset);
@@ -203,7 +200,7 @@ private:
     std::function<void()> m_startAddIdentity;
     std::function<void(const FaceIdentity &)> m_startRecapture;
     Measure m_measure;
-    BackgroundRunner m_runInBackground;
+    WorkerThread::Runner m_runInBackground;
 
     QList<DetectedFace> m_detectedFaces;
     std::optional<FaceRecognitionResult> m_currentResult;
@@ -231,7 +228,6 @@ private:
     quint64 m_generation = 0;
     quint64 m_measuringGeneration = 0;
     bool m_startPending = false;
-    QFutureWatcher<FrameOutcome> m_watcher;
     // Stopped and waited for first as the controller goes: a frame under way owns its pipeline, and
     // the wait (one frame) covers a measure function that uses what the controller's maker frees.
     WorkerThread m_measuring{QStringLiteral("face lab")};

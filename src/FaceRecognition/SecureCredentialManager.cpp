@@ -10,9 +10,7 @@
 #include "WorkerThread.h"
 
 #include <QFile>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 
 SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthenticator &authenticator,
                                                  SecureFaceStore &faceFiles, Clock &clock, QObject *parent)
@@ -21,6 +19,7 @@ SecureCredentialManager::SecureCredentialManager(SecretStore &store, OwnerAuthen
     , m_authenticator(authenticator)
     , m_faceFiles(faceFiles)
     , m_clock(clock)
+    , m_keyringRunner([](std::function<void()> work) { work(); })
 {
 }
 
@@ -34,47 +33,33 @@ SecureCredentialManager &SecureCredentialManager::shared()
                                                  SystemClock::shared());
         // One keyring call at a time, on a thread that nobody waits for: never the user interface's,
         // and never holding up the end of the process.
-        static auto *keyring = new WorkerThread(QStringLiteral("keyring"));
-        made->setKeyringRunner([](std::function<void()> work) { keyring->run(std::move(work)); });
-        made->m_stopKeyring = [] {
-            keyring->stop();
-            store->stop();
-        };
+        made->setKeyringRunner(made->m_keyring.runner());
+        made->m_stopStore = [] { store->stop(); };
         return made;
     }();
     return *manager;
 }
 
-void SecureCredentialManager::setKeyringRunner(KeyringRunner runner)
+void SecureCredentialManager::setKeyringRunner(WorkerThread::Runner runner)
 {
     m_keyringRunner = std::move(runner);
 }
 
-SecureCredentialManager::KeyringRunner SecureCredentialManager::keyringRunner() const
+WorkerThread::Runner SecureCredentialManager::keyringRunner() const
 {
-    if (m_keyringRunner)
-        return m_keyringRunner;
-    return [](std::function<void()> work) { work(); };
+    return m_keyringRunner;
+}
+
+void SecureCredentialManager::runOnKeyring(QObject *context, std::function<void()> work, std::function<void()> then)
+{
+    m_keyring.run(m_keyringRunner, context, std::move(work), std::move(then));
 }
 
 void SecureCredentialManager::stopKeyring()
 {
-    if (m_stopKeyring)
-        m_stopKeyring();
-}
-
-void SecureCredentialManager::deliver(QPointer<QObject> target, std::function<void()> action)
-{
-    // Checked on this object's thread, where the contexts live, so a context destroyed meanwhile
-    // is seen as gone; at once when that is the calling thread (the inline runner).
-    QMetaObject::invokeMethod(this, [target, action = std::move(action)] {
-        if (!target)
-            return;
-        if (target->thread() == QThread::currentThread())
-            action();
-        else
-            QMetaObject::invokeMethod(target.data(), action);
-    });
+    m_keyring.stop();
+    if (m_stopStore)
+        m_stopStore();
 }
 
 bool SecureCredentialManager::isSessionUnlocked() const
@@ -147,23 +132,20 @@ void SecureCredentialManager::unlockSession(const QString &reason, QObject *cont
         // Given a context, the answer goes to it, and nowhere once it is gone.
         if (hadContext && !context)
             return;
-        QPointer<QObject> target(hadContext ? context.data() : self.data());
-        const auto work = [self, target, done]() {
-            auto key = std::make_shared<SecureResult<SecretBuffer>>(self->loadOrMakeKeyAfterAuthentication());
-            self->deliver(target, [self, key, done]() {
+        SecureCredentialManager *manager = self.data();
+        using Key = std::shared_ptr<SecureResult<SecretBuffer>>;
+        manager->m_keyring.run<Key>(
+            manager->m_keyringRunner, hadContext ? context.data() : manager,
+            [manager] { return std::make_shared<SecureResult<SecretBuffer>>(manager->loadOrMakeKeyAfterAuthentication()); },
+            [manager, done](const Key &key) {
                 if (!*key) {
                     qCWarning(lcSecureStorage) << "Session unlock failed:" << key->error().description();
                     done(key->error());
                     return;
                 }
-                self->setCachedKey(std::move(key->value()));
+                manager->setCachedKey(std::move(key->value()));
                 done({});
             });
-        };
-        if (self->m_keyringRunner)
-            self->m_keyringRunner(work);
-        else
-            work();
     });
 }
 
@@ -310,20 +292,14 @@ QStringList SecureCredentialManager::resetAll()
 
 void SecureCredentialManager::deletePassword(QObject *context, std::function<void(QStringList)> done)
 {
-    QPointer<QObject> target(context ? context : this);
-    const auto work = [this, target, done]() {
-        const QStringList failures = deleteCredentialItems();
-        deliver(target, [this, failures, done]() {
+    m_keyring.run<QStringList>(
+        m_keyringRunner, context ? context : this, [this] { return deleteCredentialItems(); },
+        [this, done](const QStringList &failures) {
             setCachedKey(std::nullopt);
             for (const QString &failure : failures)
                 qCWarning(lcSecureStorage).noquote() << failure;
             done(failures);
         });
-    };
-    if (m_keyringRunner)
-        m_keyringRunner(work);
-    else
-        work();
 }
 
 void SecureCredentialManager::resetAll(QObject *context, std::function<void(QStringList)> done)
@@ -388,34 +364,36 @@ void SecureCredentialManager::lookAgain()
             return;
         m_isLooking = true;
     }
-    const auto work = [this]() {
-        const auto answer = [this](const QString &account, const QString &service, bool KnownItems::*item) {
+    // The answers are noted where they come (the questions answer from them at once); the change
+    // is told on this object's thread.
+    const auto look = [this] {
+        bool changed = false;
+        const auto answer = [this, &changed](const QString &account, const QString &service, bool KnownItems::*item) {
             // An unanswered keyring leaves the last answer.
             const SecureResult<bool> exists = m_secretItems.checkExists(account, service);
             if (exists)
-                noteItem(item, exists.value());
+                changed = noteItem(item, exists.value()) || changed;
         };
         answer(passwordAccount, SecretItems::service, &KnownItems::password);
         answer(passwordAccount, SecretItems::legacyService, &KnownItems::legacyPassword);
         answer(sessionKeyAccount, SecretItems::service, &KnownItems::sessionKey);
         std::lock_guard lock(m_knownLock);
         m_isLooking = false;
+        return changed;
     };
-    if (m_keyringRunner)
-        m_keyringRunner(work);
-    else
-        work();
+    m_keyring.run<bool>(m_keyringRunner, this, look, [this](bool changed) {
+        if (changed)
+            Q_EMIT storedItemsChanged();
+    });
 }
 
-void SecureCredentialManager::noteItem(bool KnownItems::*item, bool exists)
+bool SecureCredentialManager::noteItem(bool KnownItems::*item, bool exists)
 {
-    {
-        std::lock_guard lock(m_knownLock);
-        if (m_known.*item == exists)
-            return;
-        m_known.*item = exists;
-    }
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT storedItemsChanged(); });
+    std::lock_guard lock(m_knownLock);
+    if (m_known.*item == exists)
+        return false;
+    m_known.*item = exists;
+    return true;
 }
 
 SecureResult<bool> SecureCredentialManager::checkedSessionEncryptedData()

@@ -2,12 +2,12 @@
 
 #include "SecretItems.h"
 #include "SecureResult.h"
+#include "WorkerThread.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -30,8 +30,8 @@ class SecureFaceStore;
 // The keyring may not answer for a long time (a wedged service, another program of the user's on
 // its bus name): the calls a user interface makes never wait for it. unlockSession and the
 // asynchronous resets run their keyring work through the keyring runner (on a thread of its own
-// in the application) and answer on the caller's thread; the stored-item questions answer from
-// what the keyring last said.
+// in the application) and answer on this object's thread, where their contexts live; the
+// stored-item questions answer from what the keyring last said.
 class SecureCredentialManager : public QObject {
     Q_OBJECT
 public:
@@ -43,13 +43,17 @@ public:
                             Clock &clock, QObject *parent = nullptr);
     static SecureCredentialManager &shared();
 
-    // Runs one piece of keyring work. Inline unless set; shared() runs it on a thread of its own.
-    using KeyringRunner = std::function<void(std::function<void()> work)>;
-    void setKeyringRunner(KeyringRunner runner);
-    // The runner every keyring question of the application goes through, one at a time.
-    KeyringRunner keyringRunner() const;
-    // The application is quitting: keyring calls under way end now, those queued are dropped and
-    // no new ones are made.
+    // Where keyring work runs: at once on the calling thread unless set; shared() runs it on a
+    // thread of its own ("keyring"). Answers come home through this object's own runner.
+    void setKeyringRunner(WorkerThread::Runner runner);
+    // The runner the keyring questions of the application go through, one at a time: this
+    // object's, the session controller's recheck of a refused password and the uninstaller's.
+    WorkerThread::Runner keyringRunner() const;
+    // Runs work through the keyring runner, then `then` on this object's thread while context
+    // exists and the keyring is not stopped.
+    void runOnKeyring(QObject *context, std::function<void()> work, std::function<void()> then);
+    // The application is quitting: keyring calls under way end now, those queued are dropped, no
+    // new ones are made and no answer comes home.
     void stopKeyring();
 
     bool isSessionUnlocked() const;
@@ -62,8 +66,8 @@ public:
     void setCachedKey(std::optional<SecretBuffer> key);
 
     // Proves the owner with the reason shown, then loads the stored session key, or makes and stores
-    // the first one. done runs once on context's thread (at once when already unlocked), and not
-    // at all when context is destroyed first; without a context it runs on this object's thread.
+    // the first one. done runs once on this object's thread (at once when already unlocked), and
+    // not at all when context is destroyed first.
     void unlockSession(const QString &reason, QObject *context, std::function<void(SecureResult<>)> done);
 
     SecureResult<QByteArray> encrypt(QByteArrayView plaintext);
@@ -82,8 +86,8 @@ public:
     QStringList deletePassword();
     // deletePassword() plus the face-profile files.
     QStringList resetAll();
-    // The same through the keyring runner; done gets what could not be removed on context's thread
-    // (not at all when context is gone first), where the session is locked just before.
+    // The same through the keyring runner; done gets what could not be removed on this object's
+    // thread (not at all when context is gone first), where the session is locked just before.
     void deletePassword(QObject *context, std::function<void(QStringList failures)> done);
     void resetAll(QObject *context, std::function<void(QStringList failures)> done);
 
@@ -123,10 +127,9 @@ private:
     std::optional<SecretBuffer> copyKey() const;
     // The stored session key, or a new one stored; not cached yet.
     SecureResult<SecretBuffer> loadOrMakeKeyAfterAuthentication();
-    // Runs action on target's thread, not at all once target is gone.
-    void deliver(QPointer<QObject> target, std::function<void()> action);
     void lookAgain();
-    void noteItem(bool KnownItems::*item, bool exists);
+    // Whether the answer differs from the last.
+    bool noteItem(bool KnownItems::*item, bool exists);
     KnownItems knownItems();
     SecureResult<bool> checkedSessionEncryptedData();
     QStringList deleteCredentialItems();
@@ -136,8 +139,9 @@ private:
     SecureFaceStore &m_faceFiles;
     Clock &m_clock;
 
-    KeyringRunner m_keyringRunner;
-    std::function<void()> m_stopKeyring;
+    WorkerThread::Runner m_keyringRunner;
+    // The shared manager's secret store ends its calls under way as the keyring stops.
+    std::function<void()> m_stopStore;
     std::mutex m_knownLock;
     KnownItems m_known;
     bool m_isLooking = false;
@@ -145,4 +149,6 @@ private:
     mutable std::mutex m_sessionLock;
     std::optional<SecretBuffer> m_cachedKey;
     std::optional<QDateTime> m_lastActivityAt;  // present exactly while a key is cached
+    // The keyring's thread in the application, and the way home for every answer of keyring work.
+    WorkerThread m_keyring{QStringLiteral("keyring")};
 };

@@ -37,14 +37,14 @@ FaceUnlockCoordinator::FaceUnlockCoordinator(PasswordUnlockController &unlockCon
     : QObject(parent), m_unlockController(unlockController), m_vault(services.vault), m_settings(services.settings),
       m_scheduler(services.scheduler), m_overlay(services.overlay), m_profiles(services.profiles),
       m_engine(services.engine), m_camera(services.camera), m_hasNotchScreen(services.hasNotchScreen),
-      m_runDetached(services.runDetached),
+      m_runInBackground(services.runInBackground),
       m_lockMonitor(services.lockState, services.idle, services.scheduler),
       m_spaceKeyMonitor(services.keyboard), m_isEnabled(services.settings.isFaceUnlockEnabled()),
       m_matchThreshold(services.settings.matchThreshold())
 {
     m_camera->setParent(this);
-    if (!m_runDetached)
-        m_runDetached = [this](std::function<void()> work) { m_measuring.run(std::move(work)); };
+    if (!m_runInBackground)
+        m_runInBackground = m_measuring.runner();
     QPointer<FaceUnlockCoordinator> self(this);
     m_spaceKeyMonitor.onSpaceKeyDown = [self] {
         if (self)
@@ -393,17 +393,11 @@ void FaceUnlockCoordinator::scanPass()
     const std::optional<QRectF> preferNear = window->previousBox;
     const qint64 generation = window->generation;
     FaceScanEngine &engine = m_engine;
-    QPointer<FaceUnlockCoordinator> self(this);
-    m_runDetached([&engine, frame, preferNear, generation, self] {
-        std::optional<FaceMeasurement> measurement = engine.measureFaceFrame(frame, preferNear);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, id = frame.id, measurement = std::move(measurement)]() mutable {
-                if (self)
-                    self->frameMeasured(generation, id, std::move(measurement));
-            },
-            Qt::QueuedConnection);
-    });
+    m_measuring.run<std::optional<FaceMeasurement>>(
+        m_runInBackground, this, [&engine, frame, preferNear] { return engine.measureFaceFrame(frame, preferNear); },
+        [this, generation, id = frame.id](std::optional<FaceMeasurement> measurement) {
+            frameMeasured(generation, id, std::move(measurement));
+        });
 }
 
 // The next pass starts when the camera delivers a frame; the pause bounds the wait, so that the

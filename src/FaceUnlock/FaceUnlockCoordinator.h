@@ -60,10 +60,10 @@ public:
         CameraManager *camera;
         // Whether a screen for the notch exists.
         std::function<bool()> hasNotchScreen;
-        // Runs a frame measurement off the main thread; the default is the coordinator's own
-        // thread, whose results are dropped once the coordinator goes, after the measurement under
-        // way has ended. A runner given here keeps the engine alive for its work itself.
-        std::function<void(std::function<void()>)> runDetached = {};
+        // Where a frame is measured; the default is the coordinator's own thread, which it waits
+        // for as it goes. A runner given here keeps the engine alive for its work itself. The
+        // results come home through the coordinator's thread, dropped once it goes.
+        WorkerThread::Runner runInBackground = {};
     };
 
     static constexpr Duration evaluationDelay = std::chrono::milliseconds(300);
@@ -139,7 +139,7 @@ private:
     FaceScanEngine &m_engine;
     CameraManager *m_camera;
     std::function<bool()> m_hasNotchScreen;
-    std::function<void(std::function<void()>)> m_runDetached;
+    WorkerThread::Runner m_runInBackground;
 
     LockMonitor m_lockMonitor;
     SpaceKeyMonitor m_spaceKeyMonitor;

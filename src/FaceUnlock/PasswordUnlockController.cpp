@@ -4,9 +4,7 @@
 #include "KeyEventSink.h"
 #include "LockStateSource.h"
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QPointer>
 
 #include <utility>
 
@@ -22,11 +20,11 @@ PasswordUnlockController::PasswordUnlockController(std::shared_ptr<CredentialVau
                                                    Clock &clock, QObject *parent)
     : QObject(parent), m_vault(std::move(vault)), m_keys(std::move(keys)), m_lockState(lockState), m_clock(clock),
       m_sleeper(&KeystrokeInjector::sleepThread),
-      m_runner([this](std::function<void()> work) { m_typingThread.run(std::move(work)); }),
-      m_keyringRunner(m_runner),
       m_accessibilityGranted(m_keys->mayPostInput()), m_hasStoredPassword(m_vault->hasStoredPassword()),
       m_isSessionUnlocked(m_vault->isSessionUnlocked())
 {
+    m_runner = m_typingThread.runner();
+    m_keyringRunner = m_runner;
     // A lock that ends in an unlock ends the pause: the next lock is tried afresh.
     connect(&lockState, &LockStateSource::screenUnlocked, this, [this] { setUnansweredInARow(0); });
 }
@@ -39,24 +37,17 @@ void PasswordUnlockController::setUnansweredInARow(int count)
         Q_EMIT typingPausedUntilUnlockChanged();
 }
 
-void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner,
-                                                    DetachedRunner keyringRunner)
+void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, WorkerThread::Runner runner,
+                                                    WorkerThread::Runner keyringRunner)
 {
     m_sleeper = std::move(sleeper);
     m_keyringRunner = keyringRunner ? std::move(keyringRunner) : runner;
     m_runner = std::move(runner);
 }
 
-void PasswordUnlockController::setKeyringRunner(DetachedRunner keyringRunner)
+void PasswordUnlockController::setKeyringRunner(WorkerThread::Runner keyringRunner)
 {
     m_keyringRunner = keyringRunner ? std::move(keyringRunner) : m_runner;
-}
-
-void PasswordUnlockController::postBack(const WorkerThread::StopFlag &stopped, std::function<void()> answer)
-{
-    if (stopped.isRaised())
-        return;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(answer), Qt::QueuedConnection);
 }
 
 bool PasswordUnlockController::isInputPostingTrusted() const
@@ -92,21 +83,15 @@ void PasswordUnlockController::recheckStoredPasswordRefusal()
     m_isRecheckingRefusal = true;
     // Shared: the keyring's runner outlives the controller, and a question under way is not waited for.
     std::shared_ptr<CredentialVault> vault = m_vault;
-    QPointer<PasswordUnlockController> self(this);
     const QByteArray refused = *m_refusedStamp;
-    m_keyringRunner([vault, self, refused, stopped = m_typingThread.stopFlag()] {
-        if (stopped.isRaised())
-            return;
-        std::optional<QByteArray> stored = vault->storedPasswordStamp();
-        postBack(stopped, [self, refused, stored = std::move(stored)] {
-            if (!self)
-                return;
-            self->m_isRecheckingRefusal = false;
-            self->forgetRefusalUnless(refused, stored);
-            if (std::exchange(self->m_recheckAgain, false))
-                self->recheckStoredPasswordRefusal();
+    m_typingThread.run<std::optional<QByteArray>>(
+        m_keyringRunner, this, [vault] { return vault->storedPasswordStamp(); },
+        [this, refused](const std::optional<QByteArray> &stored) {
+            m_isRecheckingRefusal = false;
+            forgetRefusalUnless(refused, stored);
+            if (std::exchange(m_recheckAgain, false))
+                recheckStoredPasswordRefusal();
         });
-    });
 }
 
 void PasswordUnlockController::forgetRefusalUnless(const QByteArray &refused, const std::optional<QByteArray> &stored)
@@ -221,8 +206,10 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     std::shared_ptr<CredentialVault> vault = m_vault;
     std::shared_ptr<KeyEventSink> keySink = m_keys;
     LockStateSource &lockState = m_lockState;
-    QPointer<PasswordUnlockController> self(this);
     const std::optional<QByteArray> refusedStamp = m_refusedStamp;
+    // What the typing learns on its way (a password stored since the refusal) comes home at once.
+    const WorkerThread::Home home = m_typingThread.home(this);
+    PasswordUnlockController *controller = this;
     const WorkerThread::StopFlag stopped = m_typingThread.stopFlag();
     // Once the controller stopped (the application quits), the typing ends at its next step.
     const auto stopping = [stopped] { return stopped.isRaised(); };
@@ -230,36 +217,27 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         if (!stopping())
             sleep(duration);
     };
-    m_runner([vault, keySink, &lockState, sleeper, stopping, stopped, locker, self, refusedStamp,
-              done = std::move(done)]() mutable {
+    const auto typing = [vault, keySink, &lockState, sleeper, stopping, locker, refusedStamp, home,
+                         controller]() mutable -> TypingOutcome {
         KeyEventSink &keys = *keySink;
+        TypingOutcome outcome;
         QString failure;
-        bool refused = false;
-        bool unanswered = false;
         if (stopping())
-            return;
+            return outcome;
         // Taken before the password is read: the item that is typed, whatever is stored meanwhile.
         const std::optional<QByteArray> stamp = vault->storedPasswordStamp();
+        outcome.stamp = stamp;
         if (stopping())
-            return;
+            return outcome;
         // A refused password typed again is one more failed attempt on the account, and the leading
         // BackSpaces erase what the user is typing. An item that cannot be read may be the refused one.
         if (refusedStamp && (!stamp || *stamp == *refusedStamp)) {
-            postBack(stopped, [self, done = std::move(done)] {
-                if (!self)
-                    return;
-                self->m_isTyping = false;
-                self->setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
-                done(false);
-            });
-            return;
+            outcome.skippedForRefusal = true;
+            return outcome;
         }
         // Another password was stored since the refusal: the page and the notch hear of it now.
         if (refusedStamp)
-            postBack(stopped, [self, refused = *refusedStamp, stamp] {
-                if (self)
-                    self->forgetRefusalUnless(refused, stamp);
-            });
+            home.post([controller, refused = *refusedStamp, stamp] { controller->forgetRefusalUnless(refused, stamp); });
         std::function<bool()> isPromptUp;
         if (locker)
             isPromptUp = [&lockState, &locker] { return lockState.isPasswordPromptUp(*locker); };
@@ -303,37 +281,41 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         } else if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
             failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
                 + notTypedAgainText();
-            refused = true;
+            outcome.refused = true;
         } else if (failure.isEmpty() && locker && answer == LockerAnswer::noAnswer) {
-            unanswered = true;
+            outcome.unanswered = true;
             failure = locker->name
                 + QStringLiteral(" did not answer in time: it still holds the screen, and nothing showed whether it "
                                  "accepted the stored password.");
         }
-        postBack(stopped, [self, failure, refused, unanswered, stamp, done = std::move(done)] {
-            if (!self)
-                return;
-            self->m_isTyping = false;
-            self->m_typingEndedAt = self->m_clock.now();
-            if (unanswered)
-                self->setUnansweredInARow(self->m_unansweredInARow + 1);
-            else if (failure.isEmpty())
-                self->setUnansweredInARow(0);
-            if (refused && stamp && self->m_refusedStamp != *stamp) {
-                self->m_refusedStamp = *stamp;
-                Q_EMIT self->storedPasswordRefusedChanged();
-            }
-            if (failure.isEmpty()) {
-                self->setStatusMessage(QStringLiteral("Injected stored password + Return at ")
-                                       + standardTime(self->m_clock.wallNow().toLocalTime().time()));
-            } else if (self->typingPausedUntilUnlock()) {
-                self->setStatusMessage(QStringLiteral("Injection failed: ") + failure + u' '
-                                       + pausedUntilUnlockText());
-            } else {
-                self->setStatusMessage(QStringLiteral("Injection failed: ") + failure);
-            }
-            done(failure.isEmpty());
-        });
+        outcome.failure = failure;
+        return outcome;
+    };
+    m_typingThread.run<TypingOutcome>(m_runner, this, typing, [this, done = std::move(done)](const TypingOutcome &outcome) {
+        m_isTyping = false;
+        if (outcome.skippedForRefusal) {
+            setStatusMessage(QStringLiteral("Skipped: ") + refusedPasswordText());
+            done(false);
+            return;
+        }
+        m_typingEndedAt = m_clock.now();
+        if (outcome.unanswered)
+            setUnansweredInARow(m_unansweredInARow + 1);
+        else if (outcome.failure.isEmpty())
+            setUnansweredInARow(0);
+        if (outcome.refused && outcome.stamp && m_refusedStamp != *outcome.stamp) {
+            m_refusedStamp = *outcome.stamp;
+            Q_EMIT storedPasswordRefusedChanged();
+        }
+        if (outcome.failure.isEmpty()) {
+            setStatusMessage(QStringLiteral("Injected stored password + Return at ")
+                             + standardTime(m_clock.wallNow().toLocalTime().time()));
+        } else if (typingPausedUntilUnlock()) {
+            setStatusMessage(QStringLiteral("Injection failed: ") + outcome.failure + u' ' + pausedUntilUnlockText());
+        } else {
+            setStatusMessage(QStringLiteral("Injection failed: ") + outcome.failure);
+        }
+        done(outcome.failure.isEmpty());
     });
 }
 

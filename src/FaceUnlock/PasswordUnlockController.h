@@ -41,10 +41,6 @@ class PasswordUnlockController : public QObject {
     Q_PROPERTY(bool typingPausedUntilUnlock READ typingPausedUntilUnlock NOTIFY typingPausedUntilUnlockChanged)
 
 public:
-    // Hands work to another thread; by default the controller's own typing thread, which stops
-    // with the controller: work queued there is dropped, and a typing under way ends at its next
-    // step without reporting back, so quitting never waits for it.
-    using DetachedRunner = std::function<void(std::function<void()>)>;
     // Lockers check the password with PAM, which delays a refusal by about two seconds; a busy
     // machine takes longer. A locker whose refusal shows only by time (ScreenLocker::RefusalSign)
     // refused the password when it still holds the screen this long after Return.
@@ -67,12 +63,15 @@ public:
                   QObject *parent = nullptr);
 
     // For tests: how typing sleeps and where it runs; where the keyring is asked whether a refused
-    // password is still the stored one (where typing runs when not given).
-    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, DetachedRunner runner,
-                              DetachedRunner keyringRunner = {});
+    // password is still the stored one (where typing runs when not given). By default typing runs
+    // on the controller's own thread, which stops with the controller: work queued there is
+    // dropped, and a typing under way ends at its next step without reporting back, so quitting
+    // never waits for it. Answers come home through that thread's runner wherever the work ran.
+    void setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, WorkerThread::Runner runner,
+                              WorkerThread::Runner keyringRunner = {});
     // Where the keyring is asked whether a refused password is still the stored one: the keyring's
     // own runner, which every keyring question of the application shares.
-    void setKeyringRunner(DetachedRunner keyringRunner);
+    void setKeyringRunner(WorkerThread::Runner keyringRunner);
 
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     void setAccessibilityGranted(bool granted);
@@ -164,8 +163,8 @@ private:
     LockStateSource &m_lockState;
     Clock &m_clock;
     KeystrokeInjector::Sleeper m_sleeper;
-    DetachedRunner m_runner;
-    DetachedRunner m_keyringRunner;
+    WorkerThread::Runner m_runner;
+    WorkerThread::Runner m_keyringRunner;
 
     bool m_accessibilityGranted;
     bool m_hasStoredPassword;
@@ -185,8 +184,15 @@ private:
     // Tries in a row after which a locker that shows no refusal still held the screen.
     int m_unansweredInARow = 0;
     void setUnansweredInARow(int count);
-    // Queues an answer of work to the main thread, unless this controller stopped (went) meanwhile.
-    static void postBack(const WorkerThread::StopFlag &stopped, std::function<void()> answer);
+    // What a typing found, for the main thread.
+    struct TypingOutcome {
+        // The stored item is still the refused one (or cannot be read): nothing was typed.
+        bool skippedForRefusal = false;
+        QString failure;  // empty: typed and taken
+        bool refused = false;
+        bool unanswered = false;
+        std::optional<QByteArray> stamp;
+    };
     // Last: stopped first as the controller goes.
     WorkerThread m_typingThread{QStringLiteral("typing")};
 };

@@ -58,29 +58,68 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::run(std::function<void()> work)
 {
-    const QMutexLocker lock(&m_state->mutex);
-    if (m_state->stopped)
+    queue(m_state, std::move(work));
+}
+
+void WorkerThread::queue(const std::shared_ptr<State> &state, std::function<void()> work)
+{
+    const QMutexLocker lock(&state->mutex);
+    if (state->stopped)
         return;
-    m_state->start();
+    state->start();
     QMetaObject::invokeMethod(
-        m_state->context,
-        [state = m_state, work = std::move(work)] {
+        state->context,
+        [state, work = std::move(work)] {
             if (!state->stopped)
                 work();
         },
         Qt::QueuedConnection);
 }
 
-void WorkerThread::deliver(const std::shared_ptr<State> &state, const QPointer<QObject> &guard,
-                           std::function<void()> then)
+WorkerThread::Runner WorkerThread::runner() const
 {
-    const QMutexLocker lock(&state->mutex);
-    if (state->stopped || !state->home)
+    return [state = m_state](std::function<void()> work) { queue(state, std::move(work)); };
+}
+
+WorkerThread::Home WorkerThread::home(QObject *context) const
+{
+    return Home(m_state, context);
+}
+
+void WorkerThread::run(QObject *context, std::function<void()> work, std::function<void()> then)
+{
+    run(runner(), context, std::move(work), std::move(then));
+}
+
+void WorkerThread::run(const Runner &where, QObject *context, std::function<void()> work, std::function<void()> then)
+{
+    where([home = home(context), work = std::move(work), then = std::move(then)]() mutable {
+        if (home.isStopped())
+            return;
+        work();
+        home.post(std::move(then));
+    });
+}
+
+WorkerThread::Home::Home(std::shared_ptr<State> state, QObject *context)
+    : m_state(std::move(state))
+    , m_guard(context)
+{
+}
+
+bool WorkerThread::Home::isStopped() const
+{
+    return m_state->stopped.load();
+}
+
+void WorkerThread::Home::post(std::function<void()> then) const
+{
+    const QMutexLocker lock(&m_state->mutex);
+    if (m_state->stopped || !m_state->home)
         return;
-    // The guard is read only on the home thread, where its object lives.
     QMetaObject::invokeMethod(
-        state->home,
-        [state, guard, then = std::move(then)] {
+        m_state->home,
+        [state = m_state, guard = m_guard, then = std::move(then)] {
             if (!state->stopped && guard)
                 then();
         },

@@ -28,7 +28,7 @@ EnrollmentCaptureSession::EnrollmentCaptureSession(BrimletSettings &settings, Sc
                                                    FaceEnrollmentStore &store, ScreenCatalog &screens,
                                                    CameraManager &camera,
                                                    std::unique_ptr<EnrollmentFrameAnalyzer> analyzer,
-                                                   BackgroundRunner runInBackground,
+                                                   WorkerThread &background, WorkerThread::Runner runInBackground,
                                                    std::function<float()> minimumFaceWidth,
                                                    OnboardingStepNavigator &navigator, EnrollmentTarget target,
                                                    QObject *parent)
@@ -39,6 +39,7 @@ EnrollmentCaptureSession::EnrollmentCaptureSession(BrimletSettings &settings, Sc
     , m_screens(screens)
     , m_camera(camera)
     , m_analyzer(std::move(analyzer))
+    , m_background(background)
     , m_runInBackground(std::move(runInBackground))
     , m_minimumFaceWidth(std::move(minimumFaceWidth))
     , m_navigator(navigator)
@@ -189,11 +190,10 @@ void EnrollmentCaptureSession::processEnrollFrame()
     const float floor = Rules::widthFloor(m_minimumFaceWidth());
     const QImage image = m_camera.currentFrame()->image;
     const quint64 generation = m_captureGeneration;
-    auto outcome = std::make_shared<EnrollFrameOutcome>();
     std::shared_ptr<EnrollmentFrameAnalyzer> analyzer = m_analyzer;
-    m_runInBackground(
-        this, [analyzer, image, floor, outcome] { *outcome = analyzer->analyze(image, floor); },
-        [this, generation, outcome] { applyFrameOutcome(generation, *outcome); });
+    m_background.run<EnrollFrameOutcome>(
+        m_runInBackground, this, [analyzer, image, floor] { return analyzer->analyze(image, floor); },
+        [this, generation](const EnrollFrameOutcome &outcome) { applyFrameOutcome(generation, outcome); });
 }
 
 void EnrollmentCaptureSession::resetHold()

@@ -8,6 +8,7 @@
 #include "KeyedListModel.h"
 #include "Scheduler.h"
 #include "SecureResult.h"
+#include "WorkerThread.h"
 
 #include <QDateTime>
 #include <QList>
@@ -76,9 +77,6 @@ public:
     using ExcessiveTurn = EnrollmentCaptureRules::ExcessiveTurn;
     using HeadTurn = EnrollmentCaptureRules::HeadTurn;
 
-    // Runs work off the main thread, then `then` on the main thread while context exists.
-    using BackgroundRunner =
-        std::function<void(QObject *context, std::function<void()> work, std::function<void()> then)>;
 
     struct CollectedSample {
         std::vector<float> embedding;
@@ -103,7 +101,8 @@ public:
     // and moves it on to naming when the nine poses are done.
     EnrollmentCaptureSession(BrimletSettings &settings, Scheduler &scheduler, FaceEnrollmentStore &store,
                              ScreenCatalog &screens, CameraManager &camera,
-                             std::unique_ptr<EnrollmentFrameAnalyzer> analyzer, BackgroundRunner runInBackground,
+                             std::unique_ptr<EnrollmentFrameAnalyzer> analyzer, WorkerThread &background,
+                             WorkerThread::Runner runInBackground,
                              std::function<float()> minimumFaceWidth, OnboardingStepNavigator &navigator,
                              EnrollmentTarget target, QObject *parent = nullptr);
 
@@ -231,7 +230,9 @@ private:
     CameraManager &m_camera;
     // Shared with an analysis under way, which may outlive the session.
     std::shared_ptr<EnrollmentFrameAnalyzer> m_analyzer;
-    BackgroundRunner m_runInBackground;
+    // Frames are analysed through the runner and come home through the flow's thread.
+    WorkerThread &m_background;
+    WorkerThread::Runner m_runInBackground;
     std::function<float()> m_minimumFaceWidth;
     OnboardingStepNavigator &m_navigator;
     EnrollmentTarget m_target;

@@ -7,21 +7,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// The services' runner, or the flow's own thread.
-OnboardingController::BackgroundRunner backgroundRunner(const OnboardingController::BackgroundRunner &given,
-                                                        WorkerThread &thread)
-{
-    if (given)
-        return given;
-    return [&thread](QObject *context, std::function<void()> work, std::function<void()> then) {
-        thread.run(context, std::move(work), std::move(then));
-    };
-}
-
-} // namespace
-
 OnboardingController::OnboardingController(const Services &services, Variant variant, EnrollmentTarget target,
                                            QObject *parent)
     : OnboardingFlow(parent)
@@ -33,10 +18,11 @@ OnboardingController::OnboardingController(const Services &services, Variant var
     , m_camera(services.makeCamera())
     , m_navigator(services.settings, services.scheduler, services.keys, *m_camera, services.permissionHelp, variant)
     , m_capture(services.settings, services.scheduler, services.store, services.screens, *m_camera,
-                services.makeAnalyzer(), backgroundRunner(services.runInBackground, m_background),
-                services.minimumFaceWidth, m_navigator, std::move(target))
-    , m_password(services.passwordVerifier, services.credentials, m_capture,
-                 backgroundRunner(services.runInBackground, m_background))
+                services.makeAnalyzer(), m_background,
+                services.runInBackground ? services.runInBackground : m_background.runner(), services.minimumFaceWidth,
+                m_navigator, std::move(target))
+    , m_password(services.passwordVerifier, services.credentials, m_capture, m_background,
+                 services.runInBackground ? services.runInBackground : m_background.runner())
 {
     m_camera->setParent(this);
     if (!m_quitApplication)

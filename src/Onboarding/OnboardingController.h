@@ -53,7 +53,6 @@ public:
     using EnrollmentTarget = EnrollmentCaptureSession::EnrollmentTarget;
     using ExcessiveTurn = EnrollmentCaptureSession::ExcessiveTurn;
     using HeadTurn = EnrollmentCaptureSession::HeadTurn;
-    using BackgroundRunner = EnrollmentCaptureSession::BackgroundRunner;
     using CollectedSample = EnrollmentCaptureSession::CollectedSample;
 
     struct Services {
@@ -72,8 +71,8 @@ public:
         // Each flow's own idle camera (adopted) and analysis.
         std::function<CameraManager *()> makeCamera;
         std::function<std::unique_ptr<EnrollmentFrameAnalyzer>()> makeAnalyzer;
-        // Frame analysis and sealing the password; by default the flow's own thread pool.
-        BackgroundRunner runInBackground = {};
+        // Where frames are analysed and the password sealed; by default the flow's own thread.
+        WorkerThread::Runner runInBackground = {};
         // The account's minimum face width (a fraction of the frame width).
         std::function<float()> minimumFaceWidth;
         // Ends the application; by default QCoreApplication::quit.
@@ -145,8 +144,9 @@ private:
     std::function<void()> m_quitApplication;
 
     CameraManager *m_camera;
-    // Runs the analysis and the sealing unless the services bring their own runner. Stopped as the
-    // flow goes, waiting for nothing: an analysis under way owns its analyzer.
+    // Runs the analysis and the sealing unless the services bring their own runner, and brings
+    // their results home either way. Stopped as the flow goes, waiting for nothing: an analysis
+    // under way owns its analyzer.
     WorkerThread m_background{QStringLiteral("face setup")};
     OnboardingStepNavigator m_navigator;
     EnrollmentCaptureSession m_capture;

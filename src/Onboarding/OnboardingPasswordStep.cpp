@@ -7,12 +7,13 @@
 
 OnboardingPasswordStep::OnboardingPasswordStep(AccountPasswordVerifier &passwordVerifier,
                                                SecureCredentialManager &credentials,
-                                               EnrollmentCaptureSession &capture, BackgroundRunner runInBackground,
-                                               QObject *parent)
+                                               EnrollmentCaptureSession &capture, WorkerThread &background,
+                                               WorkerThread::Runner runInBackground, QObject *parent)
     : QObject(parent)
     , m_passwordVerifier(passwordVerifier)
     , m_credentials(credentials)
     , m_capture(capture)
+    , m_background(background)
     , m_runInBackground(std::move(runInBackground))
 {
 }
@@ -93,14 +94,13 @@ void OnboardingPasswordStep::continueFinishAfterUnlock(SecretBuffer password, st
         return;
     }
     auto held = std::make_shared<SecretBuffer>(std::move(password));
-    auto sealed = std::make_shared<std::optional<SecureResult<>>>();
     SecureCredentialManager *credentials = &m_credentials;
-    m_runInBackground(
-        this, [credentials, held, sealed] { *sealed = credentials->storePassword(std::move(*held)); },
-        [this, held, sealed, done] {
+    m_background.run<SecureResult<>>(
+        m_runInBackground, this, [credentials, held] { return credentials->storePassword(std::move(*held)); },
+        [this, held, done](const SecureResult<> &sealed) {
             held->clear();
-            if (!*sealed || !**sealed) {
-                setPasswordError(*sealed ? (**sealed).error().description() : QString());
+            if (!sealed) {
+                setPasswordError(sealed.error().description());
                 endFinish(false, done);
                 return;
             }

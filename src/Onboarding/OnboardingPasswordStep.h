@@ -29,12 +29,11 @@ class OnboardingPasswordStep : public QObject {
     Q_PROPERTY(QString passwordStorageNote READ passwordStorageNote CONSTANT)
 
 public:
-    using BackgroundRunner = EnrollmentCaptureSession::BackgroundRunner;
-
-    // Sealing runs through the background runner; the capture stores its face first.
+    // Sealing runs through the runner and comes home through the flow's thread; the capture stores
+    // its face first.
     OnboardingPasswordStep(AccountPasswordVerifier &passwordVerifier, SecureCredentialManager &credentials,
-                           EnrollmentCaptureSession &capture, BackgroundRunner runInBackground,
-                           QObject *parent = nullptr);
+                           EnrollmentCaptureSession &capture, WorkerThread &background,
+                           WorkerThread::Runner runInBackground, QObject *parent = nullptr);
 
     static QString passwordStorageNote();
     static QString wrongPasswordMessage();
@@ -70,7 +69,8 @@ private:
     AccountPasswordVerifier &m_passwordVerifier;
     SecureCredentialManager &m_credentials;
     EnrollmentCaptureSession &m_capture;
-    BackgroundRunner m_runInBackground;
+    WorkerThread &m_background;
+    WorkerThread::Runner m_runInBackground;
 
     std::optional<QString> m_passwordError;
     bool m_isSavingPassword = false;

@@ -243,6 +243,7 @@ TEST(FaceLabController, unlockingReloadsTheStoreOrPublishesWhyNot)
     rig.controller->unlockSession();
     EXPECT_FALSE(rig.controller->sessionError());
     rig.env.owner.answer({true, std::nullopt});
+    FaceLabRig::settle();
     EXPECT_EQ(rig.lastMessage(), u"Session unlocked."_s);
     EXPECT_FALSE(rig.env.faces.isLocked());
     EXPECT_EQ(rig.env.owner.reasons().last(), u"Authenticate to use Face Lab"_s);
@@ -274,6 +275,7 @@ TEST(FaceLabController, resetIsOfferedOnlyForUnusableDataAndProvesTheOwnerBefore
 
     rig.env.owner.succeed();
     rig.controller->unlockSession();
+    FaceLabRig::settle();
     ASSERT_TRUE(rig.controller->sessionErrorNeedsReset()) << qPrintable(rig.controller->sessionErrorText());
 
     rig.controller->requestReset();
@@ -296,6 +298,7 @@ TEST(FaceLabController, resetIsOfferedOnlyForUnusableDataAndProvesTheOwnerBefore
     rig.controller->requestReset();
     rig.env.owner.succeed();
     rig.controller->confirmReset();
+    FaceLabRig::settle();
     EXPECT_FALSE(rig.controller->sessionError());
     EXPECT_FALSE(rig.env.faces.isLocked());
     EXPECT_TRUE(rig.env.faces.identities().isEmpty());

@@ -46,6 +46,7 @@ struct PhotoLab {
         lab = std::make_unique<FaceLabController>(std::move(services));
         bool unlocked = false;
         env.credentials.unlockSession(u"test"_s, nullptr, [&](SecureResult<> result) { unlocked = result.ok(); });
+        QCoreApplication::processEvents();
         env.faces.reloadIfUnlocked();
         EXPECT_TRUE(unlocked);
         lab->start();

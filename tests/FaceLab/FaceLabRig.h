@@ -166,6 +166,7 @@ struct FaceLabRig {
     {
         bool done = false;
         env.credentials.unlockSession(QStringLiteral("test"), nullptr, [&](SecureResult<> result) { done = result.ok(); });
+        settle();
         Q_ASSERT(done);
         env.faces.reloadIfUnlocked();
     }

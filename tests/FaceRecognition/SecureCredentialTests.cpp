@@ -7,6 +7,7 @@
 #include "SecureCredentialManager.h"
 #include "SecureFaceStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -52,6 +53,8 @@ struct CredentialRig {
     {
         std::optional<SecureResult<>> outcome;
         manager.unlockSession(reason, &context, [&](SecureResult<> result) { outcome = std::move(result); });
+        // The keyring's answer comes home through the event loop, also from work run at once.
+        QCoreApplication::processEvents();
         EXPECT_TRUE(outcome.has_value()) << "the fake answers at once";
         return outcome ? std::move(*outcome) : SecureResult<>(PlatformError{QStringLiteral("no answer")});
     }
@@ -62,6 +65,7 @@ struct CredentialRig {
         std::optional<SecureResult<>> outcome;
         manager.unlockSession(QStringLiteral("unlock"), &context, [&](SecureResult<> result) { outcome = std::move(result); });
         runHeld();
+        QCoreApplication::processEvents();
         return outcome && outcome->ok();
     }
 
@@ -447,12 +451,14 @@ TEST_F(SecureCredentialTest, keyringWorkWaitsForTheRunnerAndAnswersTheCallersCon
 {
     std::vector<std::function<void()>> held;
     manager.setKeyringRunner([&held](std::function<void()> work) { held.push_back(std::move(work)); });
+    // Runs what the keyring was given, then lets its answers come home.
     const auto runHeld = [&held] {
         while (!held.empty()) {
             auto work = std::move(held.front());
             held.erase(held.begin());
             work();
         }
+        QCoreApplication::processEvents();
     };
     store.put(own, passwordAccount, "box");
     QSignalSpy itemsChanged(&manager, &SecureCredentialManager::storedItemsChanged);

@@ -5,6 +5,7 @@
 #include "SecureCredentialVault.h"
 #include "SecureFaceStore.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,12 +23,14 @@ struct VaultRig {
     SecureCredentialVault vault{manager, store};
     QObject context;
 
-    // What the vault answered to an unlock (nullopt: it did not answer at once).
+    // What the vault answered to an unlock (nullopt: it did not answer at once, through the event
+    // loop).
     std::optional<std::optional<SessionUnlockFailure>> unlock()
     {
         std::optional<std::optional<SessionUnlockFailure>> answer;
         vault.unlockSession(QStringLiteral("unlock"), &context,
                             [&](std::optional<SessionUnlockFailure> failure) { answer = failure; });
+        QCoreApplication::processEvents();
         return answer;
     }
 };

@@ -178,3 +178,88 @@ TEST(WorkerThread, stoppingAndWaitingEndsTheWorkUnderWayBeforeTheOwnerFreesWhatI
     EXPECT_TRUE(seen.get());
     EXPECT_FALSE(queuedRan);
 }
+
+// Work given to another runner (a test's, another owner's thread) still comes home through the
+// runner it was given to: to its home thread, dropped once it stopped, never run once it stopped
+// before the work began.
+TEST(WorkerThread, workRunElsewhereComesHomeThroughItsRunner)
+{
+    auto home = std::make_unique<WorkerThread>(QStringLiteral("test"));
+    WorkerThread elsewhere(QStringLiteral("elsewhere"));
+    QObject context;
+    std::vector<std::function<void()>> held;
+    const WorkerThread::Runner later = [&held](std::function<void()> work) { held.push_back(std::move(work)); };
+    std::optional<int> answer;
+    bool onHome = false;
+    bool ranElsewhere = false;
+    home->run<int>(
+        elsewhere.runner(), &context,
+        [&elsewhere, &ranElsewhere] {
+            ranElsewhere = elsewhere.isCurrentThread();
+            return 7;
+        },
+        [&](int result) {
+            answer = result;
+            onHome = QThread::currentThread() == context.thread();
+        });
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, 7);
+    EXPECT_TRUE(ranElsewhere);
+    EXPECT_TRUE(onHome);
+
+    // Run later by the test: through the event loop, not at once.
+    bool delivered = false;
+    home->run<int>(later, &context, [] { return 1; }, [&delivered](int) { delivered = true; });
+    ASSERT_EQ(held.size(), 1u);
+    held[0]();
+    EXPECT_FALSE(delivered);
+    ASSERT_TRUE(waitUntil([&] { return delivered; }));
+
+    // Stopped before the work began: it never runs, and nothing comes home.
+    bool ran = false;
+    delivered = false;
+    home->run<int>(later, &context, [&ran] { ran = true; return 2; }, [&delivered](int) { delivered = true; });
+    home->stop();
+    held[1]();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(delivered);
+}
+
+// What work reports on its way reaches the home thread in order, while the context is there and
+// the runner has not stopped; a post from another thread (a library's callback) too.
+TEST(WorkerThread, aHomeHandsReportsBackWhileItsContextAndRunnerLast)
+{
+    auto runner = std::make_unique<WorkerThread>(QStringLiteral("test"));
+    auto context = std::make_unique<QObject>();
+    const WorkerThread::Home home = runner->home(context.get());
+    std::vector<int> reports;
+    std::vector<bool> onHome;
+    std::thread library([home, &reports, &onHome] {
+        for (int i = 0; i < 3; ++i)
+            home.post([i, &reports, &onHome] {
+                reports.push_back(i);
+                onHome.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            });
+    });
+    library.join();
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 3; }));
+    EXPECT_EQ(reports, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(onHome, (std::vector<bool>{true, true, true}));
+
+    // Posted, then the context goes before the report arrives: dropped.
+    home.post([&reports] { reports.push_back(3); });
+    context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.size(), 3u);
+
+    // The runner stopped: nothing more arrives, and the home says so to the work.
+    QObject other;
+    const WorkerThread::Home otherHome = runner->home(&other);
+    otherHome.post([&reports] { reports.push_back(4); });
+    runner->stop();
+    EXPECT_TRUE(otherHome.isStopped());
+    otherHome.post([&reports] { reports.push_back(5); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.size(), 3u);
+}

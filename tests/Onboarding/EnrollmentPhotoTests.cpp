@@ -48,6 +48,7 @@ TEST(EnrollmentOnPhotos, aFrontalFaceFillsTheCentrePoseAndTheCaptureWaitsForTheT
     const QImage frame = cameraFrame("John_Savage/000264_01099001.jpg");
     for (int i = 0; i < 60; ++i) {
         rig.camera->publish(frame);
+        OnboardingRig::settle();
         rig.clock.advance(100ms);
     }
     ASSERT_TRUE(controller.capture().faceDetected());

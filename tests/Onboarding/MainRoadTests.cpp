@@ -102,6 +102,7 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
         // Frames 100 ms apart, for up to half a minute of the capture's clock.
         for (int i = 0; i < 300 && controller.capture().currentPoseIndex() == index; ++i) {
             rig.camera->publish(frame);
+            OnboardingRig::settle();
             rig.clock.advance(100ms);
         }
         EXPECT_GT(controller.capture().currentPoseIndex(), index)

@@ -48,6 +48,7 @@ std::shared_ptr<FinishOutcome> finish(OnboardingController &controller, const ch
         outcome->answered = true;
         outcome->stored = stored;
     });
+    OnboardingRig::settle();
     return outcome;
 }
 
@@ -303,6 +304,7 @@ TEST(PasswordStep, aSecondSaveWhileOneRunsIsRefused)
     EXPECT_FALSE(second->stored);
     EXPECT_EQ(rig.verifier.checkCount(), 1);
     rig.verifier.answerHeld();
+    OnboardingRig::settle();
     EXPECT_TRUE(first->answered);
     EXPECT_TRUE(first->stored);
 }

@@ -20,6 +20,7 @@
 #include "SecureCredentialManager.h"
 #include "SecureFaceStore.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -108,10 +109,7 @@ struct OnboardingRig {
                 analyzer = made.get();
                 return made;
             },
-            [](QObject *, std::function<void()> work, std::function<void()> then) {
-                work();
-                then();
-            },
+            [](std::function<void()> work) { work(); },
             [this] { return minimumFaceWidth; },
             [this] { ++quitCount; },
         };
@@ -124,11 +122,21 @@ struct OnboardingRig {
         return std::make_unique<OnboardingController>(services(), variant, target);
     }
 
-    // One camera frame whose analysis gives the outcome.
+    // One camera frame whose analysis gives the outcome, once that has come home.
     void feed(const EnrollFrameOutcome &outcome)
     {
         analyzer->next = outcome;
         camera->publish(QImage(64, 48, QImage::Format_ARGB32));
+        settle();
+    }
+
+    // Lets what the background work handed back arrive: it comes through the event loop, also from
+    // work run at once, one hop a turn; a few turns carry a chain of them (the owner's check, the
+    // keyring, the sealing).
+    static void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
     }
 
     // A first run on the capture, its camera running and the start delay over.

@@ -26,6 +26,7 @@
 #include "SoftwareUpdater.h"
 #include "SpaceKeyMonitor.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -199,6 +200,8 @@ public:
     {
         bool unlocked = false;
         credentials.unlockSession(QStringLiteral("test"), nullptr, [&](SecureResult<> result) { unlocked = result.ok(); });
+        // The keyring's answer comes through the event loop.
+        QCoreApplication::processEvents();
         Q_ASSERT(unlocked);
         faces.reloadIfUnlocked();
         for (const FaceIdentity &identity : identities) {

@@ -188,6 +188,7 @@ TEST_F(PagesFixture, faceResetIsOfferedOnlyAfterAKeyFailureAndOnlyAfterConfirmat
     environment.owner.succeed();
     corruptSessionKey();
     model.unlock();
+    settle();
     EXPECT_EQ(model.stateKind(), u"locked");
     ASSERT_TRUE(model.offersReset());
     model.confirmReset();  // not asked yet: nothing happens
@@ -435,6 +436,7 @@ TEST_F(PagesFixture, passwordResetIsOfferedOnlyAfterAKeyFailureAndAsksFirst)
     environment.vault.setHasPassword(false);  // what the keyring says once the items are gone
     const int prompts = environment.vault.unlockRequests;
     model.confirmReset();
+    settle();
     EXPECT_FALSE(environment.secrets.contains(SecretItems::service, SecureCredentialManager::passwordAccount));
     EXPECT_FALSE(QFile::exists(environment.faceFiles.fileURL()));
     EXPECT_EQ(model.pageState(), u"noPassword");
@@ -496,6 +498,7 @@ TEST_F(PagesFixture, passwordPageReloadsFacesAfterUnlockAndWhenTheNotchCloses)
     // unlock the real session beside it, as the controller would.
     bool unlocked = false;
     environment.credentials.unlockSession(u"test"_s, nullptr, [&](SecureResult<> result) { unlocked = result.ok(); });
+    settle();
     ASSERT_TRUE(unlocked);
     model.unlock();
     EXPECT_FALSE(environment.faces.isLocked());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QWaitCondition>
@@ -13,6 +14,7 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_entered = true;
+        m_enteredChanged.wakeAll();
         while (!m_open)
             m_opened.wait(&m_mutex);
     }
@@ -21,6 +23,19 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         return m_entered;
+    }
+
+    // Blocks the calling thread, without running its event loop, until the worker got here (or the
+    // limit passed): what the worker handed back before stays queued meanwhile.
+    bool waitUntilEntered(int limitMs = 30000)
+    {
+        QMutexLocker lock(&m_mutex);
+        QDeadlineTimer deadline(limitMs);
+        while (!m_entered) {
+            if (!m_enteredChanged.wait(&m_mutex, deadline))
+                return m_entered;
+        }
+        return true;
     }
 
     void open()
@@ -33,6 +48,7 @@ public:
 private:
     QMutex m_mutex;
     QWaitCondition m_opened;
+    QWaitCondition m_enteredChanged;
     bool m_entered = false;
     bool m_open = false;
 };

@@ -578,7 +578,8 @@ QByteArray utcText(time_t seconds)
 // The registry and clients, touched only on the worker thread.
 struct EdsCalendarSource::Backend {
     EdsCalendarSource *owner = nullptr;
-    std::shared_ptr<EdsOwnerLink> link;
+    // Posted to only while the owner is there.
+    std::optional<WorkerThread::Home> home;
     ESourceRegistry *registry = nullptr;
     QList<Calendar> calendars;
 
@@ -599,10 +600,10 @@ struct EdsCalendarSource::Backend {
         // their time limit.
         if (!g_object_get_data(G_OBJECT(view), loadedKey))
             return;
-        // On the worker thread: posted only while the owner is there.
+        // On the worker thread.
         auto *backend = static_cast<Backend *>(data);
         EdsCalendarSource *source = backend->owner;
-        backend->link->post([source] { Q_EMIT source->storeChanged(); });
+        backend->home->post([source] { Q_EMIT source->storeChanged(); });
     }
 
     // The calendar service ended (it restarts on the next call): connect again, then the lists
@@ -611,7 +612,7 @@ struct EdsCalendarSource::Backend {
     {
         auto *backend = static_cast<Backend *>(data);
         EdsCalendarSource *source = backend->owner;
-        backend->link->post([source] { source->reconnectAfterRestart(); });
+        backend->home->post([source] { source->reconnectAfterRestart(); });
     }
 
     void clear()
@@ -720,17 +721,15 @@ CalendarSource *CalendarSource::createForSystem(QObject *parent)
 
 EdsCalendarSource::EdsCalendarSource(QObject *parent)
     : CalendarSource(parent)
-    , m_link(std::make_shared<EdsOwnerLink>(this))
     , m_backend(std::make_shared<Backend>())
     , m_worker(std::make_unique<EdsWorker>())
 {
     m_backend->owner = this;
-    m_backend->link = m_link;
+    m_backend->home = m_worker->home(this);
 }
 
 EdsCalendarSource::~EdsCalendarSource()
 {
-    m_link->sever();
     m_calls.cancelAll();
     // The clients and views go on the thread that made them, before it ends.
     m_worker->finish([backend = std::move(m_backend)]() mutable { backend.reset(); });
@@ -741,10 +740,16 @@ void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> do
 {
     m_connecting = true;
     auto cancellation = m_calls.limited(this, timeLimit);
-    m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
-        QString error;
-        const bool connected = backend->connectAll(static_cast<GCancellable *>(cancellation->handle()), &error);
-        link->post([this, connected, error, done] {
+    using Connection = std::pair<bool, QString>;
+    m_worker->run<Connection>(
+        this,
+        [backend = m_backend, cancellation] {
+            QString error;
+            const bool connected = backend->connectAll(static_cast<GCancellable *>(cancellation->handle()), &error);
+            return Connection(connected, error);
+        },
+        [this, done = std::move(done)](const Connection &connection) {
+            const auto &[connected, error] = connection;
             m_connecting = false;
             const QString unavailable = !connected && error == EdsService::missingText() ? error : QString();
             const bool changed = connected != m_connected || unavailable != m_unavailable;
@@ -755,7 +760,6 @@ void EdsCalendarSource::connectAll(std::function<void(bool, const QString &)> do
             if (changed)
                 Q_EMIT storeChanged();
         });
-    });
 }
 
 CalendarSource::Authorization EdsCalendarSource::authorizationStatus() const
@@ -790,14 +794,18 @@ void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, 
     auto cancellation = m_calls.limited(this, timeLimit);
     const quint64 id = ++m_lastQueryId;
     m_pendingQueries.append({id, QPointer<QObject>(context), cancellation});
-    m_worker->post([this, link = m_link, backend = m_backend, cancellation, grid = DayGrid::of(from, to), id,
-                    done = std::move(done)] {
-        // A query given up, or out of time, while it waited reads nothing: each of its days is cut.
-        QList<QDate> cutDays = grid.dates;
-        const QList<CalendarEventRecord> records = cancellation->isCancelled()
-            ? QList<CalendarEventRecord>()
-            : backend->events(grid, static_cast<GCancellable *>(cancellation->handle()), &cutDays);
-        link->post([this, records, cutDays, id, done] {
+    using Events = std::pair<QList<CalendarEventRecord>, QList<QDate>>;
+    m_worker->run<Events>(
+        this,
+        [backend = m_backend, cancellation, grid = DayGrid::of(from, to)] {
+            // A query given up, or out of time, while it waited reads nothing: each of its days is cut.
+            QList<QDate> cutDays = grid.dates;
+            QList<CalendarEventRecord> records = cancellation->isCancelled()
+                ? QList<CalendarEventRecord>()
+                : backend->events(grid, static_cast<GCancellable *>(cancellation->handle()), &cutDays);
+            return Events(std::move(records), std::move(cutDays));
+        },
+        [this, id, done = std::move(done)](const Events &events) {
             const auto pending = std::find_if(m_pendingQueries.begin(), m_pendingQueries.end(),
                                               [id](const PendingQuery &query) { return query.id == id; });
             if (pending == m_pendingQueries.end())
@@ -805,9 +813,8 @@ void EdsCalendarSource::queryEvents(const QDateTime &from, const QDateTime &to, 
             const bool contextLives = !pending->context.isNull();
             m_pendingQueries.erase(pending);
             if (contextLives && done)
-                done(records, cutDays);
+                done(events.first, events.second);
         });
-    });
 }
 
 void EdsCalendarSource::cancelQueries(QObject *context)

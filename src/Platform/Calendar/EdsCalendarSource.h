@@ -65,7 +65,6 @@ private:
     void connectAll(std::function<void(bool, const QString &)> done);
     void reconnectAfterRestart();
 
-    std::shared_ptr<EdsOwnerLink> m_link;
     std::shared_ptr<Backend> m_backend;  // used only on the worker thread
     std::unique_ptr<EdsWorker> m_worker;
     EdsCallsInFlight m_calls;  // pulled when this source goes

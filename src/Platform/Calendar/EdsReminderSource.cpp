@@ -123,7 +123,6 @@ ReminderSource *ReminderSource::createForSystem(QObject *parent)
 
 EdsReminderSource::EdsReminderSource(QObject *parent)
     : ReminderSource(parent)
-    , m_link(std::make_shared<EdsOwnerLink>(this))
     , m_backend(std::make_shared<Backend>())
     , m_worker(std::make_unique<EdsWorker>())
 {
@@ -131,7 +130,6 @@ EdsReminderSource::EdsReminderSource(QObject *parent)
 
 EdsReminderSource::~EdsReminderSource()
 {
-    m_link->sever();
     m_calls.cancelAll();
     m_worker->finish([backend = std::move(m_backend)]() mutable { backend.reset(); });
     m_worker.reset();
@@ -148,15 +146,19 @@ void EdsReminderSource::setConnected(bool connected)
 void EdsReminderSource::connectTaskList(std::function<void(bool, const QString &)> done)
 {
     auto cancellation = m_calls.limited(this, EdsCalendarSource::timeLimit);
-    m_worker->post([this, link = m_link, backend = m_backend, cancellation, done = std::move(done)] {
-        QString error;
-        const bool connected = backend->connect(static_cast<GCancellable *>(cancellation->handle()), &error);
-        link->post([this, connected, error, done] {
-            setConnected(connected);
+    using Connection = std::pair<bool, QString>;
+    m_worker->run<Connection>(
+        this,
+        [backend = m_backend, cancellation] {
+            QString error;
+            const bool connected = backend->connect(static_cast<GCancellable *>(cancellation->handle()), &error);
+            return Connection(connected, error);
+        },
+        [this, done = std::move(done)](const Connection &connection) {
+            setConnected(connection.first);
             if (done)
-                done(connected, error);
+                done(connection.first, connection.second);
         });
-    });
 }
 
 ReminderSource::Authorization EdsReminderSource::authorizationStatus() const
@@ -184,13 +186,14 @@ void EdsReminderSource::requestFullAccess(QObject *context, std::function<void(b
 void EdsReminderSource::save(const NewReminder &reminder, QObject *context,
                              std::function<void(const std::optional<QString> &)> done)
 {
-    QPointer<QObject> guard(context);
     auto cancellation = m_calls.limited(this, EdsCalendarSource::timeLimit);
-    m_worker->post([link = m_link, backend = m_backend, cancellation, reminder, guard, done = std::move(done)] {
-        const std::optional<QString> error = backend->save(reminder, static_cast<GCancellable *>(cancellation->handle()));
-        link->post([error, guard, done] {
-            if (guard && done)
+    m_worker->run<std::optional<QString>>(
+        context,
+        [backend = m_backend, cancellation, reminder] {
+            return backend->save(reminder, static_cast<GCancellable *>(cancellation->handle()));
+        },
+        [done = std::move(done)](const std::optional<QString> &error) {
+            if (done)
                 done(error);
         });
-    });
 }

@@ -3,8 +3,6 @@
 #include "WorkerThread.h"
 
 #include <QList>
-#include <QMetaObject>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -29,38 +27,22 @@ public:
 
     // Runs the task on the worker thread, after those posted before it.
     void post(std::function<void()> task);
+    // Runs work on the worker thread, then `then` with its result on the thread that made the
+    // worker while context exists; nothing once finish() was called.
+    template <typename Result>
+    void run(QObject *context, std::function<Result()> work, std::function<void(Result)> then)
+    {
+        m_thread.run<Result>(context, std::move(work), std::move(then));
+    }
+    // The way home to owner for what the library reports on the worker thread (a view's changes,
+    // the service's end); nothing reaches it once finish() was called.
+    WorkerThread::Home home(QObject *owner) const { return m_thread.home(owner); }
     // Runs the task on the worker thread after the call under way, in place of the tasks still
     // queued, then ends the thread: what was made there goes there.
     void finish(std::function<void()> last);
 
 private:
     WorkerThread m_thread{QStringLiteral("Evolution Data Server")};
-};
-
-// The way back from the worker to its owner on the main thread: once the owner severs it (as it
-// goes), nothing more is posted to it; what was posted before is dropped with the owner.
-class EdsOwnerLink {
-public:
-    explicit EdsOwnerLink(QObject *owner)
-        : m_owner(owner)
-    {
-    }
-    void sever()
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_owner = nullptr;
-    }
-    template <typename Function>
-    void post(Function function)
-    {
-        const QMutexLocker lock(&m_mutex);
-        if (m_owner)
-            QMetaObject::invokeMethod(m_owner, std::move(function), Qt::QueuedConnection);
-    }
-
-private:
-    QMutex m_mutex;
-    QObject *m_owner;
 };
 
 // A cancel switch shared by the main thread (which pulls it when a time limit passes or the owner

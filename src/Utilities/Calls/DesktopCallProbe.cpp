@@ -6,10 +6,7 @@
 #include "RunningProcessList.h"
 #include "X11CallWindows.h"
 
-#include <QPointer>
-
 #include <algorithm>
-#include <atomic>
 
 struct DesktopCallProbe::Worker {
     explicit Worker(Services services)
@@ -23,7 +20,6 @@ struct DesktopCallProbe::Worker {
     CallWindows *x11();
 
     Services services;
-    std::atomic<bool> stopping = false;
     // Made and used on the worker thread.
     std::unique_ptr<CallInputs> inputs;
     // Whom to tell of the sound server's changes, and whether the inputs' subscription stands.
@@ -44,15 +40,14 @@ DesktopCallProbe::~DesktopCallProbe()
 {
     // Work already queued is dropped and a page walk under way ends at its next step; the sound
     // server connection and the display end on the thread that made them, and that thread ends.
-    m_state->stopping = true;
-    if (m_state->pages)
-        m_state->pages->cancel();
     // A call that hangs (a display or sound server that stopped answering) must not hold up the
     // quit: nothing waits for the thread, which keeps what it uses.
     m_thread.stop([state = m_state] {
         state->inputs.reset();
         state->windows.reset();
     });
+    if (m_state->pages)
+        m_state->pages->cancel();
 }
 
 CallInputs &DesktopCallProbe::Worker::audio()
@@ -92,20 +87,7 @@ CallWindows *DesktopCallProbe::Worker::x11()
 template <typename Result>
 void DesktopCallProbe::submit(std::function<Result(Worker &)> work, QObject *context, std::function<void(Result)> done)
 {
-    QPointer<QObject> receiver(context);
-    m_thread.run([state = m_state, work = std::move(work), receiver, done = std::move(done)] {
-        if (state->stopping)
-            return;
-        Result result = work(*state);
-        if (!receiver || state->stopping)
-            return;
-        QMetaObject::invokeMethod(
-            receiver.data(), [receiver, done, result] {
-                if (receiver)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    });
+    m_thread.run<Result>(context, [state = m_state, work = std::move(work)] { return work(*state); }, std::move(done));
 }
 
 QStringList DesktopCallProbe::runningAppIds(const QList<RunningProcess> &processes)
@@ -196,17 +178,8 @@ void DesktopCallProbe::addBrowserTabs(CallSnapshot &snapshot)
 
 void DesktopCallProbe::watchChanges(QObject *context, std::function<void()> changed)
 {
-    QPointer<QObject> receiver(context);
     // Called on the sound server's thread: only a message crosses to the receiver's.
-    std::function<void()> post = [receiver, changed = std::move(changed)] {
-        if (receiver)
-            QMetaObject::invokeMethod(
-                receiver.data(), [receiver, changed] {
-                    if (receiver)
-                        changed();
-                },
-                Qt::QueuedConnection);
-    };
+    std::function<void()> post = [home = m_thread.home(context), changed = std::move(changed)] { home.post(changed); };
     m_thread.run([state = m_state, post = std::move(post)] {
         state->changed = post;
         state->watching = state->inputs && state->inputs->isConnected() && state->inputs->watchChanges(state->changed);

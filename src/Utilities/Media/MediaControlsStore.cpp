@@ -7,9 +7,7 @@
 
 #include "ArtworkImage.h"
 
-#include <QFuture>
 #include <QHostAddress>
-#include <QPromise>
 #include <QStringList>
 #include <QQmlEngine>
 
@@ -375,21 +373,15 @@ void MediaControlsStore::decodeArtwork(const QByteArray &bytes, const QString &k
 {
     const quint64 token = ++m_nextToken;
     m_artworkDecode = token;
-    auto promise = std::make_shared<QPromise<QImage>>();
-    QFuture<QImage> future = promise->future();
-    promise->start();
-    WorkerThread &decoding = m_services.artworkDecoding ? *m_services.artworkDecoding : m_artworkDecoding;
-    decoding.run([promise, bytes] {
-        promise->addResult(ArtworkImage::decode(bytes));
-        promise->finish();
-    });
+    const WorkerThread::Runner where = m_services.artworkDecoding ? m_services.artworkDecoding : m_artworkDecoding.runner();
     // Bound to the store: nothing runs once it is gone.
-    future.then(this, [this, token, key, decoded = std::move(decoded)](const QImage &image) {
-        if (m_artworkDecode != token || m_artworkKey != key)
-            return;
-        m_artworkDecode = 0;
-        decoded(image);
-    });
+    m_artworkDecoding.run<QImage>(where, this, [bytes] { return ArtworkImage::decode(bytes); },
+                                  [this, token, key, decoded = std::move(decoded)](const QImage &image) {
+                                      if (m_artworkDecode != token || m_artworkKey != key)
+                                          return;
+                                      m_artworkDecode = 0;
+                                      decoded(image);
+                                  });
 }
 
 void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)

@@ -68,7 +68,7 @@ public:
         // Loopback and private artwork hosts, and plain HTTP to loopback: the tests' servers only.
         bool allowsLocalArtworkHosts = false;
         // Where cover art is decoded, never on the main thread; none: the store's own thread.
-        WorkerThread *artworkDecoding = nullptr;
+        WorkerThread::Runner artworkDecoding = {};
     };
 
     static constexpr Duration playingInterval = std::chrono::seconds(2);

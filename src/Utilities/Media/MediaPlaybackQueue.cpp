@@ -2,58 +2,29 @@
 
 #include "MediaPlaybackBackend.h"
 
-#include <QMutex>
-
-#include <atomic>
-
-struct ThreadedMediaPlaybackQueue::Worker {
-    std::unique_ptr<MediaPlaybackBackend> backend;
-    std::atomic<bool> stopping = false;
-    // Cleared, under the lock, once the queue is gone: an answer is never handed to it after.
-    QMutex receiverLock;
-    QObject *receiver = nullptr;
-};
-
 ThreadedMediaPlaybackQueue::ThreadedMediaPlaybackQueue(std::unique_ptr<MediaPlaybackBackend> backend)
-    : m_state(std::make_shared<Worker>())
+    : m_backend(std::move(backend))
 {
-    m_state->backend = std::move(backend);
-    m_state->receiver = &m_receiver;
 }
 
 ThreadedMediaPlaybackQueue::~ThreadedMediaPlaybackQueue()
 {
     // Operations still queued are dropped and a browser walk under way ends at its next step;
-    // their answers go nowhere.
-    m_state->stopping = true;
-    m_state->backend->cancel();
-    {
-        QMutexLocker lock(&m_state->receiverLock);
-        m_state->receiver = nullptr;
-    }
-    // A player that hangs must not hold up the quit: nothing waits for the thread, which keeps
-    // the backend.
+    // their answers go nowhere. A player that hangs must not hold up the quit: nothing waits for
+    // the thread, which keeps the backend.
     m_thread.stop();
+    m_backend->cancel();
 }
 
 template <typename Result>
 void ThreadedMediaPlaybackQueue::submit(std::function<Result(MediaPlaybackBackend &)> work, QObject *context,
                                         std::function<void(const Result &)> done)
 {
-    QPointer<QObject> guard(context);
-    m_thread.run([state = m_state, work = std::move(work), guard, done = std::move(done)] {
-        if (state->stopping)
-            return;
-        const Result result = work(*state->backend);
-        QMutexLocker lock(&state->receiverLock);
-        if (!state->receiver)
-            return;
-        // The guard is only read on the caller's thread.
-        QMetaObject::invokeMethod(state->receiver, [guard, done, result] {
-            if (guard && done)
-                done(result);
-        }, Qt::QueuedConnection);
-    });
+    m_thread.run<Result>(context, [backend = m_backend, work = std::move(work)] { return work(*backend); },
+                         [done = std::move(done)](const Result &result) {
+                             if (done)
+                                 done(result);
+                         });
 }
 
 void ThreadedMediaPlaybackQueue::discover(MediaPlayerTarget selection, std::optional<MediaPlayerTarget> preferred,

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -48,10 +47,7 @@ private:
     template <typename Result>
     void submit(std::function<Result(MediaPlaybackBackend &)> work, QObject *context, std::function<void(const Result &)> done);
 
-    // The backend and where its answers go, shared with the queued work.
-    struct Worker;
-    std::shared_ptr<Worker> m_state;
-    // Lives on the thread that made the queue; answers are handed over through it.
-    QObject m_receiver;
+    // Shared with the queued work, which keeps it past the queue.
+    std::shared_ptr<MediaPlaybackBackend> m_backend;
     WorkerThread m_thread{QStringLiteral("app.fenwold.brimlet.media"), QThread::LowPriority};
 };

@@ -160,6 +160,54 @@ TEST(DesktopCallProbe, aRequestUnderWayKeepsTheTreeAndTheProcessListItUses)
     EXPECT_FALSE(answered) << "no answer after the probe is gone";
 }
 
+// The probe goes once its worker finished a request and before the answer reached the main thread:
+// the answer is dropped there. The worker never looks at the answer's context; the probe's own
+// thread does, where that context lives.
+TEST(DesktopCallProbe, anAnswerOnItsWayWhenTheProbeGoesIsDropped)
+{
+    // Holds the worker in each request's first question to the tree, one gate a request.
+    class GatedTree final : public FakeAccessibilityTree {
+    public:
+        explicit GatedTree(std::vector<std::shared_ptr<WorkerGate>> gates)
+            : m_gates(std::move(gates))
+        {
+        }
+        bool isProcessTrusted(int waitMs) override
+        {
+            if (m_asked < m_gates.size())
+                m_gates[m_asked++]->hold();
+            return FakeAccessibilityTree::isProcessTrusted(waitMs);
+        }
+
+    private:
+        std::vector<std::shared_ptr<WorkerGate>> m_gates;
+        std::size_t m_asked = 0;  // on the worker thread only
+    };
+    const auto first = std::make_shared<WorkerGate>();
+    const auto second = std::make_shared<WorkerGate>();
+    const auto openAtEnd = qScopeGuard([&] {
+        first->open();
+        second->open();
+    });
+    QObject context;
+    int answers = 0;
+    auto probe = std::make_unique<DesktopCallProbe>(DesktopCallProbe::Services{
+        std::make_shared<FakeRunningProcessList>(), false, {}, std::make_shared<GatedTree>(
+            std::vector<std::shared_ptr<WorkerGate>>{first, second})});
+    for (int i = 0; i < 2; ++i)
+        probe->pressLeaveButton(chrome, u"https://meet.google.com/abc-defg-hij"_s, QString(), &context,
+                                [&answers](bool) { ++answers; });
+    ASSERT_TRUE(waitUntil([&] { return first->entered(); }));
+    first->open();
+    // The worker began the second request: the first one's answer is on its way here (waited for
+    // without running this thread's event loop, which would take it).
+    ASSERT_TRUE(second->waitUntilEntered());
+    probe.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 0);
+}
+
 // A browser holding the microphone is a call application; one that merely runs is not.
 TEST(CallDetectionStore, ABrowserRecordingFromTheMicrophoneStartsACall)
 {

@@ -507,7 +507,7 @@ TEST_F(MediaStore, hugeCoversAreDecodedScaledDownOffTheMainThread)
         held.acquire();
     });
     store = std::make_unique<MediaControlsStore>(MediaControlsStore::Services{
-        scheduler, defaults, backend, http, [] { return true; }, &activity, false, &decoding});
+        scheduler, defaults, backend, http, [] { return true; }, &activity, false, decoding.runner()});
     store->startMonitoring();
     MediaSnapshot snapshot = reading(u"Song"_s, true);
     snapshot.artworkData = huge;

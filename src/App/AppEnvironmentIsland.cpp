@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 
 #include "DefaultsStore.h"
+#include "DesktopTopArea.h"
 #include "HardwareBrightnessStore.h"
 #include "IslandAudioAdapters.h"
 #include "IslandRecorderAdapter.h"
@@ -39,7 +40,8 @@ void AppEnvironment::connectIslandStores()
     stores.calendar = keep(std::make_unique<CalendarIslandSource>(*m_calendarStore));
     stores.weather = keep(std::make_unique<WeatherIslandSource>(*m_cityWeather));
     stores.systemMonitor =
-        keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared(), *m_restingPreferences));
+        keep(std::make_unique<SystemMonitorIslandSource>(*SystemMonitorStore::shared(), *m_restingPreferences,
+                                                         DesktopTopArea::shared()));
     stores.brightness = keep(std::make_unique<BrightnessIslandSource>(*HardwareBrightnessStore::shared()));
     m_islandRuntime->setStores(stores);
     // The media section's now-playing card reads the media and audio stores through these.

@@ -1,5 +1,6 @@
 #include "IslandSystemAdapters.h"
 
+#include "DesktopTopArea.h"
 #include "FanModeControl.h"
 #include "HardwareBrightnessStore.h"
 #include "IslandStoreChanges.h"
@@ -9,13 +10,15 @@
 #include "SystemMonitorText.h"
 
 SystemMonitorIslandSource::SystemMonitorIslandSource(SystemMonitorStore &store, RestingIslandPreferences &resting,
-                                                     QObject *parent)
+                                                     DesktopTopArea &topArea, QObject *parent)
     : IslandSystemMonitorSource(parent)
     , m_store(store)
     , m_resting(resting)
+    , m_topArea(topArea)
 {
     forwardChanges(store, static_cast<IslandSystemMonitorSource *>(this));
     forwardChanges(resting, static_cast<IslandSystemMonitorSource *>(this));
+    connect(&topArea, &DesktopTopArea::topPanelChanged, this, &IslandSystemMonitorSource::readingsChanged);
     if (FanModeControl *fans = FanModeControl::shared())
         connect(fans, &FanModeControl::activeModeChanged, this, &IslandSystemMonitorSource::readingsChanged);
 }
@@ -65,7 +68,11 @@ bool SystemMonitorIslandSource::batteryIsCharging() const { return m_store.batte
 bool SystemMonitorIslandSource::isChargerConnected() const { return m_store.isChargerConnected(); }
 bool SystemMonitorIslandSource::justPluggedIn() const { return m_store.justPluggedIn(); }
 bool SystemMonitorIslandSource::showBatteryInRestingIsland() const { return m_resting.showBatteryInRestingIsland(); }
-bool SystemMonitorIslandSource::showTimeInRestingIsland() const { return m_resting.showTimeInRestingIsland(); }
+bool SystemMonitorIslandSource::showTimeInRestingIsland() const
+{
+    // GNOME's clock sits right above the notch in its top bar: the pill does not repeat it.
+    return m_resting.showTimeInRestingIsland() && !m_topArea.topPanelShowsClock();
+}
 
 bool SystemMonitorIslandSource::isFanTurbo() const
 {

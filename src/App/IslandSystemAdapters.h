@@ -4,6 +4,7 @@
 #include "IslandNetworkSource.h"
 #include "IslandSystemMonitorSource.h"
 
+class DesktopTopArea;
 class HardwareBrightnessStore;
 class NetworkMonitorStore;
 class RestingIslandPreferences;
@@ -15,7 +16,8 @@ class SystemMonitorStore;
 
 class SystemMonitorIslandSource final : public IslandSystemMonitorSource {
 public:
-    SystemMonitorIslandSource(SystemMonitorStore &store, RestingIslandPreferences &resting,
+    // The desktop's top area tells whether its panel shows the time right above the notch.
+    SystemMonitorIslandSource(SystemMonitorStore &store, RestingIslandPreferences &resting, DesktopTopArea &topArea,
                               QObject *parent = nullptr);
     void startMonitoring() override;
     void stopMonitoring() override;
@@ -29,6 +31,7 @@ public:
     bool isChargerConnected() const override;
     bool justPluggedIn() const override;
     bool showBatteryInRestingIsland() const override;
+    // The user's choice, unless the desktop's top panel shows the time right above the notch.
     bool showTimeInRestingIsland() const override;
     bool isFanTurbo() const override;
     void readBattery() override;
@@ -36,6 +39,7 @@ public:
 private:
     SystemMonitorStore &m_store;
     RestingIslandPreferences &m_resting;
+    DesktopTopArea &m_topArea;
 };
 
 class BrightnessIslandSource final : public IslandBrightnessSource {

@@ -294,6 +294,10 @@ void NotchOverlayController::collapse()
         if (!m_isArmed)
             applyRestingWindowDecision(true);
         updateInteractivity();
+        // Closed away from the pointer (the island's close control lies beside the closed body):
+        // the pointer has left the panel, and resting on the notch opens the island again.
+        if (!m_windowController.pointerWasOverPanel())
+            m_utilityOpeningSuppressed = false;
     });
 }
 

@@ -52,17 +52,16 @@ Item {
         }
 
         // The weather rim, drawn by the weather subsystem's component loaded by its address; it
-        // reaches 36 points below the body for the falling particles.
+        // reaches below the body by the band where its particles fall. It draws in a window of its
+        // own, or here (in a Wayland session) its outline only, inside the body's bounds.
         Loader {
             id: weatherRim
             objectName: "weatherRim"
             readonly property QtObject rimSource: root.model.weatherRim
-            // Drawn here only where the rim cannot have a window of its own (a Wayland client).
-            readonly property bool paintsInPanel: weatherRim.item !== null && !weatherRim.item.drawsInOwnWindow
             x: 0
             y: 0
             width: parent.width
-            height: parent.height + 36
+            height: parent.height + (weatherRim.item ? weatherRim.item.particleMargin : 0)
             active: root.model.showsWeatherRim && rimSource !== null
             source: weatherRim.rimSource ? weatherRim.rimSource.rimComponent : ""
             onLoaded: {
@@ -253,25 +252,22 @@ Item {
     }
 
     // What the view paints (the window covers that and nothing more): the body with its flares and
-    // hairline, the running light with its halo, the weather rim where it paints in this window. The
-    // open island, the resting island and the scan are clipped to or fill the body; nothing casts a
-    // shadow.
+    // hairline, the running light with its halo. The open island, the resting island, the scan and
+    // the weather rim drawn here are clipped to or fill the body; nothing casts a shadow.
     NotchPaintedArea {
         id: paintedArea
         objectName: "paintedArea"
-        painted: weatherRim.paintsInPanel ? [shape, runningLight, weatherRim] : [shape, runningLight]
+        painted: [shape, runningLight]
         moving: widthMotion.running || heightMotion.running || yMotion.running
         // Where the body comes to rest, past it by as far as OutBack overshoots (4s³ / 27(s+1)² of
-        // the distance, at most of the whole size), with the halo and the rain it carries.
+        // the distance, at most of the whole size), with the halo it carries.
         reach: {
             const s = root.model.bodyEasingOvershoot
             const past = root.model.bodyEasingType === Easing.OutBack ? 4 * s * s * s / (27 * (s + 1) * (s + 1)) : 0
             const w = root.model.bodyWidth * (1 + past)
             const h = root.model.bodyHeight * (1 + past)
             const halo = runningLight.visible ? runningLight.haloMargin : 0
-            const rain = weatherRim.paintsInPanel ? 36 : 0
-            return Qt.rect((root.width - w) / 2 - halo, root.model.verticalOffset - halo, w + 2 * halo,
-                           h + 2 * halo + rain)
+            return Qt.rect((root.width - w) / 2 - halo, root.model.verticalOffset - halo, w + 2 * halo, h + 2 * halo)
         }
     }
 }

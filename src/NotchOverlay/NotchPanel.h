@@ -35,6 +35,9 @@ public:
     virtual bool isKeyWindow() const = 0;
     virtual void resignKey() = 0;
     virtual bool hasContent() const = 0;
+    // Out of the way of what the desktop shows where the panel hangs (its notification banner):
+    // still ordered front, but not on screen until it is back.
+    virtual void setSteppedAside(bool aside) = 0;
     // The key panel's focused item takes text input.
     virtual bool isEditingText() const = 0;
 

@@ -134,10 +134,18 @@ void NotchWindow::orderOut()
     updateMapping();
 }
 
+void NotchWindow::setSteppedAside(bool aside)
+{
+    if (m_steppedAside == aside)
+        return;
+    m_steppedAside = aside;
+    updateMapping();
+}
+
 void NotchWindow::updateMapping()
 {
     // Nothing painted, nothing mapped: no window there to take a click meant for the one below.
-    const bool mapped = m_orderedFront && !m_extent.isEmpty();
+    const bool mapped = m_orderedFront && !m_extent.isEmpty() && !m_steppedAside;
     if (mapped == QQuickWindow::isVisible())
         return;
     if (!mapped) {

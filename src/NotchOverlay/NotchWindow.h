@@ -26,7 +26,8 @@ class NotchWindowKeys;
 // keeps its pixels in place on screen as its edges move (WindowStacking::keepPixelsInPlace); it moves
 // an edge only once every frame rendered for the old place has been presented.
 // How it takes the keyboard is NotchWindowKeys'.
-// It is raised again whenever another window goes above it. Without a compositing manager the
+// While the desktop shows a notification banner where it hangs it steps aside: unmapped, ordered
+// front still. It is raised again whenever another window goes above it. Without a compositing manager the
 // window system cannot blend its transparent parts, so the window is then shaped to the body's
 // outline instead of showing as a black box.
 class NotchWindow : public QQuickWindow, public NotchPanel {
@@ -63,6 +64,7 @@ public:
     bool isEditingText() const override;
 
     bool hasContent() const override { return m_content != nullptr; }
+    void setSteppedAside(bool aside) override;
     void setContent(QQuickItem *content);
 
 protected:
@@ -85,6 +87,7 @@ private:
     bool m_shrinkPending = false;
     bool m_restFrameShown = false;
     bool m_orderedFront = false;
+    bool m_steppedAside = false;
     bool m_keysWhenMapped = false;
     QPointer<NotchPaintedArea> m_paintedArea;
     std::optional<QRectF> m_pointerArea;

@@ -1,6 +1,7 @@
 #include "NotchWindowController.h"
 
 #include "BrimletSettings.h"
+#include "DesktopTopArea.h"
 #include "LockStateSource.h"
 #include "ScreenCatalog.h"
 
@@ -40,7 +41,29 @@ NotchPanel &NotchWindowController::panelIfNeeded()
     m_panel->setAcceptsKey(false);
     m_panel->setPointerArea(std::nullopt);
     m_panel->onPointerEvent = [this](std::optional<QPointF> position) { pointerMoved(position); };
+    updateSteppingAside();
     return *m_panel;
+}
+
+void NotchWindowController::setDesktopTopArea(DesktopTopArea *area)
+{
+    if (m_topArea)
+        disconnect(m_topArea, nullptr, this, nullptr);
+    m_topArea = area;
+    if (m_topArea)
+        connect(m_topArea, &DesktopTopArea::notificationBannerChanged, this, &NotchWindowController::updateSteppingAside);
+    updateSteppingAside();
+}
+
+void NotchWindowController::updateSteppingAside()
+{
+    if (!m_panel)
+        return;
+    // A banner slides in from the top: across the frame's width it lies where the panel hangs,
+    // whichever of its places it is reported at.
+    const std::optional<QRect> banner = m_topArea ? m_topArea->notificationBanner() : std::nullopt;
+    const QRectF frame = m_panel->frame();
+    m_panel->setSteppedAside(banner && banner->left() < frame.right() && frame.left() < banner->left() + banner->width());
 }
 
 void NotchWindowController::releasePanel()
@@ -66,6 +89,7 @@ void NotchWindowController::place()
     if (!screen)
         return;
     m_panel->setTopLeft(NotchGeometry::panelOrigin(*screen, m_panel->frame().size()));
+    updateSteppingAside();
 }
 
 void NotchWindowController::show()

@@ -4,6 +4,7 @@
 #include "NotchPanel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,6 +13,7 @@
 #include <optional>
 
 class BrimletSettings;
+class DesktopTopArea;
 class LockStateSource;
 class ScreenCatalog;
 
@@ -37,6 +39,10 @@ public:
     std::optional<QRectF> shownArea() const;
     // Closes and destroys the panel (at shutdown, while what its view shows still exists).
     void releasePanel();
+
+    // What the desktop shows at the top of the screen: the panel steps aside while a notification
+    // banner of the desktop lies across its frame. None: no banner is known.
+    void setDesktopTopArea(DesktopTopArea *area);
 
     void show();
     void hide();
@@ -74,6 +80,7 @@ public:
 private:
     NotchPanel &panelIfNeeded();
     void place();
+    void updateSteppingAside();
     // Where the panel takes the pointer, in panel coordinates; none when nothing there reacts.
     std::optional<QRectF> hitArea() const;
     bool isLocked() const;
@@ -83,6 +90,7 @@ private:
     LockStateSource &m_lockState;
     BrimletSettings &m_settings;
 
+    QPointer<DesktopTopArea> m_topArea;
     std::unique_ptr<NotchPanel> m_panel;
     bool m_wantsInteractive = false;
     std::optional<QRectF> m_interactiveContentRect;

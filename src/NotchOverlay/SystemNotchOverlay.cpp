@@ -1,5 +1,7 @@
 #include "SystemNotchOverlay.h"
 
+#include "DesktopTopArea.h"
+
 #include "NotchOverlayController.h"
 #include "NotchOverlayViewModel.h"
 #include "NotchWindowController.h"
@@ -22,6 +24,7 @@ SystemNotchOverlay::SystemNotchOverlay(BrimletSettings &settings, ScreenCatalog 
     , m_backend(std::make_unique<QuickNotchWindowBackend>())
 {
     m_windowController = std::make_unique<NotchWindowController>(*m_backend, screens, lockState, settings);
+    m_windowController->setDesktopTopArea(&DesktopTopArea::shared());
     m_controller = std::make_unique<NotchOverlayController>(*m_windowController, scheduler, settings, screens, lockState);
     m_backend->setController(m_controller.get());
     m_controller->installSettingsHooks();

@@ -1,6 +1,7 @@
 #include "IslandSystemAdapters.h"
 
 #include "DefaultsStore.h"
+#include "FakeDesktopTopArea.h"
 #include "FakeHardwareInfoSource.h"
 #include "FakeHostStatistics.h"
 #include "FakePowerSourceReader.h"
@@ -34,7 +35,8 @@ TEST(SystemMonitorIslandSource, readsTheRestingSwitchesFromTheirPreferencesAndHe
     SystemMonitorStore monitor(scheduler, {host, power, hardware, fans, empty.path()});
     defaults.setBool(RestingIslandPreferences::kShowTimeInRestingIsland, false);
     RestingIslandPreferences resting(scheduler, defaults);
-    SystemMonitorIslandSource source(monitor, resting);
+    FakeDesktopTopArea topArea;
+    SystemMonitorIslandSource source(monitor, resting, topArea);
 
     EXPECT_EQ(source.batteryHealth(), u"Service recommended"_s);
     EXPECT_TRUE(source.showRestingIsland());
@@ -51,4 +53,15 @@ TEST(SystemMonitorIslandSource, readsTheRestingSwitchesFromTheirPreferencesAndHe
     resting.setShowTimeInRestingIsland(true);
     EXPECT_TRUE(source.showTimeInRestingIsland());
     EXPECT_EQ(readings.count(), 3);
+
+    // Under a top panel that shows the time (GNOME's top bar) the resting island does not repeat
+    // it; with that panel hidden by a full-screen window it shows the time again.
+    topArea.setTopPanelShowsClock(true);
+    EXPECT_FALSE(source.showTimeInRestingIsland());
+    EXPECT_EQ(readings.count(), 4);
+    topArea.setTopPanelHidden(true);
+    EXPECT_TRUE(source.showTimeInRestingIsland());
+    EXPECT_EQ(readings.count(), 5);
+    resting.setShowTimeInRestingIsland(false);
+    EXPECT_FALSE(source.showTimeInRestingIsland());
 }

@@ -63,7 +63,7 @@ ToolStandIns::ToolStandIns()
         return raw;
     };
     IslandStores stores;
-    stores.systemMonitor = keep(std::make_unique<SystemMonitorIslandSource>(*monitor, resting));
+    stores.systemMonitor = keep(std::make_unique<SystemMonitorIslandSource>(*monitor, resting, topArea));
     stores.calendar = keep(std::make_unique<CalendarIslandSource>(calendarStore));
     stores.clipboard = keep(std::make_unique<ClipboardIslandSource>(shelf));
     stores.aiTokens = keep(std::make_unique<AITokenIslandSource>(aiTokens));

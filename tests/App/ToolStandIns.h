@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeDesktopTopArea.h"
 #include "FakeProcessRunner.h"
 #include "FanModeControl.h"
 #include "NotchOverlayController.h"
@@ -21,6 +22,8 @@ struct ToolStandIns : NotchWindowRig, UtilityStandIns {
     ToolStandIns &operator=(const ToolStandIns &) = delete;
 
     NotchOverlayController overlay{window, scheduler, settings, screens, lockState};
+    // A desktop that shows no clock along the top: the resting island shows the time when asked.
+    FakeDesktopTopArea topArea;
 
     // Two fans that report no limits (as nct6775 and it87 fans do), and a fan tool whose every run
     // answers at once with success unless told otherwise.

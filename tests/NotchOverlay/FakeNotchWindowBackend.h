@@ -38,6 +38,8 @@ public:
         ++resignCount;
     }
     bool hasContent() const override { return m_hasContent; }
+    void setSteppedAside(bool aside) override { m_steppedAside = aside; }
+    bool isSteppedAside() const { return m_steppedAside; }
     bool isEditingText() const override { return editingText; }
 
     NotchWindowLevel level() const { return m_level; }
@@ -77,6 +79,7 @@ private:
     bool m_acceptsKey = false;
     bool m_key = false;
     bool m_hasContent = true;
+    bool m_steppedAside = false;
 };
 
 // Hands out FakeNotchPanels and plays the mouse buttons and the application's modal state.

@@ -577,6 +577,25 @@ TEST_F(NotchOverlayControllerTest, closingUnderThePointerSuppressesHoverUntilThe
     EXPECT_EQ(overlay.phase(), Phase::utilities);
 }
 
+TEST_F(NotchOverlayControllerTest, closingAwayFromThePointerLetsTheNextRestOpenTheIsland)
+{
+    window.show();
+    overlay.enableUtilityHover();
+    pointerOverNotch();
+    clock.advance(320ms);
+    ASSERT_EQ(overlay.phase(), Phase::utilities);
+    // The open island's body, the pointer on its close control far beside the closed notch.
+    window.setInteractiveContentRect(QRectF(47, 0, 520, 260));
+    panel()->pointerAt({449 + 540, 20});
+    overlay.dismissUtilities();
+    window.setInteractiveContentRect(QRectF(211, 0, 192, 32));  // the closed body
+    clock.advance(700ms);
+    ASSERT_EQ(overlay.phase(), Phase::closed);
+    panel()->pointerAt({449 + 250, 10});
+    clock.advance(320ms);
+    EXPECT_EQ(overlay.phase(), Phase::utilities);
+}
+
 TEST_F(NotchOverlayControllerTest, anInteractionHoldReArmsTheExitTimer)
 {
     window.show();

@@ -1,3 +1,4 @@
+#include "FakeDesktopTopArea.h"
 #include "FakeUtilityIslandState.h"
 #include "NotchOverlayController.h"
 #include "NotchOverlayViewModel.h"
@@ -372,4 +373,33 @@ TEST(NotchWindow, restingIslandIsMappedAfterEveryUnlockAndHoverOpensTheIsland)
         rig.settle();
         EXPECT_EQ(rig.overlay.phase(), NotchOverlayController::Phase::utilities);
     }
+}
+
+TEST(NotchWindow, isNotOnScreenWhileTheDesktopShowsABannerWhereItHangs)
+{
+    OverlayOnWindowRig rig;
+    FakeDesktopTopArea topArea;
+    rig.window.setDesktopTopArea(&topArea);
+    rig.settings.setNotchWeatherEnabled(true);
+    rig.overlay.enableUtilityHover();
+    rig.settle();
+    ASSERT_TRUE(rig.mapped());
+    const QRect resting = rig.notchWindow()->extent();
+    // GNOME's banner at the top centre, over the resting island and its glow.
+    rig.glow.triggerGlow(Qt::cyan, 5.0);
+    topArea.setNotificationBanner(QRect(390, 36, 500, 76));
+    rig.settle();
+    EXPECT_FALSE(rig.mapped());
+    EXPECT_TRUE(rig.window.panel()->isVisible());
+    // The island opened meanwhile waits behind the banner and shows once it has gone.
+    rig.overlay.presentUtilities(true);
+    rig.settle();
+    EXPECT_FALSE(rig.mapped());
+    topArea.setNotificationBanner(std::nullopt);
+    rig.settle();
+    EXPECT_TRUE(rig.mapped());
+    EXPECT_EQ(rig.overlay.phase(), NotchOverlayController::Phase::utilities);
+    rig.overlay.dismissUtilities();
+    rig.settle();
+    EXPECT_EQ(rig.notchWindow()->extent(), resting);
 }

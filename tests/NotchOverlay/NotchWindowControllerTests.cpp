@@ -1,3 +1,4 @@
+#include "FakeDesktopTopArea.h"
 #include "NotchWindowRig.h"
 #include "TestScreens.h"
 
@@ -294,4 +295,37 @@ TEST_F(NotchWindowControllerTest, spaceAndDisplayChanges)
     screens.setScreens({notchedScreen()});
     EXPECT_EQ(displayChanges, 2);
     EXPECT_EQ(panel().frame().topLeft(), QPointF(449, 0));
+}
+
+TEST_F(NotchWindowControllerTest, stepsAsideWhileADesktopBannerLiesAcrossTheFrame)
+{
+    FakeDesktopTopArea topArea;
+    window.setDesktopTopArea(&topArea);
+    showInteractive();
+    ASSERT_FALSE(panel().isSteppedAside());
+    struct Row {
+        const char *tag;
+        std::optional<QRect> banner;
+        bool aside;
+    } rows[] = {
+        // The frame spans 449 to 1063: GNOME's banner at the top centre, sliding in from above.
+        {"a banner at the top centre", QRect(506, 36, 500, 76), true},
+        {"a banner still above the screen's edge", QRect(506, -60, 500, 76), true},
+        {"a banner at the screen's right", QRect(1100, 36, 400, 76), false},
+        {"no banner", std::nullopt, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        topArea.setNotificationBanner(row.banner);
+        EXPECT_EQ(panel().isSteppedAside(), row.aside);
+        // Still shown as far as the overlay is concerned.
+        EXPECT_TRUE(panel().isVisible());
+    }
+    // A panel made while a banner shows starts aside.
+    topArea.setNotificationBanner(QRect(506, 36, 500, 76));
+    FakeNotchWindowBackend laterBackend;
+    NotchWindowController later(laterBackend, screens, lockState, settings);
+    later.setDesktopTopArea(&topArea);
+    later.show();
+    EXPECT_TRUE(laterBackend.panel()->isSteppedAside());
 }

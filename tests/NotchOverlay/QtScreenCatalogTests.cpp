@@ -1,3 +1,4 @@
+#include "FakeDesktopTopArea.h"
 #include "NotchGeometry.h"
 #include "QtScreenCatalog.h"
 
@@ -41,4 +42,21 @@ TEST(QtScreenCatalog, qtScreensHaveNoNotchSoTheVirtualNotchApplies)
     EXPECT_EQ(screens.first().frame, QRectF(QGuiApplication::primaryScreen()->geometry()));
     for (const ScreenInfo &screen : screens)
         EXPECT_EQ(NotchGeometry::forScreen(screen), (NotchGeometry{QSizeF(80, 24), false}));
+}
+
+// A desktop that hides its top panel for a full-screen window leaves the work area as it was: the
+// primary screen then has no top panel, and the change is the screens'.
+TEST(QtScreenCatalog, aHiddenTopPanelIsNone)
+{
+    FakeDesktopTopArea topArea;
+    QtScreenCatalog catalog(topArea);
+    int changes = 0;
+    QObject::connect(&catalog, &ScreenCatalog::screensChanged, [&] { ++changes; });
+    const qreal shown = catalog.screens().first().topPanelHeight;
+    topArea.setTopPanelHidden(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(catalog.screens().first().topPanelHeight, 0);
+    topArea.setTopPanelHidden(false);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(catalog.screens().first().topPanelHeight, shown);
 }

@@ -5,8 +5,10 @@
 # and the weather rim's rain (from a forecast service on the loopback) below it; the notch hangs
 # from the top bar's lower edge. Then a full-screen Wayland window below the notch receives every
 # click that does not land on the notch's body: in the rain band, below the closed notch, and beside
-# the open island, which is measured from brimlet's own listing once its body rests. The pointer is
-# GNOME's own, driven through Mutter's RemoteDesktop interface.
+# the open island, which is measured from brimlet's own listing once its body rests. The pointer
+# resting on the resting island opens the island and leaving it for the Wayland window closes it,
+# twice, and again after the island's close button closed it. The pointer is GNOME's own, driven
+# through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
 import http.server
 import json
@@ -18,10 +20,12 @@ import threading
 import time
 
 sys.path.insert(0, os.environ['BRIMLET_TEST_DIR'])
+import gnome_seat  # noqa: E402
 from gnome_seat import Seat  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
 from brimlet_listing import fail, item, painted_area, wait_for, wait_for_briefly  # noqa: E402
 from brimlet_on_gnome import (ESCAPE, children, date_menu_open, home, keep_screenshots, leave_overview, run,  # noqa: E402
-                              screenshot, start_brimlet, stop_brimlet, x_window)
+                              screenshot, shell_nodes, start_brimlet, stop_brimlet, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
@@ -102,14 +106,6 @@ def clock_opens_date_menu(pointer, when):
     print('ok: %s a click on the top bar\'s clock opens GNOME\'s date menu' % when)
 
 
-def rim_geometry():
-    """The weather rim's window geometry from the X server: x, y, width, height."""
-    info = subprocess.run(['xwininfo', '-id', x_window('Brimlet weather rim')], capture_output=True, text=True).stdout
-    value = {key: int(re.search(key + r':\s+(-?\d+)', info).group(1))
-             for key in ('Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height')}
-    return (value['Absolute upper-left X'], value['Absolute upper-left Y'], value['Width'], value['Height'])
-
-
 def notch_window():
     """The notch window's geometry from the X server (Xwayland): x, y, width, height."""
     tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
@@ -145,12 +141,20 @@ def main():
     program = start_brimlet(brimlet_path, show_island=True, settings=rain)
     top = wait_for(work_area_top, 'the work area (_NET_WORKAREA)')
     x, y, width, height = wait_for(notch_window, 'the notch window', 90)
-    rim = wait_for(lambda: x_window('Brimlet weather rim'), 'the weather rim\'s window', 90)
+    wait_for(lambda: listed_rect('weatherRim'), 'the weather rim', 90)
     body = wait_for(painted_rests, 'the resting island to rest', 60) and listed_rect('body')
-    print('ok: notch window %dx%d at %d,%d, the work area from y %d, the resting island at %s, the rim in window %s'
-          % (width, height, x, y, top, body, rim))
+    print('ok: notch window %dx%d at %d,%d, the work area from y %d, the resting island at %s'
+          % (width, height, x, y, top, body))
     if top <= 0 or y != top:
         fail('the notch window (at y %d) does not hang from the top bar\'s lower edge (y %d)' % (y, top))
+    # Under Xwayland the rim draws inside the notch window: a window of its own over the body would
+    # take the pointer there, and the notch would never hear the pointer leave.
+    if x_window('Brimlet weather rim'):
+        fail('the weather rim has a window of its own over the notch (%s)' % x_window('Brimlet weather rim'))
+    # GNOME's top bar shows the time right above the notch: the resting island does not repeat it.
+    if listed_rect('clock'):
+        fail('the resting island shows the time under GNOME\'s clock (%s)' % (listed_rect('clock'),))
+    screenshot('gnome-resting-island-under-the-top-bar')
     clock_opens_date_menu(pointer, 'With the resting island and the rim\'s rain')
 
     # The window below: a Wayland client of GNOME's own, covering the screen.
@@ -169,13 +173,23 @@ def main():
         time.sleep(0.5)
     # Every click below the notch arrives: in the rain band just below the resting island and
     # beside it, and further down the panel's frame.
+    # With the top bar hidden by the full-screen window, the notch hangs from the screen's top edge,
+    # and the resting island shows the time again, GNOME's clock being gone.
+    wait_for(lambda: (notch_window() or (0, -1))[1] == 0 and painted_rests(),
+             lambda: 'the notch to hang from the screen\'s top edge over the full-screen window (notch window %s)'
+             % (notch_window(),), 60)
+    wait_for(lambda: listed_rect('clock'), 'the resting island to show the time with GNOME\'s top bar hidden', 30)
+    screenshot('gnome-full-screen')
+    print('ok: over a full-screen window the notch hangs from the screen\'s top edge (%s) and shows the time'
+          % (notch_window(),))
     bx, by, bw, bh = listed_rect('body')
-    rx, ry, rw, rh = rim_geometry()
-    # The rim reaches 36 points below the body for its rain; under Xwayland its window stops at the
-    # body's lower edge (Mutter would give it the clicks in its whole rectangle).
+    # The rim reaches 36 points below the body for its rain; under Xwayland it draws no rain, and
+    # the notch window stops at the body's lower edge (Mutter would give it the clicks in its whole
+    # rectangle).
     rain_band = [(bx + bw // 2, by + bh + 2), (bx + 6, by + bh + 12), (bx + bw - 6, by + bh + 24), (bx + bw // 2, by + bh + 33)]
-    if ry + rh > by + bh + 1:
-        fail('the rim\'s window %s reaches below the resting island\'s body %s' % ((rx, ry, rw, rh), (bx, by, bw, bh)))
+    nx, ny, nw, nh = notch_window()
+    if ny + nh > by + bh + 1:
+        fail('the notch window %s reaches below the resting island\'s body %s' % ((nx, ny, nw, nh), (bx, by, bw, bh)))
     points = [(400, 300), (640, 450), (900, 600), (640, by + bh + 40)]
     frame_left = (screen_width - 614) // 2
     if not all(frame_left <= p < frame_left + 614 for p, q in points):
@@ -202,7 +216,8 @@ def main():
     wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)
     bx, by, bw, bh = listed_rect('body')
     screenshot('gnome-island-open')
-    x, _, width, _ = notch_window()
+    open_window = notch_window()
+    x, _, width, _ = open_window
     print('ok: the open island rests, its body at %s, its window %s' % ((bx, by, bw, bh), notch_window()))
     # The window covers what is painted: the body and a pixel for its antialiased edge.
     if bx - x > 3 or x + width - (bx + bw) > 3 or x > bx or x + width < bx + bw:
@@ -216,7 +231,12 @@ def main():
         if not click_arrives(pointer, p, q):
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
-    # Just beside the open body, at its own height: the window below gets them.
+    # Just beside the open body, at its own height: the window below gets them. The body the pointer
+    # rested on grew as it does under the pointer, and its window with it: beside it is once the
+    # body has shrunk back and its window fits it again.
+    wait_for(lambda: notch_window() == open_window and painted_rests(),
+             lambda: 'the open island to rest away from the pointer (notch window %s, at rest %s)'
+             % (notch_window(), open_window), 30)
     for row in (by + 60, by + bh // 2):
         for p in (bx - 3, bx + bw + 2):
             if not click_arrives(pointer, p, row):
@@ -243,9 +263,105 @@ def main():
     for p, q in rain_band:
         if not click_arrives(pointer, p, q):
             fail('the click at %d,%d in the rain band below the resting island did not reach the window below '
-                 '(notch window %s, rim window %s)' % (p, q, notch_window(), (rx, ry, rw, rh)))
+                 '(notch window %s)' % (p, q, notch_window()))
     print('ok: the clicks in the rain band below the resting island reach the window below')
+
+    # Hover: the pointer resting on the resting island opens the island, and leaving it for the
+    # Wayland window below closes it again, every time.
+    def hover_opens(when):
+        rx, ry, rw, rh = wait_for(lambda: closed() and listed_rect('restingIsland'), 'the resting island to rest', 60)
+        pointer.move_to(rx + rw // 2, ry + rh // 2)
+        wait_for(lambda: listed_rect('islandFrame') and painted_rests(),
+                 '%s the pointer resting on the resting island to open the island (notch window %s)'
+                 % (when, notch_window()), 30)
+
+    def leaving_closes(when):
+        pointer.move_to(640, 600)
+        wait_for(closed, '%s the island to close as the pointer left it for the window below (notch window %s)'
+                 % (when, notch_window()), 30)
+
+    for turn in (1, 2):
+        hover_opens('(turn %d)' % turn)
+        if turn == 1:
+            screenshot('gnome-hover-opened')
+        leaving_closes('(turn %d)' % turn)
+        print('ok: (turn %d) resting on the resting island opens the island, leaving for the window below closes it'
+              % turn)
+    # The island's close button, clicked with the pointer over the island; once the pointer has left
+    # the island closing under it, resting on the resting island opens it again.
+    hover_opens('(before the close button)')
+    close = wait_for(lambda: listed_rect('closeButton'), 'the hover-opened island\'s close button', 30)
+    pointer.move_to(close[0] + close[2] // 2, close[1] + close[3] // 2)
+    pointer.click(close[0] + close[2] // 2, close[1] + close[3] // 2)
+    wait_for(closed, 'the close button to close the island (notch window %s)' % (notch_window(),), 30)
+    screenshot('gnome-closed-by-its-button')
+    hover_opens('(after the close button)')
+    leaving_closes('(after the close button)')
+    print('ok: after the close button, resting on the resting island opens the island and leaving closes it')
+
+    # Another program's notification: GNOME shows its banner at the top centre, where the notch
+    # glows for it. The notch keeps out of the banner's way while it shows, so the banner's close
+    # button takes the click; then the notch is back. The same with the island open (a prayer alert
+    # opens it as its notification comes).
+    # The full-screen window goes (GNOME shows no banner over one): the top bar shows again, and the
+    # notch hangs from its lower edge again.
+    logger = children.pop()
+    logger.terminate()
+    logger.wait(timeout=30)
+    wait_for(lambda: (notch_window() or (0, -1))[1] == top and closed(),
+             lambda: 'the notch to hang from the top bar again once the full-screen window went (notch window %s)'
+             % (notch_window(),), 60)
+    print('ok: without the full-screen window the notch hangs from the top bar again (%s)' % (notch_window(),))
+    banner_close_takes_the_click(pointer, 'with the resting island')
+    wait_for(lambda: notch_window() and closed(), 'the notch back after the banner (notch window %s)'
+             % (notch_window(),), 30)
+    subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+    wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)
+    banner_close_takes_the_click(pointer, 'with the island open')
+    wait_for(lambda: notch_window() and listed_rect('islandFrame'), 'the open island back after the banner', 30)
+    print('ok: the notch keeps out of GNOME\'s banners, whose close button takes the click, and comes back')
     return 0
+
+
+def banner():
+    """GNOME's notification banner from the shell's accessibility tree: its rect and its close
+    button's, or None while none shows."""
+    nodes = shell_nodes()
+    shown = next((rect for role, name, rect in nodes if role == 'notification'), None)
+    if not shown:
+        return None
+    x, y, w, h = shown
+    close = next((rect for role, name, rect in nodes if role == 'push button' and rect[2] > 0
+                  and x + w // 2 < rect[0] and rect[0] + rect[2] <= x + w and y <= rect[1] < y + h), None)
+    return (shown, close) if close else None
+
+
+def banner_close_takes_the_click(pointer, when):
+    closed_ids = []
+    subscription = gnome_seat.bus.signal_subscribe(
+        None, 'org.freedesktop.Notifications', 'NotificationClosed', '/org/freedesktop/Notifications', None,
+        Gio.DBusSignalFlags.NONE, lambda *signal: closed_ids.append(signal[5].unpack()))
+    sent = gnome_seat.call('org.freedesktop.Notifications', '/org/freedesktop/Notifications',
+                           'org.freedesktop.Notifications', 'Notify',
+                           GLib.Variant('(susssasa{sv}i)', ('Builder', 0, '', 'Build finished', 'All tests passed', [],
+                                                            {}, -1)), '(u)').unpack()[0]
+    shown, close = wait_for(banner, '%s GNOME\'s banner to show' % when, 30)
+    # Out of the banner's way: the notch window shows nowhere across the banner's width.
+    wait_for(lambda: not (notch_window() and notch_window()[0] < shown[0] + shown[2]
+                          and shown[0] < notch_window()[0] + notch_window()[2]),
+             lambda: '%s the notch to keep out of GNOME\'s banner %s (notch window %s)' % (when, shown, notch_window()), 30)
+    screenshot('gnome-banner-' + re.sub(r'\W+', '-', when))
+    x, y, w, h = close
+    pointer.click(x + w // 2, y + h // 2)
+
+    def dismissed():
+        GLib.MainContext.default().iteration(False)
+        return any(found == (sent, 2) for found in closed_ids)
+    wait_for(dismissed, lambda: '%s the click on the banner\'s close button at %d,%d to dismiss it (banner %s, notch '
+             'window %s)' % (when, x + w // 2, y + h // 2, banner(), notch_window()), 30)
+    gnome_seat.bus.signal_unsubscribe(subscription)
+    print('ok: %s GNOME\'s banner %s showed clear of the notch, and its close button took the click' % (when, shown))
 
 
 run(main)

@@ -2,7 +2,7 @@
 # The real brimlet on an Xvfb server of its own with openbox, a tray host, a private session bus
 # with a notification server, and xcompmgr compositing the screen: notch-frames.py grabs the screen
 # as the compositor shows it while the island opens and closes and the notch glows, and checks that
-# every frame shows the notch whole and centred.
+# every frame shows the notch whole and centred: once without the resting island, once with it.
 # Usage: notch-frames-on-xcompmgr.sh <brimlet> <shots folder>
 set -euo pipefail
 brimlet="${1:?brimlet binary}"
@@ -39,5 +39,10 @@ session_wait_for "$!" xcompmgr compositing
 /usr/bin/python3 "$(dirname "$0")/../support/notification-server.py" >"$SCRATCH/notification-server.log" 2>&1 &
 session_pids="$session_pids $!"
 session_wait_for "$!" notification-server session_bus_name_owned org.freedesktop.Notifications
+# Without the resting island: the window goes once the island has closed.
 session_onboarded_settings "$XDG_CONFIG_HOME" --no-resting-island
-/usr/bin/python3 "$(dirname "$0")/notch-frames.py" "$brimlet" "$shots"
+/usr/bin/python3 "$(dirname "$0")/notch-frames.py" "$brimlet" "$shots/without-resting-island"
+# With it, as a user has it, held in view by the weather rim: the island opens from it and closes
+# back to it.
+session_onboarded_settings "$XDG_CONFIG_HOME"
+/usr/bin/python3 "$(dirname "$0")/notch-frames.py" --resting-island "$brimlet" "$shots/resting-island"

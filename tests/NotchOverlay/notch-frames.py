@@ -7,14 +7,23 @@
 # just outside it (a picture cut at the window's side, the glow's halo too). The body's outline is
 # symmetric about its centre in every row, so a row drawn further out on one side than on the other
 # is the island's content showing past the outline (in a rounded corner, while the body moves).
-# Usage: notch-frames.py BRIMLET SHOTS_FOLDER
+# --resting-island: as a user has it by default, with the resting island, and the weather rim on
+# (on a screen without a notch the rim keeps the resting island in view); the forecast service does
+# not answer, so the rim draws its outline and no weather. The island then opens from the resting
+# island and closes back to it, its window mapped at rest, and the glow runs around it.
+# Usage: notch-frames.py [--resting-island] BRIMLET SHOTS_FOLDER
 import ctypes
+import json
 import os
+import socket
 import subprocess
 import sys
 import threading
 import time
 
+resting_island = sys.argv[1] == '--resting-island'
+if resting_island:
+    del sys.argv[1]
 brimlet, shots = sys.argv[1], sys.argv[2]
 os.makedirs(shots, exist_ok=True)
 # A defect's picture from an earlier run is not one of this run.
@@ -209,18 +218,69 @@ def shown_frames(name):
     return [f for f in frames if f.phase == name and f.before and f.before[4]]
 
 
+# The resting island at rest, as grabbed last before the glow: what the glow is drawn over.
+at_rest = []
+
+
 def lit(frame):
-    """Whether the glow is drawn in the frame: its window may be mapped before anything shows."""
+    """Whether the glow is drawn in the frame: its window may be mapped before anything shows, and the
+    resting island shows without it."""
     if not hasattr(frame, 'lit'):
-        frame.lit = any(frame.drawn(x, y, frame.pixel(left, y)) for y in sampled[:14]
-                        for x in range(centre - 80, centre + 80, 2))
+        if at_rest:
+            frame.lit = any(max(abs(a - b) for a, b in zip(frame.pixel(x, y), at_rest[0].pixel(x, y))) > 8
+                            for y in sampled[:14] for x in range(centre - 80, centre + 80, 2))
+        else:
+            frame.lit = any(frame.drawn(x, y, frame.pixel(left, y)) for y in sampled[:14]
+                            for x in range(centre - 80, centre + 80, 2))
     return frame.lit
 
 
 def glow_seen_to_end():
+    """A grab after the glow's end: the window gone, or with the resting island, the light gone from
+    the listing a few grabs ago."""
     glow = [f for f in frames if f.phase == 'glow']
+    if resting_island:
+        if listed('runningLight'):
+            glow_end.clear()
+            return False
+        glow_end.append(len(glow)) if not glow_end else None
+        return len(glow) > glow_end[0] + 2
     shown = [index for index, f in enumerate(glow) if f.before and f.before[4]]
     return bool(shown) and any(f.before and not f.before[4] for f in glow[shown[-1] + 1:])
+
+
+glow_end = []
+
+
+def rim_without_weather():
+    """The resting island's settings with the weather rim on, its forecast service not answering (a
+    port of the loopback nothing listens on): the rim draws its outline and no weather."""
+    path = os.path.join(os.environ['XDG_CONFIG_HOME'], 'Brimlet', 'defaults.json')
+    with open(path) as f:
+        defaults = json.load(f)
+    nowhere = 'http://127.0.0.1:%d' % unused_port()
+    defaults['values'].update({
+        'brimlet.resting.showIsland': {'type': 'bool', 'value': True},
+        'BrimletSettings.notchWeatherEnabled': {'type': 'bool', 'value': True},
+        'weather.forecastHost': {'type': 'string', 'value': nowhere},
+        'location.ipLookupHost': {'type': 'string', 'value': nowhere},
+        'notchWeather.latitude': {'type': 'double', 'value': 52.52},
+        'notchWeather.longitude': {'type': 'double', 'value': 13.405},
+    })
+    with open(path, 'w') as f:
+        json.dump(defaults, f)
+
+
+def unused_port():
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
+def resting_island_rests(window):
+    """The resting island at rest in the mapped notch window."""
+    area = painted_area()
+    return area and area[1] == 'resting' and not listed('islandFrame') and listed('restingIsland') and geometry(window)[4]
 
 
 def notify():
@@ -232,6 +292,8 @@ def notify():
 
 
 def main():
+    if resting_island:
+        rim_without_weather()
     environment = dict(os.environ, BRIMLET_AUTOMATION='1')
     environment.pop('QT_QUICK_BACKEND', None)
     program = subprocess.Popen([brimlet], env=environment, stdout=subprocess.DEVNULL,
@@ -240,24 +302,42 @@ def main():
         wait_for(lambda: program.poll() is not None or describe() is not None, 'brimlet to answer', 120)
         if program.poll() is not None:
             fail('brimlet ended at start with status %s' % program.returncode)
+        if resting_island:
+            # The island opens from the resting island, grabbed from its first frame.
+            window = wait_for(notch_window, 'the notch window')
+            wait_for(lambda: resting_island_rests(window), 'the resting island to rest in its window')
+            print('ok: the resting island rests, painted %s, window %s' % (painted_area()[0], geometry(window)[:4]))
+            thread = threading.Thread(target=grab, args=(window,))
+            phase[0] = 'open'
+            thread.start()
         # The island opens from the desktop entry's action.
         subprocess.run([brimlet, '--island'], env=environment, timeout=60, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        window = wait_for(notch_window, 'the notch window')
+        if not resting_island:
+            window = wait_for(notch_window, 'the notch window')
+            thread = threading.Thread(target=grab, args=(window,))
+            phase[0] = 'open'
+            thread.start()
         gravity = geometry(window)[5]
         if gravity != STATIC_GRAVITY:
             fail('the notch window keeps bit gravity %d, not static' % gravity)
-        thread = threading.Thread(target=grab, args=(window,))
-        phase[0] = 'open'
-        thread.start()
         wait_for(lambda: listed('islandFrame') and (painted_area() or (0, ''))[1] == 'resting',
                  'the island to open and rest')
         open_area = painted_area()[0]
         print('ok: the open island rests, painted %s, window %s' % (open_area, geometry(window)[:4]))
         phase[0] = 'close'
         subprocess.run(['xdotool', 'key', 'Escape'])
-        wait_for(lambda: not listed('islandFrame') and not geometry(window)[4], 'the island to close and its window to go')
-        print('ok: the island closed and nothing is painted: the window is unmapped')
+        if resting_island:
+            wait_for(lambda: resting_island_rests(window), 'the island to close back to the resting island')
+            print('ok: the island closed back to the resting island, painted %s, window %s'
+                  % (painted_area()[0], geometry(window)[:4]))
+            rest = len(frames)
+            wait_for(lambda: len(shown_frames('close')) and len(frames) > rest + 2, 'a grab of the resting island')
+            at_rest.append(shown_frames('close')[-1])
+        else:
+            wait_for(lambda: not listed('islandFrame') and not geometry(window)[4],
+                     'the island to close and its window to go')
+            print('ok: the island closed and nothing is painted: the window is unmapped')
         phase[0] = 'glow'
         # Each notification starts the glow afresh for five seconds: it is sent again until the
         # grabs have seen the glow drawn in enough frames, however slowly a busy machine grabs.

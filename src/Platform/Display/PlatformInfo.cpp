@@ -41,6 +41,12 @@ WaylandDesktop waylandDesktop()
     return WaylandDesktop::other;
 }
 
+bool isGnomeDesktop()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    return desktops.contains(QLatin1StringView("GNOME"), Qt::CaseInsensitive);
+}
+
 QtPlatformChoice qtPlatformForSession(bool hasWaylandPlugin)
 {
     const QByteArray requested = qgetenv("QT_QPA_PLATFORM");

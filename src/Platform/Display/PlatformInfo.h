@@ -19,6 +19,8 @@ bool isWaylandSession();
 // outside a Wayland session.
 enum class WaylandDesktop { none, gnome, kde, sway, other };
 WaylandDesktop waylandDesktop();
+// Whether the session's desktop is GNOME (XDG_CURRENT_DESKTOP names it), on X11 or Wayland.
+bool isGnomeDesktop();
 // The Qt platform the program starts on. In a Wayland session with Xwayland (DISPLAY set) it is
 // xcb: a Wayland window is placed by the compositor (centred and focused on sway, top-left on
 // GNOME), an X window keeps the notch's place at the top centre and never takes the focus. An

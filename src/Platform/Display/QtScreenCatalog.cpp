@@ -3,9 +3,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-QtScreenCatalog::QtScreenCatalog(QObject *parent)
+QtScreenCatalog::QtScreenCatalog(DesktopTopArea &topArea, QObject *parent)
     : ScreenCatalog(parent)
+    , m_topArea(topArea)
 {
+    connect(&m_topArea, &DesktopTopArea::topPanelChanged, this, &ScreenCatalog::screensChanged);
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
         return;
@@ -42,8 +44,11 @@ QList<ScreenInfo> QtScreenCatalog::screens() const
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return result;
     QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary)
+    if (primary) {
         result.append(info(*primary));
+        if (m_topArea.isTopPanelHidden())
+            result.last().topPanelHeight = 0;
+    }
     for (QScreen *screen : QGuiApplication::screens()) {
         if (screen != primary)
             result.append(info(*screen));

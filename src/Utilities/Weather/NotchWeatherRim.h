@@ -65,6 +65,7 @@ struct Inputs {
     double topRadius = 0;
     double bottomRadius = 0;
     NotchPanelStyle style = NotchPanelStyle::notch;
+    bool operator==(const Inputs &) const = default;
 };
 
 // One frame into a W x H area: the outline takes H - 36 (at least 1) from the top.

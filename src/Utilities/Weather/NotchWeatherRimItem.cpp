@@ -6,7 +6,6 @@
 #include "PlatformInfo.h"
 #include "WindowStacking.h"
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 NotchWeatherRimItem::NotchWeatherRimItem(QQuickItem *parent)
@@ -27,15 +26,29 @@ void NotchWeatherRimItem::paint(QPainter *painter)
 {
     if (drawsInOwnWindow())
         return;
+    if (!drawsParticles()) {
+        NotchWeatherRim::paintStrokes(painter, m_inputs, size());
+        return;
+    }
     NotchWeatherRim::paint(painter, m_inputs, size(), NotchWeatherRim::frameTime(SystemClock::shared().wallNow()),
                            MotionPreference::reducesMotion());
 }
 
 bool NotchWeatherRimItem::drawsInOwnWindow() const
 {
-    // A Wayland client cannot place a window of its own: there the rim stays inside the panel.
-    static const bool canPlaceWindows = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    return m_separateWindow && canPlaceWindows;
+    // In a Wayland session the rim stays inside the panel: a Wayland client cannot place a window
+    // of its own, and under Xwayland Mutter gives the pointer over the body to the rim's window,
+    // whatever its input shape, and Xwayland then never tells the panel that the pointer left it
+    // (the open island stayed open, and hover never opened it again after its close button).
+    return m_separateWindow && !PlatformInfo::isWaylandSession();
+}
+
+bool NotchWeatherRimItem::drawsParticles() const
+{
+    // Inside the panel in a Wayland session the rim ends at the body's lower edge, where the
+    // particles fall from the outline: a window over the band below the notch would take the
+    // clicks meant for the one below (Mutter takes them in an X window's whole rectangle).
+    return drawsInOwnWindow() || !PlatformInfo::isWaylandSession();
 }
 
 void NotchWeatherRimItem::setSeparateWindow(bool separate)
@@ -51,7 +64,8 @@ void NotchWeatherRimItem::setSeparateWindow(bool separate)
 
 bool NotchWeatherRimItem::isAnimating() const
 {
-    return !drawsInOwnWindow() && isVisible() && m_inputs.scene != NotchWeatherScene::unknown && !MotionPreference::reducesMotion();
+    return !drawsInOwnWindow() && drawsParticles() && isVisible() && m_inputs.scene != NotchWeatherScene::unknown
+           && !MotionPreference::reducesMotion();
 }
 
 void NotchWeatherRimItem::setScene(const QString &scene)
@@ -100,7 +114,7 @@ void NotchWeatherRimItem::changed()
 {
     Q_EMIT rimChanged();
     if (drawsInOwnWindow())
-        schedulePlaceUpdate();
+        placeWithNextFrame();
     else
         update();
 }
@@ -117,17 +131,55 @@ void NotchWeatherRimItem::followPlace()
     }
     if (!m_rimWindow || m_rimWindow->transientParent() != panel)
         m_rimWindow = std::make_unique<NotchWeatherRimWindow>(Scheduler::shared(), panel);
-    // The rim's place moves with the item, with every item that carries it and with the window.
+    // The rim's place moves with the item, with every item that carries it and with the window. A
+    // place the panel draws is given to the rim's window once the panel has presented that frame:
+    // given at once, the rim showed a frame ahead of the body it runs along (the island's content
+    // cut short inside a rim already at its next size, as the island opened).
     for (QQuickItem *item = this; item; item = item->parentItem()) {
         for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
-            m_placeConnections.append(connect(item, signal, this, &NotchWeatherRimItem::schedulePlaceUpdate));
+            m_placeConnections.append(connect(item, signal, this, &NotchWeatherRimItem::placeWithNextFrame));
         if (item != this)
             m_placeConnections.append(connect(item, &QQuickItem::parentChanged, this, &NotchWeatherRimItem::followPlace));
     }
+    m_placeConnections.append(connect(panel, &QQuickWindow::afterSynchronizing, this, [this] { takeSyncedPlace(); },
+                                      Qt::DirectConnection));
+    m_placeConnections.append(connect(panel, &QQuickWindow::frameSwapped, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { applyPresentedPlace(); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection));
+    // The window moves without drawing (its content moves back by as much): no frame comes.
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged})
         m_placeConnections.append(connect(panel, signal, this, &NotchWeatherRimItem::schedulePlaceUpdate));
     m_placeConnections.append(connect(panel, &QWindow::visibleChanged, this, &NotchWeatherRimItem::schedulePlaceUpdate));
     schedulePlaceUpdate();
+}
+
+void NotchWeatherRimItem::placeWithNextFrame()
+{
+    if (QQuickWindow *panel = window(); panel && m_rimWindow)
+        panel->update();
+}
+
+void NotchWeatherRimItem::takeSyncedPlace()
+{
+    // On the render thread while the panel's thread waits: the place and outline of this frame.
+    QQuickWindow *panel = window();
+    if (!panel)
+        return;
+    const Place place{QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()), m_inputs};
+    const std::lock_guard lock(m_syncedMutex);
+    m_synced = place;
+}
+
+void NotchWeatherRimItem::applyPresentedPlace()
+{
+    std::optional<Place> presented;
+    {
+        const std::lock_guard lock(m_syncedMutex);
+        presented = m_synced;
+    }
+    if (!presented || presented == m_placed)
+        return;
+    updateRimWindow(*presented);
 }
 
 void NotchWeatherRimItem::schedulePlaceUpdate()
@@ -136,10 +188,10 @@ void NotchWeatherRimItem::schedulePlaceUpdate()
         return;
     // Position and size change together while the body animates: one move per turn.
     m_placeUpdatePending = true;
-    QMetaObject::invokeMethod(this, [this] { updateRimWindow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { updateRimWindow({}); }, Qt::QueuedConnection);
 }
 
-void NotchWeatherRimItem::updateRimWindow()
+void NotchWeatherRimItem::updateRimWindow(std::optional<Place> place)
 {
     m_placeUpdatePending = false;
     if (!m_rimWindow)
@@ -147,11 +199,14 @@ void NotchWeatherRimItem::updateRimWindow()
     QQuickWindow *panel = window();
     if (!panel || !panel->isVisible() || !isVisible() || width() <= 0 || height() <= 0) {
         m_rimWindow->hide();
+        m_placed.reset();
         return;
     }
-    m_rimWindow->setInputs(m_inputs);
-    m_rimWindow->setCoversParticleBand(!PlatformInfo::isWaylandSession());
-    m_rimWindow->setRimGeometry(QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()));
+    if (!place)
+        place = Place{QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()), m_inputs};
+    m_placed = place;
+    m_rimWindow->setInputs(place->inputs);
+    m_rimWindow->setRimGeometry(place->rect);
     if (!m_rimWindow->isVisible()) {
         WindowStacking &stacking = WindowStacking::shared();
         m_rimWindow->setShapedToBody(!stacking.hasCompositingManager());

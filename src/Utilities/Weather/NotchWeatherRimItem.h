@@ -8,6 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class NotchWeatherRimWindow;
 
@@ -15,8 +17,9 @@ class NotchWeatherRimWindow;
 // frames a second while particles show (visible, a known scene, motion not reduced). Takes no
 // pointer events. With `separateWindow` the item draws nothing itself: a small window of its own
 // (NotchWeatherRimWindow) lies over the item's place and draws the rim there, so that the
-// animation does not redraw the whole window the item is in (the notch panel's); as a Wayland
-// client, which cannot place windows, it draws inside after all.
+// animation does not redraw the whole window the item is in (the notch panel's). In a Wayland
+// session it draws inside after all, its outline only: the panel there ends at the body's lower
+// edge, above the band where the particles fall.
 class NotchWeatherRimItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchWeatherRim)
@@ -48,9 +51,11 @@ public:
     qreal particleMargin() const { return NotchWeatherRim::particleMargin; }
 
     bool separateWindow() const { return m_separateWindow; }
-    // With `separateWindow`, where the window system lets a program place its windows (not as a
-    // Wayland client).
+    // With `separateWindow`, outside a Wayland session.
     bool drawsInOwnWindow() const;
+    // The particles below the outline: in its own window, or inside the panel outside a Wayland
+    // session.
+    bool drawsParticles() const;
     void setSeparateWindow(bool separate);
     // The window that draws the rim with `separateWindow`, while the item is in a window.
     NotchWeatherRimWindow *rimWindow() const { return m_rimWindow.get(); }
@@ -65,11 +70,22 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
+    // Where the rim's window lies and what it draws.
+    struct Place {
+        QRectF rect;
+        NotchWeatherRim::Inputs inputs;
+        bool operator==(const Place &) const = default;
+    };
     void changed();
     void scheduleFrame();
     void followPlace();
     void schedulePlaceUpdate();
-    void updateRimWindow();
+    // A change the panel draws: the rim's window takes it with the frame that shows it.
+    void placeWithNextFrame();
+    void takeSyncedPlace();
+    void applyPresentedPlace();
+    // The place given, else the item's now.
+    void updateRimWindow(std::optional<Place> place);
 
     NotchWeatherRim::Inputs m_inputs;
     QMetaObject::Connection m_frameConnection;
@@ -78,4 +94,9 @@ private:
     bool m_placeUpdatePending = false;
     std::unique_ptr<NotchWeatherRimWindow> m_rimWindow;
     QList<QMetaObject::Connection> m_placeConnections;
+    // The place of the frame the panel last synchronised (written on its render thread), and the
+    // one the rim's window has.
+    std::mutex m_syncedMutex;
+    std::optional<Place> m_synced;
+    std::optional<Place> m_placed;
 };

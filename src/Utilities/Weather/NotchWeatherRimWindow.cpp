@@ -59,24 +59,12 @@ void NotchWeatherRimWindow::setRimGeometry(const QRectF &rect)
     updateCovering();
 }
 
-void NotchWeatherRimWindow::setCoversParticleBand(bool covers)
-{
-    if (m_coversParticleBand == covers)
-        return;
-    m_coversParticleBand = covers;
-    m_strokes = QImage();
-    m_geometry.reset();
-    updateCovering();
-}
-
 void NotchWeatherRimWindow::updateCovering()
 {
     const QRectF rect = m_rim;
-    const double bottom = m_coversParticleBand ? rect.bottom()
-                                               : std::max(rect.top() + 1, rect.bottom() - NotchWeatherRim::particleMargin);
     // Whole pixels that cover the rim; the rim is drawn at its fractional place inside.
     const QRect covering(QPoint(int(std::floor(rect.left())), int(std::floor(rect.top()))),
-                         QPoint(int(std::ceil(rect.right())) - 1, int(std::ceil(bottom)) - 1));
+                         QPoint(int(std::ceil(rect.right())) - 1, int(std::ceil(rect.bottom())) - 1));
     if (covering.isValid() && covering != m_covering) {
         m_covering = covering;
         setGeometry(covering);

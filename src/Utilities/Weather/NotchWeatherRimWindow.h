@@ -33,12 +33,6 @@ public:
     // inside a window of whole pixels.
     void setRimGeometry(const QRectF &rect);
     QRectF rimGeometry() const { return m_rim; }
-    // Whether the window reaches over the band below the outline where the particles fall. Under
-    // Xwayland it must not: Mutter takes clicks in an X window's whole rectangle whatever its input
-    // shape, and a click just below the notch belongs to the window there. The rim's strokes along
-    // the outline still show; the particles falling below it do not.
-    void setCoversParticleBand(bool covers);
-    bool coversParticleBand() const { return m_coversParticleBand; }
     // Shaped to the body (no compositing manager) or left whole (translucency shows).
     void setShapedToBody(bool shaped);
     bool isShapedToBody() const { return m_shapedToBody; }
@@ -77,7 +71,6 @@ private:
     NotchWeatherRim::Inputs m_inputs;
     QRectF m_rim;
     QRect m_covering;  // the window's place: whole pixels around the rim
-    bool m_coversParticleBand = true;
     bool m_shapedToBody = false;
     int m_framesDrawn = 0;
     ScheduledTask m_frames;

@@ -146,6 +146,45 @@ TEST(NotchWeatherRimWindow, looksLikeTheRimDrawnInsideThePanel)
     }
 }
 
+// In a Wayland session the rim stays inside the panel, its outline only: no window of its own over
+// the body (under Xwayland Mutter would give it the pointer there, and the panel would never hear
+// the pointer leave), nothing below the body, and nothing to animate.
+TEST(NotchWeatherRim, drawsItsOutlineOnlyInsideThePanelInAWaylandSession)
+{
+    const QByteArray before = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    RimPanel rig;
+    rig.rim.setScene(QStringLiteral("rain"));
+    rig.rim.setSeparateWindow(true);
+    rig.panel.show();
+    ASSERT_TRUE(waitUntil([&] { return rig.panel.isExposed(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig.rim.drawsInOwnWindow());
+    EXPECT_FALSE(rig.rim.drawsParticles());
+    EXPECT_FALSE(rig.rim.isAnimating());
+    EXPECT_EQ(rig.rim.rimWindow(), nullptr);
+    EXPECT_EQ(windowsOfTheRim(), 0);
+    const QImage picture = rig.panel.grabWindow();
+    // What the panel shows where nothing is drawn.
+    const QRgb background = picture.pixel(0, picture.height() - 1);
+    int outline = 0;
+    int below = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 70; x < 170; ++x) {
+            if (picture.pixel(x, y) == background)
+                continue;
+            // The body spans rows 0 to 29; the rim's glow reaches a few rows past its edge.
+            (y < 34 ? outline : below) += 1;
+        }
+    }
+    EXPECT_GT(outline, 100);
+    EXPECT_EQ(below, 0);
+    if (before.isNull())
+        qunsetenv("XDG_SESSION_TYPE");
+    else
+        qputenv("XDG_SESSION_TYPE", before);
+}
+
 // The rim's window keeps to the item's place on the screen and shows only while the item and the
 // panel do; it goes with the item.
 TEST(NotchWeatherRimWindow, followsTheItemAndThePanel)

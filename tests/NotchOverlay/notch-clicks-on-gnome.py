@@ -211,6 +211,8 @@ def main():
 
     # The island opened from the desktop entry's action (a second start hands it over), measured
     # from the listing once its body rests: it takes a click on its body and lets the rest through.
+    # The pointer waits away from it: under the pointer the open body grows.
+    pointer.move_to(1240, 700)
     subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=60)
     wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)

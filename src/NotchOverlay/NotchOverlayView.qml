@@ -259,15 +259,11 @@ Item {
         objectName: "paintedArea"
         painted: [shape, runningLight]
         moving: widthMotion.running || heightMotion.running || yMotion.running
-        // Where the body comes to rest, past it by as far as OutBack overshoots (4s³ / 27(s+1)² of
-        // the distance, at most of the whole size), with the halo it carries.
+        // Where the body comes to rest with its overshoot, and the halo it carries.
         reach: {
-            const s = root.model.bodyEasingOvershoot
-            const past = root.model.bodyEasingType === Easing.OutBack ? 4 * s * s * s / (27 * (s + 1) * (s + 1)) : 0
-            const w = root.model.bodyWidth * (1 + past)
-            const h = root.model.bodyHeight * (1 + past)
+            const body = root.model.bodyReach
             const halo = runningLight.visible ? runningLight.haloMargin : 0
-            return Qt.rect((root.width - w) / 2 - halo, root.model.verticalOffset - halo, w + 2 * halo, h + 2 * halo)
+            return Qt.rect(root.width / 2 + body.x - halo, body.y - halo, body.width + 2 * halo, body.height + 2 * halo)
         }
     }
 }

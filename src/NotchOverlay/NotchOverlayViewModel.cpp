@@ -485,6 +485,15 @@ int NotchOverlayViewModel::bodyEasingType() const
     return m_bodyAnimation.overshoot > 0.001 ? QEasingCurve::OutBack : QEasingCurve::OutCubic;
 }
 
+QRectF NotchOverlayViewModel::bodyReach() const
+{
+    // OutBack passes its end by 4s³ / 27(s+1)² of the distance, at most of the whole size.
+    const qreal s = bodyEasingOvershoot();
+    const qreal past = bodyEasingType() == QEasingCurve::OutBack ? 4 * s * s * s / (27 * (s + 1) * (s + 1)) : 0;
+    const QSizeF size = currentSize() * (1 + past);
+    return {-size.width() / 2, verticalOffset(), size.width(), size.height()};
+}
+
 qreal NotchOverlayViewModel::bodyEasingOvershoot() const
 {
     // OutBack's default amount, 1.70158, overshoots by 10 %.

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
 #include <utility>
@@ -35,6 +36,9 @@ class NotchOverlayViewModel : public QObject {
     Q_PROPERTY(bool visualIsPositioned READ visualIsPositioned NOTIFY layoutChanged)
     Q_PROPERTY(qreal bodyWidth READ bodyWidth NOTIFY layoutChanged)
     Q_PROPERTY(qreal bodyHeight READ bodyHeight NOTIFY layoutChanged)
+    // Where the body comes to rest, with the easing's overshoot past it: x from the body's centre
+    // line, y from the view's top.
+    Q_PROPERTY(QRectF bodyReach READ bodyReach NOTIFY layoutChanged)
     Q_PROPERTY(qreal topRadius READ topRadius NOTIFY layoutChanged)
     Q_PROPERTY(qreal bottomRadius READ bottomRadius NOTIFY layoutChanged)
     Q_PROPERTY(qreal verticalOffset READ verticalOffset NOTIFY layoutChanged)
@@ -121,6 +125,7 @@ public:
     QSizeF currentSize() const;
     qreal bodyWidth() const { return currentSize().width(); }
     qreal bodyHeight() const { return currentSize().height(); }
+    QRectF bodyReach() const;
     NotchOverlayMetrics::Radii radii() const;
     qreal topRadius() const { return radii().top; }
     qreal bottomRadius() const { return radii().bottom; }

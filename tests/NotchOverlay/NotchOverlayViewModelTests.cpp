@@ -9,6 +9,8 @@
 
 #include "FakeNotificationWatcher.h"
 
+#include <QEasingCurve>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -246,6 +248,27 @@ TEST_F(NotchedViewModelTest, hoverGrowsOnlyAnExpandedBody)
     EXPECT_EQ(model.bodyHeight(), 356);
     EXPECT_EQ(model.shadowOpacity(), 0.55);
     EXPECT_EQ(model.bodyAnimationMs(), 180);
+}
+
+// The window takes the body's reach as it starts to move: centred on the body, past where it
+// rests by the spring's overshoot, exactly where it rests under an easing that does not overshoot.
+TEST_F(NotchedViewModelTest, bodyReachIsWhereTheBodyRestsPastByItsOvershoot)
+{
+    openIsland();
+    clock.advance(1s);
+    ASSERT_EQ(model.bodyEasingType(), QEasingCurve::OutBack);
+    QRectF reach = model.bodyReach();
+    EXPECT_DOUBLE_EQ(reach.center().x(), 0);
+    EXPECT_EQ(reach.top(), model.verticalOffset());
+    EXPECT_GT(reach.width(), model.bodyWidth());
+    EXPECT_GT(reach.height(), model.bodyHeight());
+    // At most the whole size past it.
+    EXPECT_LT(reach.width(), 1.2 * model.bodyWidth());
+    model.setHovering(true);
+    ASSERT_EQ(model.bodyEasingType(), QEasingCurve::OutCubic);
+    reach = model.bodyReach();
+    EXPECT_EQ(reach.size(), QSizeF(model.bodyWidth(), model.bodyHeight()));
+    EXPECT_DOUBLE_EQ(reach.center().x(), 0);
 }
 
 TEST_F(NotchedViewModelTest, leavingSchedulesTheCollapseOnlyInTheIslandAfterAnEntry)

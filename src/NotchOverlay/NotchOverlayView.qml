@@ -123,8 +123,9 @@ Item {
         // hid all of the content.
         ShaderEffectSource {
             id: outlineMask
-            anchors.fill: parent
+            anchors.fill: contentFrame
             sourceItem: shape
+            sourceRect: Qt.rect(0, 0, contentFrame.width, contentFrame.height)
             visible: false
         }
 
@@ -132,9 +133,12 @@ Item {
         // opens to) is drawn through the body's outline: clipped to the body's rectangle alone, it
         // showed in the rounded corners. At rest it fits inside the outline and is drawn directly,
         // as is all of it on the software backend, which has no shader effects.
+        // Whole rows only: the clip is rounded out to whole pixels, and at a fraction of a row the
+        // content showed in the row below the body's painted edge while the body grew.
         Item {
             id: contentFrame
-            anchors.fill: parent
+            width: parent.width
+            height: Math.floor(parent.height)
             layer.enabled: paintedArea.moving && GraphicsInfo.api !== GraphicsInfo.Software
             layer.effect: OpacityMask { maskSource: outlineMask }
 

@@ -83,7 +83,6 @@ public:
     bool showsStatusMenuInTray() const { return m_trayHostRuns && m_statusItem; }
     QMenu *statusMenu() const { return m_statusMenu.get(); }
     QAction *sessionMenuItem() const { return m_sessionMenuItem; }
-    bool hasStartedUpdater() const { return m_hasStartedUpdater; }
     QIcon createBrandMenuIcon(int size) const;
 
     // Session item texts and symbols.

@@ -84,7 +84,6 @@ public:
 
     PasswordUnlockController *unlockController() const override { return m_unlockController.get(); }
     FaceUnlockCoordinator *faceUnlockCoordinator() const override { return m_faceUnlockCoordinator.get(); }
-    SessionAutoLocker *sessionAutoLocker() const { return m_sessionAutoLocker.get(); }
     UpdaterController *updater() const { return m_updater.get(); }
 
     // What the settings window uses.

@@ -61,7 +61,6 @@ public:
     // Decides as described above, waiting up to `answerWait` for a running instance's answer.
     Start claim(Request request, std::chrono::milliseconds answerWait);
 
-    bool holdsLock() const { return m_held.lock >= 0; }
     // The bound socket, given up to the caller, who serves it and removes its file when done.
     int takeListening();
     // Both descriptors, given up to the caller (who hands them to the application it loads).

@@ -39,7 +39,6 @@ public:
     explicit FaceRecognitionPipeline(const EmbedderFactory &makeMainEmbedder, QObject *parent = nullptr);
 
     const FaceEmbedder &embedder() const { return *m_embedder; }
-    std::shared_ptr<const FaceEmbedder> sharedEmbedder() const { return m_embedder; }
     QString embedderName() const { return m_embedder->name(); }
     bool usingFallbackEmbedder() const { return m_usingFallbackEmbedder; }
     // Null when ArcFace is in use.

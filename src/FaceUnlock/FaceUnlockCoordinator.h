@@ -123,7 +123,6 @@ private:
     void cancelScanPass();
     void frameMeasured(qint64 generation, qint64 frameID, std::optional<FaceMeasurement> measurement);
     void endWindow(ScanOutcome outcome);
-    void finishScanCycle(qint64 generation, ScanOutcome outcome);
     void scheduleAutoRetryIfEnabled(Duration delay);
     void runAutoRetry();
     bool isScreenActuallyLocked() const;

@@ -32,25 +32,15 @@ QString SpaceKeyMonitor::accessName(InputMonitoringAccess access)
     return {};
 }
 
-bool SpaceKeyMonitor::isLaunchedByXcode()
-{
-    return qEnvironmentVariableIsSet("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
-}
-
 SpaceKeyMonitor::InputMonitoringAccess SpaceKeyMonitor::inputMonitoringAccess() const
 {
     const InputMonitoringAccess access = m_watcher.access();
-    qCInfo(lcInputMonitoring, "keyboard reading access -> %s (raw %u)%s", qPrintable(accessName(access)),
-           unsigned(access), isLaunchedByXcode() ? ", a development launch: nothing is asked" : "");
+    qCInfo(lcInputMonitoring, "keyboard reading access -> %s (raw %u)", qPrintable(accessName(access)), unsigned(access));
     return access;
 }
 
 bool SpaceKeyMonitor::requestInputMonitoringAccess()
 {
-    if (isLaunchedByXcode()) {
-        qCCritical(lcInputMonitoring, "requestAccess SKIPPED — launched by Xcode, request would be attributed to Xcode");
-        return inputMonitoringAccess() == InputMonitoringAccess::granted;
-    }
     const bool granted = m_watcher.requestAccess();
     qCInfo(lcInputMonitoring, "requestAccess -> %d", int(granted));
     return granted;
@@ -62,8 +52,8 @@ void SpaceKeyMonitor::start()
         return;
     QString failure;
     if (!m_watcher.start(&failure)) {
-        qCCritical(lcInputMonitoring, "IOHIDManagerOpen FAILED (0x%s) — space key won't be seen",
-                   qPrintable(failure));
+        qCWarning(lcInputMonitoring, "no keyboard could be read, so Space, Return and Escape on the lock screen are "
+                  "not seen: %s", qPrintable(failure));
         return;
     }
     m_started = true;

@@ -25,9 +25,8 @@ public:
 
     // Logs one line per read.
     InputMonitoringAccess inputMonitoringAccess() const;
-    // A development launch asks nothing and answers whether access is already granted.
+    // Linux has no prompt: answers whether the keyboards may be read now.
     bool requestInputMonitoringAccess();
-    static bool isLaunchedByXcode();
 
     static QString accessName(InputMonitoringAccess access);
 

@@ -155,7 +155,6 @@ public:
     bool isRestingStateEligible() const;
     NotchWindowController *windowController() const { return &m_windowController; }
     bool hasPendingActivation() const { return bool(m_onActivate); }
-    quint64 presentationToken() const { return m_presentationToken; }
 
 Q_SIGNALS:
     void phaseChanged();

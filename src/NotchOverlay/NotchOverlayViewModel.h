@@ -179,7 +179,6 @@ public:
     qreal pulseOpacity() const { return m_isScanPulseDimmed ? NotchOverlayMetrics::dimmedPulseOpacity : 1; }
     int pulseAnimationMs() const { return m_pulseAnimationMs; }
     bool isHovering() const { return m_isHovering; }
-    bool didEnterUtilityIsland() const { return m_didEnterUtilityIsland; }
     // Springs with overshoot ease out past the target (QEasingCurve::OutBack); others ease out.
     int bodyEasingType() const;
     qreal bodyEasingOvershoot() const;

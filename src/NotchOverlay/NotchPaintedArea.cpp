@@ -37,14 +37,6 @@ void NotchPaintedArea::clear(QQmlListProperty<QQuickItem> *list)
     area->follow();
 }
 
-void NotchPaintedArea::setPaintedItems(const QList<QQuickItem *> &items)
-{
-    m_items.clear();
-    for (QQuickItem *item : items)
-        m_items.append(item);
-    follow();
-}
-
 void NotchPaintedArea::setMoving(bool moving)
 {
     if (m_moving == moving)

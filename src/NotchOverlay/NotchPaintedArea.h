@@ -25,7 +25,6 @@ public:
     explicit NotchPaintedArea(QQuickItem *parent = nullptr);
 
     QQmlListProperty<QQuickItem> painted();
-    void setPaintedItems(const QList<QQuickItem *> &items);
     bool isMoving() const { return m_moving; }
     void setMoving(bool moving);
     QString text() const;

@@ -47,8 +47,6 @@ public:
 
     // Input region.
     void setPointerArea(const std::optional<QRectF> &area) override;
-    // Where the pointer reaches the window now (window coordinates); empty: nowhere.
-    QRegion pointerRegion() const { return m_pointerRegion; }
 
     // Extent: the part of the frame the window covers (frame coordinates); empty while nothing is
     // painted.

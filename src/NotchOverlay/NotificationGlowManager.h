@@ -62,7 +62,6 @@ public:
     bool isContinuousGlow() const { return m_isContinuousGlow; }
     QColor glowColor() const { return m_glowColor; }
     QDateTime glowStartTime() const { return m_glowStartTime; }
-    bool hasRunningGlowTimer() const { return m_glowTimer.isActive(); }
 
 Q_SIGNALS:
     void isGlowActiveChanged();

@@ -38,7 +38,6 @@ public:
 
     bool hasWindow() const { return m_window != nullptr; }
     EnrollmentSweepOverlayModel *host() const { return m_host.get(); }
-    bool isRemovalPending() const { return m_dismissTask.isActive(); }
     // Run after a panel is shown, e.g. to keep the notch panel above the sweep.
     std::function<void()> didShowPanel;
 

@@ -42,7 +42,6 @@ public:
     void setPauseBetweenLoops(qreal seconds) { configure(m_resourceName, seconds); }
     bool hasMovie() const { return !m_movie.isEmpty(); }
     static QUrl scanStill();
-    bool isRestartPending() const { return m_pendingRestart.isActive(); }
 
 Q_SIGNALS:
     void configurationChanged();

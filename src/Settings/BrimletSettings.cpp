@@ -410,13 +410,3 @@ void BrimletSettings::setOnboardingResumeStepRawValue(const QString &value)
 {
     setOnboardingResumeStep(OnboardingSteps::fromRawValue(value));
 }
-
-double BrimletSettings::autoLockSliderIndex() const
-{
-    return AutoLockIntervals::sliderIndex(m_autoLockInterval);
-}
-
-void BrimletSettings::setAutoLockSliderIndex(double sliderIndex)
-{
-    setAutoLockInterval(AutoLockIntervals::fromSliderIndex(sliderIndex));
-}

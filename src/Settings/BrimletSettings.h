@@ -132,9 +132,6 @@ public:
     QString onboardingResumeStepRawValue() const;
     void setOnboardingResumeStepRawValue(const QString &value);
 
-    Q_INVOKABLE double autoLockSliderIndex() const;
-    Q_INVOKABLE void setAutoLockSliderIndex(double sliderIndex);
-
 Q_SIGNALS:
     void isFaceUnlockEnabledChanged();
     void matchThresholdChanged();

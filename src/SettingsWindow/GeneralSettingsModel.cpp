@@ -145,15 +145,9 @@ bool GeneralSettingsModel::hasSpaceTrigger() const
     return settings() && settings()->unlockTriggers().contains(UnlockTrigger::onSpace);
 }
 
-bool GeneralSettingsModel::showsDevelopmentLaunchCaption() const
-{
-    return hasSpaceTrigger() && SpaceKeyMonitor::isLaunchedByXcode();
-}
-
 bool GeneralSettingsModel::showsInputMonitoringNotice() const
 {
-    return hasSpaceTrigger() && !SpaceKeyMonitor::isLaunchedByXcode()
-        && m_inputMonitoring != SpaceKeyMonitor::InputMonitoringAccess::granted;
+    return hasSpaceTrigger() && m_inputMonitoring != SpaceKeyMonitor::InputMonitoringAccess::granted;
 }
 
 void GeneralSettingsModel::setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access)

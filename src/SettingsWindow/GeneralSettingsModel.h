@@ -30,7 +30,6 @@ class GeneralSettingsModel : public SettingsPageModel {
 
     // "granted", "denied" or "notDetermined".
     Q_PROPERTY(QString inputMonitoring READ inputMonitoringName NOTIFY inputMonitoringChanged)
-    Q_PROPERTY(bool showsDevelopmentLaunchCaption READ showsDevelopmentLaunchCaption NOTIFY inputMonitoringChanged)
     Q_PROPERTY(bool showsInputMonitoringNotice READ showsInputMonitoringNotice NOTIFY inputMonitoringChanged)
 
     Q_PROPERTY(double detectionIndex READ detectionIndex NOTIFY detectionChanged)
@@ -59,7 +58,6 @@ public:
 
     SpaceKeyMonitor::InputMonitoringAccess inputMonitoring() const { return m_inputMonitoring; }
     QString inputMonitoringName() const { return SpaceKeyMonitor::accessName(m_inputMonitoring); }
-    bool showsDevelopmentLaunchCaption() const;
     bool showsInputMonitoringNotice() const;
     // Asks for keyboard access again and reads the answer a second later.
     Q_INVOKABLE void checkInputMonitoringAgain();

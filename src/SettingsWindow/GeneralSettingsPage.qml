@@ -139,12 +139,6 @@ LockedStateStack {
         }
     }
 
-    SettingsCaption {
-        objectName: "developmentLaunchCaption"
-        visible: pageModel.showsDevelopmentLaunchCaption
-        text: "Running from Xcode — permission checks resolve against Xcode’s grants, not Brimlet’s, so this reading is meaningless. Launch Brimlet.app on its own to see the real state."
-    }
-
     ColumnLayout {
         objectName: "inputMonitoringNotice"
         visible: pageModel.showsInputMonitoringNotice

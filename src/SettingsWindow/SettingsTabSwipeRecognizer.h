@@ -28,10 +28,6 @@ public:
     // One scroll event with precise deltas (pixels, positive x towards the right).
     void handleTrackpadScroll(Phase phase, QPointF delta);
 
-    qreal accumulatedHorizontalScroll() const { return m_horizontal; }
-    qreal accumulatedVerticalScroll() const { return m_vertical; }
-    bool didNavigateThisGesture() const { return m_didNavigate; }
-
 private:
     void beginGesture();
 

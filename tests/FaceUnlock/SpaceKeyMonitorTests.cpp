@@ -6,10 +6,14 @@
 #include "SpaceKeyMonitor.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <linux/input-event-codes.h>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 TEST(SpaceKeyMonitor, startsOnceAndRetriesAfterAFailedOpen)
 {
@@ -70,34 +74,53 @@ TEST(SpaceKeyMonitor, onlyPressesOfTheThreeKeysLeaveTheWatcher)
     }
 }
 
-TEST(SpaceKeyMonitor, accessAndDevelopmentLaunch)
+// Linux has no prompt: asking is one look at whether the keyboards may be read.
+TEST(SpaceKeyMonitor, askingForAccessAsksTheWatcher)
 {
     FakeKeyboardWatcher watcher;
     SpaceKeyMonitor monitor(watcher);
-    struct Row {
-        const char *tag;
-        InputAccess access;
-        bool developmentLaunch;
-        bool answer;
-        int requests;
-    } rows[] = {
-        {"granted", InputAccess::granted, false, true, 1},
-        {"denied", InputAccess::denied, false, false, 1},
-        {"development launch, granted", InputAccess::granted, true, true, 0},
-        {"development launch, not determined", InputAccess::notDetermined, true, false, 0},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.tag);
-        if (row.developmentLaunch)
-            qputenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS", "");
-        else
-            qunsetenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
-        watcher.setAccess(row.access);
+    for (const auto &[access, answer] : {std::pair{InputAccess::granted, true}, std::pair{InputAccess::denied, false},
+                                         std::pair{InputAccess::notDetermined, false}}) {
+        watcher.setAccess(access);
         const int before = watcher.requestCount();
-        EXPECT_EQ(monitor.requestInputMonitoringAccess(), row.answer);
-        EXPECT_EQ(watcher.requestCount() - before, row.requests);
+        EXPECT_EQ(monitor.requestInputMonitoringAccess(), answer);
+        EXPECT_EQ(watcher.requestCount() - before, 1);
     }
-    qunsetenv("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
+}
+
+// A start that reads no keyboard says which devices could not be opened and why, in this
+// system's words.
+TEST(SpaceKeyMonitor, aStartThatReadsNoKeyboardNamesTheDevicesItCouldNotOpen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A device node that went away (its link left behind) and a file that is no input device.
+    ASSERT_TRUE(QFile::link(folder.filePath(u"gone"_s), folder.filePath(u"event3"_s)));
+    QFile plain(folder.filePath(u"event0"_s));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString refused = folder.filePath(u"event3"_s) + u" (No such file or directory)"_s;
+
+    EvdevKeyboardWatcher devices(folder.path());
+    QString failure;
+    EXPECT_FALSE(devices.start(&failure));
+    EXPECT_EQ(failure, u"could not open "_s + refused);
+    EXPECT_EQ(devices.unreadableReason(), u"could not open "_s + refused);
+
+    // Through the fallback, which does not start a watcher that may not read, as the application has it.
+    FallbackKeyboardWatcher watcher({&devices});
+    SpaceKeyMonitor monitor(watcher);
+    LogCapture log;
+    monitor.start();
+    EXPECT_FALSE(monitor.isStarted());
+    EXPECT_TRUE(log.contains(refused)) << log.lines().join(u'\n').toStdString();
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(u"IOHID"_s) || line.contains(u"xcode"_s, Qt::CaseInsensitive)) << line.toStdString();
+
+    // Nothing refused: it says that no keyboard is there.
+    QFile::remove(folder.filePath(u"event3"_s));
+    EXPECT_FALSE(devices.start(&failure));
+    EXPECT_EQ(failure, u"no keyboard among the input devices in "_s + folder.path());
 }
 
 // The information line names the keyboard reading in this system's words, not another platform's.

@@ -270,8 +270,10 @@ TEST(BrimletSettings, qmlFacesOfTheEnumerations)
     EXPECT_EQ(settings.unlockTriggerRawValues(), QStringList{QStringLiteral("onLock")});
     settings.setLivenessModeRawValue(QStringLiteral("bogus"));
     EXPECT_EQ(settings.livenessModeRawValue(), QStringLiteral("light"));
-    settings.setAutoLockSliderIndex(1);
-    EXPECT_EQ(settings.autoLockIntervalDays(), 14);
+    settings.setAutoLockIntervalDays(14);
+    EXPECT_EQ(settings.autoLockInterval(), AutoLockInterval::fourteenDays);
+    settings.setAutoLockIntervalDays(8);
+    EXPECT_EQ(settings.autoLockInterval(), AutoLockInterval::fourteenDays) << "an unknown length is ignored";
 }
 
 // The settings window's banner: a failed write of the settings, or of a list kept in a file of

@@ -170,7 +170,6 @@ TEST_F(GeneralFixture, theNoticeShowsOnlyWithTheSpaceTriggerAndMissingAccess)
         settings.setUnlockTriggers(row.space ? UnlockTriggerSet{UnlockTrigger::onSpace} : UnlockTriggerSet{UnlockTrigger::onLock});
         GeneralSettingsModel &page = make();
         EXPECT_EQ(page.showsInputMonitoringNotice(), row.notice);
-        EXPECT_FALSE(page.showsDevelopmentLaunchCaption());
     }
 }
 

@@ -19,7 +19,7 @@ public:
         ++m_openAttempts;
         if (m_openFails) {
             if (failure)
-                *failure = QStringLiteral("-d");
+                *failure = QStringLiteral("could not open /dev/input/event3 (Permission denied)");
             return false;
         }
         m_started = true;

@@ -10,6 +10,7 @@
 #include <libevdev/libevdev.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ bool isKeyboard(libevdev *evdev)
 {
     return libevdev_has_event_type(evdev, EV_KEY) && libevdev_has_event_code(evdev, EV_KEY, KEY_SPACE)
         && libevdev_has_event_code(evdev, EV_KEY, KEY_A);
+}
+
+// "PATH (the system's words for why it could not be opened)".
+QString openRefusal(const QString &path, int error)
+{
+    return path + QStringLiteral(" (") + QString::fromLocal8Bit(strerror(error)) + u')';
 }
 
 QStringList eventDevices(const QString &folder)
@@ -97,15 +104,39 @@ InputAccess EvdevKeyboardWatcher::access() const
     return sawRefusal ? InputAccess::denied : InputAccess::notDetermined;
 }
 
+QString EvdevKeyboardWatcher::noKeyboardReason(const QStringList &refused, int devices) const
+{
+    if (!refused.isEmpty())
+        return QStringLiteral("could not open ") + refused.join(QStringLiteral(", "));
+    if (devices == 0)
+        return QStringLiteral("no input devices in ") + m_folder;
+    return QStringLiteral("no keyboard among the input devices in ") + m_folder;
+}
+
+QString EvdevKeyboardWatcher::unreadableReason() const
+{
+    QStringList refused;
+    const QStringList devices = eventDevices(m_folder);
+    for (const QString &path : devices) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            refused << openRefusal(path, errno);
+        else
+            ::close(fd);
+    }
+    return noKeyboardReason(refused, int(devices.size()));
+}
+
 bool EvdevKeyboardWatcher::start(QString *failure)
 {
     if (isStarted())
         return true;
-    int lastError = 0;
-    for (const QString &path : eventDevices(m_folder)) {
+    QStringList refused;
+    const QStringList devices = eventDevices(m_folder);
+    for (const QString &path : devices) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            lastError = errno;
+            refused << openRefusal(path, errno);
             continue;
         }
         libevdev *evdev = nullptr;
@@ -120,7 +151,7 @@ bool EvdevKeyboardWatcher::start(QString *failure)
         m_devices << device;
     }
     if (m_devices.isEmpty() && failure)
-        *failure = lastError ? QString::number(-lastError, 16) : QStringLiteral("no keyboard");
+        *failure = noKeyboardReason(refused, int(devices.size()));
     return !m_devices.isEmpty();
 }
 

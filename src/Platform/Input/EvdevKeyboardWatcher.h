@@ -22,6 +22,8 @@ public:
     InputAccess access() const override;
     bool requestAccess() override { return access() == InputAccess::granted; }
     bool start(QString *failure) override;
+    // The devices that may not be opened and why, else that no keyboard is among them.
+    QString unreadableReason() const override;
     void stop() override;
     bool isStarted() const override { return !m_devices.isEmpty(); }
 
@@ -32,6 +34,9 @@ public:
 private:
     struct Device;
     void drain(Device *device);
+    // Why none of these opens gave a keyboard: the devices refused (path and the system's words),
+    // else how many were looked at.
+    QString noKeyboardReason(const QStringList &refused, int devices) const;
 
     QString m_folder;
     QList<Device *> m_devices;

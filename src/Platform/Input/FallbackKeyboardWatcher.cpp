@@ -32,8 +32,11 @@ bool FallbackKeyboardWatcher::start(QString *failure)
         return true;
     QStringList failures;
     for (KeyboardWatcher *watcher : std::as_const(m_watchers)) {
-        if (watcher->access() != InputAccess::granted)
+        if (watcher->access() != InputAccess::granted) {
+            if (const QString reason = watcher->unreadableReason(); !reason.isEmpty())
+                failures << reason;
             continue;
+        }
         QString reason;
         if (watcher->start(&reason)) {
             m_running = watcher;

@@ -21,6 +21,9 @@ public:
     virtual bool requestAccess() = 0;
     // Starts reading every keyboard; false (and a reason for the log) when none could be opened.
     virtual bool start(QString *failure) = 0;
+    // What keeps it from reading, for the log (the devices it may not open); empty when it says
+    // nothing.
+    virtual QString unreadableReason() const { return {}; }
     virtual void stop() = 0;
     virtual bool isStarted() const = 0;
 

@@ -74,7 +74,6 @@ public:
     QString windowLimitText() const;
     QString activeBundleID() const { return m_activeBundleID; }
     QString activeAppIcon() const { return m_activeAppIcon; }
-    std::optional<Instant> callStartTime() const { return m_callStartTime; }
     double callDuration() const { return m_callDuration; }
     bool isMicrophoneMuted() const { return m_isMicrophoneMuted; }
     QString inputDeviceName() const { return m_inputDeviceName; }

@@ -63,8 +63,6 @@ public:
         bool previous = false;
     };
     const std::optional<ArtworkCache> &artworkCache() const { return m_artworkCache; }
-    const std::optional<AccessibleControls> &accessibleControls() const { return m_accessibleControls; }
-    SystemCommands systemCommands() const { return m_systemCommands; }
 
 private:
     Services m_services;

@@ -72,8 +72,6 @@ public:
     static QString downloadTitle() { return QStringLiteral("Download"); }
     static QString uploadTitle() { return QStringLiteral("Upload"); }
     static QColor accentGreen() { return QColor::fromRgbF(0.2f, 0.85f, 0.55f); }
-    // "local", "public", or empty.
-    QString copiedTag() const { return m_copiedTag; }
 
     Q_INVOKABLE void copyLocalAddress();
     Q_INVOKABLE void copyPublicAddress();
@@ -90,6 +88,6 @@ private:
     ConnectionGroup m_storeConnections;
     Pasteboard *m_pasteboard = nullptr;
     Scheduler *m_scheduler = nullptr;
-    QString m_copiedTag;
+    QString m_copiedTag;  // "local", "public", or empty
     ScheduledTask m_copiedResetTask;
 };

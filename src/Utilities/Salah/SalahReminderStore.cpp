@@ -119,11 +119,6 @@ SalahReminderStore *SalahReminderStore::create(QQmlEngine *, QJSEngine *)
     return sharedSalahReminderStore;
 }
 
-PredefinedCity SalahReminderStore::cityForCurrentTimeZone()
-{
-    return PredefinedCity::forTimeZoneIdentifier(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-}
-
 // MARK: settings
 
 void SalahReminderStore::setAutoLocation(bool value)

@@ -86,9 +86,6 @@ public:
     static void setShared(SalahReminderStore *store);
     static SalahReminderStore *create(QQmlEngine *, QJSEngine *);
 
-    // A built-in place for the system's current zone (the weather store's fallback too).
-    static PredefinedCity cityForCurrentTimeZone();
-
     // IslandSalahSource: the first call sets up the place, recalculates and starts the timer.
     void ensureRunning() override;
     QString restingSummary() const override { return m_restingSummary; }

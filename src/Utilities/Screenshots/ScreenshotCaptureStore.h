@@ -108,8 +108,6 @@ private:
     void start(const QString &mode, bool toClipboard, QString path);
     void run(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
     void runPortal(const QString &mode, bool toClipboard, const QString &path, qint64 changeCount);
-    // Judges a picture the capture produced at `path`; true when it is kept.
-    bool acceptPicture(const QString &path, bool toClipboard);
     void finished(int status, bool toClipboard, const QString &path, qint64 changeCount, FileState before);
 
     void setCapturing(bool capturing);

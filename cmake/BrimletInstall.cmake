@@ -109,8 +109,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # Programs and services some utilities use when present (the desktop portal: screenshots and the
 # file chooser on Wayland desktops).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gstreamer1.0-tools, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, maim, slop, pkexec | policykit-1, evolution-data-server, gnome-keyring, pulseaudio-utils, xdg-desktop-portal")
-# Only a suggestion: recommended, it brings PipeWire with its sound server enabled for every user of
-# a PulseAudio desktop. Desktops that record through PipeWire bring the plugin themselves.
+# Screen recording on Wayland needs it, with the PipeWire server it depends on (Debian 12's GNOME
+# has both, its Plasma neither), but only as a suggestion: recommended, PipeWire's own Recommends
+# would bring its sound server, enabled for every user, beside a PulseAudio desktop's (Xfce's and
+# Plasma's). The README says how to add it without that.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gstreamer1.0-pipewire")
 set(BRIMLET_PACKAGED_FAN_TOOL ${CPACK_PACKAGING_INSTALL_PREFIX}/${BRIMLET_INSTALL_TOOLDIR}/ventkeeper)
 configure_file(${BRIMLET_SOURCE_DIR}/cmake/package/postinst.in ${CMAKE_BINARY_DIR}/package/postinst @ONLY)

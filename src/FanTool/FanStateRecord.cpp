@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +32,29 @@ std::string errorText(int error)
 bool FanStateRecord::isControlValue(const std::string &text)
 {
     return !text.empty() && text.size() <= maximumValueDigits && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool FanStateRecord::isControlFile(const std::string &file)
+{
+    const std::size_t slash = file.rfind('/');
+    if (file.empty() || file[0] != '/' || slash == std::string::npos)
+        return false;
+    const std::string name = file.substr(slash + 1);
+    // "<prefix><channel><suffix>", the channel a whole number of plain digits.
+    const auto named = [&name](const std::string &prefix, std::initializer_list<const char *> suffixes) {
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        const std::size_t digits = name.find_first_not_of("0123456789", prefix.size());
+        const std::size_t end = digits == std::string::npos ? name.size() : digits;
+        if (end == prefix.size() || end - prefix.size() > 3)
+            return false;
+        const std::string suffix = name.substr(end);
+        for (const char *allowed : suffixes)
+            if (suffix == allowed)
+                return true;
+        return false;
+    };
+    return named("pwm", {"", "_enable"}) || named("fan", {"_manual", "_output", "_target"});
 }
 
 bool FanStateRecord::load()
@@ -71,7 +95,7 @@ bool FanStateRecord::load()
         // Control files are named without spaces; the text follows the last one. Only what
         // save() writes is read: anything else means the file was changed by someone else.
         const std::size_t space = line.rfind(' ');
-        if (space == std::string::npos || space == 0 || line[0] != '/' || !isControlValue(line.substr(space + 1))) {
+        if (space == std::string::npos || !isControlFile(line.substr(0, space)) || !isControlValue(line.substr(space + 1))) {
             m_entries.clear();
             m_problem = "holds on line " + std::to_string(number) + " no control file and value the tool records";
             return false;

@@ -26,6 +26,9 @@ public:
     // Whether `text` is what a fan control may be given back: a whole number in plain digits, as
     // the kernel shows a mode, a duty or a speed in RPM, and no longer than any of those.
     static bool isControlValue(const std::string &text);
+    // Whether `file` names a control the tool records, by its full path: a fan's pwmN and
+    // pwmN_enable, or its fanN_manual, fanN_output or fanN_target.
+    static bool isControlFile(const std::string &file);
 
     bool holds(const std::filesystem::path &control) const;
     const std::string *original(const std::filesystem::path &control) const;

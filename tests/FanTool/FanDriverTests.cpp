@@ -251,6 +251,9 @@ TEST_F(FanDriverTest, aRecordIsCheckedWhenReadBeforeAnythingIsGivenBack)
         {"a negative number", "{} -1"},
         {"no value", "{}"},
         {"no control file", "pwm1_enable 2"},
+        {"a file that is no fan control", "/etc/passwd 2"},
+        {"a control the tool never records", "{}x 2"},
+        {"a fan's speed reading", "/sys/class/hwmon/hwmon0/fan1_input 2"},
         {"an empty line", ""},
     };
     for (const Row &row : rows) {

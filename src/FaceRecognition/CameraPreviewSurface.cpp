@@ -50,22 +50,22 @@ void CameraPreviewSurface::setFaceRects(const QList<QRectF> &faces)
     if (m_faces == faces)
         return;
     m_faces = faces;
+    placeBoxes();
     Q_EMIT facesChanged();
-    Q_EMIT faceBoxesChanged();
 }
 
-QVariantList CameraPreviewSurface::faceBoxes() const
+void CameraPreviewSurface::placeBoxes()
 {
     const QSizeF view = size();
     // Before the first picture the boxes are placed as if the picture had the view's shape.
     const QSizeF picture = m_frame.isNull() ? view : QSizeF(m_frame.size());
-    QVariantList result;
-    for (const auto &face : m_faces) {
-        const QRectF box = CameraPreviewGeometry::faceBox(face, picture, view);
+    QList<QVariantMap> rows;
+    for (qsizetype face = 0; face < m_faces.size(); ++face) {
+        const QRectF box = CameraPreviewGeometry::faceBox(m_faces[face], picture, view);
         if (!box.isEmpty())
-            result.append(box);
+            rows.append(QVariantMap{{QStringLiteral("face"), face}, {QStringLiteral("box"), box}});
     }
-    return result;
+    m_boxes.setRows(std::move(rows));
 }
 
 void CameraPreviewSurface::paint(QPainter *painter)
@@ -90,7 +90,7 @@ void CameraPreviewSurface::geometryChange(const QRectF &newGeometry, const QRect
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        Q_EMIT faceBoxesChanged();
+        placeBoxes();
 }
 
 void CameraPreviewSurface::show(const CapturedFrame &frame)
@@ -99,7 +99,7 @@ void CameraPreviewSurface::show(const CapturedFrame &frame)
     m_frame = frame.image;
     update();
     if (resized) {
+        placeBoxes();
         Q_EMIT frameSizeChanged();
-        Q_EMIT faceBoxesChanged();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyedListModel.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -21,8 +23,10 @@ class CameraPreviewSurface : public QQuickPaintedItem {
     // Face boxes normalised to the picture, origin at the bottom left (DetectedFace's
     // normalizedBoundingBox); an empty list shows no boxes.
     Q_PROPERTY(QVariantList faces READ faces WRITE setFaces NOTIFY facesChanged)
-    // The same boxes in item coordinates, rebuilt on every change of faces, picture or size.
-    Q_PROPERTY(QVariantList faceBoxes READ faceBoxes NOTIFY faceBoxesChanged)
+    // The same boxes in item coordinates, {face, box} per face with a box on the picture, keyed by
+    // the face's place in the list: a new frame's boxes move the rectangles shown, a face that
+    // goes takes its own away. Placed again on every change of faces, picture or size.
+    Q_PROPERTY(KeyedListModel *faceBoxes READ faceBoxes CONSTANT)
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
     Q_PROPERTY(QColor boxColor READ boxColor CONSTANT)
     Q_PROPERTY(qreal boxLineWidth READ boxLineWidth CONSTANT)
@@ -35,7 +39,7 @@ public:
     QVariantList faces() const;
     void setFaces(const QVariantList &faces);
     void setFaceRects(const QList<QRectF> &faces);
-    QVariantList faceBoxes() const;
+    KeyedListModel *faceBoxes() { return &m_boxes; }
     QSize frameSize() const { return m_frame.size(); }
     QColor boxColor() const { return QColor(0x34, 0xC7, 0x59); }  // the system green
     qreal boxLineWidth() const { return 2; }
@@ -47,7 +51,6 @@ public:
 Q_SIGNALS:
     void sessionChanged();
     void facesChanged();
-    void faceBoxesChanged();
     void frameSizeChanged();
 
 protected:
@@ -55,9 +58,11 @@ protected:
 
 private:
     void show(const CapturedFrame &frame);
+    void placeBoxes();
 
     QPointer<CameraSource> m_session;
     QMetaObject::Connection m_frames;
     QList<QRectF> m_faces;
     QImage m_frame;
+    KeyedListModel m_boxes{{"face", "box"}, "face"};
 };

@@ -24,13 +24,14 @@ Item {
         model: surface.faceBoxes
 
         delegate: Rectangle {
-            required property rect modelData
+            id: faceBox
+            required property rect box
 
             objectName: "faceBox"
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
+            x: faceBox.box.x
+            y: faceBox.box.y
+            width: faceBox.box.width
+            height: faceBox.box.height
             color: "transparent"
             border.color: surface.boxColor
             border.width: surface.boxLineWidth

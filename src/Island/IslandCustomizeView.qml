@@ -85,13 +85,15 @@ Item {
                         y: 2
                         spacing: 8
                         Repeater {
-                            model: root.preferences.homeToolIDs
+                            model: root.preferences.homeToolRows
                             Rectangle {
                                 id: chip
-                                required property string modelData
-                                required property int index
-                                readonly property var section: root.preferences.section(chip.modelData)
-                                visible: chip.section.id !== undefined
+                                required property string sectionId
+                                required property string title
+                                required property string icon
+                                required property bool canMoveLeft
+                                required property bool canMoveRight
+                                objectName: "chip-" + chip.sectionId
                                 implicitWidth: chipRow.implicitWidth + 18
                                 implicitHeight: chipRow.implicitHeight + 12
                                 radius: height / 2
@@ -102,23 +104,26 @@ Item {
                                     id: chipRow
                                     anchors.centerIn: parent
                                     spacing: 6
-                                    SymbolImage { name: chip.section.icon ?? ""; size: 12; color: BrimletTheme.accent }
-                                    Label { text: chip.section.title ?? ""; font.pixelSize: 11; font.weight: Font.Medium; color: "white" }
+                                    SymbolImage { name: chip.icon; size: 12; color: BrimletTheme.accent }
+                                    Label { text: chip.title; font.pixelSize: 11; font.weight: Font.Medium; color: "white" }
                                     SmallButton {
+                                        objectName: "moveLeft"
                                         symbol: "chevron.left"
-                                        enabled: chip.index > 0
-                                        onClicked: root.preferences.moveHomeTool(chip.modelData, -1)
+                                        enabled: chip.canMoveLeft
+                                        onClicked: root.preferences.moveHomeTool(chip.sectionId, -1)
                                     }
                                     SmallButton {
+                                        objectName: "moveRight"
                                         symbol: "chevron.right"
-                                        enabled: chip.index < root.preferences.homeToolIDs.length - 1
-                                        onClicked: root.preferences.moveHomeTool(chip.modelData, 1)
+                                        enabled: chip.canMoveRight
+                                        onClicked: root.preferences.moveHomeTool(chip.sectionId, 1)
                                     }
                                     SmallButton {
+                                        objectName: "removeTool"
                                         symbol: "xmark.circle.fill"
                                         symbolSize: 11
                                         tip: "Remove from main section"
-                                        onClicked: root.preferences.toggleHomeTool(chip.modelData)
+                                        onClicked: root.preferences.toggleHomeTool(chip.sectionId)
                                     }
                                 }
                             }
@@ -154,12 +159,18 @@ Item {
         }
 
         Repeater {
-            model: root.preferences.orderedSections
+            model: root.preferences.sectionRows
             Rectangle {
                 id: row
-                required property var modelData
-                required property int index
-                readonly property bool home: root.preferences.homeToolIDs.indexOf(row.modelData.id) >= 0
+                required property string sectionId
+                required property string title
+                required property string subtitle
+                required property string icon
+                required property bool isOn
+                required property bool isPinned
+                required property bool canMoveUp
+                required property bool canMoveDown
+                objectName: "section-" + row.sectionId
                 Layout.fillWidth: true
                 implicitHeight: rowLayout.implicitHeight + 18
                 radius: 10
@@ -170,14 +181,14 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 9
                     spacing: 10
-                    SymbolImage { Layout.preferredWidth: 20; name: row.modelData.icon; size: 13; color: BrimletTheme.accent }
+                    SymbolImage { Layout.preferredWidth: 20; name: row.icon; size: 13; color: BrimletTheme.accent }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
-                        Label { text: row.modelData.title; font.pixelSize: 12; font.weight: Font.Medium; color: "white" }
+                        Label { text: row.title; font.pixelSize: 12; font.weight: Font.Medium; color: "white" }
                         Label {
                             Layout.fillWidth: true
-                            text: row.modelData.subtitle
+                            text: row.subtitle
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: 9
@@ -188,36 +199,41 @@ Item {
                         id: star
                         hoverEnabled: true
                         ToolTip.visible: star.hovered
-                        ToolTip.text: row.home ? "Remove from Main Section" : "Show on Main Section"
-                        onClicked: root.preferences.toggleHomeTool(row.modelData.id)
+                        ToolTip.text: row.isPinned ? "Remove from Main Section" : "Show on Main Section"
+                        onClicked: root.preferences.toggleHomeTool(row.sectionId)
                         background: Rectangle {
                             radius: height / 2
-                            color: row.home ? Qt.rgba(1, 0.84, 0.04, 0.15) : Qt.rgba(1, 1, 1, 0.08)
+                            color: row.isPinned ? Qt.rgba(1, 0.84, 0.04, 0.15) : Qt.rgba(1, 1, 1, 0.08)
                         }
                         contentItem: RowLayout {
                             spacing: 3
                             SymbolImage {
                                 Layout.leftMargin: 7
-                                name: row.home ? "star.fill" : "star"
+                                name: row.isPinned ? "star.fill" : "star"
                                 size: 10
-                                color: row.home ? "#FFD60A" : Qt.rgba(1, 1, 1, 0.7)
+                                color: row.isPinned ? "#FFD60A" : Qt.rgba(1, 1, 1, 0.7)
                             }
                             Label {
                                 Layout.rightMargin: 7
                                 Layout.topMargin: 4
                                 Layout.bottomMargin: 4
-                                text: row.home ? "On Home" : "Add to Home"
+                                text: row.isPinned ? "On Home" : "Add to Home"
                                 font.pixelSize: 10
-                                font.weight: row.home ? Font.DemiBold : Font.Normal
-                                color: row.home ? "#FFD60A" : Qt.rgba(1, 1, 1, 0.7)
+                                font.weight: row.isPinned ? Font.DemiBold : Font.Normal
+                                color: row.isPinned ? "#FFD60A" : Qt.rgba(1, 1, 1, 0.7)
                             }
                         }
                     }
                     Switch {
                         id: toggle
                         objectName: "enableSwitch"
-                        checked: root.preferences.enabledIDs.indexOf(row.modelData.id) >= 0
-                        onToggled: root.preferences.setEnabled(toggle.checked, row.modelData.id)
+                        checked: row.isOn
+                        onToggled: {
+                            root.preferences.setEnabled(toggle.checked, row.sectionId)
+                            // The press set `checked` itself: it follows the row again, also
+                            // when the section is switched elsewhere.
+                            toggle.checked = Qt.binding(() => row.isOn)
+                        }
                         padding: 0
                         indicator: Rectangle {
                             implicitWidth: 26
@@ -239,16 +255,18 @@ Item {
                         SmallButton {
                             symbol: "chevron.up"
                             symbolSize: 10
+                            objectName: "moveUp"
                             tip: "Move earlier"
-                            enabled: row.index > 0
-                            onClicked: root.preferences.move(row.modelData.id, -1)
+                            enabled: row.canMoveUp
+                            onClicked: root.preferences.move(row.sectionId, -1)
                         }
                         SmallButton {
                             symbol: "chevron.down"
                             symbolSize: 10
+                            objectName: "moveDown"
                             tip: "Move later"
-                            enabled: row.index < root.preferences.orderedSections.length - 1
-                            onClicked: root.preferences.move(row.modelData.id, 1)
+                            enabled: row.canMoveDown
+                            onClicked: root.preferences.move(row.sectionId, 1)
                         }
                     }
                 }

@@ -80,6 +80,12 @@ IslandSectionPreferences::IslandSectionPreferences(DefaultsStore &defaults, QObj
             m_homeToolIDs.append(id);
     if (m_homeToolIDs.isEmpty())
         m_homeToolIDs = defaultHomeTools();
+
+    // Connected before anyone else can be, so the rows are current for every other listener.
+    for (const auto signal : {&IslandSectionPreferences::enabledIDsChanged, &IslandSectionPreferences::sectionOrderChanged,
+                              &IslandSectionPreferences::homeToolIDsChanged})
+        connect(this, signal, this, &IslandSectionPreferences::updateRows);
+    updateRows();
 }
 
 IslandSectionPreferences *IslandSectionPreferences::shared()
@@ -165,12 +171,39 @@ QVariantList IslandSectionPreferences::sectionsForViews() const
     return rows;
 }
 
-QVariantList IslandSectionPreferences::orderedSectionsForViews() const
+void IslandSectionPreferences::updateRows()
 {
-    QVariantList rows;
-    for (const IslandSectionDefinition &section : orderedSections())
-        rows.append(section.toVariantMap());
-    return rows;
+    QList<QVariantMap> sections;
+    const QList<IslandSectionDefinition> ordered = orderedSections();
+    for (qsizetype at = 0; at < ordered.size(); ++at) {
+        const IslandSectionDefinition &section = ordered[at];
+        sections.append(QVariantMap{
+            {u"sectionId"_s, section.id},
+            {u"title"_s, section.title},
+            {u"subtitle"_s, section.subtitle},
+            {u"icon"_s, section.icon},
+            {u"isOn"_s, isEnabled(section.id)},
+            {u"isPinned"_s, m_homeToolIDs.contains(section.id)},
+            {u"canMoveUp"_s, at > 0},
+            {u"canMoveDown"_s, at + 1 < ordered.size()},
+        });
+    }
+    // A stored identifier outside the catalogue has no chip; the moves go by the stored list.
+    QList<QVariantMap> tools;
+    for (qsizetype at = 0; at < m_homeToolIDs.size(); ++at) {
+        const IslandSectionDefinition *section = IslandSectionDefinition::find(m_homeToolIDs[at]);
+        if (!section)
+            continue;
+        tools.append(QVariantMap{
+            {u"sectionId"_s, section->id},
+            {u"title"_s, section->title},
+            {u"icon"_s, section->icon},
+            {u"canMoveLeft"_s, at > 0},
+            {u"canMoveRight"_s, at + 1 < m_homeToolIDs.size()},
+        });
+    }
+    m_sectionRows.setRows(std::move(sections));
+    m_homeToolRows.setRows(std::move(tools));
 }
 
 void IslandSectionPreferences::setEnabledIDs(const QSet<QString> &ids)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IslandSectionDefinition.h"
+#include "KeyedListModel.h"
 
 #include <QObject>
 #include <QSet>
@@ -28,8 +29,12 @@ class IslandSectionPreferences : public QObject {
     Q_PROPERTY(QStringList homeToolIDs READ homeToolIDs NOTIFY homeToolIDsChanged)
     // The count line over the quick-tool chips, e.g. "4 active on Home".
     Q_PROPERTY(QString homeToolSummary READ homeToolSummary NOTIFY homeToolIDsChanged)
-    // Catalogue rows in section order, switched-off sections included.
-    Q_PROPERTY(QVariantList orderedSections READ orderedSectionsForViews NOTIFY sectionOrderChanged)
+    // {sectionId, title, subtitle, icon, isOn, isPinned, canMoveUp, canMoveDown} per catalogue
+    // section in section order, switched-off ones included; rows keyed by section, updated in
+    // place, so a move moves one row and the move button pressed keeps its row.
+    Q_PROPERTY(KeyedListModel *sectionRows READ sectionRows CONSTANT)
+    // {sectionId, title, icon, canMoveLeft, canMoveRight} per quick tool of the catalogue, in order.
+    Q_PROPERTY(KeyedListModel *homeToolRows READ homeToolRows CONSTANT)
 
 public:
     static inline const QString enabledKey = QStringLiteral("brimlet.island.enabledSections");
@@ -62,6 +67,8 @@ public:
     const QStringList &homeToolIDs() const { return m_homeToolIDs; }
     QString homeToolSummary() const;
     QList<IslandSectionDefinition> orderedSections() const;
+    KeyedListModel *sectionRows() { return &m_sectionRows; }
+    KeyedListModel *homeToolRows() { return &m_homeToolRows; }
 
     Q_INVOKABLE bool isEnabled(const QString &id) const { return m_enabledIDs.contains(id); }
     // The catalogue row as a map; empty for an identifier outside the catalogue.
@@ -90,7 +97,7 @@ Q_SIGNALS:
 
 private:
     QVariantList sectionsForViews() const;
-    QVariantList orderedSectionsForViews() const;
+    void updateRows();
     std::optional<QStringList> storedList(const QString &key) const;
     void writeList(const QString &key, const QStringList &list);
     void writeEnabled();
@@ -100,4 +107,7 @@ private:
     QSet<QString> m_enabledIDs;
     QStringList m_sectionOrder;
     QStringList m_homeToolIDs;
+    KeyedListModel m_sectionRows{
+        {"sectionId", "title", "subtitle", "icon", "isOn", "isPinned", "canMoveUp", "canMoveDown"}, "sectionId"};
+    KeyedListModel m_homeToolRows{{"sectionId", "title", "icon", "canMoveLeft", "canMoveRight"}, "sectionId"};
 };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -271,4 +275,71 @@ TEST(ToolsReopened, everyToolSurvivesBeingLeftAndOpenedAgainInEachMode)
         EXPECT_TRUE(mode.reached(tools, island)) << "the press on " << mode.firstControl << " was lost";
         EXPECT_EQ(log.warnings(), QStringList());
     }
+}
+
+namespace {
+
+// All tools, then its Customize button.
+bool openCustomize(IslandWindow &island)
+{
+    return island.click(u"allToolsTile"_s) && island.click(u"customizeButton"_s) && island.find(u"customizeView"_s);
+}
+
+// Presses the button named `button` in the row named `row`, runs `change` while it is held, and
+// releases it. False when the button is not on screen or was built anew under the press.
+bool pressWhile(IslandWindow &island, const QString &row, const QString &button, const std::function<void()> &change)
+{
+    QPointer<QQuickItem> pressed = IslandWindow::findIn(island.find(row), button);
+    if (!pressed || !pressed->isEnabled())
+        return false;
+    const QPoint centre = pressed->mapToScene({pressed->width() / 2, pressed->height() / 2}).toPoint();
+    if (!QRect(QPoint(0, 0), island.window().size()).contains(centre))
+        return false;
+    QTest::mousePress(&island.window(), Qt::LeftButton, {}, centre);
+    change();
+    island.frame();
+    // A delegate built anew leaves its old item to a deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool kept = pressed && pressed->isVisible()
+                      && pressed->mapToScene({pressed->width() / 2, pressed->height() / 2}).toPoint() == centre;
+    QTest::mouseRelease(&island.window(), Qt::LeftButton, {}, centre);
+    island.frame();
+    return kept;
+}
+
+} // namespace
+
+// The tool editor, left and opened again, then a section's and a quick tool's move buttons held
+// while other rows move, switch, go and come: each press reaches the row it was made on.
+TEST(ToolsReopened, theToolEditorMovesWhatWasPressedWhileOtherRowsChange)
+{
+    const LogCapture log;
+    ToolStandIns tools;
+    IslandSectionPreferences &preferences = tools.preferences;
+    IslandWindow island(tools.overlay);
+    ASSERT_TRUE(island.error().isEmpty()) << qPrintable(island.error());
+    ASSERT_TRUE(openCustomize(island));
+    ASSERT_TRUE(island.goHome());
+    ASSERT_TRUE(openCustomize(island));
+
+    const QStringList order = preferences.sectionOrder();
+    const auto sectionsFurtherDownChange = [&] {
+        preferences.move(order[10], 1);
+        preferences.setEnabled(!preferences.isEnabled(order[14]), order[14]);
+    };
+    EXPECT_TRUE(pressWhile(island, u"section-"_s + order[0], u"moveDown"_s, sectionsFurtherDownChange))
+        << "the pressed move button was built anew";
+    EXPECT_EQ(preferences.sectionOrder().indexOf(order[0]), 1);
+    EXPECT_EQ(preferences.sectionOrder().indexOf(order[10]), 11);
+
+    const QStringList pinned = preferences.homeToolIDs();
+    ASSERT_GE(pinned.size(), 3);
+    const auto lastToolGoesAndComes = [&] {
+        preferences.toggleHomeTool(pinned.last());
+        preferences.toggleHomeTool(pinned.last());
+    };
+    EXPECT_TRUE(pressWhile(island, u"chip-"_s + pinned[0], u"moveRight"_s, lastToolGoesAndComes))
+        << "the pressed chip was built anew";
+    EXPECT_EQ(preferences.homeToolIDs().indexOf(pinned[0]), 1);
+    EXPECT_EQ(log.warnings(), QStringList());
 }

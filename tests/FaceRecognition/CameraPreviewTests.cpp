@@ -2,10 +2,13 @@
 #include "CameraPreviewSurface.h"
 #include "CameraTestSupport.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -94,9 +97,18 @@ TEST(CameraPreview, viewShowsTheSessionsFramesAndTheDetectedFaces)
     expectNear(QRectF(boxes[0]->x(), boxes[0]->y(), boxes[0]->width(), boxes[0]->height()), {250, 150, 100, 150});
     expectNear(QRectF(boxes[1]->x(), boxes[1]->y(), boxes[1]->width(), boxes[1]->height()), {50, 75, 100, 75});
 
-    // Boxes are replaced on each update; an empty list removes them all.
+    // A new frame's faces move the boxes shown, built once: the face that stays keeps its box,
+    // the one that goes takes only its own away, an empty list removes them all.
+    const QPointer<QQuickItem> first = boxes[0];
+    const QPointer<QQuickItem> second = boxes[1];
+    QSignalSpy reset(surface->faceBoxes(), &QAbstractItemModel::modelReset);
     root->setProperty("faces", QVariantList{QRectF(0.4, 0.4, 0.2, 0.2)});
-    EXPECT_EQ(faceBoxes(root.get()).size(), 1);
+    ASSERT_EQ(faceBoxes(root.get()).size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    expectNear(QRectF(first->x(), first->y(), first->width(), first->height()), {110, 120, 80, 60});
+    EXPECT_EQ(reset.count(), 0);
     root->setProperty("faces", QVariantList{});
     EXPECT_TRUE(faceBoxes(root.get()).isEmpty());
 }

@@ -41,10 +41,9 @@ QStringList chipTitles(QQuickItem *row)
     QStringList titles;
     for (QQuickItem *chip : row->childItems()) {
         // The Repeater itself sits in the row too.
-        if (!chip->isVisible() || !chip->property("modelData").isValid())
+        if (!chip->isVisible() || !chip->objectName().startsWith(u"chip-"_s))
             continue;
-        const QVariantMap section = chip->property("section").toMap();
-        titles.append(section.value(u"title"_s).toString());
+        titles.append(chip->property("title").toString());
     }
     return titles;
 }

@@ -41,7 +41,7 @@ TEST_F(IslandQml, viewsBindTheRegisteredStores)
             property string selected: IslandRuntime.selectedSection
             property bool visible: IslandRuntime.isVisible
             property int sectionCount: IslandSectionPreferences.sections.length
-            property string firstOrdered: IslandSectionPreferences.orderedSections[0].title
+            property string firstOrdered: IslandSectionPreferences.sectionRows.value(0, "title")
             property int homeTools: IslandSectionPreferences.homeToolIDs.length
             property int tileCount: tools.count
             property string selectedTitle: tools.selectedWidget ? tools.selectedWidget.title : "none"

@@ -371,7 +371,53 @@ TEST(IslandSectionPreferences, orderedSectionsListSwitchedOffSectionsInSectionOr
     ASSERT_EQ(rows.size(), 24);
     EXPECT_EQ(rows.first().id, u"weather"_s);
     EXPECT_EQ(rows.first().title, u"Weather"_s);
-    const QVariantList forViews = preferences.property("orderedSections").toList();
-    ASSERT_EQ(forViews.size(), 24);
-    EXPECT_EQ(forViews.first().toMap().value(u"subtitle"_s), u"Current conditions by city"_s);
+    auto *forViews = preferences.property("sectionRows").value<KeyedListModel *>();
+    ASSERT_TRUE(forViews);
+    ASSERT_EQ(forViews->count(), 24);
+    EXPECT_EQ(forViews->value(0, u"subtitle"_s), u"Current conditions by city"_s);
+    EXPECT_TRUE(forViews->value(0, u"isOn"_s).toBool());
+    // The move exchanged the two: the first section, switched off, took the weather's place.
+    EXPECT_EQ(forViews->value(11, u"sectionId"_s).toString(), catalogueIds.first());
+    EXPECT_FALSE(forViews->value(11, u"isOn"_s).toBool());
+    EXPECT_FALSE(forViews->value(0, u"canMoveUp"_s).toBool());
+}
+
+// The tool editor's rows change in place: a move moves one row, a switch or a pin changes one
+// row's roles, and a quick tool's move moves one chip; nothing is reset or rebuilt.
+TEST(IslandSectionPreferences, sectionRowsAndQuickToolRowsChangeInPlace)
+{
+    DefaultsStore defaults;
+    IslandSectionPreferences preferences(defaults);
+    KeyedListModel &rows = *preferences.sectionRows();
+    KeyedListModel &chips = *preferences.homeToolRows();
+    const QStringList order = preferences.sectionOrder();
+    QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+
+    preferences.move(order[3], 1);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(rows.value(4, u"sectionId"_s), order[3]);
+    changed.clear();
+    preferences.setEnabled(false, order[6]);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 6);
+    EXPECT_FALSE(rows.value(6, u"isOn"_s).toBool());
+    changed.clear();
+    preferences.toggleHomeTool(order[7]);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(rows.value(7, u"isPinned"_s).toBool());
+    EXPECT_EQ(removed.count() + reset.count(), 0);
+
+    const QStringList pinned = preferences.homeToolIDs();
+    ASSERT_EQ(chips.count(), pinned.size());
+    QSignalSpy chipsMoved(&chips, &QAbstractItemModel::rowsMoved);
+    QSignalSpy chipsReset(&chips, &QAbstractItemModel::modelReset);
+    preferences.moveHomeTool(pinned[0], 1);
+    EXPECT_EQ(chipsMoved.count(), 1);
+    EXPECT_EQ(chipsReset.count(), 0);
+    EXPECT_EQ(chips.value(1, u"sectionId"_s), pinned[0]);
+    EXPECT_FALSE(chips.value(0, u"canMoveLeft"_s).toBool());
+    EXPECT_FALSE(chips.value(pinned.size() - 1, u"canMoveRight"_s).toBool());
 }

@@ -25,39 +25,16 @@ void IslandSectionsGroupModel::bind(IslandSectionPreferences *preferences)
 
 void IslandSectionsGroupModel::update()
 {
+    // The preferences' own rows are current: they follow the same signals, connected first.
     QList<QVariantMap> sections;
     QList<QVariantMap> tools;
     if (m_preferences) {
-        const QList<IslandSectionDefinition> ordered = m_preferences->orderedSections();
-        const QStringList &pinned = m_preferences->homeToolIDs();
-        for (qsizetype at = 0; at < ordered.size(); ++at) {
-            const IslandSectionDefinition &section = ordered[at];
-            sections.append(QVariantMap{
-                {u"sectionId"_s, section.id},
-                {u"title"_s, section.title},
-                {u"subtitle"_s, section.subtitle},
-                {u"icon"_s, section.icon},
-                {u"gradient"_s, UtilitiesPageModel::gradientForSection(section.id)},
-                {u"isOn"_s, m_preferences->isEnabled(section.id)},
-                {u"isPinned"_s, pinned.contains(section.id)},
-                {u"canMoveUp"_s, at > 0},
-                {u"canMoveDown"_s, at + 1 < ordered.size()},
-                {u"dividerAfter"_s, at + 1 < ordered.size()},
-            });
+        sections = m_preferences->sectionRows()->rows();
+        for (QVariantMap &row : sections) {
+            row.insert(u"gradient"_s, UtilitiesPageModel::gradientForSection(row.value(u"sectionId"_s).toString()));
+            row.insert(u"dividerAfter"_s, row.value(u"canMoveDown"_s));
         }
-        // A stored identifier outside the catalogue has no chip; the moves go by the stored list.
-        for (qsizetype at = 0; at < pinned.size(); ++at) {
-            const IslandSectionDefinition *section = IslandSectionDefinition::find(pinned[at]);
-            if (!section)
-                continue;
-            tools.append(QVariantMap{
-                {u"sectionId"_s, section->id},
-                {u"title"_s, section->title},
-                {u"icon"_s, section->icon},
-                {u"canMoveLeft"_s, at > 0},
-                {u"canMoveRight"_s, at + 1 < pinned.size()},
-            });
-        }
+        tools = m_preferences->homeToolRows()->rows();
     }
     m_sections.setRows(std::move(sections));
     m_quickTools.setRows(std::move(tools));

@@ -12,6 +12,11 @@ import sys
 sys.stdout.reconfigure(line_buffering=True)
 brimlet, rounds = sys.argv[1], int(sys.argv[2])
 shots = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] else None
+if shots:
+    # A failure's picture from an earlier walk is not one of this walk.
+    for old in os.listdir(shots):
+        if old.endswith('.png'):
+            os.remove(os.path.join(shots, old))
 err_path = os.path.join(os.environ['HOME'], 'brimlet.err')
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'support'))
 from brimlet_listing import click_item, describe, fail, listing, log_tail, on_failure, wait_for  # noqa: E402
@@ -106,13 +111,16 @@ def mode_shows(text):
 
 def choose(mode):
     name, button, outcome = mode
-    scroll_to(button)
     if button == 'presetChip':
+        # The chips show under Manual.
+        scroll_to('manualButton')
         click_item(click, name='manualButton', until=lambda: shown('manualControls'))
+        scroll_to('presetChip')
         # The chip's own speed, not the Manual button's 1200 RPM.
         click_item(click, name='presetChip', text='High Flow',
                    until=lambda: outcome in success_text() and '1200' not in success_text())
     else:
+        scroll_to(button)
         click_item(click, name=button, until=mode_shows(outcome))
     print('ok: %s: "%s"' % (name, success_text()))
 

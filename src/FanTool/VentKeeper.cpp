@@ -3,6 +3,7 @@
 #include "FanSpeedLimits.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -48,11 +49,15 @@ void VentKeeper::line(std::FILE *stream, const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stream, format, arguments);
+    errno = 0;
+    bool written = std::vfprintf(stream, format, arguments) >= 0;
     va_end(arguments);
-    std::fputc('\n', stream);
+    written = std::fputc('\n', stream) != EOF && written;
     // Earlier fans' lines stay ahead of a later error line.
-    std::fflush(stream);
+    written = std::fflush(stream) == 0 && written;
+    // A line that never reached its reader is no answer: the run says so on standard error.
+    if (!written && stream == m_out && m_outError == 0)
+        m_outError = errno != 0 ? errno : EIO;
 }
 
 int VentKeeper::failUsage(const char *program, const char *message)
@@ -174,6 +179,15 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &controllable)
 }
 
 int VentKeeper::run(std::span<const char *const> arguments)
+{
+    const int status = runCommand(arguments);
+    if (m_outError == 0)
+        return status;
+    line(m_err, "Error: The tool's lines could not be written to standard output: %s", std::strerror(m_outError));
+    return status == success ? outputUnwritten : status;
+}
+
+int VentKeeper::runCommand(std::span<const char *const> arguments)
 {
     const char *program = !arguments.empty() && arguments[0] && *arguments[0] ? arguments[0] : "ventkeeper";
     // The usage names the program, not the folder it was started from.

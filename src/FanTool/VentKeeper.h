@@ -13,8 +13,16 @@
 class VentKeeper {
 public:
     // 3 only when a control could not be opened for lack of permission, the one failure that
-    // running as root cures; a driver's refusal and every other failure are 2.
-    enum ExitStatus { success = 0, usage = 1, controllerUnavailable = 2, controlAccessDenied = 3, maximumUnreadable = 4 };
+    // running as root cures; a driver's refusal and every other failure are 2. 5: the command
+    // did what it says, but its lines could not be written to standard output.
+    enum ExitStatus {
+        success = 0,
+        usage = 1,
+        controllerUnavailable = 2,
+        controlAccessDenied = 3,
+        maximumUnreadable = 4,
+        outputUnwritten = 5,
+    };
 
     VentKeeper(HwmonFanControl::Place place, std::FILE *out, std::FILE *err);
 
@@ -23,6 +31,8 @@ public:
 
 private:
     using Result = HwmonFanControl::Result;
+
+    int runCommand(std::span<const char *const> arguments);
 
     int failUsage(const char *program, const char *message);
     // Prints the failure's sentence; the exit status.
@@ -39,4 +49,6 @@ private:
     std::FILE *m_out;
     std::FILE *m_err;
     std::optional<HwmonFanControl> m_fans;
+    // The reason the first line on standard output could not be written; 0 while all were.
+    int m_outError = 0;
 };

@@ -35,11 +35,14 @@ struct ToolRun {
 
 // Runs the fan tool in `folder` (if given); `hwmonRoot` (if given) stands for "/" in its reading
 // of the hardware monitors, as an unprivileged run may choose, and its record of changed fans is
-// `<hwmonRoot>.state`. Under root the tool runs as `unprivilegedUser` (setpriv).
+// `<hwmonRoot>.state`. Under root the tool runs as `unprivilegedUser` (setpriv). Its standard
+// output goes to `outputFile` when one is given.
 inline ToolRun runFanTool(const QString &program, const QStringList &arguments, const QString &hwmonRoot = {},
-                          const QString &folder = {})
+                          const QString &folder = {}, const QString &outputFile = {})
 {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     if (!hwmonRoot.isEmpty()) {

@@ -107,6 +107,34 @@ TEST_F(VentKeeperTest, helpAnswersWithTheUsage)
     }
 }
 
+// Lines that never reach standard output (a full disk) are no answer: the run says so on standard
+// error and fails, a command that changed the fans with status 5, a failed one with its own.
+TEST_F(VentKeeperTest, outputThatCannotBeWrittenFailsTheRun)
+{
+    const QByteArray reason = "Error: The tool's lines could not be written to standard output: No space left on device\n";
+    struct Row {
+        QStringList arguments;
+        int status;
+        QByteArray err;
+        bool fansChanged;  // since the first row
+    };
+    const Row rows[] = {
+        {{"--help"}, 5, reason, false},
+        {{}, 1, reason, false},
+        {{"set", "2000"}, 5, reason, true},
+        {{"auto"}, 5, reason, false},  // gives the fans back all the same
+        {{"bogus"}, 1, "Error: Unknown command\n" + usageLine(productionTool), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun result = runFanTool(productionTool, row.arguments, QString::fromStdString(m_tree.root().string()),
+                                          m_folder.path(), QStringLiteral("/dev/full"));
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(m_tree.snapshot() != m_before, row.fansChanged);
+    }
+}
+
 TEST_F(VentKeeperTest, installedToolWithoutHardwareMonitorsReportsTheControllerUnavailable)
 {
     struct Row {

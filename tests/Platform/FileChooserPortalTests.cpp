@@ -1,6 +1,7 @@
 #include "FileChooser.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -34,12 +35,18 @@ QList<QJsonObject> portalCalls()
     return calls;
 }
 
-void setPortalResponse(uint code)
+// One of the stand-in's controls.
+void control(const QString &method, const QVariantList &arguments = {})
 {
     QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
-                                                       u"app.fenwold.brimlet.test.FileChooser"_s, u"SetResponse"_s);
-    call << code;
+                                                       u"app.fenwold.brimlet.test.FileChooser"_s, method);
+    call.setArguments(arguments);
     QDBusConnection::sessionBus().call(call);
+}
+
+void setPortalResponse(uint code)
+{
+    control(u"SetResponse"_s, {code});
 }
 
 std::optional<QString> savedPath(FileChooser &chooser, const QString &proposed)
@@ -127,10 +134,28 @@ TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
     auto gone = std::make_unique<QObject>();
     chooser.chooseFiles(u"Add files to shelf"_s, u"Add to Shelf"_s, gone.get(), [&events](const QList<QUrl> &) {
         events.append(u"answer"_s);
-    });
-    gone.reset();
+    }, [&gone] { gone.reset(); });
     ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000));
     EXPECT_EQ(events, (QStringList{u"aside"_s, u"back"_s}));
+
+    // A portal slow to take a request: one whose caller went meanwhile is closed as it is taken, so
+    // its dialog never stays; nothing steps aside, nothing answers.
+    events.clear();
+    const qsizetype callsBefore = portalCalls().size();
+    control(u"SetStalled"_s, {true});
+    gone = std::make_unique<QObject>();
+    chooser.chooseFiles(u"Add files to shelf"_s, u"Add to Shelf"_s, gone.get(), [&events](const QList<QUrl> &) {
+        events.append(u"answer"_s);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([callsBefore] { return portalCalls().size() > callsBefore; }, 15000));
+    gone.reset();
+    control(u"Release"_s);
+    const auto closed = [] { return !portalCalls().isEmpty() && portalCalls().last()[u"method"_s].toString() == u"Close"_s; };
+    ASSERT_TRUE(QTest::qWaitFor(closed, 15000));
+    control(u"Answer"_s);
+    control(u"SetStalled"_s, {false});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.isEmpty()) << qPrintable(events.join(u' '));
 }
 
 // The open panel asks for several files under the caller's button title, starting in the home
@@ -186,4 +211,48 @@ TEST(FileChooserNoPortal, qtsPanelAsks)
     ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 15000));
     EXPECT_EQ(*answer, QString());
     EXPECT_EQ(stepsAside, 0);
+}
+
+// Without a file chooser on the bus, Qt's open and save panels still open clear of the island
+// (here across the top of the screen, where a centred panel would lie under it).
+TEST(FileChooserNoPortal, qtsPanelsOpenClearOfTheIsland)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_ABSENT"))
+        GTEST_SKIP() << "runs on the private bus of its script, without a portal";
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    // Deep enough to reach where Qt centres a panel of its own.
+    const QRect island(screen.x() + screen.width() / 4, screen.y(), screen.width() / 2, screen.height() * 3 / 8);
+    QTemporaryDir pictures;
+    XdgDesktopFileChooser chooser;
+    chooser.keepClearOf = [island] { return std::optional<QRect>(island); };
+    const std::function<void(QObject &, bool &)> asks[] = {
+        [&](QObject &context, bool &answered) {
+            chooser.chooseFiles(u"Add files to shelf"_s, u"Add to Shelf"_s, &context,
+                                [&answered](const QList<QUrl> &) { answered = true; });
+        },
+        [&](QObject &context, bool &answered) {
+            chooser.chooseSaveFile(u"Save screenshot"_s, pictures.filePath(u"shot.png"_s), u"PNG image (*.png)"_s,
+                                   &context, [&answered](const QString &) { answered = true; });
+        },
+    };
+    for (const auto &ask : asks) {
+        QObject context;
+        bool answered = false;
+        ask(context, answered);
+        QFileDialog *panel = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&panel] {
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                        panel = dialog;
+                return panel != nullptr;
+            },
+            15000));
+        SCOPED_TRACE(panel->windowTitle().toStdString());
+        ASSERT_LE(panel->height(), screen.height() - island.height() - 16) << "room below the island";
+        EXPECT_FALSE(panel->frameGeometry().intersects(island));
+        EXPECT_GT(panel->geometry().top(), island.bottom());
+        panel->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 15000));
+    }
 }

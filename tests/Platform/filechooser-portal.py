@@ -5,8 +5,11 @@
 # Request object at the documented path, after the method's own reply, as the user's choice in the
 # desktop's dialog would. SaveFile chooses the proposed name in the proposed folder, OpenFile the
 # files app.fenwold.brimlet.test.FileChooser.SetOpenFiles names; SetResponse sets the code (0
-# chosen, 1 cancelled by the user). Every call is written to the log file (the first argument) as
-# one JSON line: the method, the title and the options.
+# chosen, 1 cancelled by the user). SetStalled(true) makes it a portal slow to start its dialogs:
+# each OpenFile and SaveFile is held without a reply until Release, which replies to them and
+# leaves their dialogs open until Answer answers them. Every call is written to the log file (the
+# first argument) as one JSON line: the method, the title and the options; a request closed by its
+# caller as {"method": "Close", "path": ...}.
 import json
 import os
 import sys
@@ -20,15 +23,28 @@ CONTROL = '''
   <interface name="app.fenwold.brimlet.test.FileChooser">
     <method name="SetResponse"><arg type="u" direction="in"/></method>
     <method name="SetOpenFiles"><arg type="as" direction="in"/></method>
+    <method name="SetStalled"><arg type="b" direction="in"/></method>
+    <method name="Release"/>
+    <method name="Answer"/>
   </interface>
 </node>'''
 
 chooser = interface('org.freedesktop.portal.FileChooser')
 control = Gio.DBusNodeInfo.new_for_xml(CONTROL).interfaces[0]
-requests = Requests()
 log = sys.argv[1]
 response = 0
 open_files = []
+stalled = False
+held = []      # (invocation, handle) of the calls not replied to yet
+dialogs = []   # (connection, sender, handle, method, options) of the dialogs left open
+
+
+def write_log(entry):
+    with open(log, 'a') as out:
+        out.write(json.dumps(entry) + '\n')
+
+
+requests = Requests(on_close=lambda path: write_log({'method': 'Close', 'path': path}))
 
 
 def text(value):
@@ -40,24 +56,7 @@ def text(value):
     return value
 
 
-def portal_call(connection, sender, path, interface_name, method, parameters, invocation):
-    global response, open_files
-    if interface_name == 'app.fenwold.brimlet.test.FileChooser':
-        if method == 'SetResponse':
-            response = parameters.unpack()[0]
-        else:
-            open_files = parameters.unpack()[0]
-        invocation.return_value(None)
-        return
-    parent, title, options = parameters.unpack()
-    handle = requests.new(connection, sender, options)
-    if handle is None:
-        invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'bad handle token')
-        return
-    with open(log, 'a') as out:
-        out.write(json.dumps({'method': method, 'parent': parent, 'title': title,
-                              'options': {key: text(value) for key, value in options.items()}}) + '\n')
-    invocation.return_value(GLib.Variant('(o)', (handle,)))
+def answer(connection, sender, handle, method, options):
     if response != 0:
         requests.respond(connection, sender, handle, response, {})
     elif method == 'SaveFile':
@@ -66,6 +65,44 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
     else:
         requests.respond(connection, sender, handle, 0,
                 {'uris': GLib.Variant('as', [GLib.filename_to_uri(p) for p in open_files])})
+
+
+def control_call(connection, method, parameters, invocation):
+    global response, open_files, stalled
+    if method == 'SetResponse':
+        response = parameters.unpack()[0]
+    elif method == 'SetOpenFiles':
+        open_files = parameters.unpack()[0]
+    elif method == 'SetStalled':
+        stalled = parameters.unpack()[0]
+    elif method == 'Release':
+        for call, handle in held:
+            call.return_value(GLib.Variant('(o)', (handle,)))
+        held.clear()
+    else:
+        for dialog in dialogs:
+            answer(*dialog)
+        dialogs.clear()
+    invocation.return_value(None)
+
+
+def portal_call(connection, sender, path, interface_name, method, parameters, invocation):
+    if interface_name == 'app.fenwold.brimlet.test.FileChooser':
+        control_call(connection, method, parameters, invocation)
+        return
+    parent, title, options = parameters.unpack()
+    handle = requests.new(connection, sender, options)
+    if handle is None:
+        invocation.return_dbus_error('org.freedesktop.portal.Error.InvalidArgument', 'bad handle token')
+        return
+    write_log({'method': method, 'parent': parent, 'title': title,
+               'options': {key: text(value) for key, value in options.items()}})
+    if stalled:
+        held.append((invocation, handle))
+        dialogs.append((connection, sender, handle, method, options))
+        return
+    invocation.return_value(GLib.Variant('(o)', (handle,)))
+    answer(connection, sender, handle, method, options)
 
 
 def portal_property(connection, sender, path, interface_name, name):

@@ -26,11 +26,13 @@ def valid_token(token):
 
 
 class Requests:
-    """The Request objects of the calls not answered yet."""
+    """The Request objects of the calls not answered yet. A request closed by its caller (Close)
+    goes without an answer, as the portal's does; on_close, when set, is told its path."""
 
-    def __init__(self):
+    def __init__(self, on_close=None):
         self.interface = interface('org.freedesktop.portal.Request')
         self.registrations = {}  # path: registration
+        self.on_close = on_close
 
     def new(self, connection, sender, options):
         """The new request's path, or None for a bad or used handle token."""
@@ -43,12 +45,21 @@ class Requests:
 
         def request_call(connection, caller, object_path, interface_name, method, parameters, invocation):
             invocation.return_value(None)
+            if method == 'Close':
+                registration = self.registrations.pop(object_path, None)
+                if registration is not None:
+                    connection.unregister_object(registration)
+                if self.on_close:
+                    self.on_close(object_path)
         self.registrations[path] = connection.register_object(path, self.interface, request_call, None, None)
         return path
 
     def respond(self, connection, sender, path, code, results):
-        # After the method's own reply, as the portal does; the request object goes with its answer.
+        # After the method's own reply, as the portal does; the request object goes with its answer,
+        # and a closed one gives none.
         def emit():
+            if path not in self.registrations:
+                return False
             connection.emit_signal(sender, path, 'org.freedesktop.portal.Request', 'Response',
                                    GLib.Variant('(ua{sv})', (code, results)))
             registration = self.registrations.pop(path, None)

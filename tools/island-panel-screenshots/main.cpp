@@ -53,7 +53,7 @@ private:
 
 class NoChooser : public FileChooser {
 public:
-    void chooseFiles(const QString &, const QString &, QObject *, FilesCompletion) override {}
+    void chooseFiles(const QString &, const QString &, QObject *, FilesCompletion, PanelOpened) override {}
     void chooseSaveFile(const QString &, const QString &, const QString &, QObject *, PathCompletion) override {}
 };
 

@@ -190,6 +190,13 @@ QPair<QString, QStringList> XdgDesktopFileChooser::portalFilter(const QString &f
     return {filter.left(open).trimmed(), filter.mid(open + 1, filter.size() - open - 2).split(u' ', Qt::SkipEmptyParts)};
 }
 
+DialogFileChooser &XdgDesktopFileChooser::fallbackPanels()
+{
+    // Qt's panels open clear of what the caller keeps clear, as read at each panel.
+    m_panels.keepClearOf = keepClearOf;
+    return m_panels;
+}
+
 std::function<void()> XdgDesktopFileChooser::stepAside(const std::shared_ptr<std::function<void()>> &comeBack)
 {
     return [this, comeBack] {
@@ -199,7 +206,7 @@ std::function<void()> XdgDesktopFileChooser::stepAside(const std::shared_ptr<std
 }
 
 void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
-                                        FilesCompletion done)
+                                        FilesCompletion done, PanelOpened opened)
 {
     // Where Qt's panel starts too; a chooser the bus started would otherwise open in its own
     // working folder (a portal too old for the option ignores it).
@@ -213,12 +220,12 @@ void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &con
     XdgPortalRequest::send(
         m_bus, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"), {QString(), title},
         options, QStringLiteral("brimlet_open_%1").arg(++m_requests), this,
-        [this, title, confirmTitle, guard, anyContext, aside, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
+        [this, title, confirmTitle, guard, anyContext, aside, opened, done = std::move(done)](const XdgPortalRequest::Reply &reply) {
             const auto comeBack = qScopeGuard([aside] { if (*aside) (*aside)(); });
             if (!anyContext && !guard)
                 return;
             if (reply.serviceMissing()) {
-                m_panels.chooseFiles(title, confirmTitle, guard, done);
+                fallbackPanels().chooseFiles(title, confirmTitle, guard, done, opened);
                 return;
             }
             QList<QUrl> chosen;
@@ -231,7 +238,12 @@ void XdgDesktopFileChooser::chooseFiles(const QString &title, const QString &con
             }
             done(chosen);
         },
-        stepAside(aside));
+        [step = stepAside(aside), opened] {
+            step();
+            if (opened)
+                opened();
+        },
+        [guard, anyContext] { return anyContext || guard; });
 }
 
 void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,
@@ -261,7 +273,7 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
             if (!anyContext && !guard)
                 return;
             if (reply.serviceMissing()) {
-                m_panels.chooseSaveFile(title, proposedPath, filter, guard, done);
+                fallbackPanels().chooseSaveFile(title, proposedPath, filter, guard, done);
                 return;
             }
             QString path;
@@ -273,11 +285,11 @@ void XdgDesktopFileChooser::chooseSaveFile(const QString &title, const QString &
             }
             done(path);
         },
-        stepAside(aside));
+        stepAside(aside), [guard, anyContext] { return anyContext || guard; });
 }
 
 void DialogFileChooser::chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
-                                    FilesCompletion done)
+                                    FilesCompletion done, PanelOpened opened)
 {
     QFileDialog *dialog = makePanel(title, QDir::homePath(), keepClearOf ? keepClearOf() : std::nullopt);
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -293,6 +305,8 @@ void DialogFileChooser::chooseFiles(const QString &title, const QString &confirm
                 });
             });
     dialog->open();
+    if (opened)
+        opened();
 }
 
 void DialogFileChooser::chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter,

@@ -20,12 +20,16 @@ class FileChooser : public QObject {
 public:
     using FilesCompletion = std::function<void(const QList<QUrl> &chosen)>;
     using PathCompletion = std::function<void(const QString &chosen)>;
+    using PanelOpened = std::function<void()>;
 
     using QObject::QObject;
-    // Several existing files, no folders; `done` gets an empty list when cancelled, and never
-    // runs once a given `context` is gone.
+    // Several existing files, no folders; `done` gets an empty list when cancelled or when the
+    // desktop's chooser failed, and never runs once a given `context` is gone. `opened` runs
+    // first, once Qt's panel is up or the desktop took the request (its dialog is coming). A
+    // desktop may take a request long after it was made: once `context` is gone by then, the
+    // request is closed at once and nothing opens.
     virtual void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
-                             FilesCompletion done) = 0;
+                             FilesCompletion done, PanelOpened opened = {}) = 0;
     // A file to write, proposed as `proposedPath`; `done` gets an empty path when cancelled. The
     // answer comes once the panel is gone (Qt's panel: from the screen; the desktop's: once it
     // answered, having closed its dialog).
@@ -49,7 +53,7 @@ class DialogFileChooser final : public FileChooser {
 public:
     using FileChooser::FileChooser;
     void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
-                     FilesCompletion done) override;
+                     FilesCompletion done, PanelOpened opened = {}) override;
     void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter, QObject *context,
                         PathCompletion done) override;
 };
@@ -62,7 +66,7 @@ class XdgDesktopFileChooser final : public FileChooser {
 public:
     explicit XdgDesktopFileChooser(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
-                     FilesCompletion done) override;
+                     FilesCompletion done, PanelOpened opened = {}) override;
     void chooseSaveFile(const QString &title, const QString &proposedPath, const QString &filter, QObject *context,
                         PathCompletion done) override;
 
@@ -70,6 +74,8 @@ public:
     static QPair<QString, QStringList> portalFilter(const QString &filter);
 
 private:
+    // Qt's panels, where no portal's file chooser answers.
+    DialogFileChooser &fallbackPanels();
     // Fills `comeBack` once the desktop took a request.
     std::function<void()> stepAside(const std::shared_ptr<std::function<void()>> &comeBack);
 

@@ -74,9 +74,20 @@ void XdgPortalRequest::response(uint code, const QVariantMap &results)
     answer(reply);
 }
 
+void XdgPortalRequest::close(const QString &requestPath)
+{
+    if (!m_path.isEmpty())
+        m_bus.disconnect(service, m_path, portalRequestInterface, QStringLiteral("Response"), this,
+                         SLOT(response(uint, QVariantMap)));
+    m_done = {};
+    m_bus.asyncCall(QDBusMessage::createMethodCall(service, requestPath, portalRequestInterface, QStringLiteral("Close")));
+    deleteLater();
+}
+
 void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const QString &method,
                             const QVariantList &arguments, QVariantMap options, const QString &token, QObject *owner,
-                            std::function<void(const Reply &)> done, std::function<void()> taken)
+                            std::function<void(const Reply &)> done, std::function<void()> taken,
+                            std::function<bool()> wanted)
 {
     auto *request = new XdgPortalRequest(bus, std::move(done), owner);
     if (!bus.isConnected()) {
@@ -95,7 +106,7 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalCallTimeout), request);
     QPointer<XdgPortalRequest> guard(request);
     connect(watcher, &QDBusPendingCallWatcher::finished, request,
-            [guard, taken = std::move(taken)](QDBusPendingCallWatcher *finished) {
+            [guard, taken = std::move(taken), wanted = std::move(wanted)](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         if (!guard)
             return;
@@ -104,6 +115,10 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
             Reply failed;
             failed.error = reply.error();
             guard->answer(failed);
+            return;
+        }
+        if (wanted && !wanted()) {
+            guard->close(reply.value().path());
             return;
         }
         // Older portals choose the path themselves.

@@ -32,10 +32,12 @@ public:
 
     // Calls `method` of `interface` on the portal with `arguments` followed by `options`, to which
     // the request's handle token is added. `done` runs once, unless `owner` is destroyed first;
-    // `taken` runs before it once the portal took the call (its dialog, if any, is coming).
+    // `taken` runs before it once the portal took the call (its dialog, if any, is coming). A
+    // portal may take a call long after it was made: when `wanted` then says no, the request is
+    // closed at once (its dialog ends before or as it shows), and neither `taken` nor `done` runs.
     static void send(QDBusConnection bus, const QString &interface, const QString &method, const QVariantList &arguments,
                      QVariantMap options, const QString &token, QObject *owner, std::function<void(const Reply &)> done,
-                     std::function<void()> taken = {});
+                     std::function<void()> taken = {}, std::function<bool()> wanted = {});
 
     // The object path the portal uses for a request or session token on a connection with this
     // unique name ("request" or "session").
@@ -48,6 +50,8 @@ private:
     XdgPortalRequest(QDBusConnection bus, std::function<void(const Reply &)> done, QObject *owner);
     bool listen(const QString &path);
     void answer(const Reply &reply);
+    // Ends the portal's request without an answer (the portal sends none after Close).
+    void close(const QString &path);
 
     QDBusConnection m_bus;
     std::function<void(const Reply &)> m_done;

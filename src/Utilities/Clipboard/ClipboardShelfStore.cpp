@@ -239,12 +239,57 @@ void ClipboardShelfStore::removeClipboardItem(const ClipboardShelfEntry &entry)
 
 void ClipboardShelfStore::addFiles()
 {
+    // A second chooser would come on top of the first, maybe much later.
+    if (m_chooserRequest)
+        return;
+    setFileChooserMessage({});
+    auto *request = new QObject(this);
+    m_chooserRequest = request;
+    m_chooserOpened = false;
+    // A desktop's chooser may take long to come (its portal started on demand, a busy machine).
+    m_chooserWaiting = m_services.scheduler.after(chooserWaitingDelay, [this] {
+        setFileChooserMessage(waitingForChooserText());
+    });
     // Answered later: the button's handler returns first.
-    m_services.fileChooser.chooseFiles(QStringLiteral("Add files to shelf"), QStringLiteral("Add to Shelf"), this,
-                                       [this](const QList<QUrl> &chosen) {
-                                           if (!chosen.isEmpty())
-                                               addFiles(chosen);
-                                       });
+    m_services.fileChooser.chooseFiles(
+        QStringLiteral("Add files to shelf"), QStringLiteral("Add to Shelf"), request,
+        [this](const QList<QUrl> &chosen) {
+            const bool opened = m_chooserOpened;
+            endChooserRequest();
+            if (!opened)
+                setFileChooserMessage(chooserFailedText());
+            else if (!chosen.isEmpty())
+                addFiles(chosen);
+        },
+        [this] {
+            m_chooserOpened = true;
+            m_chooserWaiting.cancel();
+            setFileChooserMessage({});
+        });
+}
+
+void ClipboardShelfStore::shelfPanelLeft()
+{
+    if (!m_chooserRequest || m_chooserOpened)
+        return;
+    endChooserRequest();
+    setFileChooserMessage(chooserCalledOffText());
+}
+
+void ClipboardShelfStore::endChooserRequest()
+{
+    m_chooserWaiting.cancel();
+    m_chooserOpened = false;
+    // Its answer, should one still come, goes nowhere.
+    delete m_chooserRequest.data();
+}
+
+void ClipboardShelfStore::setFileChooserMessage(const QString &message)
+{
+    if (m_fileChooserMessage == message)
+        return;
+    m_fileChooserMessage = message;
+    Q_EMIT fileChooserMessageChanged();
 }
 
 void ClipboardShelfStore::setShowsFileShelf(bool shows)

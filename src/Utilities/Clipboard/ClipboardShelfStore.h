@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,6 +26,8 @@ class ClipboardShelfStore : public QObject {
     QML_UNCREATABLE("The process's store comes from the application")
     Q_PROPERTY(bool isClipboardHistoryEnabled READ isClipboardHistoryEnabled NOTIFY isClipboardHistoryEnabledChanged)
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+    // What became of the last "Add files…" while its chooser has not opened; empty otherwise.
+    Q_PROPERTY(QString fileChooserMessage READ fileChooserMessage NOTIFY fileChooserMessageChanged)
 
 public:
     struct Services {
@@ -45,6 +48,8 @@ public:
     // In UTF-8 bytes: what a text costs to keep and to write.
     static constexpr qsizetype textByteLimit = 100000;
     static constexpr std::chrono::seconds pollInterval{2};
+    // A chooser not open this long after "Add files…" gets a line saying that it is awaited.
+    static constexpr std::chrono::seconds chooserWaitingDelay{2};
 
     explicit ClipboardShelfStore(Services services, QObject *parent = nullptr);
     ~ClipboardShelfStore() override;
@@ -66,7 +71,22 @@ public:
     void copyToPasteboard(const ClipboardShelfEntry &entry);
     void removeClipboardItem(const ClipboardShelfEntry &entry);
     // Opens the open panel and returns; the chosen files go to addFiles(urls) once it is answered.
+    // Nothing while a panel asked for has not answered.
     void addFiles();
+    // The shelf panel left the screen (the island closed, another section): a chooser that has not
+    // opened by then is called off, so that it never opens over whatever the user went on to.
+    void shelfPanelLeft();
+    QString fileChooserMessage() const { return m_fileChooserMessage; }
+    static QString waitingForChooserText() { return QStringLiteral("Waiting for the desktop's file chooser\u2026"); }
+    static QString chooserCalledOffText()
+    {
+        return QStringLiteral("The desktop's file chooser had not opened when the panel closed, so it was called off. "
+                              "Press Add files\u2026 to try again.");
+    }
+    static QString chooserFailedText()
+    {
+        return QStringLiteral("The desktop's file chooser did not open. Press Add files\u2026 to try again.");
+    }
     void addFiles(const QList<QUrl> &urls);
     void removeFile(const ShelfFileEntry &entry);
     // Shows the file selected in the file manager when it still exists; never opens it.
@@ -97,6 +117,7 @@ Q_SIGNALS:
     void filesChanged();
     void isMonitoringChanged();
     void showsFileShelfChanged();
+    void fileChooserMessageChanged();
 
 private:
     void captureClipboardIfChanged();
@@ -104,6 +125,8 @@ private:
     void persistFiles();
     void setMonitorTask(ScheduledTask task);
     DefaultsStore &historyFile() const;
+    void endChooserRequest();
+    void setFileChooserMessage(const QString &message);
 
     Services m_services;
     bool m_isClipboardHistoryEnabled = false;
@@ -112,4 +135,10 @@ private:
     ScheduledTask m_monitorTask;
     qint64 m_lastChangeCount = 0;
     bool m_showsFileShelf = false;
+    // The open panel asked for and not answered yet: the context its answer goes to (gone once
+    // called off), and whether the panel is up.
+    QPointer<QObject> m_chooserRequest;
+    bool m_chooserOpened = false;
+    ScheduledTask m_chooserWaiting;
+    QString m_fileChooserMessage;
 };

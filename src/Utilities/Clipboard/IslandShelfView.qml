@@ -166,6 +166,16 @@ Rectangle {
                 }
             }
 
+            Label {
+                objectName: "fileChooserMessage"
+                visible: text.length > 0
+                text: panelModel.fileChooserMessage
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                font.pixelSize: 11
+                color: SettingsMetrics.textSecondary
+            }
+
             EmptyMessage {
                 objectName: "filesEmptyText"
                 visible: text.length > 0

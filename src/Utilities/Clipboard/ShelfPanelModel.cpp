@@ -18,7 +18,12 @@ ShelfPanelModel::ShelfPanelModel(QObject *parent)
     setStore(ClipboardShelfStore::shared());
 }
 
-ShelfPanelModel::~ShelfPanelModel() = default;
+ShelfPanelModel::~ShelfPanelModel()
+{
+    // A panel unloaded while on screen left it too.
+    if (m_shown && m_store)
+        m_store->shelfPanelLeft();
+}
 
 void ShelfPanelModel::setStore(ClipboardShelfStore *store)
 {
@@ -33,11 +38,14 @@ void ShelfPanelModel::setStore(ClipboardShelfStore *store)
     if (store) {
         m_storeConnections.connectEach(store, {&ClipboardShelfStore::showsFileShelfChanged}, this,
                                        [this] { setFilesSelected(m_store->showsFileShelf()); });
+        m_storeConnections.connectEach(store, {&ClipboardShelfStore::fileChooserMessageChanged}, this,
+                                       [this] { Q_EMIT fileChooserMessageChanged(); });
         m_filesSelected = store->showsFileShelf();
         Q_EMIT filesSelectedChanged();
     }
     rebuild();
     Q_EMIT storeChanged();
+    Q_EMIT fileChooserMessageChanged();
 }
 
 void ShelfPanelModel::setQuery(const QString &query)
@@ -80,6 +88,8 @@ void ShelfPanelModel::setShown(bool shown)
     m_shown = shown;
     if (shown)
         rebuild();
+    else if (m_store)
+        m_store->shelfPanelLeft();
     Q_EMIT shownChanged();
 }
 

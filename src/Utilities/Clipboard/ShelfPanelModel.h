@@ -34,6 +34,8 @@ class ShelfPanelModel : public QObject {
     Q_PROPERTY(KeyedListModel *clipRows READ clipRows CONSTANT)
     // The files shown, keyed by entry: entryId, name, detail, exists, path, fileUrl.
     Q_PROPERTY(KeyedListModel *fileRows READ fileRows CONSTANT)
+    // Under "Add files…": that its chooser is awaited, or what became of it; empty otherwise.
+    Q_PROPERTY(QString fileChooserMessage READ fileChooserMessage NOTIFY fileChooserMessageChanged)
     Q_PROPERTY(QString segmentLabel READ segmentLabel CONSTANT)
     Q_PROPERTY(QString historyToggleTitle READ historyToggleTitle CONSTANT)
     Q_PROPERTY(QString clearTitle READ clearTitle CONSTANT)
@@ -66,6 +68,7 @@ public:
     // Empty while the shown list has rows.
     QString emptyText() const;
     bool showsClearButton() const;
+    QString fileChooserMessage() const { return m_store ? m_store->fileChooserMessage() : QString(); }
     KeyedListModel *clipRows() { return &m_clipRows; }
     KeyedListModel *fileRows() { return &m_fileRows; }
     static QString segmentLabel() { return QStringLiteral("Shelf"); }
@@ -105,6 +108,7 @@ Q_SIGNALS:
     void emptyTextChanged();
     void showsClearButtonChanged();
     void shownChanged();
+    void fileChooserMessageChanged();
 
 private:
     void rebuild();

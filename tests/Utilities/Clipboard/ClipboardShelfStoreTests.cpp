@@ -548,6 +548,59 @@ TEST(ClipboardShelfStore, everyAddWritesTheShelfAndTheOpenPanelAsksOnce)
     EXPECT_EQ(store->files().first().path, path);
 }
 
+// A desktop whose chooser is slow to come: after two seconds the panel says it is awaited; the
+// panel leaving the screen before it came calls it off, so that it never opens over whatever the
+// user went on to, and an answer it still gives is dropped. A chooser that came is never called
+// off by the island stepping aside for it, and one that answers without having come failed.
+TEST(ClipboardShelfStore, aChooserSlowToOpenIsAwaitedInWordsAndCalledOffOnceThePanelLeft)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"chosen.txt"_qs);
+    QFile(path).open(QIODevice::WriteOnly);
+    ClipboardFixture f;
+    f.chooser.opensAtOnce = false;
+    f.chooser.answer = {QUrl::fromLocalFile(path)};
+    auto store = f.make();
+    int messages = 0;
+    QObject::connect(store.get(), &ClipboardShelfStore::fileChooserMessageChanged, [&] { ++messages; });
+
+    store->addFiles();
+    f.clock.advance(1900ms);
+    EXPECT_EQ(store->fileChooserMessage(), QString());
+    f.clock.advance(100ms);
+    EXPECT_EQ(store->fileChooserMessage(), u"Waiting for the desktop's file chooser…"_qs);
+    store->addFiles();
+    EXPECT_EQ(f.chooser.requests.size(), 1) << "no second chooser while one is awaited";
+
+    store->shelfPanelLeft();
+    EXPECT_EQ(store->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+    f.chooser.openLatePanels();
+    f.chooser.answerAll();
+    EXPECT_TRUE(store->files().isEmpty()) << "a late answer after the user left is not acted on";
+    EXPECT_EQ(store->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+    EXPECT_EQ(messages, 2);
+
+    // Pressed again: the chooser comes within the two seconds; the island closing for it calls
+    // nothing off, and its answer is added.
+    store->addFiles();
+    EXPECT_EQ(store->fileChooserMessage(), QString());
+    f.clock.advance(1s);
+    f.chooser.openLatePanels();
+    f.clock.advance(5s);
+    EXPECT_EQ(store->fileChooserMessage(), QString());
+    store->shelfPanelLeft();
+    f.chooser.answerAll();
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_EQ(store->files().first().path, path);
+    EXPECT_EQ(store->fileChooserMessage(), QString());
+
+    // Answered without ever coming: the desktop's chooser failed.
+    store->addFiles();
+    f.chooser.answerAll();
+    EXPECT_EQ(store->fileChooserMessage(), u"The desktop's file chooser did not open. Press Add files… to try again."_qs);
+    EXPECT_EQ(f.scheduler.pendingCount(), 0);
+}
+
 TEST(ClipboardShelfStore, revealShowsOnlyFilesThatStillExist)
 {
     QTemporaryDir dir;

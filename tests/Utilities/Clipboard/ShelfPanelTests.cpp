@@ -237,6 +237,37 @@ TEST(ShelfPanelView, bindsItsModel)
     QFile::remove(path);
     model->refresh();
     EXPECT_FALSE(itemsNamed(qobject_cast<QQuickItem *>(root.get()), u"revealButton"_qs).first()->property("enabled").toBool());
+
+    // "Add files…" whose chooser is slow to come: the line under it says so.
+    EXPECT_FALSE(child("fileChooserMessage")->property("visible").toBool());
+    f.chooser.opensAtOnce = false;
+    QMetaObject::invokeMethod(child("addFilesButton"), "clicked");
+    f.clock.advance(ClipboardShelfStore::chooserWaitingDelay);
+    EXPECT_TRUE(child("fileChooserMessage")->property("visible").toBool());
+    EXPECT_EQ(child("fileChooserMessage")->property("text").toString(), u"Waiting for the desktop's file chooser…"_qs);
+}
+
+// The panel leaving the screen, or going while on it, tells the store: a chooser not open by then
+// is called off.
+TEST(ShelfPanelModel, leavingTheScreenCallsOffAChooserNotOpenYet)
+{
+    for (const bool unloaded : {false, true}) {
+        SCOPED_TRACE(unloaded ? "unloaded while shown" : "hidden");
+        PanelFixture f;
+        f.chooser.opensAtOnce = false;
+        auto model = std::make_unique<ShelfPanelModel>();
+        model->setStore(f.store.get());
+        model->setShown(true);
+        model->addFilesFromPanel();
+        EXPECT_EQ(model->fileChooserMessage(), QString());
+        if (unloaded)
+            model.reset();
+        else
+            model->setShown(false);
+        EXPECT_EQ(f.store->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+        if (model)
+            EXPECT_EQ(model->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+    }
 }
 
 TEST(ShelfPanelModel, clipTimesShowHoursAndMinutesOnly)

@@ -13,6 +13,8 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 ScreenRecorderStore *sharedScreenRecorderStore = nullptr;
@@ -28,6 +30,125 @@ QString sentence(QString text)
     if (!text.isEmpty() && !text.endsWith(u'.'))
         text += u'.';
     return text;
+}
+
+// One MP4 box within bytes read: its type and where its body lies.
+struct Mp4Box {
+    QByteArray type;
+    qsizetype body = 0;
+    qsizetype end = 0;
+};
+
+// The whole boxes between `from` and `to` of `data`, up to the first one cut short.
+QList<Mp4Box> childBoxes(const QByteArray &data, qsizetype from, qsizetype to)
+{
+    QList<Mp4Box> boxes;
+    for (qsizetype at = from; at + 8 <= to;) {
+        quint64 length = qFromBigEndian<quint32>(data.constData() + at);
+        qsizetype header = 8;
+        if (length == 1) {
+            if (at + 16 > to)
+                break;
+            length = qFromBigEndian<quint64>(data.constData() + at + 8);
+            header = 16;
+        } else if (length == 0) {
+            length = quint64(to - at);
+        }
+        if (length < quint64(header) || length > quint64(to - at))
+            break;
+        boxes.append({data.mid(at + 4, 4), at + header, at + qsizetype(length)});
+        at += qsizetype(length);
+    }
+    return boxes;
+}
+
+std::optional<Mp4Box> childBox(const QByteArray &data, const Mp4Box &parent, const char *type)
+{
+    for (const Mp4Box &child : childBoxes(data, parent.body, parent.end))
+        if (child.type == type)
+            return child;
+    return std::nullopt;
+}
+
+// A 32-bit field of a box's body, when the body holds it.
+std::optional<quint32> field32(const QByteArray &data, const Mp4Box &box, qsizetype offset)
+{
+    if (box.body + offset + 4 > box.end)
+        return std::nullopt;
+    return qFromBigEndian<quint32>(data.constData() + box.body + offset);
+}
+
+// What the movie header says of the video track: its number, its time scale and the default
+// length of its frames.
+struct Mp4Track {
+    quint32 id = 0;
+    quint32 timescale = 0;
+    quint32 defaultDuration = 0;
+};
+
+std::optional<Mp4Track> videoTrack(const QByteArray &moov)
+{
+    const Mp4Box whole{"moov", 0, moov.size()};
+    for (const Mp4Box &trak : childBoxes(moov, 0, moov.size())) {
+        if (trak.type != "trak")
+            continue;
+        const auto tkhd = childBox(moov, trak, "tkhd");
+        const auto mdia = childBox(moov, trak, "mdia");
+        const auto mdhd = mdia ? childBox(moov, *mdia, "mdhd") : std::nullopt;
+        const auto hdlr = mdia ? childBox(moov, *mdia, "hdlr") : std::nullopt;
+        if (!tkhd || !mdhd || !hdlr || moov.mid(hdlr->body + 8, 4) != "vide")
+            continue;
+        const bool longTimes = moov.at(mdhd->body) == 1;
+        const auto id = field32(moov, *tkhd, moov.at(tkhd->body) == 1 ? 20 : 12);
+        const auto timescale = field32(moov, *mdhd, longTimes ? 20 : 12);
+        if (!id || !timescale || *timescale == 0)
+            continue;
+        Mp4Track track{*id, *timescale, 0};
+        if (const auto mvex = childBox(moov, whole, "mvex"))
+            for (const Mp4Box &trex : childBoxes(moov, mvex->body, mvex->end))
+                if (trex.type == "trex" && field32(moov, trex, 4) == track.id)
+                    track.defaultDuration = field32(moov, trex, 12).value_or(0);
+        return track;
+    }
+    return std::nullopt;
+}
+
+// The time the track's frames in one fragment last, in the track's time scale.
+quint64 fragmentDuration(const QByteArray &moof, const Mp4Track &track)
+{
+    quint64 total = 0;
+    for (const Mp4Box &traf : childBoxes(moof, 0, moof.size())) {
+        const auto tfhd = traf.type == "traf" ? childBox(moof, traf, "tfhd") : std::nullopt;
+        if (!tfhd || field32(moof, *tfhd, 4) != track.id)
+            continue;
+        const quint32 tfhdFlags = field32(moof, *tfhd, 0).value_or(0) & 0xffffff;
+        quint32 defaultDuration = track.defaultDuration;
+        if (tfhdFlags & 0x08) {
+            // After the track number: a 64-bit data offset and a 32-bit description index when present.
+            const qsizetype at = 8 + ((tfhdFlags & 0x01) ? 8 : 0) + ((tfhdFlags & 0x02) ? 4 : 0);
+            defaultDuration = field32(moof, *tfhd, at).value_or(defaultDuration);
+        }
+        for (const Mp4Box &trun : childBoxes(moof, traf.body, traf.end)) {
+            if (trun.type != "trun")
+                continue;
+            const quint32 flags = field32(moof, trun, 0).value_or(0) & 0xffffff;
+            const quint32 count = field32(moof, trun, 4).value_or(0);
+            if (!(flags & 0x100)) {
+                total += quint64(count) * defaultDuration;
+                continue;
+            }
+            qsizetype at = 8 + ((flags & 0x01) ? 4 : 0) + ((flags & 0x04) ? 4 : 0);
+            const qsizetype sampleSize = 4 * (1 + ((flags & 0x200) ? 1 : 0) + ((flags & 0x400) ? 1 : 0)
+                                              + ((flags & 0x800) ? 1 : 0));
+            for (quint32 sample = 0; sample < count; ++sample, at += sampleSize) {
+                const auto duration = field32(moof, trun, at);
+                if (!duration)
+                    break;
+                total += *duration;
+            }
+        }
+    }
+    return total;
 }
 
 } // namespace
@@ -203,6 +324,77 @@ bool ScreenRecorderStore::holdsWholeFragment(const QString &path)
     return false;
 }
 
+std::optional<double> ScreenRecorderStore::heldSeconds(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    // Headers of a few kilobytes each; anything far larger is no header of a recording of ours.
+    constexpr qint64 headerLimit = 64 * 1024 * 1024;
+    std::optional<Mp4Track> track;
+    quint64 held = 0;
+    std::optional<quint64> pending;
+    // The file's top-level boxes, up to the first one cut short: a fragment counts once its frames
+    // are all there.
+    for (qint64 at = 0; at + 8 <= size;) {
+        if (!file.seek(at))
+            break;
+        const QByteArray head = file.read(16);
+        if (head.size() < 8)
+            break;
+        quint64 length = qFromBigEndian<quint32>(head.constData());
+        qint64 header = 8;
+        if (length == 1) {
+            if (head.size() < 16)
+                break;
+            length = qFromBigEndian<quint64>(head.constData() + 8);
+            header = 16;
+        } else if (length == 0) {
+            length = quint64(size - at);
+        }
+        if (length < quint64(header) || length > quint64(size - at))
+            break;
+        const QByteArray type = head.mid(4, 4);
+        const qint64 bodyLength = qint64(length) - header;
+        if ((type == "moov" || type == "moof") && bodyLength <= headerLimit) {
+            if (!file.seek(at + header))
+                break;
+            const QByteArray body = file.read(bodyLength);
+            if (body.size() != bodyLength)
+                break;
+            if (type == "moov")
+                track = videoTrack(body);
+            else if (track)
+                pending = fragmentDuration(body, *track);
+        } else if (type == "mdat" && pending) {
+            held += *pending;
+            pending.reset();
+        }
+        at += qint64(length);
+    }
+    if (!track)
+        return std::nullopt;
+    return double(held) / track->timescale;
+}
+
+bool ScreenRecorderStore::keptLessThanRecorded(double held, double recorded)
+{
+    return recorded - held > std::max(1.0, recorded / 10);
+}
+
+QString ScreenRecorderStore::savedMessage(const QFileInfo &file) const
+{
+    const QString saved = QStringLiteral("Saved to ") + file.fileName();
+    const std::optional<double> held = heldSeconds(file.filePath());
+    const double recorded = std::chrono::duration<double>(m_stopBegan - m_recordingBegan).count();
+    if (!held || !keptLessThanRecorded(*held, recorded))
+        return saved;
+    return saved
+        + QStringLiteral(", but it holds only %1 s of the %2 s recorded: the computer was too busy to capture the rest.")
+              .arg(QString::number(*held, 'f', 1), QString::number(recorded, 'f', 1));
+}
+
 void ScreenRecorderStore::toggleRecording()
 {
     if (m_isTransitioning)
@@ -362,6 +554,7 @@ void ScreenRecorderStore::captureBegan()
     m_starting = false;
     m_limit.cancel();
     m_lastErrorLine.clear();
+    m_recordingBegan = m_environment.scheduler.clock().now();
     setIsRecording(true);
     setMessage(QStringLiteral("Recording screen\u2026"));
     finishStart();
@@ -452,7 +645,7 @@ void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
         const bool ended = exitStatus == 0 && !crashed;
         const QString program = m_sharing ? QStringLiteral("GStreamer") : QStringLiteral("FFmpeg");
         if (ended && file.exists() && file.size() > 0)
-            finishStop(QStringLiteral("Saved to ") + file.fileName());
+            finishStop(savedMessage(file));
         else if (ended)
             finishStop(QStringLiteral("Recording could not stop cleanly: %1 wrote no file.").arg(program));
         else if (m_shareEnded && holdsWholeFragment(m_outputPath))

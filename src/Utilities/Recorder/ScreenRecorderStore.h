@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ChildProcess;
+class QFileInfo;
 class ChildProcessLauncher;
 class DefaultsStore;
 class QJSEngine;
@@ -100,6 +102,12 @@ public:
     // Whether an MP4 file holds its movie header and at least one whole fragment of frames: what a
     // recording program that was ended leaves is playable up to its last whole fragment.
     static bool holdsWholeFragment(const QString &path);
+    // How many seconds of frames an MP4 written in fragments holds, its whole fragments counted;
+    // nothing when it holds no movie header to time them by.
+    static std::optional<double> heldSeconds(const QString &path);
+    // A busy machine records fewer moments than pass: a file short by more than this (a second,
+    // or a tenth of the time recorded when that is more) says so.
+    static bool keptLessThanRecorded(double held, double recorded);
     QString initialMessage() const;
 
 Q_SIGNALS:
@@ -118,6 +126,8 @@ private:
     void watchStop();
     void childEnded(int exitStatus, bool crashed);
     void finishStop(const QString &message);
+    // "Saved to <name>", saying how much the file holds when it is less than was recorded.
+    QString savedMessage(const QFileInfo &file) const;
     QString lastErrorDescription(int exitStatus, bool crashed) const;
 
     void setIsRecording(bool recording);
@@ -132,6 +142,8 @@ private:
     QString m_outputPath;
     bool m_starting = false;
     bool m_stopping = false;
+    // The recording began then (the program said so).
+    Instant m_recordingBegan{};
     // The stop began then, with the file that large at the last look; the program was ended
     // after the file stopped growing.
     Instant m_stopBegan{};

@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,9 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -401,6 +407,91 @@ TEST_F(RecorderFixture, aRecordingThatEndsByItselfIsReportedAndANewOneWorks)
     recorder.startRecording();
     begin();
     EXPECT_TRUE(recorder.isRecording());
+}
+
+namespace {
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray fullBox(const char *type, quint32 flags, const QByteArray &body)
+{
+    return box(type, bigEndian32(flags) + body);
+}
+
+// The header of a movie as FFmpeg writes it in fragments: one video track (number 1) in the time
+// scale 15360, its frames 512 long (1/30 s) unless a fragment says otherwise.
+const QByteArray timedMovieHeader = box("ftyp", "iso5")
+    + box("moov",
+          box("trak",
+              fullBox("tkhd", 3, bigEndian32(0) + bigEndian32(0) + bigEndian32(1) + QByteArray(68, '\0'))
+                  + box("mdia",
+                        fullBox("mdhd", 0, bigEndian32(0) + bigEndian32(0) + bigEndian32(15360) + bigEndian32(0)
+                                               + QByteArray(4, '\0'))
+                            + fullBox("hdlr", 0, bigEndian32(0) + "vide" + QByteArray(13, '\0'))))
+              + box("mvex", fullBox("trex", 0, bigEndian32(1) + bigEndian32(1) + bigEndian32(512) + QByteArray(8, '\0'))));
+
+// One fragment of `frames` frames of the default length, or of the lengths given.
+QByteArray timedFragment(quint32 frames, const QList<quint32> &lengths = {})
+{
+    QByteArray run = bigEndian32(frames) + bigEndian32(0);  // the count, the data's offset
+    for (quint32 length : lengths)
+        run += bigEndian32(length);
+    const quint32 runFlags = 0x01 | (lengths.isEmpty() ? 0 : 0x100);
+    return box("moof", fullBox("mfhd", 0, bigEndian32(1))
+                           + box("traf", fullBox("tfhd", 0x020000, bigEndian32(1)) + fullBox("trun", runFlags, run)))
+        + box("mdat", QByteArray(int(frames) * 8, 'f'));
+}
+
+} // namespace
+
+// A machine too busy to capture every moment records less than the time that passed: a file short
+// by more than a second (or a tenth) says how much it holds, never just "Saved".
+TEST_F(RecorderFixture, aFileThatHoldsLessThanWasRecordedSaysHowMuch)
+{
+    const QString saved = QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4");
+    const auto shortOf = [&saved](const char *held, const char *recorded) {
+        return saved + QStringLiteral(", but it holds only %1 s of the %2 s recorded: the computer was too busy to "
+                                      "capture the rest.").arg(QLatin1String(held), QLatin1String(recorded));
+    };
+    struct Row {
+        const char *tag;
+        Duration recorded;
+        QByteArray frames;
+        QString message;
+    };
+    const Row rows[] = {
+        {"50 frames of a 7 s recording", 7s, timedFragment(30) + timedFragment(20), shortOf("1.7", "7.0")},
+        {"all of it", 2s, timedFragment(30) + timedFragment(30), saved},
+        {"short by less than a second", 3s, timedFragment(30) + timedFragment(30) + timedFragment(10), saved},
+        {"a long one short by less than a tenth", 100s, timedFragment(2790), saved},
+        {"a long one short by more", 100s, timedFragment(2600), shortOf("86.7", "100.0")},
+        {"frames of their own lengths", 6s, timedFragment(3, {15360, 15360, 15360}), shortOf("3.0", "6.0")},
+        {"a last fragment cut short counts nothing", 5s, timedFragment(90) + timedFragment(30).left(60), shortOf("3.0", "5.0")},
+        {"a header alone", 5s, {}, shortOf("0.0", "5.0")},
+        {"a file without a timed header", 7s, fragment(), saved},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        SetUp();
+        launcher.made.clear();
+        ScreenRecorderStore &recorder = make();
+        recorder.startRecording();
+        begin();
+        clock.advance(row.recorded);
+        grow((row.tag == std::string_view("a file without a timed header") ? movieHeader : timedMovieHeader) + row.frames);
+        recorder.stopRecording();
+        clock.advance(2s);  // the stop takes its time: it is no time recorded
+        launcher.last()->end(0);
+        EXPECT_EQ(recorder.message(), row.message);
+        EXPECT_FALSE(recorder.isRecording());
+        store.reset();
+        QFile::remove(home.filePath(QStringLiteral("Videos/Brimlet Recordings/Brimlet-2025-01-31-140509.mp4")));
+    }
 }
 
 namespace {
@@ -1117,4 +1208,107 @@ TEST(ScreenRecorderOnXvfb, anFFmpegEndedAfterTheLimitLeavesAPlayableSavedFile)
     ASSERT_EQ(video.size(), 4) << path.toStdString();
     EXPECT_EQ(video.mid(0, 3), (QStringList{"hevc", "320", "240"}));
     EXPECT_GE(video[3].toInt(), 30);
+}
+
+namespace {
+
+// Processes that keep a processor busy, on the processor this program is held to, until they go.
+struct CpuHogs {
+    explicit CpuHogs(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto hog = std::make_unique<QProcess>();
+            hog->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            hogs.push_back(std::move(hog));
+        }
+    }
+    ~CpuHogs()
+    {
+        for (auto &hog : hogs) {
+            hog->kill();
+            hog->waitForFinished(5000);
+        }
+    }
+    std::vector<std::unique_ptr<QProcess>> hogs;
+};
+
+// Holds this program, and what it starts from now on, to one processor, and lets go at the end.
+struct OneProcessor {
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof(before), &before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        held = sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof(before), &before); }
+    cpu_set_t before;
+    bool held = false;
+};
+
+double probedSeconds(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return -1;
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
+}
+
+} // namespace
+
+// A loaded machine: FFmpeg, sharing its processor with busy processes, captures fewer moments than
+// the recording lasts (seven seconds on the store's clock). The saved file, read back by ffprobe,
+// is what the panel says it is.
+TEST(ScreenRecorderOnXvfb, aRecordingStoppedUnderLoadSaysHowMuchItHolds)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_RECORDER_XVFB"))
+        GTEST_SKIP() << "runs on the Xvfb server of its script";
+    QTemporaryDir home;
+    FakeScreenCatalog screens;
+    ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 320, 240);
+    screens.setScreens({screen});
+    ManualClock clock;
+    clock.setWallTime(QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9)));
+    Scheduler scheduler(clock);
+    QtChildProcessLauncher launcher;
+    ScreenRecorderStore recorder({launcher, scheduler, screens, [] { return true; },
+                                  home.filePath(QStringLiteral("Videos/Brimlet Recordings")),
+                                  QStringLiteral("Videos/Brimlet Recordings"), QStringLiteral("/usr/bin/ffmpeg"),
+                                  qEnvironmentVariable("DISPLAY")});
+    QString path;
+    {
+        const OneProcessor processor;
+        ASSERT_TRUE(processor.held);
+        const CpuHogs hogs(3);
+        recorder.startRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 60000));
+        ASSERT_TRUE(recorder.isRecording()) << recorder.message().toStdString();
+        path = recorder.outputPath();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wholeFragments(path) >= 1; }, 60000));
+        clock.advance(7s);
+        recorder.stopRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isTransitioning(); }, 60000));
+    }
+    const double held = probedSeconds(path);
+    ASSERT_GT(held, 0) << path.toStdString();
+    const QString saved = QStringLiteral("Saved to Brimlet-2025-01-31-140509.mp4");
+    if (!ScreenRecorderStore::keptLessThanRecorded(held, 7.0)) {
+        EXPECT_EQ(recorder.message(), saved);
+        return;
+    }
+    const QRegularExpression shortOf(QRegularExpression::escape(saved)
+                                     + QStringLiteral(", but it holds only ([0-9]+\\.[0-9]) s of the 7\\.0 s recorded: "
+                                                      "the computer was too busy to capture the rest\\."));
+    const QRegularExpressionMatch match = shortOf.match(recorder.message());
+    ASSERT_TRUE(match.hasMatch()) << recorder.message().toStdString() << " for " << held << " s";
+    EXPECT_NEAR(match.captured(1).toDouble(), held, 0.15);
 }

@@ -204,7 +204,7 @@ void FaceUnlockCoordinator::evaluateTrigger()
         return;
     }
     if (m_unlockController.typingPausedUntilUnlock()) {
-        setStatusMessage(PasswordUnlockController::pausedUntilUnlockText());
+        setStatusMessage(m_unlockController.typingPauseText());
         return;
     }
     // Under a screen locker the notch cannot be clicked: an armed notch would wait for nothing.
@@ -247,7 +247,7 @@ void FaceUnlockCoordinator::handleSpaceKeyPress()
         return;
     }
     if (m_unlockController.typingPausedUntilUnlock()) {
-        setStatusMessage(PasswordUnlockController::pausedUntilUnlockText());
+        setStatusMessage(m_unlockController.typingPauseText());
         return;
     }
     m_hasArmedForCurrentLock = false;
@@ -333,7 +333,7 @@ std::optional<QString> FaceUnlockCoordinator::scanReadinessIssue()
     if (m_unlockController.storedPasswordRefused())
         return PasswordUnlockController::refusedPasswordText();
     if (m_unlockController.typingPausedUntilUnlock())
-        return PasswordUnlockController::pausedUntilUnlockText();
+        return m_unlockController.typingPauseText();
     m_profiles.reloadIfUnlocked();
     if (m_profiles.isLocked())
         return QStringLiteral("The encrypted face profile is locked. Authenticate on the Password tab first.");

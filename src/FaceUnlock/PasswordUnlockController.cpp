@@ -26,15 +26,31 @@ PasswordUnlockController::PasswordUnlockController(std::shared_ptr<CredentialVau
     m_runner = m_typingThread.runner();
     m_keyringRunner = m_runner;
     // A lock that ends in an unlock ends the pause: the next lock is tried afresh.
-    connect(&lockState, &LockStateSource::screenUnlocked, this, [this] { setUnansweredInARow(0); });
+    connect(&lockState, &LockStateSource::screenUnlocked, this, [this] { setPause(0, false); });
 }
 
-void PasswordUnlockController::setUnansweredInARow(int count)
+void PasswordUnlockController::setPause(int unansweredInARow, bool lockTrySpent)
 {
     const bool wasPaused = typingPausedUntilUnlock();
-    m_unansweredInARow = count;
-    if (wasPaused != typingPausedUntilUnlock())
+    const QString wasText = typingPauseText();
+    m_unansweredInARow = unansweredInARow;
+    m_lockTrySpent = lockTrySpent;
+    if (wasPaused != typingPausedUntilUnlock() || wasText != typingPauseText())
         Q_EMIT typingPausedUntilUnlockChanged();
+}
+
+QString PasswordUnlockController::typingPauseText() const
+{
+    if (m_unansweredInARow >= unansweredTriesLimit)
+        return pausedUntilUnlockText();
+    if (m_lockTrySpent)
+        return lockTrySpentText();
+    return {};
+}
+
+void PasswordUnlockController::setPasswordCheck(PasswordCheck check)
+{
+    m_passwordCheck = std::move(check);
 }
 
 void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, WorkerThread::Runner runner,
@@ -186,7 +202,7 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
     }
     // Each try a locker answers with nothing may be one more failed attempt.
     if (typingPausedUntilUnlock()) {
-        setStatusMessage(QStringLiteral("Skipped: ") + pausedUntilUnlockText());
+        setStatusMessage(QStringLiteral("Skipped: ") + typingPauseText());
         done(false);
         return;
     }
@@ -217,8 +233,8 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         if (!stopping())
             sleep(duration);
     };
-    const auto typing = [vault, keySink, &lockState, sleeper, stopping, locker, refusedStamp, home,
-                         controller]() mutable -> TypingOutcome {
+    const auto typing = [vault, keySink, &lockState, sleeper, stopping, locker, refusedStamp, home, controller,
+                         passwordCheck = m_passwordCheck]() mutable -> TypingOutcome {
         KeyEventSink &keys = *keySink;
         TypingOutcome outcome;
         QString failure;
@@ -269,9 +285,11 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
                 failure = QStringLiteral("Keyring item not found.");
             }
         }
-        // Only now is a refusal certain: the whole password and Return reached a prompt that was up,
-        // and the locker's own check ended with the screen still locked. A locker that shows no
-        // such end costs no refusal: the password may be right and the check merely slow.
+        // Only now may a refusal be certain: the whole password and Return reached a prompt that was
+        // up, and the locker held the screen past the time its check takes. That is only time,
+        // which a busy machine stretches: the account's own check of the stored password decides,
+        // and without its refusal the stay-locked costs this lock's try, never the stored password.
+        // A locker that shows no end of its check costs no refusal either.
         // A Return the desktop may have repeated: the locker may have checked twice, or something
         // other than the password; its stay-locked proves nothing.
         if (failure.isEmpty() && locker && answer == LockerAnswer::refused && keys.keyMayHaveRepeated()) {
@@ -279,9 +297,31 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
                 + QStringLiteral(" stayed locked, but the desktop was too slow to confirm the keys, which may have "
                                  "arrived changed: the stored password is not taken for a wrong one.");
         } else if (failure.isEmpty() && locker && answer == LockerAnswer::refused) {
-            failure = locker->name + QStringLiteral(" stayed locked: it did not accept the stored password. ")
-                + notTypedAgainText();
-            outcome.refused = true;
+            const QString stayed = locker->name + QStringLiteral(" stayed locked");
+            const PamConversation::Result checked = checkStoredPassword(*vault, passwordCheck, stopping);
+            switch (checked.outcome) {
+            case PamConversation::Outcome::rejected:
+                failure = stayed
+                    + QStringLiteral(": it did not accept the stored password, which the account's password check "
+                                     "refuses too. ")
+                    + notTypedAgainText();
+                outcome.refused = true;
+                break;
+            case PamConversation::Outcome::accepted:
+                failure = stayed
+                    + QStringLiteral(" past the time its check takes, though the account's password check accepts "
+                                     "the stored password: the computer may be too busy. It is kept, and Brimlet "
+                                     "types it no more on this lock.");
+                outcome.lockTrySpent = true;
+                break;
+            case PamConversation::Outcome::unavailable:
+                failure = stayed
+                    + QStringLiteral(" past the time its check takes, and the stored password could not be checked (")
+                    + checked.detail
+                    + QStringLiteral("): it is kept, and Brimlet types it no more on this lock.");
+                outcome.lockTrySpent = true;
+                break;
+            }
         } else if (failure.isEmpty() && locker && answer == LockerAnswer::noAnswer) {
             outcome.unanswered = true;
             failure = locker->name
@@ -300,9 +340,11 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         }
         m_typingEndedAt = m_clock.now();
         if (outcome.unanswered)
-            setUnansweredInARow(m_unansweredInARow + 1);
+            setPause(m_unansweredInARow + 1, m_lockTrySpent);
+        else if (outcome.lockTrySpent)
+            setPause(m_unansweredInARow, true);
         else if (outcome.failure.isEmpty())
-            setUnansweredInARow(0);
+            setPause(0, false);
         if (outcome.refused && outcome.stamp && m_refusedStamp != *outcome.stamp) {
             m_refusedStamp = *outcome.stamp;
             Q_EMIT storedPasswordRefusedChanged();
@@ -310,13 +352,31 @@ void PasswordUnlockController::injectStoredPassword(bool requireAuthoritativeLoc
         if (outcome.failure.isEmpty()) {
             setStatusMessage(QStringLiteral("Injected stored password + Return at ")
                              + standardTime(m_clock.wallNow().toLocalTime().time()));
-        } else if (typingPausedUntilUnlock()) {
-            setStatusMessage(QStringLiteral("Injection failed: ") + outcome.failure + u' ' + pausedUntilUnlockText());
+        } else if (outcome.unanswered && typingPausedUntilUnlock()) {
+            setStatusMessage(QStringLiteral("Injection failed: ") + outcome.failure + u' ' + typingPauseText());
         } else {
             setStatusMessage(QStringLiteral("Injection failed: ") + outcome.failure);
         }
         done(outcome.failure.isEmpty());
     });
+}
+
+PamConversation::Result PasswordUnlockController::checkStoredPassword(CredentialVault &vault, const PasswordCheck &check,
+                                                                      const std::function<bool()> &stopping)
+{
+    if (!check)
+        return {PamConversation::Outcome::unavailable, QStringLiteral("no password check here")};
+    if (stopping())
+        return {PamConversation::Outcome::unavailable, QStringLiteral("Brimlet is quitting")};
+    QString failure;
+    // Read again, and only for the check: the buffer zeroes itself when the block ends.
+    std::optional<SecretBuffer> password = vault.readPassword(&failure);
+    if (!password)
+        return {PamConversation::Outcome::unavailable,
+                failure.isEmpty() ? QStringLiteral("the keyring could not be read") : failure};
+    PamConversation::Result result = check(*password);
+    password->clear();
+    return result;
 }
 
 PasswordUnlockController::LockerAnswer PasswordUnlockController::awaitLockerAnswer(

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "KeystrokeInjector.h"
+#include "PamConversation.h"
 #include "WorkerThread.h"
 
 #include <QObject>
@@ -36,14 +37,18 @@ class PasswordUnlockController : public QObject {
     // stored anew (the account password changed, and every attempt would count as a failed one).
     Q_PROPERTY(bool storedPasswordRefused READ storedPasswordRefused NOTIFY storedPasswordRefusedChanged)
     // A locker that shows no refusal (KDE's, swaylock) stayed locked after unansweredTriesLimit tries
-    // in a row: nothing is typed again until a lock ends in an unlock, as each try may be one more
+    // in a row, or one whose refusal shows only by time stayed locked while nothing confirmed a
+    // refusal: nothing is typed again until a lock ends in an unlock, as each try may be one more
     // failed attempt on the account.
     Q_PROPERTY(bool typingPausedUntilUnlock READ typingPausedUntilUnlock NOTIFY typingPausedUntilUnlockChanged)
 
 public:
+    // Checks a password against the account (PAM), blocking; runs on the typing thread.
+    using PasswordCheck = std::function<PamConversation::Result(const SecretBuffer &password)>;
     // Lockers check the password with PAM, which delays a refusal by about two seconds; a busy
     // machine takes longer. A locker whose refusal shows only by time (ScreenLocker::RefusalSign)
-    // refused the password when it still holds the screen this long after Return.
+    // may have refused the password when it still holds the screen this long after Return: the
+    // account's own check of the stored password decides whether it did.
     static constexpr Duration unlockConfirmationTime = std::chrono::seconds(10);
     // A limit, not a wait: how long a locker that shows no end of its check may take to let go
     // before the outcome counts as unknown.
@@ -72,6 +77,10 @@ public:
     // Where the keyring is asked whether a refused password is still the stored one: the keyring's
     // own runner, which every keyring question of the application shares.
     void setKeyringRunner(WorkerThread::Runner keyringRunner);
+    // How a stay-locked that only time shows is checked: the stored password is remembered as
+    // refused only when this check refuses it too. Without one, such a stay-locked costs the lock's
+    // try and never the stored password.
+    void setPasswordCheck(PasswordCheck check);
 
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     void setAccessibilityGranted(bool granted);
@@ -101,13 +110,21 @@ public:
         return QStringLiteral("The lock screen refused the stored password. ") + notTypedAgainText();
     }
     static constexpr int unansweredTriesLimit = 2;
-    bool typingPausedUntilUnlock() const { return m_unansweredInARow >= unansweredTriesLimit; }
+    bool typingPausedUntilUnlock() const { return m_unansweredInARow >= unansweredTriesLimit || m_lockTrySpent; }
     static QString pausedUntilUnlockText()
     {
         return QStringLiteral("The lock screen stayed locked after the stored password was typed twice in a row, "
                               "so Brimlet types it no more until you unlock by hand. If your password changed, store "
                               "the current one on the Password page.");
     }
+    static QString lockTrySpentText()
+    {
+        return QStringLiteral("The lock screen stayed locked after the stored password was typed, though nothing "
+                              "showed it to be wrong, so Brimlet types it no more on this lock. Unlock by hand; the "
+                              "next lock is tried again.");
+    }
+    // Why the typing is paused (typingPausedUntilUnlock); empty when it is not.
+    QString typingPauseText() const;
     // Whether input seen at this instant may be the keys Brimlet typed (a typing runs or has just
     // reported back): never the user's.
     bool typedAround(Instant at) const;
@@ -156,6 +173,9 @@ private:
     static LockerAnswer awaitLockerAnswer(LockStateSource &lockState, const ScreenLocker &locker,
                                           const KeystrokeInjector::Sleeper &sleep,
                                           const std::function<bool()> &stopping);
+    // The account's answer to the stored password, read anew for it.
+    static PamConversation::Result checkStoredPassword(CredentialVault &vault, const PasswordCheck &check,
+                                                       const std::function<bool()> &stopping);
     static QString standardTime(const QTime &time);
 
     std::shared_ptr<CredentialVault> m_vault;
@@ -183,7 +203,11 @@ private:
     bool m_recheckAgain = false;
     // Tries in a row after which a locker that shows no refusal still held the screen.
     int m_unansweredInARow = 0;
-    void setUnansweredInARow(int count);
+    // A locker that refuses by time held the screen past its check on this lock, and nothing
+    // confirmed a refusal.
+    bool m_lockTrySpent = false;
+    void setPause(int unansweredInARow, bool lockTrySpent);
+    PasswordCheck m_passwordCheck;
     // What a typing found, for the main thread.
     struct TypingOutcome {
         // The stored item is still the refused one (or cannot be read): nothing was typed.
@@ -191,6 +215,7 @@ private:
         QString failure;  // empty: typed and taken
         bool refused = false;
         bool unanswered = false;
+        bool lockTrySpent = false;
         std::optional<QByteArray> stamp;
     };
     // Last: stopped first as the controller goes.

@@ -36,7 +36,7 @@ QString PasswordSettingsModel::refusalNotice() const
     if (poc() && poc()->storedPasswordRefused())
         return PasswordUnlockController::refusedPasswordText();
     if (poc() && poc()->typingPausedUntilUnlock())
-        return PasswordUnlockController::pausedUntilUnlockText();
+        return poc()->typingPauseText();
     return {};
 }
 

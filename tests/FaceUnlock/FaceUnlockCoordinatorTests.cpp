@@ -56,6 +56,8 @@ struct CoordinatorFixture : ::testing::Test {
     void SetUp() override
     {
         vault.setUnlocked(true);
+        // The account's password is not the stored one: a lock screen that stays up refused it.
+        poc.setPasswordCheck([](const SecretBuffer &) { return PamConversation::Result{PamConversation::Outcome::rejected, {}}; });
         for (const char *name : {"Ada", "Grace"}) {
             FaceIdentity identity;
             identity.id = QUuid::createUuid();
@@ -622,8 +624,8 @@ TEST_F(CoordinatorFixture, keyPressesAndTriggersWhileTypingAreIgnored)
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
     EXPECT_EQ(coordinator->statusMessage(),
               u"Face recognized, but the screen did not unlock: Injection failed: test-locker stayed locked: it did "
-              "not accept the stored password. Brimlet will not type it again until you store your current password "
-              "on the Password page."_s);
+              "not accept the stored password, which the account's password check refuses too. Brimlet will not type "
+              "it again until you store your current password on the Password page."_s);
     // The refused password is not typed again: neither a press nor a wake scans...
     run(1s);
     keyboard.press(WatchedKey::space);

@@ -19,17 +19,37 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The account's password check: accepts `accountPassword` alone, and counts its checks.
+struct AccountCheck {
+    QByteArray accountPassword = "not the stored one";
+    std::optional<QString> unavailable;
+    int checks = 0;
+
+    PasswordUnlockController::PasswordCheck check()
+    {
+        return [this](const SecretBuffer &password) -> PamConversation::Result {
+            ++checks;
+            if (unavailable)
+                return {PamConversation::Outcome::unavailable, *unavailable};
+            const bool right = password.view() == std::string_view(accountPassword.constData(), accountPassword.size());
+            return {right ? PamConversation::Outcome::accepted : PamConversation::Outcome::rejected, {}};
+        };
+    }
+};
+
 struct POCFixture : ::testing::Test {
     ManualClock clock;
     FakeCredentialVault vault;
     FakeKeyEventSink keys;
     FakeLockStateSource lockState;
+    AccountCheck account;
 
     std::unique_ptr<PasswordUnlockController> make()
     {
         auto controller = std::make_unique<PasswordUnlockController>(vault, keys, lockState, clock);
         // Typing runs inline and never sleeps; its answer still arrives through the event loop.
         controller->setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        controller->setPasswordCheck(account.check());
         return controller;
     }
 
@@ -164,8 +184,9 @@ TEST_F(POCFixture, aRefusedPasswordIsNeverTypedAgainUntilStoredAnew)
     EXPECT_EQ(inject(*controller), false);
     EXPECT_EQ(keys.typed(), u"hunter2"_s);
     EXPECT_EQ(controller->statusMessage(),
-              u"Injection failed: test-locker stayed locked: it did not accept the stored password. Brimlet will not "
-              "type it again until you store your current password on the Password page."_s);
+              u"Injection failed: test-locker stayed locked: it did not accept the stored password, which the "
+              "account's password check refuses too. Brimlet will not type it again until you store your current "
+              "password on the Password page."_s);
     EXPECT_TRUE(controller->storedPasswordRefused());
     EXPECT_EQ(refusedChanges, 1);
 
@@ -197,6 +218,7 @@ TEST_F(POCFixture, aKeyringThatAnswersLateHoldsNothingAndANewPasswordIsTypedAtTh
     std::vector<std::thread> threads;
     PasswordUnlockController controller(vault, keys, lockState, clock);
     controller.setTypingEnvironment([](Duration) {}, [&](std::function<void()> work) { threads.emplace_back(std::move(work)); });
+    controller.setPasswordCheck(account.check());
     const auto waitFor = [](const std::function<bool()> &reached) {
         while (!reached())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -408,8 +430,9 @@ TEST_F(POCFixture, aRefusalIsBelievedOnlyWhenTheWholePasswordReachedAPromptThatW
          false},
         {"the lock ended midway", {}, 30, "Injection failed: The screen is no longer locked, so typing stopped.", false},
         {"typed whole into a prompt that was up", {}, 0,
-         "Injection failed: test-locker stayed locked: it did not accept the stored password. Brimlet will not type "
-         "it again until you store your current password on the Password page.",
+         "Injection failed: test-locker stayed locked: it did not accept the stored password, which the account's "
+         "password check refuses too. Brimlet will not type it again until you store your current password on the "
+         "Password page.",
          true},
     };
     for (const Row &row : rows) {
@@ -429,6 +452,7 @@ TEST_F(POCFixture, aRefusalIsBelievedOnlyWhenTheWholePasswordReachedAPromptThatW
         vault.setUnlocked(true);
         PasswordUnlockController controller(vault, sink, state, clock);
         controller.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        controller.setPasswordCheck(account.check());
         std::optional<bool> result;
         controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
         QCoreApplication::processEvents();
@@ -613,8 +637,9 @@ TEST_F(POCFixture, onWaylandTheDesktopsOwnReasonsAreShown)
 TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
 {
     using namespace std::chrono_literals;
-    const QString refusedStatus = u" stayed locked: it did not accept the stored password. Brimlet will not type it "
-                                  "again until you store your current password on the Password page."_s;
+    const QString refusedStatus = u" stayed locked: it did not accept the stored password, which the account's "
+                                  "password check refuses too. Brimlet will not type it again until you store your "
+                                  "current password on the Password page."_s;
     const QString unansweredStatus = u" did not answer in time: it still holds the screen, and nothing showed whether "
                                      "it accepted the stored password."_s;
     // Whether the locker still holds the screen, by the time slept since Return.
@@ -665,6 +690,7 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         vault.setUnlocked(true);
         vault.setPassword("hunter2");
         PasswordUnlockController controller(vault, sink, state, clock);
+        controller.setPasswordCheck(account.check());
         controller.setTypingEnvironment(
             [&](Duration slept) {
                 if (!returnPosted)
@@ -688,6 +714,107 @@ TEST_F(POCFixture, aStayLockedIsARefusalOnlyForALockerThatRefusesByTime)
         EXPECT_EQ(controller.storedPasswordRefused(), row.refused);
         // A limit, not a wait: a let-go is taken as soon as it shows.
         EXPECT_LE(sinceReturn, PasswordUnlockController::lockerAnswerLimit);
+    }
+}
+
+// i3lock slow to answer on a busy machine: still locked past the time its check takes, it may only
+// be slow. Only the account's own check refusing the stored password marks it; otherwise the
+// stay-locked costs this lock's try, never the stored password, and the next lock types again.
+TEST_F(POCFixture, aLockerSlowToLetGoCostsThisLocksTryNeverTheStoredPassword)
+{
+    using namespace std::chrono_literals;
+    const QString stayed = u"Injection failed: i3lock stayed locked"_s;
+    struct Row {
+        const char *tag;
+        QByteArray accountPassword;
+        std::optional<QString> checkUnavailable;
+        bool hasCheck;
+        QString status;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"the account accepts the stored password", "hunter2", {}, true,
+         stayed + u" past the time its check takes, though the account's password check accepts the stored password: "
+                  "the computer may be too busy. It is kept, and Brimlet types it no more on this lock."_s,
+         false},
+        {"the account cannot be asked", "hunter2", u"Authentication service cannot retrieve authentication info"_s, true,
+         stayed + u" past the time its check takes, and the stored password could not be checked (Authentication "
+                  "service cannot retrieve authentication info): it is kept, and Brimlet types it no more on this "
+                  "lock."_s,
+         false},
+        {"no check here", "hunter2", {}, false,
+         stayed + u" past the time its check takes, and the stored password could not be checked (no password check "
+                  "here): it is kept, and Brimlet types it no more on this lock."_s,
+         false},
+        {"the account refuses it too", "hunter3", {}, true,
+         stayed + u": it did not accept the stored password, which the account's password check refuses too. Brimlet "
+                  "will not type it again until you store your current password on the Password page."_s,
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        FakeKeyEventSink sink;
+        FakeLockStateSource state;
+        ScreenLocker i3lock = *ScreenLockers::byProcessName(u"i3lock");
+        i3lock.pid = 4100;
+        state.setLocker(i3lock);
+        state.lock();
+        vault.setUnlocked(true);
+        vault.setPassword("hunter2");
+        account.accountPassword = row.accountPassword;
+        account.unavailable = row.checkUnavailable;
+        account.checks = 0;
+        const int readsBefore = vault.readCount();
+        // i3lock lets go 12 s after Return, on the test's clock: later than its check should take.
+        std::optional<Instant> returned;
+        sink.onEvent = [&](int) {
+            if (sink.events().last() == u"return↑")
+                returned = clock.now();
+        };
+        PasswordUnlockController controller(vault, sink, state, clock);
+        controller.setTypingEnvironment(
+            [&](Duration slept) {
+                clock.advance(slept);
+                if (returned && clock.now() - *returned >= 12s)
+                    state.setLockedSilently(false);
+            },
+            [](std::function<void()> work) { work(); });
+        if (row.hasCheck)
+            controller.setPasswordCheck(account.check());
+        std::optional<bool> result;
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(controller.statusMessage(), row.status);
+        EXPECT_EQ(controller.storedPasswordRefused(), row.refused);
+        EXPECT_EQ(account.checks, row.hasCheck ? 1 : 0);
+        EXPECT_EQ(vault.readCount() - readsBefore, row.hasCheck ? 2 : 1) << "read again for the check alone";
+        if (row.refused)
+            continue;
+        EXPECT_TRUE(controller.typingPausedUntilUnlock());
+        EXPECT_EQ(controller.typingPauseText(), PasswordUnlockController::lockTrySpentText());
+
+        // The next chance on this lock types nothing; the next lock is typed into again.
+        sink.clearEvents();
+        result.reset();
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(controller.statusMessage(), u"Skipped: "_s + PasswordUnlockController::lockTrySpentText());
+        EXPECT_TRUE(sink.events().isEmpty());
+        state.unlock();
+        EXPECT_FALSE(controller.typingPausedUntilUnlock());
+        state.setLocker(i3lock);
+        state.lock();
+        sink.onEvent = [&](int) {
+            if (sink.events().last() == u"return↑")
+                state.setLockedSilently(false);
+        };
+        result.reset();
+        controller.injectStoredPassword(true, [&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(result, true) << qPrintable(controller.statusMessage());
+        EXPECT_EQ(sink.typed(), u"hunter2"_s);
     }
 }
 

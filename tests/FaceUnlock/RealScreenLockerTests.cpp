@@ -113,6 +113,12 @@ struct RealLockers : ::testing::Test {
         ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
         vault.setUnlocked(true);
         controller = std::make_unique<PasswordUnlockController>(vault, timedKeys, *lockState, clock);
+        // The account's check stands in for PAM with the test password, which the lockers check.
+        controller->setPasswordCheck([](const SecretBuffer &typed) {
+            const QByteArray right = password();
+            const bool accepted = typed.view() == std::string_view(right.constData(), std::size_t(right.size()));
+            return PamConversation::Result{accepted ? PamConversation::Outcome::accepted : PamConversation::Outcome::rejected, {}};
+        });
         overlay = std::make_unique<SystemNotchOverlay>(settings, screens, *lockState, Scheduler::shared());
         glow = &overlay->startNotificationGlow(defaults);
         presentIsland();

@@ -96,6 +96,8 @@ public:
         , m_settings(settings)
     {
         poc.setTypingEnvironment([](Duration) {}, [](std::function<void()> work) { work(); });
+        // The account's password is not the stored one: a lock screen that stays up refused it.
+        poc.setPasswordCheck([](const SecretBuffer &) { return PamConversation::Result{PamConversation::Outcome::rejected, {}}; });
     }
     ~FakeSettingsEnvironment() override { coordinator.reset(); }
 

@@ -29,9 +29,11 @@ OnboardingController::OnboardingController(const Services &services, Variant var
         m_quitApplication = [] { QCoreApplication::quit(); };
     connect(&m_navigator, &OnboardingStepNavigator::stepChanged, this, &OnboardingFlow::stepChanged);
     connect(&m_navigator, &OnboardingStepNavigator::leavingStep, this, [this](OnboardingStep left) {
-        // The password never stays in a field the flow has left.
-        if (left == OnboardingStep::password)
+        // The password never stays in a field the flow has left, nor does its check go on asking.
+        if (left == OnboardingStep::password) {
             m_password.clearPasswordField();
+            m_password.cancelPendingFinish();
+        }
     });
     connect(&m_capture, &EnrollmentCaptureSession::guidanceStarting, this, [this] {
         if (m_sweep)
@@ -110,6 +112,7 @@ void OnboardingController::closeFlow()
     m_navigator.stopPermissionsPolling();
     m_capture.close();
     m_password.clearPasswordField();
+    m_password.cancelPendingFinish();
     m_presenter.dismissOnboarding(this);
     m_isClosed = true;
     Q_EMIT closed();

@@ -43,10 +43,13 @@ void OnboardingPasswordStep::finish(SecretBuffer password, std::function<void(bo
         return;
     }
     setIsSavingPassword(true);
+    auto *checks = new QObject(this);
+    m_pendingChecks = checks;
+    m_pendingDone = done;
     // A wrong password would be typed at every unlock until the account locks: it is checked
     // against the account before anything is stored.
     auto held = std::make_shared<SecretBuffer>(std::move(password));
-    m_passwordVerifier.verify(held->clone(), this, [this, held, done](AccountPasswordVerifier::Result result) {
+    m_passwordVerifier.verify(held->clone(), checks, [this, held, done](AccountPasswordVerifier::Result result) {
         switch (result.outcome) {
         case PamConversation::Outcome::accepted:
             continueFinishAfterCheck(std::move(*held), done);
@@ -66,7 +69,9 @@ void OnboardingPasswordStep::finish(SecretBuffer password, std::function<void(bo
 void OnboardingPasswordStep::continueFinishAfterCheck(SecretBuffer password, std::function<void(bool)> done)
 {
     auto held = std::make_shared<SecretBuffer>(std::move(password));
-    m_credentials.unlockSession(QStringLiteral("Set up Brimlet"), this, [this, held, done](SecureResult<> unlocked) {
+    m_credentials.unlockSession(QStringLiteral("Set up Brimlet"), m_pendingChecks, [this, held, done](SecureResult<> unlocked) {
+        // Answered: nothing is left to call off.
+        delete m_pendingChecks.data();
         if (!unlocked) {
             held->clear();
             setPasswordError(unlocked.error().description());
@@ -110,8 +115,19 @@ void OnboardingPasswordStep::continueFinishAfterUnlock(SecretBuffer password, st
         });
 }
 
+void OnboardingPasswordStep::cancelPendingFinish()
+{
+    if (!m_pendingChecks)
+        return;
+    // Its window closes, and no answer reaches this step.
+    delete m_pendingChecks.data();
+    endFinish(false, std::exchange(m_pendingDone, {}));
+}
+
 void OnboardingPasswordStep::endFinish(bool stored, const std::function<void(bool)> &done)
 {
+    delete m_pendingChecks.data();
+    m_pendingDone = {};
     setIsSavingPassword(false);
     Q_EMIT passwordSaveFinished(stored);
     if (done)

@@ -45,6 +45,9 @@ public:
 
     // Stores the password (and the captured face); done(true) once it is stored.
     void finish(SecretBuffer password, std::function<void(bool stored)> done = {});
+    // Calls off a finish still waiting for the account's checks (the owner-password window goes
+    // with it): the step was left. A password already being sealed is stored all the same.
+    void cancelPendingFinish();
     // Takes the password out of a text field (clearing it) and finishes with it; the outcome
     // arrives as passwordSaveFinished().
     Q_INVOKABLE void submitPasswordField(QObject *field);
@@ -74,5 +77,9 @@ private:
 
     std::optional<QString> m_passwordError;
     bool m_isSavingPassword = false;
+    // What the answers of the account's checks go to while a finish waits for them; gone once
+    // they answered or the finish was called off.
+    QPointer<QObject> m_pendingChecks;
+    std::function<void(bool)> m_pendingDone;
     QPointer<QObject> m_passwordField;
 };

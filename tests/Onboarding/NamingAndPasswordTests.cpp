@@ -309,6 +309,39 @@ TEST(PasswordStep, aSecondSaveWhileOneRunsIsRefused)
     EXPECT_TRUE(first->stored);
 }
 
+// Confirm, Back while the owner-password window asks, Confirm again: Back calls off the check under
+// way (its window goes with it), so the second Confirm asks again and its answer alone counts.
+TEST(PasswordStep, backCallsOffTheOwnerCheckUnderWay)
+{
+    for (const Variant variant : {Variant::firstRun, Variant::passwordOnly}) {
+        SCOPED_TRACE(variant == Variant::firstRun ? "first run" : "password only");
+        OnboardingRig rig;
+        auto controller = variant == Variant::firstRun ? onPasswordStep(rig, QStringLiteral("Bob"))
+                                                       : rig.make(Variant::passwordOnly);
+        rig.owner.setHolding(true);
+        const auto first = finish(*controller, "correct horse");
+        ASSERT_EQ(rig.owner.promptCount(), 1) << "the owner-password window asks";
+        controller->back();
+        EXPECT_TRUE(first->answered);
+        EXPECT_FALSE(first->stored);
+        EXPECT_FALSE(controller->password().isSavingPassword());
+        if (variant == Variant::passwordOnly) {
+            // Back closed the password-only flow; the Password page opens a new one.
+            controller = rig.make(Variant::passwordOnly);
+        } else {
+            controller->confirmName();
+            ASSERT_EQ(controller->step(), Step::password);
+        }
+        const auto second = finish(*controller, "correct horse");
+        ASSERT_EQ(rig.owner.promptCount(), 2);
+        rig.owner.answer({true, std::nullopt});  // the first window's answer: nobody waits for it
+        EXPECT_FALSE(second->answered);
+        rig.owner.answer({true, std::nullopt});
+        EXPECT_TRUE(second->answered);
+        EXPECT_TRUE(second->stored);
+    }
+}
+
 TEST(PasswordStep, aPasswordOnlyFlowStoresNoFace)
 {
     OnboardingRig rig;

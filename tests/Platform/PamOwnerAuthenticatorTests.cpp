@@ -128,17 +128,48 @@ TEST(PamOwnerAuthenticator, mapsThePromptAndTheChecksToOneReply)
     }
 }
 
-TEST(PamOwnerAuthenticator, aReplyForAContextThatIsGoneIsDropped)
+// A caller that goes (a setup flow left with Back) takes its window along, and gets no reply.
+TEST(PamOwnerAuthenticator, aContextThatGoesClosesItsWindowWithoutAReply)
 {
     ScriptedCheck check;
     PamOwnerAuthenticator authenticator(check.function(), nullptr);
     auto context = std::make_unique<QObject>();
     int replies = 0;
     authenticator.authenticate("reason", context.get(), [&](OwnerAuthenticationReply) { ++replies; });
-    OwnerPasswordPrompt *prompt = openPrompt();
-    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(openPrompt());
     context.reset();
-    prompt->findChild<QPushButton *>("cancel")->click();
     QCoreApplication::processEvents();
+    EXPECT_FALSE(openPrompt());
     EXPECT_EQ(replies, 0);
+}
+
+// Windows never pile up: a second request while the first window asks cancels the first, and
+// answering the second leaves no window on screen.
+TEST(PamOwnerAuthenticator, oneWindowAtATime)
+{
+    ScriptedCheck check;
+    check.answers.append({Outcome::accepted, {}});
+    PamOwnerAuthenticator authenticator(check.function(), nullptr);
+    QObject first;
+    QObject second;
+    QList<std::pair<int, OwnerAuthenticationReply>> replies;
+    authenticator.authenticate("Set up Brimlet", &first, [&](OwnerAuthenticationReply reply) { replies.append({1, reply}); });
+    OwnerPasswordPrompt *firstPrompt = openPrompt();
+    ASSERT_TRUE(firstPrompt);
+    authenticator.authenticate("Set up Brimlet", &second, [&](OwnerAuthenticationReply reply) { replies.append({2, reply}); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies[0].first, 1);
+    EXPECT_EQ(replies[0].second.error, OwnerAuthenticationError::userCancelled());
+    int shown = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        shown += qobject_cast<OwnerPasswordPrompt *>(widget) && widget->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+
+    type(openPrompt(), "right horse");
+    ASSERT_TRUE(waitUntil([&] { return replies.size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replies[1].first, 2);
+    EXPECT_TRUE(replies[1].second.success);
+    EXPECT_FALSE(openPrompt()) << "no window is left on screen";
 }

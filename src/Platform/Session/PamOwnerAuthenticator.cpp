@@ -37,6 +37,10 @@ PamOwnerAuthenticator::PamOwnerAuthenticator(PasswordCheck check, QObject *paren
 void PamOwnerAuthenticator::authenticate(const QString &reason, QObject *context,
                                          std::function<void(OwnerAuthenticationReply)> reply)
 {
+    // The window still asking would stay on screen, answered by nobody the user thinks of.
+    if (auto endAsking = std::exchange(m_endAsking, {}))
+        endAsking({false, OwnerAuthenticationError::userCancelled()});
+
     QPointer<QObject> guard(context);
     auto deliver = [guard, reply = std::move(reply)](OwnerAuthenticationReply answer) {
         if (guard)
@@ -55,14 +59,23 @@ void PamOwnerAuthenticator::authenticate(const QString &reason, QObject *context
     prompt->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<OwnerPasswordPrompt> promptGuard(prompt);
 
-    auto finish = [finished, deliver, promptGuard](OwnerAuthenticationReply answer) {
+    QPointer<PamOwnerAuthenticator> self(this);
+    auto finish = [self, finished, deliver, promptGuard](OwnerAuthenticationReply answer) {
         if (*finished)
             return;
         *finished = true;
+        if (self)
+            self->m_endAsking = {};
         if (promptGuard)
             promptGuard->close();
         deliver(std::move(answer));
     };
+    m_endAsking = finish;
+    // A caller that went (a setup flow closed meanwhile) takes its window along.
+    if (context)
+        QObject::connect(context, &QObject::destroyed, prompt, [finish] {
+            finish({false, OwnerAuthenticationError::userCancelled()});
+        });
 
     auto onResult = [attempts, finish, promptGuard](const PamConversation::Result &result) {
         switch (result.outcome) {
@@ -82,7 +95,6 @@ void PamOwnerAuthenticator::authenticate(const QString &reason, QObject *context
         }
     };
 
-    QPointer<PamOwnerAuthenticator> self(this);
     prompt->setSubmitHandler([self, check = m_check, user, onResult, promptGuard](SecretBuffer password) {
         if (promptGuard)
             promptGuard->setChecking(true);

@@ -5,7 +5,8 @@
 #include "WorkerThread.h"
 
 // Asks for the account password in a small window and checks it with PAM under the given service
-// ("login" unless set otherwise). Three wrong passwords fail; closing the window cancels.
+// ("login" unless set otherwise). Three wrong passwords fail; closing the window cancels. One window
+// at a time: a new request cancels the one still asking, and a window whose caller went closes.
 class PamOwnerAuthenticator : public OwnerAuthenticator {
     Q_OBJECT
 public:
@@ -24,5 +25,7 @@ public:
 
 private:
     PasswordCheck m_check;
+    // Ends the request whose window is up (with the reply given); empty when none is.
+    std::function<void(OwnerAuthenticationReply)> m_endAsking;
     WorkerThread m_checks{QStringLiteral("owner check")};
 };

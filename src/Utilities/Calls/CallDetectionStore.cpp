@@ -298,7 +298,11 @@ void CallDetectionStore::applySnapshot(const std::optional<CallSnapshot> &readin
         }
         set(m_pagesMessage, pagesMessage);
     } else if (m_isCallActive) {
+        // Ended by the user in its window after End could not: the microphone End muted comes back.
+        const bool giveBack = m_unmuteWhenCallGone && m_isMicrophoneMuted;
         endCall();
+        if (giveBack)
+            giveMicrophoneBack();
     }
 }
 
@@ -331,6 +335,11 @@ void CallDetectionStore::restoreMuteAfterLeave(const std::optional<CallSnapshot>
         return;
     }
     m_unmuteAfterLeave = false;
+    giveMicrophoneBack();
+}
+
+void CallDetectionStore::giveMicrophoneBack()
+{
     QPointer<CallDetectionStore> self(this);
     bounded<bool>(
         actionTimeLimit, false,
@@ -582,6 +591,7 @@ void CallDetectionStore::endCall()
     set(m_activeBundleID, QString());
     m_durationTask.cancel();
     m_callWindow.reset();
+    m_unmuteWhenCallGone = false;
     ++m_callNumber;
     set(m_hangUpMessage, QString());
     set(m_pagesMessage, QString());
@@ -641,12 +651,13 @@ void CallDetectionStore::disconnectCall()
         return;
     m_hangingUp = true;
     set(m_hangUpMessage, QString());
-    const bool wasMuted = m_isMicrophoneMuted;
+    // A mute an earlier End made is still End's, not the user's.
+    const bool wasMuted = m_isMicrophoneMuted && !std::exchange(m_unmuteWhenCallGone, false);
     QPointer<CallDetectionStore> self(this);
     // Only a leave button that was pressed or keys that reached the call window end the call
     // here; with neither, it goes on (muted) and the user is told, rather than being dropped and
     // found again as a new call a moment later.
-    const auto settled = [self](bool delivered) {
+    const auto settled = [self, wasMuted](bool delivered) {
         if (!self)
             return;
         if (delivered) {
@@ -654,6 +665,7 @@ void CallDetectionStore::disconnectCall()
             return;
         }
         self->m_hangingUp = false;
+        self->m_unmuteWhenCallGone = !wasMuted && self->m_isMicrophoneMuted;
         self->set(self->m_hangUpMessage, self->m_isMicrophoneMuted
                                              ? u"This call could not be ended from here. The microphone is muted; end the call in its window."_s
                                              : u"This call could not be ended from here. End it in its window."_s);

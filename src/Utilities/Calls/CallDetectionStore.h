@@ -155,6 +155,7 @@ private:
     std::optional<CallHangUpTarget> hangUpTarget() const;
     void finishHangUp();
     void restoreMuteAfterLeave(const std::optional<CallSnapshot> &reading);
+    void giveMicrophoneBack();
     void writeCaller(const Caller &caller);
     template <typename T>
     void set(T &field, const T &value);
@@ -184,6 +185,8 @@ private:
     QString m_leftBrowser;  // whose meeting page was just left
     // The microphone was unmuted before End muted it: unmuted again once the left page no longer records.
     bool m_unmuteAfterLeave = false;
+    // The same for an End that could not end the call: unmuted again once the call is gone.
+    bool m_unmuteWhenCallGone = false;
     std::optional<Instant> m_leftUntil;  // which call a media answer belongs to
     // The window that carries the current call, for the hang-up keystrokes.
     std::optional<CallHangUpTarget> m_callWindow;

@@ -732,6 +732,54 @@ TEST(CallDetectionStore, TheMicrophoneIsGivenBackOnceThePageLeft)
     }
 }
 
+// End could not end the meeting (its page has no leave control Brimlet knows): the call goes on,
+// muted; once the user ended it in its window and the page no longer records, the microphone is as
+// it was before End, as after an End that worked. A second End that works takes End's mute along.
+TEST(CallDetectionStore, TheMicrophoneIsGivenBackOnceAMeetingEndCouldNotEndIsGone)
+{
+    const QString chromium = u"org.chromium.Chromium"_s;
+    struct Row {
+        const char *tag;
+        bool mutedBefore;
+        bool secondEndWorks;
+        QList<bool> writes;
+    } rows[] = {
+        {"unmuted before End", false, false, {true, false}},
+        {"muted before End", true, false, {}},
+        {"a second End works", false, true, {true, false}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Rig rig;
+        rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, true)};
+        rig.probe.snapshot.defaultInputMuted = row.mutedBefore;
+        rig.probe.snapshot.runningAppIds = {chromium};
+        rig.probe.snapshot.recordingAppIds = {chromium};
+        rig.probe.snapshot.browserTabs[chromium] = {{u"Meet - abc-defg-hij"_s, u"https://meet.google.com/abc-defg-hij"_s, {}}};
+        rig.make();
+        rig.store->disconnectCall();
+        ASSERT_TRUE(rig.store->isCallActive());
+        EXPECT_TRUE(rig.store->hangUpMessage().startsWith(u"This call could not be ended"_s));
+        rig.tick(5s);
+        EXPECT_TRUE(rig.store->isMicrophoneMuted()) << "muted while the meeting goes on";
+        if (row.secondEndWorks) {
+            rig.probe.pageHasLeaveButton = true;
+            rig.store->disconnectCall();
+            ASSERT_FALSE(rig.store->isCallActive());
+        }
+        // The meeting ended; its page let go of the microphone.
+        rig.probe.snapshot.recordingAppIds.clear();
+        rig.probe.snapshot.browserTabs.clear();
+        rig.probe.snapshot.inputs = QList{mic(u"Headset"_s, 1, false)};
+        rig.tick(CallDetectionStore::pollInterval);
+        EXPECT_FALSE(rig.store->isCallActive());
+        EXPECT_EQ(rig.probe.muteWrites, row.writes);
+        EXPECT_EQ(rig.store->isMicrophoneMuted(), row.mutedBefore);
+        rig.tick(CallDetectionStore::leaveGrace);
+        EXPECT_EQ(rig.probe.muteWrites, row.writes) << "given back once";
+    }
+}
+
 // Only a browser of Chromium's family that shares no page is named, with the flag that makes it
 // share them.
 TEST(CallDetectionStore, NamesTheFlagWhenAChromiumSharesNoPage)

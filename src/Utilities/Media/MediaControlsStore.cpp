@@ -246,6 +246,7 @@ void MediaControlsStore::invalidateScan()
 
 void MediaControlsStore::clearPlayback()
 {
+    endSkipCheck();
     m_artworkDownload = 0;
     m_artworkDecode = 0;
     m_artworkKey.clear();
@@ -324,6 +325,24 @@ void MediaControlsStore::applyScan(quint64 token, qint64 generation, const QList
     setSeconds(m_duration, clampedSeconds(chosen->duration), &MediaControlsStore::durationChanged);
     setSeconds(m_elapsed, clampedSeconds(chosen->elapsed), &MediaControlsStore::elapsedChanged);
     setStatusMessage(chosen->message);
+    if (m_skippedFrom && m_trackTitle != *m_skippedFrom) {
+        endSkipCheck();
+    } else if (m_skippedFrom && m_skipVerdictDue) {
+        endSkipCheck();
+        setCommandMessage(skipNotTakenText());
+    }
+    // The press landed late after all.
+    if (!m_skippedFrom && m_commandMessage == skipNotTakenText() && !m_lastSkipFrom.isEmpty()
+        && m_trackTitle != m_lastSkipFrom)
+        setCommandMessage(QString());
+}
+
+void MediaControlsStore::endSkipCheck()
+{
+    m_skipCheck.cancel();
+    m_skipVerdictDue = false;
+    if (m_skippedFrom)
+        m_lastSkipFrom = *std::exchange(m_skippedFrom, std::nullopt);
 }
 
 // MARK: artwork
@@ -431,12 +450,21 @@ void MediaControlsStore::send(const QString &command, std::function<void(bool)> 
         return refuse();
     MediaPlaybackQueue::Command request{command, *m_activePlayer, m_browserTarget, m_systemIdentity, m_trackTitle};
     setCommandMessage(QString());
+    endSkipCheck();
     invalidateScan();
     const qint64 generation = m_generation;
     setCommandInFlight(true);
-    m_services.backend.send(request, this, [this, command, generation, answered](bool succeeded) {
+    m_services.backend.send(request, this, [this, command, generation, answered, from = m_trackTitle](bool succeeded) {
         if (answered)
             answered(succeeded);
+        // Done, says the player; whether another track shows is read back.
+        if (succeeded && command == u"next track"_s && !from.isEmpty() && m_generation == generation) {
+            m_skippedFrom = from;
+            m_skipCheck = m_services.scheduler.after(skipCheckLimit, [this] {
+                m_skipVerdictDue = true;
+                refresh();
+            });
+        }
         auto finish = [this, succeeded, generation] {
             setCommandInFlight(false);
             if (!succeeded && m_generation == generation)

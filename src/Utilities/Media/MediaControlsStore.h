@@ -74,6 +74,9 @@ public:
     static constexpr Duration playingInterval = std::chrono::seconds(2);
     static constexpr Duration idleInterval = std::chrono::seconds(3);
     static constexpr Duration skipSettle = std::chrono::milliseconds(450);
+    // A player that said it took "next track" shows another track within this, or the panel says
+    // that the press did not land (a busy browser page can answer for a press it dropped).
+    static constexpr Duration skipCheckLimit = std::chrono::seconds(3);
     static constexpr Duration artworkRetry = std::chrono::seconds(30);
     static constexpr Duration artworkTimeLimit = std::chrono::seconds(8);
     static constexpr qint64 artworkMaximumBytes = 2097152;
@@ -87,6 +90,10 @@ public:
     static MediaControlsStore *create(QQmlEngine *, QJSEngine *);
 
     static QString offText() { return QStringLiteral("Media controls are off"); }
+    static QString skipNotTakenText()
+    {
+        return QStringLiteral("The player stayed on this track: a busy player can miss a press. Press Next again.");
+    }
     // "%d:%02d" of whole minutes and seconds, clamped to 0 … 604800 s; "0:00" when not finite.
     Q_INVOKABLE static QString playbackTime(double seconds);
     // An address the artwork download may fetch.
@@ -205,6 +212,14 @@ private:
     quint64 m_nextToken = 0;
     qint64 m_generation = 0;
     ScheduledTask m_settleTask;
+    // The title shown when "next track" was taken, until another shows or the check's time is up;
+    // then the next reading decides.
+    std::optional<QString> m_skippedFrom;
+    bool m_skipVerdictDue = false;
+    // The title the last check began from: a later reading of another track takes back its words.
+    QString m_lastSkipFrom;
+    ScheduledTask m_skipCheck;
+    void endSkipCheck();
     QMetaObject::Connection m_activityConnection;
     // Cover art is decoded here, never on the main thread; a decoding under way when the store
     // goes is dropped.

@@ -349,6 +349,47 @@ TEST_F(MediaStore, commandsRefreshAfterSettlingAndReportFailures)
     }
 }
 
+// A busy browser page can answer "done" for a Next press it dropped: the track shown is read back,
+// and a player still on the same track three seconds on is said to have missed the press. A track
+// that changes late takes the words back.
+TEST_F(MediaStore, aNextThePlayerTookButDidNotShowIsSaidSo)
+{
+    constexpr Duration never = Duration::max();
+    struct Row {
+        const char *tag;
+        Duration changesAfter;  // after the player's answer
+        QString messageAt4s;
+        QString messageAt9s;
+    };
+    const Row rows[] = {
+        {"the next track shows at once", 0ms, QString(), QString()},
+        {"a busy page shows it after 2.5 s", 2500ms, QString(), QString()},
+        {"the press was lost", never, MediaControlsStore::skipNotTakenText(), MediaControlsStore::skipNotTakenText()},
+        {"it shows after the words", 6s, MediaControlsStore::skipNotTakenText(), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        backend.discoveries.clear();
+        backend.sends.clear();
+        showing(reading(u"First"_s, true));
+        qsizetype answered = backend.discoveries.size();
+        store->send(u"next track"_s);
+        backend.answerSend(0, true);
+        const Instant taken = clock.now();
+        for (Duration passed = 0ms; passed <= 9s; passed += 100ms) {
+            clock.advance(100ms);
+            const bool changed = row.changesAfter != never && clock.now() - taken >= row.changesAfter;
+            for (; answered < backend.discoveries.size(); ++answered)
+                backend.answerDiscovery(answered, {reading(changed ? u"Second"_s : u"First"_s, true)});
+            if (passed == 4s)
+                EXPECT_EQ(store->commandMessage(), row.messageAt4s);
+        }
+        EXPECT_EQ(store->commandMessage(), row.messageAt9s);
+        EXPECT_EQ(backend.sends.size(), 1) << "pressed once";
+        store.reset();
+    }
+}
+
 TEST_F(MediaStore, refusedCommandsDoNothing)
 {
     struct Row {

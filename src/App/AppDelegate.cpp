@@ -167,20 +167,23 @@ void AppDelegate::installStatusItemIfNeeded()
 
     m_statusMenu = std::make_unique<QMenu>();
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateSessionMenuItem);
+    // A menu the tray host draws never hands its keys to us: it shows no key that would do nothing.
+    const bool keysWork = !m_services.trayArea.hostShowsMenus();
+    const auto keys = [keysWork](const QString &shortcut) { return keysWork ? shortcut : QString(); };
     m_sessionMenuItem = addItem(*m_statusMenu, QString(), QString(), QString());
     connect(m_sessionMenuItem, &QAction::triggered, this, &AppDelegate::toggleSession);
     QAction *island = addItem(*m_statusMenu, StatusMenuFallback::islandTitle(),
-                             StatusMenuFallback::islandKeys().toString(), QString());
+                             keys(StatusMenuFallback::islandKeys().toString()), QString());
     island->setIcon(createBrandMenuIcon(16));
     connect(island, &QAction::triggered, this, &AppDelegate::showUtilityIsland);
-    QAction *settings = addItem(*m_statusMenu, QStringLiteral("Settings"), QStringLiteral("Ctrl+,"),
+    QAction *settings = addItem(*m_statusMenu, QStringLiteral("Settings"), keys(QStringLiteral("Ctrl+,")),
                                 QStringLiteral("gearshape.fill"));
     connect(settings, &QAction::triggered, this, &AppDelegate::openSettingsWindow);
     m_statusMenu->addSeparator();
     QAction *uninstall = addItem(*m_statusMenu, QStringLiteral("Uninstall Brimlet\u2026"), QString(),
                                  QStringLiteral("trash.fill"));
     connect(uninstall, &QAction::triggered, this, &AppDelegate::confirmUninstall);
-    QAction *quit = addItem(*m_statusMenu, StatusMenuFallback::quitTitle(), StatusMenuFallback::quitKeys().toString(),
+    QAction *quit = addItem(*m_statusMenu, StatusMenuFallback::quitTitle(), keys(StatusMenuFallback::quitKeys().toString()),
                             QStringLiteral("xmark.circle.fill"));
     connect(quit, &QAction::triggered, this, [this] {
         if (m_services.quit)

@@ -331,6 +331,19 @@ TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
     settings.setShowsInMenuBar(true);
     EXPECT_EQ(trayArea.itemsMade, 2);
     EXPECT_EQ(delegate->statusMenu()->actions().size(), expected.size());
+
+    // A tray host that draws the menu itself (Plasma's panel) never hands its keys over: the menu
+    // shows no key that would do nothing there.
+    settings.setShowsInMenuBar(false);
+    trayArea.hostShowsMenusItself = true;
+    settings.setShowsInMenuBar(true);
+    const QList<QAction *> hosted = delegate->statusMenu()->actions();
+    ASSERT_EQ(hosted.size(), expected.size());
+    for (qsizetype i = 0; i < hosted.size(); ++i) {
+        SCOPED_TRACE(expected[i].title.toStdString());
+        EXPECT_EQ(hosted[i]->text(), expected[i].title);
+        EXPECT_TRUE(hosted[i]->shortcut().isEmpty());
+    }
 }
 
 TEST_F(Shell, noTrayStillInstallsTheItemForALaterTray)

@@ -40,6 +40,14 @@ menu="$(gdbus call --session -d "$item" -o /StatusNotifierItem -m org.freedeskto
   org.kde.StatusNotifierItem Menu)"
 case "$menu" in *"/NO_DBUSMENU"*) fail "the status item exports no menu: $menu" ;; esac
 echo "ok: the item exports its menu for the host ($menu)"
+# The host draws that menu and keeps the keys pressed there: it shows no shortcut, which would do
+# nothing.
+menu_path="$(printf '%s\n' "$menu" | sed -n "s/.*objectpath '\([^']*\)'.*/\1/p")"
+[ -n "$menu_path" ] || fail "no menu path in $menu"
+layout="$(gdbus call --session -d "$item" -o "$menu_path" -m com.canonical.dbusmenu.GetLayout 0 10 '@as []')"
+case "$layout" in *"Show Brimlet Island"*) ;; *) fail "the exported menu lacks its entries: $layout" ;; esac
+case "$layout" in *"'shortcut'"*) fail "the exported menu shows shortcuts the host's menu cannot use: $layout" ;; esac
+echo "ok: the exported menu shows no shortcut"
 
 settings_shown() { session_window_shown '^Brimlet Settings$'; }
 # Menus of our own: visible override-redirect windows of the program that are popup menus.

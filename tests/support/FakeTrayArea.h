@@ -22,6 +22,7 @@ public:
     };
 
     bool isAvailable() const override { return available; }
+    bool hostShowsMenus() const override { return hostShowsMenusItself; }
     std::unique_ptr<TrayItem> addSquareItem() override
     {
         ++itemsMade;
@@ -33,6 +34,7 @@ public:
     }
 
     bool available = true;
+    bool hostShowsMenusItself = false;
     int itemsMade = 0;
     int liveItems = 0;
     Item *last = nullptr;

@@ -137,6 +137,13 @@ void QtSystemTrayArea::askWatcher() const
     });
 }
 
+bool QtSystemTrayArea::hostShowsMenus() const
+{
+    if (!m_kind)
+        isAvailable();
+    return m_kind == Kind::statusNotifierItem;
+}
+
 std::unique_ptr<TrayItem> QtSystemTrayArea::addSquareItem()
 {
     return std::make_unique<QtTrayItem>();

@@ -19,6 +19,8 @@ public:
     ~QtSystemTrayArea() override;
     bool isAvailable() const override;
     std::unique_ptr<TrayItem> addSquareItem() override;
+    // A StatusNotifierItem's host draws its menu, by the same once-a-process choice.
+    bool hostShowsMenus() const override;
 
 private:
     enum class Kind { statusNotifierItem, xembed };

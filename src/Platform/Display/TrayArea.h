@@ -27,4 +27,7 @@ public:
     virtual ~TrayArea() = default;
     virtual bool isAvailable() const = 0;
     virtual std::unique_ptr<TrayItem> addSquareItem() = 0;
+    // Whether the tray host draws the items' menus itself (a StatusNotifierItem host): keys pressed
+    // there never reach the application, so a menu entry's shortcut would do nothing.
+    virtual bool hostShowsMenus() const { return false; }
 };

@@ -12,6 +12,7 @@
 #include "TestWait.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QRegion>
 
@@ -82,7 +83,8 @@ QRegion shapeRegion(QWindow *window, int kind)
 
 // The weather rim over the real notch panel on an X server without a compositing manager: a window
 // of its own just above the panel, that takes no pointer, shaped to the rim over the body, and that
-// stays just above the panel when another window comes up and the panel is raised again.
+// stays just above the panel when another window comes up and the panel is raised again; its rain
+// shows once a compositing manager starts.
 TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
 {
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under the Xvfb script";
@@ -139,6 +141,18 @@ TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
         const QList<quint32> order = stackingOrder();
         return justAbove() && order.indexOf(quint32(other.winId())) < order.indexOf(quint32(panel->winId()));
     }));
+
+    // A compositing manager that starts while the rim shows: the rain below the body shows from
+    // then on, the window no longer cut to the band over the body; and cut again once it ends.
+    QProcess compositor;
+    compositor.start(u"xcompmgr"_s, {});
+    ASSERT_TRUE(compositor.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return !rim->isShapedToBody(); }, 30000)) << "the rain waits for a later show";
+    EXPECT_TRUE(rim->mask().isEmpty());
+    compositor.terminate();
+    compositor.waitForFinished(10000);
+    EXPECT_TRUE(waitUntil([&] { return rim->isShapedToBody(); }, 30000));
+    EXPECT_FALSE(rim->mask().isEmpty());
 
     settings.setNotchWeatherEnabled(false);
     overlay.controller().updateRestingStateVisibility();

@@ -22,7 +22,8 @@ public:
     // Shown windows whose transient parent it is (the weather rim over the notch panel) go along:
     // they are kept just above it.
     virtual void keepAbove(QWindow *window) = 0;
-    // True when translucent pixels blend with what is below (a compositing manager runs).
+    // True when translucent pixels blend with what is below (a compositing manager runs). From the
+    // first call on, compositingManagerChanged tells when that changes.
     virtual bool hasCompositingManager() = 0;
     // The pointer reaches `window` only inside `region` (window coordinates) and passes through to
     // what is below everywhere else; an empty region lets it through everywhere. Keys still reach the
@@ -76,4 +77,6 @@ Q_SIGNALS:
     void activationRefused(QWindow *window);
     // The window the window manager names as the one with the keyboard changed (managerFocuses).
     void managerFocusChanged();
+    // A compositing manager started or ended (hasCompositingManager).
+    void compositingManagerChanged();
 };

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -188,6 +190,19 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *mes
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if (m_fixesEventBase && (event->response_type & ~0x80) == m_fixesEventBase + XFixesSelectionNotify) {
+        // The selection's atom follows the code, subtype, sequence, window and owner.
+        quint32 selection = 0;
+        std::memcpy(&selection, reinterpret_cast<const char *>(event) + 12, sizeof selection);
+        if (selection == m_compositorSelection) {
+            const bool runs = compositingManagerRuns();
+            if (m_compositing != runs) {
+                m_compositing = runs;
+                Q_EMIT compositingManagerChanged();
+            }
+        }
+        return false;
+    }
     if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
         const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
         if (m_watchingActiveWindow && property->window == m_root && property->atom == m_activeWindowAtom) {
@@ -256,14 +271,44 @@ void X11WindowStacking::raise()
 
 bool X11WindowStacking::hasCompositingManager()
 {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNumber);
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 1, uint16_t(name.size()), name.constData()), nullptr));
-    if (!atom || atom->atom == XCB_NONE)
-        return false;  // nobody ever claimed it
-    Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
+    watchCompositingManager();
+    const bool runs = compositingManagerRuns();
+    m_compositing = runs;
+    return runs;
+}
+
+bool X11WindowStacking::compositingManagerRuns()
+{
+    if (!m_compositorSelection)
+        m_compositorSelection = atom(("_NET_WM_CM_S" + QByteArray::number(m_screenNumber)).constData());
+    if (!m_compositorSelection)
+        return false;
+    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_compositorSelection), nullptr));
     return owner && owner->owner != XCB_NONE;
+}
+
+void X11WindowStacking::watchCompositingManager()
+{
+    if (m_watchingCompositor || !m_display || !m_root)
+        return;
+    m_watchingCompositor = true;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(m_display, &m_fixesEventBase, &errorBase)) {
+        m_fixesEventBase = 0;
+        qCWarning(lcWindowStacking) << "No XFixes extension: a compositing manager that starts or ends later goes unnoticed";
+        return;
+    }
+    int major = 0, minor = 0;
+    XFixesQueryVersion(m_display, &major, &minor);
+    m_compositorSelection = atom(("_NET_WM_CM_S" + QByteArray::number(m_screenNumber)).constData());
+    // A compositing manager takes the selection as it starts and loses it as it ends (its window
+    // goes, or its connection closes).
+    XFixesSelectSelectionInput(m_display, Window(m_root), Atom(m_compositorSelection),
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                                   | XFixesSelectionClientCloseNotifyMask);
+    XFlush(m_display);
+    filterEvents();
 }
 
 void X11WindowStacking::setPointerRegion(QWindow *window, const QRegion &region)

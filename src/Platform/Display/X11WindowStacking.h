@@ -18,7 +18,8 @@ struct _XDisplay;
 // covers the screen owns it (a screen locker, which raises itself again at once): the kept window
 // is never raised over it. The kept window's companions (the shown windows whose transient parent it
 // is) are restacked just above it after each raise, and count as part of it: their own mapping and
-// restacking raises nothing. A compositing manager is the owner of _NET_WM_CM_S<screen>.
+// restacking raises nothing. A compositing manager is the owner of _NET_WM_CM_S<screen>, followed
+// through the XFixes extension's selection notices from the first question on.
 class X11WindowStacking final : public WindowStacking, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -56,6 +57,9 @@ public:
 private:
     X11WindowStacking(xcb_connection_t *connection, _XDisplay *display, int screenNumber, QObject *parent);
     void watchRootWindow();
+    // Asks the X server for the compositing manager's selection's changes of owner.
+    void watchCompositingManager();
+    bool compositingManagerRuns();
     // Adds `mask` to the events this connection selects on the root window (Qt's included).
     bool selectOnRoot(quint32 mask);
     void readActiveWindow();
@@ -84,6 +88,11 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_watching = false;
+    bool m_watchingCompositor = false;
+    // XFixes' first event code; 0 without the extension.
+    int m_fixesEventBase = 0;
+    quint32 m_compositorSelection = 0;
+    std::optional<bool> m_compositing;
     bool m_filtering = false;
     // The window activateNow last asked the focus for, while the answer may still come.
     QPointer<QWindow> m_activating;

@@ -131,6 +131,12 @@ void NotchWeatherRimItem::followPlace()
     }
     if (!m_rimWindow || m_rimWindow->transientParent() != panel)
         m_rimWindow = std::make_unique<NotchWeatherRimWindow>(Scheduler::shared(), panel);
+    // A compositing manager started (or ended) while the rim shows: its rain below the body shows
+    // from then on (or stops where nothing would blend it).
+    m_placeConnections.append(connect(&WindowStacking::shared(), &WindowStacking::compositingManagerChanged, this, [this] {
+        if (m_rimWindow && m_rimWindow->isVisible())
+            m_rimWindow->setShapedToBody(!WindowStacking::shared().hasCompositingManager());
+    }));
     // The rim's place moves with the item, with every item that carries it and with the window. A
     // place the panel draws is given to the rim's window once the panel has presented that frame:
     // given at once, the rim showed a frame ahead of the body it runs along (the island's content

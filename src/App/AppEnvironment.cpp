@@ -127,9 +127,7 @@ AppEnvironment::AppEnvironment(QObject *parent)
     m_unlockController->setKeyringRunner(SecureCredentialManager::shared().keyringRunner());
     // A lock screen that stays up past its check may only be slow: the account decides whether the
     // stored password is wrong.
-    m_unlockController->setPasswordCheck([](const SecretBuffer &password) {
-        return PamConversation::check(QStringLiteral("login"), AccountInfo::userName(), password);
-    });
+    m_unlockController->setPasswordCheck(PasswordUnlockController::accountPasswordCheck());
     // The keyring answers questions about the stored items in the background, so it never holds
     // the start or the user interface; each answer refreshes the status.
     connect(&SecureCredentialManager::shared(), &SecureCredentialManager::storedItemsChanged, m_unlockController.get(),

@@ -1,5 +1,6 @@
 #include "PasswordUnlockController.h"
 
+#include "AccountInfo.h"
 #include "CredentialVault.h"
 #include "KeyEventSink.h"
 #include "LockStateSource.h"
@@ -51,6 +52,13 @@ QString PasswordUnlockController::typingPauseText() const
 void PasswordUnlockController::setPasswordCheck(PasswordCheck check)
 {
     m_passwordCheck = std::move(check);
+}
+
+PasswordUnlockController::PasswordCheck PasswordUnlockController::accountPasswordCheck()
+{
+    return [](const SecretBuffer &password) {
+        return PamConversation::check(QStringLiteral("login"), AccountInfo::userName(), password);
+    };
 }
 
 void PasswordUnlockController::setTypingEnvironment(KeystrokeInjector::Sleeper sleeper, WorkerThread::Runner runner,

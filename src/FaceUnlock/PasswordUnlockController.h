@@ -81,6 +81,8 @@ public:
     // refused only when this check refuses it too. Without one, such a stay-locked costs the lock's
     // try and never the stored password.
     void setPasswordCheck(PasswordCheck check);
+    // The account's own check: PAM's "login" service for the user this program runs as.
+    static PasswordCheck accountPasswordCheck();
 
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     void setAccessibilityGranted(bool granted);

@@ -20,6 +20,9 @@
 
 #include <QProcess>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -145,6 +148,7 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
     EnrollmentProfileSource profiles(rig.store, rig.faceFiles);
     PipelineFaceScanEngine engine(pipeline, SystemClock::shared());
     PasswordUnlockController poc(vault, keys, lockState, SystemClock::shared());
+    poc.setPasswordCheck(PasswordUnlockController::accountPasswordCheck());
     rig.settings.setShowUnlockAnimation(false);
     rig.settings.setUnlockTriggers({UnlockTrigger::onLock});
     rig.settings.setAutoRetryOnce(false);
@@ -198,4 +202,27 @@ TEST(MainRoad, aNewUserEnrolsThenTheirFaceUnlocksI3lockAndAStrangersNever)
         // Face unlock has seen the session unlocked and disarmed before the next lock.
         EXPECT_TRUE(waitUntil([&] { return overlay.calls.contains(u"disarm"_s); }));
     }
+
+    // The account's password changes: i3lock stays up past its check after the stored one, and the
+    // account's own check through PAM refuses it too, so it is remembered as refused.
+    QFile passdb(QFileInfo(qEnvironmentVariable("PAM_WRAPPER_SERVICE_DIR")).dir().filePath(u"passdb"_s));
+    ASSERT_TRUE(passdb.open(QIODevice::ReadWrite));
+    const QByteArray entries = passdb.readAll();
+    passdb.resize(0);
+    passdb.write(QByteArray(entries).replace(":" + password + ":", ":brimlet-road-changed:"));
+    passdb.close();
+    camera->setImages(drifting(u"John_Savage/000289_01099139.jpg"_s));
+    QProcess i3lock;
+    i3lock.setProcessEnvironment(lockerEnvironment);
+    i3lock.start(u"i3lock"_s, {u"-n"_s});
+    ASSERT_TRUE(i3lock.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return lockState.isScreenLocked(); }));
+    EXPECT_TRUE(waitUntil([&] { return poc.storedPasswordRefused(); }, 60000)) << qPrintable(poc.statusMessage());
+    EXPECT_EQ(i3lock.state(), QProcess::Running);
+    EXPECT_TRUE(poc.statusMessage().contains(u"which the account's password check refuses too"_s))
+        << qPrintable(poc.statusMessage());
+    i3lock.kill();
+    i3lock.waitForFinished();
+    passdb.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    passdb.write(entries);
 }

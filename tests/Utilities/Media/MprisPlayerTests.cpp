@@ -189,8 +189,9 @@ TEST_F(MprisPrivateBus, storeReadsAndControlsARealPlayer)
 
     store.send(u"next track"_s);
     ASSERT_TRUE(waitUntil([&] { QMutexLocker lock(&player.state.mutex); return player.state.nexts == 1; }));
-    // The answer arrives and the settling wait is due beside the refresh loop.
-    ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 2; }));
+    // The answer arrives: the settling wait and the read-back of the track are due beside the
+    // refresh loop.
+    ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 3; }));
     EXPECT_TRUE(store.commandInFlight());
     clock.advance(449ms);
     EXPECT_TRUE(store.commandInFlight());

@@ -335,8 +335,10 @@ TEST(PasswordStep, backCallsOffTheOwnerCheckUnderWay)
         const auto second = finish(*controller, "correct horse");
         ASSERT_EQ(rig.owner.promptCount(), 2);
         rig.owner.answer({true, std::nullopt});  // the first window's answer: nobody waits for it
+        OnboardingRig::settle();
         EXPECT_FALSE(second->answered);
         rig.owner.answer({true, std::nullopt});
+        OnboardingRig::settle();
         EXPECT_TRUE(second->answered);
         EXPECT_TRUE(second->stored);
     }

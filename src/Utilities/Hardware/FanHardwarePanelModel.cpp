@@ -302,7 +302,10 @@ void FanHardwarePanelModel::shown()
     if (m_monitor) {
         m_monitor->refresh();
         const auto fans = m_monitor->fanReadings();
-        if (!fans.isEmpty())
+        if (!fans.isEmpty() && manualSelected())
+            // In manual mode the slider shows the speed the fans are held at, as the message does.
+            setSliderRPM(std::clamp<double>(m_fanControl->targetRPM(), minFanRPM(), sliderMaximum()));
+        else if (!fans.isEmpty())
             // Within the range the slider offers: a fan turning below the fan control's floor
             // (or reporting no limits) starts the slider at the floor.
             setSliderRPM(std::clamp<double>(std::max(fans.first().rpm, fans.first().minRPM), minFanRPM(), sliderMaximum()));

@@ -303,6 +303,9 @@ TEST(FanHardwarePanelModel, manualButtonSendsTheSliderThenOnlyTogglesTheControls
     reopened.setFanControl(f.fanControl.get());
     reopened.shown();
     EXPECT_TRUE(reopened.isManualExpanded());
+    // ... at the speed the fans are held at, not the first fan's reading.
+    EXPECT_EQ(reopened.sliderRPM(), 2600);
+    EXPECT_EQ(reopened.targetText(), QStringLiteral("2600 RPM"));
 
     // Any change to a mode other than manual closes them.
     f.model.turboPressed();

@@ -92,9 +92,12 @@ void AppDelegate::applicationDidFinishLaunching()
 
     setActivationPolicy(ActivationPolicy::accessory);
 
-    if (!m_services.settings.hasCompletedOnboarding())
-        presentOnboardingGate();
-    else if (!m_services.settings.hasAcknowledgedSecurityNotice())
+    if (!m_services.settings.hasCompletedOnboarding()) {
+        if (m_services.settings.settingsFileWasDamaged() && m_services.hasStoredFace && m_services.hasStoredFace())
+            decideSetupByStoredCredentials();
+        else
+            presentOnboardingGate();
+    } else if (!m_services.settings.hasAcknowledgedSecurityNotice())
         presentPostUpdateSecurityNotice();
     else
         gatePassed();
@@ -113,9 +116,46 @@ void AppDelegate::gatePassed()
 {
     m_services.overlay.enableUtilityHover();
     startUpdaterOnce();
-    // Without a tray nothing else would show that Brimlet runs, nor offer its menu.
-    if (m_services.settings.hasCompletedOnboarding() && !m_trayHostRuns)
+    // Without a tray nothing else would show that Brimlet runs, nor offer its menu; a damaged
+    // settings file is said where the settings are.
+    if (m_services.settings.hasCompletedOnboarding()
+        && (!m_trayHostRuns || !m_services.settings.damagedFileNotice().isEmpty()))
         revealSettingsWindow();
+}
+
+void AppDelegate::decideSetupByStoredCredentials()
+{
+    PasswordUnlockController &poc = m_services.unlockController;
+    m_decidingSetup = true;
+    // Asks the keyring again; its answer comes later.
+    poc.refreshCredentialStatus();
+    if (poc.hasStoredPassword() || !m_services.scheduler) {
+        finishSetupDecision(poc.hasStoredPassword());
+        return;
+    }
+    m_storedPasswordWatch = connect(&poc, &PasswordUnlockController::hasStoredPasswordChanged, this, [this] {
+        if (m_services.unlockController.hasStoredPassword())
+            finishSetupDecision(true);
+    });
+    m_storedPasswordWait = m_services.scheduler->after(storedPasswordWait, [this] { finishSetupDecision(false); });
+}
+
+void AppDelegate::finishSetupDecision(bool finished)
+{
+    if (!m_decidingSetup)
+        return;
+    m_decidingSetup = false;
+    m_storedPasswordWait.cancel();
+    disconnect(m_storedPasswordWatch);
+    if (!finished) {
+        presentOnboardingGate();
+        return;
+    }
+    // A face and the password are stored: this user finished setup (and its security notice); only
+    // the settings that said so were lost.
+    m_services.settings.setHasCompletedOnboarding(true);
+    m_services.settings.setHasAcknowledgedSecurityNotice(true);
+    gatePassed();
 }
 
 void AppDelegate::lookForTrayHost()
@@ -276,6 +316,9 @@ void AppDelegate::confirmUninstall()
 
 void AppDelegate::revealSettingsWindow()
 {
+    // What start-up shows is still being decided; it shows in a moment.
+    if (m_decidingSetup)
+        return;
     const BrimletSettings &settings = m_services.settings;
     if (settings.hasCompletedOnboarding() && !settings.hasAcknowledgedSecurityNotice()) {
         presentPostUpdateSecurityNotice();

@@ -45,6 +45,9 @@ public:
         std::function<void()> quit;
         // The brand image; a null icon falls back to the star symbol.
         std::function<QIcon()> applicationIcon;
+        // Whether an enrolled face is stored (the face profile); with the stored password it tells
+        // that setup was finished when the settings that said so were lost.
+        std::function<bool()> hasStoredFace;
         // Looks at the tray host all the while (one may start later, or end); without it the tray
         // is looked at only at launch and when the item is switched on or off.
         Scheduler *scheduler = nullptr;
@@ -52,6 +55,9 @@ public:
 
     // How often the tray host is looked at.
     static constexpr Duration trayHostPollInterval = std::chrono::seconds(3);
+    // How long the keyring may take to say whether a password is stored, where that decides whether
+    // setup shows (settings lost with a damaged file), before setup shows.
+    static constexpr Duration storedPasswordWait = std::chrono::seconds(6);
     // How long a tray host that ended may stay away (a panel restarting) before the settings
     // window stands in for the icon, as at a start without a tray.
     static constexpr Duration trayHostAbsenceLimit = std::chrono::seconds(6);
@@ -98,6 +104,10 @@ private:
     void removeStatusItem();
     void updateSessionMenuItem();
     void presentOnboardingGate();
+    // The settings were lost with a damaged file, a face is stored: the stored password decides
+    // whether this user finished setup.
+    void decideSetupByStoredCredentials();
+    void finishSetupDecision(bool finished);
     void presentPostUpdateSecurityNotice();
     void makeSettingsKeyAndActive();
     void orderSettingsFront();
@@ -119,4 +129,7 @@ private:
     bool m_trayHostRuns = false;
     ScheduledTask m_trayHostPoll;
     ScheduledTask m_trayHostAbsence;
+    bool m_decidingSetup = false;
+    ScheduledTask m_storedPasswordWait;
+    QMetaObject::Connection m_storedPasswordWatch;
 };

@@ -343,6 +343,7 @@ AppDelegate::Services AppEnvironment::delegateServices()
         [this] { promptAndUninstall(); },
         [] { QCoreApplication::quit(); },
         [] { return QGuiApplication::windowIcon(); },
+        [] { return SecureFaceStore::shared().hasStoredProfile(); },
         &Scheduler::shared(),
     };
 }

@@ -274,10 +274,20 @@ std::optional<QVariant> DefaultsStore::decode(const json &tagged)
     return std::nullopt;
 }
 
-DefaultsStore::ReadResult DefaultsStore::readFile(json *values, QString *error) const
+DefaultsStore::ReadResult DefaultsStore::readFile(json *values, QString *error, QByteArray *unparsable) const
 {
-    if (!QFileInfo::exists(m_filePath))
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
         return ReadResult::absent;
+    // A folder in the file's place holds no settings: it is kept aside like a damaged file.
+    if (info.isDir())
+        return ReadResult::unparsable;
+    // Anything else that is no file (a socket, a pipe whose reading would wait for a writer) is
+    // left alone and not read.
+    if (!info.isFile()) {
+        *error = QStringLiteral("it is not a regular file");
+        return ReadResult::unreadable;
+    }
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -291,13 +301,78 @@ DefaultsStore::ReadResult DefaultsStore::readFile(json *values, QString *error) 
     file.close();
 
     // A file nested too deeply is corrupt like one that does not parse: kept aside, never loaded.
-    if (JsonConventions::isNestedDeeperThan(bytes))
+    json document = JsonConventions::isNestedDeeperThan(bytes)
+        ? json(json::value_t::discarded)
+        : json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("values") || !document["values"].is_object()) {
+        if (unparsable)
+            *unparsable = bytes;
         return ReadResult::unparsable;
-    json document = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("values") || !document["values"].is_object())
-        return ReadResult::unparsable;
+    }
     *values = document["values"];
     return ReadResult::read;
+}
+
+json DefaultsStore::salvage(const QByteArray &bytes)
+{
+    // The file is written with two spaces an indent: each entry of "values" starts a line with four
+    // spaces and its quoted name, and no text inside an entry starts a line (strings hold no line
+    // breaks). Each entry that parses on its own is kept, whatever is damaged before or after it.
+    json kept = json::object();
+    const auto endOfString = [&bytes](qsizetype quote) {
+        for (qsizetype at = quote + 1; at < bytes.size(); ++at) {
+            if (bytes[at] == '\\')
+                ++at;
+            else if (bytes[at] == '"')
+                return at;
+        }
+        return qsizetype(-1);
+    };
+    for (qsizetype line = 0; line < bytes.size();) {
+        const qsizetype next = bytes.indexOf('\n', line);
+        const qsizetype end = next < 0 ? bytes.size() : next;
+        if (end - line > 5 && bytes.mid(line, 5) == "    \"") {
+            const qsizetype nameEnd = endOfString(line + 4);
+            qsizetype value = nameEnd < 0 ? -1 : nameEnd + 1;
+            if (value > 0 && value < bytes.size() && bytes[value] == ':') {
+                do
+                    ++value;
+                while (value < bytes.size() && bytes[value] == ' ');
+            } else {
+                value = -1;
+            }
+            // The entry's value, an object, up to its matching brace.
+            qsizetype close = -1;
+            if (value > 0 && value < bytes.size() && bytes[value] == '{') {
+                int depth = 0;
+                for (qsizetype at = value; at < bytes.size(); ++at) {
+                    const char c = bytes[at];
+                    if (c == '"') {
+                        at = endOfString(at);
+                        if (at < 0)
+                            break;
+                    } else if (c == '{' || c == '[') {
+                        ++depth;
+                    } else if ((c == '}' || c == ']') && --depth == 0) {
+                        close = at;
+                        break;
+                    }
+                }
+            }
+            if (close > 0) {
+                const QByteArray name = bytes.mid(line + 4, nameEnd - line - 3);
+                const QByteArray entry = bytes.mid(value, close - value + 1);
+                const json key = json::parse(name.constBegin(), name.constEnd(), nullptr, false);
+                const json parsed = JsonConventions::isNestedDeeperThan(entry)
+                    ? json(json::value_t::discarded)
+                    : json::parse(entry.constBegin(), entry.constEnd(), nullptr, false);
+                if (key.is_string() && parsed.is_object() && parsed.contains("type") && parsed.contains("value"))
+                    kept[key.get<std::string>()] = parsed;
+            }
+        }
+        line = end + 1;
+    }
+    return kept;
 }
 
 void DefaultsStore::adopt(const json &values)
@@ -331,15 +406,26 @@ void DefaultsStore::load()
 {
     json values;
     QString error;
-    switch (readFile(&values, &error)) {
+    QByteArray damaged;
+    switch (readFile(&values, &error, &damaged)) {
     case ReadResult::absent:
         return;
     case ReadResult::read:
         adopt(values);
         return;
-    case ReadResult::unparsable:
-        moveAside();
+    case ReadResult::unparsable: {
+        const bool movedAside = moveAside();
+        // What can still be read of it (the quick note, a choice) is kept, and written anew.
+        const json kept = salvage(damaged);
+        adopt(kept);
+        m_salvagedEntryCount = int(kept.size());
+        if (movedAside && !kept.empty()) {
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                m_dirtyKeys.insert(QString::fromStdString(it.key()));
+            write(false);
+        }
         return;
+    }
     case ReadResult::unreadable:
         // Perhaps a passing fault: leave the file alone; each write tries to read it again first.
         m_lastWriteError = QStringLiteral("defaults file cannot be read: %1").arg(error);

@@ -24,9 +24,11 @@
 // Each write holds
 // an exclusive lock (flock on a hidden lock file beside it), re-reads the file and applies only the
 // keys this store changed, so stores in other processes keep their writes. A file whose text
-// cannot be parsed is renamed aside, never overwritten; while a file exists but cannot be opened
-// or read, writes are refused and reported. Entries of an unknown kind are kept and written back
-// as they were. Within one process use forFile() so that one file has one store.
+// cannot be parsed (cut short, emptied, overwritten), or something else in its place (a folder),
+// is renamed aside, never overwritten: the entries that can still be read of it are kept and
+// written to a new file. While a file exists but cannot be opened or read, writes are refused and
+// reported. Entries of an unknown kind are kept and written back as they were. Within one process
+// use forFile() so that one file has one store.
 class DefaultsStore : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +75,8 @@ public:
     QString filePath() const { return m_filePath; }
     // Where an unreadable file was moved on load; empty when none was.
     QString corruptCopyPath() const { return m_corruptCopyPath; }
+    // How many entries of that file could still be read, and were kept.
+    int salvagedEntryCount() const { return m_salvagedEntryCount; }
     // The last read or write error; empty after a successful write.
     QString lastWriteError() const { return m_lastWriteError; }
     // Changes not yet on disk (waiting for their write, or a refused or failed write).
@@ -113,7 +117,10 @@ Q_SIGNALS:
 
 private:
     enum class ReadResult { absent, read, unparsable, unreadable };
-    ReadResult readFile(nlohmann::json *values, QString *error) const;
+    // An unparsable file's bytes go to `unparsable` (none for something that is no file).
+    ReadResult readFile(nlohmann::json *values, QString *error, QByteArray *unparsable = nullptr) const;
+    // The entries of a damaged file that can still be read on their own.
+    static nlohmann::json salvage(const QByteArray &bytes);
     void adopt(const nlohmann::json &values);
     bool moveAside();
     void load();
@@ -131,6 +138,7 @@ private:
     // Stored entries of an unknown kind, written back unchanged (a JSON object).
     std::unique_ptr<nlohmann::json> m_unreadable;
     QString m_corruptCopyPath;
+    int m_salvagedEntryCount = 0;
     QString m_lastWriteError;
     // Keys changed (set or removed) here and not yet written.
     QSet<QString> m_dirtyKeys;

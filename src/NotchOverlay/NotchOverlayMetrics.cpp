@@ -30,11 +30,11 @@ QSizeF restingBodySize(const QSizeF &closedSize, NotchPanelStyle style, const Re
     return {std::max(extra + 50, qreal(80)), closedSize.height()};
 }
 
-QSizeF onboardingPanelSize(OnboardingStep step, NotchPanelStyle style)
+QSizeF onboardingPanelSize(OnboardingStep step, NotchPanelStyle style, bool introNotice)
 {
     switch (step) {
     case OnboardingStep::intro:
-        return {380, 175};
+        return {380, introNotice ? 280.0 : 175.0};
     case OnboardingStep::permissions:
         return {380, 245};
     case OnboardingStep::securityNotice:

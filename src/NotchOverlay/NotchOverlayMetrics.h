@@ -50,7 +50,8 @@ struct SpringCurve {
 // The extra width the resting island adds to the closed body.
 qreal restingExtraWidth(const RestingIslandContent &content);
 QSizeF restingBodySize(const QSizeF &closedSize, NotchPanelStyle style, const RestingIslandContent &content);
-QSizeF onboardingPanelSize(OnboardingStep step, NotchPanelStyle style);
+// `introNotice`: the intro carries a notice (OnboardingFlow::showsIntroNotice).
+QSizeF onboardingPanelSize(OnboardingStep step, NotchPanelStyle style, bool introNotice = false);
 // The open body for scan content (minimal or not); the closed body is that of the current state.
 QSizeF scanBodySize(NotchPanelStyle style, bool minimal, const QSizeF &closedBodySize);
 Radii radii(bool expanded, NotchPanelStyle style, BodyContent content, bool enrollStep, qreal closedBodyHeight);

@@ -265,7 +265,7 @@ QSizeF NotchOverlayViewModel::openBodySize() const
         break;
     }
     const OnboardingFlow *flow = m_controller.onboardingFlow();
-    return onboardingPanelSize(flow ? flow->step() : OnboardingStep::intro, style());
+    return onboardingPanelSize(flow ? flow->step() : OnboardingStep::intro, style(), flow && flow->showsIntroNotice());
 }
 
 Radii NotchOverlayViewModel::radii() const

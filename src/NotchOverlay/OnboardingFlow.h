@@ -11,6 +11,8 @@ class OnboardingFlow : public QObject {
 public:
     using QObject::QObject;
     virtual OnboardingStep step() const = 0;
+    // Whether the intro step carries a notice of news (a damaged settings file), and is taller.
+    virtual bool showsIntroNotice() const { return false; }
 
 Q_SIGNALS:
     void stepChanged();

@@ -4,7 +4,8 @@ import Brimlet.Controls
 import Brimlet.Onboarding
 
 // The welcome panel: the product name, a line under it, "Next" and the brand mark. Its first
-// showing in a flow plays the downward light sweep.
+// showing in a flow plays the downward light sweep. Where setup shows again because the settings
+// file was damaged, the notice says so in place of the brand mark.
 OnboardingStepFrame {
     id: root
 
@@ -18,6 +19,7 @@ OnboardingStepFrame {
 
         ColumnLayout {
             Layout.fillHeight: true
+            Layout.fillWidth: root.flow.showsIntroNotice
             Layout.leftMargin: 4
             spacing: 4
             Text {
@@ -32,6 +34,24 @@ OnboardingStepFrame {
                 font: BrimletTheme.buttonFont
                 color: BrimletTheme.textSecondary
             }
+            // Wrapped at the width the column gets, known before the layout runs: a height taken at
+            // another width would push the column down and out of the panel.
+            Item {
+                visible: root.flow.showsIntroNotice
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                implicitHeight: notice.implicitHeight
+                Text {
+                    id: notice
+                    objectName: "introNotice"
+                    width: root.contentArea.width - 4
+                    text: root.flow.introNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    color: BrimletTheme.textSecondary
+                }
+            }
             Item { Layout.fillHeight: true; Layout.minimumHeight: 12 }
             PillButton {
                 objectName: "nextButton"
@@ -41,8 +61,9 @@ OnboardingStepFrame {
                 onClicked: root.flow.advance()
             }
         }
-        Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+        Item { visible: !root.flow.showsIntroNotice; Layout.fillWidth: true; Layout.minimumWidth: 4 }
         BrimletBrandMark {
+            visible: !root.flow.showsIntroNotice
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 4
             size: 106

@@ -44,6 +44,7 @@ OnboardingController::OnboardingController(const Services &services, Variant var
             m_sweep->dismiss();
     });
     connect(&m_password, &OnboardingPasswordStep::passwordStored, this, &OnboardingController::completeFlow);
+    connect(&m_settings, &BrimletSettings::damagedFileNoticeChanged, this, &OnboardingController::introNoticeChanged);
 
     if (m_navigator.step() == OnboardingStep::enroll)
         m_capture.scheduleBeginEnrollment();
@@ -58,11 +59,19 @@ OnboardingController::~OnboardingController()
 
 // MARK: steps
 
+QString OnboardingController::introNotice() const
+{
+    return variant() == Variant::firstRun ? m_settings.damagedFileNotice() : QString();
+}
+
 void OnboardingController::advance()
 {
     if (m_isClosed)
         return;
+    const bool leavesIntro = step() == OnboardingStep::intro;
     const std::optional<OnboardingStep> next = m_navigator.advance();
+    if (leavesIntro && next && *next != OnboardingStep::intro && showsIntroNotice())
+        m_settings.dismissDamagedFileNotice();
     if (next == OnboardingStep::enroll)
         m_capture.scheduleBeginEnrollment();
     if (next == OnboardingStep::complete && variant() == Variant::postUpdateNotice)

@@ -45,6 +45,10 @@ class OnboardingController : public OnboardingFlow {
     Q_PROPERTY(bool isPasswordOnly READ isPasswordOnly CONSTANT)
     Q_PROPERTY(bool isPostUpdateNotice READ isPostUpdateNotice CONSTANT)
     Q_PROPERTY(bool hasPlayedIntroSweep READ hasPlayedIntroSweep NOTIFY hasPlayedIntroSweepChanged)
+    // The first run's intro says why setup shows again: the settings file was found damaged. Said
+    // once: leaving the intro forward dismisses it.
+    Q_PROPERTY(QString introNotice READ introNotice NOTIFY introNoticeChanged)
+    Q_PROPERTY(bool showsIntroNotice READ showsIntroNotice NOTIFY introNoticeChanged)
     Q_PROPERTY(CameraManager *camera READ camera CONSTANT)
 
 public:
@@ -103,6 +107,8 @@ public:
     bool isEnrollmentOnly() const { return variant() == Variant::enrollmentOnly; }
     bool isPasswordOnly() const { return variant() == Variant::passwordOnly; }
     bool isPostUpdateNotice() const { return variant() == Variant::postUpdateNotice; }
+    QString introNotice() const;
+    bool showsIntroNotice() const override { return !introNotice().isEmpty(); }
     std::function<void()> onFirstRunComplete;
     bool hasPlayedIntroSweep() const { return m_hasPlayedIntroSweep; }
     CameraManager *camera() const { return m_camera; }
@@ -121,6 +127,7 @@ public:
     Q_INVOKABLE void declineSecurityNotice();
 
 Q_SIGNALS:
+    void introNoticeChanged();
     void hasPlayedIntroSweepChanged();
     // The flow closed or completed and asked the overlay to collapse.
     void closed();

@@ -32,15 +32,16 @@ OnboardingMetrics *OnboardingMetrics::create(QQmlEngine *engine, QJSEngine *)
     return new OnboardingMetrics(engine);
 }
 
-QSizeF OnboardingMetrics::panelSize(OnboardingStep step, NotchPanelStyle style)
+QSizeF OnboardingMetrics::panelSize(OnboardingStep step, NotchPanelStyle style, bool introNotice)
 {
     // One table for the overlay and the views.
-    return NotchOverlayMetrics::onboardingPanelSize(step, style);
+    return NotchOverlayMetrics::onboardingPanelSize(step, style, introNotice);
 }
 
-qreal OnboardingMetrics::transitionOffset(OnboardingStep step, NotchPanelStyle style, bool forward, bool inserting)
+qreal OnboardingMetrics::transitionOffset(OnboardingStep step, NotchPanelStyle style, bool forward, bool inserting,
+                                          bool introNotice)
 {
-    const qreal height = panelSize(step, style).height();
+    const qreal height = panelSize(step, style, introNotice).height();
     // Forward: the new step rises from below and the old one leaves upwards; back mirrors it.
     return (forward == inserting) ? height : -height;
 }
@@ -71,24 +72,28 @@ int OnboardingMetrics::stepEasingType() const
     return stepSpring().overshoot > 0.001 ? QEasingCurve::OutBack : QEasingCurve::OutCubic;
 }
 
-qreal OnboardingMetrics::panelWidth(const QString &step, const QString &style) const
+qreal OnboardingMetrics::panelWidth(const QString &step, const QString &style, bool introNotice) const
 {
-    return panelSize(stepNamed(step), styleNamed(style)).width();
+    return panelSize(stepNamed(step), styleNamed(style), introNotice).width();
 }
 
-qreal OnboardingMetrics::panelHeight(const QString &step, const QString &style) const
+qreal OnboardingMetrics::panelHeight(const QString &step, const QString &style, bool introNotice) const
 {
-    return panelSize(stepNamed(step), styleNamed(style)).height();
+    return panelSize(stepNamed(step), styleNamed(style), introNotice).height();
 }
 
-qreal OnboardingMetrics::insertionOffset(const QString &step, const QString &style, const QString &navDirection) const
+qreal OnboardingMetrics::insertionOffset(const QString &step, const QString &style, const QString &navDirection,
+                                         bool introNotice) const
 {
-    return transitionOffset(stepNamed(step), styleNamed(style), navDirection != QLatin1String("backward"), true);
+    return transitionOffset(stepNamed(step), styleNamed(style), navDirection != QLatin1String("backward"), true,
+                            introNotice);
 }
 
-qreal OnboardingMetrics::removalOffset(const QString &step, const QString &style, const QString &navDirection) const
+qreal OnboardingMetrics::removalOffset(const QString &step, const QString &style, const QString &navDirection,
+                                       bool introNotice) const
 {
-    return transitionOffset(stepNamed(step), styleNamed(style), navDirection != QLatin1String("backward"), false);
+    return transitionOffset(stepNamed(step), styleNamed(style), navDirection != QLatin1String("backward"), false,
+                            introNotice);
 }
 
 qreal OnboardingMetrics::horizontalPadding(const QString &style) const

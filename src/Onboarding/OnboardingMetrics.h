@@ -32,9 +32,11 @@ public:
     explicit OnboardingMetrics(QObject *parent = nullptr);
     static OnboardingMetrics *create(QQmlEngine *, QJSEngine *);
 
-    static QSizeF panelSize(OnboardingStep step, NotchPanelStyle style);
+    // `introNotice`: the intro carries a notice (OnboardingController::showsIntroNotice).
+    static QSizeF panelSize(OnboardingStep step, NotchPanelStyle style, bool introNotice = false);
     // Where a step's content starts (inserting) or goes (removing), in points down from its place.
-    static qreal transitionOffset(OnboardingStep step, NotchPanelStyle style, bool forward, bool inserting);
+    static qreal transitionOffset(OnboardingStep step, NotchPanelStyle style, bool forward, bool inserting,
+                                  bool introNotice = false);
     static Padding contentPadding(NotchPanelStyle style);
     // Only "pill" takes the pill numbers; anything else is a notch.
     static NotchPanelStyle styleNamed(const QString &name);
@@ -44,10 +46,12 @@ public:
     int stepEasingType() const;
     qreal transitionBlur() const { return 12; }
 
-    Q_INVOKABLE qreal panelWidth(const QString &step, const QString &style) const;
-    Q_INVOKABLE qreal panelHeight(const QString &step, const QString &style) const;
-    Q_INVOKABLE qreal insertionOffset(const QString &step, const QString &style, const QString &navDirection) const;
-    Q_INVOKABLE qreal removalOffset(const QString &step, const QString &style, const QString &navDirection) const;
+    Q_INVOKABLE qreal panelWidth(const QString &step, const QString &style, bool introNotice = false) const;
+    Q_INVOKABLE qreal panelHeight(const QString &step, const QString &style, bool introNotice = false) const;
+    Q_INVOKABLE qreal insertionOffset(const QString &step, const QString &style, const QString &navDirection,
+                                      bool introNotice = false) const;
+    Q_INVOKABLE qreal removalOffset(const QString &step, const QString &style, const QString &navDirection,
+                                    bool introNotice = false) const;
     Q_INVOKABLE qreal horizontalPadding(const QString &style) const;
     Q_INVOKABLE qreal topPadding(const QString &style) const;
     Q_INVOKABLE qreal bottomPadding(const QString &style) const;

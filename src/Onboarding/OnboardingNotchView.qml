@@ -12,13 +12,14 @@ Item {
     // "notch" or "pill", from the overlay.
     property string panelStyle: "notch"
     readonly property string step: root.flow ? root.flow.navigator.step : "intro"
+    readonly property bool introNotice: root.flow ? root.flow.showsIntroNotice : false
     property Item current: null
     // What the current panel shows, so a repeated notice changes nothing.
     property OnboardingController shownFlow: null
     property string shownStep: ""
 
-    implicitWidth: OnboardingMetrics.panelWidth(root.step, root.panelStyle)
-    implicitHeight: OnboardingMetrics.panelHeight(root.step, root.panelStyle)
+    implicitWidth: OnboardingMetrics.panelWidth(root.step, root.panelStyle, root.introNotice)
+    implicitHeight: OnboardingMetrics.panelHeight(root.step, root.panelStyle, root.introNotice)
 
     readonly property var panels: ({
         "intro": introPanel, "permissions": permissionsPanel, "securityNotice": securityNoticePanel,
@@ -33,11 +34,13 @@ Item {
         root.shownStep = root.step
         const old = root.current
         const direction = root.flow.navigator.navDirection
-        const width = OnboardingMetrics.panelWidth(root.step, root.panelStyle)
-        const height = OnboardingMetrics.panelHeight(root.step, root.panelStyle)
+        // Read from the flow itself: a binding on it may not have followed a new flow yet.
+        const notice = root.flow.showsIntroNotice
+        const width = OnboardingMetrics.panelWidth(root.step, root.panelStyle, notice)
+        const height = OnboardingMetrics.panelHeight(root.step, root.panelStyle, notice)
         const slot = slotComponent.createObject(root, {
             "width": width, "height": height,
-            "offset": animated ? OnboardingMetrics.insertionOffset(root.step, root.panelStyle, direction) : 0,
+            "offset": animated ? OnboardingMetrics.insertionOffset(root.step, root.panelStyle, direction, notice) : 0,
             "opacity": animated ? 0 : 1
         })
         slot.x = Qt.binding(() => (root.width - slot.width) / 2)
@@ -52,7 +55,7 @@ Item {
         if (old && !animated) {
             old.destroy()
         } else if (old) {
-            old.offset = OnboardingMetrics.removalOffset(root.step, root.panelStyle, direction)
+            old.offset = OnboardingMetrics.removalOffset(root.step, root.panelStyle, direction, notice)
             old.opacity = 0
             old.enabled = false
             old.destroy(OnboardingMetrics.stepAnimationMs)

@@ -2,6 +2,7 @@
 
 #include "DefaultsStore.h"
 
+#include <QDir>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -34,6 +35,13 @@ bool assignText(QString &member, const QString &value)
     return true;
 }
 
+// A path in the home folder as "~/…": shorter to read, and the notice fits where it is said.
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath() + u'/';
+    return path.startsWith(home) && home.size() > 2 ? QStringLiteral("~/") + path.mid(home.size()) : path;
+}
+
 } // namespace
 
 BrimletSettings::BrimletSettings(DefaultsStore &defaults, QObject *parent)
@@ -42,6 +50,29 @@ BrimletSettings::BrimletSettings(DefaultsStore &defaults, QObject *parent)
 {
     load();
     watchSaves(m_defaults);
+    if (const QString copy = m_defaults.corruptCopyPath(); !copy.isEmpty()) {
+        const int kept = m_defaults.salvagedEntryCount();
+        m_damagedFileNotice = kept == 0
+            ? QStringLiteral("Brimlet's settings file was damaged, so every setting is back to its default. "
+                             "The damaged file is kept as %1.").arg(shownPath(copy))
+            : QStringLiteral("Brimlet's settings file was damaged: %1 could still be read and kept, the rest is "
+                             "back to its default. The damaged file is kept as %2.")
+                  .arg(kept == 1 ? QStringLiteral("1 setting") : QStringLiteral("%1 settings").arg(kept),
+                       shownPath(copy));
+    }
+}
+
+bool BrimletSettings::settingsFileWasDamaged() const
+{
+    return !m_defaults.corruptCopyPath().isEmpty();
+}
+
+void BrimletSettings::dismissDamagedFileNotice()
+{
+    if (m_damagedFileNotice.isEmpty())
+        return;
+    m_damagedFileNotice.clear();
+    Q_EMIT damagedFileNoticeChanged();
 }
 
 void BrimletSettings::watchSaves(DefaultsStore &store)

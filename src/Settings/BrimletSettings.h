@@ -50,6 +50,10 @@ class BrimletSettings : public QObject {
     Q_PROPERTY(bool notchWeatherEnabled READ notchWeatherEnabled WRITE setNotchWeatherEnabled NOTIFY notchWeatherEnabledChanged)
     // Why changes are not on disk, for the settings window's banner; empty while everything is saved.
     Q_PROPERTY(QString saveFailureText READ saveFailureText NOTIFY saveFailureTextChanged)
+    // That the settings file was found damaged at this start, what was kept and where the damaged
+    // file is; empty once dismissed (and at every start that found the file whole).
+    Q_PROPERTY(QString damagedFileNotice READ damagedFileNotice NOTIFY damagedFileNoticeChanged)
+    Q_PROPERTY(QString damagedFileNoticeButtonTitle READ damagedFileNoticeButtonTitle CONSTANT)
 
 public:
     // Reads every key once; writes nothing.
@@ -63,6 +67,13 @@ public:
     // reported too; the settings' own store always is.
     void watchSaves(DefaultsStore &store);
     QString saveFailureText() const;
+    // The settings file could not be read at this start: what it held is back to its defaults but
+    // for what could still be read of it.
+    bool settingsFileWasDamaged() const;
+    QString damagedFileNotice() const { return m_damagedFileNotice; }
+    static QString damagedFileNoticeButtonTitle() { return QStringLiteral("OK"); }
+    // The user has read it: it is said once.
+    Q_INVOKABLE void dismissDamagedFileNotice();
 
     // Effects that reach other subsystems; each is filled in by the subsystem that owns the effect.
     std::function<void(bool)> menuBarVisibilityDidChange;
@@ -157,6 +168,7 @@ Q_SIGNALS:
     void hasAcknowledgedSecurityNoticeChanged();
     void notchWeatherEnabledChanged();
     void saveFailureTextChanged();
+    void damagedFileNoticeChanged();
 
 private:
     void load();
@@ -166,6 +178,7 @@ private:
     DefaultsStore &m_defaults;
     QList<DefaultsStore *> m_watchedStores;
     std::function<void(float)> m_minimumFaceWidthHandler;
+    QString m_damagedFileNotice;
 
     bool m_isFaceUnlockEnabled = true;
     float m_matchThreshold = 0.66f;

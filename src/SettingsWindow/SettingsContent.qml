@@ -102,6 +102,52 @@ Item {
                 }
             }
 
+            // Said once: the settings file was found damaged at this start.
+            Rectangle {
+                id: damagedBanner
+                objectName: "damagedFileBanner"
+                readonly property string text: root.windowModel.settings ? root.windowModel.settings.damagedFileNotice : ""
+                visible: text.length > 0
+                Layout.fillWidth: true
+                implicitHeight: damagedRow.implicitHeight + 16
+                radius: 10
+                color: SettingsMetrics.rowColor
+                border.width: 1
+                border.color: SettingsMetrics.rowBorder
+
+                RowLayout {
+                    id: damagedRow
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 8
+                    spacing: 8
+                    SymbolImage {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        name: "exclamationmark.triangle.fill"
+                        size: 12
+                        color: SettingsMetrics.textSecondary
+                    }
+                    Text {
+                        objectName: "damagedFileText"
+                        Layout.fillWidth: true
+                        text: damagedBanner.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: SettingsMetrics.systemFont(11)
+                        color: SettingsMetrics.textPrimary
+                    }
+                    SettingsActionButton {
+                        objectName: "damagedFileDismiss"
+                        Layout.alignment: Qt.AlignTop
+                        title: root.windowModel.settings ? root.windowModel.settings.damagedFileNoticeButtonTitle : ""
+                        onClicked: root.windowModel.settings.dismissDamagedFileNotice()
+                    }
+                }
+            }
+
             StatusMenuFallbackBar {
                 Layout.fillWidth: true
                 fallback: root.environment.statusMenuFallback

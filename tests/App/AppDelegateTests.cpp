@@ -61,12 +61,34 @@ struct Shell : ::testing::Test {
     int uninstallPrompts = 0;
     int quits = 0;
     bool presentingUpdateUI = false;
+    bool hasStoredFace = false;
+    // Settings read from a file, in place of `settings`, where a test writes that file.
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<DefaultsStore> fileDefaults;
+    std::unique_ptr<BrimletSettings> fileSettings;
     std::unique_ptr<AppDelegate> delegate;
+
+    BrimletSettings &settingsFrom(const QByteArray &file)
+    {
+        delegate.reset();
+        fileSettings.reset();
+        fileDefaults.reset();
+        QDir(settingsFolder.path()).removeRecursively();
+        QDir().mkpath(settingsFolder.path());
+        const QString path = settingsFolder.filePath(QStringLiteral("defaults.json"));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        fileDefaults = std::make_unique<DefaultsStore>(path);
+        fileSettings = std::make_unique<BrimletSettings>(*fileDefaults);
+        return *fileSettings;
+    }
 
     AppDelegate &make()
     {
         AppDelegate::Services services{
-            settings,
+            fileSettings ? *fileSettings : settings,
             poc,
             overlay,
             windows,
@@ -79,6 +101,7 @@ struct Shell : ::testing::Test {
             [this] { ++uninstallPrompts; },
             [this] { ++quits; },
             [] { return QIcon(); },
+            [this] { return hasStoredFace; },
             &scheduler,
         };
         delegate = std::make_unique<AppDelegate>(services);
@@ -449,6 +472,76 @@ TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0) << "opened once";
         delegate.reset();
     }
+}
+
+// A settings file found damaged at start loses the settings that said setup was finished: a user
+// whose face and password are stored is not sent through setup again (the keyring may answer a
+// while later), and the settings window opens to say what happened, also with a tray; with no face
+// or no password setup shows, as for a new user. What could be read of the file counts as before.
+TEST_F(Shell, aDamagedSettingsFileSendsThroughSetupOnlyWhoHasNothingStored)
+{
+    using namespace std::chrono_literals;
+    const QByteArray setUp = "{\n  \"format\": 1,\n  \"values\": {\n"
+                             "    \"BrimletSettings.hasAcknowledgedSecurityNotice\": {\n      \"type\": \"bool\",\n"
+                             "      \"value\": true\n    },\n"
+                             "    \"BrimletSettings.hasCompletedOnboarding\": {\n      \"type\": \"bool\",\n"
+                             "      \"value\": true\n    },\n"
+                             "    \"utilities.quickNote\": {\n      \"type\": \"string\",\n      \"value\": \"milk\"\n    }\n";
+    enum class Keyring { answersAtOnce, answersLater, neverStoredOne };
+    struct Row {
+        const char *tag;
+        QByteArray file;
+        bool face;
+        Keyring keyring;
+        bool setupShows;
+    };
+    const Row rows[] = {
+        {"random bytes; face and password stored", "\x8f\x01zq\xff\x13", true, Keyring::answersAtOnce, false},
+        {"empty; the keyring answers a while later", "", true, Keyring::answersLater, false},
+        {"empty; a face but no password", "", true, Keyring::neverStoredOne, true},
+        {"empty; nothing stored", "", false, Keyring::neverStoredOne, true},
+        {"cut short after what says setup was finished", setUp.left(setUp.size() - 40), false, Keyring::neverStoredOne, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        BrimletSettings &damaged = settingsFrom(row.file);
+        ASSERT_TRUE(damaged.settingsFileWasDamaged());
+        ASSERT_FALSE(damaged.damagedFileNotice().isEmpty());
+        hasStoredFace = row.face;
+        vault.setHasPassword(row.keyring == Keyring::answersAtOnce);
+        poc.refreshCredentialStatus();
+        onboarding.firstRunStarts = 0;
+        int windowOpens = 0;
+        make();
+        delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
+        delegate->applicationWillFinishLaunching();
+        delegate->applicationDidFinishLaunching();
+        if (row.keyring == Keyring::answersLater) {
+            clock.advance(AppDelegate::storedPasswordWait - 1s);
+            EXPECT_EQ(onboarding.firstRunStarts, 0) << "the keyring may still answer";
+            delegate->openSettingsWindow();
+            EXPECT_EQ(windowOpens, 0) << "nothing shows before it is decided";
+            vault.setHasPassword(true);
+            poc.refreshCredentialStatus();
+        }
+        clock.advance(AppDelegate::storedPasswordWait);
+        EXPECT_EQ(onboarding.firstRunStarts, row.setupShows ? 1 : 0);
+        EXPECT_EQ(damaged.hasCompletedOnboarding(), !row.setupShows);
+        EXPECT_EQ(windowOpens, row.setupShows ? 0 : 1) << "the window says what happened";
+        EXPECT_EQ(overlay.hoverEnabled > 0, !row.setupShows);
+        overlay.hoverEnabled = 0;
+        delegate.reset();
+    }
+    // A whole file says nothing and opens nothing.
+    BrimletSettings &whole = settingsFrom(setUp + "  }\n}\n");
+    EXPECT_FALSE(whole.settingsFileWasDamaged());
+    EXPECT_EQ(whole.damagedFileNotice(), QString());
+    int windowOpens = 0;
+    make();
+    delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(windowOpens, 0);
 }
 
 // Switching the item off leaves the menu to the window even with a tray.

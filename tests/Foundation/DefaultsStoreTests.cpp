@@ -135,6 +135,87 @@ TEST(DefaultsStore, corruptFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(DefaultsStore(path).boolean(QStringLiteral("fresh")), true);
 }
 
+// A settings file damaged in each way seen (cut short, emptied, overwritten with random bytes, in
+// part or whole, a folder in its place) is kept aside as it was, and every entry that can still be
+// read on its own (the quick note among them) is kept and written to a new file; a store opened on
+// that file afterwards finds it whole.
+TEST(DefaultsStore, aDamagedFileIsKeptAsideAndWhatCanBeReadOfItIsKept)
+{
+    QTemporaryDir source;
+    const QString wholePath = source.filePath(QStringLiteral("defaults.json"));
+    {
+        DefaultsStore whole(wholePath);
+        whole.setBool(QStringLiteral("BrimletSettings.hasCompletedOnboarding"), true);
+        whole.setBool(QStringLiteral("BrimletSettings.showsInMenuBar"), false);
+        whole.setString(QStringLiteral("utilities.quickNote"), QStringLiteral("buy milk\n\"and\" {bread}"));
+        whole.setString(QStringLiteral("utilities.weatherLocation"), QStringLiteral("Lisbon"));
+    }
+    const QByteArray file = readAll(wholePath);
+    const qsizetype weather = file.indexOf("    \"utilities.weatherLocation\"");
+    const qsizetype menuBar = file.indexOf("    \"BrimletSettings.showsInMenuBar\"");
+    ASSERT_GT(weather, 0);
+    ASSERT_GT(menuBar, 0);
+    QByteArray overwritten = file;
+    for (qsizetype i = menuBar + 10; i < menuBar + 40; ++i)
+        overwritten[i] = char(0x80 + i % 100);
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const QStringList all{"BrimletSettings.hasCompletedOnboarding", "BrimletSettings.showsInMenuBar",
+                          "utilities.quickNote", "utilities.weatherLocation"};
+
+    struct Row {
+        const char *tag;
+        QByteArray bytes;  // written in the file's place
+        bool folder;       // a folder in its place instead
+        QStringList kept;
+    };
+    const Row rows[] = {
+        {"cut short in the last entry", file.left(weather + 30), false, all.mid(0, 3)},
+        {"empty", "", false, {}},
+        {"random bytes", random, false, {}},
+        {"random bytes over one entry", overwritten, false,
+         {"BrimletSettings.hasCompletedOnboarding", "utilities.quickNote", "utilities.weatherLocation"}},
+        {"a folder in its place", "", true, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Brimlet/defaults.json"));
+        if (row.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            writeAll(path + QStringLiteral("/inside"), "kept");
+        } else {
+            writeAll(path, row.bytes);
+        }
+        {
+            DefaultsStore store(path);
+            ASSERT_FALSE(store.corruptCopyPath().isEmpty());
+            EXPECT_TRUE(store.corruptCopyPath().startsWith(path + QStringLiteral(".corrupt-")));
+            const QString copy = row.folder ? store.corruptCopyPath() + QStringLiteral("/inside") : store.corruptCopyPath();
+            EXPECT_EQ(readAll(copy), row.folder ? QByteArray("kept") : row.bytes);
+            EXPECT_EQ(store.salvagedEntryCount(), row.kept.size());
+            QStringList keys = store.keys();
+            keys.sort();
+            EXPECT_EQ(keys, row.kept);
+            if (row.kept.contains(QStringLiteral("utilities.quickNote"))) {
+                EXPECT_EQ(store.string(QStringLiteral("utilities.quickNote")), QStringLiteral("buy milk\n\"and\" {bread}"));
+            }
+            EXPECT_EQ(QFileInfo(path).isFile(), !row.kept.isEmpty()) << "what was kept is written anew";
+            EXPECT_TRUE(store.lastWriteError().isEmpty());
+            // The store goes on as usual.
+            store.setString(QStringLiteral("fresh"), QStringLiteral("value"));
+        }
+        DefaultsStore reopened(path);
+        EXPECT_TRUE(reopened.corruptCopyPath().isEmpty());
+        EXPECT_EQ(reopened.keys().size(), row.kept.size() + 1);
+        EXPECT_EQ(reopened.string(QStringLiteral("fresh")), QStringLiteral("value"));
+        if (row.kept.contains(QStringLiteral("BrimletSettings.showsInMenuBar"))) {
+            EXPECT_EQ(reopened.boolean(QStringLiteral("BrimletSettings.showsInMenuBar")), false);
+        }
+    }
+}
+
 TEST(DefaultsStore, entriesOfAnUnknownKindAreWrittenBackUntouched)
 {
     QTemporaryDir dir;

@@ -21,6 +21,9 @@
 #include "SecureFaceStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -87,7 +90,7 @@ struct OnboardingRig {
     OnboardingController::Services services()
     {
         return OnboardingController::Services{
-            settings,
+            *settingsInUse,
             scheduler,
             store,
             credentials,
@@ -102,7 +105,7 @@ struct OnboardingRig {
                 source->setDevices(cameras);
                 source->setAuthorizationStatus(cameraStatus);
                 camera = source;
-                return new CameraManager(source, screens, settings);
+                return new CameraManager(source, screens, *settingsInUse);
             },
             [this] {
                 auto made = std::make_unique<ScriptedAnalyzer>();
@@ -173,6 +176,24 @@ struct OnboardingRig {
     Scheduler scheduler{clock};
     DefaultsStore defaults;
     BrimletSettings settings{defaults};
+    // Settings read from a file the test wrote (useSettingsFile), in place of `settings`.
+    std::unique_ptr<DefaultsStore> fileDefaults;
+    std::unique_ptr<BrimletSettings> fileSettings;
+    BrimletSettings *settingsInUse = &settings;
+
+    BrimletSettings &useSettingsFile(const QByteArray &bytes)
+    {
+        const QString path = directory.filePath(QStringLiteral("config/defaults.json"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        fileDefaults = std::make_unique<DefaultsStore>(path);
+        fileSettings = std::make_unique<BrimletSettings>(*fileDefaults);
+        settingsInUse = fileSettings.get();
+        return *fileSettings;
+    }
     QTemporaryDir directory;
     FakeSecretStore secrets;
     FakeOwnerAuthenticator owner;

@@ -3,10 +3,12 @@
 #include "KeyedListModel.h"
 
 #include "LogCapture.h"
+#include "TestWait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,16 +19,24 @@ namespace {
 // The notch view over a real flow (fakes below it), with the panel's current step content.
 struct ViewRig {
     explicit ViewRig(OnboardingController::Variant variant = OnboardingController::Variant::firstRun,
-                     const QString &style = QStringLiteral("notch"))
+                     const QString &style = QStringLiteral("notch"), const QByteArray &settingsFile = {},
+                     bool flowAfterwards = false)
     {
+        if (!settingsFile.isNull())
+            rig.useSettingsFile(settingsFile);
         controller = rig.make(variant);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/Onboarding/OnboardingNotchView.qml")));
-        view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("flow"), QVariant::fromValue<QObject *>(controller.get())},
-             {QStringLiteral("panelStyle"), style}})));
+        const QVariant flow = QVariant::fromValue<QObject *>(controller.get());
+        // The overlay's loader gives the flow once the view is made.
+        QVariantMap properties{{QStringLiteral("panelStyle"), style}};
+        if (!flowAfterwards)
+            properties.insert(QStringLiteral("flow"), flow);
+        view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
         if (!view)
             ADD_FAILURE() << component.errorString().toStdString();
+        else if (flowAfterwards)
+            view->setProperty("flow", flow);
     }
     ~ViewRig() { view.reset(); }
 
@@ -140,6 +150,75 @@ TEST(OnboardingNotchView, captureOnAPillIsTallerAndItsClusterStartsHigher)
         ASSERT_NE(cluster, nullptr);
         EXPECT_EQ(cluster->y(), row.clusterTop);
     }
+}
+
+// Setup shown again because the settings file was found damaged says so on its welcome panel, taller
+// for it, in place of the brand mark; leaving the panel forward has said it, and other flows never
+// say it.
+TEST(OnboardingNotchView, theWelcomeSaysThatTheSettingsFileWasDamaged)
+{
+    LogCapture log;
+    struct Row {
+        const char *tag;
+        OnboardingController::Variant variant;
+        const char *style;
+        bool flowAfterwards;
+        bool says;
+    };
+    const Row rows[] = {
+        {"first run", OnboardingController::Variant::firstRun, "notch", false, true},
+        {"first run on a pill, the flow given once the view is made", OnboardingController::Variant::firstRun, "pill",
+         true, true},
+        {"post-update notice", OnboardingController::Variant::postUpdateNotice, "notch", false, false},
+    };
+    // The longest notice: some settings kept, the copy's path long (not shortened to "~/").
+    const QByteArray cutShort = "{\n  \"format\": 1,\n  \"values\": {\n"
+                                "    \"brimlet.resting.showIsland\": {\n      \"type\": \"bool\",\n      \"value\": false\n    },\n"
+                                "    \"utilities.quickNote\": {\n      \"type\": \"string\",\n      \"value\": \"milk\"\n    },\n"
+                                "    \"utilities.weath";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        ViewRig v(row.variant, QString::fromLatin1(row.style), cutShort, row.flowAfterwards);
+        ASSERT_TRUE(v.view);
+        BrimletSettings &settings = *v.rig.fileSettings;
+        ASSERT_FALSE(settings.damagedFileNotice().isEmpty());
+        EXPECT_EQ(v.controller->showsIntroNotice(), row.says);
+        auto *notice = qobject_cast<QQuickItem *>(v.find("introNotice"));
+        if (!row.says) {
+            EXPECT_TRUE(!notice || !notice->isVisible());
+            continue;
+        }
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->property("text").toString(), settings.damagedFileNotice());
+        EXPECT_EQ(v.panel()->height(), 280);
+        EXPECT_EQ(v.view->implicitHeight(), 280);
+        // Its text fits the panel, laid out as on screen: the button below it stays inside.
+        QQuickWindow window;
+        window.resize(500, 400);
+        v.view->setParentItem(window.contentItem());
+        window.show();
+        auto *next = qobject_cast<QQuickItem *>(v.find("nextButton"));
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return window.isExposed() && notice->height() > 0 && notice->height() == notice->implicitHeight();
+        }));
+        const QPointF bottom = next->mapToItem(v.panel(), QPointF(0, next->height()));
+        // With room below for its lines drawn a little taller on a screen than here.
+        EXPECT_LE(bottom.y(), v.panel()->height() - 30);
+        EXPECT_GE(notice->mapToItem(v.panel(), QPointF(0, 0)).y(), 0);
+        EXPECT_LE(notice->mapToItem(next, QPointF(0, notice->height())).y(), 0) << "the notice ends above Next";
+
+        v.click("nextButton");
+        EXPECT_EQ(v.controller->step(), OnboardingStep::permissions);
+        EXPECT_EQ(settings.damagedFileNotice(), QString()) << "said once";
+        v.click("backButton");
+        EXPECT_FALSE(v.controller->showsIntroNotice());
+        EXPECT_EQ(v.panel()->height(), 175);
+        v.view->setParentItem(nullptr);
+    }
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(QLatin1String("qml"), Qt::CaseInsensitive)) << line.toStdString();
 }
 
 TEST(OnboardingNotchView, welcomePlaysItsSweepOnlyOnTheFirstShowing)

@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 #include "Scheduler.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -314,5 +315,61 @@ TEST(BrimletSettings, saveFailuresOfEveryWatchedFileAreReportedUntilWritten)
         clock.advance(std::chrono::seconds(10));
         EXPECT_TRUE(settings.saveFailureText().isEmpty());
         EXPECT_EQ(spy.count(), 2);
+    }
+}
+
+// A settings file found damaged is said once: what was kept and where the damaged file is (in the
+// home folder as "~/…"); a whole file says nothing. What could be read of it counts as it did (setup
+// finished stays finished).
+TEST(BrimletSettings, aDamagedFileIsSaidOnceWithWhereItIsKept)
+{
+    struct Row {
+        const char *tag;
+        QByteArray file;
+        bool inHome;   // the file lies in the home folder
+        QString said;  // %1: the kept copy as shown
+        bool completed;
+    };
+    const Row rows[] = {
+        {"nothing readable", "\x8f\x01zq", false,
+         "Brimlet's settings file was damaged, so every setting is back to its default. The damaged file is kept "
+         "as %1.",
+         false},
+        {"cut short after two settings, in the home folder",
+         "{\n  \"format\": 1,\n  \"values\": {\n"
+         "    \"BrimletSettings.hasCompletedOnboarding\": {\n      \"type\": \"bool\",\n      \"value\": true\n    },\n"
+         "    \"utilities.quickNote\": {\n      \"type\": \"string\",\n      \"value\": \"milk\"\n    },\n"
+         "    \"utilities.weather",
+         true,
+         "Brimlet's settings file was damaged: 2 settings could still be read and kept, the rest is back to its "
+         "default. The damaged file is kept as %1.",
+         true},
+        {"whole", "{\"format\": 1, \"values\": {}}", false, "", false},
+    };
+    const QByteArray home = qgetenv("HOME");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(row.file);
+        out.close();
+        DefaultsStore defaults(path);
+        if (row.inHome)
+            qputenv("HOME", QFile::encodeName(dir.path()));
+        BrimletSettings settings(defaults);
+        qputenv("HOME", home);
+        const QString copy = defaults.corruptCopyPath();
+        const QString shown = row.inHome ? QStringLiteral("~/") + QFileInfo(copy).fileName() : copy;
+        EXPECT_EQ(settings.settingsFileWasDamaged(), !row.said.isEmpty());
+        EXPECT_EQ(settings.damagedFileNotice(), row.said.isEmpty() ? QString() : row.said.arg(shown));
+        EXPECT_EQ(settings.hasCompletedOnboarding(), row.completed);
+        QSignalSpy spy(&settings, &BrimletSettings::damagedFileNoticeChanged);
+        settings.dismissDamagedFileNotice();
+        settings.dismissDamagedFileNotice();
+        EXPECT_EQ(settings.damagedFileNotice(), QString());
+        EXPECT_EQ(spy.count(), row.said.isEmpty() ? 0 : 1);
+        EXPECT_EQ(settings.settingsFileWasDamaged(), !row.said.isEmpty()) << "what happened stays known";
     }
 }

@@ -5,6 +5,7 @@
 #include "SwipeHostingView.h"
 #include "SettingsWindowDriving.h"
 #include "SettingsWindowHost.h"
+#include "SettingsWindowModel.h"
 #include "TestWait.h"
 
 #include <QImage>
@@ -399,6 +400,39 @@ TEST_F(WindowFixture, aFailedSaveShowsABannerAboveThePageUntilItIsWritten)
     ASSERT_TRUE(QFile::remove(blocker));
     EXPECT_TRUE(list.flush());
     EXPECT_FALSE(shows(banner));
+}
+
+// A settings file found damaged at start is said above every page, with where the damaged file is
+// kept, until the user has read it ("OK"); it is not said again.
+TEST_F(WindowFixture, aDamagedSettingsFileIsSaidAboveThePageUntilRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"defaults.json"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\n  \"format\": 1,\n  \"val");
+    }
+    DefaultsStore damagedDefaults(path);
+    BrimletSettings damaged(damagedDefaults);
+    damaged.setHasCompletedOnboarding(true);
+    auto *model = window->findChild<SettingsWindowModel *>();
+    ASSERT_TRUE(model);
+    model->setSettings(&damaged);
+    show();
+    QQuickItem *banner = item("damagedFileBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(shows(banner));
+    const QString text = findItem(banner, u"damagedFileText"_s)->property("text").toString();
+    EXPECT_EQ(text, damaged.damagedFileNotice());
+    EXPECT_TRUE(text.contains(damagedDefaults.corruptCopyPath()));
+    // The whole of it is on screen: the banner is as tall as its text, the button beside it.
+    EXPECT_GE(banner->height(), findItem(banner, u"damagedFileText"_s)->height());
+    click(item("damagedFileDismiss"));
+    EXPECT_FALSE(shows(banner));
+    EXPECT_EQ(damaged.damagedFileNotice(), QString());
+    model->setSettings(&settings);
+    EXPECT_FALSE(shows(banner)) << "a whole file says nothing";
 }
 
 // Without a tray the window offers the tray menu's commands above every page, with the shortcuts the

@@ -10,6 +10,8 @@ OnboardingStepFrame {
     id: root
 
     required property OnboardingController flow
+    // The flow goes before its panels when the program ends.
+    readonly property bool showsNotice: root.flow ? root.flow.showsIntroNotice : false
 
     Component.onCompleted: root.flow.introStepShown()
 
@@ -19,7 +21,7 @@ OnboardingStepFrame {
 
         ColumnLayout {
             Layout.fillHeight: true
-            Layout.fillWidth: root.flow.showsIntroNotice
+            Layout.fillWidth: root.showsNotice
             Layout.leftMargin: 4
             spacing: 4
             Text {
@@ -37,7 +39,7 @@ OnboardingStepFrame {
             // Wrapped at the width the column gets, known before the layout runs: a height taken at
             // another width would push the column down and out of the panel.
             Item {
-                visible: root.flow.showsIntroNotice
+                visible: root.showsNotice
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 implicitHeight: notice.implicitHeight
@@ -45,7 +47,7 @@ OnboardingStepFrame {
                     id: notice
                     objectName: "introNotice"
                     width: root.contentArea.width - 4
-                    text: root.flow.introNotice
+                    text: root.flow ? root.flow.introNotice : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 11
@@ -61,9 +63,9 @@ OnboardingStepFrame {
                 onClicked: root.flow.advance()
             }
         }
-        Item { visible: !root.flow.showsIntroNotice; Layout.fillWidth: true; Layout.minimumWidth: 4 }
+        Item { visible: !root.showsNotice; Layout.fillWidth: true; Layout.minimumWidth: 4 }
         BrimletBrandMark {
-            visible: !root.flow.showsIntroNotice
+            visible: !root.showsNotice
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 4
             size: 106

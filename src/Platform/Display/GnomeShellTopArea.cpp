@@ -14,17 +14,17 @@ Q_LOGGING_CATEGORY(lcShellTopArea, "app.fenwold.brimlet.shelltop")
 
 namespace {
 
-const QString accessibleInterface = u"org.a11y.atspi.Accessible"_s;
+const QString shellAccessibleInterface = u"org.a11y.atspi.Accessible"_s;
 const QString eventInterface = u"org.a11y.atspi.Event.Object"_s;
-const QString registryService = u"org.a11y.atspi.Registry"_s;
-const QString rootPath = u"/org/a11y/atspi/accessible/root"_s;
+const QString shellRegistryService = u"org.a11y.atspi.Registry"_s;
+const QString shellRootPath = u"/org/a11y/atspi/accessible/root"_s;
 // AT-SPI's state bit of an object on screen (ATSPI_STATE_SHOWING).
 constexpr int stateShowing = 25;
 // The top bar is a child of the stage's first container, three steps below the application.
 constexpr int topBarDepth = 3;
 
 // (so): a bus name and an object path.
-std::optional<std::pair<QString, QString>> reference(const QVariant &value)
+std::optional<std::pair<QString, QString>> objectReference(const QVariant &value)
 {
     QVariant inner = value;
     if (inner.canConvert<QDBusVariant>())
@@ -42,7 +42,7 @@ std::optional<std::pair<QString, QString>> reference(const QVariant &value)
     return std::pair(service, path.path());
 }
 
-QList<std::pair<QString, QString>> references(const QVariant &value)
+QList<std::pair<QString, QString>> childReferences(const QVariant &value)
 {
     QList<std::pair<QString, QString>> found;
     if (!value.canConvert<QDBusArgument>())
@@ -159,11 +159,11 @@ void GnomeShellTopArea::connectToBus(const QString &address)
 
 void GnomeShellTopArea::findShell()
 {
-    ask(registryService, rootPath, accessibleInterface, u"GetChildren"_s, {}, [this](const QDBusMessage &reply) {
+    ask(shellRegistryService, shellRootPath, shellAccessibleInterface, u"GetChildren"_s, {}, [this](const QDBusMessage &reply) {
         if (!answered(reply))
             return;
-        for (const auto &[service, path] : references(reply.arguments().constFirst())) {
-            ask(service, path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {accessibleInterface, u"Name"_s},
+        for (const auto &[service, path] : childReferences(reply.arguments().constFirst())) {
+            ask(service, path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {shellAccessibleInterface, u"Name"_s},
                 [this, service](const QDBusMessage &name) {
                     if (m_shell.isEmpty() && answered(name)
                         && name.arguments().constFirst().value<QDBusVariant>().variant().toString() == u"gnome-shell"_s)
@@ -181,17 +181,17 @@ void GnomeShellTopArea::watchShell(const QString &busName)
     m_bus->connect(busName, QString(), eventInterface, u"StateChanged"_s, this, SLOT(stateChanged(QDBusMessage)));
     // Only the shell is asked to send them: other programs learn of no new listener.
     for (const QString &event : {u"object:children-changed"_s, u"object:state-changed:showing"_s})
-        ask(registryService, u"/org/a11y/atspi/registry"_s, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s,
+        ask(shellRegistryService, u"/org/a11y/atspi/registry"_s, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s,
             {event, QStringList(), busName}, [](const QDBusMessage &) {});
-    findTopBar(rootPath, 0);
+    findTopBar(shellRootPath, 0);
 }
 
 void GnomeShellTopArea::findTopBar(const QString &path, int depth)
 {
-    ask(m_shell, path, accessibleInterface, u"GetChildren"_s, {}, [this, depth](const QDBusMessage &reply) {
+    ask(m_shell, path, shellAccessibleInterface, u"GetChildren"_s, {}, [this, depth](const QDBusMessage &reply) {
         if (!answered(reply))
             return;
-        for (const auto &[service, child] : references(reply.arguments().constFirst())) {
+        for (const auto &[service, child] : childReferences(reply.arguments().constFirst())) {
             if (service != m_shell)
                 continue;
             if (depth + 1 < topBarDepth) {
@@ -218,7 +218,7 @@ void GnomeShellTopArea::findTopBar(const QString &path, int depth)
 
 void GnomeShellTopArea::readTopBarState()
 {
-    ask(m_shell, m_topBarPath, accessibleInterface, u"GetState"_s, {}, [this](const QDBusMessage &reply) {
+    ask(m_shell, m_topBarPath, shellAccessibleInterface, u"GetState"_s, {}, [this](const QDBusMessage &reply) {
         if (answered(reply))
             setTopBarHidden(!showing(reply));
     });
@@ -235,7 +235,7 @@ void GnomeShellTopArea::setTopBarHidden(bool hidden)
 
 void GnomeShellTopArea::readBanner(const QString &path)
 {
-    ask(m_shell, path, accessibleInterface, u"GetRoleName"_s, {}, [this, path](const QDBusMessage &role) {
+    ask(m_shell, path, shellAccessibleInterface, u"GetRoleName"_s, {}, [this, path](const QDBusMessage &role) {
         if (!answered(role) || role.arguments().constFirst().toString() != u"notification"_s)
             return;
         ask(m_shell, path, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {uint(0)},
@@ -254,7 +254,7 @@ void GnomeShellTopArea::childrenChanged(const QDBusMessage &message)
     const QVariantList arguments = message.arguments();
     if (arguments.size() < 4 || message.service() != m_shell)
         return;
-    const auto child = reference(arguments.at(3));
+    const auto child = objectReference(arguments.at(3));
     if (!child || child->first != m_shell)
         return;
     if (arguments.at(0).toString().startsWith(u"add"_s)) {

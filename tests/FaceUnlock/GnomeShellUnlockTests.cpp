@@ -184,6 +184,13 @@ TEST_F(GnomeShell, stalledShellDoesNotRepeatKeys)
         EXPECT_EQ(answers().mid(answersBefore), QStringList{u"matches"_s});
         return;
     }
+    // A machine so busy that the stalled shell still held the screen past the time its check takes:
+    // that costs this lock's try, and the stored password is kept for the next lock.
+    if (status.contains(u"past the time its check takes"_s)) {
+        EXPECT_TRUE(status.contains(u"it is kept"_s)) << qPrintable(status);
+        EXPECT_TRUE(controller->typingPausedUntilUnlock()) << "a try spent on this lock is not repeated";
+        return;
+    }
     EXPECT_TRUE(status.contains(u"too slow to confirm a typed key"_s)) << qPrintable(status);
     EXPECT_TRUE(answers().mid(answersBefore).isEmpty()) << "a password that may have changed was checked";
     const auto [typedAgain, statusAgain] = inject();

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -55,10 +56,8 @@ public:
         // watcher that comes back (its panel restarted) learns of the item only when it is shown
         // again.
         QObject::connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, &m_icon, [this] {
-            if (!m_icon.isVisible())
-                return;
-            m_icon.hide();
-            m_icon.show();
+            m_showTriesLeft = showTries;
+            showToReturnedWatcher();
         });
         QObject::connect(&m_icon, &QSystemTrayIcon::activated, &m_icon, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
@@ -91,9 +90,31 @@ public:
     }
 
 private:
+    // A watcher takes its name before it answers at its path (a busy machine shows the gap): an item
+    // shown to it then is refused, and Qt does not try again. It is shown once the watcher answers.
+    static constexpr int showTries = 40;
+    static constexpr int showRetryMs = 250;
+    void showToReturnedWatcher()
+    {
+        if (!m_icon.isVisible())
+            return;
+        auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostRegisteredQuestion()),
+                                                   &m_icon);
+        QObject::connect(answer, &QDBusPendingCallWatcher::finished, &m_icon, [this](QDBusPendingCallWatcher *call) {
+            call->deleteLater();
+            if (call->reply().type() == QDBusMessage::ReplyMessage) {
+                m_icon.hide();
+                m_icon.show();
+            } else if (--m_showTriesLeft > 0) {
+                QTimer::singleShot(showRetryMs, &m_icon, [this] { showToReturnedWatcher(); });
+            }
+        });
+    }
+
     QSystemTrayIcon m_icon;
     QPointer<QMenu> m_menu;
     QDBusServiceWatcher m_watcher;
+    int m_showTriesLeft = 0;
 };
 
 } // namespace

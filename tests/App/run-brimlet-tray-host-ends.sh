@@ -111,7 +111,11 @@ session_poll 200 registered || fail "StatusNotifierItem: the item was not regist
 session_poll 100 hidden fallbackIslandButton || fail "StatusNotifierItem: the window still offers the menu with the host back"
 echo "ok: StatusNotifierItem: the item is back ($(items)) and takes the menu"
 stop_brimlet StatusNotifierItem
-if grep -v -E '^(info|debug) |no system tray is running' "$SCRATCH/err" | grep -i -E 'warning|critical|error' >/dev/null; then
+# Qt registers the item again by itself as soon as the watcher's name comes back, which a watcher
+# that has not yet made its object refuses (UnknownObject); brimlet shows it again once the watcher
+# answers, which the check above saw.
+if grep -v -E '^(info|debug) |no system tray is running|QDBusTrayIcon encountered a D-Bus error: .*UnknownObject' "$SCRATCH/err" |
+  grep -i -E 'warning|critical|error' >/dev/null; then
   grep -i -E 'warning|critical|error' "$SCRATCH/err" | head -n 20 >&2
   fail "brimlet reported a problem on standard error"
 fi

@@ -25,6 +25,11 @@ session_continue
 # file system every such write fails and the changes wait for room.
 folder="$XDG_CONFIG_HOME/Brimlet"
 mkdir -p "$folder"
+# A root that is no mount point of its own (a chroot) cannot be made private.
+if ! unshare --mount --propagation private -- true 2>/dev/null; then
+  echo "SKIP: no private mount can be made here"
+  exit 77
+fi
 unshare --mount --propagation private -- bash -c '
   mount -t tmpfs -o size=64k brimlet-full "$1" 2>/dev/null || exit 77
   head -c 1048576 /dev/zero >"$1/filler" 2>/dev/null || true

@@ -95,7 +95,6 @@
 #include "IslandStores.h"
 #include "UnlockAnimationPreviewer.h"
 #include "UrlOpener.h"
-#include "WindowStacking.h"
 
 #include <QApplication>
 #include <QDesktopServices>

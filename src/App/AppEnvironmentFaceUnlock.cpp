@@ -3,6 +3,7 @@
 
 #include "BrimletSettings.h"
 #include "CameraManager.h"
+#include "CompositingProbe.h"
 #include "EnrollmentSweepWindowController.h"
 #include "FaceEnrollmentStore.h"
 #include "FaceRecognitionPipeline.h"
@@ -20,7 +21,6 @@
 #include "Scheduler.h"
 #include "SecureCredentialManager.h"
 #include "UrlOpener.h"
-#include "WindowStacking.h"
 
 void AppEnvironment::makeOnboarding()
 {
@@ -30,7 +30,7 @@ void AppEnvironment::makeOnboarding()
     m_sweepPanels = std::make_unique<QuickEnrollmentSweepPanels>();
     m_sweepWindow = std::make_unique<EnrollmentSweepWindowController>(
         *m_sweepPanels, *QtScreenCatalog::shared(), *BrimletSettings::shared(), Scheduler::shared(),
-        [] { return WindowStacking::shared().hasCompositingManager(); });
+        [] { return CompositingProbe::shared().hasCompositingManager(); });
     // The notch panel stays above the sweep that washes the screen around it.
     m_sweepWindow->didShowPanel = [overlay = &m_overlay->controller()] {
         NotchPanel *panel = overlay->windowController()->panel();

@@ -1,9 +1,12 @@
 #include "NotchWindow.h"
 
+#include "CompositingProbe.h"
 #include "NotchBodyItem.h"
 #include "NotchPaintedArea.h"
 #include "NotchWindowKeys.h"
+#include "PointerRegion.h"
 #include "WindowStacking.h"
+#include "X11Extras.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -112,8 +115,7 @@ void NotchWindow::setLevel(NotchWindowLevel level)
 
 void NotchWindow::orderFront()
 {
-    WindowStacking &stacking = WindowStacking::shared();
-    const bool shapes = !stacking.hasCompositingManager();
+    const bool shapes = !CompositingProbe::shared().hasCompositingManager();
     if (shapes != m_shapesToBody) {
         m_shapesToBody = shapes;
         updateShape();
@@ -123,7 +125,7 @@ void NotchWindow::orderFront()
     if (m_level == NotchWindowLevel::lockScreen)
         return;
     raise();
-    stacking.keepAbove(this);
+    WindowStacking::shared().keepAbove(this);
 }
 
 void NotchWindow::orderOut()
@@ -153,7 +155,7 @@ void NotchWindow::updateMapping()
         return;
     }
     create();
-    WindowStacking::shared().keepPixelsInPlace(this);
+    X11Extras::shared().keepPixelsInPlace(this);
     // The pointer passes through from the first moment it is shown.
     updatePointerRegion();
     if (m_level == NotchWindowLevel::lockScreen) {
@@ -193,7 +195,7 @@ void NotchWindow::updatePointerRegion()
     m_pointerRegion = region;
     if (!handle())
         return;
-    WindowStacking::shared().setPointerRegion(this, region);
+    PointerRegion::shared().setPointerRegion(this, region);
     m_pointerRegionApplied = true;
 }
 

@@ -23,7 +23,7 @@ class NotchWindowKeys;
 // covers nothing more, and while nothing is painted it is not mapped at all. It grows in the same
 // turn as what it paints, before that is drawn (once as a motion starts: the painted area takes all
 // the motion will paint), shrinks around a picture at rest once that picture's frame is shown, and
-// keeps its pixels in place on screen as its edges move (WindowStacking::keepPixelsInPlace); it moves
+// keeps its pixels in place on screen as its edges move (X11Extras::keepPixelsInPlace); it moves
 // an edge only once every frame rendered for the old place has been presented.
 // How it takes the keyboard is NotchWindowKeys'.
 // While the desktop shows a notification banner where it hangs it steps aside: unmapped, ordered

@@ -1,6 +1,6 @@
 #include "NotchWindowKeys.h"
 
-#include "WindowStacking.h"
+#include "WindowState.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,8 +15,8 @@ namespace {
 // ordinary window: KWin hides a utility window while its application is inactive.
 class IslandKeyWindow final : public QWindow {
 public:
-    explicit IslandKeyWindow(WindowStacking &stacking)
-        : m_stacking(stacking)
+    explicit IslandKeyWindow(KeyboardFocus &focus)
+        : m_focus(focus)
     {
         setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         setTitle(QStringLiteral("Brimlet keys"));
@@ -38,7 +38,7 @@ public:
     }
 
     // Asked for the focus, which the window manager has not given since.
-    bool awaitsFocus() const { return m_asked && !m_stacking.managerFocuses(const_cast<IslandKeyWindow *>(this)); }
+    bool awaitsFocus() const { return m_asked && !m_focus.managerFocuses(const_cast<IslandKeyWindow *>(this)); }
     void focusCame() { m_asked = false; }
 
 protected:
@@ -56,22 +56,23 @@ private:
             return;
         m_activatePending = false;
         // Each time it is shown: Qt writes the window's states anew as it maps it.
-        m_stacking.keepOffTaskbar(this);
+        WindowState::shared().keepOffTaskbar(this);
         m_asked = true;
-        m_stacking.activateNow(this);
+        m_focus.activateNow(this);
     }
 
-    WindowStacking &m_stacking;
+    KeyboardFocus &m_focus;
     bool m_activatePending = false;
     bool m_asked = false;
 };
 
 } // namespace
 
-NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking)
+NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, KeyboardFocus &focus, X11Extras &x11)
     : QObject(&window)
     , m_window(window)
-    , m_stacking(stacking)
+    , m_focus(focus)
+    , m_x11(x11)
 {
     // Under Xwayland Qt may count the key window as focused when KWin refused it: the window manager
     // says who has the keyboard.
@@ -79,10 +80,10 @@ NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking)
         updateFocusFlag();
         noticeManagerFocus();
     });
-    connect(&m_stacking, &WindowStacking::managerFocusChanged, this, [this] { noticeManagerFocus(); });
+    connect(&m_focus, &KeyboardFocus::managerFocusChanged, this, [this] { noticeManagerFocus(); });
     // A mark left from an earlier refusal does not count once the window has the focus.
-    connect(&m_stacking, &WindowStacking::activationRefused, this, [this](QWindow *refused) {
-        if (refused && refused == m_keyWindow.get() && !m_stacking.managerFocuses(refused))
+    connect(&m_focus, &KeyboardFocus::activationRefused, this, [this](QWindow *refused) {
+        if (refused && refused == m_keyWindow.get() && !m_focus.managerFocuses(refused))
             setRefused(true);
     });
     updateFocusFlag();
@@ -94,7 +95,7 @@ void NotchWindowKeys::noticeManagerFocus()
 {
     // A manager marks a refused window once and does not mark it again at the next request: the
     // refusal stands until the manager names the key window as the one with the keyboard.
-    if (!m_keyWindow || !m_keyWindow->isVisible() || !m_stacking.managerFocuses(m_keyWindow.get()))
+    if (!m_keyWindow || !m_keyWindow->isVisible() || !m_focus.managerFocuses(m_keyWindow.get()))
         return;
     static_cast<IslandKeyWindow *>(m_keyWindow.get())->focusCame();
     setRefused(false);
@@ -112,7 +113,7 @@ void NotchWindowKeys::updateFocusFlag()
 {
     // Where the manager never focuses the window, asking for the focus would take the keyboard from
     // whoever has it and give it to nobody: the window never asks there.
-    const bool refuses = !m_acceptsKey || !m_stacking.focusesBypassingWindows();
+    const bool refuses = !m_acceptsKey || !m_x11.focusesBypassingWindows();
     if (m_window.flags().testFlag(Qt::WindowDoesNotAcceptFocus) != refuses)
         m_window.setFlag(Qt::WindowDoesNotAcceptFocus, refuses);
 }
@@ -121,8 +122,8 @@ void NotchWindowKeys::makeKey()
 {
     if (!m_acceptsKey)
         return;
-    if (m_stacking.focusesBypassingWindows()) {
-        m_stacking.takeKeyboard(&m_window);
+    if (m_x11.focusesBypassingWindows()) {
+        m_x11.takeKeyboard(&m_window);
         return;
     }
     QWindow *focused = QGuiApplication::focusWindow();
@@ -139,7 +140,7 @@ void NotchWindowKeys::makeKey()
 void NotchWindowKeys::showKeyWindow()
 {
     if (!m_keyWindow)
-        m_keyWindow = std::make_unique<IslandKeyWindow>(m_stacking);
+        m_keyWindow = std::make_unique<IslandKeyWindow>(m_focus);
     takeKeysThrough(m_keyWindow.get());
     // Under the notch's body, which is drawn at the top of the window whatever it shows.
     const QRect notch = m_window.geometry();
@@ -165,8 +166,8 @@ void NotchWindowKeys::stopTakingKeys()
         qGuiApp->removeEventFilter(this);
     m_filtering = false;
     m_source = nullptr;
-    if (m_stacking.focusesBypassingWindows())
-        m_stacking.giveKeyboardBack(&m_window);
+    if (m_x11.focusesBypassingWindows())
+        m_x11.giveKeyboardBack(&m_window);
     // The window manager gives the keyboard back to the window it focused before.
     if (m_keyWindow)
         m_keyWindow->hide();
@@ -205,7 +206,7 @@ bool NotchWindowKeys::hasKeyboard() const
     if (!m_source)
         return false;
     if (m_source == m_keyWindow.get())
-        return m_stacking.managerFocuses(m_keyWindow.get());
+        return m_focus.managerFocuses(m_keyWindow.get());
     return QGuiApplication::focusWindow() == m_source;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "WindowStacking.h"
+#include "KeyboardFocus.h"
+#include "X11Extras.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,22 +17,23 @@ class QWindow;
 // manager gives such a window the keyboard (the X11 window managers), the window asks for the X
 // focus when the island wants keys, and again at each click into the island that finds the focus
 // elsewhere (a dialog that closed left it with the manager), and gives it back as it stops taking
-// keys (WindowStacking::giveKeyboardBack). Where the manager never does (GNOME's
+// keys (X11Extras::giveKeyboardBack). Where the manager never does (GNOME's
 // Mutter and KWin under Xwayland), the keys come through a window the manager focuses, and only
 // that window's keys go on to the island: another window of the application that has the
 // keyboard (the settings window) is left focused until it is clicked again; otherwise the island
 // shows a window of its own for the keys, a see-through pixel under the notch kept out of the
 // taskbar, and asks the manager to focus it as the user's request of that moment. A manager may
-// refuse (focus stealing prevention): it says so (WindowStacking::activationRefused), or the key
+// refuse (focus stealing prevention): it says so (KeyboardFocus::activationRefused), or the key
 // window still waits for the focus when the user clicks into the island. Whether the key window has
-// the keyboard is the manager's word (WindowStacking::managerFocuses), not Qt's focus window, which
+// the keyboard is the manager's word (KeyboardFocus::managerFocuses), not Qt's focus window, which
 // under Xwayland may name the key window KWin refused. Keys typed meanwhile go
 // elsewhere, so the field the island's keys are for is named as refusedField until the focus comes;
 // each click into the island asks again.
 class NotchWindowKeys : public QObject {
     Q_OBJECT
 public:
-    explicit NotchWindowKeys(QQuickWindow &window, WindowStacking &stacking = WindowStacking::shared());
+    explicit NotchWindowKeys(QQuickWindow &window, KeyboardFocus &focus = KeyboardFocus::shared(),
+                             X11Extras &x11 = X11Extras::shared());
     ~NotchWindowKeys() override;
 
     void setAcceptsKey(bool accepts);
@@ -69,7 +71,8 @@ private:
     void updateRefusedField();
 
     QQuickWindow &m_window;
-    WindowStacking &m_stacking;
+    KeyboardFocus &m_focus;
+    X11Extras &m_x11;
     bool m_refused = false;
     QPointer<QQuickItem> m_refusedField;
     bool m_acceptsKey = false;

@@ -1,6 +1,6 @@
 #include "SettingsWindowHost.h"
 
-#include "WindowStacking.h"
+#include "WindowState.h"
 
 #include "SettingsEnvironment.h"
 #include "WindowConfigurator.h"
@@ -68,7 +68,7 @@ void SettingsWindowHost::show()
     // A window the window manager minimised is shown already, and the activation below may be
     // refused: it is brought back first.
     if (m_window->isVisible())
-        WindowStacking::shared().restoreMinimized(m_window.get());
+        WindowState::shared().restoreMinimized(m_window.get());
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

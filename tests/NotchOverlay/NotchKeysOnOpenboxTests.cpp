@@ -1,7 +1,8 @@
 #include "NotchWindowKeys.h"
-#include "WindowStacking.h"
 
+#include "KeyboardFocus.h"
 #include "TestWait.h"
+#include "X11Extras.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -44,8 +45,9 @@ struct KeysOnOpenbox {
     XConnection x;
     QWindow editor;
     QQuickWindow notch;
-    WindowStacking &stacking = WindowStacking::shared();
-    NotchWindowKeys keys { notch, stacking };
+    KeyboardFocus &focus = KeyboardFocus::shared();
+    X11Extras &x11 = X11Extras::shared();
+    NotchWindowKeys keys { notch, focus, x11 };
 
     KeysOnOpenbox()
     {
@@ -61,7 +63,7 @@ struct KeysOnOpenbox {
     {
         // The manager has focused the user's window, and Qt has heard of it.
         return x.display && waitUntil([&] {
-            return x.focus() == editor.winId() && stacking.managerFocuses(&editor)
+            return x.focus() == editor.winId() && focus.managerFocuses(&editor)
                 && QGuiApplication::focusWindow() == &editor && notch.isExposed();
         });
     }
@@ -92,7 +94,7 @@ TEST(NotchKeysOnOpenbox, theKeyboardGoesBackToTheUsersWindowWhenTheIslandStopsTa
         SCOPED_TRACE(row.tag);
         KeysOnOpenbox rig;
         ASSERT_TRUE(rig.ready());
-        ASSERT_TRUE(rig.stacking.focusesBypassingWindows());
+        ASSERT_TRUE(rig.x11.focusesBypassingWindows());
         ASSERT_TRUE(rig.islandTakesKeys());
         ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &rig.notch; }))
             << "the X focus is on " << rig.x.focus() << "; the notch is " << rig.notch.winId()

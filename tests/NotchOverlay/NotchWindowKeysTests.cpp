@@ -1,7 +1,7 @@
 #include "NotchKeyboardNotice.h"
 #include "NotchWindowKeys.h"
 
-#include "FakeWindowStacking.h"
+#include "FakeKeyboardFocus.h"
 #include "TestWait.h"
 
 #include <QMouseEvent>
@@ -19,9 +19,10 @@ namespace {
 // The island's keys where the desktop focuses only windows it manages (Mutter, KWin under
 // Xwayland), with a text field and the notice's view-model over it.
 struct KeysRig {
-    FakeWindowStacking stacking;
+    FakeKeyboardFocus focus;
+    ManagedKeysOnlyX11 x11;
     QQuickWindow island;
-    NotchWindowKeys *keys = new NotchWindowKeys(island, stacking);
+    NotchWindowKeys *keys = new NotchWindowKeys(island, focus, x11);
     QQmlEngine engine;
     std::unique_ptr<QQuickItem> body;
     QQuickItem *field = nullptr;
@@ -57,7 +58,7 @@ Item {
     void open()
     {
         keys->makeKey();
-        waitUntil([&] { return !stacking.asked.isEmpty(); });
+        waitUntil([&] { return !focus.asked.isEmpty(); });
     }
 
     // The user clicks into the island's text field, which takes the focus as the click ends.
@@ -100,16 +101,16 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         rig.open();
         ASSERT_NE(rig.keys->keyWindow(), nullptr);
         if (row.answer == Answer::focus) {
-            rig.stacking.grant();
+            rig.focus.grant();
             ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
         } else if (row.answer == Answer::qtAlone) {
-            rig.stacking.refuse();
-            rig.stacking.focusInQtAlone();
+            rig.focus.refuse();
+            rig.focus.focusInQtAlone();
             ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
         } else {
-            FakeWindowStacking::focusAnotherProgram();
+            FakeKeyboardFocus::focusAnotherProgram();
             if (row.answer == Answer::refuse)
-                rig.stacking.refuse();
+                rig.focus.refuse();
         }
         // Nothing is typed into yet: no line.
         EXPECT_EQ(rig.keys->refusedField(), nullptr);
@@ -119,7 +120,7 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         EXPECT_EQ(rig.keys->refusedField(), row.refused ? rig.field : nullptr);
         EXPECT_EQ(rig.notice->shows(), row.refused);
         // The click asks again where the keyboard is elsewhere.
-        EXPECT_EQ(rig.stacking.asked.size(), row.refused ? 2 : 1);
+        EXPECT_EQ(rig.focus.asked.size(), row.refused ? 2 : 1);
         if (!row.refused)
             continue;
         EXPECT_EQ(rig.notice->text(),
@@ -129,7 +130,7 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         EXPECT_EQ(QRectF(rig.notice->noticeX(), rig.notice->noticeY(), rig.notice->noticeWidth(), 40),
                   QRectF(40, 56, 400, 40));
 
-        rig.stacking.grant();
+        rig.focus.grant();
         EXPECT_TRUE(waitUntil([&] { return !rig.notice->shows(); }));
         EXPECT_EQ(rig.keys->refusedField(), nullptr);
     }
@@ -142,8 +143,8 @@ TEST(NotchWindowKeys, theLineStaysInTheBodyAndGoesWithTheIsland)
     KeysRig rig;
     rig.field->setY(280);
     rig.open();
-    FakeWindowStacking::focusAnotherProgram();
-    rig.stacking.refuse();
+    FakeKeyboardFocus::focusAnotherProgram();
+    rig.focus.refuse();
     rig.clickField();
     ASSERT_TRUE(rig.notice->shows());
     EXPECT_EQ(rig.notice->noticeY(), 300 - 40);

@@ -1,4 +1,4 @@
-#include "WindowStacking.h"
+#include "WindowState.h"
 
 #include "TestWait.h"
 
@@ -47,7 +47,7 @@ TEST(WindowStackingOnOpenbox, aMinimisedWindowComesBackEachTime)
         ASSERT_EQ(QProcess::execute(u"xdotool"_s, {u"windowminimize"_s, QString::number(window.winId())}), 0);
         ASSERT_TRUE(waitUntil([&] { return !viewable(display, window); }));
 
-        WindowStacking::shared().restoreMinimized(&window);
+        WindowState::shared().restoreMinimized(&window);
         window.show();
         EXPECT_TRUE(waitUntil([&] { return viewable(display, window); }));
     }

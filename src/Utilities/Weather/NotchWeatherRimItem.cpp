@@ -1,10 +1,12 @@
 #include "NotchWeatherRimItem.h"
 
 #include "Clock.h"
+#include "CompositingProbe.h"
 #include "MotionPreference.h"
 #include "NotchWeatherRimWindow.h"
 #include "PlatformInfo.h"
-#include "WindowStacking.h"
+#include "PointerRegion.h"
+#include "X11Extras.h"
 
 #include <QQuickWindow>
 
@@ -133,9 +135,9 @@ void NotchWeatherRimItem::followPlace()
         m_rimWindow = std::make_unique<NotchWeatherRimWindow>(Scheduler::shared(), panel);
     // A compositing manager started (or ended) while the rim shows: its rain below the body shows
     // from then on (or stops where nothing would blend it).
-    m_placeConnections.append(connect(&WindowStacking::shared(), &WindowStacking::compositingManagerChanged, this, [this] {
+    m_placeConnections.append(connect(&CompositingProbe::shared(), &CompositingProbe::compositingManagerChanged, this, [this] {
         if (m_rimWindow && m_rimWindow->isVisible())
-            m_rimWindow->setShapedToBody(!WindowStacking::shared().hasCompositingManager());
+            m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
     }));
     // The rim's place moves with the item, with every item that carries it and with the window. A
     // place the panel draws is given to the rim's window once the panel has presented that frame:
@@ -214,13 +216,12 @@ void NotchWeatherRimItem::updateRimWindow(std::optional<Place> place)
     m_rimWindow->setInputs(place->inputs);
     m_rimWindow->setRimGeometry(place->rect);
     if (!m_rimWindow->isVisible()) {
-        WindowStacking &stacking = WindowStacking::shared();
-        m_rimWindow->setShapedToBody(!stacking.hasCompositingManager());
+        m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
         m_rimWindow->create();
         // Qt's transparent-for-input flag leaves an X window an input shape without rectangles,
         // which Mutter reads as no shape at all: the rain below the notch would take every click.
-        stacking.setPointerRegion(m_rimWindow.get(), QRegion());
-        stacking.keepPixelsInPlace(m_rimWindow.get());
+        PointerRegion::shared().setPointerRegion(m_rimWindow.get(), QRegion());
+        X11Extras::shared().keepPixelsInPlace(m_rimWindow.get());
         m_rimWindow->show();
     }
 }

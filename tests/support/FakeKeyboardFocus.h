@@ -1,7 +1,8 @@
 #pragma once
 
+#include "KeyboardFocus.h"
 #include "TestWait.h"
-#include "WindowStacking.h"
+#include "X11Extras.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -11,14 +12,10 @@
 // command, focusing the window (and naming it active) or refusing it as KWin's and Mutter's focus
 // stealing prevention does. Until it answers, the request is one a manager that ignores it would
 // leave unanswered, and it names no window active, whatever Qt's focus window is.
-class FakeWindowStacking final : public WindowStacking {
+class FakeKeyboardFocus final : public KeyboardFocus {
 public:
-    using WindowStacking::WindowStacking;
+    using KeyboardFocus::KeyboardFocus;
 
-    void keepAbove(QWindow *) override {}
-    bool hasCompositingManager() override { return true; }
-    void setPointerRegion(QWindow *, const QRegion &) override {}
-    bool focusesBypassingWindows() override { return bypassingFocused; }
     void activateNow(QWindow *window) override { asked.append(window); }
     bool managerFocuses(QWindow *window) override { return window && window == active; }
 
@@ -50,8 +47,13 @@ public:
         waitUntil([&] { return QGuiApplication::focusWindow() == &other; });
     }
 
-    // False: as Mutter and KWin under Xwayland, the keys come through a managed window.
-    bool bypassingFocused = false;
     QList<QPointer<QWindow>> asked;
     QPointer<QWindow> active;
+};
+
+// As Mutter and KWin under Xwayland: the manager never gives the keyboard to a window that bypasses
+// it, so the keys come through a managed window.
+class ManagedKeysOnlyX11 final : public X11Extras {
+public:
+    bool focusesBypassingWindows() override { return false; }
 };

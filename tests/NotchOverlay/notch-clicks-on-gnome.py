@@ -218,8 +218,7 @@ def main():
     wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)
     bx, by, bw, bh = listed_rect('body')
     screenshot('gnome-island-open')
-    open_window = notch_window()
-    x, _, width, _ = open_window
+    x, _, width, _ = notch_window()
     print('ok: the open island rests, its body at %s, its window %s' % ((bx, by, bw, bh), notch_window()))
     # The window covers what is painted: the body and a pixel for its antialiased edge.
     if bx - x > 3 or x + width - (bx + bw) > 3 or x > bx or x + width < bx + bw:
@@ -233,14 +232,12 @@ def main():
         if not click_arrives(pointer, p, q):
             fail('with the island open the click at %d,%d beside it did not reach the window below' % (p, q))
     print('ok: with the island open the clicks beside it reach the window below')
-    # Just beside the open body, at its own height: the window below gets them. The body the pointer
-    # rested on grew as it does under the pointer, and its window with it: beside it is once the
-    # body has shrunk back and its window fits it again.
-    wait_for(lambda: notch_window() == open_window and painted_rests(),
-             lambda: 'the open island to rest away from the pointer (notch window %s, at rest %s)'
-             % (notch_window(), open_window), 30)
+    # Just beside the open body, at its own height: the window below gets them. Under the pointer
+    # the body grows by 3 points on each side, and its window with it: whether the pointer still
+    # counts as over it is for the desktop to say, so the clicks go beside the grown body too.
+    wait_for(painted_rests, 'the open island to rest', 30)
     for row in (by + 60, by + bh // 2):
-        for p in (bx - 3, bx + bw + 2):
+        for p in (bx - 6, bx + bw + 5):
             if not click_arrives(pointer, p, row):
                 fail('with the island open the click at %d,%d just beside it (body %s) did not reach the window below; '
                      'the notch window: %s' % (p, row, (bx, by, bw, bh), notch_window()))

@@ -65,7 +65,9 @@ struct GnomeShell : ::testing::Test {
     void TearDown() override
     {
         if (lockState && lockState->isScreenLocked()) {
-            // Leaves the shell unlocked for the next test, whatever this one did.
+            // Leaves the shell unlocked for the next test, whatever this one did: with a controller
+            // of its own, as a try this test spent pauses the test's controller until the unlock.
+            controller = std::make_unique<PasswordUnlockController>(vault, *timedKeys, *lockState, clock);
             vault.setPassword(password());
             inject();
             waitUntil([&] { return !lockState->isScreenLocked(); }, 10000);
@@ -138,29 +140,8 @@ TEST_F(GnomeShell, rightPasswordUnlocksAndNothingIsTypedWhileUnlocked)
     EXPECT_TRUE(waitUntil([&] { return !lockState->isScreenLocked(); }, 60000));
 }
 
-TEST_F(GnomeShell, wrongPasswordIsRefusedAndReported)
-{
-    lock();
-    const qsizetype answersBefore = answers().size();
-    vault.setPassword("not-the-password");
-    const auto [typed, status] = inject();
-    EXPECT_FALSE(typed);
-    EXPECT_TRUE(status.contains(u"GNOME Shell stayed locked"_s)) << qPrintable(status);
-    EXPECT_EQ(answers().mid(answersBefore), QStringList{u"differs"_s});
-    EXPECT_TRUE(lockState->isScreenLocked());
-}
-
-TEST_F(GnomeShell, characterOutsideTheLayoutIsReportedAndNothingIsTyped)
-{
-    lock();
-    const qsizetype answersBefore = answers().size();
-    vault.setPassword(u"Ab c!ä€"_s.toUtf8());
-    const auto [typed, status] = inject();
-    EXPECT_FALSE(typed);
-    EXPECT_TRUE(status.contains(u"a character that the current keyboard layout cannot type"_s)) << qPrintable(status);
-    EXPECT_TRUE(answers().mid(answersBefore).isEmpty());
-}
-
+// Before the refusals: after GNOME's lock screen has had a wrong password, the GDM stand-in's
+// retried conversation does not always take the next answer on a busy machine.
 TEST_F(GnomeShell, stalledShellDoesNotRepeatKeys)
 {
     const qint64 shell = qEnvironmentVariable("BRIMLET_GNOME_SHELL_PID").toLongLong();
@@ -196,4 +177,27 @@ TEST_F(GnomeShell, stalledShellDoesNotRepeatKeys)
     const auto [typedAgain, statusAgain] = inject();
     EXPECT_TRUE(typedAgain) << qPrintable(statusAgain);
     EXPECT_EQ(answers().mid(answersBefore), QStringList{u"matches"_s});
+}
+
+TEST_F(GnomeShell, wrongPasswordIsRefusedAndReported)
+{
+    lock();
+    const qsizetype answersBefore = answers().size();
+    vault.setPassword("not-the-password");
+    const auto [typed, status] = inject();
+    EXPECT_FALSE(typed);
+    EXPECT_TRUE(status.contains(u"GNOME Shell stayed locked"_s)) << qPrintable(status);
+    EXPECT_EQ(answers().mid(answersBefore), QStringList{u"differs"_s});
+    EXPECT_TRUE(lockState->isScreenLocked());
+}
+
+TEST_F(GnomeShell, characterOutsideTheLayoutIsReportedAndNothingIsTyped)
+{
+    lock();
+    const qsizetype answersBefore = answers().size();
+    vault.setPassword(u"Ab c!ä€"_s.toUtf8());
+    const auto [typed, status] = inject();
+    EXPECT_FALSE(typed);
+    EXPECT_TRUE(status.contains(u"a character that the current keyboard layout cannot type"_s)) << qPrintable(status);
+    EXPECT_TRUE(answers().mid(answersBefore).isEmpty());
 }

@@ -54,6 +54,11 @@ dbus-run-session --config-file="$BRIMLET_SESSION_BUS_CONF" -- sh -c '
     done
     status=0
     WAYLAND_DISPLAY=wayland-0 BRIMLET_GNOME_SHELL_PID="$shell" "$@" || status=$?
+    # What GNOME and the stand-ins did is the evidence a failure needs.
+    if [ "$status" -ne 0 ]; then
+        echo "--- the log of the stand-ins"; tail -n 80 "$BRIMLET_STANDIN_LOG" 2>/dev/null || true
+        echo "--- the log of gnome-shell"; tail -n 60 "$HOME/gnome-shell.log"
+    fi >&2
     kill "$shell" 2>/dev/null || true
     wait "$shell" 2>/dev/null || true
     kill "$fork_watch" 2>/dev/null || true

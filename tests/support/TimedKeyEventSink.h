@@ -29,6 +29,7 @@ public:
     }
     void endTyping() override { m_inner.endTyping(); }
     bool keyMayHaveRepeated() const override { return m_inner.keyMayHaveRepeated(); }
+    int clearingDeletes() const override { return m_inner.clearingDeletes(); }
     bool postKeyStroke(Key key, Duration hold, const std::function<void(Duration)> &sleep) override
     {
         note();

@@ -5,12 +5,19 @@ import Brimlet.NotchOverlay
 
 // The panel's root view: the black body around the notch, sized, shaped and moved by the view
 // model for the phase and content, with the scan media, the resting island's click area and the
-// hairline; it reports where it reacts to the pointer.
+// hairline; its root names what it paints and where it reacts to the pointer.
 Item {
     id: root
 
     required property QtObject controller
     required property NotchOverlayViewModel model
+
+    // What the view paints, which the window around it covers, the body whose outline takes the
+    // pointer, and where it reacts to the pointer (the body's rectangle): the notch window reads
+    // them here.
+    readonly property NotchPaintedArea paints: paintedArea
+    readonly property NotchBodyItem outline: shape
+    readonly property rect pointerRect: Qt.rect(body.x, body.y, body.width, body.height)
 
     width: root.model.rootWidth
     height: root.model.rootHeight
@@ -29,15 +36,6 @@ Item {
         Behavior on width { NumberAnimation { id: widthMotion; duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
         Behavior on height { NumberAnimation { id: heightMotion; duration: root.model.bodyAnimationMs; easing.type: root.model.bodyEasingType; easing.overshoot: root.model.bodyEasingOvershoot } }
         Behavior on y { NumberAnimation { id: yMotion; duration: root.model.positionAnimationMs; easing.type: Easing.OutCubic } }
-
-        function report() {
-            root.controller.windowController.reportInteractiveRect(Qt.rect(x, y, width, height))
-        }
-        onXChanged: report()
-        onYChanged: report()
-        onWidthChanged: report()
-        onHeightChanged: report()
-        Component.onCompleted: report()
 
         NotchBodyItem {
             id: shape

@@ -40,10 +40,15 @@ public:
     virtual void setSteppedAside(bool aside) = 0;
     // The key panel's focused item takes text input.
     virtual bool isEditingText() const = 0;
+    // Where the panel's content reacts to the pointer, in panel coordinates, as its view says;
+    // nothing while no view says so.
+    virtual std::optional<QRectF> interactiveRect() const = 0;
 
     // Pointer events the panel itself receives, with the pointer's position in panel coordinates,
     // or nothing when the pointer left the panel.
     std::function<void(std::optional<QPointF> position)> onPointerEvent;
+    // interactiveRect changed.
+    std::function<void()> onInteractiveRectChanged;
 };
 
 // What the window controller needs of the window system besides the panel.

@@ -10,6 +10,7 @@
 
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QQuickItem>
@@ -250,8 +251,9 @@ void NotchWindow::followContent()
     for (const auto &connection : std::as_const(m_bodyConnections))
         disconnect(connection);
     m_bodyConnections.clear();
-    m_body = m_content ? m_content->findChild<NotchBodyItem *>() : nullptr;
-    m_paintedArea = m_content ? m_content->findChild<NotchPaintedArea *>() : nullptr;
+    // The view names both on its root.
+    m_body = m_content ? qobject_cast<NotchBodyItem *>(m_content->property("outline").value<QObject *>()) : nullptr;
+    m_paintedArea = m_content ? qobject_cast<NotchPaintedArea *>(m_content->property("paints").value<QObject *>()) : nullptr;
     // The extent follows in the same turn, before the frame that paints there is drawn.
     if (m_paintedArea)
         m_bodyConnections.append(connect(m_paintedArea, &NotchPaintedArea::areaChanged, this, [this] { fitToPaintedArea(); }));
@@ -263,8 +265,30 @@ void NotchWindow::followContent()
                 m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
         }
     }
+    if (m_content) {
+        const QMetaObject *root = m_content->metaObject();
+        const QMetaProperty rect = root->property(root->indexOfProperty("pointerRect"));
+        if (rect.hasNotifySignal())
+            m_bodyConnections.append(connect(m_content, rect.notifySignal(), this,
+                                             staticMetaObject.method(staticMetaObject.indexOfSlot("noticeInteractiveRect()"))));
+    }
     fitToPaintedArea();
     scheduleShapeUpdate();
+    noticeInteractiveRect();
+}
+
+std::optional<QRectF> NotchWindow::interactiveRect() const
+{
+    const QVariant rect = m_content ? m_content->property("pointerRect") : QVariant();
+    if (!rect.isValid())
+        return std::nullopt;
+    return rect.toRectF();
+}
+
+void NotchWindow::noticeInteractiveRect()
+{
+    if (onInteractiveRectChanged)
+        onInteractiveRectChanged();
 }
 
 void NotchWindow::scheduleShapeUpdate()

@@ -41,6 +41,10 @@ NotchPanel &NotchWindowController::panelIfNeeded()
     m_panel->setAcceptsKey(false);
     m_panel->setPointerArea(std::nullopt);
     m_panel->onPointerEvent = [this](std::optional<QPointF> position) { pointerMoved(position); };
+    // The view said where it reacts to the pointer as it was made.
+    if (const std::optional<QRectF> rect = m_panel->interactiveRect())
+        m_interactiveContentRect = rect;
+    m_panel->onInteractiveRectChanged = [this] { setInteractiveContentRect(m_panel->interactiveRect()); };
     updateSteppingAside();
     return *m_panel;
 }

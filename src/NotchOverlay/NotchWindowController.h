@@ -50,9 +50,9 @@ public:
     void syncLockScreenState();
     void handleScreenUnlocked();
 
-    // Written by the overlay view whenever its interactive area changes; re-evaluates at once.
+    // Taken from the panel's view (NotchPanel::interactiveRect) whenever it changes; re-evaluates
+    // at once.
     void setInteractiveContentRect(const std::optional<QRectF> &rect);
-    Q_INVOKABLE void reportInteractiveRect(const QRectF &rect) { setInteractiveContentRect(rect); }
     std::optional<QRectF> interactiveContentRect() const { return m_interactiveContentRect; }
     Q_INVOKABLE void updateMousePassthrough();
     // The pointer moved over the panel (panel coordinates), or left it (nothing). The panel only

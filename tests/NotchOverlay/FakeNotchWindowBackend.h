@@ -41,6 +41,7 @@ public:
     void setSteppedAside(bool aside) override { m_steppedAside = aside; }
     bool isSteppedAside() const { return m_steppedAside; }
     bool isEditingText() const override { return editingText; }
+    std::optional<QRectF> interactiveRect() const override { return std::nullopt; }
 
     NotchWindowLevel level() const { return m_level; }
     std::optional<QRectF> pointerArea() const { return m_pointerArea; }

@@ -64,7 +64,7 @@ TEST(NotchOverlayView, reportsTheClosedBodyAsItsInteractiveArea)
         rig.overlay.ensureWindowVisibleForGlow();  // the geometry of this screen
         std::unique_ptr<QObject> root = rig.createView();
         ASSERT_TRUE(root);
-        EXPECT_EQ(rig.window.interactiveContentRect(), row.expected);
+        EXPECT_EQ(root->property("pointerRect").toRectF(), row.expected);
         auto *item = qobject_cast<QQuickItem *>(root.get());
         EXPECT_EQ(item->height(), rig.model.rootHeight());
     }

@@ -316,9 +316,14 @@ void drawSnow(QPainter *painter, const QList<QPointF> &points, double t)
 }
 } // namespace
 
+QRectF NotchWeatherRim::outlineIn(const QSizeF &size)
+{
+    return QRectF(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0));
+}
+
 void NotchWeatherRim::paintStrokes(QPainter *painter, const Inputs &inputs, const QSizeF &size)
 {
-    const QRectF outline(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0));
+    const QRectF outline = outlineIn(size);
     const NotchWeatherPalette palette = NotchWeatherPalette::make(inputs.scene, inputs.isDay);
     const QPainterPath rim = outlinePath(inputs, outline);
     painter->save();
@@ -342,7 +347,7 @@ bool NotchWeatherRim::hasParticles(const Inputs &inputs, bool reduceMotion)
 
 NotchWeatherRim::Geometry NotchWeatherRim::geometry(const Inputs &inputs, const QSizeF &size)
 {
-    Geometry geometry{size, QRectF(0, 0, size.width(), std::max(size.height() - particleMargin, 1.0)), {}, {}};
+    Geometry geometry{size, outlineIn(size), {}, {}};
     geometry.rim = outlinePath(inputs, geometry.outline);
     geometry.points = NotchRimSampler::resample(NotchRimSampler::flatten(geometry.rim), rimPointCount);
     return geometry;

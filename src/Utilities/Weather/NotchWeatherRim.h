@@ -68,7 +68,10 @@ struct Inputs {
     bool operator==(const Inputs &) const = default;
 };
 
-// One frame into a W x H area: the outline takes H - 36 (at least 1) from the top.
+// Where the outline lies in a W x H area: H - 36 (at least 1) from the top, the band below it
+// the particles' (particleMargin).
+QRectF outlineIn(const QSizeF &size);
+// One frame into a W x H area, the outline where outlineIn puts it.
 void paint(QPainter *painter, const Inputs &inputs, const QSizeF &size, double time, bool reduceMotion);
 // The outline of a W x H area and its 72 evenly spaced points: what the particles of every frame
 // hang from, the same while the inputs and the size stay (a window keeps it between frames).

@@ -209,8 +209,7 @@ void NotchWeatherRimWindow::updateMask()
     }
     // The window system shows no translucency here: only the band of the rim that lies over the
     // black body shows, as on the panel, and the body's own content stays visible inside the band.
-    const double outlineHeight = std::max(m_rim.height() - NotchWeatherRim::particleMargin, 1.0);
-    const QRectF outline(m_rim.topLeft() - QPointF(m_covering.topLeft()), QSizeF(m_rim.width(), outlineHeight));
+    const QRectF outline = NotchWeatherRim::outlineIn(m_rim.size()).translated(m_rim.topLeft() - QPointF(m_covering.topLeft()));
     const QPainterPath body = NotchShape{m_inputs.topRadius, m_inputs.bottomRadius, m_inputs.style}.path(outline);
     const QPainterPath rim = NotchOpenRimShape{m_inputs.topRadius, m_inputs.bottomRadius, m_inputs.style}.path(outline);
     QPainterPathStroker stroker;

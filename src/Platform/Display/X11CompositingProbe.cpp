@@ -113,10 +113,5 @@ private:
 
 CompositingProbe &CompositingProbe::shared()
 {
-    static CompositingProbe *probe = [] () -> CompositingProbe * {
-        if (const std::optional<X11Connection> x = X11Connection::application())
-            return new X11CompositingProbe(*x, qApp);
-        return new NullCompositingProbe;
-    }();
-    return *probe;
+    return sharedWindowSystemJob<CompositingProbe, X11CompositingProbe, NullCompositingProbe>();
 }

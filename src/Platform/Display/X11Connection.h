@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -30,6 +31,19 @@ struct X11Connection {
     // The X server's time now, read on a connection of its own; 0 (CurrentTime) when it cannot be read.
     quint32 serverTimeNow() const;
 };
+
+// The one instance of a window-system job, made at its first use: `X11Job` on the application's
+// X11 connection where it runs on X11, else `Fallback`.
+template <typename Job, typename X11Job, typename Fallback>
+Job &sharedWindowSystemJob()
+{
+    static Job *job = []() -> Job * {
+        if (const std::optional<X11Connection> x = X11Connection::application())
+            return new X11Job(*x, qApp);
+        return new Fallback;
+    }();
+    return *job;
+}
 
 struct X11FreeDeleter {
     void operator()(void *pointer) const { std::free(pointer); }

@@ -128,10 +128,5 @@ private:
 
 X11Extras &X11Extras::shared()
 {
-    static X11Extras *extras = [] () -> X11Extras * {
-        if (const std::optional<X11Connection> x = X11Connection::application())
-            return new XcbExtras(*x, qApp);
-        return new X11Extras;
-    }();
-    return *extras;
+    return sharedWindowSystemJob<X11Extras, XcbExtras, X11Extras>();
 }

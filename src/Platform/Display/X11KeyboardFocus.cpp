@@ -152,10 +152,5 @@ private:
 
 KeyboardFocus &KeyboardFocus::shared()
 {
-    static KeyboardFocus *focus = [] () -> KeyboardFocus * {
-        if (const std::optional<X11Connection> x = X11Connection::application())
-            return new X11KeyboardFocus(*x, qApp);
-        return new KeyboardFocus;
-    }();
-    return *focus;
+    return sharedWindowSystemJob<KeyboardFocus, X11KeyboardFocus, KeyboardFocus>();
 }

@@ -61,10 +61,5 @@ private:
 
 WindowState &WindowState::shared()
 {
-    static WindowState *state = [] () -> WindowState * {
-        if (const std::optional<X11Connection> x = X11Connection::application())
-            return new X11WindowState(*x, qApp);
-        return new WindowState;
-    }();
-    return *state;
+    return sharedWindowSystemJob<WindowState, X11WindowState, WindowState>();
 }

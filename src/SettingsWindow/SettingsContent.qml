@@ -26,6 +26,9 @@ Item {
                 return true;
         return false;
     }
+    // The content is unloaded as the window closes: a tooltip still waiting out its delay for one
+    // of its items (a tab under the resting pointer) is closed then, not opened in no window.
+    Component.onCompleted: PopupConfinement.closeWithoutWindow(root.T.ToolTip.toolTip)
     Shortcut {
         objectName: "closeShortcut"
         sequences: root.popupHasKeys ? ["Ctrl+W"] : ["Escape", "Ctrl+W"]

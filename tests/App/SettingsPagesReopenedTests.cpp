@@ -6,7 +6,10 @@
 #include "TestWait.h"
 #include "ToolStandIns.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -426,4 +429,29 @@ TEST(SettingsPagesReopened, everyPageSurvivesChangesLeavingAndReopeningAndKeepsI
         SCOPED_TRACE(mode.tag);
         walk(mode);
     }
+}
+
+// The pointer rests on the tab it clicked as the window closes: the tab's tooltip, waiting out its
+// delay or already open, closes with the window's content and never opens later in no window.
+TEST(SettingsPagesReopened, aTabsTooltipClosesWithTheWindow)
+{
+    ASSERT_TRUE(keepSettingsInScratchFolder());
+    SettingsPagesRig rig;
+    rig.open();
+    rig.showTab(u"about"_s);
+    QQuickItem *tab = rig.item(u"tab_about"_s);
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(waitUntil([&] { return tab->property("hovered").toBool(); }));
+    auto *tip = QQmlProperty(tab, u"ToolTip.toolTip"_s, qmlContext(tab)).read().value<QObject *>();
+    ASSERT_TRUE(tip);
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_TRUE(!dispatcher->registeredTimers(tip).isEmpty() || tip->property("visible").toBool())
+        << "the hovered tab's tooltip neither waits nor shows";
+
+    rig.close();
+    EXPECT_TRUE(dispatcher->registeredTimers(tip).isEmpty()) << "the delay still runs with no window to open in";
+    EXPECT_FALSE(tip->property("opened").toBool());
+    QStringList warnings = rig.log.warnings();
+    warnings.removeAll(u"default: This plugin does not support raise()"_s);
+    EXPECT_EQ(warnings, QStringList());
 }

@@ -1,11 +1,9 @@
 #include "FileChooser.h"
+#include "FileChooserPortalStandIn.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,27 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The stand-in portal's record of each call, one JSON object a line.
-QList<QJsonObject> portalCalls()
-{
-    QFile file(qEnvironmentVariable("BRIMLET_FILE_CHOOSER_LOG"));
-    QList<QJsonObject> calls;
-    if (!file.open(QIODevice::ReadOnly))
-        return calls;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            calls.append(QJsonDocument::fromJson(line).object());
-    return calls;
-}
-
-// One of the stand-in's controls.
-void control(const QString &method, const QVariantList &arguments = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
-                                                       u"app.fenwold.brimlet.test.FileChooser"_s, method);
-    call.setArguments(arguments);
-    QDBusConnection::sessionBus().call(call);
-}
+using namespace FileChooserPortalStandIn;
 
 void setPortalResponse(uint code)
 {
@@ -99,7 +77,9 @@ TEST(FileChooserPortal, theSavePanelIsTheDesktopsDialog)
 }
 
 // The desktop places its dialog itself: whoever might cover it steps aside once the portal took
-// the request, and comes back once the dialog answered (picked or cancelled), after the answer.
+// the request, and comes back once the dialog answered (picked or cancelled), after the answer;
+// also when the answer is handled before the call's reply (a reply that came in before Qt watched
+// for it is handled after the signals behind it).
 TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
@@ -107,14 +87,16 @@ TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
     QTemporaryDir pictures;
     XdgDesktopFileChooser chooser;
     QStringList events;
-    chooser.stepAsideForDesktopDialog = [&events] {
-        events.append(u"aside"_s);
-        return std::function<void()>([&events] { events.append(u"back"_s); });
-    };
-    for (const uint code : {0u, 1u}) {
-        SCOPED_TRACE(code);
+    recordStepsAside(chooser, events);
+    const struct {
+        uint code;
+        bool answerFirst;
+    } cases[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+    for (const auto &[code, answerFirst] : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << code << (answerFirst ? ", answered before the reply" : ""));
         events.clear();
         setPortalResponse(code);
+        control(u"SetAnswerFirst"_s, {answerFirst});
         std::optional<QString> answer;
         QObject context;
         chooser.chooseSaveFile(u"Save screenshot"_s, pictures.filePath(u"shot.png"_s), u"PNG image (*.png)"_s,
@@ -123,11 +105,12 @@ TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
                                    events.append(u"answer"_s);
                                });
         EXPECT_TRUE(events.isEmpty()) << "asked before the portal took the request";
-        ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000)) << qPrintable(events.join(u' '));
         EXPECT_EQ(events, (QStringList{u"aside"_s, u"answer"_s, u"back"_s}));
         EXPECT_EQ(answer->isEmpty(), code != 0);
     }
     setPortalResponse(0);
+    control(u"SetAnswerFirst"_s, {false});
 
     // An answer nobody waits for any more still brings the island back.
     events.clear();
@@ -135,7 +118,7 @@ TEST(FileChooserPortal, theIslandStepsAsideWhileTheDesktopsDialogIsOpen)
     chooser.chooseFiles(u"Add files to shelf"_s, u"Add to Shelf"_s, gone.get(), [&events](const QList<QUrl> &) {
         events.append(u"answer"_s);
     }, [&gone] { gone.reset(); });
-    ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&events] { return events.contains(u"back"_s); }, 15000)) << qPrintable(events.join(u' '));
     EXPECT_EQ(events, (QStringList{u"aside"_s, u"back"_s}));
 
     // A portal slow to take a request: one whose caller went meanwhile is closed as it is taken, so

@@ -7,9 +7,11 @@
 # files app.fenwold.brimlet.test.FileChooser.SetOpenFiles names; SetResponse sets the code (0
 # chosen, 1 cancelled by the user). SetStalled(true) makes it a portal slow to start its dialogs:
 # each OpenFile and SaveFile is held without a reply until Release, which replies to them and
-# leaves their dialogs open until Answer answers them. Every call is written to the log file (the
-# first argument) as one JSON line: the method, the title and the options; a request closed by its
-# caller as {"method": "Close", "path": ...}.
+# leaves their dialogs open until Answer answers them. SetAnswerFirst(true) sends the Response of
+# each OpenFile and SaveFile ahead of the method's reply: the order in which Qt can hand a client
+# the two when they arrive together. Every call is written to the log file (the first argument) as
+# one JSON line: the method, the title and the options; a request closed by its caller as
+# {"method": "Close", "path": ...}.
 import json
 import os
 import sys
@@ -24,6 +26,7 @@ CONTROL = '''
     <method name="SetResponse"><arg type="u" direction="in"/></method>
     <method name="SetOpenFiles"><arg type="as" direction="in"/></method>
     <method name="SetStalled"><arg type="b" direction="in"/></method>
+    <method name="SetAnswerFirst"><arg type="b" direction="in"/></method>
     <method name="Release"/>
     <method name="Answer"/>
   </interface>
@@ -35,6 +38,7 @@ log = sys.argv[1]
 response = 0
 open_files = []
 stalled = False
+answer_first = False
 held = []      # (invocation, handle) of the calls not replied to yet
 dialogs = []   # (connection, sender, handle, method, options) of the dialogs left open
 
@@ -68,13 +72,15 @@ def answer(connection, sender, handle, method, options):
 
 
 def control_call(connection, method, parameters, invocation):
-    global response, open_files, stalled
+    global response, open_files, stalled, answer_first
     if method == 'SetResponse':
         response = parameters.unpack()[0]
     elif method == 'SetOpenFiles':
         open_files = parameters.unpack()[0]
     elif method == 'SetStalled':
         stalled = parameters.unpack()[0]
+    elif method == 'SetAnswerFirst':
+        answer_first = parameters.unpack()[0]
     elif method == 'Release':
         for call, handle in held:
             call.return_value(GLib.Variant('(o)', (handle,)))
@@ -100,6 +106,15 @@ def portal_call(connection, sender, path, interface_name, method, parameters, in
     if stalled:
         held.append((invocation, handle))
         dialogs.append((connection, sender, handle, method, options))
+        return
+    if answer_first:
+        # Both go out from idle callbacks, which run in the order they were added.
+        answer(connection, sender, handle, method, options)
+
+        def reply():
+            invocation.return_value(GLib.Variant('(o)', (handle,)))
+            return False
+        GLib.idle_add(reply)
         return
     invocation.return_value(GLib.Variant('(o)', (handle,)))
     answer(connection, sender, handle, method, options)

@@ -65,8 +65,23 @@ void XdgPortalRequest::answer(const Reply &reply)
     deleteLater();
 }
 
+void XdgPortalRequest::took()
+{
+    m_took = true;
+    if (m_taken)
+        m_taken();
+}
+
 void XdgPortalRequest::response(uint code, const QVariantMap &results)
 {
+    // The portal replies before it answers, but a reply that came in before its watcher was made
+    // is handled after the signals that followed it: the answer says the call was taken.
+    if (!m_took) {
+        if (m_wanted && !m_wanted())
+            m_done = {};
+        else
+            took();
+    }
     Reply reply;
     reply.answered = true;
     reply.code = code;
@@ -90,6 +105,8 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
                             std::function<bool()> wanted)
 {
     auto *request = new XdgPortalRequest(bus, std::move(done), owner);
+    request->m_taken = std::move(taken);
+    request->m_wanted = std::move(wanted);
     if (!bus.isConnected()) {
         Reply reply;
         reply.error = QDBusError(QDBusError::ServiceUnknown, QStringLiteral("no session bus"));
@@ -105,10 +122,10 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
     call << options;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalCallTimeout), request);
     QPointer<XdgPortalRequest> guard(request);
-    connect(watcher, &QDBusPendingCallWatcher::finished, request,
-            [guard, taken = std::move(taken), wanted = std::move(wanted)](QDBusPendingCallWatcher *finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, request, [guard](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
-        if (!guard)
+        // Gone, or answered or closed already.
+        if (!guard || !guard->m_done)
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
         if (reply.isError()) {
@@ -117,13 +134,12 @@ void XdgPortalRequest::send(QDBusConnection bus, const QString &interface, const
             guard->answer(failed);
             return;
         }
-        if (wanted && !wanted()) {
+        if (guard->m_wanted && !guard->m_wanted()) {
             guard->close(reply.value().path());
             return;
         }
         // Older portals choose the path themselves.
         guard->listen(reply.value().path());
-        if (taken)
-            taken();
+        guard->took();
     });
 }

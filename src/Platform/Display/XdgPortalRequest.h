@@ -35,6 +35,8 @@ public:
     // `taken` runs before it once the portal took the call (its dialog, if any, is coming). A
     // portal may take a call long after it was made: when `wanted` then says no, the request is
     // closed at once (its dialog ends before or as it shows), and neither `taken` nor `done` runs.
+    // A Response handled before the call's reply is met the same way (`taken` first, or nothing
+    // when no longer wanted), and that reply then runs nothing.
     static void send(QDBusConnection bus, const QString &interface, const QString &method, const QVariantList &arguments,
                      QVariantMap options, const QString &token, QObject *owner, std::function<void(const Reply &)> done,
                      std::function<void()> taken = {}, std::function<bool()> wanted = {});
@@ -50,10 +52,15 @@ private:
     XdgPortalRequest(QDBusConnection bus, std::function<void(const Reply &)> done, QObject *owner);
     bool listen(const QString &path);
     void answer(const Reply &reply);
+    // The call was taken: runs `taken`.
+    void took();
     // Ends the portal's request without an answer (the portal sends none after Close).
     void close(const QString &path);
 
     QDBusConnection m_bus;
     std::function<void(const Reply &)> m_done;
+    std::function<void()> m_taken;
+    std::function<bool()> m_wanted;
+    bool m_took = false;
     QString m_path;
 };

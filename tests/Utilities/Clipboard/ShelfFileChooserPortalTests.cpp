@@ -1,15 +1,12 @@
 #include "ClipboardFixture.h"
 
 #include "FileChooser.h"
+#include "FileChooserPortalStandIn.h"
 #include "TestWait.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QFile>
 #include <QFileDialog>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,35 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The stand-in portal of the script: its record of each call, and its controls.
-QList<QJsonObject> portalCalls()
-{
-    QFile file(qEnvironmentVariable("BRIMLET_FILE_CHOOSER_LOG"));
-    QList<QJsonObject> calls;
-    if (!file.open(QIODevice::ReadOnly))
-        return calls;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            calls.append(QJsonDocument::fromJson(line).object());
-    return calls;
-}
-
-qsizetype callsOf(const QString &method)
-{
-    const QList<QJsonObject> calls = portalCalls();
-    return std::count_if(calls.cbegin(), calls.cend(),
-                         [&method](const QJsonObject &call) { return call[u"method"_qs].toString() == method; });
-}
-
-void control(const QString &method, const QVariantList &arguments = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_qs,
-                                                       u"/org/freedesktop/portal/desktop"_qs,
-                                                       u"app.fenwold.brimlet.test.FileChooser"_qs, method);
-    call.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-}
+using namespace FileChooserPortalStandIn;
 
 bool anyQtPanel()
 {
@@ -55,6 +24,22 @@ bool anyQtPanel()
             return true;
     return false;
 }
+
+// A shelf whose "Add files…" asks the stand-in portal, which offers one file.
+struct ShelfOnPortal {
+    ShelfOnPortal()
+    {
+        QFile(path).open(QIODevice::WriteOnly);
+        control(u"SetOpenFiles"_qs, {QStringList{path}});
+        recordStepsAside(chooser, steps);
+    }
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"notes.txt"_qs);
+    ClipboardFixture f;
+    XdgDesktopFileChooser chooser;
+    QStringList steps;
+    ClipboardShelfStore store{{*f.defaults, f.pasteboard, f.scheduler, chooser, f.revealer, [] { return true; }}};
+};
 
 } // namespace
 
@@ -67,20 +52,9 @@ TEST(ShelfOnFileChooserPortal, aStalledChooserIsAwaitedInWordsAndClosedOnceThePa
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
         GTEST_SKIP() << "runs on the private bus of its script, with the file chooser portal";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"notes.txt"_qs);
-    QFile(path).open(QIODevice::WriteOnly);
-    control(u"SetOpenFiles"_qs, {QStringList{path}});
+    ShelfOnPortal shelf;
+    auto &[dir, path, f, chooser, steps, store] = shelf;
     control(u"SetStalled"_qs, {true});
-
-    ClipboardFixture f;
-    XdgDesktopFileChooser chooser;
-    QStringList steps;
-    chooser.stepAsideForDesktopDialog = [&steps] {
-        steps.append(u"aside"_qs);
-        return std::function<void()>([&steps] { steps.append(u"back"_qs); });
-    };
-    ClipboardShelfStore store({*f.defaults, f.pasteboard, f.scheduler, chooser, f.revealer, [] { return true; }});
 
     store.addFiles();
     ASSERT_TRUE(waitUntil([] { return callsOf(u"OpenFile"_qs) == 1; }));
@@ -117,4 +91,24 @@ TEST(ShelfOnFileChooserPortal, aStalledChooserIsAwaitedInWordsAndClosedOnceThePa
     EXPECT_EQ(callsOf(u"Close"_qs), 1);
     EXPECT_EQ(store.fileChooserMessage(), QString());
     control(u"SetStalled"_qs, {false});
+}
+
+// A chooser whose answer is handled before its reply to OpenFile (Qt handles a reply that came in
+// before it watched for it after the signals behind it): the chosen file is added, with no word of
+// a failure, and the island steps aside and back.
+TEST(ShelfOnFileChooserPortal, anAnswerHandledBeforeTheReplyAddsTheChosenFile)
+{
+    if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
+        GTEST_SKIP() << "runs on the private bus of its script, with the file chooser portal";
+    ShelfOnPortal shelf;
+    auto &[dir, path, f, chooser, steps, store] = shelf;
+    control(u"SetAnswerFirst"_qs, {true});
+
+    store.addFiles();
+    ASSERT_TRUE(waitUntil([&store] { return !store.files().isEmpty() || !store.fileChooserMessage().isEmpty(); }));
+    EXPECT_EQ(store.fileChooserMessage(), QString());
+    ASSERT_EQ(store.files().size(), 1);
+    EXPECT_EQ(store.files().first().path, path);
+    EXPECT_EQ(steps, (QStringList{u"aside"_qs, u"back"_qs}));
+    control(u"SetAnswerFirst"_qs, {false});
 }

@@ -164,7 +164,7 @@ void GnomeShellTopArea::findShell()
             return;
         for (const auto &[service, path] : childReferences(reply.arguments().constFirst())) {
             ask(service, path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {shellAccessibleInterface, u"Name"_s},
-                [this, service](const QDBusMessage &name) {
+                [this, service = service](const QDBusMessage &name) {
                     if (m_shell.isEmpty() && answered(name)
                         && name.arguments().constFirst().value<QDBusVariant>().variant().toString() == u"gnome-shell"_s)
                         watchShell(service);
@@ -199,7 +199,7 @@ void GnomeShellTopArea::findTopBar(const QString &path, int depth)
                 continue;
             }
             ask(m_shell, child, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {uint(0)},
-                [this, child](const QDBusMessage &extentsReply) {
+                [this, child = child](const QDBusMessage &extentsReply) {
                     const auto rect = extents(extentsReply);
                     const QRect screen = m_screen ? m_screen() : QRect();
                     // Along the whole top edge and far less tall than the screen.

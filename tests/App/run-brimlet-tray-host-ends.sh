@@ -79,11 +79,19 @@ wait "$trayer_pid" 2>/dev/null || true
 session_poll 50 tray_gone || fail "trayer did not end"
 
 # 2. A StatusNotifierItem host with its watcher.
+# Its host can ask its own watcher before the watcher has made its object; on a busy machine the
+# program then ends as it starts (UnknownObject), and is started again.
+sni_up() { session_ended "$sni_pid" || { session_bus_name_owned org.kde.StatusNotifierWatcher && host_registered; }; }
 sni_start() {
-  gtk-sni-tray-standalone --watcher >"$SCRATCH/sni.log" 2>&1 &
-  sni_pid=$!
-  session_pids="$session_pids $sni_pid"
-  session_wait_for "$sni_pid" sni session_bus_name_owned org.kde.StatusNotifierWatcher
+  for _ in 1 2 3; do
+    gtk-sni-tray-standalone --watcher >"$SCRATCH/sni.log" 2>&1 &
+    sni_pid=$!
+    session_pids="$session_pids $sni_pid"
+    session_poll 300 sni_up || fail "the StatusNotifierItem host was not ready after 30 s: $(cat "$SCRATCH/sni.log")"
+    session_ended "$sni_pid" || return 0
+    echo "the StatusNotifierItem host ended as it started, and starts again: $(tail -n 2 "$SCRATCH/sni.log")" >&2
+  done
+  fail "the StatusNotifierItem host ended as it started, three times"
 }
 items() {
   gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \

@@ -244,14 +244,6 @@ void FaceLabController::setLivenessModeRawValue(const QString &raw)
         setLivenessMode(*mode);
 }
 
-void FaceLabController::setLivenessTuning(const LivenessTuning &tuning)
-{
-    if (m_livenessTuning == tuning)
-        return;
-    m_livenessTuning = tuning;
-    Q_EMIT livenessTuningChanged();
-}
-
 void FaceLabController::setLivenessCue(LivenessCue cue, bool enabled)
 {
     const bool changed = enabled ? m_enabledLivenessCues.insert(cue).second : m_enabledLivenessCues.erase(cue) > 0;

@@ -93,7 +93,6 @@ public:
     QString livenessModeRawValue() const;
     void setLivenessModeRawValue(const QString &raw);
     const LivenessTuning &livenessTuning() const { return m_livenessTuning; }
-    void setLivenessTuning(const LivenessTuning &tuning);
     const std::set<LivenessCue> &enabledLivenessCues() const { return m_enabledLivenessCues; }
     QString enrollName() const { return m_enrollName; }
     void setEnrollName(const QString &name);
@@ -154,7 +153,6 @@ Q_SIGNALS:
     void currentGeometryChanged();
     void lastLivenessFrameChanged();
     void livenessModeChanged();
-    void livenessTuningChanged();
     void enabledLivenessCuesChanged();
     void enrollNameChanged();
     void thresholdChanged();

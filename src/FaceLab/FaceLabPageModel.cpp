@@ -131,7 +131,6 @@ void FaceLabPageModel::connectController()
     on(c, &FaceLabController::detectedFacesChanged, {&P::facesChanged});
     on(c, &FaceLabController::currentResultChanged, {&P::resultChanged, &P::canCaptureChanged, &P::canIdentifyChanged});
     on(c, &FaceLabController::currentLivenessChanged, {&P::livenessChanged, &P::updateCues});
-    on(c, &FaceLabController::livenessTuningChanged, {&P::updateCues});
     on(c, &FaceLabController::enabledLivenessCuesChanged, {&P::updateCues});
     on(c, &FaceLabController::lastLivenessFrameChanged, {&P::updateRawLines});
     on(c, &FaceLabController::currentGeometryChanged, {&P::updateGeometry});

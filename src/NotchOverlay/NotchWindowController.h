@@ -53,7 +53,6 @@ public:
     // Taken from the panel's view (NotchPanel::interactiveRect) whenever it changes; re-evaluates
     // at once.
     void setInteractiveContentRect(const std::optional<QRectF> &rect);
-    std::optional<QRectF> interactiveContentRect() const { return m_interactiveContentRect; }
     Q_INVOKABLE void updateMousePassthrough();
     // The pointer moved over the panel (panel coordinates), or left it (nothing). The panel only
     // receives the pointer inside its pointer area, so this is all the controller learns of it.

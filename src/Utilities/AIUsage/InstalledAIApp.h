@@ -11,8 +11,6 @@
 struct InstalledAIApp {
     QString id;
     QString name;
-    QString bundleId;
-    QStringList appPaths;
     QString iconName;
     QList<QColor> iconGradient;  // top colour first, never empty
     QString subscriptionTitle;
@@ -31,15 +29,14 @@ struct InstalledAIApp {
 // How each catalogue application shows itself on this desktop.
 struct AIApplicationLinuxNames {
     QString id;
-    // Desktop entry ids (without ".desktop"), in lookup order; they stand for the bundle paths
-    // and identifiers.
+    // Desktop entry ids (without ".desktop"), in lookup order.
     QStringList desktopIds;
     // Program names: on PATH for installation, as process names and WM_CLASS instance names for
     // running and frontmost.
     QStringList executables;
     // Absolute paths, or "~/" followed by a path below the home folder.
     QStringList markerPaths;
-    // Package names whose installed version stands for the bundle's version.
+    // Package names whose installed version is the application's.
     QStringList packages;
     // A process or window class name containing this (ignoring case) matches too; with
     // nameMustEqual it must equal it exactly.

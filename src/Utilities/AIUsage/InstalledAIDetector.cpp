@@ -30,13 +30,11 @@ bool AIApplicationLinuxNames::matchesName(const QString &name) const
 
 QList<InstalledAIApp> InstalledAIDetector::catalogue()
 {
-    const auto row = [](QString id, QString name, QString bundleId, QString appPath, QString icon, G gradient,
-                        QString title, QString tier, QString description, QString model, int typical) {
+    const auto row = [](QString id, QString name, QString icon, G gradient, QString title, QString tier,
+                        QString description, QString model, int typical) {
         InstalledAIApp app;
         app.id = std::move(id);
         app.name = std::move(name);
-        app.bundleId = std::move(bundleId);
-        app.appPaths = {std::move(appPath)};
         app.iconName = std::move(icon);
         app.iconGradient = BadgeGradients::colors(gradient);
         app.subscriptionTitle = std::move(title);
@@ -47,21 +45,18 @@ QList<InstalledAIApp> InstalledAIDetector::catalogue()
         return app;
     };
     return {
-        row(u"antigravity"_qs, u"Antigravity IDE"_qs, u"com.google.antigravity-ide"_qs, u"/Applications/Antigravity IDE.app"_qs,
-            u"brain.head.profile"_qs, G::purple, u"Google DeepMind Subscription"_qs, u"Pro / Advanced Agent"_qs,
-            u"DeepMind Advanced Agentic Coding & Reasoning IDE"_qs, u"antigravity-gemini-2-flash"_qs, 14500),
-        row(u"chatgpt"_qs, u"ChatGPT"_qs, u"com.openai.codex"_qs, u"/Applications/ChatGPT.app"_qs, u"sparkles"_qs, G::emerald,
-            u"ChatGPT Plus / Pro Subscription"_qs, u"Priority Tier Active"_qs, u"OpenAI GPT-4o, o3-mini & Advanced Reasoning"_qs,
-            u"chatgpt-plus-gpt4o"_qs, 4200),
-        row(u"cursor"_qs, u"Cursor"_qs, u"com.todesktop.230313mzl4w4u92"_qs, u"/Applications/Cursor.app"_qs, u"curlybraces"_qs,
-            G::slate, u"Cursor Pro Subscription"_qs, u"AI Code Editor"_qs, u"Claude 3.5 Sonnet & GPT-4o Agentic Pair Programmer"_qs,
-            u"claude-3-5-sonnet"_qs, 8000),
-        row(u"claude"_qs, u"Claude Desktop"_qs, u"com.anthropic.claudefordesktop"_qs, u"/Applications/Claude.app"_qs,
-            u"wand.and.stars"_qs, G::amber, u"Claude Pro Subscription"_qs, u"Anthropic Desktop"_qs,
-            u"Anthropic Claude 3.5 Sonnet Artifacts & Chat"_qs, u"claude-3-5-sonnet"_qs, 4000),
-        row(u"ollama"_qs, u"Ollama Local AI"_qs, u"com.ollama.ollama"_qs, u"/Applications/Ollama.app"_qs, u"desktopcomputer"_qs,
-            G::teal, u"Local Offline Models"_qs, u"100% Free / On-Device"_qs,
-            u"Run Llama 3, DeepSeek R1 & Mistral locally on Apple Silicon"_qs, u"ollama-local"_qs, 2000),
+        row(u"antigravity"_qs, u"Antigravity IDE"_qs, u"brain.head.profile"_qs, G::purple, u"Google DeepMind Subscription"_qs,
+            u"Pro / Advanced Agent"_qs, u"DeepMind Advanced Agentic Coding & Reasoning IDE"_qs,
+            u"antigravity-gemini-2-flash"_qs, 14500),
+        row(u"chatgpt"_qs, u"ChatGPT"_qs, u"sparkles"_qs, G::emerald, u"ChatGPT Plus / Pro Subscription"_qs,
+            u"Priority Tier Active"_qs, u"OpenAI GPT-4o, o3-mini & Advanced Reasoning"_qs, u"chatgpt-plus-gpt4o"_qs, 4200),
+        row(u"cursor"_qs, u"Cursor"_qs, u"curlybraces"_qs, G::slate, u"Cursor Pro Subscription"_qs, u"AI Code Editor"_qs,
+            u"Claude 3.5 Sonnet & GPT-4o Agentic Pair Programmer"_qs, u"claude-3-5-sonnet"_qs, 8000),
+        row(u"claude"_qs, u"Claude Desktop"_qs, u"wand.and.stars"_qs, G::amber, u"Claude Pro Subscription"_qs,
+            u"Anthropic Desktop"_qs, u"Anthropic Claude 3.5 Sonnet Artifacts & Chat"_qs, u"claude-3-5-sonnet"_qs, 4000),
+        row(u"ollama"_qs, u"Ollama Local AI"_qs, u"desktopcomputer"_qs, G::teal, u"Local Offline Models"_qs,
+            u"100% Free / On-Device"_qs, u"Run Llama 3, DeepSeek R1 & Mistral locally on this computer"_qs,
+            u"ollama-local"_qs, 2000),
     };
 }
 
@@ -77,7 +72,7 @@ const QList<AIApplicationLinuxNames> &InstalledAIDetector::linuxNames()
         {u"claude"_qs, {u"claude-desktop"_qs, u"claude"_qs}, {u"claude-desktop"_qs}, {}, {u"claude-desktop"_qs},
          u"Claude"_qs, false, std::nullopt},
         // Ollama's version is never read.
-        {u"ollama"_qs, {u"ollama"_qs}, {u"ollama"_qs}, {u"/usr/local/bin/ollama"_qs, u"/opt/homebrew/bin/ollama"_qs}, {},
+        {u"ollama"_qs, {u"ollama"_qs}, {u"ollama"_qs}, {u"/usr/local/bin/ollama"_qs}, {},
          u"Ollama"_qs, false, std::nullopt},
     };
     return names;

@@ -59,7 +59,7 @@ TEST(InstalledAIDetector, installationAndVersion)
         {"a package alone does not install", [](AIUsageFixture &f) { f.registry.addPackage(u"claude-desktop"_qs, u"1.0"_qs); },
          "claude", false, std::nullopt},
         {"claude on PATH", [](AIUsageFixture &f) { f.registry.addExecutable(u"claude-desktop"_qs); }, "claude", true, std::nullopt},
-        {"ollama under /opt/homebrew", [](AIUsageFixture &f) { f.files.setFile(u"/opt/homebrew/bin/ollama"_qs, 10, 0); }, "ollama",
+        {"ollama under /usr/local", [](AIUsageFixture &f) { f.files.setFile(u"/usr/local/bin/ollama"_qs, 10, 0); }, "ollama",
          true, std::nullopt},
         {"ollama's entry version is never read", [](AIUsageFixture &f) { f.registry.addDesktopEntry(u"ollama"_qs, u"0.5"_qs); },
          "ollama", true, std::nullopt},
@@ -129,7 +129,7 @@ TEST(InstalledAIDetector, refreshNotifiesOnlyWhenSomethingChangedAndFollowsTheFr
 TEST(InstalledAIDetector, openStartsTheDesktopEntryOnly)
 {
     AIUsageFixture f;
-    f.files.setFile(u"/opt/homebrew/bin/ollama"_qs, 10, 0);
+    f.files.setFile(u"/usr/local/bin/ollama"_qs, 10, 0);
     f.registry.addExecutable(u"ollama"_qs);
     auto detector = f.makeDetector();
     detector->openApp(u"ollama"_qs);

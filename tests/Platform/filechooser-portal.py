@@ -9,7 +9,11 @@
 # each OpenFile and SaveFile is held without a reply until Release, which replies to them and
 # leaves their dialogs open until Answer answers them. SetAnswerFirst(true) sends the Response of
 # each OpenFile and SaveFile ahead of the method's reply: the order in which Qt can hand a client
-# the two when they arrive together. Every call is written to the log file (the first argument) as
+# the two when they arrive together. A request closed by its caller ends at the portal (no Response
+# comes, as xdg-desktop-portal has it) and its dialog goes with it, unless SetKeepDialogOnClose(true)
+# makes it a backend that ignores the close, as GNOME's does for a dialog it has not shown yet: the
+# dialog stays until Answer, and its answer, which reaches no one, is logged as
+# {"method": "Lost", "path": ...}. Every call is written to the log file (the first argument) as
 # one JSON line: the method, the title and the options; a request closed by its caller as
 # {"method": "Close", "path": ...}.
 import json
@@ -27,6 +31,7 @@ CONTROL = '''
     <method name="SetOpenFiles"><arg type="as" direction="in"/></method>
     <method name="SetStalled"><arg type="b" direction="in"/></method>
     <method name="SetAnswerFirst"><arg type="b" direction="in"/></method>
+    <method name="SetKeepDialogOnClose"><arg type="b" direction="in"/></method>
     <method name="Release"/>
     <method name="Answer"/>
   </interface>
@@ -39,6 +44,7 @@ response = 0
 open_files = []
 stalled = False
 answer_first = False
+keep_dialog_on_close = False
 held = []      # (invocation, handle) of the calls not replied to yet
 dialogs = []   # (connection, sender, handle, method, options) of the dialogs left open
 
@@ -48,7 +54,13 @@ def write_log(entry):
         out.write(json.dumps(entry) + '\n')
 
 
-requests = Requests(on_close=lambda path: write_log({'method': 'Close', 'path': path}))
+def closed(path):
+    write_log({'method': 'Close', 'path': path})
+    if not keep_dialog_on_close:
+        dialogs[:] = [dialog for dialog in dialogs if dialog[2] != path]
+
+
+requests = Requests(on_close=closed)
 
 
 def text(value):
@@ -61,6 +73,9 @@ def text(value):
 
 
 def answer(connection, sender, handle, method, options):
+    if not requests.open(handle):
+        write_log({'method': 'Lost', 'path': handle})
+        return
     if response != 0:
         requests.respond(connection, sender, handle, response, {})
     elif method == 'SaveFile':
@@ -72,7 +87,7 @@ def answer(connection, sender, handle, method, options):
 
 
 def control_call(connection, method, parameters, invocation):
-    global response, open_files, stalled, answer_first
+    global response, open_files, stalled, answer_first, keep_dialog_on_close
     if method == 'SetResponse':
         response = parameters.unpack()[0]
     elif method == 'SetOpenFiles':
@@ -81,6 +96,8 @@ def control_call(connection, method, parameters, invocation):
         stalled = parameters.unpack()[0]
     elif method == 'SetAnswerFirst':
         answer_first = parameters.unpack()[0]
+    elif method == 'SetKeepDialogOnClose':
+        keep_dialog_on_close = parameters.unpack()[0]
     elif method == 'Release':
         for call, handle in held:
             call.return_value(GLib.Variant('(o)', (handle,)))

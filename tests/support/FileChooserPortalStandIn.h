@@ -38,8 +38,8 @@ inline qsizetype callsOf(const QString &method)
                          [&method](const QJsonObject &call) { return call[QStringLiteral("method")].toString() == method; });
 }
 
-// One of its controls (SetResponse, SetOpenFiles, SetStalled, SetAnswerFirst, Release, Answer),
-// answered before this returns.
+// One of its controls (SetResponse, SetOpenFiles, SetStalled, SetAnswerFirst, SetKeepDialogOnClose,
+// Release, Answer), answered before this returns.
 inline void control(const QString &method, const QVariantList &arguments = {})
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),

@@ -54,6 +54,10 @@ class Requests:
         self.registrations[path] = connection.register_object(path, self.interface, request_call, None, None)
         return path
 
+    def open(self, path):
+        """Whether the request is still there: neither answered nor closed."""
+        return path in self.registrations
+
     def respond(self, connection, sender, path, code, results):
         # After the method's own reply, as the portal does; the request object goes with its answer,
         # and a closed one gives none.

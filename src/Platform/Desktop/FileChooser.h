@@ -27,7 +27,8 @@ public:
     // desktop's chooser failed, and never runs once a given `context` is gone. `opened` runs
     // first, once Qt's panel is up or the desktop took the request (its dialog is coming). A
     // desktop may take a request long after it was made: once `context` is gone by then, the
-    // request is closed at once and nothing opens.
+    // request is closed at once (a desktop may still show its dialog, GNOME's does when it had
+    // not shown it yet, and what is picked there then reaches no one).
     virtual void chooseFiles(const QString &title, const QString &confirmTitle, QObject *context,
                              FilesCompletion done, PanelOpened opened = {}) = 0;
     // A file to write, proposed as `proposedPath`; `done` gets an empty path when cancelled. The

@@ -34,7 +34,8 @@ public:
     // the request's handle token is added. `done` runs once, unless `owner` is destroyed first;
     // `taken` runs before it once the portal took the call (its dialog, if any, is coming). A
     // portal may take a call long after it was made: when `wanted` then says no, the request is
-    // closed at once (its dialog ends before or as it shows), and neither `taken` nor `done` runs.
+    // closed at once (the portal then answers nothing, though a desktop may still show its dialog),
+    // and neither `taken` nor `done` runs.
     // A Response handled before the call's reply is met the same way (`taken` first, or nothing
     // when no longer wanted), and that reply then runs nothing.
     static void send(QDBusConnection bus, const QString &interface, const QString &method, const QVariantList &arguments,

@@ -246,20 +246,37 @@ void ClipboardShelfStore::addFiles()
     auto *request = new QObject(this);
     m_chooserRequest = request;
     m_chooserOpened = false;
+    m_chooserOutlivedPanel = false;
     // A desktop's chooser may take long to come (its portal started on demand, a busy machine).
     m_chooserWaiting = m_services.scheduler.after(chooserWaitingDelay, [this] {
         setFileChooserMessage(waitingForChooserText());
     });
-    // Answered later: the button's handler returns first.
+    // Answered later: the button's handler returns first. The request lives until answered: a
+    // request closed at the portal loses the answer of a dialog the desktop shows anyway.
     m_services.fileChooser.chooseFiles(
         QStringLiteral("Add files to shelf"), QStringLiteral("Add to Shelf"), request,
         [this](const QList<QUrl> &chosen) {
             const bool opened = m_chooserOpened;
+            const bool outlivedPanel = m_chooserOutlivedPanel;
             endChooserRequest();
-            if (!opened)
+            if (!opened) {
                 setFileChooserMessage(chooserFailedText());
-            else if (!chosen.isEmpty())
-                addFiles(chosen);
+                return;
+            }
+            if (chosen.isEmpty())
+                return;
+            addFiles(chosen);
+            // The panel the files were asked from is gone: the line says where they went.
+            if (outlivedPanel) {
+                QStringList names;
+                for (const QUrl &url : chosen) {
+                    const QString path = url.toLocalFile();
+                    if (std::any_of(m_files.cbegin(), m_files.cend(), [&](const ShelfFileEntry &file) { return file.path == path; }))
+                        names.append(QFileInfo(path).fileName());
+                }
+                if (!names.isEmpty())
+                    setFileChooserMessage(addedAfterPanelLeftText(names));
+            }
         },
         [this] {
             m_chooserOpened = true;
@@ -268,19 +285,26 @@ void ClipboardShelfStore::addFiles()
         });
 }
 
+QString ClipboardShelfStore::addedAfterPanelLeftText(const QStringList &names)
+{
+    if (names.size() == 1)
+        return QStringLiteral("%1, picked in the desktop's file chooser after the panel closed, is on the shelf.")
+            .arg(names.first());
+    return QStringLiteral("%1 files picked in the desktop's file chooser after the panel closed are on the shelf.")
+        .arg(names.size());
+}
+
 void ClipboardShelfStore::shelfPanelLeft()
 {
-    if (!m_chooserRequest || m_chooserOpened)
-        return;
-    endChooserRequest();
-    setFileChooserMessage(chooserCalledOffText());
+    if (m_chooserRequest && !m_chooserOpened)
+        m_chooserOutlivedPanel = true;
 }
 
 void ClipboardShelfStore::endChooserRequest()
 {
     m_chooserWaiting.cancel();
     m_chooserOpened = false;
-    // Its answer, should one still come, goes nowhere.
+    m_chooserOutlivedPanel = false;
     delete m_chooserRequest.data();
 }
 

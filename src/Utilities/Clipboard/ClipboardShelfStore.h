@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,7 +27,8 @@ class ClipboardShelfStore : public QObject {
     QML_UNCREATABLE("The process's store comes from the application")
     Q_PROPERTY(bool isClipboardHistoryEnabled READ isClipboardHistoryEnabled NOTIFY isClipboardHistoryEnabledChanged)
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
-    // What became of the last "Add files…" while its chooser has not opened; empty otherwise.
+    // What became of the last "Add files…" where the panel does not show it by itself: a chooser
+    // slow to open, one that failed, one answered after the panel left; empty otherwise.
     Q_PROPERTY(QString fileChooserMessage READ fileChooserMessage NOTIFY fileChooserMessageChanged)
 
 public:
@@ -73,16 +75,14 @@ public:
     // Opens the open panel and returns; the chosen files go to addFiles(urls) once it is answered.
     // Nothing while a panel asked for has not answered.
     void addFiles();
-    // The shelf panel left the screen (the island closed, another section): a chooser that has not
-    // opened by then is called off, so that it never opens over whatever the user went on to.
+    // The shelf panel left the screen (the island closed, another section). A chooser that has not
+    // opened by then is still awaited: a desktop may show it anyway (GNOME's ignores a close that
+    // comes before its dialog), and its answer is added and told on the panel's line.
     void shelfPanelLeft();
     QString fileChooserMessage() const { return m_fileChooserMessage; }
     static QString waitingForChooserText() { return QStringLiteral("Waiting for the desktop's file chooser\u2026"); }
-    static QString chooserCalledOffText()
-    {
-        return QStringLiteral("The desktop's file chooser had not opened when the panel closed, so it was called off. "
-                              "Press Add files\u2026 to try again.");
-    }
+    // The files picked in a chooser that opened after the panel left, as they are now on the shelf.
+    static QString addedAfterPanelLeftText(const QStringList &names);
     static QString chooserFailedText()
     {
         return QStringLiteral("The desktop's file chooser did not open. Press Add files\u2026 to try again.");
@@ -135,10 +135,11 @@ private:
     ScheduledTask m_monitorTask;
     qint64 m_lastChangeCount = 0;
     bool m_showsFileShelf = false;
-    // The open panel asked for and not answered yet: the context its answer goes to (gone once
-    // called off), and whether the panel is up.
+    // The open panel asked for and not answered yet: the context its answer goes to, whether the
+    // panel is up, and whether the shelf panel left before it was.
     QPointer<QObject> m_chooserRequest;
     bool m_chooserOpened = false;
+    bool m_chooserOutlivedPanel = false;
     ScheduledTask m_chooserWaiting;
     QString m_fileChooserMessage;
 };

@@ -549,17 +549,20 @@ TEST(ClipboardShelfStore, everyAddWritesTheShelfAndTheOpenPanelAsksOnce)
 }
 
 // A desktop whose chooser is slow to come: after two seconds the panel says it is awaited; the
-// panel leaving the screen before it came calls it off, so that it never opens over whatever the
-// user went on to, and an answer it still gives is dropped. A chooser that came is never called
-// off by the island stepping aside for it, and one that answers without having come failed.
-TEST(ClipboardShelfStore, aChooserSlowToOpenIsAwaitedInWordsAndCalledOffOnceThePanelLeft)
+// panel leaving the screen before it came calls nothing off (a desktop may show it anyway), so the
+// files picked in it once it came are added and the line says so for the panel's next showing. A
+// chooser that came is never called off by the island stepping aside for it, and one that answers
+// without having come failed.
+TEST(ClipboardShelfStore, aChooserSlowToOpenIsAwaitedInWordsAndAddsWhatIsPickedAfterThePanelLeft)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"chosen.txt"_qs);
     QFile(path).open(QIODevice::WriteOnly);
+    const QString other = dir.filePath(u"other.txt"_qs);
+    QFile(other).open(QIODevice::WriteOnly);
     ClipboardFixture f;
     f.chooser.opensAtOnce = false;
-    f.chooser.answer = {QUrl::fromLocalFile(path)};
+    f.chooser.answer = {QUrl::fromLocalFile(path), QUrl::fromLocalFile(other), QUrl::fromLocalFile(dir.filePath(u"gone.txt"_qs))};
     auto store = f.make();
     int messages = 0;
     QObject::connect(store.get(), &ClipboardShelfStore::fileChooserMessageChanged, [&] { ++messages; });
@@ -573,12 +576,17 @@ TEST(ClipboardShelfStore, aChooserSlowToOpenIsAwaitedInWordsAndCalledOffOnceTheP
     EXPECT_EQ(f.chooser.requests.size(), 1) << "no second chooser while one is awaited";
 
     store->shelfPanelLeft();
-    EXPECT_EQ(store->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+    EXPECT_EQ(store->fileChooserMessage(), u"Waiting for the desktop's file chooser…"_qs);
     f.chooser.openLatePanels();
     f.chooser.answerAll();
-    EXPECT_TRUE(store->files().isEmpty()) << "a late answer after the user left is not acted on";
-    EXPECT_EQ(store->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
-    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(store->files().size(), 2) << "what was picked after the user left is added";
+    EXPECT_EQ(store->fileChooserMessage(),
+              u"2 files picked in the desktop's file chooser after the panel closed are on the shelf."_qs);
+    EXPECT_EQ(messages, 3);
+    const QList<ShelfFileEntry> added = store->files();
+    for (const ShelfFileEntry &file : added)
+        store->removeFile(file);
+    f.chooser.answer = {QUrl::fromLocalFile(path)};
 
     // Pressed again: the chooser comes within the two seconds; the island closing for it calls
     // nothing off, and its answer is added.

@@ -33,6 +33,15 @@ struct ShelfOnPortal {
         control(u"SetOpenFiles"_qs, {QStringList{path}});
         recordStepsAside(chooser, steps);
     }
+    // A test that stopped half-way leaves the stand-in as the next one expects it.
+    ~ShelfOnPortal()
+    {
+        control(u"SetStalled"_qs, {false});
+        control(u"SetKeepDialogOnClose"_qs, {false});
+        control(u"SetAnswerFirst"_qs, {false});
+        control(u"Release"_qs);
+        control(u"Answer"_qs);
+    }
     QTemporaryDir dir;
     QString path = dir.filePath(u"notes.txt"_qs);
     ClipboardFixture f;
@@ -43,18 +52,22 @@ struct ShelfOnPortal {
 
 } // namespace
 
-// A desktop portal slow to start its chooser (it replies to OpenFile only after a long while): the
-// shelf says after two seconds that the chooser is awaited; once the panel left the screen, the
-// chooser is called off, and the portal's late reply is met with closing its request, so no
-// dialog comes over whatever the user went on to, the island does not step aside for it and
-// nothing is added. A chooser that comes while the panel is shown is used as ever.
-TEST(ShelfOnFileChooserPortal, aStalledChooserIsAwaitedInWordsAndClosedOnceThePanelLeft)
+// A desktop portal slow to start its chooser (it replies to OpenFile only after a long while), and
+// a backend that shows its dialog even when the request is closed first, as GNOME's does: the shelf
+// says after two seconds that the chooser is awaited; the panel leaving the screen calls nothing
+// off, so the dialog that comes later is answered to the shelf: the file is added and the panel's
+// line says so the next time it shows, never that the chooser had not opened. A chooser that comes
+// while the panel is shown is used as ever.
+TEST(ShelfOnFileChooserPortal, aChooserThatOpensAfterThePanelLeftAddsItsFilesAndSaysSo)
 {
     if (!qEnvironmentVariableIsSet("BRIMLET_FILE_CHOOSER_PORTAL"))
         GTEST_SKIP() << "runs on the private bus of its script, with the file chooser portal";
     ShelfOnPortal shelf;
     auto &[dir, path, f, chooser, steps, store] = shelf;
     control(u"SetStalled"_qs, {true});
+    control(u"SetKeepDialogOnClose"_qs, {true});
+    QStringList said;
+    QObject::connect(&store, &ClipboardShelfStore::fileChooserMessageChanged, [&] { said.append(store.fileChooserMessage()); });
 
     store.addFiles();
     ASSERT_TRUE(waitUntil([] { return callsOf(u"OpenFile"_qs) == 1; }));
@@ -62,17 +75,20 @@ TEST(ShelfOnFileChooserPortal, aStalledChooserIsAwaitedInWordsAndClosedOnceThePa
     EXPECT_EQ(store.fileChooserMessage(), u"Waiting for the desktop's file chooser…"_qs);
 
     store.shelfPanelLeft();
-    EXPECT_EQ(store.fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
     control(u"Release"_qs);
-    ASSERT_TRUE(waitUntil([] { return callsOf(u"Close"_qs) == 1; })) << "the late request is closed";
+    EXPECT_TRUE(waitUntil([&steps] { return steps.contains(u"aside"_qs); })) << "the chooser is taken";
     control(u"Answer"_qs);
-    // Anything the portal still sent has arrived by the answer to a call made after it.
-    control(u"SetStalled"_qs, {false});
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(steps.isEmpty()) << qPrintable(steps.join(u' '));
-    EXPECT_TRUE(store.files().isEmpty());
+    ASSERT_TRUE(waitUntil([&store] { return !store.files().isEmpty(); })) << "the file picked in the late chooser";
+    EXPECT_EQ(store.files().first().path, path);
+    EXPECT_EQ(store.fileChooserMessage(),
+              u"notes.txt, picked in the desktop's file chooser after the panel closed, is on the shelf."_qs);
+    EXPECT_EQ(callsOf(u"Lost"_qs), 0) << "no dialog answered into nothing";
     EXPECT_FALSE(anyQtPanel());
-    EXPECT_EQ(store.fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+    for (const QString &line : std::as_const(said))
+        EXPECT_FALSE(line.contains(u"not open"_qs)) << qPrintable(line);
+    control(u"SetKeepDialogOnClose"_qs, {false});
+    store.removeFile(store.files().first());
+    steps.clear();
 
     // Slow again, but the panel stays: the chooser comes, the island steps aside, the file is added.
     control(u"SetStalled"_qs, {true});
@@ -88,7 +104,6 @@ TEST(ShelfOnFileChooserPortal, aStalledChooserIsAwaitedInWordsAndClosedOnceThePa
     ASSERT_TRUE(waitUntil([&store] { return !store.files().isEmpty(); }));
     EXPECT_EQ(store.files().first().path, path);
     EXPECT_EQ(steps, (QStringList{u"aside"_qs, u"back"_qs}));
-    EXPECT_EQ(callsOf(u"Close"_qs), 1);
     EXPECT_EQ(store.fileChooserMessage(), QString());
     control(u"SetStalled"_qs, {false});
 }

@@ -248,13 +248,18 @@ TEST(ShelfPanelView, bindsItsModel)
 }
 
 // The panel leaving the screen, or going while on it, tells the store: a chooser not open by then
-// is called off.
-TEST(ShelfPanelModel, leavingTheScreenCallsOffAChooserNotOpenYet)
+// is still awaited, and the file picked in it once it came shows on the panel's line when the
+// panel is shown again.
+TEST(ShelfPanelModel, aChooserThatOpensAfterThePanelLeftIsToldOnItsNextShowing)
 {
     for (const bool unloaded : {false, true}) {
         SCOPED_TRACE(unloaded ? "unloaded while shown" : "hidden");
         PanelFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"late.txt"_qs);
+        QFile(path).open(QIODevice::WriteOnly);
         f.chooser.opensAtOnce = false;
+        f.chooser.answer = {QUrl::fromLocalFile(path)};
         auto model = std::make_unique<ShelfPanelModel>();
         model->setStore(f.store.get());
         model->setShown(true);
@@ -264,9 +269,16 @@ TEST(ShelfPanelModel, leavingTheScreenCallsOffAChooserNotOpenYet)
             model.reset();
         else
             model->setShown(false);
-        EXPECT_EQ(f.store->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
-        if (model)
-            EXPECT_EQ(model->fileChooserMessage(), ClipboardShelfStore::chooserCalledOffText());
+        f.chooser.openLatePanels();
+        f.chooser.answerAll();
+        if (!model) {
+            model = std::make_unique<ShelfPanelModel>();
+            model->setStore(f.store.get());
+        }
+        model->setShown(true);
+        EXPECT_EQ(model->fileChooserMessage(),
+                  u"late.txt, picked in the desktop's file chooser after the panel closed, is on the shelf."_qs);
+        EXPECT_EQ(f.store->files().size(), 1);
     }
 }
 

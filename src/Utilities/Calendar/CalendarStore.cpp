@@ -58,13 +58,6 @@ QDateTime CalendarStore::now() const
     return m_services.scheduler.clock().wallNow().toTimeZone(m_services.timeZone);
 }
 
-bool CalendarStore::calendarPermissionDenied() const
-{
-    using A = CalendarSource::Authorization;
-    const A status = m_services.calendar.authorizationStatus();
-    return status == A::restricted || status == A::denied || status == A::writeOnly;
-}
-
 void CalendarStore::querySortedEvents(QObject &list, const QDateTime &from, const QDateTime &to,
                                       std::function<void(QList<CalendarEventRecord>, QList<QDate>)> done)
 {
@@ -117,9 +110,7 @@ void CalendarStore::refreshCalendar()
     m_eventsCut = false;
     Q_EMIT eventsChanged();
     setMonthEvents({}, {}, QDateTime());
-    if (calendarPermissionDenied())
-        setCalendarMessage(QStringLiteral("Calendar access is off. Open System Settings to enable full access."));
-    else if (const QString missing = m_services.calendar.unavailableReason(); !missing.isEmpty())
+    if (const QString missing = m_services.calendar.unavailableReason(); !missing.isEmpty())
         setCalendarMessage(missing);
     else if (!m_accessFailure.isEmpty())
         setCalendarMessage(m_accessFailure);
@@ -129,12 +120,6 @@ void CalendarStore::refreshCalendar()
 
 void CalendarStore::requestCalendarAccess()
 {
-    if (calendarPermissionDenied()) {
-        setCalendarMessage(QStringLiteral("Enable Calendar full access for Brimlet in System Settings, then return here."));
-        if (m_services.openUrl)
-            m_services.openUrl(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars")));
-        return;
-    }
     if (m_requestingCalendarAccess)
         return;
     setRequesting(true);
@@ -267,8 +252,6 @@ QString CalendarStore::dayNote(const QDate &day) const
 
 QString CalendarStore::islandAccessButtonTitle() const
 {
-    if (calendarPermissionDenied())
-        return QStringLiteral("Open Calendar privacy settings");
     return calendarServiceMissing() ? QStringLiteral("Try again") : QStringLiteral("Allow Calendar access");
 }
 

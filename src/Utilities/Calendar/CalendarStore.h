@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QTimeZone>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,7 +33,6 @@ class CalendarStore final : public QObject {
     Q_PROPERTY(QString eventsCutNote READ eventsCutNote NOTIFY eventsChanged)
     Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY displayedMonthChanged)
     Q_PROPERTY(bool requestingCalendarAccess READ requestingCalendarAccess NOTIFY requestingCalendarAccessChanged)
-    Q_PROPERTY(bool calendarPermissionDenied READ calendarPermissionDenied NOTIFY calendarAccessGrantedChanged)
     // The access button of the settings group: asking again where no calendar service runs.
     Q_PROPERTY(QString settingsAccessButtonTitle READ settingsAccessButtonTitle NOTIFY calendarMessageChanged)
 
@@ -46,7 +44,6 @@ public:
         QLocale locale = QLocale::system();
         std::function<void()> dismissUtilities;    // closes the island before asking for access
         std::function<void()> activateApplication;
-        std::function<void(const QUrl &)> openUrl;
     };
 
     explicit CalendarStore(Services services, QObject *parent = nullptr);
@@ -83,7 +80,6 @@ public:
     QString settingsAccessButtonTitle() const;
     QDateTime displayedMonth() const { return m_displayedMonth; }
     bool requestingCalendarAccess() const { return m_requestingCalendarAccess; }
-    bool calendarPermissionDenied() const;
     QTimeZone timeZone() const { return m_services.timeZone; }
     QLocale locale() const { return m_services.locale; }
     QDateTime now() const;

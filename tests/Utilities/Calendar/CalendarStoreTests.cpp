@@ -58,36 +58,6 @@ TEST(CalendarStore, titlesAndMonthIdentifiers)
     EXPECT_EQ(unique.size(), 3);
 }
 
-TEST(CalendarStore, deniedStatuses)
-{
-    using A = CalendarSource::Authorization;
-    const struct { const char *tag; A status; bool denied; const char *message; } rows[] = {
-        {"not determined", A::notDetermined, false, "Allow access to show upcoming events."},
-        {"restricted", A::restricted, true, "Calendar access is off. Open System Settings to enable full access."},
-        {"denied", A::denied, true, "Calendar access is off. Open System Settings to enable full access."},
-        {"write only", A::writeOnly, true, "Calendar access is off. Open System Settings to enable full access."},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.tag);
-        Harness h;
-        h.calendar.status = row.status;
-        h.calendar.records = {event("x", "X", at(2026, 3, 18, 9), at(2026, 3, 18, 10))};
-        CalendarStore &store = h.makeCalendar();
-        store.refreshCalendar();
-        EXPECT_FALSE(store.calendarAccessGranted());
-        EXPECT_TRUE(store.events().isEmpty());
-        EXPECT_EQ(store.calendarPermissionDenied(), row.denied);
-        EXPECT_EQ(store.calendarMessage(), row.message);
-        store.loadMonth(at(2026, 5, 9, 12));
-        EXPECT_EQ(store.displayedMonth(), at(2026, 5, 1));
-        EXPECT_TRUE(store.monthEvents().isEmpty());
-        store.requestCalendarAccess();
-        EXPECT_EQ(h.opened.size(), row.denied ? 1 : 0);
-        EXPECT_EQ(h.calendar.accessRequests, row.denied ? 0 : 1);
-        EXPECT_EQ(h.dismissed, row.denied ? 0 : 1);
-    }
-}
-
 TEST(CalendarStore, accessRequestAnswersAndFailures)
 {
     Harness h;

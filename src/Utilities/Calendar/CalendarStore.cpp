@@ -153,20 +153,37 @@ void CalendarStore::requestCalendarAccess()
     });
 }
 
-void CalendarStore::loadMonth(const QDateTime &date)
+void CalendarStore::refreshFromTodaysMonth()
+{
+    const QDateTime start = monthStart(now());
+    if (start.isValid())
+        setDisplayedMonth(start);
+    refreshCalendar();
+}
+
+QDateTime CalendarStore::monthStart(const QDateTime &date) const
 {
     const QDate day = date.toTimeZone(m_services.timeZone).date();
     if (!day.isValid())
+        return {};
+    return QDate(day.year(), day.month(), 1).startOfDay(m_services.timeZone);
+}
+
+void CalendarStore::setDisplayedMonth(const QDateTime &start)
+{
+    if (m_displayedMonth == start && m_displayedMonth.timeZone() == start.timeZone())
         return;
-    const QDate first(day.year(), day.month(), 1);
-    const QDateTime start = first.startOfDay(m_services.timeZone);
-    const QDateTime end = first.addMonths(1).startOfDay(m_services.timeZone);
+    m_displayedMonth = start;
+    Q_EMIT displayedMonthChanged();
+}
+
+void CalendarStore::loadMonth(const QDateTime &date)
+{
+    const QDateTime start = monthStart(date);
+    const QDateTime end = start.isValid() ? start.date().addMonths(1).startOfDay(m_services.timeZone) : QDateTime();
     if (!start.isValid() || !end.isValid())
         return;
-    if (m_displayedMonth != start || m_displayedMonth.timeZone() != start.timeZone()) {
-        m_displayedMonth = start;
-        Q_EMIT displayedMonthChanged();
-    }
+    setDisplayedMonth(start);
     const quint64 generation = ++m_monthGeneration;
     if (m_services.calendar.authorizationStatus() != CalendarSource::Authorization::fullAccess) {
         setMonthEvents({}, {}, QDateTime());

@@ -54,6 +54,9 @@ public:
     static CalendarStore *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void refreshCalendar();
+    // What a panel opening anew shows: today's month, whichever month was shown last, with the
+    // calendars read again.
+    void refreshFromTodaysMonth();
     Q_INVOKABLE void requestCalendarAccess();
     Q_INVOKABLE void loadMonth(const QDateTime &date);
     Q_INVOKABLE void moveMonth(int months);
@@ -97,6 +100,9 @@ private:
     // A newer query for the same list (`list`: the week's or the month's) gives up the older one.
     void querySortedEvents(QObject &list, const QDateTime &from, const QDateTime &to,
                            std::function<void(QList<CalendarEventRecord>, QList<QDate> cutDays)> done);
+    // The start of the month that holds `date`, in the store's zone; invalid for an invalid date.
+    QDateTime monthStart(const QDateTime &date) const;
+    void setDisplayedMonth(const QDateTime &start);
     void setMonthEvents(QList<CalendarEventSummary> events, const QList<QDate> &cutDays, const QDateTime &month);
     void setCalendarAccessGranted(bool granted);
     void setCalendarMessage(const QString &message);

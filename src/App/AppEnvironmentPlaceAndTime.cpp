@@ -17,7 +17,6 @@
 #include "SalahAudioPlayer.h"
 #include "SalahReminderStore.h"
 #include "Scheduler.h"
-#include "UrlOpener.h"
 
 #include <QGuiApplication>
 #include <QTimeZone>
@@ -69,7 +68,7 @@ void AppEnvironment::makeWeatherStores()
     NotchOverlayController *overlay = &m_overlay->controller();
     m_calendarStore = std::make_unique<CalendarStore>(CalendarStore::Services{
         scheduler, *m_calendar, QTimeZone::systemTimeZone(), QLocale::system(),
-        [overlay] { overlay->dismissUtilities(); }, [] {}, [](const QUrl &url) { UrlOpener::shared().openUrl(url); }});
+        [overlay] { overlay->dismissUtilities(); }, [] {}});
     CalendarStore::setShared(m_calendarStore.get());
     m_cityWeather = std::make_unique<CityWeatherStore>(CityWeatherStore::Services{
         scheduler, defaults, *m_islandLocation, http, NotchWeatherStore::forecastHostSetting(defaults),

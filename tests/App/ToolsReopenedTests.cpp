@@ -1,6 +1,7 @@
 #include "AIUsagePanelModel.h"
 #include "IslandWindow.h"
 #include "LogCapture.h"
+#include "MonthCalendarModel.h"
 #include "ToolStandIns.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ using Step = std::function<bool(ToolStandIns &, IslandWindow &)>;
 
 // One mode of one tool: how a person (or the world) brings the tool into it with the panel shown,
 // what its sources do meanwhile, and, once it is opened again, the control pressed and how to see
-// that the press arrived.
+// that the press arrived. A tool that starts from its first state when opened again says how to
+// see that it did.
 struct ToolMode {
     const char *tag;
     const char *section;
@@ -28,6 +30,7 @@ struct ToolMode {
     std::function<void(ToolStandIns &)> changeSources;
     const char *firstControl;
     Step reached;
+    Step startsAfresh = [](ToolStandIns &, IslandWindow &) { return true; };
 };
 
 // The visible item of that name whose `property` reads `value`.
@@ -42,8 +45,6 @@ QQuickItem *findWith(QQuickItem *root, const QString &name, const char *property
             return found;
     return nullptr;
 }
-
-const Step nothingToDo = [](ToolStandIns &, IslandWindow &) { return true; };
 
 // Presses a fan mode's button and lets the fan tool answer.
 Step fanMode(const char *button)
@@ -85,6 +86,47 @@ const auto aiChange = [](ToolStandIns &tools) {
     tools.processes.stopAll();
     tools.processes.start(u"ollama"_s);
     tools.aiDetector.refresh();
+};
+
+MonthCalendarModel *calendarPanel(IslandWindow &island)
+{
+    QQuickItem *panel = island.panel();
+    return panel ? panel->property("model").value<MonthCalendarModel *>() : nullptr;
+}
+
+// The shown calendar moved on to the next month, as a person leaves it.
+const Step calendarOnNextMonth = [](ToolStandIns &tools, IslandWindow &island) {
+    const QTimeZone zone = tools.calendarStore.timeZone();
+    return island.click(u"nextMonth"_s)
+           && tools.calendarStore.displayedMonth().toTimeZone(zone).date().month()
+                  == tools.clock.wallNow().toTimeZone(zone).date().addMonths(1).month();
+};
+
+// The calendar as first opened: this month in the shipped view's title, today picked, and, where
+// the calendars can be read, each of today's events listed and no note under them.
+const Step calendarAtToday = [](ToolStandIns &tools, IslandWindow &island) {
+    MonthCalendarModel *model = calendarPanel(island);
+    if (!model)
+        return false;
+    const QTimeZone zone = tools.calendarStore.timeZone();
+    const QDate today = tools.clock.wallNow().toTimeZone(zone).date();
+    const QString thisMonth = tools.calendarStore.locale().toString(today, u"MMMM yyyy"_s);
+    bool atToday = findWith(island.panel(), u"monthTitle"_s, "text", thisMonth) != nullptr;
+    EXPECT_TRUE(atToday) << "the month shown is " << model->monthTitle().toStdString();
+    EXPECT_EQ(model->selectedDay().toTimeZone(zone).date(), today);
+    atToday = atToday && model->selectedDay().toTimeZone(zone).date() == today;
+    if (!tools.calendarStore.calendarAccessGranted())
+        return atToday;
+    for (const CalendarEventRecord &record : tools.calendar.records) {
+        if (record.start.toTimeZone(zone).date() != today)
+            continue;
+        const bool listed
+            = findWith(island.panel(), u"dayEventTitle"_s, "text", record.title.value_or(QString())) != nullptr;
+        EXPECT_TRUE(listed) << "today's event is not listed: " << record.title.value_or(QString()).toStdString();
+        atToday = atToday && listed;
+    }
+    EXPECT_EQ(findWith(island.panel(), u"dayNote"_s, "visible", true), nullptr) << model->dayNote().toStdString();
+    return atToday && model->dayNote().isEmpty();
 };
 
 const auto calendarChange = [](ToolStandIns &tools) {
@@ -154,22 +196,23 @@ const ToolMode modes[] = {
     {"AI usage on Models", "ai-token-tracker", aiTab("models"), aiChange, "tab-models", aiTab("models")},
     {"AI usage on History", "ai-token-tracker", aiTab("history"), aiChange, "tab-history", aiTab("history")},
     {"calendar with events", "calendar",
-     [](ToolStandIns &tools, IslandWindow &) {
+     [](ToolStandIns &tools, IslandWindow &island) {
          tools.addEventToday(u"standup"_s, u"Standup"_s, 9);
          tools.addEventToday(u"lunch"_s, u"Lunch with Ana"_s, 12);
-         return tools.calendarStore.calendarAccessGranted();
+         return tools.calendarStore.calendarAccessGranted() && calendarOnNextMonth(tools, island);
      },
-     calendarChange, "nextMonth", nextMonthShown},
-    {"calendar without events", "calendar", nothingToDo, calendarChange, "nextMonth", nextMonthShown},
+     calendarChange, "nextMonth", nextMonthShown, calendarAtToday},
+    {"calendar without events", "calendar", calendarOnNextMonth, calendarChange, "nextMonth", nextMonthShown,
+     calendarAtToday},
     {"calendar without its service", "calendar",
      [](ToolStandIns &tools, IslandWindow &island) {
          tools.calendar.status = CalendarSource::Authorization::notDetermined;
          tools.calendar.unavailable = u"No calendar service runs in this session."_s;
          tools.calendar.change();
          island.frame();
-         return !tools.calendarStore.calendarAccessGranted();
+         return !tools.calendarStore.calendarAccessGranted() && calendarOnNextMonth(tools, island);
      },
-     [](ToolStandIns &tools) { tools.calendar.change(); }, "nextMonth", nextMonthShown},
+     [](ToolStandIns &tools) { tools.calendar.change(); }, "nextMonth", nextMonthShown, calendarAtToday},
     {"prayer with an alert", "salah-reminder",
      [](ToolStandIns &tools, IslandWindow &) {
          // The reminder sounds as the prayer's time comes; the banner stays while it is time.
@@ -248,9 +291,9 @@ const ToolMode modes[] = {
 } // namespace
 
 // Each tool in each of its modes, in the island as a person uses it: opened from All tools, its
-// sources changing while it is shown, Home, opened again from All tools, its sources changing
-// again, its first control pressed. Nothing may crash, nothing may be logged as a warning, and
-// every press must reach what it presses.
+// sources changing while it is shown, Home, opened again from All tools (where a tool that starts
+// afresh must have), its sources changing again, its first control pressed. Nothing may crash,
+// nothing may be logged as a warning, and every press must reach what it presses.
 TEST(ToolsReopened, everyToolSurvivesBeingLeftAndOpenedAgainInEachMode)
 {
     for (const ToolMode &mode : modes) {
@@ -269,6 +312,7 @@ TEST(ToolsReopened, everyToolSurvivesBeingLeftAndOpenedAgainInEachMode)
         ASSERT_TRUE(island.goHome());
         ASSERT_TRUE(island.openFromAllTools(section));
         island.frame();
+        EXPECT_TRUE(mode.startsAfresh(tools, island)) << "opened again, it did not start from its first state";
         mode.changeSources(tools);
         island.frame();
         EXPECT_TRUE(island.click(QString::fromLatin1(mode.firstControl))) << "not on screen: " << mode.firstControl;

@@ -147,7 +147,7 @@ struct UtilityStandIns {
     FakeCalendarSource calendar;
     FakeLocationSource location;
     CalendarStore calendarStore{
-        {basis.scheduler, calendar, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates), {}, {}, {}}};
+        {basis.scheduler, calendar, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates), {}, {}}};
     CityWeatherStore cityWeather{{basis.scheduler, basis.defaults, location, http,
                                   QUrl(QStringLiteral("https://forecast.test")), QUrl(QStringLiteral("https://geo.test")),
                                   QUrl(QStringLiteral("https://ip.test")), QLocale(QLocale::English, QLocale::UnitedStates)}};

@@ -18,12 +18,12 @@ struct CalendarEventRecord {
     std::optional<QString> location;
 };
 
-// The user's calendars. Statuses keep the numbers the store branches on: 0 not determined,
-// 1 restricted, 2 denied, 3 full access, 4 write only.
+// The user's calendars. Evolution Data Server has no per-application access: its calendars can
+// be read (full access) or it has not been reached yet (not determined; asking connects again).
 class CalendarSource : public QObject {
     Q_OBJECT
 public:
-    enum class Authorization { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
+    enum class Authorization { notDetermined, fullAccess };
     Q_ENUM(Authorization)
 
     using QObject::QObject;

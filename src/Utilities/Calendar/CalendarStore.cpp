@@ -58,13 +58,6 @@ QDateTime CalendarStore::now() const
     return m_services.scheduler.clock().wallNow().toTimeZone(m_services.timeZone);
 }
 
-bool CalendarStore::calendarPermissionDenied() const
-{
-    using A = CalendarSource::Authorization;
-    const A status = m_services.calendar.authorizationStatus();
-    return status == A::restricted || status == A::denied || status == A::writeOnly;
-}
-
 void CalendarStore::querySortedEvents(QObject &list, const QDateTime &from, const QDateTime &to,
                                       std::function<void(QList<CalendarEventRecord>, QList<QDate>)> done)
 {
@@ -117,9 +110,7 @@ void CalendarStore::refreshCalendar()
     m_eventsCut = false;
     Q_EMIT eventsChanged();
     setMonthEvents({}, {}, QDateTime());
-    if (calendarPermissionDenied())
-        setCalendarMessage(QStringLiteral("Calendar access is off. Open System Settings to enable full access."));
-    else if (const QString missing = m_services.calendar.unavailableReason(); !missing.isEmpty())
+    if (const QString missing = m_services.calendar.unavailableReason(); !missing.isEmpty())
         setCalendarMessage(missing);
     else if (!m_accessFailure.isEmpty())
         setCalendarMessage(m_accessFailure);
@@ -129,12 +120,6 @@ void CalendarStore::refreshCalendar()
 
 void CalendarStore::requestCalendarAccess()
 {
-    if (calendarPermissionDenied()) {
-        setCalendarMessage(QStringLiteral("Enable Calendar full access for Brimlet in System Settings, then return here."));
-        if (m_services.openUrl)
-            m_services.openUrl(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars")));
-        return;
-    }
     if (m_requestingCalendarAccess)
         return;
     setRequesting(true);
@@ -168,20 +153,37 @@ void CalendarStore::requestCalendarAccess()
     });
 }
 
-void CalendarStore::loadMonth(const QDateTime &date)
+void CalendarStore::refreshFromTodaysMonth()
+{
+    const QDateTime start = monthStart(now());
+    if (start.isValid())
+        setDisplayedMonth(start);
+    refreshCalendar();
+}
+
+QDateTime CalendarStore::monthStart(const QDateTime &date) const
 {
     const QDate day = date.toTimeZone(m_services.timeZone).date();
     if (!day.isValid())
+        return {};
+    return QDate(day.year(), day.month(), 1).startOfDay(m_services.timeZone);
+}
+
+void CalendarStore::setDisplayedMonth(const QDateTime &start)
+{
+    if (m_displayedMonth == start && m_displayedMonth.timeZone() == start.timeZone())
         return;
-    const QDate first(day.year(), day.month(), 1);
-    const QDateTime start = first.startOfDay(m_services.timeZone);
-    const QDateTime end = first.addMonths(1).startOfDay(m_services.timeZone);
+    m_displayedMonth = start;
+    Q_EMIT displayedMonthChanged();
+}
+
+void CalendarStore::loadMonth(const QDateTime &date)
+{
+    const QDateTime start = monthStart(date);
+    const QDateTime end = start.isValid() ? start.date().addMonths(1).startOfDay(m_services.timeZone) : QDateTime();
     if (!start.isValid() || !end.isValid())
         return;
-    if (m_displayedMonth != start || m_displayedMonth.timeZone() != start.timeZone()) {
-        m_displayedMonth = start;
-        Q_EMIT displayedMonthChanged();
-    }
+    setDisplayedMonth(start);
     const quint64 generation = ++m_monthGeneration;
     if (m_services.calendar.authorizationStatus() != CalendarSource::Authorization::fullAccess) {
         setMonthEvents({}, {}, QDateTime());
@@ -267,8 +269,6 @@ QString CalendarStore::dayNote(const QDate &day) const
 
 QString CalendarStore::islandAccessButtonTitle() const
 {
-    if (calendarPermissionDenied())
-        return QStringLiteral("Open Calendar privacy settings");
     return calendarServiceMissing() ? QStringLiteral("Try again") : QStringLiteral("Allow Calendar access");
 }
 

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QTimeZone>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,7 +33,6 @@ class CalendarStore final : public QObject {
     Q_PROPERTY(QString eventsCutNote READ eventsCutNote NOTIFY eventsChanged)
     Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY displayedMonthChanged)
     Q_PROPERTY(bool requestingCalendarAccess READ requestingCalendarAccess NOTIFY requestingCalendarAccessChanged)
-    Q_PROPERTY(bool calendarPermissionDenied READ calendarPermissionDenied NOTIFY calendarAccessGrantedChanged)
     // The access button of the settings group: asking again where no calendar service runs.
     Q_PROPERTY(QString settingsAccessButtonTitle READ settingsAccessButtonTitle NOTIFY calendarMessageChanged)
 
@@ -46,7 +44,6 @@ public:
         QLocale locale = QLocale::system();
         std::function<void()> dismissUtilities;    // closes the island before asking for access
         std::function<void()> activateApplication;
-        std::function<void(const QUrl &)> openUrl;
     };
 
     explicit CalendarStore(Services services, QObject *parent = nullptr);
@@ -57,6 +54,9 @@ public:
     static CalendarStore *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void refreshCalendar();
+    // What a panel opening anew shows: today's month, whichever month was shown last, with the
+    // calendars read again.
+    void refreshFromTodaysMonth();
     Q_INVOKABLE void requestCalendarAccess();
     Q_INVOKABLE void loadMonth(const QDateTime &date);
     Q_INVOKABLE void moveMonth(int months);
@@ -83,7 +83,6 @@ public:
     QString settingsAccessButtonTitle() const;
     QDateTime displayedMonth() const { return m_displayedMonth; }
     bool requestingCalendarAccess() const { return m_requestingCalendarAccess; }
-    bool calendarPermissionDenied() const;
     QTimeZone timeZone() const { return m_services.timeZone; }
     QLocale locale() const { return m_services.locale; }
     QDateTime now() const;
@@ -101,6 +100,9 @@ private:
     // A newer query for the same list (`list`: the week's or the month's) gives up the older one.
     void querySortedEvents(QObject &list, const QDateTime &from, const QDateTime &to,
                            std::function<void(QList<CalendarEventRecord>, QList<QDate> cutDays)> done);
+    // The start of the month that holds `date`, in the store's zone; invalid for an invalid date.
+    QDateTime monthStart(const QDateTime &date) const;
+    void setDisplayedMonth(const QDateTime &start);
     void setMonthEvents(QList<CalendarEventSummary> events, const QList<QDate> &cutDays, const QDateTime &month);
     void setCalendarAccessGranted(bool granted);
     void setCalendarMessage(const QString &message);

@@ -155,6 +155,7 @@ Item {
                         font.pixelSize: 11
                     }
                     Label {
+                        objectName: "dayEventTitle"
                         Layout.fillWidth: true
                         text: dayEvent.model.title
                         textFormat: Text.PlainText

@@ -167,8 +167,10 @@ void MonthCalendarModel::appear()
 {
     if (!m_store)
         return;
-    setSelectedDay(m_store->now());
-    m_store->refreshCalendar();
+    // Opened again it starts as new, at today in today's month, whichever month it left at.
+    m_selectedDay = m_store->now();
+    m_store->refreshFromTodaysMonth();
+    update();
 }
 
 void MonthCalendarModel::previousMonth()

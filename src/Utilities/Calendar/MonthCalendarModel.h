@@ -52,8 +52,8 @@ public:
     QString accessButtonTitle() const;
     QDateTime selectedDay() const { return m_selectedDay; }
 
-    // The panel came on screen: today is picked and the calendars are read again. A view's model
-    // appears as the view's creation completes.
+    // The panel came on screen: today's month is shown, today is picked and the calendars are
+    // read again. A view's model appears as the view's creation completes.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void previousMonth();
     Q_INVOKABLE void nextMonth();

@@ -24,7 +24,7 @@ struct ServiceRig {
     Scheduler scheduler{clock};
     EdsCalendarSource calendar;
     int dismissed = 0;
-    CalendarStore store{{scheduler, calendar, QTimeZone::utc(), QLocale::c(), [this] { ++dismissed; }, [] {}, {}}};
+    CalendarStore store{{scheduler, calendar, QTimeZone::utc(), QLocale::c(), [this] { ++dismissed; }, [] {}}};
     MonthCalendarModel panel;
 
     // Titles of the selected day's rows ("Week 12" counts as "Week") and how many of each.

@@ -29,14 +29,12 @@ struct Harness {
     FakeCalendarSource calendar;
     std::unique_ptr<CalendarStore> calendarStore;
     int dismissed = 0;
-    QList<QUrl> opened;
     QLocale locale{QLocale::English, QLocale::Germany};
 
     CalendarStore &makeCalendar()
     {
         calendarStore = std::make_unique<CalendarStore>(CalendarStore::Services{
-            scheduler, calendar, berlin, locale, [this] { ++dismissed; }, [] {},
-            [this](const QUrl &url) { opened.append(url); }});
+            scheduler, calendar, berlin, locale, [this] { ++dismissed; }, [] {}});
         return *calendarStore;
     }
 };

@@ -58,36 +58,6 @@ TEST(CalendarStore, titlesAndMonthIdentifiers)
     EXPECT_EQ(unique.size(), 3);
 }
 
-TEST(CalendarStore, deniedStatuses)
-{
-    using A = CalendarSource::Authorization;
-    const struct { const char *tag; A status; bool denied; const char *message; } rows[] = {
-        {"not determined", A::notDetermined, false, "Allow access to show upcoming events."},
-        {"restricted", A::restricted, true, "Calendar access is off. Open System Settings to enable full access."},
-        {"denied", A::denied, true, "Calendar access is off. Open System Settings to enable full access."},
-        {"write only", A::writeOnly, true, "Calendar access is off. Open System Settings to enable full access."},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.tag);
-        Harness h;
-        h.calendar.status = row.status;
-        h.calendar.records = {event("x", "X", at(2026, 3, 18, 9), at(2026, 3, 18, 10))};
-        CalendarStore &store = h.makeCalendar();
-        store.refreshCalendar();
-        EXPECT_FALSE(store.calendarAccessGranted());
-        EXPECT_TRUE(store.events().isEmpty());
-        EXPECT_EQ(store.calendarPermissionDenied(), row.denied);
-        EXPECT_EQ(store.calendarMessage(), row.message);
-        store.loadMonth(at(2026, 5, 9, 12));
-        EXPECT_EQ(store.displayedMonth(), at(2026, 5, 1));
-        EXPECT_TRUE(store.monthEvents().isEmpty());
-        store.requestCalendarAccess();
-        EXPECT_EQ(h.opened.size(), row.denied ? 1 : 0);
-        EXPECT_EQ(h.calendar.accessRequests, row.denied ? 0 : 1);
-        EXPECT_EQ(h.dismissed, row.denied ? 0 : 1);
-    }
-}
-
 TEST(CalendarStore, accessRequestAnswersAndFailures)
 {
     Harness h;
@@ -430,4 +400,55 @@ TEST(CalendarStore, aMonthBeingReadSaysSo)
     EXPECT_EQ(model.dayEvents()->count(), 1);
     EXPECT_EQ(model.dayNote(), "");
     h.calendar.answerQueries();
+}
+
+// A panel opened again starts as new, whichever month the one before was left at: today's month,
+// today picked, today's events listed, or today's own words while the calendar is slow or the day
+// was cut.
+TEST(MonthCalendarModel, aPanelOpenedAgainStartsAtToday)
+{
+    const char *cutNote = "This day holds more events than can be read at once: the earliest are shown.";
+    const struct {
+        const char *tag;
+        bool slow;
+        QList<QDate> cutDays;
+        int listed;  // today's events listed as the panel opens
+        const char *note;
+        const char *noteOnceRead;
+    } rows[] = {
+        {"answered at once", false, {}, 1, "", ""},
+        {"a slow calendar", true, {}, 0, "Reading the calendar…", ""},
+        {"today cut", false, {QDate(2026, 3, 17)}, 1, cutNote, cutNote},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        Harness h;
+        h.calendar.records = {event("a", "Standup", at(2026, 3, 17, 10), at(2026, 3, 17, 11)),
+                              event("b", "Trip", at(2026, 4, 2, 9), at(2026, 4, 2, 10))};
+        CalendarStore &store = h.makeCalendar();
+        {
+            MonthCalendarModel left;
+            left.setStore(&store);
+            left.appear();
+            left.nextMonth();
+            ASSERT_EQ(left.monthTitle(), "April 2026");
+        }
+        h.calendar.deferAnswers = row.slow;
+        h.calendar.alsoCutDays = row.cutDays;
+        MonthCalendarModel reopened;
+        reopened.setStore(&store);
+        reopened.appear();
+        EXPECT_EQ(reopened.monthTitle(), "March 2026");
+        EXPECT_EQ(store.displayedMonth(), at(2026, 3, 1));
+        EXPECT_EQ(reopened.selectedDay().toTimeZone(berlin).date(), QDate(2026, 3, 17));
+        const int todayCell = reopened.cells()->indexOfKey("2026-03-17");
+        ASSERT_GE(todayCell, 0);
+        EXPECT_TRUE(reopened.cells()->value(todayCell, "isSelected").toBool());
+        EXPECT_EQ(reopened.dayEvents()->count(), row.listed);
+        EXPECT_EQ(reopened.dayNote(), QString::fromUtf8(row.note));
+        h.calendar.answerQueries();
+        ASSERT_EQ(reopened.dayEvents()->count(), 1);
+        EXPECT_EQ(reopened.dayEvents()->value(0, "title"), "Standup");
+        EXPECT_EQ(reopened.dayNote(), QString::fromUtf8(row.noteOnceRead));
+    }
 }

@@ -9,9 +9,15 @@
 using namespace CalendarRig;
 
 namespace {
+// Through the item tree: a Repeater's rows are its parent item's children, not its objects'.
 QQuickItem *findNamed(QQuickItem *root, const QString &name)
 {
-    return root->findChild<QQuickItem *>(name);
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    return nullptr;
 }
 } // namespace
 
@@ -32,6 +38,19 @@ TEST(CalendarPanel, loadsOverFakes)
     EXPECT_EQ(findNamed(item, "monthTitle")->property("text"), "March 2026");
     EXPECT_TRUE(findNamed(item, "dayList")->isVisible());
     EXPECT_FALSE(findNamed(item, "accessRow")->isVisible());
+    EXPECT_FALSE(findNamed(item, "dayNote")->isVisible());
+
+    // Left on the next month and made again, as the island makes it: it starts at today's month
+    // with today's event listed.
+    QMetaObject::invokeMethod(item->property("model").value<QObject *>(), "nextMonth");
+    ASSERT_EQ(findNamed(item, "monthTitle")->property("text"), "April 2026");
+    object.reset(component.createWithInitialProperties({{"store", QVariant::fromValue(&calendar)}}));
+    item = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(findNamed(item, "monthTitle")->property("text"), "March 2026");
+    const QQuickItem *title = findNamed(item, "dayEventTitle");
+    ASSERT_TRUE(title) << "today's event is not listed";
+    EXPECT_EQ(title->property("text"), "Design review <b>");
     EXPECT_FALSE(findNamed(item, "dayNote")->isVisible());
 }
 

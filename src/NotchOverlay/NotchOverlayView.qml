@@ -6,7 +6,7 @@ import Brimlet.NotchOverlay
 // The panel's root view: the black body around the notch, sized, shaped and moved by the view
 // model for the phase and content, with the scan media, the resting island's click area and the
 // hairline; its root names what it paints and where it reacts to the pointer.
-Item {
+NotchViewRoot {
     id: root
 
     required property QtObject controller
@@ -15,9 +15,9 @@ Item {
     // What the view paints, which the window around it covers, the body whose outline takes the
     // pointer, and where it reacts to the pointer (the body's rectangle): the notch window reads
     // them here.
-    readonly property NotchPaintedArea paints: paintedArea
-    readonly property NotchBodyItem outline: shape
-    readonly property rect pointerRect: Qt.rect(body.x, body.y, body.width, body.height)
+    paints: paintedArea
+    outline: shape
+    pointerRect: Qt.rect(body.x, body.y, body.width, body.height)
 
     width: root.model.rootWidth
     height: root.model.rootHeight

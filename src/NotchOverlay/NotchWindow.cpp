@@ -3,6 +3,7 @@
 #include "CompositingProbe.h"
 #include "NotchBodyItem.h"
 #include "NotchPaintedArea.h"
+#include "NotchViewRoot.h"
 #include "NotchWindowKeys.h"
 #include "PointerRegion.h"
 #include "WindowStacking.h"
@@ -10,7 +11,6 @@
 
 #include <QEnterEvent>
 #include <QGuiApplication>
-#include <QMetaProperty>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QQuickItem>
@@ -235,14 +235,20 @@ bool NotchWindow::isEditingText() const
 
 // Content and extent.
 
-void NotchWindow::setContent(QQuickItem *content)
+void NotchWindow::setContent(NotchViewRoot *content)
 {
+    for (const auto &connection : std::as_const(m_contentConnections))
+        disconnect(connection);
+    m_contentConnections.clear();
     m_content = content;
-    if (!content)
-        return;
-    content->setParentItem(contentItem());
-    content->setSize(QSizeF(m_fullSize));
-    content->setPosition(-QPointF(m_extent.topLeft()));
+    if (content) {
+        content->setParentItem(contentItem());
+        content->setSize(QSizeF(m_fullSize));
+        content->setPosition(-QPointF(m_extent.topLeft()));
+        m_contentConnections.append(connect(content, &NotchViewRoot::paintsChanged, this, [this] { followContent(); }));
+        m_contentConnections.append(connect(content, &NotchViewRoot::outlineChanged, this, [this] { followContent(); }));
+        m_contentConnections.append(connect(content, &NotchViewRoot::pointerRectChanged, this, [this] { noticeInteractiveRect(); }));
+    }
     followContent();
 }
 
@@ -252,8 +258,8 @@ void NotchWindow::followContent()
         disconnect(connection);
     m_bodyConnections.clear();
     // The view names both on its root.
-    m_body = m_content ? qobject_cast<NotchBodyItem *>(m_content->property("outline").value<QObject *>()) : nullptr;
-    m_paintedArea = m_content ? qobject_cast<NotchPaintedArea *>(m_content->property("paints").value<QObject *>()) : nullptr;
+    m_body = m_content ? m_content->outline() : nullptr;
+    m_paintedArea = m_content ? m_content->paints() : nullptr;
     // The extent follows in the same turn, before the frame that paints there is drawn.
     if (m_paintedArea)
         m_bodyConnections.append(connect(m_paintedArea, &NotchPaintedArea::areaChanged, this, [this] { fitToPaintedArea(); }));
@@ -265,13 +271,6 @@ void NotchWindow::followContent()
                 m_bodyConnections.append(connect(item, signal, this, [this] { scheduleShapeUpdate(); }));
         }
     }
-    if (m_content) {
-        const QMetaObject *root = m_content->metaObject();
-        const QMetaProperty rect = root->property(root->indexOfProperty("pointerRect"));
-        if (rect.hasNotifySignal())
-            m_bodyConnections.append(connect(m_content, rect.notifySignal(), this,
-                                             staticMetaObject.method(staticMetaObject.indexOfSlot("noticeInteractiveRect()"))));
-    }
     fitToPaintedArea();
     scheduleShapeUpdate();
     noticeInteractiveRect();
@@ -279,10 +278,9 @@ void NotchWindow::followContent()
 
 std::optional<QRectF> NotchWindow::interactiveRect() const
 {
-    const QVariant rect = m_content ? m_content->property("pointerRect") : QVariant();
-    if (!rect.isValid())
+    if (!m_content)
         return std::nullopt;
-    return rect.toRectF();
+    return m_content->pointerRect();
 }
 
 void NotchWindow::noticeInteractiveRect()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NotchPanel.h"
+#include "NotchViewRoot.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -16,8 +17,8 @@ class NotchWindowKeys;
 // The notch panel as a frameless, translucent, always-on-top Qt Quick window that takes no focus
 // unless asked and lets the pointer through outside its pointer area: the window system is given
 // that area, cut to the body's outline, as the window's input region whenever either changes.
-// Its extent is what its view says it paints (the NotchPaintedArea its root names `paints`; the
-// body whose outline takes the pointer is its `outline`), widened to stay centred on the
+// Its extent is what its view says it paints (the NotchPaintedArea its root, a NotchViewRoot, names
+// `paints`; the body whose outline takes the pointer is its `outline`), widened to stay centred on the
 // frame, from the frame's top edge down; its content is shifted back by the window's inset so nothing
 // moves on screen. Mutter 43 forgets an X window's input shape at the window's next frame under
 // Xwayland, so there a window larger than what it draws takes the clicks around the notch: the window
@@ -65,15 +66,13 @@ public:
     bool hasContent() const override { return m_content != nullptr; }
     std::optional<QRectF> interactiveRect() const override;
     void setSteppedAside(bool aside) override;
-    void setContent(QQuickItem *content);
+    void setContent(NotchViewRoot *content);
 
 protected:
     bool event(QEvent *event) override;
 
-private Q_SLOTS:
-    void noticeInteractiveRect();
-
 private:
+    void noticeInteractiveRect();
     void followContent();
     void scheduleShapeUpdate();
     void updateShape();
@@ -96,7 +95,8 @@ private:
     std::optional<QRectF> m_pointerArea;
     QRegion m_pointerRegion;
     bool m_pointerRegionApplied = false;
-    QPointer<QQuickItem> m_content;
+    QPointer<NotchViewRoot> m_content;
+    QList<QMetaObject::Connection> m_contentConnections;
     QPointer<NotchBodyItem> m_body;
     QList<QMetaObject::Connection> m_bodyConnections;
     bool m_shapesToBody = false;

@@ -1,5 +1,6 @@
 #include "QuickNotchWindowBackend.h"
 
+#include "NotchViewRoot.h"
 #include "NotchWindow.h"
 #include "SettingsMetrics.h"
 
@@ -46,9 +47,10 @@ std::unique_ptr<NotchPanel> QuickNotchWindowBackend::createPanel(const QSizeF &s
     QQmlComponent component(m_engine, rootViewUrl);
     QObject *root = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(m_controller.data())},
                                                             {QStringLiteral("model"), QVariant::fromValue(m_viewModel.data())}});
-    auto *item = qobject_cast<QQuickItem *>(root);
+    auto *item = qobject_cast<NotchViewRoot *>(root);
     if (!item) {
-        qCWarning(lcNotchWindow) << "notch view did not load:" << component.errorString();
+        qCWarning(lcNotchWindow) << "notch view did not load:"
+                                 << (root ? QStringLiteral("its root is no NotchViewRoot") : component.errorString());
         delete root;
     } else {
         item->setParent(window.get());

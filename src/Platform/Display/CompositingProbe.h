@@ -9,12 +9,12 @@ class CompositingProbe : public QObject {
 public:
     using QObject::QObject;
 
-    // The X11 implementation when the application runs on X11, else one that answers yes.
+    // The X11 implementation when the application runs on X11, else this one.
     static CompositingProbe &shared();
 
     // True when translucent pixels blend with what is below (a compositing manager runs). From the
     // first call on, compositingManagerChanged tells when that changes.
-    virtual bool hasCompositingManager() = 0;
+    virtual bool hasCompositingManager() { return true; }
 
 Q_SIGNALS:
     // A compositing manager started or ended (hasCompositingManager).

@@ -10,12 +10,12 @@ class WindowStacking : public QObject {
 public:
     using QObject::QObject;
 
-    // The X11 implementation when the application runs on X11, else one that does nothing.
+    // The X11 implementation when the application runs on X11, else this one.
     static WindowStacking &shared();
 
     // Watches the stack from now on and raises `window` again whenever another window goes above it
     // while it is shown. One window at a time; a later call replaces the earlier one, null stops.
     // Shown windows whose transient parent it is (the weather rim over the notch panel) go along:
     // they are kept just above it.
-    virtual void keepAbove(QWindow *window) = 0;
+    virtual void keepAbove(QWindow *window) { Q_UNUSED(window); }
 };

@@ -13,11 +13,6 @@
 
 namespace {
 
-class NullCompositingProbe final : public CompositingProbe {
-public:
-    bool hasCompositingManager() override { return true; }
-};
-
 // A compositing manager is the owner of _NET_WM_CM_S<screen>, followed through the XFixes
 // extension's selection notices from the first question on.
 class X11CompositingProbe final : public CompositingProbe, public QAbstractNativeEventFilter {
@@ -113,5 +108,5 @@ private:
 
 CompositingProbe &CompositingProbe::shared()
 {
-    return sharedWindowSystemJob<CompositingProbe, X11CompositingProbe, NullCompositingProbe>();
+    return sharedWindowSystemJob<CompositingProbe, X11CompositingProbe>();
 }

@@ -33,14 +33,15 @@ struct X11Connection {
 };
 
 // The one instance of a window-system job, made at its first use: `X11Job` on the application's
-// X11 connection where it runs on X11, else `Fallback`.
-template <typename Job, typename X11Job, typename Fallback>
+// X11 connection where it runs on X11, else the interface itself, whose defaults leave the job to
+// Qt and the window system.
+template <typename Job, typename X11Job>
 Job &sharedWindowSystemJob()
 {
     static Job *job = []() -> Job * {
         if (const std::optional<X11Connection> x = X11Connection::application())
             return new X11Job(*x, qApp);
-        return new Fallback;
+        return new Job;
     }();
     return *job;
 }

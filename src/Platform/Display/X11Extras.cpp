@@ -128,5 +128,5 @@ private:
 
 X11Extras &X11Extras::shared()
 {
-    return sharedWindowSystemJob<X11Extras, XcbExtras, X11Extras>();
+    return sharedWindowSystemJob<X11Extras, XcbExtras>();
 }

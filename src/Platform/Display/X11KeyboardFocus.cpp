@@ -152,5 +152,5 @@ private:
 
 KeyboardFocus &KeyboardFocus::shared()
 {
-    return sharedWindowSystemJob<KeyboardFocus, X11KeyboardFocus, KeyboardFocus>();
+    return sharedWindowSystemJob<KeyboardFocus, X11KeyboardFocus>();
 }

@@ -11,27 +11,14 @@
 
 namespace {
 
-class MaskPointerRegion final : public PointerRegion {
-public:
-    void setPointerRegion(QWindow *window, const QRegion &region) override
-    {
-        if (!window)
-            return;
-        const bool passes = region.isEmpty();
-        if (window->flags().testFlag(Qt::WindowTransparentForInput) != passes)
-            window->setFlag(Qt::WindowTransparentForInput, passes);
-        if (!passes)
-            window->setMask(region);
-    }
-};
-
 // The window's input shape: it keeps its event mask, so keys still arrive (Qt's
 // transparent-for-input flag also stops selecting key events). The X server, and under Xwayland the
 // compositor, then decide by the shape where a click lands.
 class X11PointerRegion final : public PointerRegion {
 public:
-    explicit X11PointerRegion(_XDisplay *display)
-        : m_display(display)
+    X11PointerRegion(const X11Connection &x, QObject *parent)
+        : PointerRegion(parent)
+        , m_display(x.display)
     {
     }
 
@@ -69,10 +56,5 @@ private:
 
 PointerRegion &PointerRegion::shared()
 {
-    static PointerRegion *region = [] () -> PointerRegion * {
-        if (const std::optional<X11Connection> x = X11Connection::application())
-            return new X11PointerRegion(x->display);
-        return new MaskPointerRegion;
-    }();
-    return *region;
+    return sharedWindowSystemJob<PointerRegion, X11PointerRegion>();
 }

@@ -6,29 +6,9 @@
 
 #include <algorithm>
 
-namespace {
-
-class NullWindowStacking final : public WindowStacking {
-public:
-    void keepAbove(QWindow *) override {}
-};
-
-} // namespace
-
 WindowStacking &WindowStacking::shared()
 {
-    static WindowStacking *stacking = [] () -> WindowStacking * {
-        if (X11WindowStacking *x11 = X11WindowStacking::create(qApp))
-            return x11;
-        return new NullWindowStacking;
-    }();
-    return *stacking;
-}
-
-X11WindowStacking *X11WindowStacking::create(QObject *parent)
-{
-    const std::optional<X11Connection> x = X11Connection::application();
-    return x ? new X11WindowStacking(*x, parent) : nullptr;
+    return sharedWindowSystemJob<WindowStacking, X11WindowStacking>();
 }
 
 X11WindowStacking::X11WindowStacking(const X11Connection &x, QObject *parent)

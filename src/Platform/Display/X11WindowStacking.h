@@ -19,8 +19,7 @@
 class X11WindowStacking final : public WindowStacking, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    // Null when the application does not run on X11.
-    static X11WindowStacking *create(QObject *parent = nullptr);
+    X11WindowStacking(const X11Connection &x, QObject *parent);
     ~X11WindowStacking() override;
 
     void keepAbove(QWindow *window) override;
@@ -28,7 +27,6 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    X11WindowStacking(const X11Connection &x, QObject *parent);
     void watchRootWindow();
     void scheduleRaise();
     void raise();

@@ -61,5 +61,5 @@ private:
 
 WindowState &WindowState::shared()
 {
-    return sharedWindowSystemJob<WindowState, X11WindowState, WindowState>();
+    return sharedWindowSystemJob<WindowState, X11WindowState>();
 }

@@ -1,5 +1,6 @@
 #include "RestingIslandModel.h"
 
+#include "DesktopClockFormat.h"
 #include "IslandNowPlayingSource.h"
 #include "IslandRestingContent.h"
 #include "IslandRuntime.h"
@@ -64,6 +65,7 @@ RestingIslandModel::RestingIslandModel(IslandRuntime *runtime, FocusAwakeStore *
     , m_utilities(utilities)
     , m_scheduler(scheduler)
     , m_now(localNow(scheduler))
+    , m_twentyFourHours(DesktopClockFormat::desktopHours() == DesktopClockFormat::Hours::twentyFour)
 {
     reconnect();
     if (m_runtime)
@@ -100,6 +102,7 @@ void RestingIslandModel::readBattery()
 void RestingIslandModel::tickClock()
 {
     m_now = localNow(m_scheduler);
+    m_twentyFourHours = DesktopClockFormat::desktopHours() == DesktopClockFormat::Hours::twentyFour;
     Q_EMIT clockChanged();
 }
 
@@ -338,14 +341,14 @@ bool RestingIslandModel::showsClock() const
     return monitor && monitor->showTimeInRestingIsland();
 }
 
-QString RestingIslandModel::clockTime(const QDateTime &time)
+QString RestingIslandModel::clockTime(const QDateTime &time, bool twentyFourHours)
 {
-    return formatWithPattern("h:mm", time);
+    return formatWithPattern(twentyFourHours ? "HH:mm" : "h:mm", time);
 }
 
-QString RestingIslandModel::clockSuffix(const QDateTime &time)
+QString RestingIslandModel::clockSuffix(const QDateTime &time, bool twentyFourHours)
 {
-    return QLocale().toUpper(formatWithPattern("a", time));
+    return twentyFourHours ? QString() : QLocale().toUpper(formatWithPattern("a", time));
 }
 
 QString RestingIslandModel::accessibleName() const

@@ -17,7 +17,8 @@ class FocusAwakeStore;
 
 // The resting island beside the camera housing: the left wing's status icon and battery, the right
 // wing's most urgent activity (else the prayer badge and the clock), read from the island's stores
-// on every change. While it is shown the battery is re-read every 10 seconds and the clock every 15.
+// on every change. While it is shown the battery is re-read every 10 seconds and the clock (and the
+// desktop clock's hour style) every 15.
 class RestingIslandModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -59,9 +60,10 @@ public:
     static QString batterySymbol(std::optional<int> percent);
     static QColor batteryColor(std::optional<int> percent, bool charging);
     static QString prayerSymbol(const QString &prayerName);
-    // "h:mm" and the upper-case day period, whatever the locale's preferred clock.
-    static QString clockTime(const QDateTime &time);
-    static QString clockSuffix(const QDateTime &time);
+    // "h:mm" and the upper-case day period, whatever the locale's preferred clock; "HH:mm" and
+    // no day period where the desktop's own clock counts 24 hours.
+    static QString clockTime(const QDateTime &time, bool twentyFourHours = false);
+    static QString clockSuffix(const QDateTime &time, bool twentyFourHours = false);
 
     QString leftSymbol() const;
     QColor leftColor() const;
@@ -83,8 +85,8 @@ public:
     QString prayerLabel() const;
     QColor prayerColor() const;
     bool showsClock() const;
-    QString clockTime() const { return clockTime(m_now); }
-    QString clockSuffix() const { return clockSuffix(m_now); }
+    QString clockTime() const { return clockTime(m_now, m_twentyFourHours); }
+    QString clockSuffix() const { return clockSuffix(m_now, m_twentyFourHours); }
     QString accessibleName() const;
 
 Q_SIGNALS:
@@ -107,6 +109,8 @@ private:
     QPointer<FocusAwakeStore> m_utilities;
     Scheduler &m_scheduler;
     QDateTime m_now;
+    // Read with the time, so a changed desktop setting shows at the next tick.
+    bool m_twentyFourHours = false;
     ScheduledTask m_batteryTask;
     ScheduledTask m_clockTask;
     ConnectionGroup m_connections;

@@ -127,8 +127,7 @@ def main():
 
     # A double click: the extension activates the item, and Brimlet reveals its settings window.
     seat.move_to(x, y + 1)
-    seat.click(x, y, BTN_LEFT)
-    seat.click(x, y, BTN_LEFT)
+    seat.double_click(x, y)
     window = wait_for(lambda: x_window('Brimlet Settings'), 'the settings window after a double click on the icon', 30)
     print('ok: a double click on the icon revealed the settings window (%s)' % window)
     if own_menu_shown():

@@ -1,3 +1,4 @@
+#include "DesktopClockFormat.h"
 #include "IslandRestingContent.h"
 #include "IslandRig.h"
 #include "RestingIslandModel.h"
@@ -10,6 +11,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -86,6 +90,54 @@ TEST(RestingIslandClock, twelveHourTimeWithUpperCaseSuffixInEveryLocale)
     QLocale::setDefault(QLocale(u"en_US"_s));
     EXPECT_EQ(RestingIslandModel::clockSuffix(afternoon), u"PM"_s);
     QLocale::setDefault(previous);
+}
+
+TEST(RestingIslandClock, twentyFourHourTimeWithoutSuffixWhereTheDesktopClockCountsTwentyFour)
+{
+    const QLocale previous;
+    struct Row {
+        QTime time;
+        bool twentyFour;
+        const char *text;
+        bool suffix;
+    };
+    const Row rows[] = {
+        {QTime(1, 3), true, "01:03", false},
+        {QTime(13, 3), true, "13:03", false},
+        {QTime(0, 40), true, "00:40", false},
+        {QTime(1, 3), false, "1:03", true},
+        {QTime(13, 3), false, "1:03", true},
+    };
+    for (const char *locale : {"en_US", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(locale) + " " + row.time.toString().toStdString() + (row.twentyFour ? " 24h" : " 12h"));
+            const QDateTime time(QDate(2026, 3, 4), row.time, QTimeZone::utc());
+            EXPECT_EQ(RestingIslandModel::clockTime(time, row.twentyFour), QString::fromLatin1(row.text));
+            EXPECT_EQ(!RestingIslandModel::clockSuffix(time, row.twentyFour).isEmpty(), row.suffix);
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST(RestingIslandClock, followsGnomesClockFormatOnGnomeOnly)
+{
+    // GNOME's setting as a user's settings file holds it (its default is "24h"): read once GNOME
+    // is the desktop; on another desktop, where the schema may sit unused, it counts for nothing.
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir().mkpath(config.filePath(u"glib-2.0/settings"_s)));
+    QFile keyfile(config.filePath(u"glib-2.0/settings/keyfile"_s));
+    ASSERT_TRUE(keyfile.open(QIODevice::WriteOnly));
+    keyfile.write("[org/gnome/desktop/interface]\nclock-format='12h'\n");
+    keyfile.close();
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    EXPECT_EQ(DesktopClockFormat::desktopHours(), DesktopClockFormat::Hours::unknown);
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    EXPECT_EQ(DesktopClockFormat::desktopHours(), DesktopClockFormat::Hours::twelve);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 }
 
 TEST_F(RestingIslandTest, wingsRankActivitiesDifferentlyLeftAndRight)

@@ -43,6 +43,20 @@ class Seat:
         self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
         self.position = (x, y)
 
+    def glide(self, points):
+        """Moves through POINTS without resting at any: the motions go out together, unawaited
+        (an awaited reply on a busy machine would hold the pointer at each)."""
+        if self.position is None:
+            self.move_to(0, 0)
+        for x, y in points:
+            dx, dy = x - self.position[0], y - self.position[1]
+            bus.call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session',
+                     'NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))), None,
+                     Gio.DBusCallFlags.NONE, 30000, None, None)
+            self.position = (x, y)
+        bus.flush_sync(None)
+        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (0.0, 0.0)))
+
     def key(self, keysym):
         self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))
         self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, False)))
@@ -50,6 +64,19 @@ class Seat:
     def type(self, text):
         for character in text:
             self.key(ord(character))
+
+    def double_click(self, x, y, button=BTN_LEFT):
+        """Two clicks as one double click: the shell times each event as it takes the call, and a
+        reply awaited between them on a busy machine parts them by more than a double click's
+        time. So the four calls go out together, unawaited, in order."""
+        self.move_to(x, y)
+        for pressed in (True, False, True, False):
+            bus.call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session',
+                     'NotifyPointerButton', GLib.Variant('(ib)', (button, pressed)), None, Gio.DBusCallFlags.NONE,
+                     30000, None, None)
+        bus.flush_sync(None)
+        # A call after them answers once the shell has taken them all.
+        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (0.0, 0.0)))
 
     def click(self, x, y, button=BTN_LEFT):
         self.move_to(x, y)

@@ -32,13 +32,13 @@ QSet<qsizetype> longestIncreasing(const QList<qsizetype> &values)
 #ifdef BRIMLET_CHECK_ROW_ROLES
 // A key that is no role reaches no delegate: the view would show `undefined` and nobody would
 // know. The tests' build stops at the first such row, naming the key.
-void checkKeysAreRoles(const QList<QVariantMap> &rows, const QList<QString> &roles)
+void checkKeysAreRoles(const QList<QVariantMap> &rows, const QStringList &roles)
 {
     for (const QVariantMap &row : rows)
         for (auto key = row.keyBegin(); key != row.keyEnd(); ++key)
             if (!roles.contains(*key))
                 qFatal("KeyedListModel: the row key \"%s\" is no role (the roles are %s)", qPrintable(*key),
-                       qPrintable(QStringList(roles).join(u", ")));
+                       qPrintable(roles.join(u", ")));
 }
 #endif
 

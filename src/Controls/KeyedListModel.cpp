@@ -29,6 +29,19 @@ QSet<qsizetype> longestIncreasing(const QList<qsizetype> &values)
     return run;
 }
 
+#ifdef BRIMLET_CHECK_ROW_ROLES
+// A key that is no role reaches no delegate: the view would show `undefined` and nobody would
+// know. The tests' build stops at the first such row, naming the key.
+void checkKeysAreRoles(const QList<QVariantMap> &rows, const QStringList &roles)
+{
+    for (const QVariantMap &row : rows)
+        for (auto key = row.keyBegin(); key != row.keyEnd(); ++key)
+            if (!roles.contains(*key))
+                qFatal("KeyedListModel: the row key \"%s\" is no role (the roles are %s)", qPrintable(*key),
+                       qPrintable(roles.join(u", ")));
+}
+#endif
+
 } // namespace
 
 KeyedListModel::KeyedListModel(QList<QByteArray> roles, QByteArray keyRole, QObject *parent)
@@ -91,6 +104,9 @@ QStringList KeyedListModel::keysOf(const QList<QVariantMap> &rows) const
 
 bool KeyedListModel::setRows(QList<QVariantMap> rows)
 {
+#ifdef BRIMLET_CHECK_ROW_ROLES
+    checkKeysAreRoles(rows, m_roleNames);
+#endif
     const qsizetype countBefore = m_rows.size();
     const QStringList newKeys = keysOf(rows);
     QStringList keys = keysOf(m_rows);

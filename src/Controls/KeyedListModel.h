@@ -26,7 +26,8 @@ public:
 
     static constexpr int firstRole = Qt::UserRole + 1;
 
-    // Whether anything changed. Values of names that are not roles are kept but never announced.
+    // Whether anything changed. Every key of a row is one of the roles: the tests' build (Check)
+    // and Debug stop at a key that is not, as a misspelt one would reach no delegate.
     bool setRows(QList<QVariantMap> rows);
     const QList<QVariantMap> &rows() const { return m_rows; }
     int count() const { return int(m_rows.size()); }

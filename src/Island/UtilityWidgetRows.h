@@ -17,8 +17,6 @@ class UtilityWidgetRows : public KeyedListModel {
     QML_UNCREATABLE("Held by the island's models")
 
 public:
-    enum Role { SectionRole = firstRole, TitleRole, IconRole, SummaryRole };
-
     explicit UtilityWidgetRows(QObject *parent = nullptr);
 
     const QList<UtilityWidget> &widgetRows() const { return m_widgets; }

@@ -35,19 +35,6 @@ class IdentityCardListModel : public KeyedListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the Face page's model")
 public:
-    enum Role {
-        identityIdRole = firstRole,
-        nameRole,
-        isEnabledRole,
-        isStaleRole,
-        qualityCaptionRole,
-        tickKindsRole,
-        stripWidthRole,
-        tickWidthRole,
-        stripLabelRole,
-        deleteTooltipRole,
-    };
-
     explicit IdentityCardListModel(QObject *parent = nullptr);
 
     void setCards(const QList<FaceIdentity> &identities, const QString &currentModelIdentifier);

@@ -119,10 +119,6 @@ TEST(KeyedListModel, announcesOnlyTheRolesWhoseValuesChanged)
     SignalLog signals(model);
     model.setRows({{{u"key"_s, u"a"_s}, {u"text"_s, u"2"_s}, {u"detail"_s, u"y"_s}}});
     EXPECT_EQ(signals.take(), (QStringList{u"change 0-0 text,detail"_s}));
-    // A value under a name that is no role is kept, and nobody is told.
-    EXPECT_FALSE(model.setRows({{{u"key"_s, u"a"_s}, {u"text"_s, u"2"_s}, {u"detail"_s, u"y"_s}, {u"other"_s, 1}}}));
-    EXPECT_EQ(signals.take(), QStringList());
-    EXPECT_EQ(model.rows().first().value(u"other"_s), 1);
     // A role the row no longer names reads as nothing.
     model.setRows({{{u"key"_s, u"a"_s}, {u"text"_s, u"2"_s}}});
     EXPECT_EQ(signals.take(), (QStringList{u"change 0-0 detail"_s}));
@@ -132,9 +128,34 @@ TEST(KeyedListModel, announcesOnlyTheRolesWhoseValuesChanged)
     EXPECT_FALSE(model.value(3, u"text"_s).isValid());
 }
 
+#ifdef BRIMLET_CHECK_ROW_ROLES
+// A misspelt key reaches no delegate, whose view would show `undefined` unannounced: the tests'
+// build stops at it, in a row that comes new as in new values of a kept row.
+TEST(KeyedListModelDeathTest, aRowKeyThatIsNoRoleStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char *tag;
+        QList<QVariantMap> before;
+        QList<QVariantMap> after;
+        const char *message;
+    } rows[] = {
+        {"a new row", rowsOf({u"a=1"_s}), {{{u"key"_s, u"b"_s}, {u"txet"_s, u"2"_s}}}, "row key \"txet\" is no role"},
+        {"a kept row", rowsOf({u"a=1"_s}), {{{u"key"_s, u"a"_s}, {u"text"_s, u"1"_s}, {u"detial"_s, u"d"_s}}},
+         "row key \"detial\" is no role"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        KeyedListModel model({"key", "text", "detail"}, "key");
+        model.setRows(row.before);
+        EXPECT_DEATH(model.setRows(row.after), row.message);
+    }
+}
+#endif
+
 TEST(KeyedListModel, aPressHeldOnARowSurvivesChangesOfOtherRows)
 {
-    KeyedListModel model({"key", "text"}, "key");
+    KeyedListModel model({"key", "text", "detail"}, "key");
     model.setRows(rowsOf({u"a=1"_s, u"b=2"_s, u"c=3"_s}));
     QmlHarness harness;
     QQuickItem *root = harness.load(R"(

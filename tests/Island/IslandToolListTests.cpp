@@ -276,7 +276,7 @@ TEST_F(IslandToolListTest, rowsFollowStoreChangesWithoutAReset)
     EXPECT_EQ(resets.count(), 0);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.first().at(0).toModelIndex().row(), row);
-    EXPECT_EQ(list.data(list.index(row), IslandToolList::SummaryRole), u"Output volume"_s + dot + u"42%"_s);
+    EXPECT_EQ(list.value(row, u"summary"_s), u"Output volume"_s + dot + u"42%"_s);
 
     // The countdown's text updates its tile every second.
     utilities.startFocusTimer(1);
@@ -284,7 +284,7 @@ TEST_F(IslandToolListTest, rowsFollowStoreChangesWithoutAReset)
     clock.advance(1s);
     const int everyday = int(sections().indexOf(u"everyday"_s));
     ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(list.data(list.index(everyday), IslandToolList::SummaryRole), u"00:59"_s);
+    EXPECT_EQ(list.value(everyday, u"summary"_s), u"00:59"_s);
 
     // Switching a section off removes its row, moving one moves its row: the others stay.
     QSignalSpy removals(&list, &QAbstractItemModel::rowsRemoved);

@@ -244,16 +244,16 @@ TEST_F(PagesFixture, faceCardsSwitchesDeletionAndFlowGate)
     ASSERT_EQ(model.stateKind(), u"enrolled");
     IdentityCardListModel *cards = model.cards();
     ASSERT_EQ(cards->rowCount(), 2);
-    const auto at = [&](int row, IdentityCardListModel::Role role) { return cards->data(cards->index(row), role); };
-    EXPECT_EQ(at(0, IdentityCardListModel::qualityCaptionRole).toString(), u"Capture quality • 75%");
-    EXPECT_EQ(at(0, IdentityCardListModel::tickKindsRole).toStringList(),
+    const auto at = [&](int row, const QString &role) { return cards->value(row, role); };
+    EXPECT_EQ(at(0, u"qualityCaption"_s).toString(), u"Capture quality • 75%");
+    EXPECT_EQ(at(0, u"tickKinds"_s).toStringList(),
               (QStringList{u"poor"_s, u"fair"_s, u"good"_s, u"unrated"_s}));
-    EXPECT_FALSE(at(0, IdentityCardListModel::isStaleRole).toBool());
-    EXPECT_TRUE(at(1, IdentityCardListModel::isStaleRole).toBool());
-    EXPECT_EQ(at(1, IdentityCardListModel::deleteTooltipRole).toString(), u"Delete Old <b>model</b>");
-    EXPECT_EQ(at(1, IdentityCardListModel::stripLabelRole).toString(), u"Capture quality for 1 samples");
-    const QString ada = at(0, IdentityCardListModel::identityIdRole).toString();
-    const QString old = at(1, IdentityCardListModel::identityIdRole).toString();
+    EXPECT_FALSE(at(0, u"isStale"_s).toBool());
+    EXPECT_TRUE(at(1, u"isStale"_s).toBool());
+    EXPECT_EQ(at(1, u"deleteTooltip"_s).toString(), u"Delete Old <b>model</b>");
+    EXPECT_EQ(at(1, u"stripLabel"_s).toString(), u"Capture quality for 1 samples");
+    const QString ada = at(0, u"identityId"_s).toString();
+    const QString old = at(1, u"identityId"_s).toString();
 
     // Every identity switched off warns; switching one back on removes the warning. A switch
     // changes its own card in place, so the card keeps the press.
@@ -263,12 +263,12 @@ TEST_F(PagesFixture, faceCardsSwitchesDeletionAndFlowGate)
     model.setEnabled(ada, false);
     ASSERT_EQ(rowChanges.count(), 1);
     EXPECT_EQ(rowChanges.first().at(0).toModelIndex().row(), 0);
-    EXPECT_EQ(rowChanges.first().at(2).value<QList<int>>(), QList<int>{IdentityCardListModel::isEnabledRole});
+    EXPECT_EQ(rowChanges.first().at(2).value<QList<int>>(), QList<int>{cards->roleNames().key("isIdentityEnabled")});
     EXPECT_EQ(removals.count() + resets.count(), 0);
     EXPECT_FALSE(model.showsNoActiveWarning());
     model.setEnabled(old, false);
     EXPECT_TRUE(model.showsNoActiveWarning());
-    EXPECT_FALSE(at(1, IdentityCardListModel::isEnabledRole).toBool());
+    EXPECT_FALSE(at(1, u"isIdentityEnabled"_s).toBool());
     model.setEnabled(old, true);
     EXPECT_FALSE(model.showsNoActiveWarning());
     EXPECT_TRUE(model.writeError().isEmpty());
@@ -303,7 +303,7 @@ TEST_F(PagesFixture, aFailedFaceWriteIsShownAndTheSwitchStays)
     environment.enrol({person(u"Ada"_s, {sample(0.9f)})});
     YourFaceSettingsModel model;
     model.setEnvironment(&environment);
-    const QString ada = model.cards()->data(model.cards()->index(0), IdentityCardListModel::identityIdRole).toString();
+    const QString ada = model.cards()->value(0, u"identityId"_s).toString();
     // The profile can't be written any more: the session key went away under the page.
     environment.credentials.setCachedKey(std::nullopt);
     model.setEnabled(ada, false);

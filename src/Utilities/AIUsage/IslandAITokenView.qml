@@ -150,10 +150,10 @@ Item {
                         Repeater {
                             model: panelModel.bannerCards
                             delegate: AppMiniCard {
+                                // `id` names no property in QML: the row's key comes through `model`.
                                 required property var model
-                                app: model
                                 runningColor: root.green
-                                onClicked: panelModel.openApp(app.id)
+                                onClicked: panelModel.openApp(model.id)
                             }
                         }
                     }

@@ -9,11 +9,17 @@ import Brimlet.Utilities.Hardware
 PanelCard {
     id: root
 
-    property var fan
-    property color accentColor
+    // The fan's row (FanHardwarePanelModel's `fans`), one role each.
+    required property string name
+    required property string statusDescription
+    required property int rpm
+    required property int minRPM
+    required property int maxRPM
+    required property real percentOfMax
+    required property color accentColor
     required property FanHardwarePanelModel panelModel
 
-    readonly property color tint: root.panelModel.fanTint(root.fan.rpm, root.accentColor)
+    readonly property color tint: root.panelModel.fanTint(root.rpm, root.accentColor)
 
     implicitHeight: column.implicitHeight + 20
 
@@ -36,15 +42,15 @@ PanelCard {
                 Timer {
                     interval: 16
                     repeat: true
-                    running: root.fan.rpm >= 1 && root.visible
-                    onTriggered: fanIcon.rotation = root.panelModel.fanAngle(Date.now(), root.fan.rpm)
+                    running: root.rpm >= 1 && root.visible
+                    onTriggered: fanIcon.rotation = root.panelModel.fanAngle(Date.now(), root.rpm)
                 }
             }
             ColumnLayout {
                 spacing: 1
                 Text {
                     objectName: "fanName"
-                    text: root.fan.name
+                    text: root.name
                     textFormat: Text.PlainText
                     font.family: SettingsMetrics.interfaceFontFamily
                     font.pixelSize: 12
@@ -52,7 +58,7 @@ PanelCard {
                     color: "white"
                 }
                 Text {
-                    text: root.fan.statusDescription
+                    text: root.statusDescription
                     font.family: SettingsMetrics.interfaceFontFamily
                     font.pixelSize: 10
                     color: Qt.rgba(1, 1, 1, 0.6)
@@ -64,7 +70,7 @@ PanelCard {
                 Text {
                     objectName: "fanRPM"
                     Layout.alignment: Qt.AlignRight
-                    text: root.fan.rpm
+                    text: root.rpm
                     font.family: SettingsMetrics.interfaceFontFamily
                     font.pixelSize: 18
                     font.bold: true
@@ -89,12 +95,12 @@ PanelCard {
             Rectangle {
                 objectName: "fanBar"
                 height: parent.height
-                width: root.panelModel.fanBarWidth(track.width, root.fan.percentOfMax)
+                width: root.panelModel.fanBarWidth(track.width, root.percentOfMax)
                 radius: 2.5
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: root.accentColor }
-                    GradientStop { position: 1; color: root.panelModel.fanTint(root.fan.rpm, Qt.alpha(root.accentColor, 0.8)) }
+                    GradientStop { position: 1; color: root.panelModel.fanTint(root.rpm, Qt.alpha(root.accentColor, 0.8)) }
                 }
             }
         }
@@ -102,14 +108,14 @@ PanelCard {
         RowLayout {
             Layout.fillWidth: true
             Text {
-                text: root.panelModel.minimumText(root.fan.minRPM)
+                text: root.panelModel.minimumText(root.minRPM)
                 font.family: SettingsMetrics.interfaceFontFamily
                 font.pixelSize: 9
                 color: Qt.rgba(1, 1, 1, 0.45)
             }
             Item { Layout.fillWidth: true }
             Text {
-                text: root.panelModel.maximumText(root.fan.maxRPM)
+                text: root.panelModel.maximumText(root.maxRPM)
                 font.family: SettingsMetrics.interfaceFontFamily
                 font.pixelSize: 9
                 color: Qt.rgba(1, 1, 1, 0.45)

@@ -132,11 +132,8 @@ Item {
             Repeater {
                 model: panelModel.fanLayout === "pair" ? panelModel.fans : null
                 FanGaugeCard {
-                    required property var model
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    fan: model
-                    accentColor: model.accentColor
                     panelModel: root.model
                 }
             }
@@ -149,10 +146,7 @@ Item {
             Repeater {
                 model: panelModel.fanLayout === "list" ? panelModel.fans : null
                 FanGaugeCard {
-                    required property var model
                     Layout.fillWidth: true
-                    fan: model
-                    accentColor: model.accentColor
                     panelModel: root.model
                 }
             }

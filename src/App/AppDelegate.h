@@ -56,7 +56,7 @@ public:
     // How often the tray host is looked at.
     static constexpr Duration trayHostPollInterval = std::chrono::seconds(3);
     // How long the keyring may take to say whether a password is stored, where that decides whether
-    // setup shows (settings lost with a damaged file), before setup shows.
+    // setup shows (settings lost with a damaged or unreadable file), before setup shows.
     static constexpr Duration storedPasswordWait = std::chrono::seconds(6);
     // How long a tray host that ended may stay away (a panel restarting) before the settings
     // window stands in for the icon, as at a start without a tray.
@@ -104,8 +104,8 @@ private:
     void removeStatusItem();
     void updateSessionMenuItem();
     void presentOnboardingGate();
-    // The settings were lost with a damaged file, a face is stored: the stored password decides
-    // whether this user finished setup.
+    // The settings were lost with a damaged or unreadable file, a face is stored: the stored
+    // password decides whether this user finished setup.
     void decideSetupByStoredCredentials();
     void finishSetupDecision(bool finished);
     void presentPostUpdateSecurityNotice();

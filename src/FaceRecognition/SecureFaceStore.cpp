@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 SecureFaceStore::SecureFaceStore(const QString &applicationSupportDirectory)
@@ -14,6 +15,8 @@ SecureFaceStore::SecureFaceStore(const QString &applicationSupportDirectory)
     , m_fileURL(QDir(applicationSupportDirectory).filePath(folderName + u'/' + fileName))
 {
     QDir().mkpath(QDir(applicationSupportDirectory).filePath(folderName));
+    for (const QString &path : leftoverCopies())
+        QFile::remove(path);
 }
 
 SecureFaceStore &SecureFaceStore::shared()
@@ -25,6 +28,22 @@ SecureFaceStore &SecureFaceStore::shared()
 QString SecureFaceStore::legacyPath(const QString &folder) const
 {
     return QDir(m_directory).filePath(folder + u'/' + fileName);
+}
+
+QStringList SecureFaceStore::leftoverCopies() const
+{
+    // The writer names its copy after the file with a dot and six random letters or digits.
+    static const QRegularExpression copyName(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(fileName) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QFileInfo file(m_fileURL);
+    QStringList copies;
+    const QFileInfoList entries = file.dir().entryInfoList({fileName + QStringLiteral(".*")},
+                                                           QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (copyName.match(entry.fileName()).hasMatch())
+            copies.append(entry.filePath());
+    }
+    return copies;
 }
 
 bool SecureFaceStore::hasLegacyEnrollment() const
@@ -47,6 +66,7 @@ QStringList SecureFaceStore::deleteAll()
     QStringList paths{m_fileURL};
     for (const QString &folder : legacyFolderNames)
         paths.append(legacyPath(folder));
+    paths += leftoverCopies();
     for (const QString &path : paths) {
         QFile file(path);
         if (!file.exists())

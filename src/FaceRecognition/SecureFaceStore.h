@@ -18,6 +18,7 @@ public:
     static inline const QStringList legacyFolderNames{QStringLiteral("brimLet"), QStringLiteral("Wickmere")};
 
     // applicationSupportDirectory: the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
+    // Removes the temporary copies a write cut short left beside the file.
     explicit SecureFaceStore(const QString &applicationSupportDirectory);
     static SecureFaceStore &shared();
 
@@ -27,8 +28,9 @@ public:
     bool hasLegacyEnrollment() const;
     // A profile on disk, current or legacy: something is enrolled, readable or not.
     bool hasStoredProfile() const;
-    // Removes the current and the legacy files; absent files are fine. Returns what could not be
-    // removed, one line each.
+    // Removes the current and the legacy files, and the temporary copies of the current one that
+    // a write cut short left; absent files are fine. Returns what could not be removed, one line
+    // each.
     QStringList deleteAll();
 
     // Seals the identities with the session key and replaces the file atomically, owner-only.
@@ -38,6 +40,9 @@ public:
 
 private:
     QString legacyPath(const QString &folder) const;
+    // The atomic write's temporary copies beside the file ("face-identities.enc.XXXXXX") that a
+    // write killed before it ended left behind.
+    QStringList leftoverCopies() const;
 
     QString m_directory;
     QString m_fileURL;

@@ -52,6 +52,8 @@ public:
     std::optional<double> fullDutySpeed(int fan) const;
     // Whether holding a duty-driven fan at `speed` takes its full duty, as setSpeed works it out.
     bool takesFullDuty(int fan, double speed) const;
+    // The duty (1 to 255) setSpeed gives a duty-driven fan for `speed`.
+    int dutyFor(int fan, double speed) const;
 
     // Records the fan's controls (once) and switches it to manual control.
     Result take(int fan);
@@ -75,7 +77,6 @@ private:
     Result recordFan(int fan);
     Result saveRecord(int fan);
     Result untrustedRecord();
-    int dutyFor(int fan, double speed) const;
 
     HwmonTree m_tree;
     FanStateRecord m_record;

@@ -171,9 +171,16 @@ int VentKeeper::runSet(float speed, const std::vector<bool> &controllable)
 
         if (const Result taken = m_fans->take(fan); !taken.succeeded())
             return fail(taken);
+        // Without a maximum or a speed to scale by, the duty comes from the assumed full speed:
+        // the line says the duty it was given, not a speed nobody measured.
+        const bool speedUnknown = !knownMaximum && m_fans->drivenByDuty(fan) && !m_fans->fullDutySpeed(fan);
+        const int duty = speedUnknown ? m_fans->dutyFor(fan, held) : 0;
         if (const Result written = m_fans->setSpeed(fan, held); !written.succeeded())
             return failTaken(fan, written);
-        line(m_out, "OK: Fan %d set to %.0f RPM", fan, static_cast<double>(held));
+        if (speedUnknown)
+            line(m_out, "OK: Fan %d set to duty %d of 255, at a speed its driver does not report", fan, duty);
+        else
+            line(m_out, "OK: Fan %d set to %.0f RPM", fan, static_cast<double>(held));
     }
     return success;
 }

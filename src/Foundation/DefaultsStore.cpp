@@ -428,6 +428,7 @@ void DefaultsStore::load()
     }
     case ReadResult::unreadable:
         // Perhaps a passing fault: leave the file alone; each write tries to read it again first.
+        m_unreadableFileError = error;
         m_lastWriteError = QStringLiteral("defaults file cannot be read: %1").arg(error);
         qCWarning(lcFoundation) << "Defaults file cannot be read; changes stay unsaved until it can:" << error;
         return;

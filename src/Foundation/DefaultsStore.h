@@ -77,6 +77,8 @@ public:
     QString corruptCopyPath() const { return m_corruptCopyPath; }
     // How many entries of that file could still be read, and were kept.
     int salvagedEntryCount() const { return m_salvagedEntryCount; }
+    // Why the file, there at load, could not be read (it is left as it was); empty when it could.
+    QString unreadableFileError() const { return m_unreadableFileError; }
     // The last read or write error; empty after a successful write.
     QString lastWriteError() const { return m_lastWriteError; }
     // Changes not yet on disk (waiting for their write, or a refused or failed write).
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<nlohmann::json> m_unreadable;
     QString m_corruptCopyPath;
     int m_salvagedEntryCount = 0;
+    QString m_unreadableFileError;
     QString m_lastWriteError;
     // Keys changed (set or removed) here and not yet written.
     QSet<QString> m_dirtyKeys;

@@ -45,8 +45,8 @@ class OnboardingController : public OnboardingFlow {
     Q_PROPERTY(bool isPasswordOnly READ isPasswordOnly CONSTANT)
     Q_PROPERTY(bool isPostUpdateNotice READ isPostUpdateNotice CONSTANT)
     Q_PROPERTY(bool hasPlayedIntroSweep READ hasPlayedIntroSweep NOTIFY hasPlayedIntroSweepChanged)
-    // The first run's intro says why setup shows again: the settings file was found damaged. Said
-    // once: leaving the intro forward dismisses it.
+    // The first run's intro says why setup shows again: the settings file was found damaged or
+    // could not be read. Said once: leaving the intro forward dismisses it.
     Q_PROPERTY(QString introNotice READ introNotice NOTIFY introNoticeChanged)
     Q_PROPERTY(bool showsIntroNotice READ showsIntroNotice NOTIFY introNoticeChanged)
     Q_PROPERTY(CameraManager *camera READ camera CONSTANT)

@@ -59,12 +59,17 @@ BrimletSettings::BrimletSettings(DefaultsStore &defaults, QObject *parent)
                              "back to its default. The damaged file is kept as %2.")
                   .arg(kept == 1 ? QStringLiteral("1 setting") : QStringLiteral("%1 settings").arg(kept),
                        shownPath(copy));
+    } else if (const QString error = m_defaults.unreadableFileError(); !error.isEmpty()) {
+        m_damagedFileNotice = QStringLiteral("Brimlet cannot read its settings file %1 (%2), so every setting is at its "
+                                             "default for now. The file is left as it is; changes are saved to it once "
+                                             "it can be read.")
+                                  .arg(shownPath(m_defaults.filePath()), error);
     }
 }
 
 bool BrimletSettings::settingsFileWasDamaged() const
 {
-    return !m_defaults.corruptCopyPath().isEmpty();
+    return !m_defaults.corruptCopyPath().isEmpty() || !m_defaults.unreadableFileError().isEmpty();
 }
 
 void BrimletSettings::dismissDamagedFileNotice()

@@ -51,7 +51,8 @@ class BrimletSettings : public QObject {
     // Why changes are not on disk, for the settings window's banner; empty while everything is saved.
     Q_PROPERTY(QString saveFailureText READ saveFailureText NOTIFY saveFailureTextChanged)
     // That the settings file was found damaged at this start, what was kept and where the damaged
-    // file is; empty once dismissed (and at every start that found the file whole).
+    // file is, or that it could not be read, where it is and why; empty once dismissed (and at
+    // every start that read the file whole).
     Q_PROPERTY(QString damagedFileNotice READ damagedFileNotice NOTIFY damagedFileNoticeChanged)
     Q_PROPERTY(QString damagedFileNoticeButtonTitle READ damagedFileNoticeButtonTitle CONSTANT)
 
@@ -67,8 +68,9 @@ public:
     // reported too; the settings' own store always is.
     void watchSaves(DefaultsStore &store);
     QString saveFailureText() const;
-    // The settings file could not be read at this start: what it held is back to its defaults but
-    // for what could still be read of it.
+    // The settings file was damaged or could not be read at this start: what it held is back to
+    // its defaults but for what could still be read of it (nothing of a file that cannot be read,
+    // which is left as it is).
     bool settingsFileWasDamaged() const;
     QString damagedFileNotice() const { return m_damagedFileNotice; }
     static QString damagedFileNoticeButtonTitle() { return QStringLiteral("OK"); }

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStandardPaths>
@@ -30,6 +31,7 @@
 #include <future>
 #include <optional>
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,18 +70,31 @@ struct Shell : ::testing::Test {
     std::unique_ptr<BrimletSettings> fileSettings;
     std::unique_ptr<AppDelegate> delegate;
 
-    BrimletSettings &settingsFrom(const QByteArray &file)
+    // How the settings file is found: its bytes, kept from its reader by its mode (0200), or a
+    // pipe in its place (which root cannot read either).
+    enum class SettingsFile { readable, writeOnly, pipe };
+
+    QString settingsPath() const { return settingsFolder.filePath(QStringLiteral("defaults.json")); }
+
+    BrimletSettings &settingsFrom(const QByteArray &file, SettingsFile kind = SettingsFile::readable)
     {
         delegate.reset();
         fileSettings.reset();
         fileDefaults.reset();
         QDir(settingsFolder.path()).removeRecursively();
         QDir().mkpath(settingsFolder.path());
-        const QString path = settingsFolder.filePath(QStringLiteral("defaults.json"));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(file);
-        out.close();
+        const QString path = settingsPath();
+        if (kind == SettingsFile::pipe) {
+            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file);
+            out.close();
+            if (kind == SettingsFile::writeOnly) {
+                EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+            }
+        }
         fileDefaults = std::make_unique<DefaultsStore>(path);
         fileSettings = std::make_unique<BrimletSettings>(*fileDefaults);
         return *fileSettings;
@@ -478,6 +493,7 @@ TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
 // whose face and password are stored is not sent through setup again (the keyring may answer a
 // while later), and the settings window opens to say what happened, also with a tray; with no face
 // or no password setup shows, as for a new user. What could be read of the file counts as before.
+// A file that cannot be read counts the same, says where it is and why, and is never written.
 TEST_F(Shell, aDamagedSettingsFileSendsThroughSetupOnlyWhoHasNothingStored)
 {
     using namespace std::chrono_literals;
@@ -494,19 +510,37 @@ TEST_F(Shell, aDamagedSettingsFileSendsThroughSetupOnlyWhoHasNothingStored)
         bool face;
         Keyring keyring;
         bool setupShows;
+        SettingsFile kind = SettingsFile::readable;
     };
+    const QByteArray whole = setUp + "  }\n}\n";
     const Row rows[] = {
         {"random bytes; face and password stored", "\x8f\x01zq\xff\x13", true, Keyring::answersAtOnce, false},
         {"empty; the keyring answers a while later", "", true, Keyring::answersLater, false},
         {"empty; a face but no password", "", true, Keyring::neverStoredOne, true},
         {"empty; nothing stored", "", false, Keyring::neverStoredOne, true},
         {"cut short after what says setup was finished", setUp.left(setUp.size() - 40), false, Keyring::neverStoredOne, false},
+        {"mode 0200; face and password stored", whole, true, Keyring::answersAtOnce, false, SettingsFile::writeOnly},
+        {"mode 0200; the keyring answers a while later", whole, true, Keyring::answersLater, false, SettingsFile::writeOnly},
+        {"mode 0200; nothing stored", whole, false, Keyring::neverStoredOne, true, SettingsFile::writeOnly},
+        {"a pipe in its place; face and password stored", "", true, Keyring::answersAtOnce, false, SettingsFile::pipe},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
-        BrimletSettings &damaged = settingsFrom(row.file);
+        if (row.kind == SettingsFile::writeOnly && ::geteuid() == 0) {
+            // Root reads a 0200 file; the pipe's row stands for an unreadable file there.
+            std::printf("skipped \"%s\": root reads a file of mode 0200\n", row.tag);
+            continue;
+        }
+        BrimletSettings &damaged = settingsFrom(row.file, row.kind);
         ASSERT_TRUE(damaged.settingsFileWasDamaged());
         ASSERT_FALSE(damaged.damagedFileNotice().isEmpty());
+        if (row.kind != SettingsFile::readable) {
+            EXPECT_TRUE(damaged.damagedFileNotice().contains(settingsPath())) << damaged.damagedFileNotice().toStdString();
+            EXPECT_TRUE(damaged.damagedFileNotice().contains(row.kind == SettingsFile::pipe
+                                                                 ? QStringLiteral("(it is not a regular file)")
+                                                                 : QStringLiteral("(Permission denied)")))
+                << damaged.damagedFileNotice().toStdString();
+        }
         hasStoredFace = row.face;
         vault.setHasPassword(row.keyring == Keyring::answersAtOnce);
         poc.refreshCredentialStatus();
@@ -531,11 +565,28 @@ TEST_F(Shell, aDamagedSettingsFileSendsThroughSetupOnlyWhoHasNothingStored)
         EXPECT_EQ(overlay.hoverEnabled > 0, !row.setupShows);
         overlay.hoverEnabled = 0;
         delegate.reset();
+        const QFileInfo left(settingsPath());
+        if (row.kind == SettingsFile::pipe) {
+            EXPECT_FALSE(left.isFile()) << "the pipe is left in its place";
+            EXPECT_TRUE(left.exists());
+        } else if (row.kind == SettingsFile::writeOnly) {
+            EXPECT_EQ(left.permissions() & (QFile::ReadOwner | QFile::WriteOwner), QFile::WriteOwner);
+            QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+            QFile kept(settingsPath());
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), row.file) << "nothing wrote over it";
+        }
+        if (row.kind != SettingsFile::readable) {
+            EXPECT_EQ(QDir(settingsFolder.path()).entryList(QStringList{QStringLiteral("defaults.json.*")},
+                                                            QDir::Files | QDir::Dirs | QDir::System),
+                      QStringList())
+                << "nothing was moved aside";
+        }
     }
     // A whole file says nothing and opens nothing.
-    BrimletSettings &whole = settingsFrom(setUp + "  }\n}\n");
-    EXPECT_FALSE(whole.settingsFileWasDamaged());
-    EXPECT_EQ(whole.damagedFileNotice(), QString());
+    BrimletSettings &readable = settingsFrom(whole);
+    EXPECT_FALSE(readable.settingsFileWasDamaged());
+    EXPECT_EQ(readable.damagedFileNotice(), QString());
     int windowOpens = 0;
     make();
     delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };

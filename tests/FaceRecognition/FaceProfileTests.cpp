@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <limits>
 
 namespace {
@@ -171,6 +173,51 @@ TEST(SecureFaceStore, savesSealedOwnerOnlyAndLoadsOnlyWhileUnlocked)
     // Under another key the profile does not open.
     rig.credentials.setCachedKey(SecretBuffer::random(32));
     EXPECT_TRUE(rig.faceFiles.load(rig.credentials).error().is(SecureCredentialError::decryptionFailed));
+}
+
+// A write killed before it ended leaves its temporary copy beside the file: the store removes its
+// own copies as it starts and with everything else on a reset, and no other file.
+TEST(SecureFaceStore, removesTheTemporaryCopiesAWriteLeftAtStartAndOnDelete)
+{
+    struct Row {
+        const char *tag;
+        QString name;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"the write's copy", "face-identities.enc.aB3xQz", true},
+        {"another copy", "face-identities.enc.000000", true},
+        {"five characters", "face-identities.enc.aB3xQ", false},
+        {"seven characters", "face-identities.enc.aB3xQzz", false},
+        {"not letters or digits", "face-identities.enc.aB-xQz", false},
+        {"a copy the user kept", "face-identities.enc.saved-1", false},
+        {"another file's copy", "settings.enc.aB3xQz", false},
+    };
+    for (const bool atStart : {true, false}) {
+        QTemporaryDir directory;
+        QDir(directory.path()).mkpath("Brimlet");
+        std::optional<SecureFaceStore> faceFiles;
+        if (!atStart)
+            faceFiles.emplace(directory.path());
+        for (const QString &name : {QStringLiteral("face-identities.enc"), QStringLiteral("face-identities.enc.aB3xQz.d")}) {
+            QFile file(directory.filePath("Brimlet/" + name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        for (const Row &row : rows) {
+            QFile file(directory.filePath("Brimlet/" + row.name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (atStart)
+            faceFiles.emplace(directory.path());
+        else
+            EXPECT_TRUE(faceFiles->deleteAll().isEmpty());
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.tag) + (atStart ? " at start" : " on delete"));
+            EXPECT_EQ(QFile::exists(directory.filePath("Brimlet/" + row.name)), !row.removed);
+        }
+        EXPECT_EQ(QFile::exists(faceFiles->fileURL()), atStart) << "the file itself goes only on delete";
+        EXPECT_TRUE(QFile::exists(directory.filePath("Brimlet/face-identities.enc.aB3xQz.d")));
+    }
 }
 
 TEST(SecureFaceStore, findsAndDeletesLegacyCopiesAndReportsWhatStays)

@@ -110,7 +110,10 @@ struct RealLockers : ::testing::Test {
         ASSERT_TRUE(probe) << "the X Resource extension is needed";
         lockState = std::make_unique<LogindLockStateSource>(QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
                                                             probe.get(), Scheduler::shared());
-        ASSERT_TRUE(waitUntil([&] { return !lockState->sessionPath().isEmpty(); }));
+        // Typing needs the session's properties too (active, X11, this display), which logind
+        // answers after its path: a busy machine may take a while.
+        ASSERT_TRUE(waitUntil([&] { return lockState->isActiveX11SessionOn(timedKeys.displayName()); }))
+            << "the session reads active on the typed display";
         vault.setUnlocked(true);
         controller = std::make_unique<PasswordUnlockController>(vault, timedKeys, *lockState, clock);
         // The account's check stands in for PAM with the test password, which the lockers check.

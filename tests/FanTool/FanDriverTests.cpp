@@ -121,8 +121,10 @@ TEST_F(FanDriverTest, commandsLeaveTheFanDoingWhatTheySayAndAutoGivesBackTheFirm
         {"nct6775 standing still: full duty without a speed", Driver::nct6775, {.mode = 1, .duty = 0}, {"set", "6000"},
          "OK: Fan 0 set to full duty, at a speed its driver does not report\n", FakeFanDrivers::duty(255),
          {{"pwm1_enable", "1"}, {"pwm1", "0"}}, FakeFanDrivers::duty(0)},
-        {"nct6775 standing still: below the assumed full speed, a duty", Driver::nct6775, {.mode = 1, .duty = 0},
-         {"set", "3000"}, "OK: Fan 0 set to 3000 RPM\n", FakeFanDrivers::duty(128), {{"pwm1", "0"}}, FakeFanDrivers::duty(0)},
+        // Below it, the duty worked out from that assumption is said, never a speed.
+        {"nct6775 standing still: below the assumed full speed, the duty", Driver::nct6775, {.mode = 1, .duty = 0},
+         {"set", "3000"}, "OK: Fan 0 set to duty 128 of 255, at a speed its driver does not report\n",
+         FakeFanDrivers::duty(128), {{"pwm1", "0"}}, FakeFanDrivers::duty(0)},
         // Already at full duty it turns 900 RPM: no duty reaches 2000, and the line says so.
         {"nct6775 at full speed: a speed beyond it is full duty, said as such", Driver::nct6775,
          {.mode = 0, .duty = 255}, {"set", "2000"}, "OK: Fan 0 set to full duty, about 900 RPM (it does not reach 2000 RPM)\n",

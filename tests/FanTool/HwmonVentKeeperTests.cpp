@@ -115,6 +115,17 @@ TEST(HwmonVentKeeper, commandsWriteOnlyTheFansOwnControls)
          skipped + "OK: Fan 0 set to full duty, about 1793 RPM (it does not reach 5000 RPM)\nOK: Fan 1 set to 2800 RPM\n", "",
          {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "255"},
           {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "255"}}},
+        // Fan 0 stands still at duty 0 and reports no speed: 2000 RPM of the assumed 6000 at full
+        // duty is duty 85, and the line says that duty, not a speed.
+        {"mainboard: set on a fan that stands still says the duty it was given", Layout::pwmMainboard,
+         [](FakeHwmonTree &tree) {
+             FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon1", "fan1_input", "0");
+             FakeHwmonTree::set(tree.root() / "sys/class/hwmon/hwmon1", "pwm1", "0", true);
+         },
+         {"set", "2000"}, 0,
+         skipped + "OK: Fan 0 set to duty 85 of 255, at a speed its driver does not report\nOK: Fan 1 set to 2000 RPM\n", "",
+         {{"sys/class/hwmon/hwmon1/pwm1_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm1", "85"},
+          {"sys/class/hwmon/hwmon1/pwm2_enable", "1"}, {"sys/class/hwmon/hwmon1/pwm2", "182"}}},
         {"read-only laptop: auto refused", Layout::readOnlyLaptop, none, {"auto"}, 2, "", unavailable, {}},
         {"read-only laptop: turbo refused", Layout::readOnlyLaptop, none, {"turbo"}, 2, "", unavailable, {}},
         {"read-only laptop: set refused", Layout::readOnlyLaptop, none, {"set", "3000"}, 2, "", unavailable, {}},

@@ -7,8 +7,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVirtualObject>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <unistd.h>
 #include <mutex>
@@ -74,6 +77,36 @@ public Q_SLOTS:
     }
 };
 
+// The session's properties from a logind too busy to answer the first questions: each of the
+// first `failuresLeft` questions gets an error, the next the properties of the active X11 session
+// on :0.
+class BusySessionProperties : public QDBusVirtualObject {
+public:
+    std::atomic<int> failuresLeft = 0;
+    std::atomic<int> asked = 0;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        // Anything else (the test's round trip) is answered at once, and not counted.
+        if (message.interface() != u"org.freedesktop.DBus.Properties"_s || message.member() != u"GetAll"_s) {
+            connection.send(message.createReply());
+            return true;
+        }
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            connection.send(message.createErrorReply(QDBusError::NoReply, u"logind is busy"_s));
+        } else {
+            const QVariantMap properties{{u"Active"_s, true}, {u"Type"_s, u"x11"_s}, {u"Display"_s, u":0"_s},
+                                         {u"LockedHint"_s, false}};
+            connection.send(message.createReply(QVariant::fromValue(properties)));
+        }
+        // Counted once answered, so that a round trip after it finds the answer delivered.
+        ++asked;
+        return true;
+    }
+};
+
 struct LockStateBus : ::testing::Test {
     void SetUp() override
     {
@@ -110,6 +143,16 @@ struct LockStateBus : ::testing::Test {
     {
         send(service, sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
              {LogindLockStateSource::sessionInterface, changed, QStringList()});
+    }
+
+    // Every answer the fake logind sent the client before this has been handled on the main thread.
+    void roundTripThroughLogind()
+    {
+        bool answered = false;
+        QDBusPendingCallWatcher watcher(client.asyncCall(QDBusMessage::createMethodCall(
+            LogindLockStateSource::logindService, sessionPath, u"org.example.Nothing"_s, u"Nothing"_s)));
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&answered] { answered = true; });
+        ASSERT_TRUE(waitUntil([&] { return answered; }));
     }
 
     static void send(QDBusConnection &connection, const QString &path, const QString &interface, const QString &name,
@@ -165,6 +208,48 @@ TEST_F(LockStateBus, keepsTheLockedHintFromLogindsAnswerAndSignals)
     sendProperties({{u"LockedHint"_s, false}});
     EXPECT_TRUE(waitUntil([&] { return !source.isScreenLocked(); }));
     EXPECT_EQ(recorder.events, (QStringList{u"locked"_s, u"unlocked"_s}));
+}
+
+// A failed answer for the session's properties (a busy logind timing out) is asked for again on the
+// scheduler, a few times in a row at most: without it the session would never read as the active
+// one, and nothing would be typed for the whole run.
+TEST_F(LockStateBus, aFailedAnswerForTheSessionsPropertiesIsAskedForAgain)
+{
+    constexpr int retries = LogindLockStateSource::propertiesRetries;
+    struct Row {
+        const char *tag;
+        int failures;
+    } rows[] = {
+        {"one failed answer", 1},
+        {"as many as are asked again", retries},
+        {"logind never answers", 1000},
+    };
+    service.unregisterObject(sessionPath);
+    BusySessionProperties busy;
+    ASSERT_TRUE(service.registerVirtualObject(sessionPath, &busy));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        busy.failuresLeft = row.failures;
+        busy.asked = 0;
+        LogindLockStateSource source(client, client, nullptr, scheduler);
+        const int failing = std::min(row.failures, retries + 1);
+        for (int asked = 1; asked <= failing; ++asked) {
+            ASSERT_TRUE(waitUntil([&] { return busy.asked == asked; }));
+            roundTripThroughLogind();
+            EXPECT_FALSE(source.isActiveX11SessionOn(u":0"_s));
+            ASSERT_EQ(scheduler.pendingCount(), asked <= retries ? 1 : 0) << "after " << asked << " failed answers";
+            clock.advance(LogindLockStateSource::propertiesRetryDelay);
+        }
+        if (row.failures <= retries) {
+            EXPECT_TRUE(waitUntil([&] { return source.isActiveX11SessionOn(u":0"_s); })) << "the answer that came is read";
+        } else {
+            clock.advance(LogindLockStateSource::propertiesRetryDelay * 10);
+            roundTripThroughLogind();
+            EXPECT_EQ(busy.asked, retries + 1) << "asked again a bounded number of times";
+        }
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+    }
+    service.unregisterObject(sessionPath);
 }
 
 TEST_F(LockStateBus, typingNeedsTheActiveX11SessionOnTheTypedDisplay)

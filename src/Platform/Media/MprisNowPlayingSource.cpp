@@ -105,6 +105,8 @@ MprisNowPlayingSource::Player MprisNowPlayingSource::playerFromProperties(const 
     const bool canControl = player.value(u"CanControl"_s, true).toBool();
     reading.canGoNext = canControl && player.value(u"CanGoNext"_s).toBool();
     reading.canGoPrevious = canControl && player.value(u"CanGoPrevious"_s).toBool();
+    const QString loop = player.value(u"LoopStatus"_s).toString();
+    reading.repeats = loop == u"Track"_s || loop == u"Playlist"_s;
     // Lengths and positions are microseconds.
     reading.duration = std::max(0.0, double(metadata.value(u"mpris:length"_s).toLongLong()) / 1e6);
     reading.elapsed = std::max(0.0, double(player.value(u"Position"_s).toLongLong()) / 1e6);
@@ -239,6 +241,7 @@ QByteArray MprisNowPlayingSource::reading(const Player &player, const QString &k
     nlohmann::ordered_json object;
     object["next"] = player.canGoNext;
     object["previous"] = player.canGoPrevious;
+    object["repeats"] = player.repeats;
     object["key"] = text(key);
     object["artwork"] = text(artwork);
     object["artworkURL"] = text(artworkURL);

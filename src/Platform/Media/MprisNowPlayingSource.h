@@ -30,6 +30,9 @@ public:
         bool playing = false;
         bool canGoNext = false;
         bool canGoPrevious = false;
+        // LoopStatus "Track" or "Playlist": Next may land on the track that plays (a playlist of
+        // one, or mpv repeating its file), which no press missed.
+        bool repeats = false;
         double duration = 0;  // seconds
         double elapsed = 0;   // seconds
     };

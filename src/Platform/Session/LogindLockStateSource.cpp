@@ -20,15 +20,18 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 constexpr std::array<Duration, 4> probeDelays{100ms, 600ms, 1500ms, 3000ms};
 
 template<typename Reply>
-void whenAnswered(const QDBusPendingCall &call, QObject *context, std::function<void(const Reply &)> answered)
+void whenAnswered(const QDBusPendingCall &call, QObject *context, std::function<void(const Reply &)> answered,
+                  std::function<void()> failed = {})
 {
     auto *watcher = new QDBusPendingCallWatcher(call, context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [answered = std::move(answered)](QDBusPendingCallWatcher *finished) {
+                     [answered = std::move(answered), failed = std::move(failed)](QDBusPendingCallWatcher *finished) {
                          finished->deleteLater();
                          const Reply reply = *finished;
                          if (!reply.isError())
                              answered(reply);
+                         else if (failed)
+                             failed();
                      });
 }
 
@@ -108,7 +111,16 @@ void LogindLockStateSource::requestSessionProperties()
     call << sessionInterface;
     whenAnswered<QDBusPendingReply<QVariantMap>>(
         m_system.asyncCall(call), this,
-        [this](const QDBusPendingReply<QVariantMap> &reply) { applySessionProperties(reply.value()); });
+        [this](const QDBusPendingReply<QVariantMap> &reply) {
+            m_propertiesFailures = 0;
+            applySessionProperties(reply.value());
+        },
+        [this] {
+            // A busy logind may time out: until it answers the session is never the active one.
+            if (m_propertiesRetry.isActive() || ++m_propertiesFailures > propertiesRetries)
+                return;
+            m_propertiesRetry = m_scheduler.after(propertiesRetryDelay, [this] { requestSessionProperties(); });
+        });
 }
 
 void LogindLockStateSource::applySessionProperties(const QVariantMap &properties)

@@ -20,7 +20,8 @@ class ScreenLockerProbe;
 // ActiveChanged (session bus); and the screen lockers that set no hint, found by the probe. Only
 // signals sent by the owners of those well-known names are heard, and the screen saver's only
 // when its owner is a process the desktop starts for it. Nothing here blocks: logind's answers
-// are kept from its replies and signals.
+// are kept from its replies and signals, and a question for the session's properties that fails
+// is asked again a few times.
 class LogindLockStateSource final : public LockStateSource {
     Q_OBJECT
 public:
@@ -40,6 +41,11 @@ public:
     bool isActiveWaylandSession() const override;
     // The logind object path of the watched session; empty until logind answered.
     QString sessionPath() const { return m_sessionPath; }
+
+    // A failed answer to the question for the session's properties is asked again after this, at
+    // most this many times in a row: without them nothing is ever typed.
+    static constexpr Duration propertiesRetryDelay = std::chrono::seconds(2);
+    static constexpr int propertiesRetries = 5;
 
     // Which processes may own the screen-saver service; the desktops' own installed programs by default.
     void setScreenSaverOwnerCheck(std::function<bool(qint64 pid)> isDesktopScreenSaver);
@@ -81,6 +87,9 @@ private:
     std::atomic<bool> m_lockerHolds = false;
     bool m_published = false;
     std::array<ScheduledTask, 4> m_probeTasks;
+    // Failed answers for the session's properties since the last one that came.
+    int m_propertiesFailures = 0;
+    ScheduledTask m_propertiesRetry;
 
     // Read by the typing thread too.
     mutable std::mutex m_mutex;

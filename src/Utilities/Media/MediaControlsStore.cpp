@@ -329,7 +329,9 @@ void MediaControlsStore::applyScan(quint64 token, qint64 generation, const QList
         endSkipCheck();
     } else if (m_skippedFrom && m_skipVerdictDue) {
         endSkipCheck();
-        setCommandMessage(skipNotTakenText());
+        // A repeating player may have had nowhere else to go: no advice that would be wrong.
+        if (!chosen->repeats)
+            setCommandMessage(skipNotTakenText());
     }
     // The press landed late after all.
     if (!m_skippedFrom && m_commandMessage == skipNotTakenText() && !m_lastSkipFrom.isEmpty()

@@ -75,7 +75,8 @@ public:
     static constexpr Duration idleInterval = std::chrono::seconds(3);
     static constexpr Duration skipSettle = std::chrono::milliseconds(450);
     // A player that said it took "next track" shows another track within this, or the panel says
-    // that the press did not land (a busy browser page can answer for a press it dropped).
+    // that the press did not land (a busy browser page can answer for a press it dropped); not
+    // of a player that repeats, whose Next may stay on the same track.
     static constexpr Duration skipCheckLimit = std::chrono::seconds(3);
     static constexpr Duration artworkRetry = std::chrono::seconds(30);
     static constexpr Duration artworkTimeLimit = std::chrono::seconds(8);

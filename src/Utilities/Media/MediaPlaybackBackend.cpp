@@ -125,6 +125,7 @@ MediaSnapshot MediaPlaybackBackend::readSystem()
     snapshot.supportsPrevious = jsonBool(reading, "previous") || (m_accessibleControls && m_accessibleControls->previous);
     snapshot.available = true;
     snapshot.playing = jsonBool(reading, "playing");
+    snapshot.repeats = jsonBool(reading, "repeats");
     snapshot.title = title;
     snapshot.artist = jsonText(reading, "artist");
     if (m_artworkCache) {

@@ -22,6 +22,8 @@ struct MediaSnapshot {
     MediaPlayerTarget player = MediaPlayerTarget::automatic;
     bool supportsNext = true;
     bool supportsPrevious = true;
+    // The player repeats its track or its playlist: Next may stay on the same track.
+    bool repeats = false;
     bool available = false;
     bool playing = false;
     QString title;

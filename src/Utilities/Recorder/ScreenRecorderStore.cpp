@@ -601,6 +601,11 @@ void ScreenRecorderStore::stopRecording()
     else
         m_process->write(QByteArrayLiteral("q"));
     watchStop();
+    // A busy machine may take a minute: the panel says what the greyed Stop waits for.
+    m_stopNotice = m_environment.scheduler.after(stopNoticeDelay, [this] {
+        if (m_stopping)
+            setMessage(QStringLiteral("Finishing the recording\u2026"));
+    });
 }
 
 void ScreenRecorderStore::watchStop()
@@ -641,6 +646,7 @@ void ScreenRecorderStore::childEnded(int exitStatus, bool crashed)
     if (m_stopping) {
         m_stopping = false;
         m_limit.cancel();
+        m_stopNotice.cancel();
         const QFileInfo file(m_outputPath);
         const bool ended = exitStatus == 0 && !crashed;
         const QString program = m_sharing ? QStringLiteral("GStreamer") : QStringLiteral("FFmpeg");

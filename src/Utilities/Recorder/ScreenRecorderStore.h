@@ -66,6 +66,8 @@ public:
     static constexpr Duration startLimit = std::chrono::seconds(10);
     static constexpr Duration stopLimit = std::chrono::seconds(15);
     static constexpr Duration stopCeiling = std::chrono::minutes(2);
+    // A stop that lasts longer than this says that the file is being finished.
+    static constexpr Duration stopNoticeDelay = std::chrono::seconds(1);
     // How long GStreamer may take to finish the file once the desktop took the stream away.
     static constexpr Duration endedShareLimit = std::chrono::seconds(3);
     // How long quitting waits for the recording program to finish the file (then again after
@@ -151,6 +153,7 @@ private:
     bool m_stopCutShort = false;
     QString m_lastErrorLine;
     ScheduledTask m_limit;
+    ScheduledTask m_stopNotice;
     // Recording the desktop's shared screen: its PipeWire connection, held while the child runs.
     bool m_sharing = false;
     bool m_shareEnded = false;

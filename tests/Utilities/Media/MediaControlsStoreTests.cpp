@@ -351,7 +351,8 @@ TEST_F(MediaStore, commandsRefreshAfterSettlingAndReportFailures)
 
 // A busy browser page can answer "done" for a Next press it dropped: the track shown is read back,
 // and a player still on the same track three seconds on is said to have missed the press. A track
-// that changes late takes the words back.
+// that changes late takes the words back. A player that repeats (mpv looping one file) may have
+// had nowhere else to go: it is not told to press again.
 TEST_F(MediaStore, aNextThePlayerTookButDidNotShowIsSaidSo)
 {
     constexpr Duration never = Duration::max();
@@ -360,18 +361,25 @@ TEST_F(MediaStore, aNextThePlayerTookButDidNotShowIsSaidSo)
         Duration changesAfter;  // after the player's answer
         QString messageAt4s;
         QString messageAt9s;
+        bool repeats = false;
     };
     const Row rows[] = {
         {"the next track shows at once", 0ms, QString(), QString()},
         {"a busy page shows it after 2.5 s", 2500ms, QString(), QString()},
         {"the press was lost", never, MediaControlsStore::skipNotTakenText(), MediaControlsStore::skipNotTakenText()},
         {"it shows after the words", 6s, MediaControlsStore::skipNotTakenText(), QString()},
+        {"a player looping its one track stays on it", never, QString(), QString(), true},
+        {"a repeating player still moves on", 0ms, QString(), QString(), true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
         backend.discoveries.clear();
         backend.sends.clear();
-        showing(reading(u"First"_s, true));
+        MediaSnapshot first = reading(u"First"_s, true);
+        first.repeats = row.repeats;
+        MediaSnapshot second = reading(u"Second"_s, true);
+        second.repeats = row.repeats;
+        showing(first);
         qsizetype answered = backend.discoveries.size();
         store->send(u"next track"_s);
         backend.answerSend(0, true);
@@ -380,7 +388,7 @@ TEST_F(MediaStore, aNextThePlayerTookButDidNotShowIsSaidSo)
             clock.advance(100ms);
             const bool changed = row.changesAfter != never && clock.now() - taken >= row.changesAfter;
             for (; answered < backend.discoveries.size(); ++answered)
-                backend.answerDiscovery(answered, {reading(changed ? u"Second"_s : u"First"_s, true)});
+                backend.answerDiscovery(answered, {changed ? second : first});
             if (passed == 4s)
                 EXPECT_EQ(store->commandMessage(), row.messageAt4s);
         }

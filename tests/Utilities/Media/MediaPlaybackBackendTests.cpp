@@ -162,6 +162,9 @@ TEST_F(Backend, systemReadingDefaults)
     EXPECT_EQ(snapshot.duration, 0);
     EXPECT_FALSE(snapshot.supportsNext);
     EXPECT_FALSE(snapshot.playing);
+    EXPECT_FALSE(snapshot.repeats);
+    nowPlaying.output = QByteArray("{\"available\":true,\"title\":\"Looped\",\"next\":true,\"repeats\":true}");
+    EXPECT_TRUE(backend.readSystem().repeats) << "a player that repeats is said to";
 }
 
 // Only the desktop's session is read, whatever plays in it and whichever player is preferred.

@@ -359,6 +359,36 @@ TEST(MprisNowPlaying, withoutABusNothingIsAsked)
     EXPECT_EQ(MprisNowPlayingSource::capped(u"ab\U0001F600"_s, 3), u"ab"_s) << "a pair is never split";
 }
 
+// A player that repeats its track or its playlist says so in the reading: its Next may stay on the
+// track that plays (mpv looping one file says it can go next).
+TEST(MprisNowPlaying, aReadingSaysWhetherThePlayerRepeats)
+{
+    struct Row {
+        const char *tag;
+        QVariant loopStatus;
+        bool repeats;
+    };
+    const Row rows[] = {
+        {"looping one track", u"Track"_s, true},
+        {"looping the playlist", u"Playlist"_s, true},
+        {"no loop", u"None"_s, false},
+        {"not said", QVariant(), false},
+        {"not a text", 1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        QVariantMap properties{{u"CanGoNext"_s, true},
+                               {u"Metadata"_s, QVariantMap{{u"xesam:title"_s, u"Clip"_s}}}};
+        if (row.loopStatus.isValid())
+            properties.insert(u"LoopStatus"_s, row.loopStatus);
+        const auto player = MprisNowPlayingSource::playerFromProperties(u"org.mpris.MediaPlayer2.mpv"_s, properties, {});
+        EXPECT_EQ(player.repeats, row.repeats);
+        EXPECT_TRUE(player.canGoNext);
+        const auto reading = nlohmann::json::parse(MprisNowPlayingSource::reading(player, QString()).toStdString());
+        EXPECT_EQ(reading.value("repeats", !row.repeats), row.repeats);
+    }
+}
+
 namespace {
 
 // The artwork of a reading whose player names `path` as its cover art.

@@ -306,8 +306,8 @@ TEST_F(RecorderFixture, aFailedStopIsReportedAndNeverCalledSaved)
     }
 }
 
-// A stop on a busy machine: the encoder is waited for while the file grows, and one that has to
-// be ended leaves its whole fragments, which are saved.
+// A stop on a busy machine: the panel soon says the file is being finished, the encoder is waited
+// for while the file grows, and one that has to be ended leaves its whole fragments, which are saved.
 TEST_F(RecorderFixture, aSlowStopIsWaitedForAndAStuckOneKeepsWhatWasRecorded)
 {
     struct Row {
@@ -335,7 +335,11 @@ TEST_F(RecorderFixture, aSlowStopIsWaitedForAndAStuckOneKeepsWhatWasRecorded)
         grow(movieHeader + fragment());
         recorder.stopRecording();
         QPointer<FakeChildProcess> child = launcher.last();
-        Duration waited{};
+        clock.advance(ScreenRecorderStore::stopNoticeDelay - 1ms);
+        EXPECT_EQ(recorder.message(), QStringLiteral("Recording screen\u2026")) << "a quick stop says nothing new";
+        clock.advance(1ms);
+        EXPECT_EQ(recorder.message(), QStringLiteral("Finishing the recording\u2026"));
+        Duration waited = ScreenRecorderStore::stopNoticeDelay;
         for (int period = 0; period < row.secondsGrowing && child && !child->killed; ++period) {
             grow(fragment());
             clock.advance(ScreenRecorderStore::stopLimit);

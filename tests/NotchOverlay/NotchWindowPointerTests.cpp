@@ -1,3 +1,4 @@
+#include "NotchViewRoot.h"
 #include "NotchWindow.h"
 
 #include "TestWait.h"
@@ -19,11 +20,12 @@ namespace {
 
 // The real notch window around a view with a body, its painted area and a hover handler (the
 // view's own, which grows the body and starts the hover's wait), hearing what the controller hears.
+// The window goes first, while the view it shows is still there.
 struct PointerRig {
-    NotchWindow window{QSizeF(300, 200)};
     QQmlEngine engine;
-    std::unique_ptr<QQuickItem> view;
+    std::unique_ptr<NotchViewRoot> view;
     std::vector<std::optional<QPointF>> heard;
+    NotchWindow window{QSizeF(300, 200)};
 
     PointerRig()
     {
@@ -32,8 +34,8 @@ struct PointerRig {
         component.setData(R"(
 import QtQuick
 import Brimlet.NotchOverlay
-Item {
-    property NotchPaintedArea paints: area
+NotchViewRoot {
+    paints: area
     property bool hovered: hover.hovered
     width: 300; height: 200
     Rectangle { id: body; x: 50; width: 200; height: 40; color: "black" }
@@ -41,7 +43,7 @@ Item {
     NotchPaintedArea { id: area; anchors.fill: parent; painted: [body] }
 }
 )", QUrl());
-        view.reset(qobject_cast<QQuickItem *>(component.create()));
+        view.reset(qobject_cast<NotchViewRoot *>(component.create()));
         EXPECT_TRUE(view) << component.errorString().toStdString();
         window.onPointerEvent = [this](std::optional<QPointF> position) { heard.push_back(position); };
         window.setContent(view.get());

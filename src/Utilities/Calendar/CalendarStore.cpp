@@ -143,7 +143,7 @@ void CalendarStore::requestCalendarAccess()
             return;
         }
         setCalendarAccessGranted(granted);
-        m_accessFailure = granted ? QString() : QStringLiteral("Calendar access is off. Enable full access in System Settings.");
+        m_accessFailure = granted ? QString() : QStringLiteral("The calendar service did not give access to the calendars.");
         setCalendarMessage(granted ? QStringLiteral("Upcoming events") : m_accessFailure);
         if (granted) {
             m_services.calendar.reset();

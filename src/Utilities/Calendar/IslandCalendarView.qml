@@ -68,7 +68,9 @@ Item {
                 model: pageModel.weekdaySymbols
                 Label {
                     required property string modelData
+                    // Equal preferred widths share the row evenly, whatever each letter's width.
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.minimumWidth: 10
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
@@ -84,6 +86,7 @@ Item {
                     id: cell
                     required property var model
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.minimumWidth: 10
                     Layout.preferredHeight: 28
 

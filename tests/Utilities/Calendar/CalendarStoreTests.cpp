@@ -89,7 +89,7 @@ TEST(CalendarStore, aFailedRequestIsSaidWhenThePanelOpensAgain)
     } rows[] = {
         {"no calendar service", false, "The name org.gnome.evolution.dataserver.Sources5 was not provided",
          "Calendar access could not be requested: The name org.gnome.evolution.dataserver.Sources5 was not provided"},
-        {"refused without an error", false, "", "Calendar access is off. Enable full access in System Settings."},
+        {"refused without an error", false, "", "The calendar service did not give access to the calendars."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);

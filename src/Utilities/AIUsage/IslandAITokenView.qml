@@ -43,27 +43,31 @@ Item {
                 model: panelModel.tabs
                 delegate: AbstractButton {
                     id: chip
-                    required property var model
-                    objectName: "tab-" + model.key
+                    required property string key
+                    required property string title
+                    required property bool selected
+                    required property bool hasDot
+                    required property bool dotIsRunning
+                    objectName: "tab-" + chip.key
                     hoverEnabled: true
                     implicitWidth: chipRow.implicitWidth + 18
                     implicitHeight: chipRow.implicitHeight + 10
-                    onClicked: panelModel.selectedTab = model.key
+                    onClicked: panelModel.selectedTab = chip.key
                     background: Capsule {
-                        color: root.white(chip.model.selected ? 0.18 : 0.06)
-                        border.color: root.white(chip.model.selected ? 0.22 : 0.05)
+                        color: root.white(chip.selected ? 0.18 : 0.06)
+                        border.color: root.white(chip.selected ? 0.22 : 0.05)
                     }
                     contentItem: Item {
                         RowLayout {
                             id: chipRow
                             anchors.centerIn: parent
                             spacing: 4
-                            Dot { visible: chip.model.hasDot; color: chip.model.dotIsRunning ? root.green : root.cyan }
+                            Dot { visible: chip.hasDot; color: chip.dotIsRunning ? root.green : root.cyan }
                             Caption {
-                                text: chip.model.title
+                                text: chip.title
                                 font.pixelSize: 11
-                                font.weight: chip.model.selected ? Font.DemiBold : Font.Normal
-                                color: root.white(chip.model.selected ? 1 : 0.65)
+                                font.weight: chip.selected ? Font.DemiBold : Font.Normal
+                                color: root.white(chip.selected ? 1 : 0.65)
                             }
                         }
                     }
@@ -107,6 +111,7 @@ Item {
                     Repeater {
                         model: panelModel.modelMenuItems
                         delegate: MenuItem {
+                            // The item's roles: a menu item has a "text" and "checked" of its own.
                             required property var model
                             text: model.title
                             checkable: true
@@ -302,6 +307,7 @@ Item {
                     model: panelModel.appRows
                     delegate: Rectangle {
                         id: appRow
+                        // The row's roles: a rectangle has a "gradient" of its own, and "id" names none.
                         required property var model
                         Layout.fillWidth: true
                         implicitHeight: appLayout.implicitHeight + 20
@@ -487,6 +493,7 @@ Item {
                     model: panelModel.modelRows
                     delegate: Rectangle {
                         id: modelRow
+                        // The row's roles ("id" cannot name a property of its own).
                         required property var model
                         Layout.fillWidth: true
                         implicitHeight: modelLayout.implicitHeight + 14
@@ -553,7 +560,11 @@ Item {
                         model: panelModel.historyRows
                         delegate: Rectangle {
                             id: historyRow
-                            required property var model
+                            required property string icon
+                            required property string title
+                            required property string timeText
+                            required property string tokensText
+                            required property string costText
                             Layout.fillWidth: true
                             implicitHeight: historyLayout.implicitHeight + 12
                             radius: 8
@@ -566,17 +577,17 @@ Item {
                                 anchors.topMargin: 6
                                 anchors.bottomMargin: 6
                                 spacing: 8
-                                SymbolImage { name: historyRow.model.icon; size: 10; color: root.cyan }
+                                SymbolImage { name: historyRow.icon; size: 10; color: root.cyan }
                                 ColumnLayout {
                                     spacing: 2
                                     Layout.fillWidth: true
-                                    Caption { text: historyRow.model.title; font.pixelSize: 10; font.weight: Font.Medium; Layout.fillWidth: true }
-                                    Caption { text: historyRow.model.timeText; font.pixelSize: 9; color: root.secondary }
+                                    Caption { text: historyRow.title; font.pixelSize: 10; font.weight: Font.Medium; Layout.fillWidth: true }
+                                    Caption { text: historyRow.timeText; font.pixelSize: 9; color: root.secondary }
                                 }
                                 ColumnLayout {
                                     spacing: 2
-                                    Caption { text: historyRow.model.tokensText; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: root.monospace; Layout.alignment: Qt.AlignRight }
-                                    Caption { text: historyRow.model.costText; font.pixelSize: 9; color: Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.85); Layout.alignment: Qt.AlignRight }
+                                    Caption { text: historyRow.tokensText; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: root.monospace; Layout.alignment: Qt.AlignRight }
+                                    Caption { text: historyRow.costText; font.pixelSize: 9; color: Qt.rgba(root.cyan.r, root.cyan.g, root.cyan.b, 0.85); Layout.alignment: Qt.AlignRight }
                                 }
                             }
                         }

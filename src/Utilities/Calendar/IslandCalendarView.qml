@@ -84,7 +84,12 @@ Item {
                 model: pageModel.cells
                 Item {
                     id: cell
-                    required property var model
+                    required property bool isBlank
+                    required property int day
+                    required property date date
+                    required property bool isToday
+                    required property bool isSelected
+                    required property bool hasEvents
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.minimumWidth: 10
@@ -92,28 +97,28 @@ Item {
 
                     Rectangle {
                         anchors.fill: parent
-                        visible: !cell.model.isBlank
+                        visible: !cell.isBlank
                         radius: 7
-                        color: cell.model.isSelected ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.04)
+                        color: cell.isSelected ? BrimletTheme.accent : Qt.rgba(1, 1, 1, 0.04)
                         Column {
                             anchors.centerIn: parent
                             spacing: 2
                             Label {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: cell.model.isBlank ? "" : cell.model.day
+                                text: cell.isBlank ? "" : cell.day
                                 color: "white"
                                 font.pixelSize: 12
-                                font.bold: cell.model.isToday === true
+                                font.bold: cell.isToday
                             }
                             Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: 3; height: 3; radius: 1.5
-                                color: cell.model.hasEvents ? "white" : "transparent"
+                                color: cell.hasEvents ? "white" : "transparent"
                             }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: pageModel.selectDay(cell.model.date)
+                            onClicked: pageModel.selectDay(cell.date)
                         }
                     }
                 }
@@ -146,21 +151,22 @@ Item {
                 model: pageModel.dayEvents
                 RowLayout {
                     id: dayEvent
-                    required property var model
+                    required property string timeText
+                    required property string title
                     Layout.fillWidth: true
                     Layout.topMargin: 3
                     Layout.bottomMargin: 3
                     Label {
                         Layout.preferredWidth: 65
                         Layout.alignment: Qt.AlignTop
-                        text: dayEvent.model.timeText
+                        text: dayEvent.timeText
                         color: Qt.rgba(1, 1, 1, 0.6)
                         font.pixelSize: 11
                     }
                     Label {
                         objectName: "dayEventTitle"
                         Layout.fillWidth: true
-                        text: dayEvent.model.title
+                        text: dayEvent.title
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: "white"

@@ -435,6 +435,7 @@ Item {
                             Repeater {
                                 model: panelModel.presetChips
                                 PresetChip {
+                                    // The chip's roles: a chip has a "label" of its own.
                                     required property var model
                                     required property int index
                                     objectName: "presetChip"
@@ -462,6 +463,7 @@ Item {
             Repeater {
                 model: panelModel.metricCards
                 MetricCard {
+                    // The card's roles: a card has an "icon" and a "title" of its own.
                     required property var model
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -525,6 +527,7 @@ Item {
                     Repeater {
                         model: panelModel.specRows
                         SpecRow {
+                            // The row's roles: a row has a "label" and a "value" of its own.
                             required property var model
                             Layout.fillWidth: true
                             label: model.label

@@ -19,6 +19,7 @@ ColumnLayout {
 
         Rectangle {
             id: rowItem
+            // The row's roles ("id" cannot name a property of its own).
             required property var model
 
             Layout.fillWidth: true

@@ -339,14 +339,20 @@ Item {
                 model: panelModel.rows
                 Rectangle {
                     id: row
-                    required property var model
-                    objectName: "prayerRow_" + model.name
+                    required property string name
+                    required property string arabicName
+                    required property string icon
+                    required property color iconColor
+                    required property string time
+                    required property bool isNext
+                    required property bool showsActive
+                    objectName: "prayerRow_" + row.name
                     Layout.fillWidth: true
                     implicitHeight: 34
                     radius: 9
-                    color: model.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.12) : Qt.rgba(1, 1, 1, 0.04)
+                    color: row.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.12) : Qt.rgba(1, 1, 1, 0.04)
                     border.width: 1
-                    border.color: model.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.4) : Qt.rgba(1, 1, 1, 0.03)
+                    border.color: row.isNext ? Qt.rgba(0.2, 0.85, 0.55, 0.4) : Qt.rgba(1, 1, 1, 0.03)
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 10
@@ -354,34 +360,34 @@ Item {
                         spacing: 8
                         SymbolImage {
                             Layout.preferredWidth: 20
-                            name: row.model.icon
+                            name: row.icon
                             size: 13
-                            color: row.model.iconColor
+                            color: row.iconColor
                         }
                         Text {
-                            text: row.model.name
-                            color: row.model.isNext ? "white" : Qt.rgba(1, 1, 1, 0.85)
+                            text: row.name
+                            color: row.isNext ? "white" : Qt.rgba(1, 1, 1, 0.85)
                             font.pixelSize: 13
-                            font.weight: row.model.isNext ? Font.Bold : Font.Medium
+                            font.weight: row.isNext ? Font.Bold : Font.Medium
                         }
                         Text {
-                            text: row.model.arabicName
+                            text: row.arabicName
                             color: Qt.rgba(1, 1, 1, 0.4)
                             font.pixelSize: 11
                         }
                         Item { Layout.fillWidth: true }
                         Badge {
                             objectName: "activeBadge"
-                            visible: row.model.showsActive
+                            visible: row.showsActive
                             text: "ACTIVE"
                             textColor: "orange"
                             color: Qt.rgba(1, 0.65, 0, 0.2)
                         }
                         Text {
-                            text: row.model.time
-                            color: row.model.isNext ? root.accent : Qt.rgba(1, 1, 1, 0.85)
+                            text: row.time
+                            color: row.isNext ? root.accent : Qt.rgba(1, 1, 1, 0.85)
                             font.pixelSize: 13
-                            font.weight: row.model.isNext ? Font.Bold : Font.Medium
+                            font.weight: row.isNext ? Font.Bold : Font.Medium
                         }
                     }
                 }

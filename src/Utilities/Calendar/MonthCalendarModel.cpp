@@ -111,6 +111,7 @@ QList<QVariantMap> MonthCalendarModel::cellValues() const
             cells.append({{QStringLiteral("key"), QStringLiteral("blank %1").arg(cells.size())},
                           {QStringLiteral("isBlank"), true},
                           {QStringLiteral("day"), 0},
+                          {QStringLiteral("date"), QDateTime()},
                           {QStringLiteral("isToday"), false},
                           {QStringLiteral("isSelected"), false},
                           {QStringLiteral("hasEvents"), false}});

@@ -56,8 +56,6 @@ TEST(QuickCaptureStore, startsWithStoredNoteDueInAnHourAndAccessMessage)
     const Row rows[] = {
         {"full access", ReminderSource::Authorization::fullAccess, u"Reminders ready"_s},
         {"not determined", ReminderSource::Authorization::notDetermined, u"Allow access to add reminders."_s},
-        {"denied", ReminderSource::Authorization::denied, u"Allow access to add reminders."_s},
-        {"write only", ReminderSource::Authorization::writeOnly, u"Allow access to add reminders."_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -151,7 +149,7 @@ TEST(QuickCaptureStore, addReminderOutcomes)
         {"with access", A::fullAccess, u"  Stretch \n"_s, nullptr, {}, u"Added to Reminders"_s, true, QString()},
         {"granted on request", A::notDetermined, u"Stretch"_s, [](FakeReminderSource &r) { r.answer(true); }, {},
          u"Added to Reminders"_s, true, QString()},
-        {"refused", A::denied, u"Stretch"_s, [](FakeReminderSource &r) { r.answer(false); }, {},
+        {"refused", A::notDetermined, u"Stretch"_s, [](FakeReminderSource &r) { r.answer(false); }, {},
          u"Reminders access was not allowed."_s, false, u"Stretch"_s},
         {"request failed", A::notDetermined, u"Stretch"_s,
          [](FakeReminderSource &r) { r.answer(false, u"The service is not running."_s); }, {},

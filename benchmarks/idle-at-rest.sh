@@ -12,14 +12,20 @@
 # --weather-rim: with "Weather around the notch" on, the weather (rain) served by a stand-in for the
 # forecast service on loopback that this script starts; the rim's animation then draws at most 30
 # frames a second.
-# Usage: benchmarks/idle-at-rest.sh [--weather-rim] BUILD_DIR [SETTLE MEASURE]   (BUILD_DIR: build-app, say)
+# --no-tray: no tray host runs (the settings window then opens at start, offering the menu).
+# Usage: benchmarks/idle-at-rest.sh [--weather-rim] [--no-tray] BUILD_DIR [SETTLE MEASURE]   (BUILD_DIR: build-app, say)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 weather_rim=0
-if [ "${1:-}" = --weather-rim ]; then
-  weather_rim=1
+export BRIMLET_IDLE_NO_TRAY="${BRIMLET_IDLE_NO_TRAY:-0}"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --weather-rim) weather_rim=1 ;;
+    --no-tray) BRIMLET_IDLE_NO_TRAY=1 ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 build="$(cd "${1:?build dir, for example build-app}" && pwd)"
 settle="${2:-30}"
 measure="${3:-60}"
@@ -62,9 +68,12 @@ PY
   exit $?
 fi
 
-trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
-  --tint 0x2b2b2b >/dev/null 2>&1 &
-tray=$!
+tray=
+if [ "$BRIMLET_IDLE_NO_TRAY" != 1 ]; then
+  trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false \
+    --tint 0x2b2b2b >/dev/null 2>&1 &
+  tray=$!
+fi
 wakes="$XDG_RUNTIME_DIR/wakes.log"
 BRIMLET_WAKE_LOG="$wakes" "$program" >/dev/null 2>&1 &
 app=$!

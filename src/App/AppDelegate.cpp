@@ -37,6 +37,8 @@ AppDelegate::AppDelegate(const Services &services, QObject *parent)
     , m_services(services)
 {
     connect(&m_services.windows, &AppWindowSystem::mainWindowWillClose, this, &AppDelegate::windowWillClose);
+    // A host may start later, and one that runs may end (a panel restarting or crashing).
+    connect(&m_services.trayArea, &TrayArea::hostChanged, this, &AppDelegate::lookForTrayHost);
 }
 
 AppDelegate::~AppDelegate()
@@ -161,9 +163,6 @@ void AppDelegate::finishSetupDecision(bool finished)
 void AppDelegate::lookForTrayHost()
 {
     const bool runs = m_services.trayArea.isAvailable();
-    // A host may start later, and one that runs may end (a panel restarting or crashing).
-    if (!m_trayHostPoll.isActive() && m_services.scheduler)
-        m_trayHostPoll = m_services.scheduler->every(trayHostPollInterval, [this] { lookForTrayHost(); });
     if (runs == m_trayHostRuns)
         return;
     m_trayHostRuns = runs;

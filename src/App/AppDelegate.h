@@ -48,13 +48,11 @@ public:
         // Whether an enrolled face is stored (the face profile); with the stored password it tells
         // that setup was finished when the settings that said so were lost.
         std::function<bool()> hasStoredFace;
-        // Looks at the tray host all the while (one may start later, or end); without it the tray
-        // is looked at only at launch and when the item is switched on or off.
+        // Times the waits below; without it a tray host that ended is not stood in for, and the
+        // keyring's answer is not waited for.
         Scheduler *scheduler = nullptr;
     };
 
-    // How often the tray host is looked at.
-    static constexpr Duration trayHostPollInterval = std::chrono::seconds(3);
     // How long the keyring may take to say whether a password is stored, where that decides whether
     // setup shows (settings lost with a damaged or unreadable file), before setup shows.
     static constexpr Duration storedPasswordWait = std::chrono::seconds(6);
@@ -84,7 +82,7 @@ public:
     std::function<void()> openSettingsWindowAction;
 
     bool hasStatusItem() const { return m_statusItem != nullptr; }
-    // A tray host runs (as last looked at), and it shows the item with its menu.
+    // A tray host runs (as the tray area last announced), and it shows the item with its menu.
     bool trayHostRuns() const { return m_trayHostRuns; }
     bool showsStatusMenuInTray() const { return m_trayHostRuns && m_statusItem; }
     QMenu *statusMenu() const { return m_statusMenu.get(); }
@@ -114,6 +112,7 @@ private:
     void startUpdaterOnce();
     void gatePassed();
     void windowWillClose(QObject *window);
+    // Reads whether a tray host runs, at launch and whenever the tray area announces a change.
     void lookForTrayHost();
     void trayHostStayedAway();
     void setActivationPolicy(ActivationPolicy policy);
@@ -127,7 +126,6 @@ private:
     bool m_hasStartedUpdater = false;
     bool m_hasReportedMissingTray = false;
     bool m_trayHostRuns = false;
-    ScheduledTask m_trayHostPoll;
     ScheduledTask m_trayHostAbsence;
     bool m_decidingSetup = false;
     ScheduledTask m_storedPasswordWait;

@@ -17,7 +17,9 @@
 // Results come home one way: run(context, work, then), or, for what work reports as it goes (a
 // library's callback on the thread, a step of a long task), a Home. Either hands a function to
 // the thread that made the runner, where it runs unless the runner stopped or the context went
-// meanwhile; the context is looked at only there.
+// meanwhile; the context is looked at only there. A library's own thread (PulseAudio's loop)
+// reports home the same way, through a Home of a runner its owner keeps for that and gives no
+// work, so that it starts no thread.
 //
 // Stopping it (its owner going does) takes no more work, drops the work still queued and every
 // result not yet handed back. Work under way runs to its end on the thread, which then ends by

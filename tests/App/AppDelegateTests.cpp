@@ -422,18 +422,16 @@ TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
         EXPECT_EQ(delegate->trayHostRuns(), row.trayAtLaunch);
         EXPECT_EQ(delegate->showsStatusMenuInTray(), row.trayAtLaunch);
-        EXPECT_EQ(scheduler.pendingCount(), 1) << "the tray host is looked at all the while";
+        EXPECT_EQ(scheduler.pendingCount(), 0) << "the tray host is heard of, not polled";
 
         // A tray host starts later: the icon shows the menu and the window stops offering it.
         trayChanges = 0;
-        trayArea.available = true;
-        clock.advance(AppDelegate::trayHostPollInterval);
+        trayArea.setAvailable(true);
         EXPECT_TRUE(delegate->showsStatusMenuInTray());
         EXPECT_EQ(trayChanges, row.trayAtLaunch ? 0 : 1);
-        EXPECT_EQ(scheduler.pendingCount(), 1);
+        EXPECT_EQ(scheduler.pendingCount(), 0);
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0) << "the window is not opened again";
         delegate.reset();
-        EXPECT_EQ(scheduler.pendingCount(), 0);
     }
 }
 
@@ -469,16 +467,14 @@ TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
         delegate->applicationWillFinishLaunching();
         delegate->applicationDidFinishLaunching();
         ASSERT_TRUE(delegate->trayHostRuns());
-        clock.advance(AppDelegate::trayHostPollInterval);
+        clock.advance(60s);
         EXPECT_EQ(windowOpens, 0);
 
-        trayArea.available = false;
-        clock.advance(AppDelegate::trayHostPollInterval);
-        EXPECT_FALSE(delegate->trayHostRuns()) << "the host's end is seen at the next look";
+        trayArea.setAvailable(false);
+        EXPECT_FALSE(delegate->trayHostRuns()) << "the host's end is seen as it is announced";
         EXPECT_FALSE(delegate->showsStatusMenuInTray());
-        clock.advance(row.away - AppDelegate::trayHostPollInterval);
-        trayArea.available = true;
-        clock.advance(AppDelegate::trayHostPollInterval);
+        clock.advance(row.away);
+        trayArea.setAvailable(true);
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
         EXPECT_TRUE(delegate->trayHostRuns());
         EXPECT_EQ(delegate->showsStatusMenuInTray(), row.showsInMenuBar);

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-// A status area whose items a test inspects; says whether a tray is running.
+// A status area whose items a test inspects; says whether a tray is running, and announces a tray
+// that starts or ends (setAvailable).
 class FakeTrayArea : public TrayArea {
 public:
     struct Item : TrayItem {
@@ -21,8 +22,13 @@ public:
         QPointer<QMenu> menu;
     };
 
-    bool isAvailable() const override { return available; }
-    bool hostShowsMenus() const override { return hostShowsMenusItself; }
+    bool isAvailable() override { return available; }
+    bool hostShowsMenus() override { return hostShowsMenusItself; }
+    void setAvailable(bool runs)
+    {
+        available = runs;
+        Q_EMIT hostChanged();
+    }
     std::unique_ptr<TrayItem> addSquareItem() override
     {
         ++itemsMade;

@@ -2,11 +2,9 @@
 
 #include "PulseAudioConnection.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -43,14 +41,19 @@ void fillSnapshot(SinkSnapshot &snapshot, const pa_sink_info *info)
 // Requests from the main thread take the loop's lock and wait for the answer, never longer than
 // the request limit: a server that outlives it is dropped and tried again like a lost one.
 struct PulseAudioHardware::Connection {
-    Connection()
-        : server(std::chrono::duration_cast<std::chrono::milliseconds>(requestTimeLimit))
+    Connection(PulseAudioHardware *owner, WorkerThread::Home home)
+        : owner(owner)
+        , home(std::move(home))
     {
         server.dropWhenRequestsTimeOut();
     }
 
-    PulseAudioConnection server;
-    QPointer<PulseAudioHardware> owner;
+    // Copied into what the loop's thread hands home, and used only there, where `home` has
+    // checked that it is still there.
+    PulseAudioHardware *owner;
+    WorkerThread::Home home;
+    // Last, so that its loop has stopped before the way home goes.
+    PulseAudioConnection server{std::chrono::duration_cast<std::chrono::milliseconds>(requestTimeLimit)};
 
     bool ready() const { return server.ready(); }
 
@@ -137,45 +140,29 @@ struct PulseAudioHardware::Connection {
         return outcome.succeeded;
     }
 
-    // Runs on PulseAudio's thread: only hands the news to the main thread.
+    // Runs on PulseAudio's thread: only hands the news home.
     static void subscriptionCallback(pa_context *, pa_subscription_event_type_t type, uint32_t index, void *userdata)
     {
-        auto *connection = static_cast<Connection *>(userdata);
+        const auto *connection = static_cast<const Connection *>(userdata);
         const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
         const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-        QPointer<PulseAudioHardware> owner = connection->owner;
-        if (!owner)
-            return;
         const bool system = facility == PA_SUBSCRIPTION_EVENT_SERVER
                             || (facility == PA_SUBSCRIPTION_EVENT_SINK && kind != PA_SUBSCRIPTION_EVENT_CHANGE);
-        QMetaObject::invokeMethod(
-            owner.data(),
-            [owner, system, index] {
-                if (!owner)
-                    return;
-                if (system)
-                    Q_EMIT owner->systemChanged();
-                else
-                    Q_EMIT owner->deviceChanged(deviceOf(index));
-            },
-            Qt::QueuedConnection);
+        connection->home.post([owner = connection->owner, system, index] {
+            if (system)
+                Q_EMIT owner->systemChanged();
+            else
+                Q_EMIT owner->deviceChanged(deviceOf(index));
+        });
     }
 
     // Begins connecting; the main thread hears of the outcome. Nothing here waits for the server.
     bool begin(quint64 generation)
     {
-        // On the loop's thread: each only tells the main thread.
-        const auto tell = [owner = owner, generation](void (PulseAudioHardware::*step)(quint64)) {
-            return [owner, generation, step] {
-                if (!owner)
-                    return;
-                QMetaObject::invokeMethod(
-                    owner.data(),
-                    [owner, generation, step] {
-                        if (owner)
-                            (owner.data()->*step)(generation);
-                    },
-                    Qt::QueuedConnection);
+        // On the loop's thread: each only hands the news home.
+        const auto tell = [this, generation](void (PulseAudioHardware::*step)(quint64)) {
+            return [home = home, owner = owner, generation, step] {
+                home.post([owner, generation, step] { (owner->*step)(generation); });
             };
         };
         server.onReady(tell(&PulseAudioHardware::connectionReady));
@@ -209,8 +196,7 @@ void PulseAudioHardware::connectToServer()
     m_ready = false;
     // A broken context cannot connect again: every try has a connection of its own.
     m_connection.reset();
-    m_connection = std::make_unique<Connection>();
-    m_connection->owner = this;
+    m_connection = std::make_unique<Connection>(this, m_loopNews.home(this));
     const quint64 generation = ++m_generation;
     if (!m_connection->begin(generation)) {
         scheduleRetry();

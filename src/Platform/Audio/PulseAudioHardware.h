@@ -2,6 +2,7 @@
 
 #include "AudioHardware.h"
 #include "Scheduler.h"
+#include "WorkerThread.h"
 
 #include <QHash>
 #include <QMutex>
@@ -13,7 +14,8 @@
 // its sink index as identifier, its description as name, one volume control per channel (levels
 // as a fraction of the normal volume) and one mute switch on the main element. Requests are
 // answered synchronously through a threaded main loop, each within requestTimeLimit (a server that
-// outlives it counts as lost); change events come back on the main thread. Connecting never waits:
+// outlives it counts as lost); change events come back on the main thread through a
+// WorkerThread::Home, dropped once the hardware went. Connecting never waits:
 // until the server answers (within connectTimeLimit) every read answers nothing and every write
 // fails. A server that is not there yet, never answers, or ends or restarts, is tried again after
 // a growing pause (1 s doubling to 30 s); every change of the connection is a system change.
@@ -58,6 +60,8 @@ private:
     void scheduleRetry();
 
     Scheduler &m_scheduler;
+    // The way home from PulseAudio's loop thread; given no work, it starts no thread.
+    WorkerThread m_loopNews{QStringLiteral("PulseAudio outputs")};
     std::unique_ptr<Connection> m_connection;
     quint64 m_generation = 0;
     ScheduledTask m_retry;

@@ -3,12 +3,12 @@
 #include "PulseAudioConnection.h"
 #include "QtAudioPlayer.h"
 #include "WavFile.h"
+#include "WorkerThread.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioFormat>
 #include <QList>
-#include <QMetaObject>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -27,8 +27,11 @@ struct PulseAudioPlayer::Server {
     ~Server();
 
     Scheduler &scheduler;
+    // What the loop's thread hands home ends with it; given no work, the runner starts no thread.
+    QObject context;
+    WorkerThread loopNews{QStringLiteral("PulseAudio sounds")};
+    // After the way home, so that its loop stops before that goes.
     std::unique_ptr<PulseAudioConnection> connection;
-    QObject context;  // queued calls from the loop thread end with it
     QList<PulseClip *> clips;
     quint64 generation = 0;
     bool ready = false;
@@ -254,10 +257,10 @@ void PulseAudioPlayer::Server::connect()
     connection.reset();
     connection = std::make_unique<PulseAudioConnection>();
     const quint64 tried = ++generation;
-    // On the loop's thread: only tells the main thread.
+    // On the loop's thread: each only hands the news home.
     const auto tell = [this, tried](void (Server::*step)(quint64)) {
-        return [this, tried, step] {
-            QMetaObject::invokeMethod(&context, [this, tried, step] { (this->*step)(tried); }, Qt::QueuedConnection);
+        return [home = loopNews.home(&context), server = this, tried, step] {
+            home.post([server, tried, step] { (server->*step)(tried); });
         };
     };
     connection->onReady(tell(&Server::connectionReady));

@@ -1,5 +1,8 @@
 #include "QtSystemTrayArea.h"
 
+#include "X11Connection.h"
+#include "X11SelectionOwnerWatch.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -119,46 +123,91 @@ private:
 
 } // namespace
 
-QtSystemTrayArea::QtSystemTrayArea()
-    : m_answers(std::make_unique<QObject>())
+QtSystemTrayArea::QtSystemTrayArea(QObject *parent)
+    : TrayArea(parent)
 {
 }
 
 QtSystemTrayArea::~QtSystemTrayArea() = default;
 
-bool QtSystemTrayArea::isAvailable() const
+bool QtSystemTrayArea::isAvailable()
 {
-    if (!m_kind) {
-        // As Qt decides which kind of icon to make: once, by whether a host is registered now.
-        const QDBusMessage answer = QDBusConnection::sessionBus().call(hostRegisteredQuestion(), QDBus::Block, 2000);
-        m_hostRegistered = saysRegistered(answer);
-        m_kind = m_hostRegistered ? Kind::statusNotifierItem : Kind::xembed;
-        if (*m_kind == Kind::xembed)
-            return QSystemTrayIcon::isSystemTrayAvailable();
-        return m_hostRegistered;
-    }
-    if (*m_kind == Kind::xembed)
-        return QSystemTrayIcon::isSystemTrayAvailable();
-    askWatcher();
-    return m_hostRegistered;
+    if (m_kind)
+        return m_hostRuns;
+    // As Qt decides which kind of icon to make: once, by whether a host is registered now.
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(hostRegisteredQuestion(), QDBus::Block, 2000);
+    m_hostRuns = saysRegistered(answer);
+    m_kind = m_hostRuns ? Kind::statusNotifierItem : Kind::xembed;
+    if (*m_kind == Kind::statusNotifierItem)
+        followStatusNotifierHosts();
+    else
+        followXEmbedTray();
+    return m_hostRuns;
 }
 
-void QtSystemTrayArea::askWatcher() const
+void QtSystemTrayArea::followStatusNotifierHosts()
 {
-    // One question at a time: a watcher that does not answer is not asked again meanwhile.
-    if (m_asking)
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // At any path: some watchers announce from their root object.
+    bus.connect(watcherService, QString(), watcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
+                SLOT(askWatcher()));
+    bus.connect(watcherService, QString(), watcherService, QStringLiteral("StatusNotifierHostUnregistered"), this,
+                SLOT(askWatcher()));
+    // The watcher ends with its panel (its hosts with it), and a new one learns of its hosts anew.
+    m_watcherName = std::make_unique<QDBusServiceWatcher>(watcherService, bus, QDBusServiceWatcher::WatchForOwnerChange);
+    connect(m_watcherName.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &newOwner) {
+                if (newOwner.isEmpty())
+                    setHostRuns(false);
+                else
+                    askWatcher();
+            });
+    // A host that came or went between the first question and these watches.
+    askWatcher();
+}
+
+void QtSystemTrayArea::followXEmbedTray()
+{
+    const std::optional<X11Connection> x = X11Connection::application();
+    if (!x) {
+        m_hostRuns = QSystemTrayIcon::isSystemTrayAvailable();
         return;
+    }
+    m_xembedTray = std::make_unique<X11SelectionOwnerWatch>(*x, QByteArrayLiteral("_NET_SYSTEM_TRAY_S"));
+    connect(m_xembedTray.get(), &X11SelectionOwnerWatch::ownedChanged, this,
+            [this] { setHostRuns(m_xembedTray->isOwned()); });
+    m_hostRuns = m_xembedTray->isOwned();
+}
+
+void QtSystemTrayArea::askWatcher()
+{
+    // One question at a time: news meanwhile asks once more when its answer is in.
+    if (m_asking) {
+        m_askAgain = true;
+        return;
+    }
     m_asking = true;
-    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostRegisteredQuestion()),
-                                               m_answers.get());
-    QObject::connect(answer, &QDBusPendingCallWatcher::finished, m_answers.get(), [this](QDBusPendingCallWatcher *call) {
-        m_asking = false;
-        m_hostRegistered = saysRegistered(call->reply());
+    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostRegisteredQuestion()), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
+        m_asking = false;
+        if (std::exchange(m_askAgain, false)) {
+            askWatcher();
+            return;
+        }
+        setHostRuns(saysRegistered(call->reply()));
     });
 }
 
-bool QtSystemTrayArea::hostShowsMenus() const
+void QtSystemTrayArea::setHostRuns(bool runs)
+{
+    if (m_hostRuns == runs)
+        return;
+    m_hostRuns = runs;
+    Q_EMIT hostChanged();
+}
+
+bool QtSystemTrayArea::hostShowsMenus()
 {
     if (!m_kind)
         isAvailable();

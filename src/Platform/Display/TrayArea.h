@@ -22,12 +22,19 @@ public:
 };
 
 // The desktop's status area.
-class TrayArea {
+class TrayArea : public QObject {
+    Q_OBJECT
 public:
-    virtual ~TrayArea() = default;
-    virtual bool isAvailable() const = 0;
+    using QObject::QObject;
+
+    // Whether a tray host runs; from the first call on, hostChanged tells when that changes.
+    virtual bool isAvailable() = 0;
     virtual std::unique_ptr<TrayItem> addSquareItem() = 0;
     // Whether the tray host draws the items' menus itself (a StatusNotifierItem host): keys pressed
     // there never reach the application, so a menu entry's shortcut would do nothing.
-    virtual bool hostShowsMenus() const { return false; }
+    virtual bool hostShowsMenus() { return false; }
+
+Q_SIGNALS:
+    // A tray host started or ended (isAvailable).
+    void hostChanged();
 };

@@ -36,14 +36,14 @@ AppDelegate::AppDelegate(const Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
 {
-    connect(&m_services.windows, &AppWindowSystem::mainWindowWillClose, this, &AppDelegate::windowWillClose);
+    connect(&m_services.windows, &AppWindowSystem::mainWindowClosing, this, &AppDelegate::windowClosing);
     // A host may start later, and one that runs may end (a panel restarting or crashing).
     connect(&m_services.trayArea, &TrayArea::hostChanged, this, &AppDelegate::lookForTrayHost);
 }
 
 AppDelegate::~AppDelegate()
 {
-    m_services.settings.menuBarVisibilityDidChange = nullptr;
+    m_services.settings.trayVisibilityChanged = nullptr;
 }
 
 QString AppDelegate::sessionUnlockedTitle()
@@ -56,9 +56,9 @@ QString AppDelegate::sessionLockedTitle()
     return QStringLiteral("Session Locked");
 }
 
-void AppDelegate::setActivationPolicy(ActivationPolicy policy)
+void AppDelegate::setTaskbarPresence(TaskbarPresence policy)
 {
-    m_services.windows.setActivationPolicy(policy);
+    m_services.windows.setTaskbarPresence(policy);
 }
 
 void AppDelegate::onNextTurn(std::function<void()> work)
@@ -66,20 +66,18 @@ void AppDelegate::onNextTurn(std::function<void()> work)
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-// MARK: launch
-
-void AppDelegate::applicationWillFinishLaunching()
+void AppDelegate::applicationStarting()
 {
-    setActivationPolicy(ActivationPolicy::accessory);
+    setTaskbarPresence(TaskbarPresence::trayOnly);
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applicationStarted()
 {
     if (m_services.startLaunchServices)
         m_services.startLaunchServices();
 
     QPointer<AppDelegate> self(this);
-    m_services.settings.menuBarVisibilityDidChange = [self](bool visible) {
+    m_services.settings.trayVisibilityChanged = [self](bool visible) {
         if (!self)
             return;
         if (visible)
@@ -92,7 +90,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The gates need to know whether a tray host runs; the icon itself comes last.
     lookForTrayHost();
 
-    setActivationPolicy(ActivationPolicy::accessory);
+    setTaskbarPresence(TaskbarPresence::trayOnly);
 
     if (!m_services.settings.hasCompletedOnboarding()) {
         if (m_services.settings.settingsFileWasDamaged() && m_services.hasStoredFace && m_services.hasStoredFace())
@@ -105,7 +103,7 @@ void AppDelegate::applicationDidFinishLaunching()
         gatePassed();
     // The icon once what start-up builds on the main thread (the notch panel, the setup flow) is
     // built: a user who sees it may click it, and its menu answers only once the main loop turns.
-    m_services.settings.menuBarVisibilityDidChange(m_services.settings.showsInMenuBar());
+    m_services.settings.trayVisibilityChanged(m_services.settings.showsInTray());
 }
 
 bool AppDelegate::applicationShouldHandleReopen()
@@ -190,8 +188,6 @@ void AppDelegate::startUpdaterOnce()
         m_services.startUpdater();
 }
 
-// MARK: status item
-
 void AppDelegate::installStatusItemIfNeeded()
 {
     if (m_statusItem)
@@ -274,8 +270,6 @@ QIcon AppDelegate::createBrandMenuIcon(int size) const
     return star.isNull() ? QIcon() : star;
 }
 
-// MARK: menu actions
-
 void AppDelegate::toggleSession()
 {
     const BrimletSettings &settings = m_services.settings;
@@ -302,7 +296,7 @@ void AppDelegate::showUtilityIsland()
 void AppDelegate::openSettingsWindow()
 {
     revealSettingsWindow();
-    m_services.windows.activateIgnoringOtherApps();
+    m_services.windows.raiseAndActivate();
 }
 
 void AppDelegate::confirmUninstall()
@@ -310,8 +304,6 @@ void AppDelegate::confirmUninstall()
     if (m_services.confirmUninstall)
         m_services.confirmUninstall();
 }
-
-// MARK: settings window and gates
 
 void AppDelegate::revealSettingsWindow()
 {
@@ -321,26 +313,26 @@ void AppDelegate::revealSettingsWindow()
     const BrimletSettings &settings = m_services.settings;
     if (settings.hasCompletedOnboarding() && !settings.hasAcknowledgedSecurityNotice()) {
         presentPostUpdateSecurityNotice();
-        m_services.windows.activateIgnoringOtherApps();
+        m_services.windows.raiseAndActivate();
         return;
     }
     if (!settings.hasCompletedOnboarding()) {
         if (!m_services.overlay.isShowingOnboarding())
             presentOnboardingGate();
-        m_services.windows.activateIgnoringOtherApps();
+        m_services.windows.raiseAndActivate();
         return;
     }
-    setActivationPolicy(ActivationPolicy::regular);
+    setTaskbarPresence(TaskbarPresence::withEntry);
     if (openSettingsWindowAction)
         openSettingsWindowAction();
     else
-        m_services.windows.orderMainWindowsFront();
+        m_services.windows.raiseMainWindows();
     makeSettingsKeyAndActive();
 }
 
 void AppDelegate::makeSettingsKeyAndActive()
 {
-    m_services.windows.activateIgnoringOtherApps();
+    m_services.windows.raiseAndActivate();
     onNextTurn([this] {
         orderSettingsFront();
         onNextTurn([this] { orderSettingsFront(); });
@@ -349,14 +341,14 @@ void AppDelegate::makeSettingsKeyAndActive()
 
 void AppDelegate::orderSettingsFront()
 {
-    m_services.windows.activateIgnoringOtherApps();
-    m_services.windows.orderFirstMainWindowFront();
+    m_services.windows.raiseAndActivate();
+    m_services.windows.raiseFirstMainWindow();
 }
 
 void AppDelegate::presentOnboardingGate()
 {
     m_services.windows.closeMainWindows();
-    setActivationPolicy(ActivationPolicy::accessory);
+    setTaskbarPresence(TaskbarPresence::trayOnly);
     if (!m_services.onboarding) {
         // Without an onboarding flow start-up goes on as if the flow had completed.
         gatePassed();
@@ -375,7 +367,7 @@ void AppDelegate::presentOnboardingGate()
 void AppDelegate::presentPostUpdateSecurityNotice()
 {
     m_services.windows.closeMainWindows();
-    setActivationPolicy(ActivationPolicy::accessory);
+    setTaskbarPresence(TaskbarPresence::trayOnly);
     if (m_services.overlay.isShowingOnboarding())
         return;
     if (!m_services.onboarding) {
@@ -391,15 +383,15 @@ void AppDelegate::presentPostUpdateSecurityNotice()
 
 void AppDelegate::updateUIWillPresent()
 {
-    setActivationPolicy(ActivationPolicy::regular);
-    m_services.windows.activateIgnoringOtherApps();
+    setTaskbarPresence(TaskbarPresence::withEntry);
+    m_services.windows.raiseAndActivate();
 }
 
-void AppDelegate::windowWillClose(QObject *window)
+void AppDelegate::windowClosing(QObject *window)
 {
     if (m_services.isPresentingUpdateUI && m_services.isPresentingUpdateUI())
         return;
     if (m_services.windows.hasVisibleMainWindow(window))
         return;
-    setActivationPolicy(ActivationPolicy::accessory);
+    setTaskbarPresence(TaskbarPresence::trayOnly);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActivationPolicy.h"
+#include "TaskbarPresence.h"
 #include "Scheduler.h"
 
 #include <QObject>
@@ -63,8 +63,8 @@ public:
     explicit AppDelegate(const Services &services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    void applicationWillFinishLaunching();
-    void applicationDidFinishLaunching();
+    void applicationStarting();
+    void applicationStarted();
     // Reopening the running application (a second start) reveals the settings window.
     bool applicationShouldHandleReopen();
 
@@ -111,11 +111,11 @@ private:
     void orderSettingsFront();
     void startUpdaterOnce();
     void gatePassed();
-    void windowWillClose(QObject *window);
+    void windowClosing(QObject *window);
     // Reads whether a tray host runs, at launch and whenever the tray area announces a change.
     void lookForTrayHost();
     void trayHostStayedAway();
-    void setActivationPolicy(ActivationPolicy policy);
+    void setTaskbarPresence(TaskbarPresence policy);
     // Runs on the next turn of the event loop while this delegate exists.
     void onNextTurn(std::function<void()> work);
 

@@ -79,7 +79,7 @@
 #include "PermissionHelp.h"
 #include "PipelineEnrollmentFrameAnalyzer.h"
 #include "LaunchAtLogin.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "PipelineFaceScanEngine.h"
 #include "PasswordUnlockController.h"
 #include "QtAppWindowSystem.h"
@@ -236,8 +236,6 @@ AppEnvironment::~AppEnvironment()
     m_unlockController.reset();
 }
 
-// MARK: the settings window's view of the application
-
 SpaceKeyMonitor &AppEnvironment::spaceKeyMonitor() const
 {
     return m_faceUnlockCoordinator->spaceKeyMonitor();
@@ -280,7 +278,7 @@ void AppEnvironment::promptAndUninstall()
     m_uninstallLaunchAtLogin = std::make_unique<LaunchAtLogin>();
     AppUninstaller::Actions actions;
     actions.disarmOverlay = [overlay] { overlay->controller().disarm(); };
-    actions.closeAllWindows = [windows] { windows->orderOutAllWindows(); };
+    actions.closeAllWindows = [windows] { windows->hideAllWindows(); };
     actions.stopStores = [] { DefaultsStore::stopWritingAll(); };
     actions.prompt = [this](const QString &note, std::function<void(AppUninstaller::Choice)> answer) {
         AppUninstaller::openConfirmationAlert(note, [this, answer = std::move(answer)](AppUninstaller::Choice choice) {

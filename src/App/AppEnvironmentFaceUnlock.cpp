@@ -35,7 +35,7 @@ void AppEnvironment::makeOnboarding()
     m_sweepWindow->didShowPanel = [overlay = &m_overlay->controller()] {
         NotchPanel *panel = overlay->windowController()->panel();
         if (panel && panel->isVisible())
-            panel->orderFront();
+            panel->showPanel();
     };
     OnboardingController::Services services{
         *BrimletSettings::shared(),
@@ -61,8 +61,6 @@ void AppEnvironment::dropSessionKey()
 {
     SecureCredentialManager::shared().setCachedKey(std::nullopt);
 }
-
-// MARK: what the Face, Password and Camera pages use
 
 FaceEnrollmentStore &AppEnvironment::faceEnrollmentStore() const
 {
@@ -108,8 +106,6 @@ bool AppEnvironment::isOnboardingShown() const
 {
     return m_overlay->controller().phase() == NotchOverlayController::Phase::onboarding;
 }
-
-// MARK: what the face lab uses
 
 void AppEnvironment::startFullOnboarding()
 {

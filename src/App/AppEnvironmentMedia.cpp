@@ -26,7 +26,7 @@ void AppEnvironment::makeMediaControls()
     // and stops the store with its section.
     // Browsers' pages through their accessibility trees (AT-SPI).
     m_mediaAccessibility = std::make_shared<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
-        QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
+        QDBusConnection::sessionBus(), &MediaPlayerTargets::applicationIdForExecutable});
     auto backend = std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{
         m_mediaAccessibility, MprisNowPlayingSource::shared(), SystemClock::shared()});
     m_mediaQueue = std::make_unique<ThreadedMediaPlaybackQueue>(std::move(backend));

@@ -22,7 +22,7 @@
 #include "NetworkInterfaceSource.h"
 #include "NetworkMonitorStore.h"
 #include "NetworkPathMonitor.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "PulseAudioPlayer.h"
 #include "QuickCaptureStore.h"
 #include "ReminderSource.h"
@@ -55,7 +55,7 @@ void AppEnvironment::makeToolStores()
     // The clipboard shelf follows its island section; the island runtime starts and stops the
     // network monitor.
     m_clipboardShelf = std::make_unique<ClipboardShelfStore>(ClipboardShelfStore::Services{
-        *DefaultsStore::shared(), Pasteboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(),
+        *DefaultsStore::shared(), DesktopClipboard::shared(), scheduler, FileChooser::shared(), FileRevealer::shared(),
         [sections] { return sections->isEnabled(QStringLiteral("clipboard-shelf")); },
         &listFile(QStringLiteral("clipboard-history.json"))});
     ClipboardShelfStore::setShared(m_clipboardShelf.get());

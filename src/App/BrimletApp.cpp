@@ -74,8 +74,8 @@ BrimletApp::~BrimletApp()
 
 void BrimletApp::launch(InstanceChannel &channel, InstanceChannel::Request request)
 {
-    m_delegate->applicationWillFinishLaunching();
-    m_delegate->applicationDidFinishLaunching();
+    m_delegate->applicationStarting();
+    m_delegate->applicationStarted();
     connect(&channel, &InstanceChannel::reopenRequested, m_delegate.get(),
             [this] { perform(InstanceChannel::Request::reopen); });
     connect(&channel, &InstanceChannel::showIslandRequested, m_delegate.get(),

@@ -4,5 +4,5 @@ import Brimlet.Settings
 // The application's root object: it owns no window of its own.
 QtObject {
     id: root
-    readonly property bool showsInMenuBar: BrimletSettings.showsInMenuBar
+    readonly property bool showsInTray: BrimletSettings.showsInTray
 }

@@ -7,7 +7,7 @@
 #include "FileChooser.h"
 #include "FileRevealer.h"
 #include "NotchOverlayController.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "PlatformInfo.h"
 #include "ProcessRunner.h"
 #include "PulseAudioHardware.h"
@@ -46,7 +46,7 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
     ScreenshotCaptureStore::Environment screenshots{
         SystemProcessRunner::shared(),
         scheduler,
-        Pasteboard::shared(),
+        DesktopClipboard::shared(),
         FileRevealer::shared(),
         [](const QString &proposedName, std::function<void(const QString &path)> done) {
             const QString folder = ScreenshotCaptureStore::saveFolder();
@@ -54,7 +54,7 @@ SystemUtilityStores::SystemUtilityStores(NotchOverlayController &overlay, AppWin
                                                  QStringLiteral("PNG image (*.png)"), nullptr, std::move(done));
         },
         [&overlay] { overlay.dismissUtilities(); },
-        [&windows] { windows.activateIgnoringOtherApps(); },
+        [&windows] { windows.raiseAndActivate(); },
         []() -> std::optional<QRect> {
             QScreen *screen = QGuiApplication::primaryScreen();
             if (!screen)

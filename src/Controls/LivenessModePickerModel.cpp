@@ -10,14 +10,14 @@ LivenessModePickerModel::LivenessModePickerModel(QObject *parent)
                        QStringLiteral("shield.lefthalf.filled"), BadgeGradients::blue()},
                       parent)
 {
-    setOptions({option(LivenessModes::rawValue(LivenessMode::light), QStringLiteral("Light"),
+    setOptions({option(LivenessModes::valueOf(LivenessMode::light), QStringLiteral("Light"),
                        QStringLiteral("sun.min.fill")),
-                option(LivenessModes::rawValue(LivenessMode::heavy), QStringLiteral("Heavy"),
+                option(LivenessModes::valueOf(LivenessMode::heavy), QStringLiteral("Heavy"),
                        QStringLiteral("sun.max.fill"))});
 }
 
 void LivenessModePickerModel::select(const QString &mode)
 {
-    if (LivenessModes::fromRawValue(mode))
+    if (LivenessModes::fromValue(mode))
         Q_EMIT selectionEdited(mode);
 }

@@ -26,7 +26,7 @@ UnlockAnimationPickerModel::UnlockAnimationPickerModel(QObject *parent)
 {
     QVariantList tiles;
     for (UnlockAnimationStyle style : UnlockAnimationStyles::selectableCases())
-        tiles.append(option(UnlockAnimationStyles::rawValue(style), animationTileTitle(style)));
+        tiles.append(option(UnlockAnimationStyles::valueOf(style), animationTileTitle(style)));
     setOptions(tiles);
 }
 
@@ -40,7 +40,7 @@ void UnlockAnimationPickerModel::setPreviewer(UnlockAnimationPreviewer *previewe
 
 void UnlockAnimationPickerModel::selectAndPreview(const QString &style)
 {
-    if (!UnlockAnimationStyles::fromRawValue(style))
+    if (!UnlockAnimationStyles::fromValue(style))
         return;
     Q_EMIT selectionEdited(style);
     if (m_previewer)

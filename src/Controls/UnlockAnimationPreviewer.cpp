@@ -43,8 +43,8 @@ void UnlockAnimationPreviewer::preview(UnlockAnimationStyle style)
     });
 }
 
-void UnlockAnimationPreviewer::preview(const QString &styleRawValue)
+void UnlockAnimationPreviewer::preview(const QString &styleValue)
 {
-    if (const auto style = UnlockAnimationStyles::fromRawValue(styleRawValue))
+    if (const auto style = UnlockAnimationStyles::fromValue(styleValue))
         preview(*style);
 }

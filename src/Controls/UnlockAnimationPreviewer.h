@@ -33,7 +33,7 @@ public:
 
     void preview(UnlockAnimationStyle style);
     // Unknown raw values are ignored.
-    Q_INVOKABLE void preview(const QString &styleRawValue);
+    Q_INVOKABLE void preview(const QString &styleValue);
 
 private:
     Scheduler &m_scheduler;

@@ -24,11 +24,11 @@ QString tileSymbol(UnlockTrigger trigger)
     return {};
 }
 
-UnlockTriggerSet setFrom(const QStringList &rawValues)
+UnlockTriggerSet setFrom(const QStringList &values)
 {
     UnlockTriggerSet set;
-    for (const QString &raw : rawValues)
-        if (const auto trigger = UnlockTriggers::fromRawValue(raw))
+    for (const QString &raw : values)
+        if (const auto trigger = UnlockTriggers::fromValue(raw))
             set.insert(*trigger);
     return set;
 }
@@ -42,7 +42,7 @@ UnlockTriggerPickerModel::UnlockTriggerPickerModel(QObject *parent)
 {
     QVariantList tiles;
     for (UnlockTrigger trigger : UnlockTriggers::allCases())
-        tiles.append(option(UnlockTriggers::rawValue(trigger), triggerTileTitle(trigger), tileSymbol(trigger)));
+        tiles.append(option(UnlockTriggers::valueOf(trigger), triggerTileTitle(trigger), tileSymbol(trigger)));
     setOptions(tiles);
 }
 
@@ -64,7 +64,7 @@ std::optional<UnlockTriggerSet> UnlockTriggerPickerModel::toggled(const UnlockTr
 
 void UnlockTriggerPickerModel::toggle(const QString &trigger, bool wasSelected, const QStringList &selection)
 {
-    const auto parsed = UnlockTriggers::fromRawValue(trigger);
+    const auto parsed = UnlockTriggers::fromValue(trigger);
     if (!parsed)
         return;
     const auto changed = toggled(setFrom(selection), *parsed, wasSelected);
@@ -73,6 +73,6 @@ void UnlockTriggerPickerModel::toggle(const QString &trigger, bool wasSelected, 
     QStringList ordered;
     for (UnlockTrigger each : UnlockTriggers::allCases())
         if (changed->contains(each))
-            ordered.append(UnlockTriggers::rawValue(each));
+            ordered.append(UnlockTriggers::valueOf(each));
     Q_EMIT selectionEdited(ordered);
 }

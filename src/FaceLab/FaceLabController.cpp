@@ -107,8 +107,6 @@ FaceLabController::~FaceLabController()
     m_camera->stop();
 }
 
-// MARK: camera and frames
-
 void FaceLabController::start()
 {
     m_startPending = true;
@@ -223,8 +221,6 @@ void FaceLabController::setProcessingFrame(bool processing)
     Q_EMIT isProcessingFrameChanged();
 }
 
-// MARK: liveness switches
-
 void FaceLabController::setLivenessMode(LivenessMode mode)
 {
     if (m_livenessMode == mode)
@@ -233,14 +229,14 @@ void FaceLabController::setLivenessMode(LivenessMode mode)
     Q_EMIT livenessModeChanged();
 }
 
-QString FaceLabController::livenessModeRawValue() const
+QString FaceLabController::livenessModeValue() const
 {
-    return LivenessModes::rawValue(m_livenessMode);
+    return LivenessModes::valueOf(m_livenessMode);
 }
 
-void FaceLabController::setLivenessModeRawValue(const QString &raw)
+void FaceLabController::setLivenessModeValue(const QString &raw)
 {
-    if (const auto mode = LivenessModes::fromRawValue(raw))
+    if (const auto mode = LivenessModes::fromValue(raw))
         setLivenessMode(*mode);
 }
 
@@ -265,8 +261,6 @@ void FaceLabController::resetLivenessCues()
     log(QStringLiteral("Liveness cues reset."));
 }
 
-// MARK: fields written by the page
-
 void FaceLabController::setEnrollName(const QString &name)
 {
     if (m_enrollName == name)
@@ -282,8 +276,6 @@ void FaceLabController::setThreshold(double threshold)
     m_threshold = threshold;
     Q_EMIT thresholdChanged();
 }
-
-// MARK: log and session
 
 void FaceLabController::log(const QString &message)
 {
@@ -369,8 +361,6 @@ void FaceLabController::confirmReset()
         unlockSession();
     });
 }
-
-// MARK: samples and identities
 
 std::optional<FaceIdentity> FaceLabController::identityNamed(const QString &name) const
 {
@@ -496,8 +486,6 @@ void FaceLabController::startAddIdentity()
     log(QStringLiteral("Starting guided enrollment for a new identity."));
     m_startAddIdentity();
 }
-
-// MARK: Identify and calibration
 
 void FaceLabController::clearRecognition()
 {

@@ -40,7 +40,7 @@ class FaceLabController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the face lab page")
 
-    Q_PROPERTY(QString livenessMode READ livenessModeRawValue WRITE setLivenessModeRawValue NOTIFY livenessModeChanged)
+    Q_PROPERTY(QString livenessMode READ livenessModeValue WRITE setLivenessModeValue NOTIFY livenessModeChanged)
     Q_PROPERTY(QString enrollName READ enrollName WRITE setEnrollName NOTIFY enrollNameChanged)
     Q_PROPERTY(double threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
     Q_PROPERTY(QStringList logLines READ logLines NOTIFY logLinesChanged)
@@ -90,8 +90,8 @@ public:
     const std::optional<LivenessFrame> &lastLivenessFrame() const { return m_lastLivenessFrame; }
     LivenessMode livenessMode() const { return m_livenessMode; }
     void setLivenessMode(LivenessMode mode);
-    QString livenessModeRawValue() const;
-    void setLivenessModeRawValue(const QString &raw);
+    QString livenessModeValue() const;
+    void setLivenessModeValue(const QString &raw);
     const LivenessTuning &livenessTuning() const { return m_livenessTuning; }
     const std::set<LivenessCue> &enabledLivenessCues() const { return m_enabledLivenessCues; }
     QString enrollName() const { return m_enrollName; }

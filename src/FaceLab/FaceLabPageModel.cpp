@@ -184,8 +184,6 @@ QList<QByteArray> FaceLabPageModel::cueRoles()
             "thresholdLevel", "isConfirm"};
 }
 
-// MARK: header, model status, session
-
 bool FaceLabPageModel::canStartOnboarding() const
 {
     return m_environment && !m_environment->isOnboardingShown();
@@ -247,8 +245,6 @@ QString FaceLabPageModel::captureQuestion() const
     return m_controller ? m_controller->captureQuestion() : QString();
 }
 
-// MARK: camera preview
-
 bool FaceLabPageModel::isCameraRunning() const
 {
     return m_controller && m_controller->camera().isRunning();
@@ -282,8 +278,6 @@ QVariantList FaceLabPageModel::faceBoxes() const
             boxes.append(face.normalizedBoundingBox);
     return boxes;
 }
-
-// MARK: detection
 
 bool FaceLabPageModel::hasResult() const
 {
@@ -337,8 +331,6 @@ QImage FaceLabPageModel::alignedImage() const
     return hasResult() ? m_controller->currentResult()->alignedImage : QImage();
 }
 
-// MARK: liveness
-
 QString FaceLabPageModel::decisionText() const
 {
     return FaceLabFormats::decisionText(m_controller ? m_controller->currentLiveness().decision : LivenessDecision());
@@ -356,13 +348,13 @@ QString FaceLabPageModel::frameCountText() const
 
 QString FaceLabPageModel::livenessMode() const
 {
-    return m_controller ? m_controller->livenessModeRawValue() : QString();
+    return m_controller ? m_controller->livenessModeValue() : QString();
 }
 
 void FaceLabPageModel::setLivenessMode(const QString &mode)
 {
     if (m_controller)
-        m_controller->setLivenessModeRawValue(mode);
+        m_controller->setLivenessModeValue(mode);
 }
 
 QString FaceLabPageModel::modeDescription() const
@@ -393,7 +385,7 @@ QList<QVariantMap> FaceLabPageModel::cueRows(bool confirm) const
         case LivenessCue::blink: level = LivenessTuning::blinkLevel; frames = tuning.blinkFrames; break;
         }
         QVariantMap row;
-        row[QStringLiteral("cue")] = LivenessCues::rawValue(cue);
+        row[QStringLiteral("cue")] = LivenessCues::valueOf(cue);
         row[QStringLiteral("name")] = FaceLabFormats::cueName(cue);
         row[QStringLiteral("help")] = FaceLabFormats::cueHelp(cue);
         row[QStringLiteral("isOn")] = m_controller->enabledLivenessCues().contains(cue);
@@ -490,8 +482,6 @@ bool FaceLabPageModel::isGeometryAbstaining() const
 {
     return !m_controller || m_controller->currentGeometry().planarConfidence == 0;
 }
-
-// MARK: enroll and identities
 
 QString FaceLabPageModel::enrollName() const
 {
@@ -613,8 +603,6 @@ void FaceLabPageModel::recapture(const QString &id)
     if (const auto found = identity(id))
         m_controller->startRecapture(*found);
 }
-
-// MARK: recognize and calibration
 
 bool FaceLabPageModel::canIdentify() const
 {
@@ -766,8 +754,6 @@ void FaceLabPageModel::updateLog()
     m_logLines.setRows(std::move(rows));
 }
 
-// MARK: actions
-
 void FaceLabPageModel::toggleCamera()
 {
     if (!m_controller)
@@ -782,7 +768,7 @@ void FaceLabPageModel::setCueEnabled(const QString &cue, bool enabled)
 {
     if (!m_controller)
         return;
-    if (const auto found = LivenessCues::fromRawValue(cue))
+    if (const auto found = LivenessCues::fromValue(cue))
         m_controller->setLivenessCue(*found, enabled);
 }
 

@@ -2,7 +2,7 @@
 
 namespace AlignmentTiers {
 
-QString rawValue(AlignmentTier tier)
+QString valueOf(AlignmentTier tier)
 {
     switch (tier) {
     case AlignmentTier::fivePoint:
@@ -15,10 +15,10 @@ QString rawValue(AlignmentTier tier)
     return {};
 }
 
-std::optional<AlignmentTier> fromRawValue(const QString &rawValue)
+std::optional<AlignmentTier> fromValue(const QString &value)
 {
     for (AlignmentTier tier : {AlignmentTier::fivePoint, AlignmentTier::twoPoint, AlignmentTier::paddedCrop}) {
-        if (AlignmentTiers::rawValue(tier) == rawValue)
+        if (AlignmentTiers::valueOf(tier) == value)
             return tier;
     }
     return std::nullopt;

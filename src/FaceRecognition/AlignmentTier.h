@@ -12,6 +12,6 @@ enum class AlignmentTier {
 };
 
 namespace AlignmentTiers {
-QString rawValue(AlignmentTier tier);
-std::optional<AlignmentTier> fromRawValue(const QString &rawValue);
+QString valueOf(AlignmentTier tier);
+std::optional<AlignmentTier> fromValue(const QString &value);
 } // namespace AlignmentTiers

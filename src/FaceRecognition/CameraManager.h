@@ -24,7 +24,7 @@ class CameraManager : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the code that needs camera frames")
 
-    Q_PROPERTY(QString permission READ permissionRawValue NOTIFY permissionChanged)
+    Q_PROPERTY(QString permission READ permissionValue NOTIFY permissionChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(qint64 currentFrameID READ currentFrameID NOTIFY currentFrameChanged)
@@ -39,7 +39,7 @@ public:
     static CameraManager *createForSystem(QObject *parent = nullptr);
 
     CameraPermission permission() const { return m_permission; }
-    QString permissionRawValue() const { return CameraPermissions::rawValue(m_permission); }
+    QString permissionValue() const { return CameraPermissions::valueOf(m_permission); }
     bool isRunning() const { return m_isRunning; }
     // Null when there is no problem.
     QString errorMessage() const { return m_errorMessage; }

@@ -2,7 +2,7 @@
 
 namespace CameraPermissions {
 
-QString rawValue(CameraPermission permission)
+QString valueOf(CameraPermission permission)
 {
     switch (permission) {
     case CameraPermission::notDetermined:

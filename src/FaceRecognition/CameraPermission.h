@@ -6,5 +6,5 @@
 enum class CameraPermission { notDetermined, granted, denied };
 
 namespace CameraPermissions {
-QString rawValue(CameraPermission permission);
+QString valueOf(CameraPermission permission);
 } // namespace CameraPermissions

@@ -171,7 +171,7 @@ void FaceUnlockCoordinator::evaluateTrigger()
         m_hasAutoRetriedForCurrentLock = false;
     }
     if (m_isEnabled && isScreenActuallyLocked()
-        && m_spaceKeyMonitor.inputMonitoringAccess() == SpaceKeyMonitor::InputMonitoringAccess::granted)
+        && m_spaceKeyMonitor.inputDeviceAccess() == SpaceKeyMonitor::InputDeviceAccess::granted)
         m_spaceKeyMonitor.start();
     else
         m_spaceKeyMonitor.stop();

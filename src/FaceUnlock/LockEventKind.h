@@ -5,7 +5,7 @@
 enum class LockEventKind { screenLocked, screenUnlocked, willSleep, wake };
 
 namespace LockEventKinds {
-inline QString rawValue(LockEventKind kind)
+inline QString valueOf(LockEventKind kind)
 {
     switch (kind) {
     case LockEventKind::screenLocked: return QStringLiteral("screenLocked");

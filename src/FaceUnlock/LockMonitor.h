@@ -24,7 +24,7 @@ class LockMonitor : public QObject {
     Q_PROPERTY(bool isScreenLocked READ isScreenLocked NOTIFY isScreenLockedChanged)
     Q_PROPERTY(qint64 wakeEventCount READ wakeEventCount NOTIFY wakeEventCountChanged)
     Q_PROPERTY(bool isSleeping READ isSleeping NOTIFY isSleepingChanged)
-    Q_PROPERTY(QString lastEvent READ lastEventRawValue NOTIFY lastEventChanged)
+    Q_PROPERTY(QString lastEvent READ lastEventValue NOTIFY lastEventChanged)
     Q_PROPERTY(qint64 eventCount READ eventCount NOTIFY eventCountChanged)
 
 public:
@@ -38,7 +38,7 @@ public:
     qint64 wakeEventCount() const { return m_wakeEventCount; }
     bool isSleeping() const { return m_isSleeping; }
     std::optional<LockEventKind> lastEvent() const { return m_lastEvent; }
-    QString lastEventRawValue() const { return m_lastEvent ? LockEventKinds::rawValue(*m_lastEvent) : QString(); }
+    QString lastEventValue() const { return m_lastEvent ? LockEventKinds::valueOf(*m_lastEvent) : QString(); }
     qint64 eventCount() const { return m_eventCount; }
     bool isPolling() const { return m_activityMonitorTask.isActive(); }
 

@@ -22,27 +22,27 @@ SpaceKeyMonitor::~SpaceKeyMonitor()
     stop();
 }
 
-QString SpaceKeyMonitor::accessName(InputMonitoringAccess access)
+QString SpaceKeyMonitor::accessName(InputDeviceAccess access)
 {
     switch (access) {
-    case InputMonitoringAccess::granted: return QStringLiteral("granted");
-    case InputMonitoringAccess::denied: return QStringLiteral("denied");
-    case InputMonitoringAccess::notDetermined: return QStringLiteral("notDetermined");
+    case InputDeviceAccess::granted: return QStringLiteral("granted");
+    case InputDeviceAccess::denied: return QStringLiteral("denied");
+    case InputDeviceAccess::notDetermined: return QStringLiteral("notDetermined");
     }
     return {};
 }
 
-SpaceKeyMonitor::InputMonitoringAccess SpaceKeyMonitor::inputMonitoringAccess() const
+SpaceKeyMonitor::InputDeviceAccess SpaceKeyMonitor::inputDeviceAccess() const
 {
-    const InputMonitoringAccess access = m_watcher.access();
-    qCInfo(lcInputMonitoring, "keyboard reading access -> %s (raw %u)", qPrintable(accessName(access)), unsigned(access));
+    const InputDeviceAccess access = m_watcher.access();
+    qCInfo(lcInputDeviceAccess, "keyboard reading access -> %s (raw %u)", qPrintable(accessName(access)), unsigned(access));
     return access;
 }
 
-bool SpaceKeyMonitor::requestInputMonitoringAccess()
+bool SpaceKeyMonitor::requestInputDeviceAccess()
 {
     const bool granted = m_watcher.requestAccess();
-    qCInfo(lcInputMonitoring, "requestAccess -> %d", int(granted));
+    qCInfo(lcInputDeviceAccess, "requestAccess -> %d", int(granted));
     return granted;
 }
 
@@ -52,12 +52,12 @@ void SpaceKeyMonitor::start()
         return;
     QString failure;
     if (!m_watcher.start(&failure)) {
-        qCWarning(lcInputMonitoring, "no keyboard could be read, so Space, Return and Escape on the lock screen are "
+        qCWarning(lcInputDeviceAccess, "no keyboard could be read, so Space, Return and Escape on the lock screen are "
                   "not seen: %s", qPrintable(failure));
         return;
     }
     m_started = true;
-    qCInfo(lcInputMonitoring, "listening for space on the lock screen");
+    qCInfo(lcInputDeviceAccess, "listening for space on the lock screen");
 }
 
 void SpaceKeyMonitor::stop()

@@ -11,7 +11,7 @@
 class SpaceKeyMonitor : public QObject {
     Q_OBJECT
 public:
-    using InputMonitoringAccess = InputAccess;
+    using InputDeviceAccess = InputAccess;
 
     explicit SpaceKeyMonitor(KeyboardWatcher &watcher, QObject *parent = nullptr);
     ~SpaceKeyMonitor() override;
@@ -24,11 +24,11 @@ public:
     bool isStarted() const { return m_started; }
 
     // Logs one line per read.
-    InputMonitoringAccess inputMonitoringAccess() const;
+    InputDeviceAccess inputDeviceAccess() const;
     // Linux has no prompt: answers whether the keyboards may be read now.
-    bool requestInputMonitoringAccess();
+    bool requestInputDeviceAccess();
 
-    static QString accessName(InputMonitoringAccess access);
+    static QString accessName(InputDeviceAccess access);
 
 private:
     KeyboardWatcher &m_watcher;

@@ -4,4 +4,4 @@
 
 // Categories follow "app.fenwold.brimlet.<area>". Secrets never reach a log line.
 Q_DECLARE_LOGGING_CATEGORY(lcFoundation)
-Q_DECLARE_LOGGING_CATEGORY(lcInputMonitoring)
+Q_DECLARE_LOGGING_CATEGORY(lcInputDeviceAccess)

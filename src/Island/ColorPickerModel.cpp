@@ -2,7 +2,7 @@
 
 #include "IslandRuntime.h"
 #include "IslandToolList.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 ColorPickerModel::ColorPickerModel(QObject *parent)
     : QObject(parent)
@@ -24,5 +24,5 @@ QString ColorPickerModel::pickedColorHex() const
 
 void ColorPickerModel::copyHex()
 {
-    (m_pasteboard ? *m_pasteboard : Pasteboard::shared()).setText(pickedColorHex());
+    (m_desktopClipboard ? *m_desktopClipboard : DesktopClipboard::shared()).setText(pickedColorHex());
 }

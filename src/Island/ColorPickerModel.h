@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class Pasteboard;
+class DesktopClipboard;
 
 // The colour picker section's colour (not kept: standard blue whenever the island opens) and its
 // hexadecimal code.
@@ -23,7 +23,7 @@ public:
     void setPickedColor(const QColor &color);
     QString pickedColorHex() const;
     // The desktop clipboard by default.
-    void setPasteboard(Pasteboard &pasteboard) { m_pasteboard = &pasteboard; }
+    void setDesktopClipboard(DesktopClipboard &desktopClipboard) { m_desktopClipboard = &desktopClipboard; }
 
     // Replaces the clipboard's content with the code as plain text.
     Q_INVOKABLE void copyHex();
@@ -33,5 +33,5 @@ Q_SIGNALS:
 
 private:
     QColor m_pickedColor = QColor(0, 122, 255);
-    Pasteboard *m_pasteboard = nullptr;
+    DesktopClipboard *m_desktopClipboard = nullptr;
 };

@@ -24,7 +24,7 @@ constexpr std::array<RegionName, 10> kRegionNames{{
 
 namespace LandmarkRegions {
 
-QString rawValue(LandmarkRegion region)
+QString valueOf(LandmarkRegion region)
 {
     for (const RegionName &name : kRegionNames)
         if (name.region == region)
@@ -32,7 +32,7 @@ QString rawValue(LandmarkRegion region)
     return {};
 }
 
-std::optional<LandmarkRegion> fromRawValue(const QString &raw)
+std::optional<LandmarkRegion> fromValue(const QString &raw)
 {
     for (const RegionName &name : kRegionNames)
         if (raw == QLatin1String(name.raw))

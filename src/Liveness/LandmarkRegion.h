@@ -20,7 +20,7 @@ enum class LandmarkRegion {
 };
 
 namespace LandmarkRegions {
-QString rawValue(LandmarkRegion region);
-std::optional<LandmarkRegion> fromRawValue(const QString &raw);
+QString valueOf(LandmarkRegion region);
+std::optional<LandmarkRegion> fromValue(const QString &raw);
 const QList<LandmarkRegion> &allCases();
 } // namespace LandmarkRegions

@@ -20,7 +20,7 @@ constexpr std::array<CueName, 5> kCueNames{{
 
 namespace LivenessCues {
 
-QString rawValue(LivenessCue cue)
+QString valueOf(LivenessCue cue)
 {
     for (const CueName &name : kCueNames)
         if (name.cue == cue)
@@ -36,7 +36,7 @@ QString label(LivenessCue cue)
     return {};
 }
 
-std::optional<LivenessCue> fromRawValue(const QString &raw)
+std::optional<LivenessCue> fromValue(const QString &raw)
 {
     for (const CueName &name : kCueNames)
         if (raw == QLatin1String(name.raw))

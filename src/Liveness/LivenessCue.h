@@ -9,9 +9,9 @@
 enum class LivenessCue { glossGlare, deviceDetected, flatVs3D, depthPose, blink };
 
 namespace LivenessCues {
-QString rawValue(LivenessCue cue);
+QString valueOf(LivenessCue cue);
 // The name people read, e.g. "Flat vs 3D".
 QString label(LivenessCue cue);
-std::optional<LivenessCue> fromRawValue(const QString &raw);
+std::optional<LivenessCue> fromValue(const QString &raw);
 const QList<LivenessCue> &allCases();
 } // namespace LivenessCues

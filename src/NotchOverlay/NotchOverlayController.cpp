@@ -94,8 +94,6 @@ void NotchOverlayController::setUtilityIsland(UtilityIslandState *island)
     notifyEligibility();
 }
 
-// MARK: shared steps
-
 void NotchOverlayController::refreshGeometry()
 {
     m_geometry = NotchGeometry::forScreen(NotchGeometry::panelScreen(m_screens.screens(), m_settings.preferredDisplayID()));
@@ -179,8 +177,6 @@ void NotchOverlayController::runDetached(Duration delay, std::function<void()> a
     std::erase_if(m_detachedTasks, [](const ScheduledTask &task) { return !task.isActive(); });
     m_detachedTasks.push_back(m_scheduler.after(delay, std::move(action)));
 }
-
-// MARK: lock screen
 
 void NotchOverlayController::arm(std::function<void()> onActivate)
 {
@@ -331,8 +327,6 @@ void NotchOverlayController::finishScanPreview(quint64 token, bool success)
     finish(success);
 }
 
-// MARK: onboarding
-
 void NotchOverlayController::presentOnboarding(OnboardingFlow *flow)
 {
     beginPresentation();
@@ -375,8 +369,6 @@ void NotchOverlayController::ensureWindowVisibleForGlow()
     refreshGeometry();
     m_windowController.show();
 }
-
-// MARK: utility island
 
 void NotchOverlayController::presentUtilities(bool takeFocus)
 {
@@ -583,8 +575,6 @@ void NotchOverlayController::pointerExitedPanel()
     m_utilityOpeningSuppressed = false;
     scheduleUtilityCollapse();
 }
-
-// MARK: properties
 
 QString NotchOverlayController::phaseName() const
 {

@@ -135,18 +135,18 @@ public:
     QString phaseName() const;
     const Content &content() const { return m_content; }
     QString contentKind() const;
-    QString scanMediaName() const { return ScanMedias::rawValue(m_content.media); }
+    QString scanMediaName() const { return ScanMedias::valueOf(m_content.media); }
     OnboardingFlow *onboardingFlow() const { return m_content.flow.data(); }
     QObject *onboardingFlowObject() const { return m_content.flow.data(); }
     const NotchGeometry &geometry() const { return m_geometry; }
     qreal closedWidth() const { return m_geometry.closedSize.width(); }
     qreal closedHeight() const { return m_geometry.closedSize.height(); }
     bool isPhysicalNotch() const { return m_geometry.isPhysicalNotch; }
-    QString panelStyleName() const { return NotchPanelStyles::rawValue(m_geometry.style()); }
+    QString panelStyleName() const { return NotchPanelStyles::valueOf(m_geometry.style()); }
     bool isArmed() const { return m_isArmed; }
     bool isPillDocked() const { return m_isPillDocked; }
     UnlockAnimationStyle activeUnlockStyle() const { return m_activeUnlockStyle; }
-    QString activeUnlockStyleName() const { return UnlockAnimationStyles::rawValue(m_activeUnlockStyle); }
+    QString activeUnlockStyleName() const { return UnlockAnimationStyles::valueOf(m_activeUnlockStyle); }
     bool isSwitchingDesktop() const { return m_isSwitchingDesktop; }
     qreal utilityPanelWidth() const { return m_utilityPanelWidth; }
     void setUtilityPanelWidth(qreal width);

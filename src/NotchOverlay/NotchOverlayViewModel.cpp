@@ -116,8 +116,6 @@ void NotchOverlayViewModel::inputsChanged()
     Q_EMIT layoutChanged();
 }
 
-// MARK: derived values
-
 NotchPanelStyle NotchOverlayViewModel::style() const
 {
     return m_controller.geometry().style();
@@ -185,8 +183,8 @@ QString NotchOverlayViewModel::contentKind() const
 QString NotchOverlayViewModel::scanMedia() const
 {
     if (m_controller.content().kind != NotchOverlayController::Content::Kind::scan)
-        return ScanMedias::rawValue(ScanMedia::idle);
-    return ScanMedias::rawValue(m_controller.content().media);
+        return ScanMedias::valueOf(ScanMedia::idle);
+    return ScanMedias::valueOf(m_controller.content().media);
 }
 
 bool NotchOverlayViewModel::showsWeatherRim() const
@@ -306,8 +304,6 @@ MinimalUnlockLayout NotchOverlayViewModel::minimalLayout() const
 {
     return minimalUnlockLayout(style(), radii().top);
 }
-
-// MARK: lifecycle
 
 void NotchOverlayViewModel::appear()
 {
@@ -445,8 +441,6 @@ void NotchOverlayViewModel::updateMinimalLock()
     m_isMinimalLockOpen = open;
     Q_EMIT isMinimalLockOpenChanged();
 }
-
-// MARK: pointer
 
 void NotchOverlayViewModel::setHovering(bool hovering)
 {

@@ -160,7 +160,7 @@ public:
     qreal glowOpacity() const { return showsGlow() ? 1 : 0; }
     QDateTime glowStartTime() const;
     bool isContinuousGlow() const;
-    QString panelStyle() const { return NotchPanelStyles::rawValue(style()); }
+    QString panelStyle() const { return NotchPanelStyles::valueOf(style()); }
 
     bool isMinimalScan() const;
     QString scanMedia() const;

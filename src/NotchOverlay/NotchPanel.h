@@ -21,8 +21,8 @@ public:
     virtual QRectF frame() const = 0;                 // global coordinates
     virtual void setTopLeft(const QPointF &topLeft) = 0;
     virtual void setLevel(NotchWindowLevel level) = 0;
-    virtual void orderFront() = 0;                    // shows it above others without activating
-    virtual void orderOut() = 0;
+    virtual void showPanel() = 0;                    // shows it above others without activating
+    virtual void hidePanel() = 0;
     virtual bool isVisible() const = 0;
     // Where the pointer reaches the panel, in panel coordinates; everywhere else it passes through
     // to the windows below. Nothing: it passes through everywhere. The window system is told the
@@ -31,9 +31,9 @@ public:
     virtual void setPointerArea(const std::optional<QRectF> &area) = 0;
     virtual void setAcceptsKey(bool accepts) = 0;
     // Activates the application and gives the panel key focus.
-    virtual void makeKeyAndOrderFront() = 0;
-    virtual bool isKeyWindow() const = 0;
-    virtual void resignKey() = 0;
+    virtual void showAndActivate() = 0;
+    virtual bool isActivated() const = 0;
+    virtual void deactivate() = 0;
     virtual bool hasContent() const = 0;
     // Out of the way of what the desktop shows where the panel hangs (its notification banner):
     // still ordered front, but not on screen until it is back.

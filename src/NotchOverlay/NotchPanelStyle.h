@@ -7,7 +7,7 @@
 enum class NotchPanelStyle { notch, pill };
 
 namespace NotchPanelStyles {
-inline QString rawValue(NotchPanelStyle style)
+inline QString valueOf(NotchPanelStyle style)
 {
     return style == NotchPanelStyle::notch ? QStringLiteral("notch") : QStringLiteral("pill");
 }

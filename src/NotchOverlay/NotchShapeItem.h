@@ -26,7 +26,7 @@ public:
     void setTopRadius(qreal radius);
     qreal bottomRadius() const { return m_shape.bottomRadius; }
     void setBottomRadius(qreal radius);
-    QString panelStyle() const { return NotchPanelStyles::rawValue(m_shape.style); }
+    QString panelStyle() const { return NotchPanelStyles::valueOf(m_shape.style); }
     void setPanelStyle(const QString &style);
     QColor fillColor() const { return m_fillColor; }
     void setFillColor(const QColor &color);

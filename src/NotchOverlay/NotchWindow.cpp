@@ -110,11 +110,11 @@ void NotchWindow::setLevel(NotchWindowLevel level)
         if (QQuickWindow::isVisible())
             lower();
     } else if (m_orderedFront) {
-        orderFront();
+        showPanel();
     }
 }
 
-void NotchWindow::orderFront()
+void NotchWindow::showPanel()
 {
     const bool shapes = !CompositingProbe::shared().hasCompositingManager();
     if (shapes != m_shapesToBody) {
@@ -129,7 +129,7 @@ void NotchWindow::orderFront()
     WindowStacking::shared().keepAbove(this);
 }
 
-void NotchWindow::orderOut()
+void NotchWindow::hidePanel()
 {
     m_keys->stopTakingKeys();
     m_keysWhenMapped = false;
@@ -172,7 +172,7 @@ void NotchWindow::updateMapping()
     raise();
     if (m_keysWhenMapped) {
         m_keysWhenMapped = false;
-        m_keys->makeKey();
+        m_keys->activate();
     }
 }
 
@@ -210,25 +210,25 @@ void NotchWindow::setAcceptsKey(bool accepts)
     m_keys->setAcceptsKey(accepts);
 }
 
-void NotchWindow::makeKeyAndOrderFront()
+void NotchWindow::showAndActivate()
 {
-    orderFront();
+    showPanel();
     // A window not mapped yet (its body still coming into view) cannot be activated: it takes the
     // keys once it is mapped.
     m_keysWhenMapped = !QQuickWindow::isVisible();
     if (!m_keysWhenMapped)
-        m_keys->makeKey();
+        m_keys->activate();
 }
 
-bool NotchWindow::isKeyWindow() const
+bool NotchWindow::isActivated() const
 {
     return m_keys->isKey();
 }
 
-void NotchWindow::resignKey()
+void NotchWindow::deactivate()
 {
     m_keysWhenMapped = false;
-    m_keys->resignKey();
+    m_keys->deactivate();
 }
 
 bool NotchWindow::isEditingText() const

@@ -42,8 +42,8 @@ public:
     void setTopLeft(const QPointF &topLeft) override;
     void setLevel(NotchWindowLevel level) override;
     NotchWindowLevel level() const { return m_level; }
-    void orderFront() override;
-    void orderOut() override;
+    void showPanel() override;
+    void hidePanel() override;
     // Ordered front, whether or not anything is painted (and the window mapped) now.
     bool isVisible() const override { return m_orderedFront; }
 
@@ -58,9 +58,9 @@ public:
 
     // Keys.
     void setAcceptsKey(bool accepts) override;
-    void makeKeyAndOrderFront() override;
-    bool isKeyWindow() const override;
-    void resignKey() override;
+    void showAndActivate() override;
+    bool isActivated() const override;
+    void deactivate() override;
     bool isEditingText() const override;
 
     bool hasContent() const override { return m_content != nullptr; }

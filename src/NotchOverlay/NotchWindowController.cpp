@@ -101,7 +101,7 @@ void NotchWindowController::show()
     NotchPanel &panel = panelIfNeeded();
     place();
     panel.setLevel(isLocked() ? NotchWindowLevel::lockScreen : NotchWindowLevel::normal);
-    panel.orderFront();
+    panel.showPanel();
     updateMousePassthrough();
 }
 
@@ -109,7 +109,7 @@ void NotchWindowController::hide()
 {
     if (!m_panel)
         return;
-    m_panel->orderOut();
+    m_panel->hidePanel();
     // A hidden window hears nothing of the pointer leaving it.
     m_pointerPosition.reset();
     updateMousePassthrough();
@@ -122,7 +122,7 @@ void NotchWindowController::setInteractive(bool interactive, bool key)
         m_panel->setAcceptsKey(interactive);
     updateMousePassthrough();
     if (interactive && key && m_panel)
-        m_panel->makeKeyAndOrderFront();
+        m_panel->showAndActivate();
 }
 
 void NotchWindowController::syncLockScreenState()
@@ -135,7 +135,7 @@ void NotchWindowController::syncLockScreenState()
     }
     m_panel->setLevel(NotchWindowLevel::lockScreen);
     if (m_panel->isVisible())
-        m_panel->orderFront();
+        m_panel->showPanel();
 }
 
 void NotchWindowController::handleScreenUnlocked()
@@ -208,8 +208,8 @@ void NotchWindowController::updateMousePassthrough()
     } else if (!inside && m_pointerWasOverPanel) {
         m_pointerWasOverPanel = false;
         // A drag that leaves the panel keeps its focus until the button is released.
-        if (m_panel->isKeyWindow() && !m_backend.isMouseButtonPressed())
-            m_panel->resignKey();
+        if (m_panel->isActivated() && !m_backend.isMouseButtonPressed())
+            m_panel->deactivate();
         if (onPointerExitedPanel)
             onPointerExitedPanel();
     }
@@ -219,7 +219,7 @@ bool NotchWindowController::holdsUtilityInteraction() const
 {
     if (m_backend.hasModalWindow())
         return true;
-    if (m_panel && m_panel->isKeyWindow() && m_panel->isEditingText())
+    if (m_panel && m_panel->isActivated() && m_panel->isEditingText())
         return true;
     if (m_backend.hasVisibleColorPanel())
         return true;

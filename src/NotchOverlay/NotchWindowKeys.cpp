@@ -13,9 +13,9 @@ namespace {
 // The island's own window for the keys: a pixel under the notch, see-through, that the window
 // manager focuses as it does any window it manages. Asked for the focus once it is on screen. An
 // ordinary window: KWin hides a utility window while its application is inactive.
-class IslandKeyWindow final : public QWindow {
+class IslandKeyboardWindow final : public QWindow {
 public:
-    explicit IslandKeyWindow(KeyboardFocus &focus)
+    explicit IslandKeyboardWindow(KeyboardFocus &focus)
         : m_focus(focus)
     {
         setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
@@ -38,7 +38,7 @@ public:
     }
 
     // Asked for the focus, which the window manager has not given since.
-    bool awaitsFocus() const { return m_asked && !m_focus.managerFocuses(const_cast<IslandKeyWindow *>(this)); }
+    bool awaitsFocus() const { return m_asked && !m_focus.managerFocuses(const_cast<IslandKeyboardWindow *>(this)); }
     void focusCame() { m_asked = false; }
 
 protected:
@@ -83,7 +83,7 @@ NotchWindowKeys::NotchWindowKeys(QQuickWindow &window, KeyboardFocus &focus, X11
     connect(&m_focus, &KeyboardFocus::managerFocusChanged, this, [this] { noticeManagerFocus(); });
     // A mark left from an earlier refusal does not count once the window has the focus.
     connect(&m_focus, &KeyboardFocus::activationRefused, this, [this](QWindow *refused) {
-        if (refused && refused == m_keyWindow.get() && !m_focus.managerFocuses(refused))
+        if (refused && refused == m_keyboardWindow.get() && !m_focus.managerFocuses(refused))
             setRefused(true);
     });
     updateFocusFlag();
@@ -95,9 +95,9 @@ void NotchWindowKeys::noticeManagerFocus()
 {
     // A manager marks a refused window once and does not mark it again at the next request: the
     // refusal stands until the manager names the key window as the one with the keyboard.
-    if (!m_keyWindow || !m_keyWindow->isVisible() || !m_focus.managerFocuses(m_keyWindow.get()))
+    if (!m_keyboardWindow || !m_keyboardWindow->isVisible() || !m_focus.managerFocuses(m_keyboardWindow.get()))
         return;
-    static_cast<IslandKeyWindow *>(m_keyWindow.get())->focusCame();
+    static_cast<IslandKeyboardWindow *>(m_keyboardWindow.get())->focusCame();
     setRefused(false);
 }
 
@@ -118,7 +118,7 @@ void NotchWindowKeys::updateFocusFlag()
         m_window.setFlag(Qt::WindowDoesNotAcceptFocus, refuses);
 }
 
-void NotchWindowKeys::makeKey()
+void NotchWindowKeys::activate()
 {
     if (!m_acceptsKey)
         return;
@@ -127,10 +127,10 @@ void NotchWindowKeys::makeKey()
         return;
     }
     QWindow *focused = QGuiApplication::focusWindow();
-    if (focused && focused != &m_window && focused != keyWindow()) {
+    if (focused && focused != &m_window && focused != keyboardWindow()) {
         // The application's focused window keeps the keyboard; its keys are the island's now.
-        if (m_keyWindow)
-            m_keyWindow->hide();
+        if (m_keyboardWindow)
+            m_keyboardWindow->hide();
         takeKeysThrough(focused);
         return;
     }
@@ -139,17 +139,17 @@ void NotchWindowKeys::makeKey()
 
 void NotchWindowKeys::showKeyWindow()
 {
-    if (!m_keyWindow)
-        m_keyWindow = std::make_unique<IslandKeyWindow>(m_focus);
-    takeKeysThrough(m_keyWindow.get());
+    if (!m_keyboardWindow)
+        m_keyboardWindow = std::make_unique<IslandKeyboardWindow>(m_focus);
+    takeKeysThrough(m_keyboardWindow.get());
     // Under the notch's body, which is drawn at the top of the window whatever it shows.
     const QRect notch = m_window.geometry();
-    static_cast<IslandKeyWindow *>(m_keyWindow.get())->present(QPoint(notch.center().x(), notch.top()));
+    static_cast<IslandKeyboardWindow *>(m_keyboardWindow.get())->present(QPoint(notch.center().x(), notch.top()));
 }
 
-QWindow *NotchWindowKeys::keyWindow() const
+QWindow *NotchWindowKeys::keyboardWindow() const
 {
-    return m_keyWindow && m_keyWindow->isVisible() ? m_keyWindow.get() : nullptr;
+    return m_keyboardWindow && m_keyboardWindow->isVisible() ? m_keyboardWindow.get() : nullptr;
 }
 
 void NotchWindowKeys::takeKeysThrough(QWindow *source)
@@ -169,8 +169,8 @@ void NotchWindowKeys::stopTakingKeys()
     if (m_x11.focusesBypassingWindows())
         m_x11.giveKeyboardBack(&m_window);
     // The window manager gives the keyboard back to the window it focused before.
-    if (m_keyWindow)
-        m_keyWindow->hide();
+    if (m_keyboardWindow)
+        m_keyboardWindow->hide();
     setRefused(false);
 }
 
@@ -183,7 +183,7 @@ void NotchWindowKeys::setRefused(bool refused)
 void NotchWindowKeys::updateRefusedField()
 {
     QQuickItem *field = nullptr;
-    if (m_refused && m_keyWindow && m_source == m_keyWindow.get()) {
+    if (m_refused && m_keyboardWindow && m_source == m_keyboardWindow.get()) {
         QQuickItem *item = keyTarget();
         if (item && item->inputMethodQuery(Qt::ImEnabled).toBool())
             field = item;
@@ -205,8 +205,8 @@ bool NotchWindowKeys::hasKeyboard() const
         return true;
     if (!m_source)
         return false;
-    if (m_source == m_keyWindow.get())
-        return m_focus.managerFocuses(m_keyWindow.get());
+    if (m_source == m_keyboardWindow.get())
+        return m_focus.managerFocuses(m_keyboardWindow.get());
     return QGuiApplication::focusWindow() == m_source;
 }
 
@@ -222,12 +222,12 @@ QQuickItem *NotchWindowKeys::keyTarget() const
     return item != m_window.contentItem() ? item : nullptr;
 }
 
-void NotchWindowKeys::resignKey()
+void NotchWindowKeys::deactivate()
 {
     QQuickItem *item = keyTarget();
     // Another window's keyboard goes back to it; the island's own key window stays while the island
     // takes keys, so Escape still reaches it with the pointer elsewhere.
-    if (m_source && m_source != m_keyWindow.get())
+    if (m_source && m_source != m_keyboardWindow.get())
         stopTakingKeys();
     if (item)
         item->setFocus(false);
@@ -248,10 +248,10 @@ void NotchWindowKeys::windowEvent(QEvent *event)
         return;
     if (m_acceptsKey && !hasKeyboard()) {
         // The manager let the key window's request go unanswered until the user's click: refused.
-        if (m_keyWindow && m_source == m_keyWindow.get()
-            && static_cast<IslandKeyWindow *>(m_keyWindow.get())->awaitsFocus())
+        if (m_keyboardWindow && m_source == m_keyboardWindow.get()
+            && static_cast<IslandKeyboardWindow *>(m_keyboardWindow.get())->awaitsFocus())
             setRefused(true);
-        makeKey();
+        activate();
     }
     // The click may have focused another field.
     updateRefusedField();

@@ -39,9 +39,9 @@ public:
     void setAcceptsKey(bool accepts);
     bool acceptsKey() const { return m_acceptsKey; }
     // The window is ordered front already.
-    void makeKey();
+    void activate();
     bool isKey() const;
-    void resignKey();
+    void deactivate();
     // The window is ordered out: keys stop coming through another window.
     void stopTakingKeys();
     bool isEditingText() const;
@@ -49,7 +49,7 @@ public:
     void windowEvent(QEvent *event);
 
     // The window of the island's own that the keys come through while it is shown, for tests.
-    QWindow *keyWindow() const;
+    QWindow *keyboardWindow() const;
     // The island's text field that takes the keys while the desktop refused the island the
     // keyboard; null otherwise.
     QQuickItem *refusedField() const { return m_refusedField; }
@@ -80,5 +80,5 @@ private:
     // window has the keyboard or nobody's keys are taken.
     QPointer<QWindow> m_source;
     bool m_filtering = false;
-    std::unique_ptr<QWindow> m_keyWindow;
+    std::unique_ptr<QWindow> m_keyboardWindow;
 };

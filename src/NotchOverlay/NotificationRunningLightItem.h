@@ -36,7 +36,7 @@ public:
     void setTopRadius(qreal radius);
     qreal bottomRadius() const { return m_rim.bottomRadius; }
     void setBottomRadius(qreal radius);
-    QString panelStyle() const { return NotchPanelStyles::rawValue(m_rim.style); }
+    QString panelStyle() const { return NotchPanelStyles::valueOf(m_rim.style); }
     void setPanelStyle(const QString &style);
     QDateTime startTime() const { return m_startTime; }
     void setStartTime(const QDateTime &time);

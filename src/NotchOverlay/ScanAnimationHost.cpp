@@ -53,7 +53,7 @@ void ScanAnimationHost::init()
 void ScanAnimationHost::setMediaName(const QString &name)
 {
     for (ScanMedia media : {ScanMedia::idle, ScanMedia::success, ScanMedia::failure}) {
-        if (ScanMedias::rawValue(media) == name) {
+        if (ScanMedias::valueOf(media) == name) {
             apply(media);
             return;
         }

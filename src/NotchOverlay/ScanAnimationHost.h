@@ -41,7 +41,7 @@ public:
     Q_INVOKABLE void setVideoOutput(QObject *output);
 
     std::optional<ScanMedia> currentMedia() const { return m_currentMedia; }
-    QString mediaName() const { return m_currentMedia ? ScanMedias::rawValue(*m_currentMedia) : QString(); }
+    QString mediaName() const { return m_currentMedia ? ScanMedias::valueOf(*m_currentMedia) : QString(); }
     void setMediaName(const QString &name);
     bool showsPlayer() const { return m_showsPlayer; }
     bool showsStill() const { return m_showsStill; }

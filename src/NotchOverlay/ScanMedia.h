@@ -6,7 +6,7 @@
 enum class ScanMedia { idle, success, failure };
 
 namespace ScanMedias {
-inline QString rawValue(ScanMedia media)
+inline QString valueOf(ScanMedia media)
 {
     switch (media) {
     case ScanMedia::idle:

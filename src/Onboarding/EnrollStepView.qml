@@ -138,7 +138,7 @@ Rectangle {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.flow.skipFaceID()
+            onClicked: root.flow.skipFaceUnlock()
         }
     }
 }

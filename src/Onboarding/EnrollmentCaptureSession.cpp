@@ -72,8 +72,6 @@ QString EnrollmentCaptureSession::defaultName()
     return name;
 }
 
-// MARK: camera choice
-
 void EnrollmentCaptureSession::cameraStepShown()
 {
     const QList<CameraSourceDevice> devices = m_camera.session().devices();
@@ -142,8 +140,6 @@ QString EnrollmentCaptureSession::cameraSelectionLabel() const
         return fallback->localizedName + QStringLiteral(" (Default)");
     return QStringLiteral("System default");
 }
-
-// MARK: capture
 
 void EnrollmentCaptureSession::scheduleBeginEnrollment()
 {
@@ -373,8 +369,6 @@ QStringList EnrollmentCaptureSession::capturedPoseNames() const
     return names;
 }
 
-// MARK: naming
-
 void EnrollmentCaptureSession::setPendingName(const QString &name)
 {
     if (m_pendingName == name)
@@ -447,8 +441,6 @@ void EnrollmentCaptureSession::close()
     stopCapture();
     m_isClosed = true;
 }
-
-// MARK: setters
 
 // Every property the views read: stored, and announced with the guidance that may depend on it.
 template <typename T>

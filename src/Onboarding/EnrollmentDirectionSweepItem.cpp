@@ -44,12 +44,12 @@ EnrollmentDirectionSweepItem::EnrollmentDirectionSweepItem(QQuickItem *parent)
 
 QString EnrollmentDirectionSweepItem::direction() const
 {
-    return m_direction ? EnrollmentSweepDirections::rawValue(*m_direction) : QString();
+    return m_direction ? EnrollmentSweepDirections::valueOf(*m_direction) : QString();
 }
 
 void EnrollmentDirectionSweepItem::setDirection(const QString &direction)
 {
-    const auto parsed = EnrollmentSweepDirections::fromRawValue(direction);
+    const auto parsed = EnrollmentSweepDirections::fromValue(direction);
     if (parsed == m_direction)
         return;
     m_direction = parsed;

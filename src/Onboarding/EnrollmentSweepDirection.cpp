@@ -72,7 +72,7 @@ std::optional<EnrollmentSweepDirection> fromPose(EnrollmentPose pose)
     return std::nullopt;
 }
 
-QString rawValue(EnrollmentSweepDirection direction)
+QString valueOf(EnrollmentSweepDirection direction)
 {
     for (const auto &row : directionRows)
         if (row.direction == direction)
@@ -80,7 +80,7 @@ QString rawValue(EnrollmentSweepDirection direction)
     return {};
 }
 
-std::optional<EnrollmentSweepDirection> fromRawValue(const QString &raw)
+std::optional<EnrollmentSweepDirection> fromValue(const QString &raw)
 {
     for (const auto &row : directionRows)
         if (raw == QLatin1String(row.name))

@@ -17,8 +17,8 @@ namespace EnrollmentSweepDirections {
 QPointF vector(EnrollmentSweepDirection direction);
 // None for the centre pose.
 std::optional<EnrollmentSweepDirection> fromPose(EnrollmentPose pose);
-QString rawValue(EnrollmentSweepDirection direction);
-std::optional<EnrollmentSweepDirection> fromRawValue(const QString &raw);
+QString valueOf(EnrollmentSweepDirection direction);
+std::optional<EnrollmentSweepDirection> fromValue(const QString &raw);
 } // namespace EnrollmentSweepDirections
 
 // One streak's fixed parameters.

@@ -44,7 +44,7 @@ bool EnrollmentSweepOverlayModel::canPlay() const
 
 QString EnrollmentSweepOverlayModel::playingDirectionName() const
 {
-    return m_playing ? EnrollmentSweepDirections::rawValue(*m_playing) : QString();
+    return m_playing ? EnrollmentSweepDirections::valueOf(*m_playing) : QString();
 }
 
 void EnrollmentSweepOverlayModel::reevaluate()

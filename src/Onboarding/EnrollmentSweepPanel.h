@@ -14,7 +14,7 @@ class EnrollmentSweepPanel {
 public:
     virtual ~EnrollmentSweepPanel() = default;
     virtual QRectF frame() const = 0;
-    virtual void orderOut() = 0;
+    virtual void hidePanel() = 0;
 };
 
 // Makes the panels over the window system (a fake in tests).

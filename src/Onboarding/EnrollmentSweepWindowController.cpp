@@ -85,7 +85,7 @@ void EnrollmentSweepWindowController::dismiss()
 void EnrollmentSweepWindowController::tearDownWindow()
 {
     if (m_window)
-        m_window->orderOut();
+        m_window->hidePanel();
     m_window.reset();
     m_host.reset();
 }

@@ -57,8 +57,6 @@ OnboardingController::~OnboardingController()
     m_background.stop();
 }
 
-// MARK: steps
-
 QString OnboardingController::introNotice() const
 {
     return variant() == Variant::firstRun ? m_settings.damagedFileNotice() : QString();
@@ -157,8 +155,6 @@ void OnboardingController::introStepShown()
         m_sweep->presentIntroOnce();
 }
 
-// MARK: naming
-
 void OnboardingController::confirmName()
 {
     if (!m_capture.acceptName())
@@ -171,9 +167,7 @@ void OnboardingController::confirmName()
     m_navigator.moveTo(OnboardingStep::password, NavDirection::forward);
 }
 
-// MARK: skipping face unlock
-
-void OnboardingController::skipFaceID()
+void OnboardingController::skipFaceUnlock()
 {
     if (m_isClosed)
         return;

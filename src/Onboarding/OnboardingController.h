@@ -121,7 +121,7 @@ public:
     Q_INVOKABLE void introStepShown();
     // Naming: on to the password, or (re-enrolling or adding a face) stored and done.
     Q_INVOKABLE void confirmName();
-    Q_INVOKABLE void skipFaceID();
+    Q_INVOKABLE void skipFaceUnlock();
     // "No thanks" on the post-update notice: the notice stays unacknowledged and the application
     // ends (it is shown again at the next start).
     Q_INVOKABLE void declineSecurityNotice();

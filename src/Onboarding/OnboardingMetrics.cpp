@@ -11,7 +11,7 @@ namespace {
 
 OnboardingStep stepNamed(const QString &name)
 {
-    return OnboardingSteps::fromRawValue(name).value_or(OnboardingStep::intro);
+    return OnboardingSteps::fromValue(name).value_or(OnboardingStep::intro);
 }
 
 NotchOverlayMetrics::SpringCurve stepSpring()

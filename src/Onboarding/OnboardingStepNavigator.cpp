@@ -161,8 +161,6 @@ void OnboardingStepNavigator::goBack(OnboardingStep to)
         startPermissionsPolling();
 }
 
-// MARK: permissions
-
 void OnboardingStepNavigator::refreshPermissions()
 {
     setAccessibilityGranted(m_keys.mayPostInput());

@@ -45,7 +45,7 @@ public:
 
     Variant variant() const { return m_variant; }
     OnboardingStep step() const { return m_step; }
-    QString stepName() const { return OnboardingSteps::rawValue(m_step); }
+    QString stepName() const { return OnboardingSteps::valueOf(m_step); }
     // Moves to the step (also to the one shown), storing the resume step in the first run.
     void setStep(OnboardingStep step);
     void moveTo(OnboardingStep step, NavDirection direction);

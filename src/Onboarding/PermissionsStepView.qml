@@ -44,7 +44,7 @@ OnboardingStepFrame {
         StepButtonRow {
             nextEnabled: panelModel.permissionsNextEnabled
             onBack: root.flow.back()
-            onSkip: root.flow.skipFaceID()
+            onSkip: root.flow.skipFaceUnlock()
             onNext: root.flow.advance()
         }
     }

@@ -42,7 +42,7 @@ OnboardingStepFrame {
         Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
         StepButtonRow {
             onBack: root.flow.back()
-            onSkip: root.flow.skipFaceID()
+            onSkip: root.flow.skipFaceUnlock()
             onNext: root.flow.advance()
         }
     }

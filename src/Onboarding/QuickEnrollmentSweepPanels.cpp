@@ -24,7 +24,7 @@ public:
         delete m_window;
     }
     QRectF frame() const override { return m_window->geometry(); }
-    void orderOut() override { m_window->hide(); }
+    void hidePanel() override { m_window->hide(); }
 
 private:
     QQuickWindow *m_window;
@@ -40,7 +40,7 @@ std::unique_ptr<EnrollmentSweepPanel> QuickEnrollmentSweepPanels::showOnce(const
                                                                            EnrollmentSweepDirection direction)
 {
     return show(screenFrame, "EnrollmentDirectionSweep.qml",
-                {{QStringLiteral("direction"), EnrollmentSweepDirections::rawValue(direction)}});
+                {{QStringLiteral("direction"), EnrollmentSweepDirections::valueOf(direction)}});
 }
 
 std::unique_ptr<EnrollmentSweepPanel> QuickEnrollmentSweepPanels::showLive(const QRectF &screenFrame,

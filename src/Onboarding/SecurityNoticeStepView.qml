@@ -73,7 +73,7 @@ OnboardingStepFrame {
                 objectName: "skipButton"
                 title: "Skip Face Unlock"
                 buttonWidth: 126
-                onClicked: root.flow.skipFaceID()
+                onClicked: root.flow.skipFaceUnlock()
             }
             PillButton {
                 objectName: "continueButton"

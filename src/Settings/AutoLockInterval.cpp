@@ -4,15 +4,15 @@
 
 namespace AutoLockIntervals {
 
-int rawValue(AutoLockInterval interval)
+int valueOf(AutoLockInterval interval)
 {
     return int(interval);
 }
 
-std::optional<AutoLockInterval> fromRawValue(qint64 days)
+std::optional<AutoLockInterval> fromValue(qint64 days)
 {
     for (AutoLockInterval interval : allCases())
-        if (rawValue(interval) == days)
+        if (valueOf(interval) == days)
             return interval;
     return std::nullopt;
 }
@@ -44,7 +44,7 @@ std::optional<qint64> seconds(AutoLockInterval interval)
 {
     if (interval == AutoLockInterval::never)
         return std::nullopt;
-    return qint64(rawValue(interval)) * 86400;
+    return qint64(valueOf(interval)) * 86400;
 }
 
 } // namespace AutoLockIntervals

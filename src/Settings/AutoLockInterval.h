@@ -8,8 +8,8 @@
 enum class AutoLockInterval { sevenDays = 7, fourteenDays = 14, thirtyDays = 30, never = 0 };
 
 namespace AutoLockIntervals {
-int rawValue(AutoLockInterval interval);
-std::optional<AutoLockInterval> fromRawValue(qint64 days);
+int valueOf(AutoLockInterval interval);
+std::optional<AutoLockInterval> fromValue(qint64 days);
 const QList<AutoLockInterval> &allCases();
 double sliderIndex(AutoLockInterval interval);
 AutoLockInterval fromSliderIndex(double sliderIndex);

@@ -133,7 +133,7 @@ void BrimletSettings::load()
 
     // An earlier "no animation" choice survives as the switch, never as the style.
     bool animationFallback = true;
-    const auto storedStyle = UnlockAnimationStyles::fromRawValue(m_defaults.string(keyFor("unlockAnimationStyle")).value_or(QString()));
+    const auto storedStyle = UnlockAnimationStyles::fromValue(m_defaults.string(keyFor("unlockAnimationStyle")).value_or(QString()));
     if (storedStyle) {
         m_unlockAnimationStyle = *storedStyle == UnlockAnimationStyle::none ? UnlockAnimationStyle::original : *storedStyle;
         animationFallback = *storedStyle != UnlockAnimationStyle::none;
@@ -152,7 +152,7 @@ void BrimletSettings::load()
                 const QString text = item.toString();
                 if (text == QStringLiteral("onActivity"))
                     triggers.insert(UnlockTrigger::onWake);
-                else if (const auto trigger = UnlockTriggers::fromRawValue(text))
+                else if (const auto trigger = UnlockTriggers::fromValue(text))
                     triggers.insert(*trigger);
             }
         }
@@ -166,17 +166,17 @@ void BrimletSettings::load()
         m_faceDetectionSeconds = 5;
     m_autoRetryOnce = boolOr("autoRetryOnce", false);
     m_hapticFeedbackEnabled = boolOr("hapticFeedbackEnabled", true);
-    m_showsInMenuBar = boolOr("showsInMenuBar", true);
+    m_showsInTray = boolOr("showsInMenuBar", true);
     m_preferredDisplayID = optionalText("preferredDisplayID");
     m_preferredDisplayName = optionalText("preferredDisplayName");
     const auto days = m_defaults.integer(autoLockKey);
-    m_autoLockInterval = days ? AutoLockIntervals::fromRawValue(*days).value_or(AutoLockInterval::thirtyDays)
+    m_autoLockInterval = days ? AutoLockIntervals::fromValue(*days).value_or(AutoLockInterval::thirtyDays)
                               : AutoLockInterval::thirtyDays;
     m_defaultCameraID = optionalText("defaultCameraID");
     m_builtInDisplayCameraID = optionalText("builtInDisplayCameraID");
     m_externalDisplayCameraID = optionalText("externalDisplayCameraID");
     m_hasCompletedOnboarding = boolOr("hasCompletedOnboarding", false);
-    m_onboardingResumeStep = OnboardingSteps::fromRawValue(optionalText("onboardingResumeStep"));
+    m_onboardingResumeStep = OnboardingSteps::fromValue(optionalText("onboardingResumeStep"));
     m_hasAcknowledgedSecurityNotice = boolOr("hasAcknowledgedSecurityNotice", false);
     m_notchWeatherEnabled = boolOr("notchWeatherEnabled", false);
 }
@@ -226,7 +226,7 @@ void BrimletSettings::setLivenessMode(LivenessMode value)
 {
     if (assign(m_livenessMode, value))
         Q_EMIT livenessModeChanged();
-    m_defaults.setString(keyFor("livenessMode"), LivenessModes::rawValue(value));
+    m_defaults.setString(keyFor("livenessMode"), LivenessModes::valueOf(value));
 }
 
 void BrimletSettings::setMinimumFaceWidth(float value)
@@ -242,7 +242,7 @@ void BrimletSettings::setUnlockAnimationStyle(UnlockAnimationStyle value)
 {
     if (assign(m_unlockAnimationStyle, value))
         Q_EMIT unlockAnimationStyleChanged();
-    m_defaults.setString(keyFor("unlockAnimationStyle"), UnlockAnimationStyles::rawValue(value));
+    m_defaults.setString(keyFor("unlockAnimationStyle"), UnlockAnimationStyles::valueOf(value));
 }
 
 void BrimletSettings::setShowUnlockAnimation(bool value)
@@ -266,7 +266,7 @@ void BrimletSettings::setUnlockTriggers(const UnlockTriggerSet &value)
     if (assign(m_unlockTriggers, effective))
         Q_EMIT unlockTriggersChanged();
     QVariantList texts;
-    for (const QString &text : unlockTriggerRawValues())
+    for (const QString &text : unlockTriggerValues())
         texts.append(text);
     m_defaults.setArray(keyFor("unlockTriggers"), texts);
 }
@@ -300,13 +300,13 @@ void BrimletSettings::setHapticFeedbackEnabled(bool value)
     writeBool("hapticFeedbackEnabled", value);
 }
 
-void BrimletSettings::setShowsInMenuBar(bool value)
+void BrimletSettings::setShowsInTray(bool value)
 {
-    if (assign(m_showsInMenuBar, value))
-        Q_EMIT showsInMenuBarChanged();
+    if (assign(m_showsInTray, value))
+        Q_EMIT showsInTrayChanged();
     writeBool("showsInMenuBar", value);
-    if (menuBarVisibilityDidChange)
-        menuBarVisibilityDidChange(value);
+    if (trayVisibilityChanged)
+        trayVisibilityChanged(value);
 }
 
 void BrimletSettings::setPreferredDisplayID(const QString &value)
@@ -327,7 +327,7 @@ void BrimletSettings::setAutoLockInterval(AutoLockInterval value)
 {
     if (assign(m_autoLockInterval, value))
         Q_EMIT autoLockIntervalChanged();
-    m_defaults.setInteger(autoLockKey, AutoLockIntervals::rawValue(value));
+    m_defaults.setInteger(autoLockKey, AutoLockIntervals::valueOf(value));
 }
 
 void BrimletSettings::setDefaultCameraID(const QString &value)
@@ -363,7 +363,7 @@ void BrimletSettings::setOnboardingResumeStep(std::optional<OnboardingStep> valu
     if (assign(m_onboardingResumeStep, value))
         Q_EMIT onboardingResumeStepChanged();
     if (value)
-        m_defaults.setString(keyFor("onboardingResumeStep"), OnboardingSteps::rawValue(*value));
+        m_defaults.setString(keyFor("onboardingResumeStep"), OnboardingSteps::valueOf(*value));
     else
         m_defaults.remove(keyFor("onboardingResumeStep"));
 }
@@ -386,63 +386,63 @@ void BrimletSettings::setNotchWeatherEnabled(bool value)
         restingStateNeedsUpdate();
 }
 
-QString BrimletSettings::livenessModeRawValue() const
+QString BrimletSettings::livenessModeValue() const
 {
-    return LivenessModes::rawValue(m_livenessMode);
+    return LivenessModes::valueOf(m_livenessMode);
 }
 
-void BrimletSettings::setLivenessModeRawValue(const QString &value)
+void BrimletSettings::setLivenessModeValue(const QString &value)
 {
-    if (const auto mode = LivenessModes::fromRawValue(value))
+    if (const auto mode = LivenessModes::fromValue(value))
         setLivenessMode(*mode);
 }
 
-QString BrimletSettings::unlockAnimationStyleRawValue() const
+QString BrimletSettings::unlockAnimationStyleValue() const
 {
-    return UnlockAnimationStyles::rawValue(m_unlockAnimationStyle);
+    return UnlockAnimationStyles::valueOf(m_unlockAnimationStyle);
 }
 
-void BrimletSettings::setUnlockAnimationStyleRawValue(const QString &value)
+void BrimletSettings::setUnlockAnimationStyleValue(const QString &value)
 {
-    if (const auto style = UnlockAnimationStyles::fromRawValue(value))
+    if (const auto style = UnlockAnimationStyles::fromValue(value))
         setUnlockAnimationStyle(*style);
 }
 
-QStringList BrimletSettings::unlockTriggerRawValues() const
+QStringList BrimletSettings::unlockTriggerValues() const
 {
     QStringList texts;
     for (UnlockTrigger trigger : UnlockTriggers::allCases())
         if (m_unlockTriggers.contains(trigger))
-            texts.append(UnlockTriggers::rawValue(trigger));
+            texts.append(UnlockTriggers::valueOf(trigger));
     return texts;
 }
 
-void BrimletSettings::setUnlockTriggerRawValues(const QStringList &value)
+void BrimletSettings::setUnlockTriggerValues(const QStringList &value)
 {
     UnlockTriggerSet triggers;
     for (const QString &text : value)
-        if (const auto trigger = UnlockTriggers::fromRawValue(text))
+        if (const auto trigger = UnlockTriggers::fromValue(text))
             triggers.insert(*trigger);
     setUnlockTriggers(triggers);
 }
 
 int BrimletSettings::autoLockIntervalDays() const
 {
-    return AutoLockIntervals::rawValue(m_autoLockInterval);
+    return AutoLockIntervals::valueOf(m_autoLockInterval);
 }
 
 void BrimletSettings::setAutoLockIntervalDays(int days)
 {
-    if (const auto interval = AutoLockIntervals::fromRawValue(days))
+    if (const auto interval = AutoLockIntervals::fromValue(days))
         setAutoLockInterval(*interval);
 }
 
-QString BrimletSettings::onboardingResumeStepRawValue() const
+QString BrimletSettings::onboardingResumeStepValue() const
 {
-    return m_onboardingResumeStep ? OnboardingSteps::rawValue(*m_onboardingResumeStep) : QString();
+    return m_onboardingResumeStep ? OnboardingSteps::valueOf(*m_onboardingResumeStep) : QString();
 }
 
-void BrimletSettings::setOnboardingResumeStepRawValue(const QString &value)
+void BrimletSettings::setOnboardingResumeStepValue(const QString &value)
 {
-    setOnboardingResumeStep(OnboardingSteps::fromRawValue(value));
+    setOnboardingResumeStep(OnboardingSteps::fromValue(value));
 }

@@ -28,16 +28,16 @@ class BrimletSettings : public QObject {
     Q_PROPERTY(bool isFaceUnlockEnabled READ isFaceUnlockEnabled WRITE setIsFaceUnlockEnabled NOTIFY isFaceUnlockEnabledChanged)
     Q_PROPERTY(float matchThreshold READ matchThreshold WRITE setMatchThreshold NOTIFY matchThresholdChanged)
     Q_PROPERTY(bool livenessChecksEnabled READ livenessChecksEnabled WRITE setLivenessChecksEnabled NOTIFY livenessChecksEnabledChanged)
-    Q_PROPERTY(QString livenessMode READ livenessModeRawValue WRITE setLivenessModeRawValue NOTIFY livenessModeChanged)
+    Q_PROPERTY(QString livenessMode READ livenessModeValue WRITE setLivenessModeValue NOTIFY livenessModeChanged)
     Q_PROPERTY(float minimumFaceWidth READ minimumFaceWidth WRITE setMinimumFaceWidth NOTIFY minimumFaceWidthChanged)
-    Q_PROPERTY(QString unlockAnimationStyle READ unlockAnimationStyleRawValue WRITE setUnlockAnimationStyleRawValue NOTIFY unlockAnimationStyleChanged)
+    Q_PROPERTY(QString unlockAnimationStyle READ unlockAnimationStyleValue WRITE setUnlockAnimationStyleValue NOTIFY unlockAnimationStyleChanged)
     Q_PROPERTY(bool showUnlockAnimation READ showUnlockAnimation WRITE setShowUnlockAnimation NOTIFY showUnlockAnimationChanged)
-    Q_PROPERTY(QStringList unlockTriggers READ unlockTriggerRawValues WRITE setUnlockTriggerRawValues NOTIFY unlockTriggersChanged)
+    Q_PROPERTY(QStringList unlockTriggers READ unlockTriggerValues WRITE setUnlockTriggerValues NOTIFY unlockTriggersChanged)
     Q_PROPERTY(bool retryOnHover READ retryOnHover WRITE setRetryOnHover NOTIFY retryOnHoverChanged)
     Q_PROPERTY(int faceDetectionSeconds READ faceDetectionSeconds WRITE setFaceDetectionSeconds NOTIFY faceDetectionSecondsChanged)
     Q_PROPERTY(bool autoRetryOnce READ autoRetryOnce WRITE setAutoRetryOnce NOTIFY autoRetryOnceChanged)
     Q_PROPERTY(bool hapticFeedbackEnabled READ hapticFeedbackEnabled WRITE setHapticFeedbackEnabled NOTIFY hapticFeedbackEnabledChanged)
-    Q_PROPERTY(bool showsInMenuBar READ showsInMenuBar WRITE setShowsInMenuBar NOTIFY showsInMenuBarChanged)
+    Q_PROPERTY(bool showsInTray READ showsInTray WRITE setShowsInTray NOTIFY showsInTrayChanged)
     Q_PROPERTY(QString preferredDisplayID READ preferredDisplayID WRITE setPreferredDisplayID NOTIFY preferredDisplayIDChanged)
     Q_PROPERTY(QString preferredDisplayName READ preferredDisplayName WRITE setPreferredDisplayName NOTIFY preferredDisplayNameChanged)
     Q_PROPERTY(int autoLockIntervalDays READ autoLockIntervalDays WRITE setAutoLockIntervalDays NOTIFY autoLockIntervalChanged)
@@ -45,7 +45,7 @@ class BrimletSettings : public QObject {
     Q_PROPERTY(QString builtInDisplayCameraID READ builtInDisplayCameraID WRITE setBuiltInDisplayCameraID NOTIFY builtInDisplayCameraIDChanged)
     Q_PROPERTY(QString externalDisplayCameraID READ externalDisplayCameraID WRITE setExternalDisplayCameraID NOTIFY externalDisplayCameraIDChanged)
     Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding WRITE setHasCompletedOnboarding NOTIFY hasCompletedOnboardingChanged)
-    Q_PROPERTY(QString onboardingResumeStep READ onboardingResumeStepRawValue WRITE setOnboardingResumeStepRawValue NOTIFY onboardingResumeStepChanged)
+    Q_PROPERTY(QString onboardingResumeStep READ onboardingResumeStepValue WRITE setOnboardingResumeStepValue NOTIFY onboardingResumeStepChanged)
     Q_PROPERTY(bool hasAcknowledgedSecurityNotice READ hasAcknowledgedSecurityNotice WRITE setHasAcknowledgedSecurityNotice NOTIFY hasAcknowledgedSecurityNoticeChanged)
     Q_PROPERTY(bool notchWeatherEnabled READ notchWeatherEnabled WRITE setNotchWeatherEnabled NOTIFY notchWeatherEnabledChanged)
     // Why changes are not on disk, for the settings window's banner; empty while everything is saved.
@@ -78,7 +78,7 @@ public:
     Q_INVOKABLE void dismissDamagedFileNotice();
 
     // Effects that reach other subsystems; each is filled in by the subsystem that owns the effect.
-    std::function<void(bool)> menuBarVisibilityDidChange;
+    std::function<void(bool)> trayVisibilityChanged;
     std::function<void(bool)> notchWeatherDidChange;   // starts (true) or stops the notch weather
     std::function<void()> restingStateNeedsUpdate;     // the overlay re-evaluates the resting island
     // Hands the minimum face width to the recognition pipeline, at once and after each assignment.
@@ -110,8 +110,8 @@ public:
     void setAutoRetryOnce(bool value);
     bool hapticFeedbackEnabled() const { return m_hapticFeedbackEnabled; }
     void setHapticFeedbackEnabled(bool value);
-    bool showsInMenuBar() const { return m_showsInMenuBar; }
-    void setShowsInMenuBar(bool value);
+    bool showsInTray() const { return m_showsInTray; }
+    void setShowsInTray(bool value);
     QString preferredDisplayID() const { return m_preferredDisplayID; }
     void setPreferredDisplayID(const QString &value);
     QString preferredDisplayName() const { return m_preferredDisplayName; }
@@ -134,16 +134,16 @@ public:
     void setNotchWeatherEnabled(bool value);
 
     // QML faces of the enumerations (raw values; unknown texts are ignored).
-    QString livenessModeRawValue() const;
-    void setLivenessModeRawValue(const QString &value);
-    QString unlockAnimationStyleRawValue() const;
-    void setUnlockAnimationStyleRawValue(const QString &value);
-    QStringList unlockTriggerRawValues() const;
-    void setUnlockTriggerRawValues(const QStringList &value);
+    QString livenessModeValue() const;
+    void setLivenessModeValue(const QString &value);
+    QString unlockAnimationStyleValue() const;
+    void setUnlockAnimationStyleValue(const QString &value);
+    QStringList unlockTriggerValues() const;
+    void setUnlockTriggerValues(const QStringList &value);
     int autoLockIntervalDays() const;
     void setAutoLockIntervalDays(int days);
-    QString onboardingResumeStepRawValue() const;
-    void setOnboardingResumeStepRawValue(const QString &value);
+    QString onboardingResumeStepValue() const;
+    void setOnboardingResumeStepValue(const QString &value);
 
 Q_SIGNALS:
     void isFaceUnlockEnabledChanged();
@@ -158,7 +158,7 @@ Q_SIGNALS:
     void faceDetectionSecondsChanged();
     void autoRetryOnceChanged();
     void hapticFeedbackEnabledChanged();
-    void showsInMenuBarChanged();
+    void showsInTrayChanged();
     void preferredDisplayIDChanged();
     void preferredDisplayNameChanged();
     void autoLockIntervalChanged();
@@ -194,7 +194,7 @@ private:
     int m_faceDetectionSeconds = 5;  // 3...10
     bool m_autoRetryOnce = false;
     bool m_hapticFeedbackEnabled = true;
-    bool m_showsInMenuBar = true;
+    bool m_showsInTray = true;
     QString m_preferredDisplayID;
     QString m_preferredDisplayName;
     AutoLockInterval m_autoLockInterval = AutoLockInterval::thirtyDays;

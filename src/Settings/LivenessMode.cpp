@@ -2,12 +2,12 @@
 
 namespace LivenessModes {
 
-QString rawValue(LivenessMode mode)
+QString valueOf(LivenessMode mode)
 {
     return mode == LivenessMode::heavy ? QStringLiteral("heavy") : QStringLiteral("light");
 }
 
-std::optional<LivenessMode> fromRawValue(const QString &raw)
+std::optional<LivenessMode> fromValue(const QString &raw)
 {
     if (raw == QStringLiteral("light"))
         return LivenessMode::light;

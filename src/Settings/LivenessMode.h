@@ -10,7 +10,7 @@
 enum class LivenessMode { light, heavy };
 
 namespace LivenessModes {
-QString rawValue(LivenessMode mode);
-std::optional<LivenessMode> fromRawValue(const QString &raw);
+QString valueOf(LivenessMode mode);
+std::optional<LivenessMode> fromValue(const QString &raw);
 const QList<LivenessMode> &allCases();
 } // namespace LivenessModes

@@ -2,7 +2,7 @@
 
 namespace OnboardingSteps {
 
-QString rawValue(OnboardingStep step)
+QString valueOf(OnboardingStep step)
 {
     switch (step) {
     case OnboardingStep::intro: return QStringLiteral("intro");
@@ -18,10 +18,10 @@ QString rawValue(OnboardingStep step)
     return {};
 }
 
-std::optional<OnboardingStep> fromRawValue(const QString &raw)
+std::optional<OnboardingStep> fromValue(const QString &raw)
 {
     for (OnboardingStep step : allCases())
-        if (rawValue(step) == raw)
+        if (valueOf(step) == raw)
             return step;
     return std::nullopt;
 }

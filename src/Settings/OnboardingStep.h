@@ -9,7 +9,7 @@
 enum class OnboardingStep { intro, permissions, securityNotice, preSetup, selectCamera, enroll, name, password, complete };
 
 namespace OnboardingSteps {
-QString rawValue(OnboardingStep step);
-std::optional<OnboardingStep> fromRawValue(const QString &raw);
+QString valueOf(OnboardingStep step);
+std::optional<OnboardingStep> fromValue(const QString &raw);
 const QList<OnboardingStep> &allCases();
 } // namespace OnboardingSteps

@@ -2,7 +2,7 @@
 
 namespace UnlockAnimationStyles {
 
-QString rawValue(UnlockAnimationStyle style)
+QString valueOf(UnlockAnimationStyle style)
 {
     switch (style) {
     case UnlockAnimationStyle::none: return QStringLiteral("none");
@@ -12,10 +12,10 @@ QString rawValue(UnlockAnimationStyle style)
     return {};
 }
 
-std::optional<UnlockAnimationStyle> fromRawValue(const QString &raw)
+std::optional<UnlockAnimationStyle> fromValue(const QString &raw)
 {
     for (UnlockAnimationStyle style : allCases())
-        if (rawValue(style) == raw)
+        if (valueOf(style) == raw)
             return style;
     return std::nullopt;
 }

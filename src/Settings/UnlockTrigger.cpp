@@ -2,7 +2,7 @@
 
 namespace UnlockTriggers {
 
-QString rawValue(UnlockTrigger trigger)
+QString valueOf(UnlockTrigger trigger)
 {
     switch (trigger) {
     case UnlockTrigger::onWake: return QStringLiteral("onWake");
@@ -12,10 +12,10 @@ QString rawValue(UnlockTrigger trigger)
     return {};
 }
 
-std::optional<UnlockTrigger> fromRawValue(const QString &raw)
+std::optional<UnlockTrigger> fromValue(const QString &raw)
 {
     for (UnlockTrigger trigger : allCases())
-        if (rawValue(trigger) == raw)
+        if (valueOf(trigger) == raw)
             return trigger;
     return std::nullopt;
 }

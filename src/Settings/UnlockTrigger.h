@@ -10,8 +10,8 @@ enum class UnlockTrigger { onWake, onLock, onSpace };
 using UnlockTriggerSet = QSet<UnlockTrigger>;
 
 namespace UnlockTriggers {
-QString rawValue(UnlockTrigger trigger);
-std::optional<UnlockTrigger> fromRawValue(const QString &raw);
+QString valueOf(UnlockTrigger trigger);
+std::optional<UnlockTrigger> fromValue(const QString &raw);
 const QList<UnlockTrigger> &allCases();
 UnlockTriggerSet all();
 } // namespace UnlockTriggers

@@ -19,7 +19,7 @@ void GeneralSettingsModel::environmentDidChange()
         return;
     // Read once, when the page is made.
     m_launchAtLoginEnabled = env->isLaunchAtLoginEnabled();
-    m_inputMonitoring = env->spaceKeyMonitor().inputMonitoringAccess();
+    m_inputDeviceAccess = env->spaceKeyMonitor().inputDeviceAccess();
     ConnectionGroup &connections = environmentConnections();
     connections.connectEach(&env->screenCatalog(), {&ScreenCatalog::screensChanged}, this,
                             &GeneralSettingsModel::screensChanged);
@@ -30,7 +30,7 @@ void GeneralSettingsModel::environmentDidChange()
                                 this, &GeneralSettingsModel::statusChanged);
     }
     Q_EMIT launchAtLoginChanged();
-    Q_EMIT inputMonitoringChanged();
+    Q_EMIT inputDeviceAccessChanged();
     screensChanged();
     Q_EMIT statusChanged();
 }
@@ -49,11 +49,9 @@ void GeneralSettingsModel::settingsDidChange()
                                 &GeneralSettingsModel::detectionChanged);
     }
     Q_EMIT displayLabelChanged();
-    Q_EMIT inputMonitoringChanged();
+    Q_EMIT inputDeviceAccessChanged();
     Q_EMIT detectionChanged();
 }
-
-// MARK: launch at login
 
 void GeneralSettingsModel::setLaunchAtLoginEnabled(bool enabled)
 {
@@ -70,8 +68,6 @@ void GeneralSettingsModel::setLaunchAtLoginEnabled(bool enabled)
     }
     Q_EMIT launchAtLoginChanged();
 }
-
-// MARK: display
 
 QString GeneralSettingsModel::displayLabel() const
 {
@@ -115,8 +111,6 @@ void GeneralSettingsModel::chooseDisplay(const QString &displayID, const QString
     settings()->setPreferredDisplayName(name);
 }
 
-// MARK: status
-
 QString GeneralSettingsModel::statusSubtitle() const
 {
     const FaceUnlockCoordinator *coordinator = environment() ? environment()->faceUnlockCoordinator() : nullptr;
@@ -138,25 +132,23 @@ bool GeneralSettingsModel::hasCameraError() const
     return coordinator && coordinator->camera() && !coordinator->camera()->errorMessage().isNull();
 }
 
-// MARK: keyboard permission
-
 bool GeneralSettingsModel::hasSpaceTrigger() const
 {
     return settings() && settings()->unlockTriggers().contains(UnlockTrigger::onSpace);
 }
 
-bool GeneralSettingsModel::showsInputMonitoringNotice() const
+bool GeneralSettingsModel::showsInputDeviceAccessNotice() const
 {
-    return hasSpaceTrigger() && m_inputMonitoring != SpaceKeyMonitor::InputMonitoringAccess::granted;
+    return hasSpaceTrigger() && m_inputDeviceAccess != SpaceKeyMonitor::InputDeviceAccess::granted;
 }
 
-void GeneralSettingsModel::setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access)
+void GeneralSettingsModel::setInputDeviceAccess(SpaceKeyMonitor::InputDeviceAccess access)
 {
-    m_inputMonitoring = access;
-    Q_EMIT inputMonitoringChanged();
+    m_inputDeviceAccess = access;
+    Q_EMIT inputDeviceAccessChanged();
 }
 
-void GeneralSettingsModel::rereadInputMonitoringLater()
+void GeneralSettingsModel::rereadInputDeviceAccessLater()
 {
     SettingsEnvironment *env = environment();
     if (!env)
@@ -164,7 +156,7 @@ void GeneralSettingsModel::rereadInputMonitoringLater()
     // A newer request replaces a pending re-read.
     m_reread = env->scheduler().after(accessRereadDelay, [this] {
         if (SettingsEnvironment *current = environment())
-            setInputMonitoring(current->spaceKeyMonitor().inputMonitoringAccess());
+            setInputDeviceAccess(current->spaceKeyMonitor().inputDeviceAccess());
     });
 }
 
@@ -173,7 +165,7 @@ QString GeneralSettingsModel::describe(const UnlockTriggerSet &triggers)
     QStringList names;
     for (UnlockTrigger trigger : UnlockTriggers::allCases())
         if (triggers.contains(trigger))
-            names.append(UnlockTriggers::rawValue(trigger));
+            names.append(UnlockTriggers::valueOf(trigger));
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -182,36 +174,34 @@ void GeneralSettingsModel::triggersChanged()
     const UnlockTriggerSet old = m_lastTriggers;
     const UnlockTriggerSet now = settings()->unlockTriggers();
     m_lastTriggers = now;
-    Q_EMIT inputMonitoringChanged();
-    qCInfo(lcInputMonitoring, "unlockTriggers changed: old=%s new=%s state=%s", qPrintable(describe(old)),
-           qPrintable(describe(now)), qPrintable(inputMonitoringName()));
+    Q_EMIT inputDeviceAccessChanged();
+    qCInfo(lcInputDeviceAccess, "unlockTriggers changed: old=%s new=%s state=%s", qPrintable(describe(old)),
+           qPrintable(describe(now)), qPrintable(inputDeviceAccessName()));
     SettingsEnvironment *env = environment();
     if (!env || !now.contains(UnlockTrigger::onSpace) || old.contains(UnlockTrigger::onSpace)
-        || m_inputMonitoring == SpaceKeyMonitor::InputMonitoringAccess::granted)
+        || m_inputDeviceAccess == SpaceKeyMonitor::InputDeviceAccess::granted)
         return;
-    env->spaceKeyMonitor().requestInputMonitoringAccess();
-    rereadInputMonitoringLater();
+    env->spaceKeyMonitor().requestInputDeviceAccess();
+    rereadInputDeviceAccessLater();
 }
 
-void GeneralSettingsModel::checkInputMonitoringAgain()
+void GeneralSettingsModel::checkInputDeviceAccessAgain()
 {
     SettingsEnvironment *env = environment();
     if (!env)
         return;
-    env->spaceKeyMonitor().requestInputMonitoringAccess();
-    rereadInputMonitoringLater();
+    env->spaceKeyMonitor().requestInputDeviceAccess();
+    rereadInputDeviceAccessLater();
 }
 
-void GeneralSettingsModel::applicationDidBecomeActive()
+void GeneralSettingsModel::applicationActivated()
 {
     SettingsEnvironment *env = environment();
     if (!env)
         return;
-    setInputMonitoring(env->spaceKeyMonitor().inputMonitoringAccess());
+    setInputDeviceAccess(env->spaceKeyMonitor().inputDeviceAccess());
     poc()->setAccessibilityGranted(poc()->isInputPostingTrusted());
 }
-
-// MARK: detection time
 
 double GeneralSettingsModel::detectionIndex() const
 {

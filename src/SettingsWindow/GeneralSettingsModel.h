@@ -15,7 +15,6 @@ class GeneralSettingsModel : public SettingsPageModel {
     Q_OBJECT
     QML_ELEMENT
 
-
     Q_PROPERTY(bool launchAtLoginEnabled READ launchAtLoginEnabled NOTIFY launchAtLoginChanged)
     // The description of the last failed change; empty after a successful one.
     Q_PROPERTY(QString launchAtLoginError READ launchAtLoginError NOTIFY launchAtLoginChanged)
@@ -29,8 +28,8 @@ class GeneralSettingsModel : public SettingsPageModel {
     Q_PROPERTY(bool hasCameraError READ hasCameraError NOTIFY statusChanged)
 
     // "granted", "denied" or "notDetermined".
-    Q_PROPERTY(QString inputMonitoring READ inputMonitoringName NOTIFY inputMonitoringChanged)
-    Q_PROPERTY(bool showsInputMonitoringNotice READ showsInputMonitoringNotice NOTIFY inputMonitoringChanged)
+    Q_PROPERTY(QString inputDeviceAccess READ inputDeviceAccessName NOTIFY inputDeviceAccessChanged)
+    Q_PROPERTY(bool showsInputDeviceAccessNotice READ showsInputDeviceAccessNotice NOTIFY inputDeviceAccessChanged)
 
     Q_PROPERTY(double detectionIndex READ detectionIndex NOTIFY detectionChanged)
     Q_PROPERTY(QString detectionLabel READ detectionLabel NOTIFY detectionChanged)
@@ -40,7 +39,6 @@ public:
     static constexpr Duration accessRereadDelay = std::chrono::seconds(1);
 
     explicit GeneralSettingsModel(QObject *parent = nullptr);
-
 
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
     QString launchAtLoginError() const { return m_launchAtLoginError; }
@@ -56,13 +54,13 @@ public:
     QString statusSymbol() const;
     bool hasCameraError() const;
 
-    SpaceKeyMonitor::InputMonitoringAccess inputMonitoring() const { return m_inputMonitoring; }
-    QString inputMonitoringName() const { return SpaceKeyMonitor::accessName(m_inputMonitoring); }
-    bool showsInputMonitoringNotice() const;
+    SpaceKeyMonitor::InputDeviceAccess inputDeviceAccess() const { return m_inputDeviceAccess; }
+    QString inputDeviceAccessName() const { return SpaceKeyMonitor::accessName(m_inputDeviceAccess); }
+    bool showsInputDeviceAccessNotice() const;
     // Asks for keyboard access again and reads the answer a second later.
-    Q_INVOKABLE void checkInputMonitoringAgain();
+    Q_INVOKABLE void checkInputDeviceAccessAgain();
     // The application became active: the permissions may have changed meanwhile.
-    Q_INVOKABLE void applicationDidBecomeActive();
+    Q_INVOKABLE void applicationActivated();
 
     double detectionIndex() const;
     QString detectionLabel() const;
@@ -74,7 +72,7 @@ Q_SIGNALS:
     void launchAtLoginChanged();
     void displayLabelChanged();
     void statusChanged();
-    void inputMonitoringChanged();
+    void inputDeviceAccessChanged();
     void detectionChanged();
 
 protected:
@@ -84,14 +82,14 @@ protected:
 private:
     void screensChanged();
     void triggersChanged();
-    void rereadInputMonitoringLater();
-    void setInputMonitoring(SpaceKeyMonitor::InputMonitoringAccess access);
+    void rereadInputDeviceAccessLater();
+    void setInputDeviceAccess(SpaceKeyMonitor::InputDeviceAccess access);
     bool hasSpaceTrigger() const;
 
     KeyedListModel m_displayChoices{{"choiceId", "title"}, "choiceId"};
     bool m_launchAtLoginEnabled = false;
     QString m_launchAtLoginError;
-    SpaceKeyMonitor::InputMonitoringAccess m_inputMonitoring = SpaceKeyMonitor::InputMonitoringAccess::notDetermined;
+    SpaceKeyMonitor::InputDeviceAccess m_inputDeviceAccess = SpaceKeyMonitor::InputDeviceAccess::notDetermined;
     UnlockTriggerSet m_lastTriggers;
     ScheduledTask m_reread;
 };

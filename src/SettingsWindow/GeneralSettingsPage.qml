@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Brimlet.Controls
 import Brimlet.Settings
 
-// Whether and how face unlock runs: launch at login, the menu-bar item, the master switch and its
+// Whether and how face unlock runs: launch at login, the tray icon, the master switch and its
 // triggers, the notch display, the live status, retries, detection time and the unlock animation.
 LockedStateStack {
     id: root
@@ -24,7 +24,7 @@ LockedStateStack {
         target: Qt.application
         function onStateChanged() {
             if (Qt.application.state === Qt.ApplicationActive)
-                pageModel.applicationDidBecomeActive();
+                pageModel.applicationActivated();
         }
     }
 
@@ -46,8 +46,8 @@ LockedStateStack {
             icon: "menubar.dock.rectangle"
             iconGradient: BadgeGradients.slate
             BrimletToggle {
-                isOn: BrimletSettings.showsInMenuBar
-                onEdited: (value) => BrimletSettings.showsInMenuBar = value
+                isOn: BrimletSettings.showsInTray
+                onEdited: (value) => BrimletSettings.showsInTray = value
             }
         }
         SettingsGroupDivider { hasLeadingIcon: true }
@@ -140,8 +140,8 @@ LockedStateStack {
     }
 
     ColumnLayout {
-        objectName: "inputMonitoringNotice"
-        visible: pageModel.showsInputMonitoringNotice
+        objectName: "inputDeviceAccessNotice"
+        visible: pageModel.showsInputDeviceAccessNotice
         Layout.fillWidth: true
         spacing: 6
         SettingsCaption {
@@ -157,7 +157,7 @@ LockedStateStack {
                 color: BrimletTheme.accent
             }
             background: Item {}
-            onClicked: pageModel.checkInputMonitoringAgain()
+            onClicked: pageModel.checkInputDeviceAccessAgain()
         }
     }
 

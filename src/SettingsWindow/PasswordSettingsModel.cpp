@@ -74,8 +74,6 @@ void PasswordSettingsModel::setStatusMessage(const QString &message)
     Q_EMIT statusMessageChanged();
 }
 
-// MARK: auto-lock
-
 double PasswordSettingsModel::autoLockIndex() const
 {
     return settings() ? AutoLockIntervals::sliderIndex(settings()->autoLockInterval()) : 2;
@@ -101,8 +99,6 @@ void PasswordSettingsModel::setAutoLockIndex(double index)
     if (settings())
         settings()->setAutoLockInterval(AutoLockIntervals::fromSliderIndex(index));
 }
-
-// MARK: actions
 
 void PasswordSettingsModel::startPasswordOnly()
 {

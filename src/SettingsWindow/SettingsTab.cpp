@@ -16,7 +16,7 @@ QList<SettingsTab> visibleTabs(bool includingDebug)
     return tabs;
 }
 
-QString rawValue(SettingsTab tab)
+QString valueOf(SettingsTab tab)
 {
     switch (tab) {
     case SettingsTab::general: return QStringLiteral("general");
@@ -31,10 +31,10 @@ QString rawValue(SettingsTab tab)
     return {};
 }
 
-std::optional<SettingsTab> fromRawValue(const QString &value)
+std::optional<SettingsTab> fromValue(const QString &value)
 {
     for (SettingsTab tab : allCases())
-        if (rawValue(tab) == value)
+        if (valueOf(tab) == value)
             return tab;
     return std::nullopt;
 }

@@ -17,9 +17,9 @@ QList<SettingsTab> allCases();
 // Every case but debugFaceLab unless the debug section is revealed, in declaration order.
 QList<SettingsTab> visibleTabs(bool includingDebug);
 
-QString rawValue(SettingsTab tab);
+QString valueOf(SettingsTab tab);
 // Exactly the eight case names; anything else is no tab.
-std::optional<SettingsTab> fromRawValue(const QString &rawValue);
+std::optional<SettingsTab> fromValue(const QString &value);
 QString title(SettingsTab tab);
 SettingsTabIcon icon(SettingsTab tab);
 

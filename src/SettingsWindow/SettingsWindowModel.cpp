@@ -46,7 +46,7 @@ void SettingsWindowModel::updateVisibleTabs()
     for (SettingsTab tab : visibleTabs()) {
         const SettingsTabIcon icon = SettingsTabs::icon(tab);
         items.append(QVariantMap{
-            {QStringLiteral("tab"), SettingsTabs::rawValue(tab)},
+            {QStringLiteral("tab"), SettingsTabs::valueOf(tab)},
             {QStringLiteral("title"), SettingsTabs::title(tab)},
             {QStringLiteral("iconKind"),
              icon.kind() == SettingsTabIcon::Kind::system ? QStringLiteral("system") : QStringLiteral("asset")},
@@ -93,9 +93,9 @@ void SettingsWindowModel::setSelection(SettingsTab tab)
     Q_EMIT selectionChanged();
 }
 
-void SettingsWindowModel::select(const QString &tabRawValue)
+void SettingsWindowModel::select(const QString &tabValue)
 {
-    const auto tab = SettingsTabs::fromRawValue(tabRawValue);
+    const auto tab = SettingsTabs::fromValue(tabValue);
     if (tab && visibleTabs().contains(*tab))
         setSelection(*tab);
 }

@@ -20,7 +20,7 @@ class SettingsWindowModel : public QObject {
     Q_PROPERTY(SettingsEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(BrimletSettings *settings READ settings WRITE setSettings NOTIFY settingsChanged)
     // The raw value of the selected tab.
-    Q_PROPERTY(QString selection READ selectionRawValue NOTIFY selectionChanged)
+    Q_PROPERTY(QString selection READ selectionValue NOTIFY selectionChanged)
     // {tab, title, iconKind ("system" or "asset"), iconName, iconSource} per visible tab, in bar
     // order, keyed by tab.
     Q_PROPERTY(KeyedListModel *visibleTabs READ visibleTabItems CONSTANT)
@@ -39,7 +39,7 @@ public:
     void setSettings(BrimletSettings *settings);
 
     SettingsTab selection() const { return m_selection; }
-    QString selectionRawValue() const { return SettingsTabs::rawValue(m_selection); }
+    QString selectionValue() const { return SettingsTabs::valueOf(m_selection); }
     QList<SettingsTab> visibleTabs() const;
     KeyedListModel *visibleTabItems() { return &m_tabItems; }
     int selectedIndex() const { return int(visibleTabs().indexOf(m_selection)); }
@@ -49,7 +49,7 @@ public:
     static QString pageSource(SettingsTab tab);
 
     // A click in the tab bar; unknown raw values change nothing.
-    Q_INVOKABLE void select(const QString &tabRawValue);
+    Q_INVOKABLE void select(const QString &tabValue);
     // "left" moves to the next visible tab, "right" to the previous one; no wrap-around.
     Q_INVOKABLE void selectAdjacentTab(const QString &direction);
     void selectAdjacentTab(SettingsTabSwipeDirection direction);

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-// MARK: capture quality
-
 CaptureQualitySummary CaptureQualitySummary::of(const QList<FaceSample> &samples)
 {
     CaptureQualitySummary summary;
@@ -55,8 +53,6 @@ double CaptureQualitySummary::tickWidth(int sampleCount)
     return std::clamp(room, 0.0, 3.5);
 }
 
-// MARK: cards
-
 IdentityCardListModel::IdentityCardListModel(QObject *parent)
     : KeyedListModel({"identityId", "name", "isIdentityEnabled", "isStale", "qualityCaption", "tickKinds", "stripWidth",
                       "tickWidth", "stripLabel", "deleteTooltip"},
@@ -88,8 +84,6 @@ void IdentityCardListModel::setCards(const QList<FaceIdentity> &identities, cons
     }
     setRows(std::move(cards));
 }
-
-// MARK: page
 
 YourFaceSettingsModel::YourFaceSettingsModel(QObject *parent)
     : QObject(parent)

@@ -126,8 +126,8 @@ struct Shell : ::testing::Test {
     AppDelegate &launch()
     {
         make();
-        delegate->applicationWillFinishLaunching();
-        delegate->applicationDidFinishLaunching();
+        delegate->applicationStarting();
+        delegate->applicationStarted();
         return *delegate;
     }
 
@@ -193,12 +193,12 @@ TEST_F(Shell, launchPassesTheGatesInOrder)
         EXPECT_EQ(hoverAtIcon, row.hoverAndUpdaterAtLaunch ? 1 : 0);
         EXPECT_EQ(firstRunsAtIcon, row.firstRunStarts);
         EXPECT_EQ(launchOrder, QStringList{QStringLiteral("services")});
-        EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+        EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::trayOnly);
         EXPECT_EQ(onboarding.firstRunStarts, row.firstRunStarts);
         EXPECT_EQ(onboarding.noticesShown, row.noticesShown);
         EXPECT_EQ(overlay.hoverEnabled, row.hoverAndUpdaterAtLaunch ? 1 : 0);
         EXPECT_EQ(updaterStarts, row.hoverAndUpdaterAtLaunch ? 1 : 0);
-        EXPECT_FALSE(windows.calls.contains(QStringLiteral("regular")));
+        EXPECT_FALSE(windows.calls.contains(QStringLiteral("withEntry")));
     }
 }
 
@@ -216,10 +216,10 @@ TEST_F(Shell, completingTheFirstRunEnablesHoverOpensSettingsAndStartsTheUpdater)
     onboarding.completeFirstRun();
     EXPECT_EQ(overlay.hoverEnabled, 1);
     EXPECT_EQ(updaterStarts, 1);
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
-    EXPECT_TRUE(windows.calls.contains(QStringLiteral("orderAllFront")));
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::withEntry);
+    EXPECT_TRUE(windows.calls.contains(QStringLiteral("raiseAll")));
     drainEvents();
-    EXPECT_EQ(windows.calls.count(QStringLiteral("orderFirstFront")), 2);
+    EXPECT_EQ(windows.calls.count(QStringLiteral("raiseFirst")), 2);
 }
 
 TEST_F(Shell, completingTheNoticeStartsTheUpdaterOnceAndOpensNoWindow)
@@ -230,7 +230,7 @@ TEST_F(Shell, completingTheNoticeStartsTheUpdaterOnceAndOpensNoWindow)
     onboarding.completeNotice();
     EXPECT_EQ(overlay.hoverEnabled, 1);
     EXPECT_EQ(updaterStarts, 1);
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::trayOnly);
 
     // Until acknowledged, the session item shows the notice again; its completion starts nothing new.
     delegate->toggleSession();
@@ -254,12 +254,12 @@ TEST_F(Shell, revealSettingsWindowFollowsTheGates)
     };
     const Row rows[] = {
         {"notice pending", true, false, false, true,
-         {"closeMain", "accessory", "activate"}, 0, 1},
+         {"closeMain", "trayOnly", "activate"}, 0, 1},
         {"onboarding pending", false, false, false, true,
-         {"closeMain", "accessory", "activate"}, 1, 0},
+         {"closeMain", "trayOnly", "activate"}, 1, 0},
         {"onboarding already on screen", false, false, true, true, {"activate"}, 0, 0},
-        {"both passed, with the settings scene", true, true, false, true, {"regular", "activate"}, 0, 0},
-        {"both passed, no scene yet", true, true, false, false, {"regular", "orderAllFront", "activate"}, 0, 0},
+        {"both passed, with the settings scene", true, true, false, true, {"withEntry", "activate"}, 0, 0},
+        {"both passed, no scene yet", true, true, false, false, {"withEntry", "raiseAll", "activate"}, 0, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);
@@ -280,45 +280,45 @@ TEST_F(Shell, revealSettingsWindowFollowsTheGates)
     }
 }
 
-TEST_F(Shell, activationPolicyFollowsTheSettingsWindow)
+TEST_F(Shell, taskbarPresenceFollowsTheSettingsWindow)
 {
     setGates(true, true);
     launch();
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::trayOnly);
 
     QObject settingsWindow, otherWindow;
     delegate->revealSettingsWindow();
     windows.visibleMainWindows = {&settingsWindow, &otherWindow};
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::withEntry);
 
     // Another main window still shows: the policy stays.
     windows.close(&settingsWindow);
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::withEntry);
 
     // The update framework shows its dialog: closing the last window keeps the taskbar entry.
     presentingUpdateUI = true;
     windows.close(&otherWindow);
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::withEntry);
 
     presentingUpdateUI = false;
     windows.visibleMainWindows = {&settingsWindow};
     windows.close(&settingsWindow);
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::trayOnly);
 
     // The update framework's window makes it a regular application again.
     delegate->updateUIWillPresent();
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::withEntry);
 }
 
-TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
+TEST_F(Shell, statusItemExistsExactlyWhileShownInTheTray)
 {
     setGates(true, true);
-    settings.setShowsInMenuBar(false);
+    settings.setShowsInTray(false);
     launch();
     EXPECT_FALSE(delegate->hasStatusItem());
     EXPECT_EQ(trayArea.itemsMade, 0);
 
-    settings.setShowsInMenuBar(true);
+    settings.setShowsInTray(true);
     ASSERT_TRUE(delegate->hasStatusItem());
     EXPECT_EQ(trayArea.liveItems, 1);
     EXPECT_EQ(trayArea.last->menu.data(), delegate->statusMenu());
@@ -357,24 +357,24 @@ TEST_F(Shell, statusItemExistsExactlyWhileShownInTheMenuBar)
     }
 
     // Setting it again keeps the same item.
-    settings.setShowsInMenuBar(true);
+    settings.setShowsInTray(true);
     EXPECT_EQ(trayArea.itemsMade, 1);
 
-    settings.setShowsInMenuBar(false);
+    settings.setShowsInTray(false);
     EXPECT_FALSE(delegate->hasStatusItem());
     EXPECT_EQ(delegate->sessionMenuItem(), nullptr);
     EXPECT_EQ(trayArea.liveItems, 0);
 
     // Shown again, it is built from scratch.
-    settings.setShowsInMenuBar(true);
+    settings.setShowsInTray(true);
     EXPECT_EQ(trayArea.itemsMade, 2);
     EXPECT_EQ(delegate->statusMenu()->actions().size(), expected.size());
 
     // A tray host that draws the menu itself (Plasma's panel) never hands its keys over: the menu
     // shows no key that would do nothing there.
-    settings.setShowsInMenuBar(false);
+    settings.setShowsInTray(false);
     trayArea.hostShowsMenusItself = true;
-    settings.setShowsInMenuBar(true);
+    settings.setShowsInTray(true);
     const QList<QAction *> hosted = delegate->statusMenu()->actions();
     ASSERT_EQ(hosted.size(), expected.size());
     for (qsizetype i = 0; i < hosted.size(); ++i) {
@@ -417,8 +417,8 @@ TEST_F(Shell, withoutATrayHostTheSettingsWindowOpensAtLaunchUntilATrayAppears)
         delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
         int trayChanges = 0;
         QObject::connect(delegate.get(), &AppDelegate::trayStateChanged, [&trayChanges] { ++trayChanges; });
-        delegate->applicationWillFinishLaunching();
-        delegate->applicationDidFinishLaunching();
+        delegate->applicationStarting();
+        delegate->applicationStarted();
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
         EXPECT_EQ(delegate->trayHostRuns(), row.trayAtLaunch);
         EXPECT_EQ(delegate->showsStatusMenuInTray(), row.trayAtLaunch);
@@ -445,7 +445,7 @@ TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
     struct Row {
         const char *tag;
         Duration away;
-        bool showsInMenuBar;
+        bool showsInTray;
         bool completed;
         bool opensSettings;
     };
@@ -460,12 +460,12 @@ TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
         SCOPED_TRACE(row.tag);
         trayArea.available = true;
         setGates(row.completed, true);
-        settings.setShowsInMenuBar(row.showsInMenuBar);
+        settings.setShowsInTray(row.showsInTray);
         int windowOpens = 0;
         make();
         delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
-        delegate->applicationWillFinishLaunching();
-        delegate->applicationDidFinishLaunching();
+        delegate->applicationStarting();
+        delegate->applicationStarted();
         ASSERT_TRUE(delegate->trayHostRuns());
         clock.advance(60s);
         EXPECT_EQ(windowOpens, 0);
@@ -477,8 +477,8 @@ TEST_F(Shell, aTrayHostThatEndsIsStoodInForByTheSettingsWindow)
         trayArea.setAvailable(true);
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0);
         EXPECT_TRUE(delegate->trayHostRuns());
-        EXPECT_EQ(delegate->showsStatusMenuInTray(), row.showsInMenuBar);
-        EXPECT_EQ(trayArea.liveItems, row.showsInMenuBar ? 1 : 0) << "the same item shows in the host that returned";
+        EXPECT_EQ(delegate->showsStatusMenuInTray(), row.showsInTray);
+        EXPECT_EQ(trayArea.liveItems, row.showsInTray ? 1 : 0) << "the same item shows in the host that returned";
         clock.advance(60s);
         EXPECT_EQ(windowOpens, row.opensSettings ? 1 : 0) << "opened once";
         delegate.reset();
@@ -544,8 +544,8 @@ TEST_F(Shell, aDamagedSettingsFileSendsThroughSetupOnlyWhoHasNothingStored)
         int windowOpens = 0;
         make();
         delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
-        delegate->applicationWillFinishLaunching();
-        delegate->applicationDidFinishLaunching();
+        delegate->applicationStarting();
+        delegate->applicationStarted();
         if (row.keyring == Keyring::answersLater) {
             clock.advance(AppDelegate::storedPasswordWait - 1s);
             EXPECT_EQ(onboarding.firstRunStarts, 0) << "the keyring may still answer";
@@ -586,8 +586,8 @@ TEST_F(Shell, aDamagedSettingsFileSendsThroughSetupOnlyWhoHasNothingStored)
     int windowOpens = 0;
     make();
     delegate->openSettingsWindowAction = [&windowOpens] { ++windowOpens; };
-    delegate->applicationWillFinishLaunching();
-    delegate->applicationDidFinishLaunching();
+    delegate->applicationStarting();
+    delegate->applicationStarted();
     EXPECT_EQ(windowOpens, 0);
 }
 
@@ -598,10 +598,10 @@ TEST_F(Shell, switchingTheItemOffOrOnTellsTheWindow)
     launch();
     int trayChanges = 0;
     QObject::connect(delegate.get(), &AppDelegate::trayStateChanged, [&trayChanges] { ++trayChanges; });
-    settings.setShowsInMenuBar(false);
+    settings.setShowsInTray(false);
     EXPECT_EQ(trayChanges, 1);
     EXPECT_FALSE(delegate->showsStatusMenuInTray());
-    settings.setShowsInMenuBar(true);
+    settings.setShowsInTray(true);
     EXPECT_EQ(trayChanges, 2);
     EXPECT_TRUE(delegate->showsStatusMenuInTray());
 }
@@ -618,7 +618,7 @@ TEST_F(Shell, menuActionsReachTheirTargets)
     EXPECT_EQ(quits, 1);
     windows.calls.clear();
     item(QStringLiteral("Settings"))->trigger();
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::regular);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::withEntry);
     EXPECT_EQ(windows.calls.last(), QStringLiteral("activate"));
     drainEvents();
 }

@@ -12,5 +12,5 @@ TEST(App, rootModuleLoads)
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brimlet/App/Main.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
-    EXPECT_TRUE(root->property("showsInMenuBar").isValid());
+    EXPECT_TRUE(root->property("showsInTray").isValid());
 }

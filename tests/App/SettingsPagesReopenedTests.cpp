@@ -139,7 +139,7 @@ void flipLastIdentity(SettingsPagesRig &rig)
 
 void copyText(SettingsPagesRig &rig, const QString &text)
 {
-    rig.tools.pasteboard.copyFromElsewhere(text);
+    rig.tools.desktopClipboard.copyFromElsewhere(text);
     rig.tools.clock.advance(ClipboardShelfStore::pollInterval);
 }
 
@@ -406,7 +406,7 @@ TEST(SettingsPagesReopened, everyPageSurvivesChangesLeavingAndReopeningAndKeepsI
          [](SettingsPagesRig &rig) { return !rig.tools.registry.launched().isEmpty(); }},
         {"utilities: a copy taken back while the history changes", u"utilities"_s, withCopies,
          [](SettingsPagesRig &rig) { copyText(rig, u"copy %1"_s.arg(100 + ++rig.changes)); }, dropOldestCopy, {},
-         {u"clip"_s, u"copyClip"_s}, [](SettingsPagesRig &rig) { return !rig.tools.pasteboard.writes.isEmpty(); }},
+         {u"clip"_s, u"copyClip"_s}, [](SettingsPagesRig &rig) { return !rig.tools.desktopClipboard.writes.isEmpty(); }},
         {"utilities: a shelved file shown while the shelf changes", u"utilities"_s, withFiles, nothing, dropOldestFile,
          {}, {u"shelfFile"_s, u"revealFile"_s},
          [](SettingsPagesRig &rig) { return !rig.tools.revealer.revealed.isEmpty(); }},

@@ -272,19 +272,19 @@ const ToolMode modes[] = {
      }},
     {"clipboard with items", "clipboard-shelf",
      [](ToolStandIns &tools, IslandWindow &) {
-         tools.pasteboard.copyFromElsewhere(u"first copied line"_s);
+         tools.desktopClipboard.copyFromElsewhere(u"first copied line"_s);
          tools.clock.advance(ClipboardShelfStore::pollInterval);
-         tools.pasteboard.copyFromElsewhere(u"second copied line"_s);
+         tools.desktopClipboard.copyFromElsewhere(u"second copied line"_s);
          tools.clock.advance(ClipboardShelfStore::pollInterval);
          return tools.shelf.clipboardItems().size() == 2;
      },
      [](ToolStandIns &tools) {
-         tools.pasteboard.copyFromElsewhere(u"a later copy"_s);
+         tools.desktopClipboard.copyFromElsewhere(u"a later copy"_s);
          tools.clock.advance(ClipboardShelfStore::pollInterval);
      },
      "copyClipButton",
      [](ToolStandIns &tools, IslandWindow &) {
-         return !tools.pasteboard.writes.isEmpty() && tools.pasteboard.writes.last() == u"a later copy"_s;
+         return !tools.desktopClipboard.writes.isEmpty() && tools.desktopClipboard.writes.last() == u"a later copy"_s;
      }},
 };
 

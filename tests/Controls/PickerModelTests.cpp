@@ -124,7 +124,7 @@ TEST(UnlockAnimationPickerModel, offersExactlyTheSelectableStyles)
         values.append(option.toMap().value(QStringLiteral("value")).toString());
     QStringList expected;
     for (UnlockAnimationStyle style : UnlockAnimationStyles::selectableCases())
-        expected.append(UnlockAnimationStyles::rawValue(style));
+        expected.append(UnlockAnimationStyles::valueOf(style));
     EXPECT_EQ(values, expected);
     EXPECT_FALSE(values.contains(QStringLiteral("none")));
 }

@@ -224,8 +224,6 @@ TEST(FaceLabController, theLogKeepsTheLastTwoHundredLines)
     EXPECT_EQ(rig.lastMessage(), u"  kept as it stands  "_s);
 }
 
-// MARK: session
-
 TEST(FaceLabController, unlockingReloadsTheStoreOrPublishesWhyNot)
 {
     FaceLabRig rig;
@@ -304,8 +302,6 @@ TEST(FaceLabController, resetIsOfferedOnlyForUnusableDataAndProvesTheOwnerBefore
     EXPECT_TRUE(rig.env.faces.identities().isEmpty());
     EXPECT_EQ(rig.lastMessage(), u"Session unlocked."_s);
 }
-
-// MARK: samples
 
 TEST(FaceLabController, captureRefusesOrReportsEachOutcome)
 {
@@ -434,8 +430,6 @@ TEST(FaceLabController, deletingAndHandingOverLogTheirLines)
     rig.controller->deleteIdentity(ada);
     EXPECT_TRUE(rig.lastMessage().startsWith(u"Couldn't delete: "_s));
 }
-
-// MARK: Identify
 
 TEST(FaceLabController, identifyScoresEveryIdentityAndAcceptsOnlyTheFirstUnderTheRule)
 {

@@ -202,13 +202,13 @@ TEST(FaceAligner, paddedCropIsClippedToTheImageAndFailsOutsideIt)
     EXPECT_FALSE(FaceAligner::align(face, image));
 }
 
-TEST(AlignmentTier, rawValuesRoundTripAndOthersAreRejected)
+TEST(AlignmentTier, valuesRoundTripAndOthersAreRejected)
 {
     for (AlignmentTier tier : {AlignmentTier::fivePoint, AlignmentTier::twoPoint, AlignmentTier::paddedCrop})
-        EXPECT_EQ(AlignmentTiers::fromRawValue(AlignmentTiers::rawValue(tier)), tier);
-    EXPECT_EQ(AlignmentTiers::fromRawValue(QStringLiteral("5-point")), AlignmentTier::fivePoint);
-    EXPECT_EQ(AlignmentTiers::rawValue(AlignmentTier::twoPoint), QStringLiteral("2-point (eyes only)"));
-    EXPECT_EQ(AlignmentTiers::rawValue(AlignmentTier::paddedCrop), QStringLiteral("padded crop (no alignment)"));
+        EXPECT_EQ(AlignmentTiers::fromValue(AlignmentTiers::valueOf(tier)), tier);
+    EXPECT_EQ(AlignmentTiers::fromValue(QStringLiteral("5-point")), AlignmentTier::fivePoint);
+    EXPECT_EQ(AlignmentTiers::valueOf(AlignmentTier::twoPoint), QStringLiteral("2-point (eyes only)"));
+    EXPECT_EQ(AlignmentTiers::valueOf(AlignmentTier::paddedCrop), QStringLiteral("padded crop (no alignment)"));
     for (const char *other : {"5-Point", "", "fivePoint"})
-        EXPECT_FALSE(AlignmentTiers::fromRawValue(QString::fromUtf8(other))) << other;
+        EXPECT_FALSE(AlignmentTiers::fromValue(QString::fromUtf8(other))) << other;
 }

@@ -83,7 +83,7 @@ TEST(SpaceKeyMonitor, askingForAccessAsksTheWatcher)
                                          std::pair{InputAccess::notDetermined, false}}) {
         watcher.setAccess(access);
         const int before = watcher.requestCount();
-        EXPECT_EQ(monitor.requestInputMonitoringAccess(), answer);
+        EXPECT_EQ(monitor.requestInputDeviceAccess(), answer);
         EXPECT_EQ(watcher.requestCount() - before, 1);
     }
 }
@@ -129,11 +129,11 @@ TEST(SpaceKeyMonitor, theAccessLineNamesTheKeyboardReading)
     FakeKeyboardWatcher watcher;
     SpaceKeyMonitor monitor(watcher);
     watcher.setAccess(InputAccess::granted);
-    auto &category = const_cast<QLoggingCategory &>(lcInputMonitoring());
+    auto &category = const_cast<QLoggingCategory &>(lcInputDeviceAccess());
     const bool wasOn = category.isInfoEnabled();
     category.setEnabled(QtInfoMsg, true);
     LogCapture log;
-    monitor.inputMonitoringAccess();
+    monitor.inputDeviceAccess();
     category.setEnabled(QtInfoMsg, wasOn);
     EXPECT_TRUE(log.contains(QStringLiteral("keyboard reading access -> granted"))) << log.lines().join(u'\n').toStdString();
     for (const QString &line : log.lines())

@@ -1,6 +1,6 @@
 #include "ColorPickerModel.h"
 #include "FakeNowPlaying.h"
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "IslandNowPlayingSource.h"
 #include "IslandVolumeControl.h"
 #include "NowPlayingCardModel.h"
@@ -155,10 +155,10 @@ TEST(IslandNowPlayingCard, buttonsCallTheStoresAndHintsShow)
 
 TEST(ColorPicker, hexFollowsTheColourAndCopyReplacesTheClipboard)
 {
-    FakePasteboard pasteboard;
-    pasteboard.setText(QStringLiteral("something else"));
+    FakeDesktopClipboard desktopClipboard;
+    desktopClipboard.setText(QStringLiteral("something else"));
     ColorPickerModel model;
-    model.setPasteboard(pasteboard);
+    model.setDesktopClipboard(desktopClipboard);
     EXPECT_EQ(model.pickedColorHex(), "#007AFF");
 
     QQmlEngine engine;
@@ -172,5 +172,5 @@ TEST(ColorPicker, hexFollowsTheColourAndCopyReplacesTheClipboard)
     EXPECT_EQ(named(root, "hexText")->property("text").toString(), "#FF7F00");
     EXPECT_EQ(named(root, "swatch")->property("color").value<QColor>(), model.pickedColor());
     QMetaObject::invokeMethod(named(root, "copyButton"), "clicked");
-    EXPECT_EQ(pasteboard.text(), "#FF7F00");
+    EXPECT_EQ(desktopClipboard.text(), "#FF7F00");
 }

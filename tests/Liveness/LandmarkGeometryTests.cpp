@@ -47,16 +47,16 @@ QList<QPointF> projected(const Homography &h, const QList<QPointF> &points)
 
 } // namespace
 
-TEST(LandmarkRegion, rawValuesRoundTripAndUnknownTextGivesNone)
+TEST(LandmarkRegion, valuesRoundTripAndUnknownTextGivesNone)
 {
     ASSERT_EQ(LandmarkRegions::allCases().size(), 10);
     EXPECT_EQ(LandmarkRegions::allCases().first(), LandmarkRegion::leftEye);
     EXPECT_EQ(LandmarkRegions::allCases().last(), LandmarkRegion::medianLine);
     for (LandmarkRegion region : LandmarkRegions::allCases())
-        EXPECT_EQ(LandmarkRegions::fromRawValue(LandmarkRegions::rawValue(region)), region);
-    EXPECT_EQ(LandmarkRegions::rawValue(LandmarkRegion::noseCrest), QStringLiteral("noseCrest"));
-    EXPECT_FALSE(LandmarkRegions::fromRawValue(QStringLiteral("leftPupil")));
-    EXPECT_FALSE(LandmarkRegions::fromRawValue(QStringLiteral("LeftEye")));
+        EXPECT_EQ(LandmarkRegions::fromValue(LandmarkRegions::valueOf(region)), region);
+    EXPECT_EQ(LandmarkRegions::valueOf(LandmarkRegion::noseCrest), QStringLiteral("noseCrest"));
+    EXPECT_FALSE(LandmarkRegions::fromValue(QStringLiteral("leftPupil")));
+    EXPECT_FALSE(LandmarkRegions::fromValue(QStringLiteral("LeftEye")));
 }
 
 TEST(LandmarkGeometry, imagePointsFlipToTopLeftOrigin)

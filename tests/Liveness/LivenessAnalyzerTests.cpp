@@ -29,7 +29,7 @@ std::string describe(const LivenessDecision &decision)
     const char *kinds[] = {"pending", "confirmed", "denied"};
     std::string text = kinds[int(decision.kind())];
     if (decision.cue())
-        text += "(" + LivenessCues::rawValue(*decision.cue()).toStdString() + ")";
+        text += "(" + LivenessCues::valueOf(*decision.cue()).toStdString() + ")";
     return text;
 }
 

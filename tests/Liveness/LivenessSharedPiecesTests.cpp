@@ -22,8 +22,8 @@ TEST(LivenessCues, eachCueHasItsReadableLabelAndRawName)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.raw.toStdString());
         EXPECT_EQ(LivenessCues::label(row.cue), row.label);
-        EXPECT_EQ(LivenessCues::rawValue(row.cue), row.raw);
-        EXPECT_EQ(LivenessCues::fromRawValue(row.raw), row.cue);
+        EXPECT_EQ(LivenessCues::valueOf(row.cue), row.raw);
+        EXPECT_EQ(LivenessCues::fromValue(row.raw), row.cue);
     }
 }
 

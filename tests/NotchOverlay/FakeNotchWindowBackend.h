@@ -12,12 +12,12 @@ public:
     QRectF frame() const override { return m_frame; }
     void setTopLeft(const QPointF &topLeft) override { m_frame.moveTopLeft(topLeft); }
     void setLevel(NotchWindowLevel level) override { m_level = level; }
-    void orderFront() override
+    void showPanel() override
     {
         m_visible = true;
-        ++orderFrontCount;
+        ++showCount;
     }
-    void orderOut() override
+    void hidePanel() override
     {
         m_visible = false;
         m_key = false;
@@ -25,14 +25,14 @@ public:
     bool isVisible() const override { return m_visible; }
     void setPointerArea(const std::optional<QRectF> &area) override { m_pointerArea = area; }
     void setAcceptsKey(bool accepts) override { m_acceptsKey = accepts; }
-    void makeKeyAndOrderFront() override
+    void showAndActivate() override
     {
-        orderFront();
+        showPanel();
         m_key = true;
         ++activationCount;
     }
-    bool isKeyWindow() const override { return m_key; }
-    void resignKey() override
+    bool isActivated() const override { return m_key; }
+    void deactivate() override
     {
         m_key = false;
         ++resignCount;
@@ -67,7 +67,7 @@ public:
     void setHasContent(bool has) { m_hasContent = has; }
 
     bool editingText = false;
-    int orderFrontCount = 0;
+    int showCount = 0;
     int activationCount = 0;
     int resignCount = 0;
 

@@ -71,7 +71,7 @@ struct KeysOnOpenbox {
     bool islandTakesKeys()
     {
         keys.setAcceptsKey(true);
-        keys.makeKey();
+        keys.activate();
         return waitUntil([&] { return x.focus() == notch.winId(); });
     }
 };

@@ -516,7 +516,7 @@ TEST_F(NotchOverlayControllerTest, hoverDwellOpensTheIslandUnpinnedAndLeavingClo
     clock.advance(1ms);
     EXPECT_EQ(overlay.phase(), Phase::utilities);
     EXPECT_FALSE(island.pinned);
-    EXPECT_FALSE(panel()->isKeyWindow());
+    EXPECT_FALSE(panel()->isActivated());
 
     pointerAway();
     clock.advance(449ms);
@@ -546,7 +546,7 @@ TEST_F(NotchOverlayControllerTest, focusedIslandIsPinnedUntilDismissed)
     window.show();
     openIsland(true);
     EXPECT_TRUE(island.pinned);
-    EXPECT_TRUE(panel()->isKeyWindow());
+    EXPECT_TRUE(panel()->isActivated());
     pointerOverNotch();
     pointerAway();
     clock.advance(2s);

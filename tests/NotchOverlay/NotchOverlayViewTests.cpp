@@ -265,7 +265,7 @@ TEST(NotchWindow, coversWhatItsViewPaintsCentredOnTheFrameAndIsUnmappedWhileNoth
     auto *window = dynamic_cast<NotchWindow *>(panel.get());
     ASSERT_TRUE(window);
     panel->setTopLeft(QPointF(333, 32));
-    panel->orderFront();
+    panel->showPanel();
     // The hidden pill paints nothing: ordered front, yet no window is mapped to take a click.
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(window->QQuickWindow::isVisible());

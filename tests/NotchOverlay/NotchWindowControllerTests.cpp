@@ -135,11 +135,11 @@ TEST_F(NotchWindowControllerTest, leavingResignsKeyOnlyWithoutAHeldButton)
         window.setInteractive(true, true);
         window.setInteractiveContentRect(QRectF(211, 0, 192, 32));
         movePointer({449 + 250, 10});
-        ASSERT_TRUE(panel().isKeyWindow());
+        ASSERT_TRUE(panel().isActivated());
         backend.mouseButtonPressed = held;
         const int exitsBefore = exited;
         movePointer({10, 600});
-        EXPECT_EQ(panel().isKeyWindow(), held);
+        EXPECT_EQ(panel().isActivated(), held);
         EXPECT_EQ(exited, exitsBefore + 1);
         backend.mouseButtonPressed = false;
     }
@@ -221,7 +221,7 @@ TEST_F(NotchWindowControllerTest, keyFocusOnlyWhenAskedForBoth)
     EXPECT_EQ(panel().activationCount, 0);
     window.setInteractive(true, true);
     EXPECT_EQ(panel().activationCount, 1);
-    EXPECT_TRUE(panel().isKeyWindow());
+    EXPECT_TRUE(panel().isActivated());
     window.setInteractive(false, true);
     EXPECT_FALSE(panel().acceptsKey());
     EXPECT_EQ(panel().activationCount, 1);
@@ -239,10 +239,10 @@ TEST_F(NotchWindowControllerTest, levelFollowsTheLockState)
     lockState.unlock();
     EXPECT_EQ(panel().level(), NotchWindowLevel::normal);
     EXPECT_EQ(settled, 1);
-    const int fronts = panel().orderFrontCount;
+    const int fronts = panel().showCount;
     lockState.lock();
     EXPECT_EQ(panel().level(), NotchWindowLevel::lockScreen);
-    EXPECT_EQ(panel().orderFrontCount, fronts + 1);
+    EXPECT_EQ(panel().showCount, fronts + 1);
     // A hidden panel takes the level on wake but is not ordered in.
     window.hide();
     Q_EMIT lockState.screensDidWake();
@@ -261,7 +261,7 @@ TEST_F(NotchWindowControllerTest, holdsUtilityInteraction)
         {"nothing", [] {}, false},
         {"modal window", [this] { backend.modalWindow = true; }, true},
         {"editing text in the key panel", [this] { panel().editingText = true; }, true},
-        {"editing text, panel not key", [this] { panel().editingText = true; panel().resignKey(); }, false},
+        {"editing text, panel not key", [this] { panel().editingText = true; panel().deactivate(); }, false},
         {"colour panel", [this] { backend.colorPanel = true; }, true},
         {"mouse button down", [this] { backend.mouseButtonPressed = true; }, true},
     };
@@ -269,7 +269,7 @@ TEST_F(NotchWindowControllerTest, holdsUtilityInteraction)
         SCOPED_TRACE(row.tag);
         backend.modalWindow = backend.colorPanel = backend.mouseButtonPressed = false;
         panel().editingText = false;
-        panel().makeKeyAndOrderFront();
+        panel().showAndActivate();
         row.set();
         EXPECT_EQ(window.holdsUtilityInteraction(), row.holds);
     }

@@ -57,7 +57,7 @@ Item {
     // The island opens: its key window comes up and asks for the focus.
     void open()
     {
-        keys->makeKey();
+        keys->activate();
         waitUntil([&] { return !focus.asked.isEmpty(); });
     }
 
@@ -99,14 +99,14 @@ TEST(NotchWindowKeys, aDesktopThatKeepsTheKeyboardFromTheIslandIsNamedByTheField
         SCOPED_TRACE(row.tag);
         KeysRig rig;
         rig.open();
-        ASSERT_NE(rig.keys->keyWindow(), nullptr);
+        ASSERT_NE(rig.keys->keyboardWindow(), nullptr);
         if (row.answer == Answer::focus) {
             rig.focus.grant();
-            ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
+            ASSERT_TRUE(waitUntil([&] { return rig.keys->keyboardWindow()->isActive(); }));
         } else if (row.answer == Answer::qtAlone) {
             rig.focus.refuse();
             rig.focus.focusInQtAlone();
-            ASSERT_TRUE(waitUntil([&] { return rig.keys->keyWindow()->isActive(); }));
+            ASSERT_TRUE(waitUntil([&] { return rig.keys->keyboardWindow()->isActive(); }));
         } else {
             FakeKeyboardFocus::focusAnotherProgram();
             if (row.answer == Answer::refuse)
@@ -151,5 +151,5 @@ TEST(NotchWindowKeys, theLineStaysInTheBodyAndGoesWithTheIsland)
 
     rig.keys->setAcceptsKey(false);
     EXPECT_FALSE(rig.notice->shows());
-    EXPECT_EQ(rig.keys->keyWindow(), nullptr);
+    EXPECT_EQ(rig.keys->keyboardWindow(), nullptr);
 }

@@ -47,7 +47,7 @@ NotchViewRoot {
         EXPECT_TRUE(view) << component.errorString().toStdString();
         window.onPointerEvent = [this](std::optional<QPointF> position) { heard.push_back(position); };
         window.setContent(view.get());
-        window.orderFront();
+        window.showPanel();
         waitUntil([&] { return window.isExposed(); });
     }
 

@@ -419,7 +419,7 @@ TEST(EnrollmentCapture, withoutACameraTheStepsSaySoAndSkipLeadsOn)
     EXPECT_EQ(capture->capture().enrollmentInstruction(), QStringLiteral("No camera device found."));
     EXPECT_TRUE(capture->capture().guideVisible());
     EXPECT_TRUE(capturePanel.showsEnrollSkip());
-    capture->skipFaceID();
+    capture->skipFaceUnlock();
     EXPECT_EQ(capture->step(), OnboardingStep::complete);
     EXPECT_FALSE(rig.settings.isFaceUnlockEnabled());
 }

@@ -25,7 +25,7 @@ public:
     }
     ~FakeSweepPanel() override { --m_log.alive; }
     QRectF frame() const override { return m_frame; }
-    void orderOut() override { ++m_log.orderedOut; }
+    void hidePanel() override { ++m_log.orderedOut; }
 
 private:
     PanelLog &m_log;

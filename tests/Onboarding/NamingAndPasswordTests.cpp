@@ -421,7 +421,7 @@ TEST(SkipFaceUnlock, theFirstRunCompletesWithoutAFaceAndCallsBackThreeSecondsLat
         int callbacks = 0;
         OnboardingController *controller = flows.startFlow(std::nullopt, [&] { ++callbacks; });
         controller->navigator().setStep(row.from);
-        controller->skipFaceID();
+        controller->skipFaceUnlock();
         EXPECT_FALSE(rig.settings.isFaceUnlockEnabled());
         EXPECT_TRUE(rig.settings.hasCompletedOnboarding());
         EXPECT_EQ(controller->step(), Step::complete);

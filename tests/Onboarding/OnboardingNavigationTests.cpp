@@ -106,7 +106,7 @@ TEST(OnboardingNavigation, theFirstRunStoresWhereToResumeAndNeverInsideTheCaptur
         {Step::complete, std::nullopt},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(qPrintable(OnboardingSteps::rawValue(row.step)));
+        SCOPED_TRACE(qPrintable(OnboardingSteps::valueOf(row.step)));
         OnboardingRig rig;
         auto controller = rig.make();
         controller->navigator().setStep(row.step);
@@ -157,7 +157,7 @@ TEST(OnboardingNavigation, thePermissionPollRunsEverySecondOnlyOnThePermissionsS
     } rows[] = {
         {"advance", [](OnboardingController &c) { c.advance(); }},
         {"back", [](OnboardingController &c) { c.back(); }},
-        {"skip face unlock", [](OnboardingController &c) { c.skipFaceID(); }},
+        {"skip face unlock", [](OnboardingController &c) { c.skipFaceUnlock(); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.tag);

@@ -31,7 +31,7 @@ TEST(OnboardingMetrics, panelSizesPerStepAndStyle)
         {OnboardingStep::complete, {380, 95}, {380, 95}},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(OnboardingSteps::rawValue(row.step).toStdString());
+        SCOPED_TRACE(OnboardingSteps::valueOf(row.step).toStdString());
         EXPECT_EQ(OnboardingMetrics::panelSize(row.step, NotchPanelStyle::notch), row.notch);
         EXPECT_EQ(OnboardingMetrics::panelSize(row.step, NotchPanelStyle::pill), row.pill);
     }
@@ -209,7 +209,7 @@ TEST(EnrollmentDirectionSweep, verticalSweepsSpreadOverTheWidthHorizontalOnesOve
         {EnrollmentSweepDirection::left, 0.86 * 0.46 * 400},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(EnrollmentSweepDirections::rawValue(row.direction).toStdString());
+        SCOPED_TRACE(EnrollmentSweepDirections::valueOf(row.direction).toStdString());
         const SweepGeometry geometry(last, row.direction, canvas);
         const QPointF v = EnrollmentSweepDirections::vector(row.direction);
         const QPointF fromCentre = geometry.start - QPointF(500, 200);

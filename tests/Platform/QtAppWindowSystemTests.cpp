@@ -12,16 +12,16 @@ TEST(QtAppWindowSystem, policyMapsOntoTheTaskbarEntryOfMainWindows)
     QWindow unregistered;
     windows.registerMainWindow(&settings);
     // Accessory at start: a registered window gets no taskbar entry.
-    EXPECT_EQ(windows.activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_EQ(windows.taskbarPresence(), TaskbarPresence::trayOnly);
     EXPECT_TRUE(settings.flags().testFlag(Qt::Tool));
 
-    windows.setActivationPolicy(ActivationPolicy::regular);
+    windows.setTaskbarPresence(TaskbarPresence::withEntry);
     EXPECT_FALSE(settings.flags().testFlag(Qt::Tool));
     EXPECT_FALSE(unregistered.flags().testFlag(Qt::Tool));
 
     // A shown window keeps showing while its type changes.
     settings.show();
-    windows.setActivationPolicy(ActivationPolicy::accessory);
+    windows.setTaskbarPresence(TaskbarPresence::trayOnly);
     EXPECT_TRUE(settings.flags().testFlag(Qt::Tool));
     EXPECT_TRUE(settings.isVisible());
     EXPECT_TRUE(windows.hasVisibleMainWindow());
@@ -35,7 +35,7 @@ TEST(QtAppWindowSystem, closingAMainWindowIsAnnouncedAndOthersAreNot)
     QWindow other;
     windows.registerMainWindow(&settings);
     QList<QObject *> closed;
-    QObject::connect(&windows, &AppWindowSystem::mainWindowWillClose, [&closed](QObject *window) { closed << window; });
+    QObject::connect(&windows, &AppWindowSystem::mainWindowClosing, [&closed](QObject *window) { closed << window; });
     settings.show();
     other.show();
     other.close();
@@ -43,7 +43,7 @@ TEST(QtAppWindowSystem, closingAMainWindowIsAnnouncedAndOthersAreNot)
     settings.close();
     EXPECT_EQ(closed, QList<QObject *>{&settings});
 
-    windows.orderFirstMainWindowFront();
+    windows.raiseFirstMainWindow();
     EXPECT_TRUE(settings.isVisible());
     windows.closeMainWindows();
     EXPECT_FALSE(settings.isVisible());

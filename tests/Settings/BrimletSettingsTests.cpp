@@ -39,7 +39,7 @@ TEST(BrimletSettings, freshDefaultsLoadTheDocumentedDefaultsAndWriteNothing)
     EXPECT_EQ(settings.faceDetectionSeconds(), 5);
     EXPECT_FALSE(settings.autoRetryOnce());
     EXPECT_TRUE(settings.hapticFeedbackEnabled());
-    EXPECT_TRUE(settings.showsInMenuBar());
+    EXPECT_TRUE(settings.showsInTray());
     EXPECT_TRUE(settings.preferredDisplayID().isNull());
     EXPECT_TRUE(settings.preferredDisplayName().isNull());
     EXPECT_EQ(settings.autoLockInterval(), AutoLockInterval::thirtyDays);
@@ -205,7 +205,7 @@ TEST(BrimletSettings, equalAssignmentWritesAndRunsTheEffectButDoesNotNotify)
     QList<bool> weather;
     QList<float> faceWidths;
     int restingUpdates = 0;
-    settings.menuBarVisibilityDidChange = [&](bool v) { menuBar.append(v); };
+    settings.trayVisibilityChanged = [&](bool v) { menuBar.append(v); };
     settings.notchWeatherDidChange = [&](bool v) {
         weather.append(v);
         EXPECT_EQ(restingUpdates, weather.size() - 1);  // weather first, then the resting island
@@ -214,13 +214,13 @@ TEST(BrimletSettings, equalAssignmentWritesAndRunsTheEffectButDoesNotNotify)
     settings.setMinimumFaceWidthHandler([&](float v) { faceWidths.append(v); });
     EXPECT_EQ(faceWidths, QList<float>{0.21f});  // handed over as loaded
 
-    QSignalSpy menuSpy(&settings, &BrimletSettings::showsInMenuBarChanged);
+    QSignalSpy menuSpy(&settings, &BrimletSettings::showsInTrayChanged);
     QSignalSpy weatherSpy(&settings, &BrimletSettings::notchWeatherEnabledChanged);
     QSignalSpy widthSpy(&settings, &BrimletSettings::minimumFaceWidthChanged);
     QSignalSpy triggersSpy(&settings, &BrimletSettings::unlockTriggersChanged);
     QSignalSpy textSpy(&settings, &BrimletSettings::preferredDisplayNameChanged);
 
-    settings.setShowsInMenuBar(true);
+    settings.setShowsInTray(true);
     settings.setNotchWeatherEnabled(false);
     settings.setMinimumFaceWidth(0.21f);
     settings.setUnlockTriggers(UnlockTriggers::all());
@@ -236,7 +236,7 @@ TEST(BrimletSettings, equalAssignmentWritesAndRunsTheEffectButDoesNotNotify)
     EXPECT_EQ(restingUpdates, 1);
     EXPECT_EQ(faceWidths, (QList<float>{0.21f, 0.21f}));
 
-    settings.setShowsInMenuBar(false);
+    settings.setShowsInTray(false);
     settings.setNotchWeatherEnabled(true);
     settings.setMinimumFaceWidth(0.3f);
     EXPECT_EQ(menuSpy.count(), 1);
@@ -258,7 +258,7 @@ TEST(AutoLockInterval, sliderPositions)
         EXPECT_EQ(AutoLockIntervals::fromSliderIndex(row.index), row.expected);
     }
     EXPECT_EQ(AutoLockIntervals::sliderIndex(AutoLockInterval::never), 3.0);
-    EXPECT_FALSE(AutoLockIntervals::fromRawValue(8));
+    EXPECT_FALSE(AutoLockIntervals::fromValue(8));
     EXPECT_EQ(AutoLockIntervals::seconds(AutoLockInterval::fourteenDays), 1209600);
     EXPECT_FALSE(AutoLockIntervals::seconds(AutoLockInterval::never));
 }
@@ -267,10 +267,10 @@ TEST(BrimletSettings, qmlFacesOfTheEnumerations)
 {
     DefaultsStore defaults;
     BrimletSettings settings(defaults);
-    settings.setUnlockTriggerRawValues({QStringLiteral("onLock"), QStringLiteral("bogus")});
-    EXPECT_EQ(settings.unlockTriggerRawValues(), QStringList{QStringLiteral("onLock")});
-    settings.setLivenessModeRawValue(QStringLiteral("bogus"));
-    EXPECT_EQ(settings.livenessModeRawValue(), QStringLiteral("light"));
+    settings.setUnlockTriggerValues({QStringLiteral("onLock"), QStringLiteral("bogus")});
+    EXPECT_EQ(settings.unlockTriggerValues(), QStringList{QStringLiteral("onLock")});
+    settings.setLivenessModeValue(QStringLiteral("bogus"));
+    EXPECT_EQ(settings.livenessModeValue(), QStringLiteral("light"));
     settings.setAutoLockIntervalDays(14);
     EXPECT_EQ(settings.autoLockInterval(), AutoLockInterval::fourteenDays);
     settings.setAutoLockIntervalDays(8);

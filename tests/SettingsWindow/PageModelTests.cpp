@@ -143,11 +143,11 @@ TEST_F(GeneralFixture, addingOnSpaceAsksForKeyboardAccessOnlyWhenNewAndMissing)
         // The answer is read again one second later.
         rowEnvironment.keyboard.setAccess(Access::granted);
         rowEnvironment.clock.advance(999ms);
-        EXPECT_EQ(page.inputMonitoring(), row.access);
-        EXPECT_TRUE(page.showsInputMonitoringNotice());
+        EXPECT_EQ(page.inputDeviceAccess(), row.access);
+        EXPECT_TRUE(page.showsInputDeviceAccessNotice());
         rowEnvironment.clock.advance(1ms);
-        EXPECT_EQ(page.inputMonitoring(), Access::granted);
-        EXPECT_FALSE(page.showsInputMonitoringNotice());
+        EXPECT_EQ(page.inputDeviceAccess(), Access::granted);
+        EXPECT_FALSE(page.showsInputDeviceAccessNotice());
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(GeneralFixture, theNoticeShowsOnlyWithTheSpaceTriggerAndMissingAccess)
         environment.keyboard.setAccess(row.access);
         settings.setUnlockTriggers(row.space ? UnlockTriggerSet{UnlockTrigger::onSpace} : UnlockTriggerSet{UnlockTrigger::onLock});
         GeneralSettingsModel &page = make();
-        EXPECT_EQ(page.showsInputMonitoringNotice(), row.notice);
+        EXPECT_EQ(page.showsInputDeviceAccessNotice(), row.notice);
     }
 }
 

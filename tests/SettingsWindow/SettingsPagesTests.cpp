@@ -57,8 +57,6 @@ struct PagesFixture : ::testing::Test {
 
 } // namespace
 
-// MARK: capture quality
-
 TEST(CaptureQualitySummary, countsPercentagesAndCaptions)
 {
     struct Row {
@@ -110,8 +108,6 @@ TEST(CaptureQualitySummary, tickKindsAndStripGeometry)
         EXPECT_DOUBLE_EQ(CaptureQualitySummary::tickWidth(row.samples), row.tick);
     }
 }
-
-// MARK: Face page
 
 TEST_F(PagesFixture, faceStateFollowsLockThenFailureThenIdentities)
 {
@@ -311,8 +307,6 @@ TEST_F(PagesFixture, aFailedFaceWriteIsShownAndTheSwitchStays)
     EXPECT_TRUE(environment.faces.identities().first().isEnabled);
 }
 
-// MARK: Password page
-
 TEST_F(PagesFixture, passwordStateAsksForTheSessionOnlyWithAStoredPassword)
 {
     struct Row {
@@ -506,8 +500,6 @@ TEST_F(PagesFixture, passwordPageReloadsFacesAfterUnlockAndWhenTheNotchCloses)
     EXPECT_EQ(environment.flowStarts, QStringList{u"passwordOnly"_s});
 }
 
-// MARK: Recognition page
-
 TEST(RecognitionSettingsModel, storedValuesSnapToTheNearestPresetInSinglePrecision)
 {
     struct Row {
@@ -588,8 +580,6 @@ TEST_F(PagesFixture, aPageLetsGoOfTheEnvironmentItLeavesAndOfNothingElse)
     environment.setNotchClosed(true);
     EXPECT_EQ(outside, 1) << "a connection the page did not make was dropped with its own";
 }
-
-// MARK: Camera page
 
 TEST_F(PagesFixture, cameraPreviewStartsOnRequestRestartsOnChangeAndStopsOnLock)
 {

@@ -29,7 +29,7 @@ struct ShellFixture : ::testing::Test {
 
 } // namespace
 
-TEST(SettingsTab, rawValuesNameExactlyTheEightCases)
+TEST(SettingsTab, valuesNameExactlyTheEightCases)
 {
     struct Row {
         const char *raw;
@@ -44,9 +44,9 @@ TEST(SettingsTab, rawValuesNameExactlyTheEightCases)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.raw);
-        EXPECT_EQ(SettingsTabs::fromRawValue(QString::fromLatin1(row.raw)), row.tab);
+        EXPECT_EQ(SettingsTabs::fromValue(QString::fromLatin1(row.raw)), row.tab);
         if (row.tab) {
-            EXPECT_EQ(SettingsTabs::rawValue(*row.tab), QString::fromLatin1(row.raw));
+            EXPECT_EQ(SettingsTabs::valueOf(*row.tab), QString::fromLatin1(row.raw));
         }
     }
 }
@@ -151,14 +151,14 @@ TEST_F(ShellFixture, swipesMoveOneTabWithoutWrappingAround)
         SettingsWindowModel rowModel;
         rowModel.setEnvironment(&rowEnvironment);
         rowModel.setSettings(&rowSettings);
-        rowModel.select(SettingsTabs::rawValue(row.from));
+        rowModel.select(SettingsTabs::valueOf(row.from));
         ASSERT_EQ(rowModel.selection(), row.from);
         rowModel.selectAdjacentTab(QString::fromLatin1(row.direction));
         EXPECT_EQ(rowModel.selection(), row.to);
     }
 }
 
-TEST_F(ShellFixture, visibleTabsFollowTheRevealAndCarryTheirRawValues)
+TEST_F(ShellFixture, visibleTabsFollowTheRevealAndCarryTheirValues)
 {
     QSignalSpy changes(&model, &SettingsWindowModel::visibleTabsChanged);
     EXPECT_EQ(model.visibleTabItems()->count(), 7);

@@ -19,12 +19,12 @@ public:
         waits << waitMs;
         return trusted;
     }
-    std::optional<Element> applicationElement(const QString &bundleIdentifier, int waitMs) override
+    std::optional<Element> applicationElement(const QString &applicationId, int waitMs) override
     {
         waits << waitMs;
-        if (!applications.contains(bundleIdentifier))
+        if (!applications.contains(applicationId))
             return std::nullopt;
-        return applications.value(bundleIdentifier);
+        return applications.value(applicationId);
     }
     void setMessagingTimeout(Element, double seconds) override { messagingTimeout = seconds; }
     std::optional<QList<Element>> elements(Element element, const QString &attribute, int limit, int waitMs) override

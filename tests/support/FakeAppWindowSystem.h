@@ -7,20 +7,20 @@
 // Windows a test opens and closes by hand; records what the shell asked of them.
 class FakeAppWindowSystem : public AppWindowSystem {
 public:
-    ActivationPolicy activationPolicy() const override { return m_policy; }
-    void setActivationPolicy(ActivationPolicy policy) override
+    TaskbarPresence taskbarPresence() const override { return m_policy; }
+    void setTaskbarPresence(TaskbarPresence policy) override
     {
         m_policy = policy;
-        calls << (policy == ActivationPolicy::regular ? QStringLiteral("regular") : QStringLiteral("accessory"));
+        calls << (policy == TaskbarPresence::withEntry ? QStringLiteral("withEntry") : QStringLiteral("trayOnly"));
     }
-    void activateIgnoringOtherApps() override { calls << QStringLiteral("activate"); }
+    void raiseAndActivate() override { calls << QStringLiteral("activate"); }
     void closeMainWindows() override
     {
         calls << QStringLiteral("closeMain");
         visibleMainWindows.clear();
     }
-    void orderMainWindowsFront() override { calls << QStringLiteral("orderAllFront"); }
-    void orderFirstMainWindowFront() override { calls << QStringLiteral("orderFirstFront"); }
+    void raiseMainWindows() override { calls << QStringLiteral("raiseAll"); }
+    void raiseFirstMainWindow() override { calls << QStringLiteral("raiseFirst"); }
     bool hasVisibleMainWindow(const QObject *except) const override
     {
         for (const QObject *window : visibleMainWindows)
@@ -28,12 +28,12 @@ public:
                 return true;
         return false;
     }
-    void orderOutAllWindows() override { calls << QStringLiteral("orderOutAll"); }
+    void hideAllWindows() override { calls << QStringLiteral("hideAll"); }
 
     // A visible main window closes.
     void close(QObject *window)
     {
-        Q_EMIT mainWindowWillClose(window);
+        Q_EMIT mainWindowClosing(window);
         visibleMainWindows.removeAll(window);
     }
 
@@ -41,5 +41,5 @@ public:
     QStringList calls;
 
 private:
-    ActivationPolicy m_policy = ActivationPolicy::regular;
+    TaskbarPresence m_policy = TaskbarPresence::withEntry;
 };

@@ -29,7 +29,7 @@
 #include "FakeNetworkPathMonitor.h"
 #include "FakeNotificationWatcher.h"
 #include "FakeNowPlayingSource.h"
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "FakePowerSourceReader.h"
 #include "FakeReminderSource.h"
 #include "FakeRunningProcessList.h"
@@ -140,10 +140,10 @@ struct UtilityStandIns {
     FakeMediaPlaybackQueue mediaQueue;
     FakeNowPlayingSource nowPlaying;
     MediaControlsStore media{{basis.scheduler, basis.defaults, mediaQueue, http, [] { return true; }, &nowPlaying}};
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     FakeFileChooser chooser;
     FakeFileRevealer revealer;
-    ClipboardShelfStore shelf{{basis.defaults, pasteboard, basis.scheduler, chooser, revealer, [] { return true; }}};
+    ClipboardShelfStore shelf{{basis.defaults, desktopClipboard, basis.scheduler, chooser, revealer, [] { return true; }}};
     FakeCalendarSource calendar;
     FakeLocationSource location;
     CalendarStore calendarStore{

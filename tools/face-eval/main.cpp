@@ -99,7 +99,7 @@ int describe(const QStringList &paths, const FaceRecognitionPipeline &pipeline)
                                  {"yaw", optionalNumber(face.yaw)},
                                  {"roll", optionalNumber(face.roll)},
                                  {"pitch", optionalNumber(face.pitch)},
-                                 {"tier", aligned ? json(AlignmentTiers::rawValue(aligned->tier).toStdString())
+                                 {"tier", aligned ? json(AlignmentTiers::valueOf(aligned->tier).toStdString())
                                                   : json(nullptr)}});
         }
         printLine(json{{"image", path.toStdString()},

@@ -11,7 +11,7 @@
 #include "NetworkInterfaceSource.h"
 #include "NetworkMonitorStore.h"
 #include "NetworkPathMonitor.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "Scheduler.h"
 #include "ShelfPanelModel.h"
 
@@ -28,7 +28,7 @@ using namespace ScreenshotSupport;
 
 namespace {
 
-class PicturePasteboard : public Pasteboard {
+class PictureDesktopClipboard : public DesktopClipboard {
 public:
     Contents contents() const override { return {m_text, false}; }
     QString text() const override { return m_text; }
@@ -119,7 +119,7 @@ int main(int argc, char **argv)
 
     ManualClock clock(QDateTime::currentDateTime().toUTC().addSecs(-3600));
     Scheduler scheduler(clock);
-    PicturePasteboard pasteboard;
+    PictureDesktopClipboard desktopClipboard;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
             return 1;
         auto *model = card.panel()->property("model").value<NetworkCardModel *>();
         model->setStore(&network);
-        model->setPasteboard(pasteboard);
+        model->setDesktopClipboard(desktopClipboard);
         model->setScheduler(scheduler);
         if (!card.save(out, QStringLiteral("network-card.png")))
             return 1;
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
             return 1;
         auto *model = card.panel()->property("model").value<NetworkCardModel *>();
         model->setStore(&wired);
-        model->setPasteboard(pasteboard);
+        model->setDesktopClipboard(desktopClipboard);
         model->setScheduler(scheduler);
         if (!card.save(out, QStringLiteral("network-card-wired.png")))
             return 1;
@@ -180,7 +180,7 @@ int main(int argc, char **argv)
     DefaultsStore defaults;
     NoChooser chooser;
     NoRevealer revealer;
-    ClipboardShelfStore shelf({defaults, pasteboard, scheduler, chooser, revealer, [] { return true; }});
+    ClipboardShelfStore shelf({defaults, desktopClipboard, scheduler, chooser, revealer, [] { return true; }});
     shelf.setClipboardHistoryEnabled(true);
     const QStringList clips{
         QStringLiteral("https://fenwold.example/releases/brimlet-0.9.2"),
@@ -189,7 +189,7 @@ int main(int argc, char **argv)
         QStringLiteral("Rua Augusta 1420, apartamento 52, São Paulo"),
     };
     for (const QString &clip : clips) {
-        pasteboard.copyElsewhere(clip);
+        desktopClipboard.copyElsewhere(clip);
         clock.advance(7min);
     }
     QTemporaryDir dir;
@@ -221,7 +221,7 @@ int main(int argc, char **argv)
     ok = ok && panel.save(out, QStringLiteral("shelf-files-drop.png"));
     model->setDropTargeted(false);
 
-    ClipboardShelfStore empty({*new DefaultsStore(&app), pasteboard, scheduler, chooser, revealer, [] { return true; }});
+    ClipboardShelfStore empty({*new DefaultsStore(&app), desktopClipboard, scheduler, chooser, revealer, [] { return true; }});
     model->setStore(&empty);
     model->setFilesSelected(false);
     ok = ok && panel.save(out, QStringLiteral("shelf-empty.png"));

@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     save(QStringLiteral("closed"));
 
     for (const auto unlockStyle : {UnlockAnimationStyle::original, UnlockAnimationStyle::minimal}) {
-        const QString prefix = UnlockAnimationStyles::rawValue(unlockStyle) + QLatin1Char('-');
+        const QString prefix = UnlockAnimationStyles::valueOf(unlockStyle) + QLatin1Char('-');
         overlay.present(unlockStyle);
         settle(1100);
         save(prefix + QStringLiteral("scanning"));

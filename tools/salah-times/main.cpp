@@ -63,11 +63,11 @@ int main(int argc, char **argv)
     const auto timeZone = SalahCalculator::systemTimeZone(zone);
     if (!timeZone)
         return fail(QStringLiteral("unknown time zone %1").arg(zone));
-    const auto method = SalahCalculationMethods::fromRawValue(options[u"--method"_qs]);
+    const auto method = SalahCalculationMethods::fromValue(options[u"--method"_qs]);
     if (!method) {
         QStringList names;
         for (SalahCalculationMethod each : SalahCalculationMethods::allCases())
-            names << QLatin1Char('"') + SalahCalculationMethods::rawValue(each) + QLatin1Char('"');
+            names << QLatin1Char('"') + SalahCalculationMethods::valueOf(each) + QLatin1Char('"');
         return fail(QStringLiteral("--method must be one of %1").arg(names.join(QStringLiteral(", "))));
     }
     const QString schoolText = options[u"--school"_qs];
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         // A time on a neighbouring civil day says so: " +1" for the next day.
         const qint64 dayShift = date.daysTo(local.date());
         const QByteArray suffix = dayShift == 0 ? QByteArray() : QByteArray(dayShift > 0 ? " +" : " ") + QByteArray::number(dayShift);
-        std::printf("%s %s%s\n", qPrintable(PrayerNames::rawValue(name)), qPrintable(local.time().toString(u"HH:mm:ss"_qs)),
+        std::printf("%s %s%s\n", qPrintable(PrayerNames::valueOf(name)), qPrintable(local.time().toString(u"HH:mm:ss"_qs)),
                     suffix.constData());
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActivationPolicy.h"
+#include "TaskbarPresence.h"
 
 #include <QObject>
 
@@ -13,20 +13,20 @@ class AppWindowSystem : public QObject {
 public:
     using QObject::QObject;
 
-    virtual ActivationPolicy activationPolicy() const = 0;
-    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    virtual TaskbarPresence taskbarPresence() const = 0;
+    virtual void setTaskbarPresence(TaskbarPresence policy) = 0;
     // Brings the application forward even when another application is active.
-    virtual void activateIgnoringOtherApps() = 0;
+    virtual void raiseAndActivate() = 0;
     virtual void closeMainWindows() = 0;
     // Every main window to the front as key window.
-    virtual void orderMainWindowsFront() = 0;
+    virtual void raiseMainWindows() = 0;
     // The first main window becomes key and comes to the front; others stay where they are.
-    virtual void orderFirstMainWindowFront() = 0;
+    virtual void raiseFirstMainWindow() = 0;
     virtual bool hasVisibleMainWindow(const QObject *except = nullptr) const = 0;
     // Hides every window of the application.
-    virtual void orderOutAllWindows() = 0;
+    virtual void hideAllWindows() = 0;
 
 Q_SIGNALS:
     // A main window is about to close (the window is the signal's argument).
-    void mainWindowWillClose(QObject *window);
+    void mainWindowClosing(QObject *window);
 };

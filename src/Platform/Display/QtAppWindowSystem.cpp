@@ -24,7 +24,7 @@ QList<QWindow *> QtAppWindowSystem::mainWindows() const
 
 void QtAppWindowSystem::applyPolicy(QWindow *window) const
 {
-    const bool tool = m_policy == ActivationPolicy::accessory;
+    const bool tool = m_policy == TaskbarPresence::trayOnly;
     if (window->flags().testFlag(Qt::Tool) == tool)
         return;
     // Changing the type of a shown window re-creates it; keep it where it was.
@@ -34,14 +34,14 @@ void QtAppWindowSystem::applyPolicy(QWindow *window) const
         window->setVisible(true);
 }
 
-void QtAppWindowSystem::setActivationPolicy(ActivationPolicy policy)
+void QtAppWindowSystem::setTaskbarPresence(TaskbarPresence policy)
 {
     m_policy = policy;
     for (QWindow *window : mainWindows())
         applyPolicy(window);
 }
 
-void QtAppWindowSystem::activateIgnoringOtherApps()
+void QtAppWindowSystem::raiseAndActivate()
 {
     // X11 has no application activation; the key main window is raised and activated instead.
     for (QWindow *window : mainWindows()) {
@@ -59,7 +59,7 @@ void QtAppWindowSystem::closeMainWindows()
         window->close();
 }
 
-void QtAppWindowSystem::orderMainWindowsFront()
+void QtAppWindowSystem::raiseMainWindows()
 {
     for (QWindow *window : mainWindows()) {
         window->show();
@@ -68,7 +68,7 @@ void QtAppWindowSystem::orderMainWindowsFront()
     }
 }
 
-void QtAppWindowSystem::orderFirstMainWindowFront()
+void QtAppWindowSystem::raiseFirstMainWindow()
 {
     const auto windows = mainWindows();
     if (windows.isEmpty())
@@ -87,7 +87,7 @@ bool QtAppWindowSystem::hasVisibleMainWindow(const QObject *except) const
     return false;
 }
 
-void QtAppWindowSystem::orderOutAllWindows()
+void QtAppWindowSystem::hideAllWindows()
 {
     for (QWindow *window : QGuiApplication::topLevelWindows())
         window->hide();
@@ -96,6 +96,6 @@ void QtAppWindowSystem::orderOutAllWindows()
 bool QtAppWindowSystem::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close)
-        Q_EMIT mainWindowWillClose(watched);
+        Q_EMIT mainWindowClosing(watched);
     return AppWindowSystem::eventFilter(watched, event);
 }

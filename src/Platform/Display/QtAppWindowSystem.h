@@ -5,8 +5,8 @@
 #include <QList>
 #include <QPointer>
 
-// Windows through Qt. The policy maps onto window flags: an accessory's main windows are tool
-// windows (no taskbar entry); a regular application's are ordinary top-level windows.
+// Windows through Qt. The policy maps onto window flags: a tray-only application's main windows are tool
+// windows (no taskbar entry); with an entry they are ordinary top-level windows.
 class QtAppWindowSystem : public AppWindowSystem {
     Q_OBJECT
 public:
@@ -15,14 +15,14 @@ public:
     // Makes a window one that can become the main window.
     void registerMainWindow(QWindow *window);
 
-    ActivationPolicy activationPolicy() const override { return m_policy; }
-    void setActivationPolicy(ActivationPolicy policy) override;
-    void activateIgnoringOtherApps() override;
+    TaskbarPresence taskbarPresence() const override { return m_policy; }
+    void setTaskbarPresence(TaskbarPresence policy) override;
+    void raiseAndActivate() override;
     void closeMainWindows() override;
-    void orderMainWindowsFront() override;
-    void orderFirstMainWindowFront() override;
+    void raiseMainWindows() override;
+    void raiseFirstMainWindow() override;
     bool hasVisibleMainWindow(const QObject *except = nullptr) const override;
-    void orderOutAllWindows() override;
+    void hideAllWindows() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,6 +31,6 @@ private:
     QList<QWindow *> mainWindows() const;
     void applyPolicy(QWindow *window) const;
 
-    ActivationPolicy m_policy = ActivationPolicy::accessory;
+    TaskbarPresence m_policy = TaskbarPresence::trayOnly;
     QList<QPointer<QWindow>> m_mainWindows;
 };

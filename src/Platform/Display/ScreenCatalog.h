@@ -16,7 +16,7 @@ struct ScreenInfo {
     QRectF frame;
     bool isBuiltIn = false;          // the machine's own panel (eDP, LVDS, DSI connectors)
     qreal safeAreaTopInset = 0;      // height of the camera housing band; 0 without a notch
-    QRectF auxiliaryTopLeftArea;     // the menu-bar areas beside the housing; empty without a notch
+    QRectF auxiliaryTopLeftArea;     // the top areas beside the housing; empty without a notch
     QRectF auxiliaryTopRightArea;
     // Height of the desktop's panel along the top edge (GNOME's top bar, a top Xfce or Plasma
     // panel): where the screen's available area begins below its top; 0 without one.

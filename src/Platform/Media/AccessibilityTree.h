@@ -19,7 +19,7 @@ public:
     // Other applications' trees can be read (on Linux: the desktop's accessibility is on).
     virtual bool isProcessTrusted(int waitMs) = 0;
     // The application element of the first running application with this identifier.
-    virtual std::optional<Element> applicationElement(const QString &bundleIdentifier, int waitMs) = 0;
+    virtual std::optional<Element> applicationElement(const QString &applicationId, int waitMs) = 0;
     // The longest any single call to this element's application may wait.
     virtual void setMessagingTimeout(Element element, double seconds) = 0;
     // An attribute holding elements ("AXWindows", "AXChildren"): at most `limit` of them, the

@@ -229,7 +229,7 @@ QString AtSpiAccessibilityTree::executableOf(const QString &service, const QDead
     return QFileInfo(QFileInfo(u"%1/%2/exe"_s.arg(m_services.procRoot).arg(pid)).symLinkTarget()).fileName();
 }
 
-std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationElement(const QString &bundleIdentifier,
+std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationElement(const QString &applicationId,
                                                                                     int waitMs)
 {
     QMutexLocker lock(&m_mutex);
@@ -239,7 +239,7 @@ std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationEle
         m_objects.clear();
         m_handles.clear();
     }
-    if (bundleIdentifier.isEmpty() || !m_services.appIdOfExecutable || !connectToAccessibilityBus(deadline))
+    if (applicationId.isEmpty() || !m_services.appIdOfExecutable || !connectToAccessibilityBus(deadline))
         return std::nullopt;
     const auto applications = children({registryService, rootPath}, applicationLimit, deadline);
     if (!applications)
@@ -248,7 +248,7 @@ std::optional<AccessibilityTree::Element> AtSpiAccessibilityTree::applicationEle
         if (deadline.hasExpired())
             break;
         const Object target = m_objects.value(application);
-        if (m_services.appIdOfExecutable(executableOf(target.service, deadline)) == bundleIdentifier)
+        if (m_services.appIdOfExecutable(executableOf(target.service, deadline)) == applicationId)
             return application;
     }
     return std::nullopt;

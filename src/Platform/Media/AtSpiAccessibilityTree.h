@@ -40,7 +40,7 @@ public:
     // The desktop publishes accessibility trees: the accessibility bus answers and its status
     // says accessibility is on (org.a11y.Status.IsEnabled).
     bool isProcessTrusted(int waitMs) override;
-    std::optional<Element> applicationElement(const QString &bundleIdentifier, int waitMs) override;
+    std::optional<Element> applicationElement(const QString &applicationId, int waitMs) override;
     void setMessagingTimeout(Element element, double seconds) override;
     std::optional<QList<Element>> elements(Element element, const QString &attribute, int limit, int waitMs) override;
     QVariant value(Element element, const QString &attribute, int waitMs) override;

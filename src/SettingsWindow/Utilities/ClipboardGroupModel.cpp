@@ -113,7 +113,7 @@ void ClipboardGroupModel::clearHistory()
 void ClipboardGroupModel::copyClip(const QString &id)
 {
     if (const ClipboardShelfEntry *entry = clip(id))
-        m_store->copyToPasteboard(ClipboardShelfEntry(*entry));
+        m_store->copyToClipboard(ClipboardShelfEntry(*entry));
 }
 
 void ClipboardGroupModel::removeClip(const QString &id)

@@ -1,20 +1,20 @@
 #include "NetworkGroupModel.h"
 
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 using namespace Qt::StringLiterals;
 
 NetworkGroupModel::NetworkGroupModel(QObject *parent)
     : QObject(parent)
 {
-    bind(NetworkMonitorStore::shared(), &Pasteboard::shared());
+    bind(NetworkMonitorStore::shared(), &DesktopClipboard::shared());
 }
 
-void NetworkGroupModel::bind(NetworkMonitorStore *store, Pasteboard *pasteboard)
+void NetworkGroupModel::bind(NetworkMonitorStore *store, DesktopClipboard *desktopClipboard)
 {
     m_connections.disconnectAll();
     m_store = store;
-    m_pasteboard = pasteboard;
+    m_desktopClipboard = desktopClipboard;
     using S = NetworkMonitorStore;
     m_connections.connectEach(store,
                               {&S::statusChanged, &S::interfaceChanged, &S::isExpensiveChanged, &S::localIPAddressChanged,
@@ -81,7 +81,7 @@ void NetworkGroupModel::copyPublic()
 void NetworkGroupModel::copy(const QString &address)
 {
     // The button is disabled then; a press that slips through must not put the dash on the clipboard.
-    if (!canCopy(address) || !m_pasteboard)
+    if (!canCopy(address) || !m_desktopClipboard)
         return;
-    m_pasteboard->setText(address);
+    m_desktopClipboard->setText(address);
 }

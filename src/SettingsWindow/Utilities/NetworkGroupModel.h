@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class Pasteboard;
+class DesktopClipboard;
 
 // The network group's readouts from the network store and its two copy buttons.
 class NetworkGroupModel : public QObject {
@@ -30,7 +30,7 @@ public:
 
     // Starts from the process-wide store and the desktop clipboard.
     explicit NetworkGroupModel(QObject *parent = nullptr);
-    void bind(NetworkMonitorStore *store, Pasteboard *pasteboard);
+    void bind(NetworkMonitorStore *store, DesktopClipboard *desktopClipboard);
 
     static QString statusSubtitle(const QString &interface, bool isExpensive);
     static bool canCopy(const QString &address) { return address != unknownAddress; }
@@ -56,6 +56,6 @@ private:
     void copy(const QString &address);
 
     QPointer<NetworkMonitorStore> m_store;
-    Pasteboard *m_pasteboard = nullptr;
+    DesktopClipboard *m_desktopClipboard = nullptr;
     ConnectionGroup m_connections;
 };

@@ -65,12 +65,12 @@ QStringList WeatherRimPreviewModel::sceneTitles()
 
 QString WeatherRimPreviewModel::scene() const
 {
-    return NotchWeatherScenes::rawValue(samples[size_t(m_selection)].scene);
+    return NotchWeatherScenes::valueOf(samples[size_t(m_selection)].scene);
 }
 
 QString WeatherRimPreviewModel::panelStyle() const
 {
-    return NotchPanelStyles::rawValue(m_floating ? NotchPanelStyle::pill : NotchPanelStyle::notch);
+    return NotchPanelStyles::valueOf(m_floating ? NotchPanelStyle::pill : NotchPanelStyle::notch);
 }
 
 QString WeatherRimPreviewModel::accessibleName() const

@@ -4,7 +4,7 @@
 #include "FileChooser.h"
 #include "FileRevealer.h"
 #include "JsonConventions.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
@@ -81,7 +81,7 @@ ClipboardShelfStore::ClipboardShelfStore(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    m_lastChangeCount = m_services.pasteboard.changeCount();
+    m_lastChangeCount = m_services.desktopClipboard.changeCount();
     m_isClipboardHistoryEnabled = m_services.defaults.boolean(clipboardKey()).value_or(false);
     if (m_services.history && m_services.history != &m_services.defaults)
         m_services.history->adoptFrom(m_services.defaults, {clipboardItemsKey(), clipboardItemsKey() + u".unreadable"_s});
@@ -134,7 +134,7 @@ void ClipboardShelfStore::setClipboardHistoryEnabled(bool enabled)
         return;
     m_isClipboardHistoryEnabled = enabled;
     m_services.defaults.setBool(clipboardKey(), enabled);
-    m_lastChangeCount = m_services.pasteboard.changeCount();
+    m_lastChangeCount = m_services.desktopClipboard.changeCount();
     Q_EMIT isClipboardHistoryEnabledChanged();
     if (enabled)
         startMonitoring();
@@ -148,7 +148,7 @@ void ClipboardShelfStore::startMonitoring()
         return;
     if (!m_services.isSectionEnabled || !m_services.isSectionEnabled())
         return;
-    m_lastChangeCount = m_services.pasteboard.changeCount();
+    m_lastChangeCount = m_services.desktopClipboard.changeCount();
     setMonitorTask(m_services.scheduler.every(pollInterval, [this] { captureClipboardIfChanged(); }));
 }
 
@@ -161,13 +161,13 @@ void ClipboardShelfStore::captureClipboardIfChanged()
 {
     if (!m_isClipboardHistoryEnabled)
         return;
-    const qint64 changeCount = m_services.pasteboard.changeCount();
+    const qint64 changeCount = m_services.desktopClipboard.changeCount();
     if (changeCount == m_lastChangeCount)
         return;
     // From here the change is handled, whatever it held.
     m_lastChangeCount = changeCount;
     // One read: the mark checked is the mark of the text kept.
-    const Pasteboard::Contents contents = m_services.pasteboard.contents();
+    const DesktopClipboard::Contents contents = m_services.desktopClipboard.contents();
     if (contents.markedSecret)
         return;
     const QString &text = contents.text;
@@ -223,10 +223,10 @@ void ClipboardShelfStore::clearClipboardHistory()
         Q_EMIT clipboardItemsChanged();
 }
 
-void ClipboardShelfStore::copyToPasteboard(const ClipboardShelfEntry &entry)
+void ClipboardShelfStore::copyToClipboard(const ClipboardShelfEntry &entry)
 {
-    m_services.pasteboard.setText(entry.text);
-    m_lastChangeCount = m_services.pasteboard.changeCount();
+    m_services.desktopClipboard.setText(entry.text);
+    m_lastChangeCount = m_services.desktopClipboard.changeCount();
 }
 
 void ClipboardShelfStore::removeClipboardItem(const ClipboardShelfEntry &entry)

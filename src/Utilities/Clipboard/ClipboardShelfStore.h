@@ -15,7 +15,7 @@
 class DefaultsStore;
 class FileChooser;
 class FileRevealer;
-class Pasteboard;
+class DesktopClipboard;
 
 // The clipboard history (the last texts copied anywhere, polled every 2 seconds while the history
 // is on and the island section is enabled) and the file shelf (files parked for later). The
@@ -34,7 +34,7 @@ class ClipboardShelfStore : public QObject {
 public:
     struct Services {
         DefaultsStore &defaults;
-        Pasteboard &pasteboard;
+        DesktopClipboard &desktopClipboard;
         Scheduler &scheduler;
         FileChooser &fileChooser;
         FileRevealer &fileRevealer;
@@ -70,7 +70,7 @@ public:
     void startMonitoring();
     void stopMonitoring();
     void clearClipboardHistory();
-    void copyToPasteboard(const ClipboardShelfEntry &entry);
+    void copyToClipboard(const ClipboardShelfEntry &entry);
     void removeClipboardItem(const ClipboardShelfEntry &entry);
     // Opens the open panel and returns; the chosen files go to addFiles(urls) once it is answered.
     // Nothing while a panel asked for has not answered.

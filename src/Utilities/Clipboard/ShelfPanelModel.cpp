@@ -188,7 +188,7 @@ void ShelfPanelModel::setHistoryEnabled(bool enabled)
 void ShelfPanelModel::copyClip(int row)
 {
     if (m_store && row >= 0 && row < m_clipIndexes.size())
-        m_store->copyToPasteboard(m_store->clipboardItems().at(m_clipIndexes.at(row)));
+        m_store->copyToClipboard(m_store->clipboardItems().at(m_clipIndexes.at(row)));
 }
 
 void ShelfPanelModel::removeClip(int row)

@@ -2,7 +2,7 @@
 
 namespace FanControlModes {
 
-QString rawValue(FanControlMode mode)
+QString valueOf(FanControlMode mode)
 {
     switch (mode) {
     case FanControlMode::automatic: return QStringLiteral("Auto");
@@ -12,10 +12,10 @@ QString rawValue(FanControlMode mode)
     return {};
 }
 
-std::optional<FanControlMode> fromRawValue(const QString &raw)
+std::optional<FanControlMode> fromValue(const QString &raw)
 {
     for (FanControlMode mode : allCases())
-        if (rawValue(mode) == raw)
+        if (valueOf(mode) == raw)
             return mode;
     return std::nullopt;
 }

@@ -8,8 +8,8 @@
 enum class FanControlMode { automatic, custom, turbo };  // `auto` is a C++ keyword
 
 namespace FanControlModes {
-QString rawValue(FanControlMode mode);
-std::optional<FanControlMode> fromRawValue(const QString &raw);
+QString valueOf(FanControlMode mode);
+std::optional<FanControlMode> fromValue(const QString &raw);
 const QList<FanControlMode> &allCases();
 QString title(FanControlMode mode);
 QString icon(FanControlMode mode);  // symbol name

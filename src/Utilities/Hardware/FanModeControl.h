@@ -48,7 +48,7 @@ class FanModeControl : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString activeMode READ activeModeRawValue NOTIFY activeModeChanged)
+    Q_PROPERTY(QString activeMode READ activeModeValue NOTIFY activeModeChanged)
     Q_PROPERTY(int targetRPM READ targetRPM NOTIFY targetRPMChanged)
     Q_PROPERTY(bool isApplying READ isApplying NOTIFY isApplyingChanged)
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorMessageChanged)
@@ -81,7 +81,7 @@ public:
     std::function<void()> fansDidChange;
 
     FanControlMode activeMode() const { return m_activeMode; }
-    QString activeModeRawValue() const { return FanControlModes::rawValue(m_activeMode); }
+    QString activeModeValue() const { return FanControlModes::valueOf(m_activeMode); }
     int targetRPM() const { return m_targetRPM; }
     bool isApplying() const { return m_isApplying; }
     QString lastErrorMessage() const { return m_lastErrorMessage; }

@@ -154,7 +154,7 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(MediaPla
 {
     if (!MediaPlayerTargets::isBrowser(player))
         return {};
-    return controls(MediaPlayerTargets::bundleIdentifier(player), title, limit);
+    return controls(MediaPlayerTargets::applicationId(player), title, limit);
 }
 
 BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(const QString &browserBundleId, const QString &title,
@@ -217,7 +217,7 @@ BrowserMediaAccessibility::Controls BrowserMediaAccessibility::controls(const QS
 
 bool BrowserMediaAccessibility::press(const QString &command, MediaPlayerTarget player, const QString &title) const
 {
-    return MediaPlayerTargets::isBrowser(player) && press(command, MediaPlayerTargets::bundleIdentifier(player), title);
+    return MediaPlayerTargets::isBrowser(player) && press(command, MediaPlayerTargets::applicationId(player), title);
 }
 
 bool BrowserMediaAccessibility::press(const QString &command, const QString &browserBundleId, const QString &title) const

@@ -73,8 +73,6 @@ MediaControlsStore *MediaControlsStore::create(QQmlEngine *, QJSEngine *)
     return store;
 }
 
-// MARK: texts
-
 QString MediaControlsStore::playbackTime(double seconds)
 {
     if (!std::isfinite(seconds))
@@ -83,11 +81,11 @@ QString MediaControlsStore::playbackTime(double seconds)
     return u"%1:%2"_s.arg(whole / 60).arg(qlonglong(whole % 60), 2, 10, QChar(u'0'));
 }
 
-QString MediaControlsStore::selectedPlayerText() const { return MediaPlayerTargets::rawValue(selectedPlayer()); }
+QString MediaControlsStore::selectedPlayerText() const { return MediaPlayerTargets::valueOf(selectedPlayer()); }
 
 QString MediaControlsStore::activePlayerText() const
 {
-    return m_activePlayer ? MediaPlayerTargets::rawValue(*m_activePlayer) : QString();
+    return m_activePlayer ? MediaPlayerTargets::valueOf(*m_activePlayer) : QString();
 }
 
 double MediaControlsStore::progress() const
@@ -133,8 +131,6 @@ bool MediaControlsStore::isAllowedArtworkAddress(const QUrl &url, bool allowsLoc
     // A name that ends in a digit is a numeric address in another spelling, never a public name.
     return !host.back().isDigit() && !host.endsWith(u".local"_s) && !host.endsWith(u".internal"_s);
 }
-
-// MARK: setters
 
 void MediaControlsStore::setFlag(bool &member, bool value, void (MediaControlsStore::*changed)())
 {
@@ -186,8 +182,6 @@ void MediaControlsStore::setArtwork(const QImage &image)
     m_artwork = image;
     Q_EMIT artworkChanged();
 }
-
-// MARK: switching and monitoring
 
 void MediaControlsStore::setEnabled(bool enabled)
 {
@@ -262,8 +256,6 @@ void MediaControlsStore::clearPlayback()
     setSeconds(m_duration, 0, &MediaControlsStore::durationChanged);
     setSeconds(m_elapsed, 0, &MediaControlsStore::elapsedChanged);
 }
-
-// MARK: scans
 
 void MediaControlsStore::refresh()
 {
@@ -347,15 +339,13 @@ void MediaControlsStore::endSkipCheck()
         m_lastSkipFrom = *std::exchange(m_skippedFrom, std::nullopt);
 }
 
-// MARK: artwork
-
 void MediaControlsStore::updateArtwork(const MediaSnapshot &snapshot)
 {
     const QString key = QStringList{
         snapshot.title,
         snapshot.artist,
         snapshot.systemIdentity,
-        MediaPlayerTargets::rawValue(snapshot.player),
+        MediaPlayerTargets::valueOf(snapshot.player),
         snapshot.artworkURL ? snapshot.artworkURL->toString(QUrl::FullyEncoded) : QString(),
         QString::number(snapshot.artworkData ? snapshot.artworkData->size() : 0),
     }.join(u'|');
@@ -431,8 +421,6 @@ void MediaControlsStore::downloadArtwork(const QUrl &url, const QString &key)
         decodeArtwork(response.body, key, [this](const QImage &image) { setArtwork(image); });
     });
 }
-
-// MARK: commands
 
 void MediaControlsStore::send(const QString &command)
 {

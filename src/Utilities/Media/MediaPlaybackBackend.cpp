@@ -139,8 +139,6 @@ MediaSnapshot MediaPlaybackBackend::readSystem()
     return snapshot;
 }
 
-// MARK: discovery
-
 // Players are reached only through the desktop's media session (MPRIS) and the browsers' pages.
 QList<MediaSnapshot> MediaPlaybackBackend::discover(MediaPlayerTarget, std::optional<MediaPlayerTarget>)
 {
@@ -152,8 +150,6 @@ QList<MediaSnapshot> MediaPlaybackBackend::discover(MediaPlayerTarget, std::opti
     result << system;
     return result;
 }
-
-// MARK: commands
 
 bool MediaPlaybackBackend::sendSystem(const QString &command, const QString &expectedIdentity)
 {

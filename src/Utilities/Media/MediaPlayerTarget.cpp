@@ -12,7 +12,7 @@ struct Row {
     MediaPlayerTarget target;
     QString raw;
     QString displayName;
-    QString bundleIdentifier;
+    QString applicationId;
     bool isBrowser;
 };
 
@@ -49,21 +49,21 @@ const QList<MediaPlayerTarget> &MediaPlayerTargets::allCases()
     return cases;
 }
 
-QString MediaPlayerTargets::rawValue(MediaPlayerTarget target) { return row(target).raw; }
+QString MediaPlayerTargets::valueOf(MediaPlayerTarget target) { return row(target).raw; }
 
-std::optional<MediaPlayerTarget> MediaPlayerTargets::fromRawValue(const QString &rawValue)
+std::optional<MediaPlayerTarget> MediaPlayerTargets::fromValue(const QString &value)
 {
     for (const Row &r : rows())
-        if (r.raw == rawValue)
+        if (r.raw == value)
             return r.target;
     return std::nullopt;
 }
 
 QString MediaPlayerTargets::displayName(MediaPlayerTarget target) { return row(target).displayName; }
-QString MediaPlayerTargets::bundleIdentifier(MediaPlayerTarget target) { return row(target).bundleIdentifier; }
+QString MediaPlayerTargets::applicationId(MediaPlayerTarget target) { return row(target).applicationId; }
 bool MediaPlayerTargets::isBrowser(MediaPlayerTarget target) { return row(target).isBrowser; }
 
-QString MediaPlayerTargets::bundleIdentifierForExecutable(const QString &executable)
+QString MediaPlayerTargets::applicationIdForExecutable(const QString &executable)
 {
     static const QHash<QString, MediaPlayerTarget> programs{
         {u"spotify"_s, MediaPlayerTarget::spotify},       {u"chrome"_s, MediaPlayerTarget::chrome},
@@ -73,14 +73,14 @@ QString MediaPlayerTargets::bundleIdentifierForExecutable(const QString &executa
     if (executable == u"firefox-esr"_s || executable == u"firefox"_s)
         return firefoxIdentifier;
     const auto it = programs.constFind(executable);
-    return it == programs.constEnd() ? QString() : bundleIdentifier(*it);
+    return it == programs.constEnd() ? QString() : applicationId(*it);
 }
 
 QString MediaPlayerTargets::pageBrowserForIdentity(const QString &identity)
 {
     for (const MediaPlayerTarget target : allCases()) {
         if (isBrowser(target) && matchesIdentity(target, identity))
-            return bundleIdentifier(target);
+            return applicationId(target);
     }
     // Debian's Firefox names its desktop entry; its bus name carries its process.
     static const QStringList firefoxEntries{u"firefox-esr"_s, u"firefox"_s, firefoxIdentifier};
@@ -93,7 +93,7 @@ bool MediaPlayerTargets::matchesIdentity(MediaPlayerTarget target, const QString
 {
     if (identity.isEmpty() || target == MediaPlayerTarget::automatic)
         return false;
-    if (identity == bundleIdentifier(target))
+    if (identity == applicationId(target))
         return true;
     struct Linux {
         QStringList desktopEntries;

@@ -13,16 +13,16 @@ namespace MediaPlayerTargets {
 
 // In walking order.
 const QList<MediaPlayerTarget> &allCases();
-QString rawValue(MediaPlayerTarget target);
-std::optional<MediaPlayerTarget> fromRawValue(const QString &rawValue);
+QString valueOf(MediaPlayerTarget target);
+std::optional<MediaPlayerTarget> fromValue(const QString &value);
 QString displayName(MediaPlayerTarget target);
 // Empty for automatic.
-QString bundleIdentifier(MediaPlayerTarget target);
+QString applicationId(MediaPlayerTarget target);
 bool isBrowser(MediaPlayerTarget target);
 // The player a Linux program is, by the file name of its executable (Chromium counts as Chrome);
-// its bundleIdentifier(), or empty when it is none of them. Firefox's programs give Firefox's
+// its applicationId(), or empty when it is none of them. Firefox's programs give Firefox's
 // identifier: its tree is read for its pages' controls.
-QString bundleIdentifierForExecutable(const QString &executable);
+QString applicationIdForExecutable(const QString &executable);
 // Whether a now-playing identity (an MPRIS player's desktop entry, else its bus name) is this
 // player's: Spotify, Chrome, Chromium (by its bus name: it names no desktop entry) and Brave.
 bool matchesIdentity(MediaPlayerTarget target, const QString &identity);

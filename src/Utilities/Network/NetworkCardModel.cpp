@@ -1,7 +1,7 @@
 #include "NetworkCardModel.h"
 
 #include "NetworkMonitorStore.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 NetworkCardModel::NetworkCardModel(QObject *parent)
     : QObject(parent)
@@ -25,9 +25,9 @@ void NetworkCardModel::setStore(NetworkMonitorStore *store)
     Q_EMIT changed();
 }
 
-Pasteboard &NetworkCardModel::pasteboard() const
+DesktopClipboard &NetworkCardModel::desktopClipboard() const
 {
-    return m_pasteboard ? *m_pasteboard : Pasteboard::shared();
+    return m_desktopClipboard ? *m_desktopClipboard : DesktopClipboard::shared();
 }
 
 Scheduler &NetworkCardModel::scheduler() const
@@ -119,7 +119,7 @@ void NetworkCardModel::copyPublicAddress()
 
 void NetworkCardModel::copyToClipboard(const QString &text, const QString &tag)
 {
-    pasteboard().setText(text);
+    desktopClipboard().setText(text);
     m_copiedTag = tag;
     // The newest click restarts the 2 seconds; the task it replaces is cancelled.
     m_copiedResetTask = scheduler().after(copiedFeedbackDuration, [this] {

@@ -10,11 +10,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class Pasteboard;
+class DesktopClipboard;
 
 // What the network card shows: the connection line, the two address pills with their 2-second
 // "Copied!" feedback, and the two rate boxes. Reads the store only; copying is an ordinary
-// pasteboard write.
+// desktopClipboard write.
 class NetworkCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +48,7 @@ public:
 
     NetworkMonitorStore *store() const { return m_store; }
     void setStore(NetworkMonitorStore *store);
-    void setPasteboard(Pasteboard &pasteboard) { m_pasteboard = &pasteboard; }
+    void setDesktopClipboard(DesktopClipboard &desktopClipboard) { m_desktopClipboard = &desktopClipboard; }
     void setScheduler(Scheduler &scheduler) { m_scheduler = &scheduler; }
 
     bool isConnected() const;
@@ -81,12 +81,12 @@ Q_SIGNALS:
 
 private:
     void copyToClipboard(const QString &text, const QString &tag);
-    Pasteboard &pasteboard() const;
+    DesktopClipboard &desktopClipboard() const;
     Scheduler &scheduler() const;
 
     QPointer<NetworkMonitorStore> m_store;
     ConnectionGroup m_storeConnections;
-    Pasteboard *m_pasteboard = nullptr;
+    DesktopClipboard *m_desktopClipboard = nullptr;
     Scheduler *m_scheduler = nullptr;
     QString m_copiedTag;  // "local", "public", or empty
     ScheduledTask m_copiedResetTask;

@@ -2,16 +2,16 @@
 
 namespace AsrJurisprudences {
 
-QString rawValue(AsrJurisprudence school)
+QString valueOf(AsrJurisprudence school)
 {
     return school == AsrJurisprudence::hanafi ? QStringLiteral("Hanafi")
                                               : QStringLiteral("Standard (Shafi'i, Maliki, Hanbali)");
 }
 
-std::optional<AsrJurisprudence> fromRawValue(const QString &raw)
+std::optional<AsrJurisprudence> fromValue(const QString &raw)
 {
     for (AsrJurisprudence school : allCases()) {
-        if (raw == rawValue(school))
+        if (raw == valueOf(school))
             return school;
     }
     return std::nullopt;

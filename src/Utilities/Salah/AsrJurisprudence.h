@@ -10,8 +10,8 @@
 enum class AsrJurisprudence { standard, hanafi };
 
 namespace AsrJurisprudences {
-QString rawValue(AsrJurisprudence school);  // also the identity
-std::optional<AsrJurisprudence> fromRawValue(const QString &raw);
+QString valueOf(AsrJurisprudence school);  // also the identity
+std::optional<AsrJurisprudence> fromValue(const QString &raw);
 const QList<AsrJurisprudence> &allCases();
 double shadowFactor(AsrJurisprudence school);
 QString shortTitle(AsrJurisprudence school);

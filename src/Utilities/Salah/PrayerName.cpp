@@ -30,12 +30,12 @@ const PrayerRow &prayerRow(PrayerName name)
 
 namespace PrayerNames {
 
-QString rawValue(PrayerName name)
+QString valueOf(PrayerName name)
 {
     return QString::fromUtf16(prayerRow(name).raw);
 }
 
-std::optional<PrayerName> fromRawValue(const QString &raw)
+std::optional<PrayerName> fromValue(const QString &raw)
 {
     for (const PrayerRow &r : prayerRows) {
         if (raw == QString::fromUtf16(r.raw))

@@ -9,8 +9,8 @@
 enum class PrayerName { fajr, sunrise, dhuhr, asr, maghrib, isha };
 
 namespace PrayerNames {
-QString rawValue(PrayerName name);  // also the identity and the coded form
-std::optional<PrayerName> fromRawValue(const QString &raw);
+QString valueOf(PrayerName name);  // also the identity and the coded form
+std::optional<PrayerName> fromValue(const QString &raw);
 const QList<PrayerName> &allCases();
 QString arabicName(PrayerName name);
 QString icon(PrayerName name);  // symbol name

@@ -13,6 +13,6 @@ struct PrayerTimeItem {
     bool isNext = false;
     bool isCurrent = false;
 
-    QString id() const { return PrayerNames::rawValue(name); }
+    QString id() const { return PrayerNames::valueOf(name); }
     bool operator==(const PrayerTimeItem &) const = default;
 };

@@ -32,12 +32,12 @@ const MethodRow &methodRow(SalahCalculationMethod method)
 
 namespace SalahCalculationMethods {
 
-QString rawValue(SalahCalculationMethod method)
+QString valueOf(SalahCalculationMethod method)
 {
     return QString::fromUtf16(methodRow(method).raw);
 }
 
-std::optional<SalahCalculationMethod> fromRawValue(const QString &raw)
+std::optional<SalahCalculationMethod> fromValue(const QString &raw)
 {
     for (const MethodRow &r : methodRows) {
         if (raw == QString::fromUtf16(r.raw))

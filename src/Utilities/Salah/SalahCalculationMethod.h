@@ -9,8 +9,8 @@
 enum class SalahCalculationMethod { muslimWorldLeague, isna, egypt, makkah, karachi, dubai, tehran };
 
 namespace SalahCalculationMethods {
-QString rawValue(SalahCalculationMethod method);  // also the identity
-std::optional<SalahCalculationMethod> fromRawValue(const QString &raw);
+QString valueOf(SalahCalculationMethod method);  // also the identity
+std::optional<SalahCalculationMethod> fromValue(const QString &raw);
 const QList<SalahCalculationMethod> &allCases();
 QString shortTitle(SalahCalculationMethod method);
 // Degrees of solar depression. Exactly one of ishaAngle and ishaMinutesAfterMaghrib is present.

@@ -105,7 +105,7 @@ bool SalahPanelModel::showsAlertBanner() const
 QString SalahPanelModel::alertTitle() const
 {
     const bool hasNext = m_store && m_store->nextPrayer();
-    return (hasNext ? PrayerNames::rawValue(m_store->nextPrayer()->name) : u"Salah"_s) + u" Salah"_s;
+    return (hasNext ? PrayerNames::valueOf(m_store->nextPrayer()->name) : u"Salah"_s) + u" Salah"_s;
 }
 
 QString SalahPanelModel::alertSubtitle() const
@@ -123,7 +123,7 @@ QString SalahPanelModel::qazaTitle() const
 {
     if (!showsQazaBanner())
         return {};
-    return PrayerNames::rawValue(m_store->currentPrayer()->name) + u" Ending Soon"_s;
+    return PrayerNames::valueOf(m_store->currentPrayer()->name) + u" Ending Soon"_s;
 }
 
 QString SalahPanelModel::qazaSubtitle() const
@@ -131,7 +131,7 @@ QString SalahPanelModel::qazaSubtitle() const
     if (!showsQazaBanner())
         return {};
     return u"Only "_s + QString::number(m_store->qazaMinutesRemaining()) + u"m remaining before "_s
-           + PrayerNames::rawValue(m_store->currentPrayer()->name) + u" ends (Qaza)"_s;
+           + PrayerNames::valueOf(m_store->currentPrayer()->name) + u" ends (Qaza)"_s;
 }
 
 QString SalahPanelModel::qazaEndText() const
@@ -167,7 +167,7 @@ bool SalahPanelModel::hasNextPrayer() const
 
 QString SalahPanelModel::nextName() const
 {
-    return hasNextPrayer() ? PrayerNames::rawValue(m_store->nextPrayer()->name) : QString();
+    return hasNextPrayer() ? PrayerNames::valueOf(m_store->nextPrayer()->name) : QString();
 }
 
 QString SalahPanelModel::nextArabicName() const
@@ -209,7 +209,7 @@ QList<QVariantMap> SalahPanelModel::rowValues() const
         return rows;
     for (const PrayerTimeItem &item : m_store->todayPrayers()) {
         rows.append({
-            {u"name"_s, PrayerNames::rawValue(item.name)},
+            {u"name"_s, PrayerNames::valueOf(item.name)},
             {u"arabicName"_s, PrayerNames::arabicName(item.name)},
             {u"icon"_s, PrayerNames::icon(item.name)},
             {u"iconColor"_s, iconColor(item)},

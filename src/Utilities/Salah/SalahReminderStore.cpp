@@ -80,11 +80,11 @@ SalahReminderStore::SalahReminderStore(Services services, QObject *parent)
     m_autoLocation = defaults.boolean(autoLocationKey).value_or(true);
     m_selectedCityName = defaults.string(selectedCityKey).value_or(u"Mecca"_s);
     if (const auto text = defaults.string(methodKey))
-        m_calculationMethod = SalahCalculationMethods::fromRawValue(*text).value_or(SalahCalculationMethod::karachi);
+        m_calculationMethod = SalahCalculationMethods::fromValue(*text).value_or(SalahCalculationMethod::karachi);
     if (const auto text = defaults.string(asrKey))
         m_asrJurisprudence = *text == u"Hanafi"_s ? AsrJurisprudence::hanafi : AsrJurisprudence::standard;
     if (const auto text = defaults.string(soundKey))
-        m_soundOption = SalahSoundOptions::fromRawValue(*text).value_or(SalahSoundOption::adhan);
+        m_soundOption = SalahSoundOptions::fromValue(*text).value_or(SalahSoundOption::adhan);
     m_notifyMinutesBefore = defaults.integer(notifyMinutesKey).value_or(0);
     m_notchDisplayEnabled = defaults.boolean(notchDisplayKey).value_or(true);
     m_notificationsEnabled = defaults.boolean(notificationsKey).value_or(true);
@@ -119,8 +119,6 @@ SalahReminderStore *SalahReminderStore::create(QQmlEngine *, QJSEngine *)
     return sharedSalahReminderStore;
 }
 
-// MARK: settings
-
 void SalahReminderStore::setAutoLocation(bool value)
 {
     updateSetting(m_autoLocation, value, autoLocationKey, value, &SalahReminderStore::autoLocationChanged);
@@ -140,21 +138,21 @@ void SalahReminderStore::setSelectedCityName(const QString &value)
 
 void SalahReminderStore::setCalculationMethod(SalahCalculationMethod value)
 {
-    updateSetting(m_calculationMethod, value, methodKey, SalahCalculationMethods::rawValue(value),
+    updateSetting(m_calculationMethod, value, methodKey, SalahCalculationMethods::valueOf(value),
                   &SalahReminderStore::calculationMethodChanged);
     recalculate();
 }
 
 void SalahReminderStore::setAsrJurisprudence(AsrJurisprudence value)
 {
-    updateSetting(m_asrJurisprudence, value, asrKey, AsrJurisprudences::rawValue(value),
+    updateSetting(m_asrJurisprudence, value, asrKey, AsrJurisprudences::valueOf(value),
                   &SalahReminderStore::asrJurisprudenceChanged);
     recalculate();
 }
 
 void SalahReminderStore::setSoundOption(SalahSoundOption value)
 {
-    updateSetting(m_soundOption, value, soundKey, SalahSoundOptions::rawValue(value),
+    updateSetting(m_soundOption, value, soundKey, SalahSoundOptions::valueOf(value),
                   &SalahReminderStore::soundOptionChanged);
 }
 
@@ -183,8 +181,6 @@ void SalahReminderStore::setQazaReminderEnabled(bool value)
     updateSetting(m_qazaReminderEnabled, value, qazaKey, value, &SalahReminderStore::qazaReminderEnabledChanged);
     recalculate();
 }
-
-// MARK: time and place
 
 QDateTime SalahReminderStore::now() const
 {
@@ -229,7 +225,7 @@ PrayerTimeItem SalahReminderStore::itemFor(PrayerName name, const QDateTime &tim
 
 QString SalahReminderStore::currentPrayerName() const
 {
-    return m_currentPrayer ? PrayerNames::rawValue(m_currentPrayer->name) : QString();
+    return m_currentPrayer ? PrayerNames::valueOf(m_currentPrayer->name) : QString();
 }
 
 void SalahReminderStore::setPlace(double latitude, double longitude, const QString &timeZone)
@@ -256,8 +252,6 @@ void SalahReminderStore::setIsLocating(bool value)
 {
     update(m_isLocating, value, &SalahReminderStore::isLocatingChanged);
 }
-
-// MARK: start-up and location
 
 void SalahReminderStore::ensureRunning()
 {
@@ -349,8 +343,6 @@ void SalahReminderStore::applyPredefinedCity(const QString &name)
         return;
     }
 }
-
-// MARK: recalculation
 
 QString SalahReminderStore::qiblaText(double bearing)
 {
@@ -447,8 +439,6 @@ std::optional<QDateTime> SalahReminderStore::currentSalahEndTime() const
     return std::nullopt;
 }
 
-// MARK: countdown and alerts
-
 void SalahReminderStore::startMonitoring()
 {
     if (m_updateTimer.isActive())
@@ -484,11 +474,11 @@ void SalahReminderStore::updateCountdown(bool mayRecalculate)
     }
     const QDateTime instant = now();
     const double remaining = secondsBetween(instant, m_nextPrayer->time);
-    const QString nextName = PrayerNames::rawValue(m_nextPrayer->name);
+    const QString nextName = PrayerNames::valueOf(m_nextPrayer->name);
     if (m_currentPrayer && secondsBetween(m_currentPrayer->time, instant) <= double(timeForPrayerWindowSeconds)) {
         setIsTimeForPrayer(true);
         setQaza(false, 0);
-        setRestingSummary(PrayerNames::rawValue(m_currentPrayer->name) + u" time now · Next: "_s + nextName + u' '
+        setRestingSummary(PrayerNames::valueOf(m_currentPrayer->name) + u" time now · Next: "_s + nextName + u' '
                           + m_nextPrayer->formattedTime);
         return;
     }
@@ -508,7 +498,7 @@ void SalahReminderStore::updateCountdown(bool mayRecalculate)
         if (left >= 1 && left <= double(qazaWarningSeconds)) {
             const int minutes = int((qint64(left) + 59) / 60);
             setQaza(true, minutes);
-            summary = u"⚠️ "_s + PrayerNames::rawValue(m_currentPrayer->name) + u" ending soon! Qaza in "_s
+            summary = u"⚠️ "_s + PrayerNames::valueOf(m_currentPrayer->name) + u" ending soon! Qaza in "_s
                       + QString::number(minutes) + u'm';
         } else {
             setQaza(false, 0);
@@ -532,7 +522,7 @@ void SalahReminderStore::checkPrayerAlerts()
     if (m_qazaReminderEnabled && m_currentPrayer && m_currentPrayer->name != PrayerName::sunrise && end) {
         const double left = secondsBetween(instant, *end);
         if (std::abs(left - double(qazaWarningSeconds)) <= alertWindowSeconds) {
-            const QString key = u"QAZA_"_s + PrayerNames::rawValue(m_currentPrayer->name) + daySuffix;
+            const QString key = u"QAZA_"_s + PrayerNames::valueOf(m_currentPrayer->name) + daySuffix;
             if (key != m_lastQazaAlertKey) {
                 m_lastQazaAlertKey = key;
                 triggerQazaNotification(*m_currentPrayer, 15);
@@ -544,7 +534,7 @@ void SalahReminderStore::checkPrayerAlerts()
         // In floating point: a lead stored by hand cannot overflow.
         const double lead = double(m_notifyMinutesBefore) * 60.0;
         if (std::abs(left - lead) <= alertWindowSeconds) {
-            const QString key = PrayerNames::rawValue(m_nextPrayer->name) + daySuffix;
+            const QString key = PrayerNames::valueOf(m_nextPrayer->name) + daySuffix;
             if (key != m_lastAlertedKey) {
                 m_lastAlertedKey = key;
                 triggerPrayerNotification(*m_nextPrayer);
@@ -570,7 +560,7 @@ void SalahReminderStore::triggerPrayerNotification(const PrayerTimeItem &prayer)
     openPrayerSection();
     if (!m_notificationsEnabled)
         return;
-    const QString name = PrayerNames::rawValue(prayer.name);
+    const QString name = PrayerNames::valueOf(prayer.name);
     m_services.notifier.post(name + u" Salah"_s, u"It is time for "_s + name + u" prayer ("_s + prayer.formattedTime
                                                      + u") in "_s + m_locationDisplayName + u'.');
 }
@@ -580,7 +570,7 @@ void SalahReminderStore::triggerQazaNotification(const PrayerTimeItem &prayer, i
     openPrayerSection();
     if (!m_notificationsEnabled)
         return;
-    const QString name = PrayerNames::rawValue(prayer.name);
+    const QString name = PrayerNames::valueOf(prayer.name);
     m_services.notifier.post(u"⚠️ "_s + name + u" Ending Soon (Qaza Alert)"_s,
                              u"Only "_s + QString::number(minutesRemaining) + u" minutes remaining to pray "_s + name
                                  + u" before its time ends and becomes Qaza."_s);

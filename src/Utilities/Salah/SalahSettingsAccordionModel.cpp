@@ -115,7 +115,7 @@ QVariantList SalahSettingsAccordionModel::soundEntries()
 {
     QVariantList entries;
     for (SalahSoundOption option : SalahSoundOptions::allCases())
-        entries.append(QVariantMap{{u"text"_s, SalahSoundOptions::rawValue(option)}, {u"icon"_s, SalahSoundOptions::icon(option)}});
+        entries.append(QVariantMap{{u"text"_s, SalahSoundOptions::valueOf(option)}, {u"icon"_s, SalahSoundOptions::icon(option)}});
     return entries;
 }
 

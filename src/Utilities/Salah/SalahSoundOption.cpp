@@ -22,12 +22,12 @@ constexpr std::array<SoundRow, 5> soundRows{{
 
 namespace SalahSoundOptions {
 
-QString rawValue(SalahSoundOption option)
+QString valueOf(SalahSoundOption option)
 {
     return QString::fromUtf16(soundRows[std::size_t(option)].raw);
 }
 
-std::optional<SalahSoundOption> fromRawValue(const QString &raw)
+std::optional<SalahSoundOption> fromValue(const QString &raw)
 {
     for (const SoundRow &r : soundRows) {
         if (raw == QString::fromUtf16(r.raw))

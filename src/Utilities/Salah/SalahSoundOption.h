@@ -9,8 +9,8 @@
 enum class SalahSoundOption { adhan, softChime, gentleBell, systemSound, mute };
 
 namespace SalahSoundOptions {
-QString rawValue(SalahSoundOption option);  // also the identity
-std::optional<SalahSoundOption> fromRawValue(const QString &raw);  // exact, case-sensitive
+QString valueOf(SalahSoundOption option);  // also the identity
+std::optional<SalahSoundOption> fromValue(const QString &raw);  // exact, case-sensitive
 const QList<SalahSoundOption> &allCases();
 QString icon(SalahSoundOption option);  // symbol name
 } // namespace SalahSoundOptions

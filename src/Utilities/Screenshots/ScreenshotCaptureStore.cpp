@@ -1,7 +1,7 @@
 #include "ScreenshotCaptureStore.h"
 
 #include "FileRevealer.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "ProcessRunner.h"
 #include "ScreenshotPortal.h"
 
@@ -159,7 +159,7 @@ void ScreenshotCaptureStore::start(const QString &mode, bool toClipboard, QStrin
         }
         path = m_scratch.filePath(QStringLiteral("capture-%1.png").arg(++m_scratchCount));
     }
-    const qint64 changeCount = m_environment.pasteboard.changeCount();
+    const qint64 changeCount = m_environment.desktopClipboard.changeCount();
     const FileState before = fileState(path);
     setCapturing(true);
     // The desktop's own dialog picks an area or a window on the portal path; Escape there is its own.
@@ -250,8 +250,8 @@ void ScreenshotCaptureStore::runPortal(const QString &mode, bool toClipboard, co
             return;
         }
         if (toClipboard) {
-            guard->m_environment.pasteboard.setImage(image);
-            guard->setMessage(guard->m_environment.pasteboard.changeCount() == changeCount
+            guard->m_environment.desktopClipboard.setImage(image);
+            guard->setMessage(guard->m_environment.desktopClipboard.changeCount() == changeCount
                                   ? QStringLiteral("The screenshot could not be put on the clipboard.")
                                   : QStringLiteral("Screenshot copied to clipboard."));
             return;
@@ -288,8 +288,8 @@ void ScreenshotCaptureStore::finished(int status, bool toClipboard, const QStrin
             return;
         }
         if (!image.isNull())
-            m_environment.pasteboard.setImage(image);
-        setMessage(m_environment.pasteboard.changeCount() == changeCount ? QStringLiteral("Capture cancelled.")
+            m_environment.desktopClipboard.setImage(image);
+        setMessage(m_environment.desktopClipboard.changeCount() == changeCount ? QStringLiteral("Capture cancelled.")
                                                                           : QStringLiteral("Screenshot copied to clipboard."));
         return;
     }

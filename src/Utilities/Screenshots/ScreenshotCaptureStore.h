@@ -16,7 +16,7 @@
 
 class FileRevealer;
 class ScreenshotPortal;
-class Pasteboard;
+class DesktopClipboard;
 class ProcessRunner;
 class QJSEngine;
 class QQmlEngine;
@@ -43,7 +43,7 @@ public:
     struct Environment {
         ProcessRunner &runner;
         Scheduler &scheduler;
-        Pasteboard &pasteboard;
+        DesktopClipboard &desktopClipboard;
         FileRevealer &revealer;
         // Opens the save panel and returns; `done` gets the chosen path later, empty when cancelled,
         // once the panel is gone from the screen (the capture must not show it).

@@ -1,6 +1,6 @@
 #include "ToolResultModel.h"
 
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 ToolResultModel::ToolResultModel(QObject *parent)
     : QObject(parent)
@@ -24,5 +24,5 @@ void ToolResultModel::copy()
 {
     if (m_value.isEmpty())
         return;
-    (m_pasteboard ? *m_pasteboard : Pasteboard::shared()).setText(m_value);
+    (m_desktopClipboard ? *m_desktopClipboard : DesktopClipboard::shared()).setText(m_value);
 }

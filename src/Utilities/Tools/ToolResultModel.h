@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class Pasteboard;
+class DesktopClipboard;
 
 // The result box under the work tools: the text to show and its "Copy" button.
 class ToolResultModel : public QObject {
@@ -26,7 +26,7 @@ public:
     static QString title() { return QStringLiteral("Result"); }
     static QString copyTitle() { return QStringLiteral("Copy"); }
 
-    void setPasteboard(Pasteboard &pasteboard) { m_pasteboard = &pasteboard; }
+    void setDesktopClipboard(DesktopClipboard &desktopClipboard) { m_desktopClipboard = &desktopClipboard; }
     Q_INVOKABLE void copy();
 
 Q_SIGNALS:
@@ -34,5 +34,5 @@ Q_SIGNALS:
 
 private:
     QString m_value;
-    Pasteboard *m_pasteboard = nullptr;
+    DesktopClipboard *m_desktopClipboard = nullptr;
 };

@@ -72,7 +72,7 @@ bool NotchWeatherRimItem::isAnimating() const
 
 void NotchWeatherRimItem::setScene(const QString &scene)
 {
-    const NotchWeatherScene value = NotchWeatherScenes::fromRawValue(scene);
+    const NotchWeatherScene value = NotchWeatherScenes::fromValue(scene);
     if (m_inputs.scene == value)
         return;
     m_inputs.scene = value;

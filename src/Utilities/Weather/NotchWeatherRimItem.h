@@ -38,7 +38,7 @@ public:
 
     void paint(QPainter *painter) override;
 
-    QString scene() const { return NotchWeatherScenes::rawValue(m_inputs.scene); }
+    QString scene() const { return NotchWeatherScenes::valueOf(m_inputs.scene); }
     void setScene(const QString &scene);
     bool isDay() const { return m_inputs.isDay; }
     void setIsDay(bool isDay);
@@ -46,7 +46,7 @@ public:
     void setTopRadius(qreal radius);
     qreal bottomRadius() const { return m_inputs.bottomRadius; }
     void setBottomRadius(qreal radius);
-    QString panelStyle() const { return NotchPanelStyles::rawValue(m_inputs.style); }
+    QString panelStyle() const { return NotchPanelStyles::valueOf(m_inputs.style); }
     void setPanelStyle(const QString &style);
     qreal particleMargin() const { return NotchWeatherRim::particleMargin; }
 

@@ -64,7 +64,7 @@ public:
     void applicationBecameActive();
 
     NotchWeatherScene scene() const { return m_scene; }
-    QString sceneName() const override { return NotchWeatherScenes::rawValue(m_scene); }
+    QString sceneName() const override { return NotchWeatherScenes::valueOf(m_scene); }
     bool isDay() const override { return m_isDay; }
     QUrl rimComponent() const override;
     QString placeName() const { return m_placeName; }

@@ -8,12 +8,12 @@ constexpr std::array sceneNames{"unknown", "clear", "partlyCloudy", "cloudy", "f
                                 "drizzle", "rain",  "showers",      "snow",   "thunderstorm"};
 }
 
-QString NotchWeatherScenes::rawValue(NotchWeatherScene scene)
+QString NotchWeatherScenes::valueOf(NotchWeatherScene scene)
 {
     return QString::fromLatin1(sceneNames[size_t(scene)]);
 }
 
-NotchWeatherScene NotchWeatherScenes::fromRawValue(const QString &text)
+NotchWeatherScene NotchWeatherScenes::fromValue(const QString &text)
 {
     for (size_t i = 0; i < sceneNames.size(); ++i)
         if (text == QLatin1String(sceneNames[i]))

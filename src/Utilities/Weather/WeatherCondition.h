@@ -6,8 +6,8 @@
 enum class NotchWeatherScene { unknown, clear, partlyCloudy, cloudy, fog, drizzle, rain, showers, snow, thunderstorm };
 
 namespace NotchWeatherScenes {
-QString rawValue(NotchWeatherScene scene);
-NotchWeatherScene fromRawValue(const QString &text);  // unknown for any other text
+QString valueOf(NotchWeatherScene scene);
+NotchWeatherScene fromValue(const QString &text);  // unknown for any other text
 }
 
 // One row of the WMO weather-code table: the condition name, the rim's scene and the island's symbol.

@@ -44,7 +44,7 @@ struct ClipboardGroupTest : testing::Test {
 
     void copy(const QString &text)
     {
-        fixture.pasteboard.copyFromElsewhere(text);
+        fixture.desktopClipboard.copyFromElsewhere(text);
         fixture.clock.advance(ClipboardShelfStore::pollInterval);
     }
 };

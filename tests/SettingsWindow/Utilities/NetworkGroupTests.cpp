@@ -2,7 +2,7 @@
 
 #include "NetworkFixture.h"
 
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "TestWait.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +26,16 @@ TEST(NetworkGroup, statusSubtitleNamesMeteredConnections)
 TEST(NetworkGroup, copiesOnlyAddressesTheStoreHasFound)
 {
     NetworkFixture f;
-    FakePasteboard pasteboard;
-    pasteboard.copyFromElsewhere(u"before"_s);
+    FakeDesktopClipboard desktopClipboard;
+    desktopClipboard.copyFromElsewhere(u"before"_s);
     NetworkGroupModel model;
-    model.bind(f.store.get(), &pasteboard);
+    model.bind(f.store.get(), &desktopClipboard);
 
     f.store->startMonitoring();
     EXPECT_FALSE(model.isConnected());
     EXPECT_FALSE(model.canCopyPublic());
     model.copyPublic();
-    EXPECT_EQ(pasteboard.text(), u"before"_s) << "the dash is never copied";
+    EXPECT_EQ(desktopClipboard.text(), u"before"_s) << "the dash is never copied";
 
     f.answerPublicAddress("203.0.113.9");
     f.pathMonitor.deliver(FakeNetworkPathMonitor::connected());
@@ -43,5 +43,5 @@ TEST(NetworkGroup, copiesOnlyAddressesTheStoreHasFound)
     EXPECT_TRUE(model.isConnected());
     ASSERT_TRUE(model.canCopyPublic());
     model.copyPublic();
-    EXPECT_EQ(pasteboard.text(), u"203.0.113.9"_s);
+    EXPECT_EQ(desktopClipboard.text(), u"203.0.113.9"_s);
 }

@@ -4,20 +4,20 @@
 #include "DefaultsStore.h"
 #include "FakeFileChooser.h"
 #include "FakeFileRevealer.h"
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "ManualClock.h"
 #include "Scheduler.h"
 
 #include <memory>
 
-// A store over the fake pasteboard, an in-memory (or given) defaults store and the manual clock.
+// A store over the fake desktopClipboard, an in-memory (or given) defaults store and the manual clock.
 struct ClipboardFixture {
     ManualClock clock;
     Scheduler scheduler{clock};
     DefaultsStore memoryDefaults;
     DefaultsStore *defaults = &memoryDefaults;
     DefaultsStore *history = nullptr;  // the history's own file; null keeps it in defaults
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     FakeFileChooser chooser;
     FakeFileRevealer revealer;
     bool sectionEnabled = true;
@@ -25,7 +25,7 @@ struct ClipboardFixture {
     std::unique_ptr<ClipboardShelfStore> make()
     {
         return std::make_unique<ClipboardShelfStore>(
-            ClipboardShelfStore::Services{*defaults, pasteboard, scheduler, chooser, revealer, [this] { return sectionEnabled; }, history});
+            ClipboardShelfStore::Services{*defaults, desktopClipboard, scheduler, chooser, revealer, [this] { return sectionEnabled; }, history});
     }
     // History on and polling.
     std::unique_ptr<ClipboardShelfStore> makeMonitoring()

@@ -3,7 +3,7 @@
 #include "FakeFileChooser.h"
 #include "FakeFileRevealer.h"
 #include "ManualClock.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "Scheduler.h"
 #include "TestWait.h"
 
@@ -53,19 +53,19 @@ TEST(XClipboard, recordsTextsOfAnotherClientButNeverSecretOnes)
 {
     if (!onXvfb())
         GTEST_SKIP() << "needs the private Xvfb of its test script";
-    ClipboardPasteboard pasteboard;
+    QtDesktopClipboard desktopClipboard;
     ManualClock clock;
     Scheduler scheduler(clock);
     DefaultsStore defaults;
     FakeFileChooser chooser;
     FakeFileRevealer revealer;
-    ClipboardShelfStore store({defaults, pasteboard, scheduler, chooser, revealer, [] { return true; }});
+    ClipboardShelfStore store({defaults, desktopClipboard, scheduler, chooser, revealer, [] { return true; }});
     store.setClipboardHistoryEnabled(true);
 
     auto copyElsewhere = [&](const QStringList &arguments, const QString &text) {
-        const qint64 before = pasteboard.changeCount();
+        const qint64 before = desktopClipboard.changeCount();
         auto owner = ownClipboard(arguments);
-        EXPECT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before && pasteboard.text() == text; }));
+        EXPECT_TRUE(waitUntil([&] { return desktopClipboard.changeCount() != before && desktopClipboard.text() == text; }));
         clock.advance(2s);
         return owner;
     };
@@ -74,17 +74,17 @@ TEST(XClipboard, recordsTextsOfAnotherClientButNeverSecretOnes)
     EXPECT_EQ(texts(store), QStringList{u"text from another client"_qs});
 
     auto secret = copyElsewhere({u"--secret"_qs, u"s3cret-pa55word"_qs}, u"s3cret-pa55word"_qs);
-    EXPECT_TRUE(pasteboard.isMarkedSecret());
+    EXPECT_TRUE(desktopClipboard.isMarkedSecret());
     EXPECT_EQ(texts(store), QStringList{u"text from another client"_qs});
     EXPECT_FALSE(defaults.data(ClipboardShelfStore::clipboardItemsKey()).value_or(QByteArray()).contains("s3cret"));
 
     auto third = copyElsewhere({u"after the secret"_qs}, u"after the secret"_qs);
-    EXPECT_FALSE(pasteboard.isMarkedSecret());
+    EXPECT_FALSE(desktopClipboard.isMarkedSecret());
     EXPECT_EQ(texts(store), (QStringList{u"after the secret"_qs, u"text from another client"_qs}));
 
     // Our own copy back is not recorded again.
-    store.copyToPasteboard(store.clipboardItems().at(1));
-    EXPECT_TRUE(waitUntil([&] { return third->state() == QProcess::NotRunning || pasteboard.text() == u"text from another client"_qs; }));
+    store.copyToClipboard(store.clipboardItems().at(1));
+    EXPECT_TRUE(waitUntil([&] { return third->state() == QProcess::NotRunning || desktopClipboard.text() == u"text from another client"_qs; }));
     QCoreApplication::processEvents();
     clock.advance(2s);
     EXPECT_EQ(texts(store), (QStringList{u"after the secret"_qs, u"text from another client"_qs}));

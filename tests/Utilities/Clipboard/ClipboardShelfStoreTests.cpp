@@ -33,10 +33,10 @@ void run(ClipboardFixture &f, const QList<Step> &steps)
 {
     for (const Step &step : steps) {
         switch (step.kind) {
-        case Step::copy: f.pasteboard.copyFromElsewhere(step.text); break;
-        case Step::copySecret: f.pasteboard.copyFromElsewhere(step.text, true); break;
-        case Step::copyNonText: f.pasteboard.copyNonText(); break;
-        case Step::replaceSilently: f.pasteboard.replaceWithoutChange(step.text); break;
+        case Step::copy: f.desktopClipboard.copyFromElsewhere(step.text); break;
+        case Step::copySecret: f.desktopClipboard.copyFromElsewhere(step.text, true); break;
+        case Step::copyNonText: f.desktopClipboard.copyNonText(); break;
+        case Step::replaceSilently: f.desktopClipboard.replaceWithoutChange(step.text); break;
         case Step::wait: f.clock.advance(step.duration); break;
         }
     }
@@ -101,8 +101,8 @@ TEST(ClipboardShelfStore, theMarkIsCheckedOnTheTextThatIsKept)
 {
     struct Row {
         const char *tag;
-        FakePasteboard::Owner first;
-        FakePasteboard::Owner next;  // takes the pasteboard right after the first read
+        FakeDesktopClipboard::Owner first;
+        FakeDesktopClipboard::Owner next;  // takes the desktopClipboard right after the first read
         QStringList expected;
     };
     const Row rows[] = {
@@ -113,8 +113,8 @@ TEST(ClipboardShelfStore, theMarkIsCheckedOnTheTextThatIsKept)
         SCOPED_TRACE(row.tag);
         ClipboardFixture f;
         auto store = f.makeMonitoring();
-        f.pasteboard.copyFromElsewhere(row.first.text, row.first.secret);
-        f.pasteboard.ownersAfterReads = {row.next};
+        f.desktopClipboard.copyFromElsewhere(row.first.text, row.first.secret);
+        f.desktopClipboard.ownersAfterReads = {row.next};
         f.clock.advance(2s);
         EXPECT_EQ(ClipboardFixture::texts(*store), row.expected);
         EXPECT_FALSE(storedBytes(f.memoryDefaults, ClipboardShelfStore::clipboardItemsKey()).contains("hunter2"));
@@ -183,7 +183,7 @@ TEST(ClipboardShelfStore, historyMovesFromTheSettingsFileToItsOwn)
         EXPECT_TRUE(store->isClipboardHistoryEnabled());
         EXPECT_FALSE(settings.contains(ClipboardShelfStore::clipboardItemsKey()));
 
-        f.pasteboard.copyFromElsewhere(u"copied after"_qs, false);
+        f.desktopClipboard.copyFromElsewhere(u"copied after"_qs, false);
         f.clock.advance(2s);
         EXPECT_EQ(ClipboardFixture::texts(*store), (QStringList{u"copied after"_qs, u"copied before"_qs}));
     }
@@ -227,7 +227,7 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
         {"text present when the store is created",
          [](ClipboardFixture &f) {
              f.defaults->setBool(ClipboardShelfStore::clipboardKey(), true);
-             f.pasteboard.copyFromElsewhere(u"before launch"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"before launch"_qs);
              auto store = f.make();
              store->startMonitoring();
              f.clock.advance(2s);
@@ -237,7 +237,7 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
         {"text present when the history is switched on",
          [](ClipboardFixture &f) {
              auto store = f.make();
-             f.pasteboard.copyFromElsewhere(u"already there"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"already there"_qs);
              store->setClipboardHistoryEnabled(true);
              f.clock.advance(2s);
              return store;
@@ -247,7 +247,7 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
          [](ClipboardFixture &f) {
              auto store = f.makeMonitoring();
              store->setClipboardHistoryEnabled(false);
-             f.pasteboard.copyFromElsewhere(u"while off"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"while off"_qs);
              store->setClipboardHistoryEnabled(true);
              f.clock.advance(2s);
              return store;
@@ -257,12 +257,12 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
          [](ClipboardFixture &f) {
              f.sectionEnabled = false;
              auto store = f.makeMonitoring();
-             f.pasteboard.copyFromElsewhere(u"while disabled"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"while disabled"_qs);
              f.clock.advance(4s);
              f.sectionEnabled = true;
              store->startMonitoring();
              f.clock.advance(2s);
-             f.pasteboard.copyFromElsewhere(u"after enabling"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"after enabling"_qs);
              f.clock.advance(2s);
              return store;
          },
@@ -271,7 +271,7 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
          [](ClipboardFixture &f) {
              auto store = f.makeMonitoring();
              store->stopMonitoring();
-             f.pasteboard.copyFromElsewhere(u"while stopped"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"while stopped"_qs);
              store->startMonitoring();
              f.clock.advance(2s);
              return store;
@@ -280,7 +280,7 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
         {"a second start does not re-read the change count",
          [](ClipboardFixture &f) {
              auto store = f.makeMonitoring();
-             f.pasteboard.copyFromElsewhere(u"between starts"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"between starts"_qs);
              store->startMonitoring();
              f.clock.advance(2s);
              return store;
@@ -289,13 +289,13 @@ TEST(ClipboardShelfStore, onlyTextsCopiedAfterABaselineAreCaptured)
         {"our own copy of an older entry is not captured and not reordered",
          [](ClipboardFixture &f) {
              auto store = f.makeMonitoring();
-             f.pasteboard.copyFromElsewhere(u"old"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"old"_qs);
              f.clock.advance(2s);
-             f.pasteboard.copyFromElsewhere(u"new"_qs);
+             f.desktopClipboard.copyFromElsewhere(u"new"_qs);
              f.clock.advance(2s);
-             store->copyToPasteboard(store->clipboardItems().at(1));
+             store->copyToClipboard(store->clipboardItems().at(1));
              f.clock.advance(2s);
-             EXPECT_EQ(f.pasteboard.writes, QStringList{u"old"_qs});
+             EXPECT_EQ(f.desktopClipboard.writes, QStringList{u"old"_qs});
              return store;
          },
          {u"new"_qs, u"old"_qs}},

@@ -47,7 +47,7 @@ struct ShelfOnPortal {
     ClipboardFixture f;
     XdgDesktopFileChooser chooser;
     QStringList steps;
-    ClipboardShelfStore store{{*f.defaults, f.pasteboard, f.scheduler, chooser, f.revealer, [] { return true; }}};
+    ClipboardShelfStore store{{*f.defaults, f.desktopClipboard, f.scheduler, chooser, f.revealer, [] { return true; }}};
 };
 
 } // namespace

@@ -26,7 +26,7 @@ struct PanelFixture : ClipboardFixture {
     void copyClips(const QStringList &texts)
     {
         for (const QString &text : texts) {
-            pasteboard.copyFromElsewhere(text);
+            desktopClipboard.copyFromElsewhere(text);
             clock.advance(2s);
         }
     }
@@ -122,7 +122,7 @@ TEST(ShelfPanelModel, rowActionsReachTheEntryShownInThatRow)
     f.model.setQuery(u"a"_qs);  // all three; then narrow to one
     f.model.setQuery(u"alp"_qs);
     f.model.copyClip(0);
-    EXPECT_EQ(f.pasteboard.writes, QStringList{u"alpha"_qs});
+    EXPECT_EQ(f.desktopClipboard.writes, QStringList{u"alpha"_qs});
     f.model.removeClip(0);
     EXPECT_EQ(ClipboardFixture::texts(*f.store), (QStringList{u"gamma"_qs, u"beta"_qs}));
     EXPECT_EQ(f.model.emptyText(), u"No matching clips."_qs);
@@ -286,7 +286,7 @@ TEST(ShelfPanelModel, clipTimesShowHoursAndMinutesOnly)
 {
     PanelFixture f;
     f.clock.setWallTime(QDateTime(QDate(2026, 3, 4), QTime(9, 41, 27), Qt::LocalTime).toUTC());
-    f.pasteboard.copyFromElsewhere(u"timed"_qs);
+    f.desktopClipboard.copyFromElsewhere(u"timed"_qs);
     f.clock.advance(2s);  // captured at 09:41:29 local time
     const QString shown = f.model.clipRows()->value(0, u"timeText"_qs).toString();
     EXPECT_TRUE(shown.contains(u"41"_qs)) << shown.toStdString();

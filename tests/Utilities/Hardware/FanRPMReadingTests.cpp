@@ -45,7 +45,7 @@ TEST(FanRPMReading, percentOfMaxStaysWithinZeroAndOne)
     }
 }
 
-TEST(FanControlMode, casesRawValuesTitlesAndIcons)
+TEST(FanControlMode, casesValuesTitlesAndIcons)
 {
     struct Row {
         FanControlMode mode;
@@ -63,11 +63,11 @@ TEST(FanControlMode, casesRawValuesTitlesAndIcons)
         const Row &row = rows[i];
         SCOPED_TRACE(row.raw);
         EXPECT_EQ(FanControlModes::allCases().at(qsizetype(i)), row.mode);
-        EXPECT_EQ(FanControlModes::rawValue(row.mode), QString::fromLatin1(row.raw));
+        EXPECT_EQ(FanControlModes::valueOf(row.mode), QString::fromLatin1(row.raw));
         EXPECT_EQ(FanControlModes::title(row.mode), QString::fromLatin1(row.title));
         EXPECT_EQ(FanControlModes::icon(row.mode), QString::fromLatin1(row.icon));
-        EXPECT_EQ(FanControlModes::fromRawValue(QString::fromLatin1(row.raw)), row.mode);
+        EXPECT_EQ(FanControlModes::fromValue(QString::fromLatin1(row.raw)), row.mode);
     }
     for (const char *other : {"auto", "TURBO", "Auto ", ""})
-        EXPECT_FALSE(FanControlModes::fromRawValue(QString::fromLatin1(other))) << other;
+        EXPECT_FALSE(FanControlModes::fromValue(QString::fromLatin1(other))) << other;
 }

@@ -26,7 +26,7 @@ std::unique_ptr<AtSpiAccessibilityTree> standInTree()
 {
     return std::make_unique<AtSpiAccessibilityTree>(AtSpiAccessibilityTree::Services{
         QDBusConnection::sessionBus(), [](const QString &executable) {
-            return executable == AccessibilityStandIn::executable() ? MediaPlayerTargets::bundleIdentifier(MediaPlayerTarget::chrome)
+            return executable == AccessibilityStandIn::executable() ? MediaPlayerTargets::applicationId(MediaPlayerTarget::chrome)
                                                                     : QString();
         }});
 }
@@ -64,9 +64,9 @@ public:
     {
         return timed(waitMs, [&] { return m_tree.isProcessTrusted(waitMs); });
     }
-    std::optional<Element> applicationElement(const QString &bundleIdentifier, int waitMs) override
+    std::optional<Element> applicationElement(const QString &applicationId, int waitMs) override
     {
-        return timed(waitMs, [&] { return m_tree.applicationElement(bundleIdentifier, waitMs); });
+        return timed(waitMs, [&] { return m_tree.applicationElement(applicationId, waitMs); });
     }
     void setMessagingTimeout(Element element, double seconds) override { m_tree.setMessagingTimeout(element, seconds); }
     std::optional<QList<Element>> elements(Element element, const QString &attribute, int limit, int waitMs) override

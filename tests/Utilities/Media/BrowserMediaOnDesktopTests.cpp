@@ -28,10 +28,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The titles of a browser's windows, as its accessibility tree gives them.
-QStringList windowTitles(AccessibilityTree &tree, const QString &bundleIdentifier)
+QStringList windowTitles(AccessibilityTree &tree, const QString &applicationId)
 {
     QStringList titles;
-    const auto application = tree.applicationElement(bundleIdentifier, 1000);
+    const auto application = tree.applicationElement(applicationId, 1000);
     if (!application)
         return titles;
     for (const AccessibilityTree::Element window : tree.elements(*application, u"AXWindows"_s, 8, 1000).value_or(QList<qint64>()))
@@ -90,7 +90,7 @@ TEST(BrowserMedia, aBrowserTabIsReadAndSkippedThroughItsPage)
 
         const auto source = std::make_shared<MprisNowPlayingSource>(QDBusConnection::sessionBus());
         const auto tree = std::make_shared<AtSpiAccessibilityTree>(
-            AtSpiAccessibilityTree::Services{QDBusConnection::sessionBus(), &MediaPlayerTargets::bundleIdentifierForExecutable});
+            AtSpiAccessibilityTree::Services{QDBusConnection::sessionBus(), &MediaPlayerTargets::applicationIdForExecutable});
         ThreadedMediaPlaybackQueue queue(
             std::make_unique<MediaPlaybackBackend>(MediaPlaybackBackend::Services{tree, source, SystemClock::shared()}));
         ManualClock clock;

@@ -42,22 +42,22 @@ struct Backend : ::testing::Test {
 
 } // namespace
 
-TEST(MediaPlayerTarget, casesAndRawValues)
+TEST(MediaPlayerTarget, casesAndValues)
 {
     using namespace MediaPlayerTargets;
     const QList<MediaPlayerTarget> expected{MediaPlayerTarget::automatic, MediaPlayerTarget::music, MediaPlayerTarget::spotify,
                                             MediaPlayerTarget::safari, MediaPlayerTarget::chrome, MediaPlayerTarget::brave};
     EXPECT_EQ(allCases(), expected);
-    EXPECT_FALSE(fromRawValue(u"Music"_s));
-    EXPECT_EQ(fromRawValue(u"music"_s), MediaPlayerTarget::music);
-    EXPECT_TRUE(bundleIdentifier(MediaPlayerTarget::automatic).isEmpty());
+    EXPECT_FALSE(fromValue(u"Music"_s));
+    EXPECT_EQ(fromValue(u"music"_s), MediaPlayerTarget::music);
+    EXPECT_TRUE(applicationId(MediaPlayerTarget::automatic).isEmpty());
     EXPECT_FALSE(isBrowser(MediaPlayerTarget::automatic));
     for (MediaPlayerTarget target : allCases()) {
-        SCOPED_TRACE(rawValue(target).toStdString());
-        EXPECT_EQ(fromRawValue(rawValue(target)), target);
+        SCOPED_TRACE(valueOf(target).toStdString());
+        EXPECT_EQ(fromValue(valueOf(target)), target);
     }
     EXPECT_EQ(displayName(MediaPlayerTarget::brave), u"Brave"_s);
-    EXPECT_EQ(bundleIdentifier(MediaPlayerTarget::chrome), chromeID);
+    EXPECT_EQ(applicationId(MediaPlayerTarget::chrome), chromeID);
 }
 
 // The players as Linux names them: MPRIS desktop entries and bus names, and program names.
@@ -85,11 +85,11 @@ TEST(MediaPlayerTarget, linuxPlayersMapToTheTargets)
                 found = target;
         EXPECT_EQ(found, row.target);
     }
-    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"chromium"_s), u"com.google.Chrome"_s);
-    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"brave-browser"_s), u"com.brave.Browser"_s);
+    EXPECT_EQ(MediaPlayerTargets::applicationIdForExecutable(u"chromium"_s), u"com.google.Chrome"_s);
+    EXPECT_EQ(MediaPlayerTargets::applicationIdForExecutable(u"brave-browser"_s), u"com.brave.Browser"_s);
     // Firefox is no player target, but its tree is read for its pages' controls.
-    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"firefox-esr"_s), u"org.mozilla.firefox"_s);
-    EXPECT_EQ(MediaPlayerTargets::bundleIdentifierForExecutable(u"firefox"_s), u"org.mozilla.firefox"_s);
+    EXPECT_EQ(MediaPlayerTargets::applicationIdForExecutable(u"firefox-esr"_s), u"org.mozilla.firefox"_s);
+    EXPECT_EQ(MediaPlayerTargets::applicationIdForExecutable(u"firefox"_s), u"org.mozilla.firefox"_s);
     const std::pair<const char *, const char *> pageBrowsers[] = {
         {"firefox-esr", "org.mozilla.firefox"},
         {"org.mpris.MediaPlayer2.firefox.instance_1_42", "org.mozilla.firefox"},

@@ -447,7 +447,7 @@ TEST(MprisNowPlaying, aPipeSwappedInForTheArtworkNeverBlocksTheReader)
     QTemporaryDir dir;
     const QByteArray picture("\x89PNG picture bytes");
     const QByteArray cover = QFile::encodeName(dir.filePath(u"cover.png"_s));
-    const QByteArray regular = QFile::encodeName(dir.filePath(u"regular"_s));
+    const QByteArray regular = QFile::encodeName(dir.filePath(u"withEntry"_s));
     const QByteArray pipe = QFile::encodeName(dir.filePath(u"pipe"_s));
     const QByteArray staged = QFile::encodeName(dir.filePath(u"staged"_s));
     {

@@ -4,7 +4,7 @@
 #include "DefaultsStore.h"
 #include "FakeFileChooser.h"
 #include "FakeFileRevealer.h"
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "NetworkCardModel.h"
 #include "TestWait.h"
 
@@ -21,12 +21,12 @@ using namespace std::chrono_literals;
 namespace {
 
 struct CardFixture : NetworkFixture {
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     NetworkCardModel model;
     CardFixture()
     {
         model.setStore(store.get());
-        model.setPasteboard(pasteboard);
+        model.setDesktopClipboard(desktopClipboard);
         model.setScheduler(scheduler);
     }
     void connect(const QByteArray &publicAddress)
@@ -102,7 +102,7 @@ TEST(NetworkCardModel, copiedFeedbackLastsTwoSecondsAfterTheLastClick)
     CardFixture f;
     f.connect("203.0.113.9");
     f.model.copyLocalAddress();
-    EXPECT_EQ(f.pasteboard.writes, QStringList{u"192.168.1.23"_qs});
+    EXPECT_EQ(f.desktopClipboard.writes, QStringList{u"192.168.1.23"_qs});
     EXPECT_EQ(f.model.localPillText(), u"Copied!"_qs);
     EXPECT_EQ(f.model.localPillSymbol(), u"checkmark"_qs);
     f.clock.advance(1500ms);
@@ -125,7 +125,7 @@ TEST(NetworkCardModel, copiedFeedbackLastsTwoSecondsAfterTheLastClick)
     EXPECT_TRUE(f.model.isPublicCopied());
     f.clock.advance(500ms);
     EXPECT_FALSE(f.model.isPublicCopied());
-    EXPECT_EQ(f.pasteboard.writes.last(), u"203.0.113.9"_qs);
+    EXPECT_EQ(f.desktopClipboard.writes.last(), u"203.0.113.9"_qs);
 }
 
 TEST(NetworkCardModel, aCopiedAddressIsCapturedByTheClipboardHistory)
@@ -135,7 +135,7 @@ TEST(NetworkCardModel, aCopiedAddressIsCapturedByTheClipboardHistory)
     DefaultsStore defaults;
     FakeFileChooser chooser;
     FakeFileRevealer revealer;
-    ClipboardShelfStore shelf({defaults, f.pasteboard, f.scheduler, chooser, revealer, [] { return true; }});
+    ClipboardShelfStore shelf({defaults, f.desktopClipboard, f.scheduler, chooser, revealer, [] { return true; }});
     shelf.setClipboardHistoryEnabled(true);
     f.model.copyPublicAddress();
     f.clock.advance(2s);
@@ -158,7 +158,7 @@ TEST(NetworkCardView, bindsItsModel)
     auto *model = root->property("model").value<NetworkCardModel *>();
     ASSERT_TRUE(model);
     model->setStore(f.store.get());
-    model->setPasteboard(f.pasteboard);
+    model->setDesktopClipboard(f.desktopClipboard);
     model->setScheduler(f.scheduler);
     auto text = [&](const char *name) {
         QObject *item = root->findChild<QObject *>(QLatin1String(name));

@@ -62,7 +62,7 @@ TEST(SalahSounds, melodiesRenderToTheirKnownLengthsAsReadableWav)
         {SalahSoundOption::gentleBell, 229320, 458684},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(SalahSoundOptions::rawValue(row.option).toStdString());
+        SCOPED_TRACE(SalahSoundOptions::valueOf(row.option).toStdString());
         const QByteArray wav = SalahAudioPlayer::generateSoundData(row.option);
         EXPECT_EQ(wav.size(), row.bytes);
         const auto parsed = WavFile::parse(wav);
@@ -86,7 +86,7 @@ TEST(SalahSounds, melodiesRenderToTheirKnownLengthsAsReadableWav)
 TEST(SalahSounds, everyNoteStartsSilentAndNoSampleLeavesTheClipLimits)
 {
     for (SalahSoundOption option : {SalahSoundOption::adhan, SalahSoundOption::softChime, SalahSoundOption::gentleBell}) {
-        SCOPED_TRACE(SalahSoundOptions::rawValue(option).toStdString());
+        SCOPED_TRACE(SalahSoundOptions::valueOf(option).toStdString());
         const auto samples = samplesOf(SalahAudioPlayer::generateSoundData(option));
         ASSERT_FALSE(samples.empty());
         std::size_t start = 0;

@@ -56,7 +56,7 @@ void expectOrderedDay(const PrayerTimes &result)
     ASSERT_EQ(result.size(), 6u);
     QDateTime previous;
     for (const auto &[name, instant] : result) {
-        SCOPED_TRACE(PrayerNames::rawValue(name).toStdString());
+        SCOPED_TRACE(PrayerNames::valueOf(name).toStdString());
         if (previous.isValid()) {
             EXPECT_LT(previous, instant);
         }
@@ -220,7 +220,7 @@ TEST(SalahCalculator, eachSettingMovesOnlyItsOwnTimes)
                 if (name == PrayerName::asr)
                     EXPECT_GT(withHanafi.at(name), instant);
                 else
-                    EXPECT_EQ(withHanafi.at(name), instant) << PrayerNames::rawValue(name).toStdString();
+                    EXPECT_EQ(withHanafi.at(name), instant) << PrayerNames::valueOf(name).toStdString();
             }
 
             // The method moves at most Fajr and Isha.
@@ -228,8 +228,8 @@ TEST(SalahCalculator, eachSettingMovesOnlyItsOwnTimes)
                 const auto other = times(place, when, method, standard);
                 for (PrayerName name : {PrayerName::sunrise, PrayerName::dhuhr, PrayerName::asr, PrayerName::maghrib})
                     EXPECT_EQ(other.at(name), reference.at(name))
-                        << SalahCalculationMethods::rawValue(method).toStdString() << " "
-                        << PrayerNames::rawValue(name).toStdString();
+                        << SalahCalculationMethods::valueOf(method).toStdString() << " "
+                        << PrayerNames::valueOf(name).toStdString();
             }
 
             // Sunrise and sunset lie symmetric about noon, up to the cut to whole seconds.
@@ -293,7 +293,7 @@ TEST(SalahCalculator, onADaylightSavingChangeEachTimeUsesTheOffsetInForceThen)
         ASSERT_EQ(early.size(), 6u);
         ASSERT_EQ(late.size(), 6u);
         for (const auto &[name, instant] : early) {
-            SCOPED_TRACE(PrayerNames::rawValue(name).toStdString());
+            SCOPED_TRACE(PrayerNames::valueOf(name).toStdString());
             // Whichever offset the day was asked with, the instants agree.
             EXPECT_LE(std::llabs(instant.secsTo(late.at(name))), 1);
             // The sun keeps its pace across the change: a day later by a few minutes at most,

@@ -28,17 +28,17 @@ TEST(SalahReminderStore, nineSettingsReadTheirKeysWithDefaults)
     };
     const auto autoLocation = [](SalahReminderStore &s) { return QVariant(s.autoLocation()); };
     const auto city = [](SalahReminderStore &s) { return QVariant(s.selectedCityName()); };
-    const auto method = [](SalahReminderStore &s) { return QVariant(SalahCalculationMethods::rawValue(s.calculationMethod())); };
-    const auto school = [](SalahReminderStore &s) { return QVariant(AsrJurisprudences::rawValue(s.asrJurisprudence())); };
-    const auto sound = [](SalahReminderStore &s) { return QVariant(SalahSoundOptions::rawValue(s.soundOption())); };
+    const auto method = [](SalahReminderStore &s) { return QVariant(SalahCalculationMethods::valueOf(s.calculationMethod())); };
+    const auto school = [](SalahReminderStore &s) { return QVariant(AsrJurisprudences::valueOf(s.asrJurisprudence())); };
+    const auto sound = [](SalahReminderStore &s) { return QVariant(SalahSoundOptions::valueOf(s.soundOption())); };
     const auto lead = [](SalahReminderStore &s) { return QVariant(s.notifyMinutesBefore()); };
     const auto notch = [](SalahReminderStore &s) { return QVariant(s.notchDisplayEnabled()); };
     const auto notifications = [](SalahReminderStore &s) { return QVariant(s.notificationsEnabled()); };
     const auto qaza = [](SalahReminderStore &s) { return QVariant(s.qazaReminderEnabled()); };
-    const QString karachi = SalahCalculationMethods::rawValue(SalahCalculationMethod::karachi);
-    const QString isna = SalahCalculationMethods::rawValue(SalahCalculationMethod::isna);
-    const QString hanafi = AsrJurisprudences::rawValue(AsrJurisprudence::hanafi);
-    const QString standard = AsrJurisprudences::rawValue(AsrJurisprudence::standard);
+    const QString karachi = SalahCalculationMethods::valueOf(SalahCalculationMethod::karachi);
+    const QString isna = SalahCalculationMethods::valueOf(SalahCalculationMethod::isna);
+    const QString hanafi = AsrJurisprudences::valueOf(AsrJurisprudence::hanafi);
+    const QString standard = AsrJurisprudences::valueOf(AsrJurisprudence::standard);
     const Row rows[] = {
         {"auto absent", u"brimlet.salah.autoLocation"_s, {}, autoLocation, true},
         {"auto stored", u"brimlet.salah.autoLocation"_s, false, autoLocation, false},
@@ -89,7 +89,7 @@ TEST(SalahReminderStore, assignmentsWriteTheirKeyEvenWhenUnchanged)
     store.setSoundOption(SalahSoundOption::softChime);
     store.setNotifyMinutesBefore(5);
     store.setNotchDisplayEnabled(false);
-    EXPECT_EQ(rig.defaults.string(u"brimlet.salah.method"_s), SalahCalculationMethods::rawValue(SalahCalculationMethod::egypt));
+    EXPECT_EQ(rig.defaults.string(u"brimlet.salah.method"_s), SalahCalculationMethods::valueOf(SalahCalculationMethod::egypt));
     EXPECT_EQ(rig.defaults.string(u"brimlet.salah.asrJurisprudence"_s), u"Hanafi"_s);
     EXPECT_EQ(rig.defaults.string(u"brimlet.salah.sound"_s), u"Soft Chime"_s);
     EXPECT_EQ(rig.defaults.integer(u"brimlet.salah.notifyMinutesBefore"_s), 5);
@@ -461,7 +461,7 @@ TEST(SalahReminderStore, alertStepsInOrderAndTheirSwitches)
         SCOPED_TRACE(row.tag);
         SalahStoreRig rig;
         rig.defaults.setBool(u"brimlet.salah.notificationsEnabled"_s, row.notifications);
-        rig.defaults.setString(u"brimlet.salah.sound"_s, SalahSoundOptions::rawValue(row.sound));
+        rig.defaults.setString(u"brimlet.salah.sound"_s, SalahSoundOptions::valueOf(row.sound));
         rig.start();
         rig.tickAt(rig.timeOf(PrayerName::asr), 30);
         EXPECT_EQ(rig.steps, row.steps);

@@ -13,14 +13,14 @@ namespace {
 
 // Every case survives the trip through its stored text, and the texts are distinct.
 template <typename Enum>
-void expectRawValuesRoundTrip(const QList<Enum> &cases, QString (*rawValue)(Enum),
-                              std::optional<Enum> (*fromRawValue)(const QString &))
+void expectValuesRoundTrip(const QList<Enum> &cases, QString (*valueOf)(Enum),
+                           std::optional<Enum> (*fromValue)(const QString &))
 {
     QSet<QString> seen;
     for (Enum value : cases) {
-        const QString raw = rawValue(value);
+        const QString raw = valueOf(value);
         SCOPED_TRACE(raw.toStdString());
-        EXPECT_EQ(fromRawValue(raw), value);
+        EXPECT_EQ(fromValue(raw), value);
         EXPECT_FALSE(seen.contains(raw));
         seen.insert(raw);
     }
@@ -30,33 +30,33 @@ void expectRawValuesRoundTrip(const QList<Enum> &cases, QString (*rawValue)(Enum
 
 TEST(SalahVocabulary, storedTextsRoundTripAndNothingElseIsAccepted)
 {
-    expectRawValuesRoundTrip(PrayerNames::allCases(), PrayerNames::rawValue, PrayerNames::fromRawValue);
-    expectRawValuesRoundTrip(SalahCalculationMethods::allCases(), SalahCalculationMethods::rawValue,
-                             SalahCalculationMethods::fromRawValue);
-    expectRawValuesRoundTrip(AsrJurisprudences::allCases(), AsrJurisprudences::rawValue, AsrJurisprudences::fromRawValue);
-    expectRawValuesRoundTrip(SalahSoundOptions::allCases(), SalahSoundOptions::rawValue, SalahSoundOptions::fromRawValue);
+    expectValuesRoundTrip(PrayerNames::allCases(), PrayerNames::valueOf, PrayerNames::fromValue);
+    expectValuesRoundTrip(SalahCalculationMethods::allCases(), SalahCalculationMethods::valueOf,
+                          SalahCalculationMethods::fromValue);
+    expectValuesRoundTrip(AsrJurisprudences::allCases(), AsrJurisprudences::valueOf, AsrJurisprudences::fromValue);
+    expectValuesRoundTrip(SalahSoundOptions::allCases(), SalahSoundOptions::valueOf, SalahSoundOptions::fromValue);
 
     // Stored values written by earlier versions must keep reading.
-    EXPECT_EQ(SalahCalculationMethods::fromRawValue(u"Karachi (Univ. Islamic Sciences)"_qs), SalahCalculationMethod::karachi);
-    EXPECT_EQ(AsrJurisprudences::fromRawValue(u"Hanafi"_qs), AsrJurisprudence::hanafi);
-    EXPECT_EQ(SalahSoundOptions::fromRawValue(u"Adhan Melody"_qs), SalahSoundOption::adhan);
+    EXPECT_EQ(SalahCalculationMethods::fromValue(u"Karachi (Univ. Islamic Sciences)"_qs), SalahCalculationMethod::karachi);
+    EXPECT_EQ(AsrJurisprudences::fromValue(u"Hanafi"_qs), AsrJurisprudence::hanafi);
+    EXPECT_EQ(SalahSoundOptions::fromValue(u"Adhan Melody"_qs), SalahSoundOption::adhan);
 
     // Case names and other letter cases are not stored texts.
     const QString rejected[] = {u"mute"_qs, u"adhan melody"_qs, u"MUTE (SILENT)"_qs, u"fajr"_qs, u"hanafi"_qs,
                                 u"karachi"_qs, u"Standard"_qs, QString()};
     for (const QString &text : rejected) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_FALSE(SalahSoundOptions::fromRawValue(text));
-        EXPECT_FALSE(PrayerNames::fromRawValue(text));
-        EXPECT_FALSE(AsrJurisprudences::fromRawValue(text));
-        EXPECT_FALSE(SalahCalculationMethods::fromRawValue(text));
+        EXPECT_FALSE(SalahSoundOptions::fromValue(text));
+        EXPECT_FALSE(PrayerNames::fromValue(text));
+        EXPECT_FALSE(AsrJurisprudences::fromValue(text));
+        EXPECT_FALSE(SalahCalculationMethods::fromValue(text));
     }
 }
 
 TEST(SalahVocabulary, everyMethodHasExactlyOneIshaRule)
 {
     for (SalahCalculationMethod method : SalahCalculationMethods::allCases()) {
-        SCOPED_TRACE(SalahCalculationMethods::rawValue(method).toStdString());
+        SCOPED_TRACE(SalahCalculationMethods::valueOf(method).toStdString());
         EXPECT_NE(SalahCalculationMethods::ishaAngle(method).has_value(),
                   SalahCalculationMethods::ishaMinutesAfterMaghrib(method).has_value());
         EXPECT_GT(SalahCalculationMethods::fajrAngle(method), 0);

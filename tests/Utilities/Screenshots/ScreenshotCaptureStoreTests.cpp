@@ -2,13 +2,13 @@
 #include "XdgDesktopScreenshotPortal.h"
 
 #include "BrimletProcessSettings.h"
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "FakeProcessRunner.h"
 #include "FakeScreenshotPortal.h"
 #include "FileChooser.h"
 #include "FileRevealer.h"
 #include "ManualClock.h"
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
 
@@ -49,7 +49,7 @@ struct ScreenshotFixture : ::testing::Test {
     ManualClock clock{QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9), Qt::UTC)};
     Scheduler scheduler{clock};
     FakeProcessRunner runner;
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     RecordingRevealer revealer;
     QTemporaryDir folder;
     std::optional<QString> chosen;
@@ -66,7 +66,7 @@ struct ScreenshotFixture : ::testing::Test {
         ScreenshotCaptureStore::Environment environment{
             runner,
             scheduler,
-            pasteboard,
+            desktopClipboard,
             revealer,
             [this](const QString &name, std::function<void(const QString &)> done) {
                 proposed << name;
@@ -225,7 +225,7 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
         ScreenshotCaptureStore &screenshots = make();
         screenshots.setCopyToClipboard(row.clipboard);
         const qsizetype callsBefore = qsizetype(runner.calls().size());
-        const qint64 changesBefore = pasteboard.changeCount();
+        const qint64 changesBefore = desktopClipboard.changeCount();
         screenshots.capture(QStringLiteral("area"));
         answerPanel();
         clock.advance(650ms);
@@ -241,7 +241,7 @@ TEST_F(ScreenshotFixture, outcomesOfTheCaptureProgram)
         EXPECT_FALSE(screenshots.capturing());
         EXPECT_EQ(screenshots.message(), row.message);
         EXPECT_EQ(screenshots.lastFile(), row.setsLastFile ? *chosen : QString());
-        EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.writes && !row.blank);
+        EXPECT_EQ(desktopClipboard.changeCount() != changesBefore, row.clipboard && row.writes && !row.blank);
         if (row.blank)
             EXPECT_FALSE(QFile::exists(*chosen)) << "a picture that is not the screen is not kept";
         if (row.clipboard) {
@@ -295,7 +295,7 @@ TEST_F(ScreenshotFixture, inAWaylandSessionThePortalTakesThePicture)
         const QString portalFile = scratch.filePath(QStringLiteral("Screenshot from the portal.png"));
         ScreenshotCaptureStore &screenshots = make();
         screenshots.setCopyToClipboard(row.clipboard);
-        const qint64 changesBefore = pasteboard.changeCount();
+        const qint64 changesBefore = desktopClipboard.changeCount();
         screenshots.capture(QString::fromLatin1(row.mode));
         answerPanel();
         clock.advance(650ms);
@@ -312,7 +312,7 @@ TEST_F(ScreenshotFixture, inAWaylandSessionThePortalTakesThePicture)
         if (row.saved)
             EXPECT_EQ(QImage(*chosen).convertToFormat(QImage::Format_RGB32), picture());
         EXPECT_EQ(screenshots.lastFile(), row.saved ? *chosen : QString());
-        EXPECT_EQ(pasteboard.changeCount() != changesBefore, row.clipboard && row.outcome == Outcome::taken);
+        EXPECT_EQ(desktopClipboard.changeCount() != changesBefore, row.clipboard && row.outcome == Outcome::taken);
         if (row.outcome == Outcome::taken)
             EXPECT_FALSE(QFile::exists(portalFile)) << "the portal's copy is not left behind";
     }
@@ -510,11 +510,11 @@ TEST(ScreenshotOnXvfb, capturesTheScreenToAFileAndToTheClipboard)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("screen.png"));
     RecordingRevealer revealer;
-    ClipboardPasteboard pasteboard;
+    QtDesktopClipboard desktopClipboard;
     ScreenshotCaptureStore::Environment environment{
         SystemProcessRunner::shared(),
         Scheduler::shared(),
-        pasteboard,
+        desktopClipboard,
         revealer,
         [path](const QString &, std::function<void(const QString &)> done) { done(path); },
         {},
@@ -552,13 +552,13 @@ TEST(ScreenshotOnGnome, theDesktopsPortalTakesThePicture)
     const QString path = QDir::home().filePath(QStringLiteral("portal-capture.png"));
     QFile::remove(path);
     RecordingRevealer revealer;
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     FakeProcessRunner runner;
     XdgDesktopScreenshotPortal portal;
     ScreenshotCaptureStore::Environment environment{
         runner,
         Scheduler::shared(),
-        pasteboard,
+        desktopClipboard,
         revealer,
         [path](const QString &, std::function<void(const QString &)> done) { done(path); },
         {},
@@ -584,8 +584,8 @@ TEST(ScreenshotOnGnome, theDesktopsPortalTakesThePicture)
     screenshots.capture(QStringLiteral("screen"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshots.capturing(); }, 90000));
     EXPECT_EQ(screenshots.message(), QStringLiteral("Screenshot copied to clipboard."));
-    ASSERT_FALSE(pasteboard.images.isEmpty());
-    EXPECT_EQ(pasteboard.images.back().size(), QSize(1280, 720));
+    ASSERT_FALSE(desktopClipboard.images.isEmpty());
+    EXPECT_EQ(desktopClipboard.images.back().size(), QSize(1280, 720));
 }
 
 // On a bus where no portal runs, the capture is refused with a sentence; nothing is saved.
@@ -596,11 +596,11 @@ TEST(ScreenshotPortalAbsent, noPortalRefusesWithASentence)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("shot.png"));
     RecordingRevealer revealer;
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     FakeProcessRunner runner;
     XdgDesktopScreenshotPortal portal;
     ScreenshotCaptureStore::Environment environment{
-        runner, Scheduler::shared(), pasteboard, revealer,
+        runner, Scheduler::shared(), desktopClipboard, revealer,
         [path](const QString &, std::function<void(const QString &)> done) { done(path); },
         {}, {}, [] { return std::optional<QRect>(); }, QStringLiteral("/usr/bin/maim"), &portal};
     ScreenshotCaptureStore screenshots(environment);

@@ -1,6 +1,6 @@
 #include "DailyWorkToolsModel.h"
 #include "DeveloperToolsModel.h"
-#include "FakePasteboard.h"
+#include "FakeDesktopClipboard.h"
 #include "ToolResultModel.h"
 
 #include <QQmlComponent>
@@ -30,17 +30,17 @@ QObject *child(QObject *root, const char *name)
 
 TEST(ToolResultModel, placeholderAndCopy)
 {
-    FakePasteboard pasteboard;
+    FakeDesktopClipboard desktopClipboard;
     ToolResultModel model;
-    model.setPasteboard(pasteboard);
+    model.setDesktopClipboard(desktopClipboard);
     EXPECT_EQ(model.shownText(), QStringLiteral("Your result appears here"));
     EXPECT_FALSE(model.copyEnabled());
     model.copy();
-    EXPECT_TRUE(pasteboard.writes.isEmpty());
+    EXPECT_TRUE(desktopClipboard.writes.isEmpty());
     model.setValue(QStringLiteral("60"));
     EXPECT_TRUE(model.copyEnabled());
     model.copy();
-    EXPECT_EQ(pasteboard.writes, QStringList{QStringLiteral("60")});
+    EXPECT_EQ(desktopClipboard.writes, QStringList{QStringLiteral("60")});
 }
 
 TEST(ToolViews, developerToolsPanelBindsItsModel)

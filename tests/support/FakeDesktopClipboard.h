@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 #include <QImage>
 #include <QList>
 #include <QStringList>
 
-// Records every write; `writes` shows what was put on the pasteboard, in order. Other
+// Records every write; `writes` shows what was put on the desktopClipboard, in order. Other
 // applications' copies are simulated with copyFromElsewhere() and copyNonText().
-class FakePasteboard : public Pasteboard {
+class FakeDesktopClipboard : public DesktopClipboard {
     Q_OBJECT
 public:
-    using Pasteboard::Pasteboard;
+    using DesktopClipboard::DesktopClipboard;
     Contents contents() const override
     {
         const Contents now{m_text, m_secret};
@@ -50,7 +50,7 @@ public:
     // looked at again).
     void replaceWithoutChange(const QString &text) { m_text = text; m_secret = false; }
 
-    // Other owners that take the pasteboard, one right after each read (as another application
+    // Other owners that take the desktopClipboard, one right after each read (as another application
     // may between two requests); the change is noticed later, as the desktop's signal would be.
     struct Owner {
         QString text;
@@ -66,7 +66,7 @@ private:
     {
         if (ownersAfterReads.isEmpty())
             return;
-        auto *self = const_cast<FakePasteboard *>(this);
+        auto *self = const_cast<FakeDesktopClipboard *>(this);
         const Owner next = self->ownersAfterReads.takeFirst();
         self->m_text = next.text;
         self->m_secret = next.secret;

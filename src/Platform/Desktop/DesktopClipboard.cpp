@@ -1,46 +1,46 @@
-#include "Pasteboard.h"
+#include "DesktopClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-Pasteboard &Pasteboard::shared()
+DesktopClipboard &DesktopClipboard::shared()
 {
-    static ClipboardPasteboard pasteboard;
-    return pasteboard;
+    static QtDesktopClipboard desktopClipboard;
+    return desktopClipboard;
 }
 
-ClipboardPasteboard::ClipboardPasteboard(QObject *parent)
-    : Pasteboard(parent)
+QtDesktopClipboard::QtDesktopClipboard(QObject *parent)
+    : DesktopClipboard(parent)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
+        connect(clipboard, &QClipboard::dataChanged, this, &QtDesktopClipboard::clipboardChanged);
 }
 
-void ClipboardPasteboard::clipboardChanged()
+void QtDesktopClipboard::clipboardChanged()
 {
     if (!m_writing)
         ++m_changeCount;
     Q_EMIT changed();
 }
 
-QString ClipboardPasteboard::text() const
+QString QtDesktopClipboard::text() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
 }
 
-void ClipboardPasteboard::setText(const QString &text)
+void QtDesktopClipboard::setText(const QString &text)
 {
     replaceContent([&](QClipboard *clipboard) { clipboard->setText(text, QClipboard::Clipboard); });
 }
 
-void ClipboardPasteboard::setImage(const QImage &image)
+void QtDesktopClipboard::setImage(const QImage &image)
 {
     replaceContent([&](QClipboard *clipboard) { clipboard->setImage(image, QClipboard::Clipboard); });
 }
 
-void ClipboardPasteboard::replaceContent(const std::function<void(QClipboard *)> &write)
+void QtDesktopClipboard::replaceContent(const std::function<void(QClipboard *)> &write)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -63,7 +63,7 @@ bool markedSecret(const QMimeData &data)
 
 } // namespace
 
-Pasteboard::Contents ClipboardPasteboard::contents() const
+DesktopClipboard::Contents QtDesktopClipboard::contents() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
@@ -78,7 +78,7 @@ Pasteboard::Contents ClipboardPasteboard::contents() const
     return contents;
 }
 
-bool ClipboardPasteboard::isMarkedSecret() const
+bool QtDesktopClipboard::isMarkedSecret() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;

@@ -152,10 +152,7 @@ void NotchWindow::updateMapping()
     if (mapped == QQuickWindow::isVisible())
         return;
     if (!mapped) {
-        // A window that is not on screen hears nothing of the pointer leaving it (stepping aside
-        // for a banner, nothing left to paint): nothing hovers it any longer.
         QQuickWindow::hide();
-        forgetPointer();
         return;
     }
     create();
@@ -389,28 +386,14 @@ void NotchWindow::updateShape()
     setMask(region);
 }
 
-void NotchWindow::forgetPointer()
-{
-    // Quick's hover (the body grown under the pointer) and the controller's alike.
-    QEvent leave(QEvent::Leave);
-    QQuickWindow::event(&leave);
-    if (onPointerEvent)
-        onPointerEvent(std::nullopt);
-}
-
 bool NotchWindow::event(QEvent *event)
 {
-    // An enter says only that the window system counts the pointer inside: Xwayland sends one when
-    // the window maps or grows under the place where it last saw the pointer, which may be long
-    // gone over a Wayland window. Motion and buttons come from the pointer itself; the first of
-    // them inside tells where it is.
-    if (event->type() == QEvent::Enter)
-        return true;
     const bool handled = QQuickWindow::event(event);
     m_keys->windowEvent(event);
     if (!onPointerEvent)
         return handled;
     switch (event->type()) {
+    case QEvent::Enter:
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

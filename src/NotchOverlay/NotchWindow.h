@@ -81,8 +81,6 @@ private:
     // Returns once the render thread has presented every frame it has taken from the scene.
     void waitForFramesInFlight();
     void updateMapping();
-    // The pointer counts as gone: for Qt Quick's hover and for the controller.
-    void forgetPointer();
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
     QSize m_fullSize;

@@ -7,9 +7,8 @@
 # click that does not land on the notch's body: in the rain band, below the closed notch, and beside
 # the open island, which is measured from brimlet's own listing once its body rests. The pointer
 # resting on the resting island opens the island and leaving it for the Wayland window closes it,
-# twice, and again after the island's close button closed it; a pointer that crossed the resting
-# island without stopping does not open it when the notch comes back after a notification banner.
-# The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
+# twice, and again after the island's close button closed it. The pointer is GNOME's own, driven
+# through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
 import http.server
 import json
@@ -271,8 +270,6 @@ def main():
     # Wayland window below closes it again, every time.
     def hover_opens(when):
         rx, ry, rw, rh = wait_for(lambda: closed() and listed_rect('restingIsland'), 'the resting island to rest', 60)
-        # A pointer brought to rest moves in steps: the island opens on the pointer's own motion.
-        pointer.move_to(rx + rw // 2 - 1, ry + rh // 2)
         pointer.move_to(rx + rw // 2, ry + rh // 2)
         wait_for(lambda: listed_rect('islandFrame') and painted_rests(),
                  '%s the pointer resting on the resting island to open the island (notch window %s)'
@@ -316,32 +313,6 @@ def main():
              % (notch_window(),), 60)
     print('ok: without the full-screen window the notch hangs from the top bar again (%s)' % (notch_window(),))
 
-    # The pointer crosses the resting island without stopping (sideways, or up to the top bar),
-    # then a notification comes: the notch steps aside for GNOME's banner and comes back under the
-    # place where Xwayland last saw the pointer, which sends the notch an enter there. The island
-    # stays closed.
-    for way, target in (('sideways', (1200, top + 15)), ('up to the top bar', (1100, 10))):
-        rx, ry, rw, rh = wait_for(lambda: closed() and listed_rect('restingIsland'), 'the resting island to rest', 60)
-        pointer.move_to(rx - 60, ry + rh // 2)
-        pointer.glide([(rx + rw // 2, ry + rh // 2), (rx + rw // 2 + 4, ry + rh // 2), target])
-        gnome_seat.call('org.freedesktop.Notifications', '/org/freedesktop/Notifications',
-                        'org.freedesktop.Notifications', 'Notify',
-                        GLib.Variant('(susssasa{sv}i)', ('Builder', 0, '', 'Build finished', 'All tests passed', [],
-                                                         {}, -1)), '(u)')
-        wait_for(banner, 'GNOME\'s banner to show (pointer crossed %s)' % way, 30)
-        wait_for(lambda: not banner(), 'GNOME\'s banner to go by itself (pointer crossed %s)' % way, 60)
-        wait_for(lambda: notch_window() and closed(), 'the notch back after the banner (notch window %s)'
-                 % (notch_window(),), 30)
-        # Opening would take a third of a second's rest: two seconds show none.
-        deadline = time.monotonic() + 2
-        while time.monotonic() < deadline:
-            if listed_rect('islandFrame'):
-                screenshot('gnome-opened-by-itself')
-                fail('the island opened by itself after a notification, the pointer at %s having crossed the '
-                     'resting island %s' % (target, way))
-            time.sleep(0.1)
-        print('ok: the pointer crossed the resting island %s, a notification came and went, the island stayed closed'
-              % way)
     banner_close_takes_the_click(pointer, 'with the resting island')
     wait_for(lambda: notch_window() and closed(), 'the notch back after the banner (notch window %s)'
              % (notch_window(),), 30)

@@ -43,20 +43,6 @@ class Seat:
         self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
         self.position = (x, y)
 
-    def glide(self, points):
-        """Moves through POINTS without resting at any: the motions go out together, unawaited
-        (an awaited reply on a busy machine would hold the pointer at each)."""
-        if self.position is None:
-            self.move_to(0, 0)
-        for x, y in points:
-            dx, dy = x - self.position[0], y - self.position[1]
-            bus.call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session',
-                     'NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))), None,
-                     Gio.DBusCallFlags.NONE, 30000, None, None)
-            self.position = (x, y)
-        bus.flush_sync(None)
-        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (0.0, 0.0)))
-
     def key(self, keysym):
         self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))
         self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, False)))

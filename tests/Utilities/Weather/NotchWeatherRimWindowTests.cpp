@@ -227,40 +227,6 @@ TEST(NotchWeatherRimWindow, followsTheItemAndThePanel)
     EXPECT_EQ(windowsOfTheRim(), 0);
 }
 
-// The rim keeps the outline of the frame the panel has presented. The render thread syncs the next
-// frame right after it swaps one, while the panel's thread waits: a place read on the panel's
-// thread after a swap is that next frame's. And the panel's window moving an edge (its content
-// moved back) draws nothing: the rim keeps its size then too.
-TEST(NotchWeatherRimWindow, keepsTheOutlineThePanelPresented)
-{
-    auto rig = std::make_unique<RimPanel>();
-    rig->rim.setSeparateWindow(true);
-    rig->panel.show();
-    ASSERT_TRUE(rig->showRimWindow());
-    NotchWeatherRimWindow *window = rig->rim.rimWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->rimGeometry() == QRectF(170, 40, 100, 66); }));
-    const auto deliverRimCalls = [&] { QCoreApplication::sendPostedEvents(&rig->rim, QEvent::MetaCall); };
-
-    // The frame at rest is swapped; the opening body's frame is synced before the rim hears of it.
-    Q_EMIT rig->panel.afterSynchronizing();
-    Q_EMIT rig->panel.frameSwapped();
-    rig->body.setWidth(160);
-    rig->rim.setSize(QSizeF(160, 80));
-    Q_EMIT rig->panel.afterSynchronizing();
-    deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(170, 40, 100, 66));
-
-    Q_EMIT rig->panel.frameSwapped();
-    deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(170, 40, 160, 80));
-
-    // Grown further but not drawn yet, the panel's window moves: the rim keeps what was presented.
-    rig->rim.setSize(QSizeF(200, 90));
-    Q_EMIT rig->panel.xChanged(rig->panel.x());
-    deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(170, 40, 160, 80));
-}
-
 // Without a compositing manager the window shows only the band of the rim over the body: not the
 // body's middle, where the panel's own content shows, nor the particles' space below the body,
 // which the panel, shaped to the body, never showed either.

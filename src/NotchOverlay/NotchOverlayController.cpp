@@ -473,8 +473,9 @@ std::function<void()> NotchOverlayController::stepAsideForDesktopWindow()
 
 bool NotchOverlayController::hoverMayOpen() const
 {
+    // A pointer whose leaving may go unheard opens nothing by hover: a click still does.
     return isRestingStateEligible() && m_phase == Phase::closed && !m_utilityOpeningSuppressed && !m_isArmed
-           && !isLocked();
+           && !isLocked() && !m_windowController.pointerLeavingMayGoUnheard();
 }
 
 void NotchOverlayController::scheduleUtilityHoverExpansion()

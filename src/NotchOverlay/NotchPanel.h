@@ -44,6 +44,10 @@ public:
     // nothing while no view says so.
     virtual std::optional<QRectF> interactiveRect() const = 0;
 
+    // Whether the pointer over the panel may leave it without the panel ever hearing (a pointer
+    // moved by absolute positions under Xwayland): a hover there would open what nothing closes.
+    virtual bool pointerLeavingMayGoUnheard() const { return false; }
+
     // Pointer events the panel itself receives, with the pointer's position in panel coordinates,
     // or nothing when the pointer left the panel.
     std::function<void(std::optional<QPointF> position)> onPointerEvent;

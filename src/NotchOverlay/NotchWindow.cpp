@@ -75,6 +75,7 @@ NotchWindow::NotchWindow(const QSizeF &size)
     setFlags(baseFlags);
     setTitle(QStringLiteral("Brimlet notch"));
     m_keys = new NotchWindowKeys(*this);
+    setPointerCrossings(PointerCrossings::shared());
     m_fullSize = size.toSize();
     resize(m_fullSize);
     // Width and height follow what is painted (fitToPaintedArea).
@@ -153,9 +154,13 @@ void NotchWindow::updateMapping()
         return;
     if (!mapped) {
         QQuickWindow::hide();
+        // A window that is not on screen hears nothing of the pointer leaving it (stepping aside
+        // for a banner, nothing left to paint): nothing hovers it any longer.
+        forgetPointer();
         return;
     }
     create();
+    m_crossings->watch(this);
     X11Extras::shared().keepPixelsInPlace(this);
     // The pointer passes through from the first moment it is shown.
     updatePointerRegion();
@@ -386,8 +391,49 @@ void NotchWindow::updateShape()
     setMask(region);
 }
 
+// Pointer.
+
+bool NotchWindow::pointerLeavingMayGoUnheard() const
+{
+    return m_crossings->leavingMayGoUnheard(const_cast<NotchWindow *>(this));
+}
+
+void NotchWindow::setPointerCrossings(PointerCrossings &crossings)
+{
+    disconnect(m_crossingsConnection);
+    m_crossings = &crossings;
+    m_crossingsConnection = connect(m_crossings, &PointerCrossings::pointerArrived, this,
+                                    [this](QWindow *window, QPointF position) {
+                                        if (window == this)
+                                            pointerArrived(position);
+                                    });
+    if (handle())
+        m_crossings->watch(this);
+}
+
+void NotchWindow::forgetPointer()
+{
+    QEvent leave(QEvent::Leave);
+    QQuickWindow::event(&leave);
+    if (onPointerEvent)
+        onPointerEvent(std::nullopt);
+}
+
+void NotchWindow::pointerArrived(QPointF position)
+{
+    QEnterEvent enter(position, position, mapToGlobal(position));
+    QQuickWindow::event(&enter);
+    if (onPointerEvent)
+        onPointerEvent(position + QPointF(m_extent.topLeft()));
+}
+
 bool NotchWindow::event(QEvent *event)
 {
+    // An enter the window system made up where it last saw the pointer (Xwayland, for a window
+    // that maps or grows there) tells nothing of where the pointer is: neither Qt Quick's hover nor
+    // the controller hears of it until the pointer itself moves here.
+    if (event->type() == QEvent::Enter && !m_crossings->enterIsPointers(this))
+        return true;
     const bool handled = QQuickWindow::event(event);
     m_keys->windowEvent(event);
     if (!onPointerEvent)

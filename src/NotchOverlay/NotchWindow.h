@@ -2,6 +2,7 @@
 
 #include "NotchPanel.h"
 #include "NotchViewRoot.h"
+#include "PointerCrossings.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -68,6 +69,11 @@ public:
     void setSteppedAside(bool aside) override;
     void setContent(NotchViewRoot *content);
 
+    // Pointer: what the window system says of the pointer's crossings (PointerCrossings::shared()
+    // unless a test gives another).
+    bool pointerLeavingMayGoUnheard() const override;
+    void setPointerCrossings(PointerCrossings &crossings);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -81,6 +87,10 @@ private:
     // Returns once the render thread has presented every frame it has taken from the scene.
     void waitForFramesInFlight();
     void updateMapping();
+    // The pointer counts as gone: for Qt Quick's hover and for the controller.
+    void forgetPointer();
+    // Qt Quick and the controller hear of the pointer at `position` (window coordinates).
+    void pointerArrived(QPointF position);
 
     NotchWindowLevel m_level = NotchWindowLevel::normal;
     QSize m_fullSize;
@@ -98,6 +108,8 @@ private:
     QPointer<NotchViewRoot> m_content;
     QList<QMetaObject::Connection> m_contentConnections;
     QPointer<NotchBodyItem> m_body;
+    PointerCrossings *m_crossings = nullptr;
+    QMetaObject::Connection m_crossingsConnection;
     QList<QMetaObject::Connection> m_bodyConnections;
     bool m_shapesToBody = false;
     bool m_maskedToBody = false;

@@ -60,6 +60,8 @@ public:
 
     bool wantsInteractive() const { return m_wantsInteractive; }
     bool pointerWasOverPanel() const { return m_pointerWasOverPanel; }
+    // The panel may never hear the pointer over it leave (NotchPanel::pointerLeavingMayGoUnheard).
+    bool pointerLeavingMayGoUnheard() const { return m_panel && m_panel->pointerLeavingMayGoUnheard(); }
     // Where the panel takes the pointer now, in panel coordinates; nothing while it passes through.
     std::optional<QRectF> pointerArea() const;
     // Something in progress must keep the expanded island open.

@@ -42,6 +42,7 @@ public:
     bool isSteppedAside() const { return m_steppedAside; }
     bool isEditingText() const override { return editingText; }
     std::optional<QRectF> interactiveRect() const override { return std::nullopt; }
+    bool pointerLeavingMayGoUnheard() const override { return leavingUnheard; }
 
     NotchWindowLevel level() const { return m_level; }
     std::optional<QRectF> pointerArea() const { return m_pointerArea; }
@@ -67,6 +68,7 @@ public:
     void setHasContent(bool has) { m_hasContent = has; }
 
     bool editingText = false;
+    bool leavingUnheard = false;
     int showCount = 0;
     int activationCount = 0;
     int resignCount = 0;

@@ -528,6 +528,21 @@ TEST_F(NotchOverlayControllerTest, hoverDwellOpensTheIslandUnpinnedAndLeavingClo
     EXPECT_EQ(overlay.phase(), Phase::closed);
 }
 
+// A pointer whose leaving the panel may never hear (absolute moves under Xwayland) opens nothing
+// by hover, as nothing would close what it opened; a click still opens the island.
+TEST_F(NotchOverlayControllerTest, hoverOpensNothingWhereLeavingMayGoUnheard)
+{
+    window.show();
+    overlay.enableUtilityHover();
+    ASSERT_TRUE(panel());
+    panel()->leavingUnheard = true;
+    pointerOverNotch();
+    clock.advance(2s);
+    EXPECT_EQ(overlay.phase(), Phase::closed);
+    openIsland(true);
+    EXPECT_EQ(overlay.phase(), Phase::utilities);
+}
+
 TEST_F(NotchOverlayControllerTest, returningWithinTheExitDelayKeepsTheIslandOpen)
 {
     window.show();

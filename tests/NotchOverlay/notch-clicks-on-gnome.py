@@ -7,8 +7,10 @@
 # click that does not land on the notch's body: in the rain band, below the closed notch, and beside
 # the open island, which is measured from brimlet's own listing once its body rests. The pointer
 # resting on the resting island opens the island and leaving it for the Wayland window closes it,
-# twice, and again after the island's close button closed it. The pointer is GNOME's own, driven
-# through Mutter's RemoteDesktop interface.
+# twice, and again after the island's close button closed it; a pointer that crossed the resting
+# island without stopping does not open it when the notch comes back after a notification banner;
+# a pointer moved by absolute positions (a tablet's, a remote desktop's) opens it by a click, not by
+# resting on it. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
 # Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
 import http.server
 import json
@@ -34,6 +36,8 @@ if os.path.isdir(brimlet_path):
     brimlet_path = os.path.join(brimlet_path, 'brimlet')
 keep_screenshots(sys.argv[3] if len(sys.argv) > 3 else None)
 clicks = os.path.join(home, 'clicks.log')
+# What the notch makes of the pointer's crossings, in brimlet's log.
+os.environ['QT_LOGGING_RULES'] = 'app.fenwold.brimlet.pointer.info=true'
 
 
 def log_lines():
@@ -53,6 +57,18 @@ def click_arrives(pointer, x, y):
     lines = wait_for(lambda: (lambda l: l if len(l) > before and l[-1] == 'press %d %d' % control else None)(log_lines()),
                      'the control click at %d,%d' % control, 30)
     return 'press %d %d' % (x, y) in lines[before:]
+
+
+XWAYLAND_ENTER = "Xwayland's own enter"
+ABSOLUTE_POINTER = 'the pointer moves by absolute positions'
+
+
+def log_count(text):
+    """How many lines of brimlet's log hold TEXT."""
+    try:
+        return sum(text in line for line in open(os.path.join(home, 'brimlet.err'), errors='replace'))
+    except FileNotFoundError:
+        return 0
 
 
 def listed_rect(name):
@@ -312,6 +328,58 @@ def main():
              lambda: 'the notch to hang from the top bar again once the full-screen window went (notch window %s)'
              % (notch_window(),), 60)
     print('ok: without the full-screen window the notch hangs from the top bar again (%s)' % (notch_window(),))
+
+    # The pointer crosses the resting island without stopping (sideways, or up to the top bar),
+    # then a notification comes: the notch steps aside for GNOME's banner and comes back under the
+    # place where Xwayland last saw the pointer, which sends the notch an enter there. The notch
+    # takes that enter for what it is (its log says so as it comes), and the island stays closed.
+    for way, target in (('sideways', (1200, top + 15)), ('up to the top bar', (1100, 10))):
+        rx, ry, rw, rh = wait_for(lambda: closed() and listed_rect('restingIsland'), 'the resting island to rest', 60)
+        pointer.move_to(rx - 60, ry + rh // 2)
+        pointer.glide([(rx + rw // 2, ry + rh // 2), (rx + rw // 2 + 4, ry + rh // 2), target])
+        enters_before = log_count(XWAYLAND_ENTER)
+        gnome_seat.call('org.freedesktop.Notifications', '/org/freedesktop/Notifications',
+                        'org.freedesktop.Notifications', 'Notify',
+                        GLib.Variant('(susssasa{sv}i)', ('Builder', 0, '', 'Build finished', 'All tests passed', [],
+                                                         {}, -1)), '(u)')
+        wait_for(banner, 'GNOME\'s banner to show (pointer crossed %s)' % way, 30)
+        wait_for(lambda: not banner(), 'GNOME\'s banner to go by itself (pointer crossed %s)' % way, 60)
+        wait_for(lambda: log_count(XWAYLAND_ENTER) > enters_before,
+                 'the notch back after the banner with Xwayland\'s enter where the pointer crossed it (notch window %s)'
+                 % (notch_window(),), 30)
+        if not wait_for_briefly(lambda: painted_rests() and listed_rect('restingIsland'), 30) \
+                or listed_rect('islandFrame'):
+            screenshot('gnome-opened-by-itself')
+            fail('the island opened by itself after a notification, the pointer at %s having crossed the '
+                 'resting island %s' % (target, way))
+        print('ok: the pointer crossed the resting island %s, a notification came and went, the island stayed closed'
+              % way)
+
+    # A pointer moved by absolute positions: Xwayland would never tell the notch that it left, so
+    # resting on the resting island opens nothing (the log says why as the pointer comes); a click
+    # opens the island, and its close button closes it.
+    tablet = Seat(absolute=True)
+    rx, ry, rw, rh = wait_for(lambda: closed() and listed_rect('restingIsland'), 'the resting island to rest', 60)
+    unheard_before = log_count(ABSOLUTE_POINTER)
+    tablet.move_absolute(rx - 60, ry + rh // 2)
+    tablet.move_absolute(rx + rw // 2, ry + rh // 2)
+    tablet.move_absolute(rx + rw // 2 + 1, ry + rh // 2)
+    wait_for(lambda: log_count(ABSOLUTE_POINTER) > unheard_before,
+             'the notch to tell an absolute pointer over the resting island', 30)
+    if listed_rect('islandFrame'):
+        fail('an absolute pointer resting on the resting island opened the island, which nothing would close')
+    tablet.click_here()
+    wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'a click of the absolute pointer to open the island', 30)
+    close = wait_for(lambda: listed_rect('closeButton'), 'the clicked island\'s close button', 30)
+    tablet.move_absolute(close[0] + close[2] // 2, close[1] + close[3] // 2)
+    tablet.click_here()
+    wait_for(closed, 'the close button to close the island the absolute pointer opened', 30)
+    print('ok: an absolute pointer opens the island by a click, not by resting on it, and its close button closes it')
+    tablet.stop()
+    # Back to GNOME's relative pointer, from where the absolute one left it (pinning it to the
+    # corner would open GNOME's overview).
+    pointer.position = tablet.position
+    pointer.move_to(640, 400)
 
     banner_close_takes_the_click(pointer, 'with the resting island')
     wait_for(lambda: notch_window() and closed(), 'the notch back after the banner (notch window %s)'

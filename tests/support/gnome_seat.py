@@ -24,11 +24,23 @@ def call(name, path, interface, method, args=None, reply=None):
 
 class Seat:
     """GNOME's pointer and keyboard. The pointer moves by relative motions from the top-left corner,
-    where it is pinned first."""
+    where it is pinned first; with ABSOLUTE, move_absolute moves it to a place as a tablet or a remote
+    desktop does (Mutter takes such motion only within a screen cast of the monitor, which needs the
+    session's PipeWire)."""
 
-    def __init__(self):
+    def __init__(self, absolute=False):
         self.session = call('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop',
                             'org.gnome.Mutter.RemoteDesktop', 'CreateSession', None, '(o)').unpack()[0]
+        self.stream = None
+        if absolute:
+            session_id = call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.freedesktop.DBus.Properties', 'Get',
+                              GLib.Variant('(ss)', ('org.gnome.Mutter.RemoteDesktop.Session', 'SessionId')),
+                              '(v)').unpack()[0]
+            cast = call('org.gnome.Mutter.ScreenCast', '/org/gnome/Mutter/ScreenCast', 'org.gnome.Mutter.ScreenCast',
+                        'CreateSession', GLib.Variant('(a{sv})', ({'remote-desktop-session-id': GLib.Variant('s', session_id)},)),
+                        '(o)').unpack()[0]
+            self.stream = call('org.gnome.Mutter.ScreenCast', cast, 'org.gnome.Mutter.ScreenCast.Session', 'RecordMonitor',
+                               GLib.Variant('(sa{sv})', ('', {})), '(o)').unpack()[0]
         self.session_call('Start')
         self.position = None
 
@@ -42,6 +54,32 @@ class Seat:
         dx, dy = x - self.position[0], y - self.position[1]
         self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))))
         self.position = (x, y)
+
+    def stop(self):
+        """Ends the session (and its screen cast): GNOME's screen-sharing state goes with it."""
+        self.session_call('Stop')
+
+    def glide(self, points):
+        """Moves through POINTS without resting at any: the motions go out together, unawaited
+        (an awaited reply on a busy machine would hold the pointer at each)."""
+        if self.position is None:
+            self.move_to(0, 0)
+        for x, y in points:
+            dx, dy = x - self.position[0], y - self.position[1]
+            bus.call('org.gnome.Mutter.RemoteDesktop', self.session, 'org.gnome.Mutter.RemoteDesktop.Session',
+                     'NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(dx), float(dy))), None,
+                     Gio.DBusCallFlags.NONE, 30000, None, None)
+            self.position = (x, y)
+        bus.flush_sync(None)
+        self.session_call('NotifyPointerMotionRelative', GLib.Variant('(dd)', (0.0, 0.0)))
+
+    def move_absolute(self, x, y):
+        self.session_call('NotifyPointerMotionAbsolute', GLib.Variant('(sdd)', (self.stream, float(x), float(y))))
+        self.position = (x, y)
+
+    def click_here(self, button=BTN_LEFT):
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (button, True)))
+        self.session_call('NotifyPointerButton', GLib.Variant('(ib)', (button, False)))
 
     def key(self, keysym):
         self.session_call('NotifyKeyboardKeysym', GLib.Variant('(ub)', (keysym, True)))

@@ -52,6 +52,14 @@ bool X11Connection::selectOnRoot(quint32 mask) const
     return true;
 }
 
+bool X11Connection::isXwayland() const
+{
+    // Xwayland 22 has no extension of its own name yet: the session's Wayland display tells too.
+    X11Reply<xcb_query_extension_reply_t> xwayland(
+        xcb_query_extension_reply(connection, xcb_query_extension(connection, 8, "XWAYLAND"), nullptr));
+    return (xwayland && xwayland->present) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 quint32 X11Connection::serverTimeNow() const
 {
     // A property appended to on a window of a connection of our own: its notice carries the

@@ -28,6 +28,8 @@ struct X11Connection {
     quint32 atom(const char *name) const;
     // Adds `mask` to the events this connection selects on the root window (Qt's included).
     bool selectOnRoot(quint32 mask) const;
+    // Whether the X server is Xwayland, the X server of a Wayland session.
+    bool isXwayland() const;
     // The X server's time now, read on a connection of its own; 0 (CurrentTime) when it cannot be read.
     quint32 serverTimeNow() const;
 };

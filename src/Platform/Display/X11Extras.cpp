@@ -75,10 +75,7 @@ public:
 private:
     bool askWhetherManagerFocusesBypassingWindows()
     {
-        // Xwayland 22 has no extension of its own name yet: the session's Wayland display tells too.
-        X11Reply<xcb_query_extension_reply_t> xwayland(xcb_query_extension_reply(
-            m_x.connection, xcb_query_extension(m_x.connection, 8, "XWAYLAND"), nullptr));
-        if ((!xwayland || !xwayland->present) && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (!m_x.isXwayland())
             return true;
         // Mutter names itself "GNOME Shell" (or "Mutter"), KWin "KWin", on the window its
         // _NET_SUPPORTING_WM_CHECK names.

@@ -16,8 +16,11 @@ Q_LOGGING_CATEGORY(lcPointerCrossings, "app.fenwold.brimlet.pointer")
 namespace {
 
 // Under Xwayland, from the XInput 2 events Qt selects on its windows (the master pointer's): an
-// enter whose source is the master pointer itself is the X server's own, made when a window mapped
-// or grew under the place it last saw the pointer; the pointer's moves come from a slave device.
+// enter whose source is the master pointer itself, into a window mapped since the pointer last
+// moved over it, is the X server's own, made where it last saw the pointer (when the pointer left
+// for a Wayland window, Xwayland keeps that window from being entered again until it is unmapped).
+// The pointer's moves and presses come from a slave device. The master's enter into a window that
+// stayed mapped is the window's own shape or size changing under the pointer, which is there.
 // Xwayland 22 finds the pointer gone to a Wayland window only when the last slave to move it was
 // its relative pointer, so a pointer moved by absolute positions never leaves in its eyes. On a
 // plain X server every crossing is the pointer's, and nothing is filtered.
@@ -66,6 +69,12 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto *mapped = static_cast<const xcb_map_notify_event_t *>(message);
+            if (m_windows.contains(mapped->window))
+                m_windows[mapped->window].mappedUnseen = true;
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
             return false;
         const auto *generic = static_cast<const xcb_ge_generic_event_t *>(message);
@@ -78,19 +87,25 @@ public:
             Crossing *state = m_windows.contains(crossing->event) ? &m_windows[crossing->event] : nullptr;
             if (!state)
                 return false;
+            qCDebug(lcPointerCrossings) << (generic->event_type == XCB_INPUT_LEAVE ? "leave" : "enter") << "at"
+                                        << crossing->event_x / 65536.0 << crossing->event_y / 65536.0 << "source"
+                                        << crossing->sourceid << "mode" << crossing->mode << "detail" << crossing->detail
+                                        << "mapped since the pointer moved here" << state->mappedUnseen;
             if (generic->event_type == XCB_INPUT_LEAVE) {
                 state->awaitsPointer = false;
                 return false;
             }
-            state->awaitsPointer = crossing->sourceid == crossing->deviceid;
+            const bool fromMaster = crossing->sourceid == crossing->deviceid;
+            state->awaitsPointer = fromMaster && state->mappedUnseen;
             if (state->awaitsPointer)
                 qCInfo(lcPointerCrossings) << "Xwayland's own enter at" << crossing->event_x / 65536.0
                                            << crossing->event_y / 65536.0
                                            << "(where it last saw the pointer): the pointer counts as elsewhere until it moves here";
-            else
+            else if (!fromMaster)
                 noteMove(*state, crossing->sourceid);
             return false;
         }
+        case XCB_INPUT_BUTTON_PRESS:
         case XCB_INPUT_MOTION: {
             const auto *motion = static_cast<const xcb_input_motion_event_t *>(message);
             Crossing *state = m_windows.contains(motion->event) ? &m_windows[motion->event] : nullptr;
@@ -116,6 +131,8 @@ private:
         QPointer<QWindow> window;
         // The last enter was the X server's own, and the pointer has not moved here since.
         bool awaitsPointer = false;
+        // Mapped, and no move or press of the pointer over it since.
+        bool mappedUnseen = true;
         bool movedUnheard = false;
     };
 
@@ -129,6 +146,7 @@ private:
 
     void noteMove(Crossing &state, quint16 device)
     {
+        state.mappedUnseen = false;
         const bool unheard = movesUnheard(device);
         if (unheard && !state.movedUnheard)
             qCInfo(lcPointerCrossings) << "the pointer moves by absolute positions (" << m_devices.value(device)

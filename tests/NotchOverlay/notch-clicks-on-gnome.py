@@ -11,7 +11,7 @@
 # island without stopping does not open it when the notch comes back after a notification banner;
 # a pointer moved by absolute positions (a tablet's, a remote desktop's) opens it by a click, not by
 # resting on it. The pointer is GNOME's own, driven through Mutter's RemoteDesktop interface.
-# Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
+# Usage: notch-clicks-on-gnome.py BRIMLET_FOLDER|installed CLICK_LOGGER [SCREENSHOT_FOLDER under HOME]
 import http.server
 import json
 import os
@@ -26,13 +26,16 @@ import gnome_seat  # noqa: E402
 from gnome_seat import Seat  # noqa: E402
 from gi.repository import Gio, GLib  # noqa: E402
 from brimlet_listing import fail, item, painted_area, wait_for, wait_for_briefly  # noqa: E402
-from brimlet_on_gnome import (ESCAPE, children, date_menu_open, home, keep_screenshots, leave_overview, run,  # noqa: E402
-                              screenshot, shell_nodes, start_brimlet, stop_brimlet, x_window)
+from brimlet_on_gnome import (ESCAPE, children, date_menu_open, home, installed, keep_screenshots,  # noqa: E402
+                              leave_overview, run, screenshot, shell_nodes, start_brimlet, stop_brimlet, x_window)
 
 sys.stdout.reconfigure(line_buffering=True)
 brimlet_path, logger_path = sys.argv[1], sys.argv[2]
-# The program's folder (its loader finds the application library beside it).
-if os.path.isdir(brimlet_path):
+# "installed": the brimlet a user installed into ~/.local (BRIMLET_INSTALL_FROM); else the program's
+# folder (its loader finds the application library beside it).
+if brimlet_path == 'installed':
+    brimlet_path = None
+elif os.path.isdir(brimlet_path):
     brimlet_path = os.path.join(brimlet_path, 'brimlet')
 keep_screenshots(sys.argv[3] if len(sys.argv) > 3 else None)
 clicks = os.path.join(home, 'clicks.log')
@@ -229,7 +232,7 @@ def main():
     # from the listing once its body rests: it takes a click on its body and lets the rest through.
     # The pointer waits away from it: under the pointer the open body grows.
     pointer.move_to(1240, 700)
-    subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    subprocess.run([brimlet_path or installed, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=60)
     wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)
     bx, by, bw, bh = listed_rect('body')
@@ -384,7 +387,7 @@ def main():
     banner_close_takes_the_click(pointer, 'with the resting island')
     wait_for(lambda: notch_window() and closed(), 'the notch back after the banner (notch window %s)'
              % (notch_window(),), 30)
-    subprocess.run([brimlet_path, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    subprocess.run([brimlet_path or installed, '--island'], env=program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=60)
     wait_for(lambda: listed_rect('islandFrame') and painted_rests(), 'the island to open and rest', 60)
     banner_close_takes_the_click(pointer, 'with the island open')

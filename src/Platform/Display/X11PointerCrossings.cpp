@@ -1,6 +1,7 @@
 #include "PointerCrossings.h"
 
 #include "X11Connection.h"
+#include "XwaylandCrossing.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -15,15 +16,10 @@ Q_LOGGING_CATEGORY(lcPointerCrossings, "app.fenwold.brimlet.pointer")
 
 namespace {
 
-// Under Xwayland, from the XInput 2 events Qt selects on its windows (the master pointer's): an
-// enter whose source is the master pointer itself, into a window mapped since the pointer last
-// moved over it, is the X server's own, made where it last saw the pointer (when the pointer left
-// for a Wayland window, Xwayland keeps that window from being entered again until it is unmapped).
-// The pointer's moves and presses come from a slave device. The master's enter into a window that
-// stayed mapped is the window's own shape or size changing under the pointer, which is there.
-// Xwayland 22 finds the pointer gone to a Wayland window only when the last slave to move it was
-// its relative pointer, so a pointer moved by absolute positions never leaves in its eyes. On a
-// plain X server every crossing is the pointer's, and nothing is filtered.
+// Under Xwayland, from the XInput 2 events Qt selects on its windows (the master pointer's), as
+// XwaylandCrossing judges them. Xwayland 22 finds the pointer gone to a Wayland window only when the
+// last slave to move it was its relative pointer, so a pointer moved by absolute positions never
+// leaves in its eyes. On a plain X server every crossing is the pointer's, and nothing is filtered.
 class X11PointerCrossings final : public PointerCrossings, public QAbstractNativeEventFilter {
 public:
     X11PointerCrossings(const X11Connection &x, QObject *parent)
@@ -49,19 +45,21 @@ public:
     {
         if (!window || !m_inputOpcode)
             return;
-        m_windows.insert(quint32(window->winId()), Crossing{window});
+        const quint32 id = quint32(window->winId());
+        if (!m_windows.contains(id))
+            m_windows.insert(id, Crossing{window, {}});
     }
 
     bool enterIsPointers(QWindow *window) const override
     {
         const Crossing *crossing = find(window);
-        return !crossing || !crossing->awaitsPointer;
+        return !crossing || !crossing->state.awaitsPointer();
     }
 
     bool leavingMayGoUnheard(QWindow *window) const override
     {
         const Crossing *crossing = find(window);
-        return crossing && crossing->movedUnheard;
+        return crossing && crossing->state.leavingUnheard();
     }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
@@ -70,9 +68,8 @@ public:
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto *mapped = static_cast<const xcb_map_notify_event_t *>(message);
-            if (m_windows.contains(mapped->window))
-                m_windows[mapped->window].mappedUnseen = true;
+            if (Crossing *crossing = crossingOf(static_cast<const xcb_map_notify_event_t *>(message)->window))
+                crossing->state.mapped();
             return false;
         }
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
@@ -83,41 +80,34 @@ public:
         switch (generic->event_type) {
         case XCB_INPUT_ENTER:
         case XCB_INPUT_LEAVE: {
-            const auto *crossing = static_cast<const xcb_input_enter_event_t *>(message);
-            Crossing *state = m_windows.contains(crossing->event) ? &m_windows[crossing->event] : nullptr;
-            if (!state)
+            const auto *event = static_cast<const xcb_input_enter_event_t *>(message);
+            Crossing *crossing = crossingOf(event->event);
+            if (!crossing)
                 return false;
+            const bool fromMaster = event->sourceid == event->deviceid;
             qCDebug(lcPointerCrossings) << (generic->event_type == XCB_INPUT_LEAVE ? "leave" : "enter") << "at"
-                                        << crossing->event_x / 65536.0 << crossing->event_y / 65536.0 << "source"
-                                        << crossing->sourceid << "mode" << crossing->mode << "detail" << crossing->detail
-                                        << "mapped since the pointer moved here" << state->mappedUnseen;
+                                        << event->event_x / 65536.0 << event->event_y / 65536.0 << "source"
+                                        << event->sourceid << "mode" << event->mode << "detail" << event->detail;
             if (generic->event_type == XCB_INPUT_LEAVE) {
-                state->awaitsPointer = false;
-                return false;
-            }
-            const bool fromMaster = crossing->sourceid == crossing->deviceid;
-            state->awaitsPointer = fromMaster && state->mappedUnseen;
-            if (state->awaitsPointer)
-                qCInfo(lcPointerCrossings) << "Xwayland's own enter at" << crossing->event_x / 65536.0
-                                           << crossing->event_y / 65536.0
+                crossing->state.left();
+            } else if (!crossing->state.entered(fromMaster, fromMaster || heardLeaving(*crossing, event->sourceid))) {
+                qCInfo(lcPointerCrossings) << "Xwayland's own enter at" << event->event_x / 65536.0
+                                           << event->event_y / 65536.0
                                            << "(where it last saw the pointer): the pointer counts as elsewhere until it moves here";
-            else if (!fromMaster)
-                noteMove(*state, crossing->sourceid);
+            }
             return false;
         }
         case XCB_INPUT_BUTTON_PRESS:
         case XCB_INPUT_MOTION: {
-            const auto *motion = static_cast<const xcb_input_motion_event_t *>(message);
-            Crossing *state = m_windows.contains(motion->event) ? &m_windows[motion->event] : nullptr;
-            if (!state || motion->sourceid == motion->deviceid)
+            const auto *event = static_cast<const xcb_input_motion_event_t *>(message);
+            Crossing *crossing = crossingOf(event->event);
+            if (!crossing || event->sourceid == event->deviceid)
                 return false;
-            noteMove(*state, motion->sourceid);
-            if (state->awaitsPointer && state->window) {
-                state->awaitsPointer = false;
+            if (crossing->state.moved(heardLeaving(*crossing, event->sourceid)) && crossing->window) {
                 // Device pixels, in 16.16 fixed point.
-                const qreal scale = state->window->devicePixelRatio();
-                const QPointF position(motion->event_x / 65536.0 / scale, motion->event_y / 65536.0 / scale);
-                Q_EMIT pointerArrived(state->window, position);
+                const qreal scale = crossing->window->devicePixelRatio();
+                const QPointF position(event->event_x / 65536.0 / scale, event->event_y / 65536.0 / scale);
+                Q_EMIT pointerArrived(crossing->window, position);
             }
             return false;
         }
@@ -129,12 +119,14 @@ public:
 private:
     struct Crossing {
         QPointer<QWindow> window;
-        // The last enter was the X server's own, and the pointer has not moved here since.
-        bool awaitsPointer = false;
-        // Mapped, and no move or press of the pointer over it since.
-        bool mappedUnseen = true;
-        bool movedUnheard = false;
+        XwaylandCrossing state;
     };
+
+    Crossing *crossingOf(quint32 window)
+    {
+        const auto found = m_windows.find(window);
+        return found == m_windows.end() ? nullptr : &*found;
+    }
 
     const Crossing *find(QWindow *window) const
     {
@@ -144,14 +136,15 @@ private:
         return found == m_windows.cend() ? nullptr : &*found;
     }
 
-    void noteMove(Crossing &state, quint16 device)
+    // Whether Xwayland reports the leaving of a pointer this slave device moves (said once in the
+    // log when it does not).
+    bool heardLeaving(const Crossing &crossing, quint16 device)
     {
-        state.mappedUnseen = false;
-        const bool unheard = movesUnheard(device);
-        if (unheard && !state.movedUnheard)
+        const bool heard = !movesUnheard(device);
+        if (!heard && !crossing.state.leavingUnheard())
             qCInfo(lcPointerCrossings) << "the pointer moves by absolute positions (" << m_devices.value(device)
                                        << "): Xwayland will not tell when it leaves, so hovering opens nothing";
-        state.movedUnheard = unheard;
+        return heard;
     }
 
     // Whether moves by this slave device leave Xwayland unaware that the pointer went on to a

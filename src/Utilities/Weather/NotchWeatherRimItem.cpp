@@ -197,10 +197,9 @@ QPointF NotchWeatherRimItem::frameOrigin() const
     QQuickWindow *panel = window();
     if (!panel)
         return {};
-    // The notch window moves an edge and its content back by as much in one turn, but hears of
-    // its own new position only once the window system answers: its position and its content's
-    // offset read together are off by the move in between (the rim drawn that far to one side).
-    // Its frame stays where it is.
+    // The notch window moves an edge and its content back by as much in one turn, while Qt takes
+    // the window's place again from each of the window system's answers as they come: its frame
+    // stays where it is whatever part of it the window covers.
     if (const auto *notch = dynamic_cast<const NotchPanel *>(panel))
         return notch->frame().topLeft();
     return QPointF(panel->position()) + viewRoot()->mapToScene(QPointF());

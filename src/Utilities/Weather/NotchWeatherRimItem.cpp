@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "CompositingProbe.h"
 #include "MotionPreference.h"
-#include "NotchPanel.h"
 #include "NotchWeatherRimWindow.h"
 #include "PlatformInfo.h"
 #include "PointerRegion.h"
@@ -152,18 +151,8 @@ void NotchWeatherRimItem::followPlace()
     }
     m_placeConnections.append(connect(panel, &QQuickWindow::afterSynchronizing, this, [this] { takeSyncedPlace(); },
                                       Qt::DirectConnection));
-    // The place is read as the frame is swapped, on the render thread: read later on this thread,
-    // the next frame's sync (which the render thread takes right after the swap) had already
-    // written its place, and the rim ran a frame ahead of the body, as long as that frame took to
-    // render (over a second for the first open after a start).
     m_placeConnections.append(connect(panel, &QQuickWindow::frameSwapped, this, [this] {
-        std::optional<Place> swapped;
-        {
-            const std::lock_guard lock(m_syncedMutex);
-            swapped = m_synced;
-        }
-        if (swapped)
-            QMetaObject::invokeMethod(this, [this, place = *swapped] { applyPresentedPlace(place); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { applyPresentedPlace(); }, Qt::QueuedConnection);
     }, Qt::DirectConnection));
     // The window moves without drawing (its content moves back by as much): no frame comes.
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged})
@@ -178,49 +167,27 @@ void NotchWeatherRimItem::placeWithNextFrame()
         panel->update();
 }
 
-const QQuickItem *NotchWeatherRimItem::viewRoot() const
-{
-    const QQuickItem *root = this;
-    const QQuickItem *content = window() ? window()->contentItem() : nullptr;
-    while (root->parentItem() && root->parentItem() != content)
-        root = root->parentItem();
-    return root;
-}
-
-NotchWeatherRimItem::Place NotchWeatherRimItem::placeNow() const
-{
-    return Place{QRectF(mapToItem(viewRoot(), QPointF()), size()), m_inputs};
-}
-
-QPointF NotchWeatherRimItem::frameOrigin() const
-{
-    QQuickWindow *panel = window();
-    if (!panel)
-        return {};
-    // The notch window moves an edge and its content back by as much in one turn, while Qt takes
-    // the window's place again from each of the window system's answers as they come: its frame
-    // stays where it is whatever part of it the window covers.
-    if (const auto *notch = dynamic_cast<const NotchPanel *>(panel))
-        return notch->frame().topLeft();
-    return QPointF(panel->position()) + viewRoot()->mapToScene(QPointF());
-}
-
 void NotchWeatherRimItem::takeSyncedPlace()
 {
     // On the render thread while the panel's thread waits: the place and outline of this frame.
-    if (!window())
+    QQuickWindow *panel = window();
+    if (!panel)
         return;
-    const Place place = placeNow();
+    const Place place{QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()), m_inputs};
     const std::lock_guard lock(m_syncedMutex);
     m_synced = place;
 }
 
-void NotchWeatherRimItem::applyPresentedPlace(const Place &presented)
+void NotchWeatherRimItem::applyPresentedPlace()
 {
-    m_presented = presented;
-    if (presented == m_placed)
+    std::optional<Place> presented;
+    {
+        const std::lock_guard lock(m_syncedMutex);
+        presented = m_synced;
+    }
+    if (!presented || presented == m_placed)
         return;
-    updateRimWindow(presented);
+    updateRimWindow(*presented);
 }
 
 void NotchWeatherRimItem::schedulePlaceUpdate()
@@ -243,13 +210,11 @@ void NotchWeatherRimItem::updateRimWindow(std::optional<Place> place)
         m_placed.reset();
         return;
     }
-    // While the rim shows it keeps the outline the panel presented: the window moves an edge, or
-    // the item moves, before the frame that draws the body there.
     if (!place)
-        place = m_rimWindow->isVisible() && m_presented ? *m_presented : placeNow();
+        place = Place{QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()), m_inputs};
     m_placed = place;
     m_rimWindow->setInputs(place->inputs);
-    m_rimWindow->setRimGeometry(place->rect.translated(frameOrigin()));
+    m_rimWindow->setRimGeometry(place->rect);
     if (!m_rimWindow->isVisible()) {
         m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
         m_rimWindow->create();
@@ -257,7 +222,6 @@ void NotchWeatherRimItem::updateRimWindow(std::optional<Place> place)
         // which Mutter reads as no shape at all: the rain below the notch would take every click.
         PointerRegion::shared().setPointerRegion(m_rimWindow.get(), QRegion());
         X11Extras::shared().keepPixelsInPlace(m_rimWindow.get());
-        X11Extras::shared().clearUncoveredToTransparent(m_rimWindow.get());
         m_rimWindow->show();
     }
 }

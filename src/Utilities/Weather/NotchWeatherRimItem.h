@@ -70,8 +70,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
-    // Where the rim's window lies, in the coordinates of the view's root (the panel's frame), and
-    // what it draws.
+    // Where the rim's window lies and what it draws.
     struct Place {
         QRectF rect;
         NotchWeatherRim::Inputs inputs;
@@ -83,15 +82,9 @@ private:
     void schedulePlaceUpdate();
     // A change the panel draws: the rim's window takes it with the frame that shows it.
     void placeWithNextFrame();
-    // The item's top ancestor in the panel: the view's root.
-    const QQuickItem *viewRoot() const;
-    Place placeNow() const;
-    // Where the view's root lies on the screen.
-    QPointF frameOrigin() const;
     void takeSyncedPlace();
-    void applyPresentedPlace(const Place &presented);
-    // The place given; else, while the rim shows, the one the panel last presented; else the
-    // item's now.
+    void applyPresentedPlace();
+    // The place given, else the item's now.
     void updateRimWindow(std::optional<Place> place);
 
     NotchWeatherRim::Inputs m_inputs;
@@ -101,10 +94,9 @@ private:
     bool m_placeUpdatePending = false;
     std::unique_ptr<NotchWeatherRimWindow> m_rimWindow;
     QList<QMetaObject::Connection> m_placeConnections;
-    // The place of the frame the panel last synchronised (written on its render thread), the one
-    // of the frame it last presented, and the one the rim's window has.
+    // The place of the frame the panel last synchronised (written on its render thread), and the
+    // one the rim's window has.
     std::mutex m_syncedMutex;
     std::optional<Place> m_synced;
-    std::optional<Place> m_presented;
     std::optional<Place> m_placed;
 };

@@ -1,7 +1,5 @@
 #include "NotchWeatherRimItem.h"
 #include "NotchWeatherRimWindow.h"
-#include "NotchViewRoot.h"
-#include "NotchWindow.h"
 
 #include "ManualClock.h"
 #include "Scheduler.h"
@@ -9,8 +7,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -229,107 +225,6 @@ TEST(NotchWeatherRimWindow, followsTheItemAndThePanel)
     EXPECT_EQ(windowsOfTheRim(), 1);
     rig.reset();
     EXPECT_EQ(windowsOfTheRim(), 0);
-}
-
-namespace {
-
-// The real notch window around a view whose body carries the rim in a window of its own. The
-// window goes first, while the view it shows is still there.
-struct NotchRimRig {
-    QQmlEngine engine;
-    std::unique_ptr<NotchViewRoot> view;
-    NotchWindow window{QSizeF(300, 200)};
-    QQuickItem *body = nullptr;
-    NotchWeatherRimItem *rim = nullptr;
-
-    NotchRimRig()
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import Brimlet.NotchOverlay
-import Brimlet.Utilities.Weather
-NotchViewRoot {
-    paints: area
-    width: 300; height: 200
-    Rectangle {
-        id: body
-        objectName: "body"
-        x: 100; width: 100; height: 30; color: "black"
-        NotchWeatherRim {
-            objectName: "rim"
-            width: parent.width; height: 66
-            topRadius: 8; bottomRadius: 12; panelStyle: "pill"; scene: "unknown"
-            separateWindow: true
-        }
-    }
-    NotchPaintedArea { id: area; anchors.fill: parent; painted: [body] }
-}
-)", QUrl());
-        view.reset(qobject_cast<NotchViewRoot *>(component.create()));
-        EXPECT_TRUE(view) << component.errorString().toStdString();
-        if (!view)
-            return;
-        body = view->findChild<QQuickItem *>(QStringLiteral("body"));
-        rim = view->findChild<NotchWeatherRimItem *>(QStringLiteral("rim"));
-        window.setTopLeft(QPointF(400, 20));
-        window.setContent(view.get());
-        window.showPanel();
-    }
-    // Only the rim's own queued calls: no frame is drawn, and the window system's answers wait.
-    void deliverRimCalls() { QCoreApplication::sendPostedEvents(rim, QEvent::MetaCall); }
-    void presentFrame()
-    {
-        Q_EMIT window.afterSynchronizing();
-        Q_EMIT window.frameSwapped();
-    }
-};
-
-} // namespace
-
-// The rim keeps the outline of the frame the notch window has presented, at that frame's place on
-// the screen. The window widens as the body starts to grow, moving its content back by as much,
-// and hears of its own new position only later: the rim stays where the frame is. The render
-// thread syncs the next frame right after it swaps one: a place read after the swap is that next
-// frame's. And the window moving an edge draws nothing: the rim keeps the frame it has.
-TEST(NotchWeatherRimWindow, keepsTheOutlineTheNotchWindowPresented)
-{
-    NotchRimRig rig;
-    ASSERT_TRUE(rig.view && rig.body && rig.rim);
-    ASSERT_TRUE(waitUntil([&] { return rig.rim->rimWindow() && rig.rim->rimWindow()->isVisible(); }));
-    NotchWeatherRimWindow *window = rig.rim->rimWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->rimGeometry() == QRectF(500, 20, 100, 66); }))
-        << window->rimGeometry().x() << "," << window->rimGeometry().y() << " " << window->rimGeometry().width();
-    ASSERT_TRUE(waitUntil([&] { return rig.window.position() == QPoint(400, 20) + rig.window.extent().topLeft(); }));
-    const int restingInset = rig.window.frameInset();
-    rig.deliverRimCalls();
-
-    // The body starts to grow: the window widens to the left at once, its content moved back.
-    rig.presentFrame();
-    rig.body->setX(50);
-    rig.body->setWidth(200);
-    ASSERT_LT(rig.window.frameInset(), restingInset);
-    rig.deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(500, 20, 100, 66));
-
-    // That frame is synced, then the next one before the rim hears of the swap.
-    Q_EMIT rig.window.afterSynchronizing();
-    Q_EMIT rig.window.frameSwapped();
-    rig.body->setX(40);
-    rig.body->setWidth(220);
-    Q_EMIT rig.window.afterSynchronizing();
-    rig.deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(450, 20, 200, 66));
-
-    // The window moves its edge further; no frame comes: the rim keeps the one presented.
-    Q_EMIT rig.window.xChanged(rig.window.x());
-    rig.deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(450, 20, 200, 66));
-
-    Q_EMIT rig.window.frameSwapped();
-    rig.deliverRimCalls();
-    EXPECT_EQ(window->rimGeometry(), QRectF(440, 20, 220, 66));
 }
 
 // Without a compositing manager the window shows only the band of the rim over the body: not the

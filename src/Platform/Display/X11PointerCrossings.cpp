@@ -85,9 +85,6 @@ public:
             if (!crossing)
                 return false;
             const bool fromMaster = event->sourceid == event->deviceid;
-            qCDebug(lcPointerCrossings) << (generic->event_type == XCB_INPUT_LEAVE ? "leave" : "enter") << "at"
-                                        << event->event_x / 65536.0 << event->event_y / 65536.0 << "source"
-                                        << event->sourceid << "mode" << event->mode << "detail" << event->detail;
             if (generic->event_type == XCB_INPUT_LEAVE) {
                 crossing->state.left();
             } else if (!crossing->state.entered(fromMaster, fromMaster || heardLeaving(*crossing, event->sourceid))) {

@@ -434,15 +434,16 @@ TEST(HttpClient, aReplyCutOffAfterItsStatusLineIsANetworkError)
     const QByteArray packed = gzipped(QByteArray(200000, 'z') + QByteArray::number(12345));
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
     // Qt 6.4 can end a chunked body at the connection's end without an error, when it notices
-    // the close before its error path runs (about one time in a hundred here); the client cannot
-    // see that case, so a chunked row may also pass with exactly the whole chunks that arrived.
+    // the close before its error path runs (about one time in a hundred here, with what arrived of
+    // the cut chunk kept); the client cannot see that case, so a chunked row may also pass with
+    // its whole chunks and a start of the one cut off, never with anything that was not sent.
     struct Row { const char *tag; QByteArray raw; HttpResponse::Error error; QByteArray body; QByteArray raceBody = {}; };
     const Row rows[] = {
         {"whole reply", head + "Content-Length: 1000\r\n\r\n" + text, HttpResponse::Error::none, text},
         {"60 of 1000 declared bytes", head + "Content-Length: 1000\r\n\r\n" + text.left(60), HttpResponse::Error::network, ""},
         {"chunked body without its last chunk",
          head + "Transfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n10\r\n01234567", HttpResponse::Error::network, "",
-         "0123456789abcdef"},
+         "0123456789abcdef01234567"},
         {"chunked body that stops between chunks",
          head + "Transfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n", HttpResponse::Error::network, "",
          "0123456789abcdef"},
@@ -464,7 +465,8 @@ TEST(HttpClient, aReplyCutOffAfterItsStatusLineIsANetworkError)
         const auto response = h.get(request);
         ASSERT_TRUE(response);
         if (!row.raceBody.isEmpty() && response->error == HttpResponse::Error::none) {
-            EXPECT_TRUE(response->body == row.raceBody);
+            EXPECT_TRUE(row.raceBody.startsWith(response->body) && response->body.size() >= 16)
+                << response->body.toStdString();
             continue;
         }
         EXPECT_EQ(response->error, row.error) << response->errorText.toStdString();

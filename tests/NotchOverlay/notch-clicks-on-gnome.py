@@ -125,6 +125,14 @@ def clock_opens_date_menu(pointer, when):
     print('ok: %s a click on the top bar\'s clock opens GNOME\'s date menu' % when)
 
 
+def x_pointer():
+    """Where Xwayland holds the pointer (XQueryPointer): after the pointer went to a Wayland surface,
+    where Xwayland last saw it."""
+    found = re.search(r'x:(-?\d+) y:(-?\d+)', subprocess.run(['xdotool', 'getmouselocation'], capture_output=True,
+                                                             text=True).stdout)
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
 def notch_window():
     """The notch window's geometry from the X server (Xwayland): x, y, width, height."""
     tree = subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
@@ -333,9 +341,10 @@ def main():
     print('ok: without the full-screen window the notch hangs from the top bar again (%s)' % (notch_window(),))
 
     # The pointer crosses the resting island without stopping (sideways, or up to the top bar),
-    # then a notification comes: the notch steps aside for GNOME's banner and comes back under the
-    # place where Xwayland last saw the pointer, which sends the notch an enter there. The notch
-    # takes that enter for what it is (its log says so as it comes), and the island stays closed.
+    # then a notification comes: the notch steps aside for GNOME's banner and comes back. Where it
+    # comes back over the place where Xwayland last saw the pointer (Xwayland may instead have seen
+    # the pointer leave), Xwayland sends the notch an enter there; the notch takes that enter for
+    # what it is (its log says so as it comes), and the island stays closed.
     for way, target in (('sideways', (1200, top + 15)), ('up to the top bar', (1100, 10))):
         rx, ry, rw, rh = wait_for(lambda: closed() and listed_rect('restingIsland'), 'the resting island to rest', 60)
         pointer.move_to(rx - 60, ry + rh // 2)
@@ -347,16 +356,23 @@ def main():
                                                          {}, -1)), '(u)')
         wait_for(banner, 'GNOME\'s banner to show (pointer crossed %s)' % way, 30)
         wait_for(lambda: not banner(), 'GNOME\'s banner to go by itself (pointer crossed %s)' % way, 60)
-        wait_for(lambda: log_count(XWAYLAND_ENTER) > enters_before,
-                 'the notch back after the banner with Xwayland\'s enter where the pointer crossed it (notch window %s)'
-                 % (notch_window(),), 30)
+        def judged():
+            if log_count(XWAYLAND_ENTER) > enters_before:
+                return True
+            # No enter can come while Xwayland's pointer lies outside the notch back at rest.
+            window, seen = painted_rests() and notch_window(), x_pointer()
+            return window and seen and not (window[0] <= seen[0] < window[0] + window[2]
+                                            and window[1] <= seen[1] < window[1] + window[3])
+        wait_for(judged, lambda: 'the notch back after the banner, with Xwayland\'s enter where the pointer crossed it '
+                 'or that pointer outside it (notch window %s, Xwayland\'s pointer %s)' % (notch_window(), x_pointer()), 30)
         if not wait_for_briefly(lambda: painted_rests() and listed_rect('restingIsland'), 30) \
                 or listed_rect('islandFrame'):
             screenshot('gnome-opened-by-itself')
             fail('the island opened by itself after a notification, the pointer at %s having crossed the '
                  'resting island %s' % (target, way))
-        print('ok: the pointer crossed the resting island %s, a notification came and went, the island stayed closed'
-              % way)
+        print('ok: the pointer crossed the resting island %s, a notification came and went, the island stayed closed (%s)'
+              % (way, 'Xwayland made up an enter' if log_count(XWAYLAND_ENTER) > enters_before
+                 else 'Xwayland held the pointer outside the notch, at %s' % (x_pointer(),)))
 
     # A pointer moved by absolute positions: Xwayland would never tell the notch that it left, so
     # resting on the resting island opens nothing (the log says why as the pointer comes); a click

@@ -434,7 +434,15 @@ def banner_close_takes_the_click(pointer, when):
                            'org.freedesktop.Notifications', 'Notify',
                            GLib.Variant('(susssasa{sv}i)', ('Builder', 0, '', 'Build finished', 'All tests passed', [],
                                                             {}, -1)), '(u)').unpack()[0]
-    shown, close = wait_for(banner, '%s GNOME\'s banner to show' % when, 30)
+    # GNOME slides the banner in from above the screen: clicked where it is on its way, the click
+    # misses its close button.
+    readings = []
+
+    def banner_in_place():
+        now = banner()
+        readings.append(now)
+        return now if now and now[1][1] >= 0 and readings[-2:-1] == [now] else None
+    shown, close = wait_for(banner_in_place, '%s GNOME\'s banner to show and stand still' % when, 30)
     # Out of the banner's way: the notch window shows nowhere across the banner's width.
     wait_for(lambda: not (notch_window() and notch_window()[0] < shown[0] + shown[2]
                           and shown[0] < notch_window()[0] + notch_window()[2]),

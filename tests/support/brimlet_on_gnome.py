@@ -67,6 +67,9 @@ def shell_nodes():
         stack = [application]
         while stack:
             node = stack.pop()
+            # A child gone between counting and asking for it.
+            if node is None:
+                continue
             try:
                 states = node.get_state_set()
                 if node is not application and not states.contains(Atspi.StateType.SHOWING):

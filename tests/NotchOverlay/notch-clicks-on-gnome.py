@@ -356,6 +356,7 @@ def main():
                                                          {}, -1)), '(u)')
         wait_for(banner, 'GNOME\'s banner to show (pointer crossed %s)' % way, 30)
         wait_for(lambda: not banner(), 'GNOME\'s banner to go by itself (pointer crossed %s)' % way, 60)
+
         def judged():
             if log_count(XWAYLAND_ENTER) > enters_before:
                 return True

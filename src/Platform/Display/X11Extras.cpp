@@ -72,6 +72,16 @@ public:
         xcb_flush(m_x.connection);
     }
 
+    void clearUncoveredToTransparent(QWindow *window) override
+    {
+        if (!window)
+            return;
+        // Qt creates its windows with no background; pixel 0 of a window with alpha is transparent.
+        const uint32_t transparent = 0;
+        xcb_change_window_attributes(m_x.connection, xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &transparent);
+        xcb_flush(m_x.connection);
+    }
+
 private:
     bool askWhetherManagerFocusesBypassingWindows()
     {

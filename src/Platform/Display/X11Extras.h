@@ -32,4 +32,8 @@ public:
     // until it draws again: X11's static bit gravity (the X server otherwise keeps the old picture
     // at the window's top-left corner, shifted by as much as the left edge moved).
     virtual void keepPixelsInPlace(QWindow *window) { Q_UNUSED(window); }
+    // What a translucent `window` uncovers as it grows shows nothing until it draws there: under a
+    // compositing manager the X server otherwise fills it with the screen below as it last was (the
+    // panel's picture of a frame before, laid over its newer one).
+    virtual void clearUncoveredToTransparent(QWindow *window) { Q_UNUSED(window); }
 };

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "CompositingProbe.h"
 #include "MotionPreference.h"
+#include "NotchPanel.h"
 #include "NotchWeatherRimWindow.h"
 #include "PlatformInfo.h"
 #include "PointerRegion.h"
@@ -16,6 +17,11 @@ NotchWeatherRimItem::NotchWeatherRimItem(QQuickItem *parent)
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
+    for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged})
+        connect(this, signal, this, [this] {
+            if (outlineInPanel())
+                update();
+        });
 }
 
 NotchWeatherRimItem::~NotchWeatherRimItem()
@@ -26,8 +32,11 @@ NotchWeatherRimItem::~NotchWeatherRimItem()
 
 void NotchWeatherRimItem::paint(QPainter *painter)
 {
-    if (drawsInOwnWindow())
+    if (drawsInOwnWindow()) {
+        if (outlineInPanel())
+            NotchWeatherRim::paintStrokes(painter, m_inputs, size());
         return;
+    }
     if (!drawsParticles()) {
         NotchWeatherRim::paintStrokes(painter, m_inputs, size());
         return;
@@ -43,6 +52,16 @@ bool NotchWeatherRimItem::drawsInOwnWindow() const
     // whatever its input shape, and Xwayland then never tells the panel that the pointer left it
     // (the open island stayed open, and hover never opened it again after its close button).
     return m_separateWindow && !PlatformInfo::isWaylandSession();
+}
+
+bool NotchWeatherRimItem::outlineInPanel() const
+{
+    // Under a compositing manager the outline is drawn here, in the frame that draws the body it
+    // runs along: the manager shows two windows' frames as each comes, and the rim's window drew
+    // the outline a frame behind the body as the island opened (inside it), or ahead. The rim's
+    // window adds the particles, where a frame's lag does not show. Without one the rim's window
+    // is cut to the band over the body and draws the outline there, over the panel's.
+    return drawsInOwnWindow() && CompositingProbe::shared().hasCompositingManager();
 }
 
 bool NotchWeatherRimItem::drawsParticles() const
@@ -117,7 +136,7 @@ void NotchWeatherRimItem::changed()
     Q_EMIT rimChanged();
     if (drawsInOwnWindow())
         placeWithNextFrame();
-    else
+    if (!drawsInOwnWindow() || outlineInPanel())
         update();
 }
 
@@ -138,6 +157,7 @@ void NotchWeatherRimItem::followPlace()
     m_placeConnections.append(connect(&CompositingProbe::shared(), &CompositingProbe::compositingManagerChanged, this, [this] {
         if (m_rimWindow && m_rimWindow->isVisible())
             m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
+        update();
     }));
     // The rim's place moves with the item, with every item that carries it and with the window. A
     // place the panel draws is given to the rim's window once the panel has presented that frame:
@@ -151,8 +171,18 @@ void NotchWeatherRimItem::followPlace()
     }
     m_placeConnections.append(connect(panel, &QQuickWindow::afterSynchronizing, this, [this] { takeSyncedPlace(); },
                                       Qt::DirectConnection));
+    // The place is read as the frame is swapped, on the render thread: read later on this thread,
+    // the next frame's sync (which the render thread takes right after the swap) had already
+    // written its place, and the rim ran a frame ahead of the body, as long as that frame took to
+    // render (over a second for the first open after a start).
     m_placeConnections.append(connect(panel, &QQuickWindow::frameSwapped, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { applyPresentedPlace(); }, Qt::QueuedConnection);
+        std::optional<Place> swapped;
+        {
+            const std::lock_guard lock(m_syncedMutex);
+            swapped = m_synced;
+        }
+        if (swapped)
+            QMetaObject::invokeMethod(this, [this, place = *swapped] { applyPresentedPlace(place); }, Qt::QueuedConnection);
     }, Qt::DirectConnection));
     // The window moves without drawing (its content moves back by as much): no frame comes.
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged})
@@ -167,27 +197,49 @@ void NotchWeatherRimItem::placeWithNextFrame()
         panel->update();
 }
 
+const QQuickItem *NotchWeatherRimItem::viewRoot() const
+{
+    const QQuickItem *root = this;
+    const QQuickItem *content = window() ? window()->contentItem() : nullptr;
+    while (root->parentItem() && root->parentItem() != content)
+        root = root->parentItem();
+    return root;
+}
+
+NotchWeatherRimItem::Place NotchWeatherRimItem::placeNow() const
+{
+    return Place{QRectF(mapToItem(viewRoot(), QPointF()), size()), m_inputs};
+}
+
+QPointF NotchWeatherRimItem::frameOrigin() const
+{
+    QQuickWindow *panel = window();
+    if (!panel)
+        return {};
+    // The notch window moves an edge and its content back by as much in one turn, while Qt takes
+    // the window's place again from each of the window system's answers as they come: its frame
+    // stays where it is whatever part of it the window covers.
+    if (const auto *notch = dynamic_cast<const NotchPanel *>(panel))
+        return notch->frame().topLeft();
+    return QPointF(panel->position()) + viewRoot()->mapToScene(QPointF());
+}
+
 void NotchWeatherRimItem::takeSyncedPlace()
 {
     // On the render thread while the panel's thread waits: the place and outline of this frame.
-    QQuickWindow *panel = window();
-    if (!panel)
+    if (!window())
         return;
-    const Place place{QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()), m_inputs};
+    const Place place = placeNow();
     const std::lock_guard lock(m_syncedMutex);
     m_synced = place;
 }
 
-void NotchWeatherRimItem::applyPresentedPlace()
+void NotchWeatherRimItem::applyPresentedPlace(const Place &presented)
 {
-    std::optional<Place> presented;
-    {
-        const std::lock_guard lock(m_syncedMutex);
-        presented = m_synced;
-    }
-    if (!presented || presented == m_placed)
+    m_presented = presented;
+    if (presented == m_placed)
         return;
-    updateRimWindow(*presented);
+    updateRimWindow(presented);
 }
 
 void NotchWeatherRimItem::schedulePlaceUpdate()
@@ -210,11 +262,13 @@ void NotchWeatherRimItem::updateRimWindow(std::optional<Place> place)
         m_placed.reset();
         return;
     }
+    // While the rim shows it keeps the outline the panel presented: the window moves an edge, or
+    // the item moves, before the frame that draws the body there.
     if (!place)
-        place = Place{QRectF(QPointF(panel->position()) + mapToScene(QPointF()), size()), m_inputs};
+        place = m_rimWindow->isVisible() && m_presented ? *m_presented : placeNow();
     m_placed = place;
     m_rimWindow->setInputs(place->inputs);
-    m_rimWindow->setRimGeometry(place->rect);
+    m_rimWindow->setRimGeometry(place->rect.translated(frameOrigin()));
     if (!m_rimWindow->isVisible()) {
         m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
         m_rimWindow->create();
@@ -222,6 +276,7 @@ void NotchWeatherRimItem::updateRimWindow(std::optional<Place> place)
         // which Mutter reads as no shape at all: the rain below the notch would take every click.
         PointerRegion::shared().setPointerRegion(m_rimWindow.get(), QRegion());
         X11Extras::shared().keepPixelsInPlace(m_rimWindow.get());
+        X11Extras::shared().clearUncoveredToTransparent(m_rimWindow.get());
         m_rimWindow->show();
     }
 }

@@ -15,11 +15,12 @@ class NotchWeatherRimWindow;
 
 // The weather rim as a Qt Quick item: draws NotchWeatherRim at the wall-clock time, at most 30
 // frames a second while particles show (visible, a known scene, motion not reduced). Takes no
-// pointer events. With `separateWindow` the item draws nothing itself: a small window of its own
-// (NotchWeatherRimWindow) lies over the item's place and draws the rim there, so that the
-// animation does not redraw the whole window the item is in (the notch panel's). In a Wayland
-// session it draws inside after all, its outline only: the panel there ends at the body's lower
-// edge, above the band where the particles fall.
+// pointer events. With `separateWindow` a small window of its own (NotchWeatherRimWindow) lies over
+// the item's place and draws the rim's animation there, so that it does not redraw the whole
+// window the item is in (the notch panel's); the item draws the still outline under a compositing
+// manager, the window all of the rim without one. In a Wayland session it draws inside after all,
+// its outline only: the panel there ends at the body's lower edge, above the band where the
+// particles fall.
 class NotchWeatherRimItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(NotchWeatherRim)
@@ -53,6 +54,9 @@ public:
     bool separateWindow() const { return m_separateWindow; }
     // With `separateWindow`, outside a Wayland session.
     bool drawsInOwnWindow() const;
+    // The outline drawn here while the rim's window draws the particles (a compositing manager
+    // runs).
+    bool outlineInPanel() const;
     // The particles below the outline: in its own window, or inside the panel outside a Wayland
     // session.
     bool drawsParticles() const;
@@ -70,7 +74,8 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
-    // Where the rim's window lies and what it draws.
+    // Where the rim's window lies, in the coordinates of the view's root (the panel's frame), and
+    // what it draws.
     struct Place {
         QRectF rect;
         NotchWeatherRim::Inputs inputs;
@@ -82,9 +87,15 @@ private:
     void schedulePlaceUpdate();
     // A change the panel draws: the rim's window takes it with the frame that shows it.
     void placeWithNextFrame();
+    // The item's top ancestor in the panel: the view's root.
+    const QQuickItem *viewRoot() const;
+    Place placeNow() const;
+    // Where the view's root lies on the screen.
+    QPointF frameOrigin() const;
     void takeSyncedPlace();
-    void applyPresentedPlace();
-    // The place given, else the item's now.
+    void applyPresentedPlace(const Place &presented);
+    // The place given; else, while the rim shows, the one the panel last presented; else the
+    // item's now.
     void updateRimWindow(std::optional<Place> place);
 
     NotchWeatherRim::Inputs m_inputs;
@@ -94,9 +105,10 @@ private:
     bool m_placeUpdatePending = false;
     std::unique_ptr<NotchWeatherRimWindow> m_rimWindow;
     QList<QMetaObject::Connection> m_placeConnections;
-    // The place of the frame the panel last synchronised (written on its render thread), and the
-    // one the rim's window has.
+    // The place of the frame the panel last synchronised (written on its render thread), the one
+    // of the frame it last presented, and the one the rim's window has.
     std::mutex m_syncedMutex;
     std::optional<Place> m_synced;
+    std::optional<Place> m_presented;
     std::optional<Place> m_placed;
 };

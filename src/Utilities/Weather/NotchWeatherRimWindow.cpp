@@ -78,7 +78,10 @@ void NotchWeatherRimWindow::setShapedToBody(bool shaped)
     if (m_shapedToBody == shaped)
         return;
     m_shapedToBody = shaped;
+    m_strokes = QImage();
+    m_wholeNeeded = true;
     updateMask();
+    drawFrame();
 }
 
 bool NotchWeatherRimWindow::isAnimating() const
@@ -99,7 +102,10 @@ double NotchWeatherRimWindow::frameTime() const
 void NotchWeatherRimWindow::paintRim(QPainter *painter) const
 {
     painter->translate(rimOffset());
-    NotchWeatherRim::paint(painter, m_inputs, m_rim.size(), frameTime(), MotionPreference::reducesMotion());
+    if (m_shapedToBody)
+        NotchWeatherRim::paintStrokes(painter, m_inputs, m_rim.size());
+    if (NotchWeatherRim::hasParticles(m_inputs, MotionPreference::reducesMotion()))
+        NotchWeatherRim::paintParticles(painter, m_inputs, NotchWeatherRim::geometry(m_inputs, m_rim.size()), frameTime());
 }
 
 QImage NotchWeatherRimWindow::render() const
@@ -121,9 +127,11 @@ const QImage &NotchWeatherRimWindow::strokes()
         m_strokes = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_strokes.setDevicePixelRatio(ratio);
         m_strokes.fill(Qt::transparent);
-        QPainter painter(&m_strokes);
-        painter.translate(rimOffset());
-        NotchWeatherRim::paintStrokes(&painter, m_inputs, m_rim.size());
+        if (m_shapedToBody) {
+            QPainter painter(&m_strokes);
+            painter.translate(rimOffset());
+            NotchWeatherRim::paintStrokes(&painter, m_inputs, m_rim.size());
+        }
     }
     return m_strokes;
 }

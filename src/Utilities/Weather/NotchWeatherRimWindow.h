@@ -18,7 +18,8 @@
 // 30 a second, while particles show (shown, a known scene, motion not reduced). It takes no pointer
 // and never the focus; its transient parent is the panel, and the window stacking keeps it just
 // above it. Without a compositing manager it is shaped to the part of the rim over the panel's
-// body, as the panel itself is shaped to the body.
+// body, as the panel itself is shaped to the body, and draws the outline there; with one the panel
+// draws the outline, in the frame that draws the body, and this window the particles alone.
 class NotchWeatherRimWindow : public QWindow {
     Q_OBJECT
 public:
@@ -33,7 +34,9 @@ public:
     // inside a window of whole pixels.
     void setRimGeometry(const QRectF &rect);
     QRectF rimGeometry() const { return m_rim; }
-    // Shaped to the body (no compositing manager) or left whole (translucency shows).
+    // Shaped to the body, the outline drawn here with the particles (no compositing manager), or
+    // left whole, the particles only (translucency shows: the panel draws the outline, in the frame
+    // that draws the body).
     void setShapedToBody(bool shaped);
     bool isShapedToBody() const { return m_shapedToBody; }
 

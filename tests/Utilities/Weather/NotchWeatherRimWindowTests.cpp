@@ -1,5 +1,7 @@
 #include "NotchWeatherRimItem.h"
 #include "NotchWeatherRimWindow.h"
+#include "NotchViewRoot.h"
+#include "NotchWindow.h"
 
 #include "ManualClock.h"
 #include "Scheduler.h"
@@ -7,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -146,6 +150,46 @@ TEST(NotchWeatherRimWindow, looksLikeTheRimDrawnInsideThePanel)
     }
 }
 
+// Under a compositing manager (as this platform has it) the outline is in the panel's own frame,
+// with the body it runs along: drawn by the rim's window, it showed a frame behind or ahead of the
+// body as the island opened. The window adds the particles alone.
+TEST(NotchWeatherRimWindow, leavesTheOutlineToThePanelUnderACompositingManager)
+{
+    RimPanel rig;
+    rig.rim.setSeparateWindow(true);
+    rig.panel.show();
+    ASSERT_TRUE(rig.showRimWindow());
+    NotchWeatherRimWindow *window = rig.rim.rimWindow();
+    EXPECT_FALSE(window->isShapedToBody());
+    const auto drawn = [](const QImage &picture, const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAlpha(picture.pixel(x, y)) > 0;
+        }
+        return count;
+    };
+    // The body's place in the panel, and in the rim's window.
+    const QRect body(70, 0, 100, 34);
+    EXPECT_GT(drawn(rig.panel.grabWindow(), body), 100);
+    EXPECT_EQ(drawn(window->render(), QRect(0, 0, 100, 66)), 0);
+
+    // The body grows: the panel draws the outline at its new size.
+    rig.body.setX(40);
+    rig.body.setWidth(160);
+    rig.rim.setWidth(160);
+    QCoreApplication::processEvents();
+    const QImage grown = rig.panel.grabWindow();
+    EXPECT_GT(drawn(grown, QRect(40, 0, 6, 30)), 10) << "the left side";
+    EXPECT_GT(drawn(grown, QRect(194, 0, 6, 30)), 10) << "the right side";
+
+    // Rain: the window draws its drops, the panel still the outline.
+    rig.rim.setScene(QStringLiteral("rain"));
+    ASSERT_TRUE(waitUntil([&] { return window->inputs().scene == NotchWeatherScene::rain; }));
+    EXPECT_GT(drawn(window->render(), QRect(QPoint(), window->size())), 0);
+    EXPECT_GT(drawn(rig.panel.grabWindow(), QRect(40, 0, 160, 34)), 100);
+}
+
 // In a Wayland session the rim stays inside the panel, its outline only: no window of its own over
 // the body (under Xwayland Mutter would give it the pointer there, and the panel would never hear
 // the pointer leave), nothing below the body, and nothing to animate.
@@ -227,6 +271,108 @@ TEST(NotchWeatherRimWindow, followsTheItemAndThePanel)
     EXPECT_EQ(windowsOfTheRim(), 0);
 }
 
+namespace {
+
+// The real notch window around a view whose body carries the rim in a window of its own. The
+// window goes first, while the view it shows is still there.
+struct NotchRimRig {
+    QQmlEngine engine;
+    std::unique_ptr<NotchViewRoot> view;
+    NotchWindow window{QSizeF(300, 200)};
+    QQuickItem *body = nullptr;
+    NotchWeatherRimItem *rim = nullptr;
+
+    NotchRimRig()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Brimlet.NotchOverlay
+import Brimlet.Utilities.Weather
+NotchViewRoot {
+    paints: area
+    width: 300; height: 200
+    Rectangle {
+        id: body
+        objectName: "body"
+        x: 100; width: 100; height: 30; color: "black"
+        NotchWeatherRim {
+            objectName: "rim"
+            width: parent.width; height: 66
+            topRadius: 8; bottomRadius: 12; panelStyle: "pill"; scene: "unknown"
+            separateWindow: true
+        }
+    }
+    NotchPaintedArea { id: area; anchors.fill: parent; painted: [body] }
+}
+)", QUrl());
+        view.reset(qobject_cast<NotchViewRoot *>(component.create()));
+        EXPECT_TRUE(view) << component.errorString().toStdString();
+        if (!view)
+            return;
+        body = view->findChild<QQuickItem *>(QStringLiteral("body"));
+        rim = view->findChild<NotchWeatherRimItem *>(QStringLiteral("rim"));
+        window.setTopLeft(QPointF(400, 20));
+        window.setContent(view.get());
+        window.showPanel();
+    }
+    // Only the rim's own queued calls: no frame is drawn, and the window system's answers wait.
+    void deliverRimCalls() { QCoreApplication::sendPostedEvents(rim, QEvent::MetaCall); }
+    void presentFrame()
+    {
+        Q_EMIT window.afterSynchronizing();
+        Q_EMIT window.frameSwapped();
+    }
+};
+
+} // namespace
+
+// The rim keeps the outline of the frame the notch window has presented, at that frame's place on
+// the screen. The window widens as the body starts to grow, moving its content back by as much,
+// and hears of its own new position only later: the rim stays where the frame is. The render
+// thread syncs the next frame right after it swaps one: a place read after the swap is that next
+// frame's. And the window moving an edge draws nothing: the rim keeps the frame it has.
+TEST(NotchWeatherRimWindow, keepsTheOutlineTheNotchWindowPresented)
+{
+    NotchRimRig rig;
+    ASSERT_TRUE(rig.view && rig.body && rig.rim);
+    ASSERT_TRUE(waitUntil([&] { return rig.rim->rimWindow() && rig.rim->rimWindow()->isVisible(); }));
+    NotchWeatherRimWindow *window = rig.rim->rimWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->rimGeometry() == QRectF(500, 20, 100, 66); }))
+        << window->rimGeometry().x() << "," << window->rimGeometry().y() << " " << window->rimGeometry().width();
+    ASSERT_TRUE(waitUntil([&] { return rig.window.position() == QPoint(400, 20) + rig.window.extent().topLeft(); }));
+    const int restingInset = rig.window.frameInset();
+    rig.deliverRimCalls();
+
+    // The body starts to grow: the window widens to the left at once, its content moved back.
+    rig.presentFrame();
+    rig.body->setX(50);
+    rig.body->setWidth(200);
+    ASSERT_LT(rig.window.frameInset(), restingInset);
+    rig.deliverRimCalls();
+    EXPECT_EQ(window->rimGeometry(), QRectF(500, 20, 100, 66));
+
+    // That frame is synced, then the next one before the rim hears of the swap.
+    Q_EMIT rig.window.afterSynchronizing();
+    Q_EMIT rig.window.frameSwapped();
+    rig.body->setX(40);
+    rig.body->setWidth(220);
+    Q_EMIT rig.window.afterSynchronizing();
+    rig.deliverRimCalls();
+    EXPECT_EQ(window->rimGeometry(), QRectF(450, 20, 200, 66));
+
+    // The window moves its edge further; no frame comes: the rim keeps the one presented.
+    Q_EMIT rig.window.xChanged(rig.window.x());
+    rig.deliverRimCalls();
+    EXPECT_EQ(window->rimGeometry(), QRectF(450, 20, 200, 66));
+
+    Q_EMIT rig.window.frameSwapped();
+    rig.deliverRimCalls();
+    EXPECT_EQ(window->rimGeometry(), QRectF(440, 20, 220, 66));
+    EXPECT_EQ(window->geometry(), QRect(440, 20, 220, 66));
+}
+
 // Without a compositing manager the window shows only the band of the rim over the body: not the
 // body's middle, where the panel's own content shows, nor the particles' space below the body,
 // which the panel, shaped to the body, never showed either.
@@ -278,6 +424,8 @@ TEST(NotchWeatherRimWindow, redrawsOnlyWhereParticlesMoveYetShowsTheWholeRim)
         NotchWeatherRimWindow window(scheduler);
         window.setInputs(row.inputs);
         window.setRimGeometry(QRectF(10.5, 3, 160, 72));
+        // With the strokes, as without a compositing manager.
+        window.setShapedToBody(true);
         window.show();
         ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }));
         QCoreApplication::processEvents();

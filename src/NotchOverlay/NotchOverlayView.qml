@@ -72,6 +72,17 @@ NotchViewRoot {
             }
         }
 
+        // Where the weather rim's outline is drawn in this window (under a compositing manager),
+        // its glow reaches past the body's lower edge: the window takes that much more.
+        Item {
+            id: rimOutline
+            objectName: "rimOutline"
+            readonly property real reach: weatherRim.item ? weatherRim.item.outlineReach : 0
+            visible: reach > 0
+            width: parent.width
+            height: parent.height + reach
+        }
+
         NotificationRunningLightItem {
             id: runningLight
             objectName: "runningLight"
@@ -259,7 +270,7 @@ NotchViewRoot {
     NotchPaintedArea {
         id: paintedArea
         objectName: "paintedArea"
-        painted: [shape, runningLight]
+        painted: [shape, runningLight, rimOutline]
         moving: widthMotion.running || heightMotion.running || yMotion.running
         // Where the body comes to rest with its overshoot, and the halo it carries.
         reach: {

@@ -1,4 +1,5 @@
 #include "BrimletSettings.h"
+#include "CompositingProbe.h"
 #include "DefaultsStore.h"
 #include "FakeLockStateSource.h"
 #include "ManualClock.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRegion>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,35 @@ TEST(WeatherRimOnScreen, rimWindowStaysJustAboveThePanel)
         return !shownWindow<NotchWeatherRimWindow>();
     }));
     overlay.setWeatherRimSource(nullptr);
+}
+
+// A compositing manager's end is told even when the probe was asked after the manager had gone but
+// before the X server's notice was read: the question once took the answer for itself, and the
+// notice then found nothing changed (the rim stayed unshaped, its outline in a panel whose
+// translucency nothing blended).
+TEST(WeatherRimOnScreen, compositingManagerEndIsToldAfterAQuestion)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s) << "run under the Xvfb script";
+    CompositingProbe &probe = CompositingProbe::shared();
+    QProcess compositor;
+    compositor.start(u"xcompmgr"_s, {});
+    ASSERT_TRUE(compositor.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return probe.hasCompositingManager(); }, 30000));
+
+    // The manager's selection as the X server has it, asked on a connection of the test's own.
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom selection = XInternAtom(display, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display))).c_str(), False);
+    QSignalSpy told(&probe, &CompositingProbe::compositingManagerChanged);
+    compositor.terminate();
+    ASSERT_TRUE(compositor.waitForFinished(10000));
+    // No event of this thread is read meanwhile: the probe's notice waits.
+    bool gone = false;
+    for (int question = 0; question < 100000 && !gone; ++question)
+        gone = XGetSelectionOwner(display, selection) == None;
+    XCloseDisplay(display);
+    ASSERT_TRUE(gone);
+    probe.hasCompositingManager();
+    EXPECT_TRUE(waitUntil([&] { return told.count() > 0; }, 30000));
+    EXPECT_FALSE(probe.hasCompositingManager());
 }

@@ -24,9 +24,12 @@ X11SelectionOwnerWatch::~X11SelectionOwnerWatch()
 bool X11SelectionOwnerWatch::isOwned()
 {
     watch();
-    const bool owned = ownerNow();
-    m_owned = owned;
-    return owned;
+    // Once followed, the answer is the one the X server's notices keep: asked again here, an owner
+    // gone before its notice was read left that notice nothing to tell (the compositing manager's
+    // end went unheard).
+    if (!m_owned || !m_fixesEventBase)
+        m_owned = ownerNow();
+    return *m_owned;
 }
 
 bool X11SelectionOwnerWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

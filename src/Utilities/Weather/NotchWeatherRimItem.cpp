@@ -11,6 +11,8 @@
 
 #include <QQuickWindow>
 
+#include <cmath>
+
 NotchWeatherRimItem::NotchWeatherRimItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -54,14 +56,41 @@ bool NotchWeatherRimItem::drawsInOwnWindow() const
     return m_separateWindow && !PlatformInfo::isWaylandSession();
 }
 
-bool NotchWeatherRimItem::outlineInPanel() const
+void NotchWeatherRimItem::updateOutline()
 {
     // Under a compositing manager the outline is drawn here, in the frame that draws the body it
     // runs along: the manager shows two windows' frames as each comes, and the rim's window drew
     // the outline a frame behind the body as the island opened (inside it), or ahead. The rim's
     // window adds the particles, where a frame's lag does not show. Without one the rim's window
-    // is cut to the band over the body and draws the outline there, over the panel's.
-    return drawsInOwnWindow() && CompositingProbe::shared().hasCompositingManager();
+    // is cut to the band over the body and draws the outline there, over the panel's. Decided
+    // here, on this thread: the panel paints the item on its render thread.
+    bool inPanel = false;
+    if (drawsInOwnWindow()) {
+        CompositingProbe &probe = CompositingProbe::shared();
+        // A compositing manager started (or ended) while the rim shows: its rain below the body
+        // shows from then on (or stops where nothing would blend it).
+        if (!m_compositingConnection)
+            m_compositingConnection = connect(&probe, &CompositingProbe::compositingManagerChanged, this, [this] {
+                if (m_rimWindow && m_rimWindow->isVisible())
+                    m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
+                updateOutline();
+            });
+        inPanel = probe.hasCompositingManager();
+    }
+    qreal reach = 0;
+    if (inPanel) {
+        // The widest stroke is the glow, centred on the outline; a pixel more for its antialiasing.
+        const NotchWeatherPalette palette = NotchWeatherPalette::make(m_inputs.scene, m_inputs.isDay);
+        reach = std::ceil((palette.glowWidth + palette.glowBlur) / 2) + 1;
+    }
+    if (inPanel != m_outlineInPanel) {
+        m_outlineInPanel = inPanel;
+        update();
+    }
+    if (!qFuzzyCompare(reach + 1, m_outlineReach + 1)) {
+        m_outlineReach = reach;
+        Q_EMIT outlineReachChanged();
+    }
 }
 
 bool NotchWeatherRimItem::drawsParticles() const
@@ -78,6 +107,7 @@ void NotchWeatherRimItem::setSeparateWindow(bool separate)
         return;
     m_separateWindow = separate;
     Q_EMIT separateWindowChanged();
+    updateOutline();
     followPlace();
     // Drawn once more: empty while the other window draws the rim.
     update();
@@ -134,6 +164,7 @@ void NotchWeatherRimItem::setPanelStyle(const QString &style)
 void NotchWeatherRimItem::changed()
 {
     Q_EMIT rimChanged();
+    updateOutline();
     if (drawsInOwnWindow())
         placeWithNextFrame();
     if (!drawsInOwnWindow() || outlineInPanel())
@@ -152,13 +183,6 @@ void NotchWeatherRimItem::followPlace()
     }
     if (!m_rimWindow || m_rimWindow->transientParent() != panel)
         m_rimWindow = std::make_unique<NotchWeatherRimWindow>(Scheduler::shared(), panel);
-    // A compositing manager started (or ended) while the rim shows: its rain below the body shows
-    // from then on (or stops where nothing would blend it).
-    m_placeConnections.append(connect(&CompositingProbe::shared(), &CompositingProbe::compositingManagerChanged, this, [this] {
-        if (m_rimWindow && m_rimWindow->isVisible())
-            m_rimWindow->setShapedToBody(!CompositingProbe::shared().hasCompositingManager());
-        update();
-    }));
     // The rim's place moves with the item, with every item that carries it and with the window. A
     // place the panel draws is given to the rim's window once the panel has presented that frame:
     // given at once, the rim showed a frame ahead of the body it runs along (the island's content

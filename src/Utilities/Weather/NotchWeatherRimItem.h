@@ -32,6 +32,7 @@ class NotchWeatherRimItem : public QQuickPaintedItem {
     Q_PROPERTY(qreal particleMargin READ particleMargin CONSTANT)
     Q_PROPERTY(bool separateWindow READ separateWindow WRITE setSeparateWindow NOTIFY separateWindowChanged)
     Q_PROPERTY(bool drawsInOwnWindow READ drawsInOwnWindow NOTIFY separateWindowChanged)
+    Q_PROPERTY(qreal outlineReach READ outlineReach NOTIFY outlineReachChanged)
 
 public:
     explicit NotchWeatherRimItem(QQuickItem *parent = nullptr);
@@ -56,7 +57,10 @@ public:
     bool drawsInOwnWindow() const;
     // The outline drawn here while the rim's window draws the particles (a compositing manager
     // runs).
-    bool outlineInPanel() const;
+    bool outlineInPanel() const { return m_outlineInPanel; }
+    // How far past the outline its strokes reach while drawn here, else 0: the panel's window
+    // takes that much more below the body.
+    qreal outlineReach() const { return m_outlineReach; }
     // The particles below the outline: in its own window, or inside the panel outside a Wayland
     // session.
     bool drawsParticles() const;
@@ -69,6 +73,7 @@ public:
 Q_SIGNALS:
     void rimChanged();
     void separateWindowChanged();
+    void outlineReachChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
@@ -82,6 +87,9 @@ private:
         bool operator==(const Place &) const = default;
     };
     void changed();
+    // Whether the outline is drawn here, and how far it reaches: on the inputs, the separate
+    // window and the compositing manager.
+    void updateOutline();
     void scheduleFrame();
     void followPlace();
     void schedulePlaceUpdate();
@@ -99,6 +107,9 @@ private:
     void updateRimWindow(std::optional<Place> place);
 
     NotchWeatherRim::Inputs m_inputs;
+    bool m_outlineInPanel = false;
+    qreal m_outlineReach = 0;
+    QMetaObject::Connection m_compositingConnection;
     QMetaObject::Connection m_frameConnection;
     ScheduledTask m_nextFrame;
     bool m_separateWindow = false;

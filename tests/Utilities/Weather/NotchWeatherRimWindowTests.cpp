@@ -169,6 +169,9 @@ TEST(NotchWeatherRimWindow, leavesTheOutlineToThePanelUnderACompositingManager)
         }
         return count;
     };
+    // The glow, centred on the outline, half its 2.2 + 4 points past it and a pixel: what the
+    // panel's window takes more below the body.
+    EXPECT_EQ(rig.rim.outlineReach(), 5);
     // The body's place in the panel, and in the rim's window.
     const QRect body(70, 0, 100, 34);
     EXPECT_GT(drawn(rig.panel.grabWindow(), body), 100);
@@ -183,7 +186,11 @@ TEST(NotchWeatherRimWindow, leavesTheOutlineToThePanelUnderACompositingManager)
     EXPECT_GT(drawn(grown, QRect(40, 0, 6, 30)), 10) << "the left side";
     EXPECT_GT(drawn(grown, QRect(194, 0, 6, 30)), 10) << "the right side";
 
-    // Rain: the window draws its drops, the panel still the outline.
+    // Rain: the window draws its drops, the panel still the outline, its glow 2.8 + 4.5 wide.
+    rig.rim.setScene(QStringLiteral("rain"));
+    EXPECT_EQ(rig.rim.outlineReach(), 5);
+    rig.rim.setScene(QStringLiteral("fog"));
+    EXPECT_EQ(rig.rim.outlineReach(), 8);
     rig.rim.setScene(QStringLiteral("rain"));
     ASSERT_TRUE(waitUntil([&] { return window->inputs().scene == NotchWeatherScene::rain; }));
     EXPECT_GT(drawn(window->render(), QRect(QPoint(), window->size())), 0);
@@ -205,6 +212,7 @@ TEST(NotchWeatherRim, drawsItsOutlineOnlyInsideThePanelInAWaylandSession)
     QCoreApplication::processEvents();
     EXPECT_FALSE(rig.rim.drawsInOwnWindow());
     EXPECT_FALSE(rig.rim.drawsParticles());
+    EXPECT_EQ(rig.rim.outlineReach(), 0);
     EXPECT_FALSE(rig.rim.isAnimating());
     EXPECT_EQ(rig.rim.rimWindow(), nullptr);
     EXPECT_EQ(windowsOfTheRim(), 0);

@@ -24,12 +24,13 @@ X11SelectionOwnerWatch::~X11SelectionOwnerWatch()
 bool X11SelectionOwnerWatch::isOwned()
 {
     watch();
-    // Once followed, the answer is the one the X server's notices keep: asked again here, an owner
-    // gone before its notice was read left that notice nothing to tell (the compositing manager's
-    // end went unheard).
-    if (!m_owned || !m_fixesEventBase)
-        m_owned = ownerNow();
-    return *m_owned;
+    const bool owned = ownerNow();
+    // A change found by asking is still told: the X server's notice that follows finds nothing
+    // changed (an owner gone before its notice was read went unheard for the rest of the run).
+    if (m_owned && *m_owned != owned)
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT ownedChanged(); }, Qt::QueuedConnection);
+    m_owned = owned;
+    return owned;
 }
 
 bool X11SelectionOwnerWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

@@ -19,8 +19,8 @@ public:
     X11SelectionOwnerWatch(const X11Connection &x, const QByteArray &selection, QObject *parent = nullptr);
     ~X11SelectionOwnerWatch() override;
 
-    // Asks the X server the first time; from then on the answer follows its notices, and
-    // ownedChanged tells when it changes.
+    // Asks the X server; from the first call on, ownedChanged tells when the answer changes (also
+    // a change this call finds first).
     bool isOwned();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
